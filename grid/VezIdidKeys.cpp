@@ -1,0 +1,647 @@
+// VezIdid, the keyboard: characters typed on the grid, key presses and releases, the
+// key-down handling around the framework grid's navigation, Tab stepping, appending a
+// row at the end and the clipboard keys.
+#include <algorithm>
+
+#include "foundation/DizUtil.h"
+#include "grid/VezIdid.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+bool KeyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Characters typed on the grid itself.
+void TDavEvadurAvuz::WMChar(TMessage& Message) {
+  char32_t ch = static_cast<char32_t>(Message.WParam);
+  std::string cur = GetCurrentCell();
+  if (EnableHTML && TextType(cur, true) == ttHTML && UpperCase(cur).find("<CONTROL") != std::string::npos) {
+    Message.Result = 1;
+    return;
+  }
+  if (MouseActions()->EditOnDblClickOnly()) {
+    bool canEdit = true;
+    GetCellReadOnly(GetRealCol(), Row(), canEdit);
+    if (canEdit) SetOptions(Options() + goEditing);
+  }
+  bool ctrl = KeyHeld(VK_CONTROL);
+  if (Navigation()->AllowClipboardShortCuts && ctrl && (ch == 3 || ch == 22 || ch == 24)) return;
+  TPoint base = BaseCell(GetRealCol(), Row());
+  bool staticEdit = HasStaticEdit(base.X, base.Y);
+  bool rangeEdit = MouseActions()->RangeSelectAndEdit && !staticEdit && IsEditable(GetRealCol(), Row()) &&
+                   ch != 9 && ch != 27 && !ctrl;
+  if (!rangeEdit) {
+    if (ch == '.' && (Message.LParam & (1 << 22)) && ExcelStyleDecimalSeparator)
+      ch = static_cast<unsigned char>(FormatSettings().DecimalSeparator);
+    Message.WParam = WPARAM(ch);
+    if (staticEdit && ch == 13 && Navigation()->AdvanceOnEnter) {
+      TBaseGrid::WndProc(Message);
+      return;
+    }
+    if (Options().Contains(goEditing) && ch != 9 && (ch == 8 || ch >= 32)) {
+      if (OnKeyPress) OnKeyPress(this, ch);
+      Message.WParam = WPARAM(ch);
+      if (ch == 0) return;
+      FPendingEditChar = ch;
+      if (!staticEdit) ShowEditorChar(ch);
+      return;
+    }
+    TBaseGrid::WndProc(Message);
+    return;
+  }
+  if (OnKeyPress) OnKeyPress(this, ch);
+  Message.WParam = WPARAM(ch);
+  FPendingEditChar = ch;
+  SetOptions(Options() + goEditing);
+  ScrollInView(Col(), Row());
+  TRect r = CellRect(Col(), Row());
+  MouseDown(mbLeft, TShiftState{}, r.Left + 2, r.Top + 2);
+  if (ch != 0) TBaseGrid::WndProc(Message);
+}
+
+void TDavEvadurAvuz::KeyPress(char32_t& Key) {
+  if (Key == 27) {
+    if (Options().Contains(goEditing) && FValidatePending) RestoreCache();
+    if (OnKeyPress) OnKeyPress(this, Key);
+    return;
+  }
+  bool ok = Key != 13 || Navigation()->AdvanceOnEnter || IsEditable(GetRealCol(), Row());
+  if (!ok) {
+    if (OnKeyPress) OnKeyPress(this, Key);
+    Key = 0;
+    return;
+  }
+  TPoint base = BaseCell(GetRealCol(), Row());
+  if (Key == 13 && (!Focused() || HasStaticEdit(base.X, base.Y))) {
+    int keyCol = Col();
+    AdvanceEdit(Col(), Row(), false, false, true, false, FEditActive);
+    if (!Navigation()->AdvanceAutoEdit) {
+      if (OnKeyPress) OnKeyPress(this, Key);
+      Key = 0;
+      return;
+    }
+    TPoint nb = BaseCell(RemapCol(keyCol), Row());
+    if (HasStaticEdit(nb.X, nb.Y)) {
+      if (OnKeyPress) OnKeyPress(this, Key);
+      if (Navigation()->AdvanceOnEnter) ShowInplaceEdit();
+      return;
+    }
+  }
+  if (!Options().Contains(goEditing) && Navigation()->AutoGotoWhenSorted && Key != 13 && Key >= 8) {
+    std::string k = Key < 0x80 ? std::string(1, char(Key)) : std::string();
+    if (Navigation()->AutoGotoIncremental) {
+      if (Key == 8) {
+        if (!FSearchText.empty()) FSearchText.pop_back();
+      } else {
+        FSearchText += k;
+      }
+      FSearchTicks = 0;
+    } else {
+      FSearchText = Key == 8 ? std::string() : k;
+    }
+    int row = FSearchText.empty() ? -1 : Search(AnsiUpperCase(FSearchText));
+    if (row == -1) FSearchText.clear();
+    else SetRow(row);
+  }
+  TBaseGrid::KeyPress(Key);
+}
+
+int TDavEvadurAvuz::Search(const std::string& Text) {
+  int col = SortSettings()->Column;
+  if (col < 0 || col >= TotalColCount()) col = GetRealCol();
+  for (int r = FixedRows(); r < RowCount() - FixedFooters(); ++r) {
+    std::string cell = AnsiUpperCase(GetStrippedCell(col, r));
+    if (cell.compare(0, Text.size(), Text) == 0) return r;
+  }
+  return -1;
+}
+
+void TDavEvadurAvuz::KeyUp(WORD& Key, TShiftState Shift) {
+  switch (Key) {
+    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+    case VK_INSERT: case VK_DELETE: FSearchText.clear(); break;
+    default: break;
+  }
+  TBaseGrid::KeyUp(Key, Shift);
+  if (Navigation()->AlwaysEdit) {
+    bool arrow = Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN;
+    if (arrow || (Key == VK_TAB && Options().Contains(goTabs))) {
+      TPoint base = BaseCell(GetRealCol(), Row());
+      if (!HasStaticEdit(base.X, base.Y)) ShowInplaceEdit();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Key-down around the framework grid's navigation.
+void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
+  WORD key = WORD(Message.WParam);
+  TShiftState shift = KeyDataToShiftState(Message.LParam);
+  if (KeyHeld(VK_SHIFT)) shift += ssShift;
+  if (KeyHeld(VK_CONTROL)) shift += ssCtrl;
+  FKeySavedSelection = Selection();
+  auto report = [&] {
+    WORD copy = key;
+    if (OnKeyDown) OnKeyDown(this, copy, shift);
+  };
+  auto swallow = [&] {
+    report();
+    Message.WParam = 0;
+    Message.Result = 1;
+  };
+  auto selectionReport = [&] {
+    TGridRect s = Selection();
+    if (!(s == FKeySavedSelection) && OnSelectionChanged) OnSelectionChanged(this, s.Left, s.Top, s.Right, s.Bottom);
+  };
+  int rc = GetRealCol();
+
+  // 1. Scroll-only keys.
+  if (Navigation()->MoveScrollOnly &&
+      (key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_UP || key == VK_DOWN)) {
+    int vis = VisibleRowCount();
+    switch (key) {
+      case VK_PRIOR: SetTopRow(vis + FixedRows() < TopRow() ? TopRow() - vis : FixedRows()); break;
+      case VK_NEXT:
+        if (TopRow() + vis < RowCount()) SetTopRow(std::min(TopRow() + vis, std::max(FixedRows(), RowCount() - vis)));
+        break;
+      case VK_END: SetTopRow(std::max(FixedRows(), RowCount() - vis)); break;
+      case VK_HOME: SetTopRow(FixedRows()); break;
+      case VK_UP:
+        if (TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
+        break;
+      case VK_DOWN:
+        if (TopRow() + vis < RowCount()) SetTopRow(TopRow() + 1);
+        break;
+    }
+    Message.Result = 1;
+    return;
+  }
+  // 2. Horizontal-scroll lock, released on every path below.
+  bool hLock = (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) &&
+               Options().Contains(goRowSelect) && Navigation()->KeepHorizScroll;
+  int entryLeft = LeftCol();
+  if (hLock) BeginUpdate();
+  auto release = [&] {
+    if (!hLock) return;
+    hLock = false;
+    SetLeftCol(entryLeft);
+    EndUpdate();
+  };
+  try {
+    // 3. Edit on double click only.
+    if (MouseActions()->EditOnDblClickOnly() && (key == VK_RETURN || key == VK_F2)) {
+      bool saved = MouseActions()->RangeSelectAndEdit;
+      MouseActions()->RangeSelectAndEdit = true;
+      if (IsEditable(rc, Row())) {
+        SetOptions(Options() + goEditing);
+        ShowInplaceEdit();
+      }
+      MouseActions()->RangeSelectAndEdit = saved;
+    }
+    // 4. Range select and edit.
+    if (MouseActions()->RangeSelectAndEdit && !Options().Contains(goEditing) && (key == VK_RETURN || key == VK_F2)) {
+      if (IsEditable(rc, Row())) {
+        SetOptions(Options() + goEditing);
+        ShowInplaceEdit();
+      } else {
+        swallow();
+        release();
+        return;
+      }
+    }
+    // 6. Enter or F2 on a cell that cannot be edited.
+    if ((key == VK_RETURN || key == VK_F2) && Options().Contains(goEditing) && !IsEditable(rc, Row())) {
+      swallow();
+      release();
+      return;
+    }
+    // 7. Enter on a read-only cell.
+    if (key == VK_RETURN && !IsEditable(rc, Row())) {
+      TCustomForm* form = GetParentForm(this);
+      if (form && form->KeyPreview()) TBaseGrid::WndProc(Message);
+      else swallow();
+      release();
+      return;
+    }
+    // 9. Home and End.
+    bool rowSelect = Options().Contains(goRowSelect);
+    if ((key == VK_HOME || key == VK_END) && !(FixedRowAlways && RowCount() == 1)) {
+      THomeEndAction he = Navigation()->HomeEndKey;
+      if (he == heFirstLastRow || rowSelect) {
+        int entryRow = Row();
+        if (key == VK_HOME && he == heFirstLastRow) {
+          SetRow(FixedRows());
+        } else if (key == VK_HOME) {
+          SetCol(FixedColsVis());
+          SetLeftCol(FixedColsVis());
+        } else if (he == heFirstLastRow) {
+          bool footer = FloatingFooter()->Visible() && RowCount() > 2;
+          SetRow(footer ? RowCount() - 2 : RowCount() - FixedFooters() - 1);
+        } else {
+          SetCol(ColCount() - 1);
+        }
+        SelectBaseCell();
+        if (he == heFirstLastRow && shift.Contains(ssShift)) {
+          int bottom = Row();
+          SetSelection(TGridRect{0, std::min(entryRow, bottom), ColCount() - 1, std::max(entryRow, bottom)});
+        }
+        report();
+        Message.Result = 0;
+        if (he == heFirstLastRow && rowSelect && Navigation()->KeepHorizScroll) {
+          // The previous lock depth comes back, so an outer BeginUpdate stays in force.
+          StartUpdate();
+          SetLeftCol(entryLeft);
+          if (FUpdateCount > 0) --FUpdateCount;
+        }
+        release();
+        selectionReport();
+        return;
+      }
+    }
+    // 12. Tab with goTabs.
+    if (key == VK_TAB && Options().Contains(goTabs)) {
+      TabEdit(KeyHeld(VK_SHIFT) || shift.Contains(ssShift));
+      selectionReport();
+      release();
+      return;
+    }
+    // 13. Skipping fixed cells.
+    if (Navigation()->SkipFixedCells && !shift.Contains(ssCtrl)) {
+      int c = Col(), r = Row();
+      if (key == VK_LEFT && c > FixedCols() && IsFixed(c - 1, r)) {
+        int k = c - 1;
+        while (k >= FixedCols() && IsFixed(k, r)) --k;
+        if (k >= FixedCols()) SetCol(k);
+        report();
+        key = 0;
+      } else if (key == VK_RIGHT && c < ColCount() - FixedRightCols() - 1 && IsFixed(c + 1, r)) {
+        int k = c + 1;
+        while (k < ColCount() - FixedRightCols() && IsFixed(k, r)) ++k;
+        if (k < ColCount() - FixedRightCols()) SetCol(k);
+        report();
+        key = 0;
+      } else if (key == VK_UP && r > FixedRows() && IsFixed(c, r - 1)) {
+        int k = r - 1;
+        while (k >= FixedRows() && IsFixed(c, k)) --k;
+        if (k >= FixedRows()) SetRow(k);
+        report();
+        key = 0;
+      } else if (key == VK_DOWN && r < RowCount() - FixedFooters() - 1 && IsFixed(c, r + 1)) {
+        int k = r + 1;
+        while (k < RowCount() - FixedFooters() && IsFixed(c, k)) ++k;
+        if (k < RowCount() - FixedFooters()) SetRow(k);
+        report();
+        key = 0;
+      }
+    }
+    // 14. Append on arrow down.
+    if (key == VK_DOWN && IsOnLastRow() && Navigation()->AppendOnArrowDown) AppendLastRow();
+    // 17. The framework's handling (key preview, OnKeyDown, navigation).
+    if (key != 0) {
+      Message.WParam = key;
+      TBaseGrid::WndProc(Message);
+      key = WORD(Message.WParam);
+    }
+    release();
+  } catch (...) {
+    release();
+    throw;
+  }
+  WORD k0 = WORD(Message.WParam) ? WORD(Message.WParam) : key;
+  (void)k0;
+  // 22. Clipboard keys, each gated by its event.
+  WORD ck = WORD(Message.WParam);
+  if (ck == 0) ck = key;
+  if (Navigation()->AllowClipboardShortCuts && ck != 0) {
+    bool ctrl = shift.Contains(ssCtrl), sh = shift.Contains(ssShift);
+    auto gate = [&](const std::function<void(TObject*, bool&)>& ev) {
+      bool allow = true;
+      if (ev) ev(this, allow);
+      return allow;
+    };
+    if (ctrl && ck == 'X') {
+      if (gate(OnClipboardCut)) CutSelectionToClipboard();
+      return;
+    }
+    if (ctrl && ck == 'V') {
+      if (gate(OnClipboardPaste)) PasteSelectionFromClipboard();
+      return;
+    }
+    if (ctrl && (ck == VK_INSERT || ck == 'C')) {
+      if (gate(OnClipboardCopy)) CopySelectionToClipboard();
+      return;
+    }
+    if (sh && ck == VK_INSERT) {
+      if (gate(OnClipboardPaste)) PasteSelectionFromClipboard();
+      return;
+    }
+    if (sh && ck == VK_DELETE) {
+      if (gate(OnClipboardCut)) CutSelectionToClipboard();
+      return;
+    }
+  }
+  // 23. Insert row.
+  if (ck == VK_INSERT && Navigation()->AllowInsertRow && !shift.Contains(ssCtrl) && !shift.Contains(ssShift) &&
+      !shift.Contains(ssAlt)) {
+    bool allow = true;
+    if (OnCanInsertRow) OnCanInsertRow(this, Row(), allow);
+    if (!allow) return;
+    auto insertAt = [&](int r) {
+      r = std::clamp(r, 0, RowCount());
+      int current = Row();
+      SetRowCountEx(RowCount() + 1);
+      // The store keeps cells beyond the row count: the new row starts empty.
+      for (int k = 0; k < ColCount() + NumHiddenColumns(); ++k) {
+        SetGridCell(k, RowCount() - 1, std::string());
+        SetGridObject(k, RowCount() - 1, nullptr);
+      }
+      if (r < RowCount() - 1) MoveRow(RowCount() - 1, r);
+      if (Row() != current) {
+        // The current row stays where it was rather than follow its moved data.
+        SelectCellSuppressed = true;
+        MoveColRow(Col(), current, true, true);
+        SelectCellSuppressed = false;
+      }
+      if (OnAutoInsertRow) OnAutoInsertRow(this, r);
+    };
+    if (Navigation()->InsertPosition == pInsertAfter) {
+      bool wasLast = Row() + 1 >= RowCount();
+      insertAt(Row() + 1);
+      if (!wasLast) SetRow(Row() + 1);
+    } else {
+      insertAt(Row());
+    }
+    CalcFooter(-1);
+  }
+  // 24. Ctrl+A.
+  if (ck == 'A' && shift.Contains(ssCtrl)) {
+    if (Options().Contains(goRowSelect) || Options().Contains(goRangeSelect)) {
+      TGridRect r{FixedColsVis(), FixedRows(), ColCount() - FixedRightCols() - 1, RowCount() - FixedFooters() - 1};
+      if (r.Right >= r.Left && r.Bottom >= r.Top) SetSelection(r);
+    }
+    return;
+  }
+  // 26. Delete row.
+  if (ck == VK_DELETE && !shift.Contains(ssAlt) && Navigation()->AllowDeleteRow &&
+      RowCount() - FixedFooters() - FixedRows() >= 1) {
+    bool allow = true;
+    if (OnCanDeleteRow) OnCanDeleteRow(this, Row(), allow);
+    if (!allow) return;
+    DeleteRow(Row());
+    if (FloatingFooter()->Visible() && Row() == RowCount() - 1 && RowCount() >= 2) SetRow(RowCount() - 2);
+    InitValidate(Col(), Row());
+    CalcFooter(-1);
+  }
+  // 27. Enter or F2 start an edit: capture the cell's value.
+  if (ck == VK_RETURN || ck == VK_F2) InitValidate(Col(), Row());
+  selectionReport();
+}
+
+// ---------------------------------------------------------------------------------------
+// Tab stepping and row append.
+bool TDavEvadurAvuz::ShouldHandleTab() {
+  return Options().Contains(goTabs) || OnCellValidate || OnCellValidateWide;
+}
+
+void TDavEvadurAvuz::TabToNextRowAtEnd() { SetRow(FixedRows()); }
+
+bool TDavEvadurAvuz::IsOnLastRow() {
+  return RowCount() - FixedFooters() == Row() + 1 || (RowCount() == Row() + 2 && FloatingFooter()->Visible());
+}
+
+bool TDavEvadurAvuz::CanTabTo(int ACol, int ARow) {
+  if (Options().Contains(goEditing)) return IsEditable(RemapCol(ACol), ARow);
+  return !IsFixed(ACol, ARow);
+}
+
+int TDavEvadurAvuz::FirstTabCol(int ARow) {
+  for (int c = 0; c < ColCount(); ++c)
+    if (CanTabTo(c, ARow)) return c;
+  return -1;
+}
+
+int TDavEvadurAvuz::LastTabCol(int ARow) {
+  for (int c = ColCount() - 1; c >= 0; --c)
+    if (CanTabTo(c, ARow)) return c;
+  return -1;
+}
+
+void TDavEvadurAvuz::TabEdit(bool Shift) {
+  if (OnKeyDown) {
+    WORD key = VK_TAB;
+    OnKeyDown(this, key, Shift ? TShiftState{ssShift} : TShiftState{});
+    if (key != VK_TAB) return;
+  }
+  if (FTabGuardCol == Col() && FTabGuardRow == Row()) return;
+  FTabGuardCol = Col();
+  FTabGuardRow = Row();
+  int startCol = Col(), startRow = Row();
+  // One step, repeated while it lands on a cell that cannot be edited; a full pass over
+  // the grid without such a cell ends the repetition.
+  long long guard = static_cast<long long>(std::max(1, ColCount())) * std::max(1, RowCount()) + 2;
+  try {
+    while (TabStep(Shift) && --guard > 0) {
+      if (Col() == startCol && Row() == startRow) break;
+    }
+  } catch (...) {
+    FTabGuardCol = FTabGuardRow = -1;
+    throw;
+  }
+  if (Navigation()->AdvanceAutoEdit && Options().Contains(goEditing) && IsEditable(RemapCol(Col()), Row()))
+    ShowEditor();
+  FTabGuardCol = FTabGuardRow = -1;
+  if (Navigation()->AlwaysEdit && CanFocus()) SetFocus();
+}
+
+// One Tab step; true when the step must be repeated from the new cell.
+bool TDavEvadurAvuz::TabStep(bool Shift) {
+  int lastData = RowCount() - FixedFooters() - 1;
+  int firstCol = FixedColsVis();
+  int rightEnd = ColCount() - NumFixedRightVis();
+  TPoint span = CellSpan(RemapCol(Col()), Row());
+  auto postToParent = [&] {
+    if (Parent() && Parent()->HandleAllocated() && Navigation()->TabToNextAtEnd)
+      PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_TAB, 0);
+  };
+  auto moveTo = [&](int c, int r) {
+    c = std::clamp(c, FixedCols(), ColCount() - 1);
+    r = std::clamp(r, FixedRows(), RowCount() - 1);
+    FocusCell(c, r, true);
+  };
+  bool again = false;
+  int oldCol = Col(), oldRow = Row();
+  if (Shift && Navigation()->TabAdvanceDirection == adTopBottom) {
+    if (Row() > FixedRows()) moveTo(Col(), Row() - 1);
+    else moveTo(Col() > firstCol ? Col() - 1 : rightEnd - 1, lastData);
+  } else if (Shift) {
+    if (Col() > firstCol) {
+      int k = Col() - 1;
+      while (k >= firstCol && !(CanTabTo(k, Row()) && IsBaseCell(RemapCol(k), Row()))) --k;
+      if (k >= firstCol) {
+        moveTo(k, Row());
+      } else {
+        int r = Row() > FixedRows() ? Row() - 1 : lastData;
+        int t = LastTabCol(r);
+        if (t >= FixedCols()) moveTo(t, r);
+        TPoint b = BaseCell(RemapCol(Col()), Row());
+        if (b.X != RemapCol(Col()) || b.Y != Row()) moveTo(RemapColInv(b.X), b.Y);
+      }
+    } else {
+      int k = rightEnd - 1;
+      while (k >= FixedCols() && !CanTabTo(k, Row())) --k;
+      int r = Row() > FixedRows() ? Row() - 1 : lastData;
+      if (k >= FixedCols()) moveTo(k, r);
+      else moveTo(Col(), r);
+    }
+  } else if (Navigation()->TabAdvanceDirection == adTopBottom) {
+    if (Row() + span.Y + 1 < RowCount() - FixedFooters()) {
+      moveTo(Col(), Row() + span.Y + 1);
+    } else {
+      TabToNextRowAtEnd();
+      if (Col() < ColCount() - NumFixedRightVis() - 1) {
+        moveTo(Col() + 1, Row());
+      } else {
+        moveTo(firstCol, Row());
+        postToParent();
+      }
+    }
+  } else if (Col() + span.X + 1 < rightEnd) {
+    int k = Col() + span.X + 1;
+    while (k < rightEnd && !CanTabTo(k, Row())) ++k;
+    if (k < rightEnd) {
+      moveTo(k, Row());
+      if (!IsBaseCell(RemapCol(Col()), Row())) again = true;
+    } else {
+      SelectCellSuppressed = true;
+      try {
+        if (Row() < lastData) {
+          int t = FirstTabCol(Row() + 1);
+          bool allow = true;
+          if (OnRowChanging) OnRowChanging(this, Row(), Row() + 1, allow);
+          if (OnCellChanging) OnCellChanging(this, Row(), Col(), Row() + 1, t, allow);
+          if (OnColChanging) OnColChanging(this, Col(), t, allow);
+          if (allow) moveTo(t < FixedCols() ? FixedCols() : t, Row() + 1);
+        } else {
+          int t = FirstTabCol(FixedRows());
+          if (t >= FixedCols()) moveTo(t, FixedRows());
+          postToParent();
+        }
+      } catch (...) {
+        SelectCellSuppressed = false;
+        throw;
+      }
+      SelectCellSuppressed = false;
+    }
+  } else if (Row() >= lastData) {
+    if (Navigation()->TabToNextAtEnd || !Navigation()->AdvanceInsert()) {
+      TabToNextRowAtEnd();
+    } else {
+      bool allow = true;
+      QueryAddRow(allow);
+      if (allow) {
+        if (FloatingFooter()->Visible()) {
+          SetRowCountEx(RowCount() + 1);
+          MoveRow(RowCount() - 1, RowCount() - 2);
+          SetRow(RowCount() - 2);
+        } else {
+          SetRowCountEx(RowCount() + 1);
+          SetRow(RowCount() - 1);
+        }
+        if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FixedFooters() - 1);
+      } else {
+        TabToNextRowAtEnd();
+      }
+    }
+    moveTo(FixedCols(), Row());
+    postToParent();
+  } else {
+    int i = firstCol;
+    while (i < ColCount() && !(IsBaseCell(RemapCol(i), Row() + 1) && CanTabTo(i, Row() + 1))) ++i;
+    if (i < ColCount()) {
+      moveTo(i, Row() + 1);
+    } else {
+      moveTo(FixedCols(), Row() + 1);
+      again = true;
+    }
+  }
+  if (Col() == oldCol && Row() == oldRow && !again) return false;
+  if (Options().Contains(goEditing) && !IsEditable(RemapCol(Col()), Row())) again = true;
+  return again;
+}
+
+void TDavEvadurAvuz::AppendLastRow() {
+  bool canAdd = true;
+  if (OnCanAddRow) OnCanAddRow(this, canAdd);
+  if (!canAdd) return;
+  int all = ColCount() + NumHiddenColumns();
+  if (FloatingFooter()->Visible()) {
+    std::vector<std::string> footer;
+    for (int k = 0; k < all; ++k) footer.push_back(GetGridCell(k, RowCount() - 1));
+    SetRowCountEx(RowCount() + 1);
+    for (int k = 0; k < all; ++k) {
+      SetGridCell(k, RowCount() - 2, std::string());
+      SetGridObject(k, RowCount() - 2, nullptr);
+      SetGridCell(k, RowCount() - 1, footer[k]);
+    }
+  } else {
+    SetRowCountEx(RowCount() + 1);
+    for (int k = 0; k < all; ++k) {
+      SetGridCell(k, RowCount() - 1, std::string());
+      SetGridObject(k, RowCount() - 1, nullptr);
+    }
+  }
+  if (FloatingFooter()->Visible() || FixedFooters() > 0) SetRow(Row() + 1);
+  if (FloatingFooter()->Visible()) CalcFooter(-1);
+  if (OnAutoAddRow) OnAutoAddRow(this, Row());
+}
+
+// ---------------------------------------------------------------------------------------
+// The selection as tab- and line-separated text.
+void TDavEvadurAvuz::CopySelectionToClipboard() {
+  TGridRect s = Selection();
+  std::string text;
+  for (int r = s.Top; r <= s.Bottom; ++r) {
+    for (int c = s.Left; c <= s.Right; ++c) {
+      if (c > s.Left) text += '\t';
+      text += GetGridCell(RemapCol(c), r);
+    }
+    text += "\r\n";
+  }
+  SetClipboardTextUtf8(text);
+}
+
+void TDavEvadurAvuz::CutSelectionToClipboard() {
+  CopySelectionToClipboard();
+  TGridRect s = Selection();
+  for (int r = s.Top; r <= s.Bottom; ++r)
+    for (int c = s.Left; c <= s.Right; ++c) SetCells(RemapCol(c), r, std::string());
+  CellsChanged(TRect{s.Left, s.Top, s.Right, s.Bottom});
+}
+
+void TDavEvadurAvuz::PasteSelectionFromClipboard() {
+  std::string text = GetClipboardTextUtf8();
+  if (text.empty()) return;
+  int r = Row(), c = Col(), maxC = c;
+  size_t pos = 0;
+  while (pos < text.size() && r < RowCount()) {
+    size_t eol = text.find('\n', pos);
+    std::string line = text.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    int cc = c;
+    size_t f = 0;
+    for (;;) {
+      size_t tab = line.find('\t', f);
+      if (cc < ColCount()) SetCells(RemapCol(cc), r, line.substr(f, tab == std::string::npos ? std::string::npos : tab - f));
+      maxC = std::max(maxC, cc);
+      ++cc;
+      if (tab == std::string::npos) break;
+      f = tab + 1;
+    }
+    ++r;
+    if (eol == std::string::npos) break;
+    pos = eol + 1;
+  }
+  CellsChanged(TRect{c, Row(), std::min(maxC, ColCount() - 1), r - 1});
+}
