@@ -1,0 +1,333 @@
+#!/usr/bin/env python3
+"""End-to-end test of the lorm program on a real display.
+
+Starts its own Xvfb, starts the program in a fresh folder (first start: the two file boxes
+are answered with Enter), adds three gases through the editor strip of the database page
+(Ctrl+N), types their shares into the mixture grid, recalculates through the menu, closes
+the program through "Выход", checks the saved database, starts the program again in the
+same folder and finds the three gases in both grids on the screen.
+
+Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb or xdotool).
+"""
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import select  # noqa: E402
+
+from run_e2e import SKIP, fail, lsan_env  # noqa: E402
+
+SCREEN = (1400, 900)
+# Latin names: xdotool types characters outside the keyboard map by remapping a key on the
+# fly, which the X server does not always keep up with.
+GASES = [("Metan", "CH4", "0.717", "2.22", "30.6", "10.3"),
+         ("Azot", "N2", "1.251", "1.04", "24.3", "17"),
+         ("Kislorod", "O2", "1.429", "0.92", "24.7", "20.3")]
+SHARES = ["50", "30,5", "19.5"]
+
+
+def start_xvfb(out_dir):
+    """Starts Xvfb with the screen the geometry is computed for, on a display it picks
+    itself; returns (process, display)."""
+    read_fd, write_fd = os.pipe()
+    log = open(os.path.join(out_dir, "xvfb.log"), "w")
+    proc = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp",
+         "-noreset"], pass_fds=(write_fd,), stdout=log, stderr=log)
+    os.close(write_fd)
+    data = b""
+    deadline = time.time() + 10
+    while not data.endswith(b"\n") and time.time() < deadline and proc.poll() is None:
+        ready, _, _ = select.select([read_fd], [], [], 0.2)
+        if ready:
+            chunk = os.read(read_fd, 64)
+            if not chunk:
+                break
+            data += chunk
+    os.close(read_fd)
+    if not data.strip():
+        proc.kill()
+        fail("Xvfb did not start (see xvfb.log)")
+    return proc, ":" + data.decode().strip()
+
+
+def xdo(env, *args, check=True):
+    return subprocess.run(["xdotool"] + list(args), env=env, check=check, timeout=20,
+                          capture_output=True, text=True)
+
+
+def windows(env, name):
+    """The visible windows whose title holds name (compared here: xdotool's own pattern
+    matching depends on the locale)."""
+    r = xdo(env, "search", "--onlyvisible", "--name", ".", check=False)
+    found = []
+    for w in r.stdout.split():
+        t = xdo(env, "getwindowname", w, check=False)
+        if name in t.stdout:
+            found.append(w)
+    return found
+
+
+def wait_window(env, name, proc, timeout=30):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = windows(env, name)
+        if found:
+            return found[0]
+        if proc.poll() is not None:
+            fail("the program ended (code %s) before the window %r came up" % (proc.returncode, name))
+        time.sleep(0.1)
+    fail("no window named %r came up" % name)
+
+
+def wait_gone(env, name, timeout=10):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if not windows(env, name):
+            return
+        time.sleep(0.1)
+    fail("the window %r did not go" % name)
+
+
+def type_text(env, text):
+    """Types text one character at a time."""
+    for ch in text:
+        xdo(env, "type", "--delay", "30", ch)
+        time.sleep(0.03)
+
+
+def settle():
+    time.sleep(0.35)
+
+
+def click(env, at, name):
+    x, y = at[name]
+    xdo(env, "mousemove", str(x), str(y))
+    xdo(env, "click", "1")
+    settle()
+
+
+def replace_text(env, at, name, text):
+    """Clicks into an edit, erases what it shows and types text."""
+    click(env, at, name)
+    xdo(env, "key", "End")
+    xdo(env, "key", "--repeat", "24", "--delay", "5", "BackSpace")
+    type_text(env, text)
+    settle()
+
+
+def read_png(path):
+    """Pixels of an 8-bit RGB or RGBA PNG as (width, height, rows of bytes, channels)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat, width, height, channels = 8, b"", 0, 0, 3
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour not in (2, 6):
+                fail("unexpected screenshot format")
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    return width, height, rows, channels
+
+
+def dark_pixels(shot, x0, y0, x1, y1):
+    """Pixels darker than mid-grey in a screen rectangle (text drawn there)."""
+    _, _, rows, ch = shot
+    n = 0
+    for y in range(y0, y1):
+        row = rows[y]
+        for x in range(x0, x1):
+            r, g, b = row[x * ch], row[x * ch + 1], row[x * ch + 2]
+            if r + g + b < 3 * 110:
+                n += 1
+    return n
+
+
+def screenshot(args, env, name):
+    path = os.path.join(args.out, name + ".png")
+    r = subprocess.run([args.xtool, "shot", path], env=env, capture_output=True, text=True, timeout=30)
+    if r.returncode != 0:
+        fail("screenshot failed: " + r.stderr)
+    return read_png(path)
+
+
+def rows_with_text(shot, at, prefix):
+    """Which of the first four rows of a grid's name column show text."""
+    shown = []
+    for row in range(1, 5):
+        x, y = at[prefix + str(row)]
+        shown.append(dark_pixels(shot, x - 60, y - 6, x + 60, y + 7) > 8)
+    return shown
+
+
+def start(args, env, folder, name):
+    err = open(os.path.join(args.out, name + ".stderr"), "w")
+    proc = subprocess.Popen([args.program], cwd=folder, env=env, stdout=err, stderr=err)
+    err.close()
+    return proc
+
+
+def expect_exit(args, proc, name):
+    try:
+        rc = proc.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        fail(name + ": the program did not end after \"Выход\"")
+    if rc != 0:
+        with open(os.path.join(args.out, name + ".stderr")) as f:
+            fail("%s: the program ended with exit code %d:\n%s" % (name, rc, f.read()[-6000:]))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--geometry", required=True)
+    ap.add_argument("--xtool", required=True)
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+    args.program = os.path.abspath(args.program)
+    missing = [t for t in ("Xvfb", "xdotool") if not shutil.which(t)]
+    if missing:
+        print("SKIPPED: the end-to-end test needs " + " and ".join(missing), flush=True)
+        return SKIP
+    os.makedirs(args.out, exist_ok=True)
+    env = lsan_env(dict(os.environ), args.out)
+    env.pop("SDL_VIDEODRIVER", None)
+
+    g = subprocess.run([args.geometry, str(SCREEN[0]), str(SCREEN[1])], env=env, capture_output=True,
+                       text=True, timeout=120)
+    if g.returncode != 0:
+        fail("the geometry helper failed:\n" + g.stderr[-4000:])
+    at = {}
+    for line in g.stdout.splitlines():
+        w = line.split()
+        at[w[0]] = tuple(int(v) for v in w[1:])
+
+    folder = tempfile.mkdtemp(prefix="lorm_e2e_")
+    xvfb = None
+    procs = []
+    try:
+        xvfb, display = start_xvfb(args.out)
+        env["DISPLAY"] = display
+        # First start in an empty folder: the two boxes of the missing database.
+        proc = start(args, env, folder, "first")
+        procs.append(proc)
+        for _ in range(2):
+            box = wait_window(env, "Чтение файла", proc)
+            xdo(env, "windowactivate", "--sync", box, check=False)
+            xdo(env, "key", "Return")
+            settle()
+        wait_gone(env, "Чтение файла")
+        main_window = wait_window(env, "Программа пересчета коэффициентов ЛОРМ", proc)
+        settle()
+
+        # Three gases through the editor strip.
+        click(env, at, "tab2")
+        for gas in GASES:
+            for field, value in zip(("edit1", "edit2", "spin1", "spin2", "spin3", "spin4"), gas):
+                replace_text(env, at, field, value)
+            xdo(env, "key", "ctrl+n")
+            settle()
+        shot = screenshot(args, env, "database")
+        if rows_with_text(shot, at, "basename") != [True, True, True, False]:
+            fail("the database grid does not show three gases after adding them")
+
+        # Shares and the recalculation.
+        click(env, at, "tab1")
+        for row, share in enumerate(SHARES, start=1):
+            click(env, at, "share" + str(row))
+            type_text(env, share)
+            xdo(env, "key", "Tab")
+            settle()
+        replace_text(env, at, "spinOldA", "1.2")
+        replace_text(env, at, "spinOldB", "0.8")
+        replace_text(env, at, "spinDensity", "1.1")
+        before = screenshot(args, env, "before-recalculation")
+        click(env, at, "menuCoef")
+        screenshot(args, env, "menu-open")  # the device items shown disabled
+        click(env, at, "itemRecalc")
+        if windows(env, "Пересчет коэффициентов"):
+            fail("the recalculation reported an error (a message box is up)")
+        after = screenshot(args, env, "recalculation")
+        x, y, w, h = at["newA"]
+        if dark_pixels(before, x, y, x + w - 18, y + h) == dark_pixels(after, x, y, x + w - 18, y + h):
+            fail("the new coefficient A did not change after the recalculation")
+
+        # "Выход" closes and saves.
+        click(env, at, "menuFile")
+        click(env, at, "itemExit")
+        expect_exit(args, proc, "first")
+        with open(os.path.join(folder, "converting.cnv"), "rb") as f:
+            data = f.read()
+        if len(data) != 4 + 3 * 56 or struct.unpack("<i", data[:4])[0] != 3:
+            fail("converting.cnv does not hold three records (%d bytes)" % len(data))
+        names = sorted(data[4 + 56 * i:4 + 56 * i + 30].split(b"\0")[0].decode("cp1251") for i in range(3))
+        if names != sorted(n for n, *_ in GASES):
+            fail("converting.cnv holds %r" % names)
+
+        # The second start shows the three gases in both grids, without any box.
+        proc = start(args, env, folder, "second")
+        procs.append(proc)
+        wait_window(env, "Программа пересчета коэффициентов ЛОРМ", proc)
+        time.sleep(1.0)
+        if windows(env, "Чтение файла"):
+            fail("the second start showed a file box")
+        shot = screenshot(args, env, "second-start-mixture")
+        if rows_with_text(shot, at, "mixname") != [True, True, True, False]:
+            fail("the mixture grid does not show the three gases after the restart")
+        click(env, at, "tab2")
+        shot = screenshot(args, env, "second-start-database")
+        if rows_with_text(shot, at, "basename") != [True, True, True, False]:
+            fail("the database grid does not show the three gases after the restart")
+        click(env, at, "menuFile")
+        click(env, at, "itemExit")
+        expect_exit(args, proc, "second")
+    finally:
+        for p in procs:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        if xvfb is not None and xvfb.poll() is None:
+            xvfb.kill()
+            xvfb.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+    print("e2e.lorm: passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
