@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -678,16 +679,44 @@ bool DeleteDir(const std::string& Path) {
 // --- masks ----------------------------------------------------------------------------------------
 
 namespace {
-bool MaskMatch(const std::string& FileName, std::string_view Mask, bool CaseSensitive) {
-  // Works on the texts in place: the name part, letters folded as they are read, and a
-  // "." after a name without one.
-  std::string_view f = FileName;
-  if (!CaseSensitive) {
+// The text a mask is matched against: the name part when case is folded, and whether a "."
+// is read after a name without one. Prepared once for a whole list of masks.
+struct MaskSubject {
+  std::string_view f;
+  std::size_t firstDot = std::string_view::npos;  // the first "." of f
+  bool addDot;
+  MaskSubject(const std::string& FileName, bool CaseSensitive) : f(FileName) {
+    // One backward pass finds both the start of the name and its first ".".
     std::size_t p = f.size();
-    while (p > 0 && f[p - 1] != '\\' && f[p - 1] != '/' && f[p - 1] != ':') --p;
-    f.remove_prefix(p);
+    if (!CaseSensitive) {
+      // 1: a folder separator, 2: a dot; one table load per character.
+      static constexpr auto kind = [] {
+        std::array<uint8_t, 256> k{};
+        k['\\'] = k['/'] = k[':'] = 1;
+        k['.'] = 2;
+        return k;
+      }();
+      while (p > 0) {
+        const uint8_t k = kind[static_cast<unsigned char>(f[p - 1])];
+        if (k == 1) break;
+        if (k == 2) firstDot = p - 1;
+        --p;
+      }
+      f.remove_prefix(p);
+      if (firstDot != std::string_view::npos) firstDot -= p;
+    } else {
+      while (p > 0) {
+        if (f[--p] == '.') firstDot = p;
+      }
+    }
+    addDot = firstDot == std::string_view::npos;
   }
-  const bool addDot = std::memchr(f.data(), '.', f.size()) == nullptr;
+};
+
+inline bool MaskMatch(const MaskSubject& subject, std::string_view Mask, bool CaseSensitive) {
+  // Works on the texts in place, letters folded as they are read.
+  const std::string_view f = subject.f;
+  const bool addDot = subject.addDot;
   const std::size_t n = f.size() + (addDot ? 1 : 0);
   const auto fold = [CaseSensitive](char x) {
     return !CaseSensitive && x >= 'a' && x <= 'z' ? static_cast<char>(x - 32) : x;
@@ -701,9 +730,12 @@ bool MaskMatch(const std::string& FileName, std::string_view Mask, bool CaseSens
       const char next = fold(Mask[i + 1]);
       if (CaseSensitive || next < 'A' || next > 'Z') {
         // No letter to fold: the raw bytes are searched.
-        const void* hit = c < f.size() ? std::memchr(f.data() + c, next, f.size() - c) : nullptr;
-        c = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - f.data())
-                : (addDot && next == '.' ? f.size() : n);
+        if (next == '.' && c <= subject.firstDot) {
+          c = addDot ? f.size() : subject.firstDot;
+        } else {
+          while (c < f.size() && f[c] != next) ++c;
+          if (c == f.size()) c = addDot && next == '.' ? f.size() : n;
+        }
       } else {
         while (c < n && at(c) != next) ++c;
       }
@@ -719,19 +751,23 @@ bool MaskMatch(const std::string& FileName, std::string_view Mask, bool CaseSens
 }  // namespace
 
 bool FileEquMask(const std::string& FileName, const std::string& Mask, bool CaseSensitive) {
-  return MaskMatch(FileName, Mask, CaseSensitive);
+  return MaskMatch(MaskSubject(FileName, CaseSensitive), Mask, CaseSensitive);
 }
 
 bool FileEquMasks(const std::string& FileName, const std::string& Masks, bool CaseSensitive) {
   // The fields at ";" trimmed of blanks, read in place; the first empty one ends the list.
   std::string_view rest = Masks;
+  const MaskSubject subject(FileName, CaseSensitive);
   for (;;) {
-    const std::size_t semi = rest.find(';');
+    // Mask lists are short: a plain scan beats a library call here.
+    std::size_t semi = 0;
+    while (semi < rest.size() && rest[semi] != ';') ++semi;
+    if (semi == rest.size()) semi = std::string_view::npos;
     std::string_view m = rest.substr(0, semi);
     while (!m.empty() && static_cast<unsigned char>(m.front()) <= ' ') m.remove_prefix(1);
     while (!m.empty() && static_cast<unsigned char>(m.back()) <= ' ') m.remove_suffix(1);
     if (m.empty()) return false;
-    if (MaskMatch(FileName, m, CaseSensitive)) return true;
+    if (MaskMatch(subject, m, CaseSensitive)) return true;
     if (semi == std::string_view::npos) return false;
     rest.remove_prefix(semi + 1);
   }

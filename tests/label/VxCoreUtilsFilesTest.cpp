@@ -115,6 +115,9 @@ TEST(VxCoreUtilsPaths, FileMasks) {
       {"a.b.txt", "*.txt", false, false},           {"readme", "*.*", false, true},
       {"/home/u/report.DOC", "*.doc", false, true}, {"abc", "a?c", false, false}, {"abc.d", "a?c.?", false, true},
       {"ab", "a?c", false, false},                  {"x", "", false, false},
+      // A dot in a folder is not the name's; a name without one reads as ending in ".".
+      {"/x.y/name", "*.", false, true},             {"/x.y/name", "*.y*", false, false},
+      {"d.x/readme", "*.", true, false},            {"a.b.c", "a.*.c", false, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FileEquMask(c.Name, c.Mask, c.CaseSensitive), c.Expected) << c.Name << " ~ " << c.Mask;
