@@ -12,6 +12,7 @@
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Regions.h"
+#include "platform/backend/ClipboardFormats.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/win/LayeredWindow.h"
 #include "platform/win/WinIcon.h"
@@ -22,9 +23,11 @@ bool SdlWindowManagerPresent(SDL_Window* window);  // SdlWindowManager.cpp
 // SdlClipboard.cpp
 TXClipboard* SdlClipboardOpen(SDL_Window* window);
 void SdlClipboardClose(TXClipboard* c);
-void SdlClipboardSet(TXClipboard* c, const std::string& text);
+void SdlClipboardSet(TXClipboard* c, const std::string& text,
+                     const std::vector<std::pair<std::string, std::string>>& blocks);
 bool SdlClipboardOwned(TXClipboard* c);
-bool SdlClipboardGet(TXClipboard* c, std::string* text);
+bool SdlClipboardGet(TXClipboard* c, std::string* text, std::vector<std::pair<std::string, std::string>>* blocks,
+                     bool (*wanted)(const std::string& target));
 void SdlClipboardEvent(TXClipboard* c, const SDL_Event& e);
 
 namespace {
@@ -648,17 +651,22 @@ void TSdlBackend::ClipboardChanged() {
   if (FClipboardSeqKnown && seq == FClipboardSeq) return;  // read, not changed
   FInClipboard = true;
   std::string text = GetClipboardTextUtf8();
+  std::vector<std::pair<std::string, std::string>> blocks;
+  for (auto& [format, bytes] : GetClipboardNamedBlocks())
+    blocks.emplace_back(desktopclip::TargetOfFormat(format), desktopclip::BlockToDesktop(format, bytes));
   FInClipboard = false;
   FClipboardSeq = GetClipboardSequenceNumber();
   FClipboardSeqKnown = true;
-  if (TXClipboard* x = XClipboard()) SdlClipboardSet(x, ToDesktopText(text));
+  if (TXClipboard* x = XClipboard()) SdlClipboardSet(x, ToDesktopText(text), blocks);
   else SDL_SetClipboardText(ToDesktopText(text).c_str());
 }
 
 void TSdlBackend::PullClipboard() {
   std::string raw;
+  std::vector<std::pair<std::string, std::string>> got;
   if (TXClipboard* x = XClipboard()) {
-    if (SdlClipboardOwned(x) || !SdlClipboardGet(x, &raw)) return;  // ours already, or none
+    auto wanted = [](const std::string& target) { return !desktopclip::FormatOfTarget(target).empty(); };
+    if (SdlClipboardOwned(x) || !SdlClipboardGet(x, &raw, &got, wanted)) return;  // ours already, or none
   } else {
     if (!SDL_HasClipboardText()) return;
     char* got = SDL_GetClipboardText();
@@ -667,8 +675,16 @@ void TSdlBackend::PullClipboard() {
     SDL_free(got);
   }
   std::string text = FromDesktopText(raw);
+  // One block per format: the first target naming it wins.
+  std::vector<std::pair<std::string, std::string>> blocks;
+  for (auto& [target, bytes] : got) {
+    const std::string format = desktopclip::FormatOfTarget(target);
+    bool dup = false;
+    for (auto& b : blocks) dup = dup || b.first == format;
+    if (!dup) blocks.emplace_back(format, desktopclip::BlockFromDesktop(format, bytes));
+  }
   FInClipboard = true;
-  if (text != GetClipboardTextUtf8()) SetClipboardTextUtf8(text);
+  if (!blocks.empty() || text != GetClipboardTextUtf8()) SetClipboardContents(text, blocks);
   FInClipboard = false;
   FClipboardSeq = GetClipboardSequenceNumber();
   FClipboardSeqKnown = true;

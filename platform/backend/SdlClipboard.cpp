@@ -4,7 +4,8 @@
 // its own. Here the back end owns the CLIPBOARD selection itself, through a small window of
 // its own on SDL's display connection, and answers TARGETS, UTF8_STRING, STRING, TEXT,
 // text/plain and text/plain;charset=utf-8; reading asks for UTF8_STRING first and STRING
-// when the owner has no UTF-8. The requests reach us as SDL's window-system events (SDL
+// when the owner has no UTF-8. The clipboard's formats registered by name go along as
+// their own targets (text/html, text/rtf and the rest by name, ClipboardFormats.h). The requests reach us as SDL's window-system events (SDL
 // hands every X event over before handling it and ignores those of windows it does not
 // know), so the program's usual wait wakes for them.
 //
@@ -15,9 +16,12 @@
 #include <X11/Xatom.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/CodePage.h"
 
@@ -42,6 +46,7 @@ struct TXlib {
   Bool (*CheckTypedWindowEvent)(Display*, Window, int, XEvent*) = nullptr;
   int (*Flush)(Display*) = nullptr;
   int (*Free)(void*) = nullptr;
+  char* (*GetAtomName)(Display*, Atom) = nullptr;
   long (*ExtendedMaxRequestSize)(Display*) = nullptr;
   long (*MaxRequestSize)(Display*) = nullptr;
 
@@ -67,6 +72,7 @@ struct TXlib {
     get(CheckTypedWindowEvent, "XCheckTypedWindowEvent");
     get(Flush, "XFlush");
     get(Free, "XFree");
+    get(GetAtomName, "XGetAtomName");
     get(ExtendedMaxRequestSize, "XExtendedMaxRequestSize");
     get(MaxRequestSize, "XMaxRequestSize");
     return ok;
@@ -80,6 +86,9 @@ struct TXlib {
 constexpr Uint32 kReplyWaitMs = 2000;
 // The most text a paste takes in parts from another program.
 constexpr size_t kMaxPastedBytes = size_t(64) << 20;
+// The most targets of another program looked at, and named blocks taken, in one paste.
+constexpr unsigned long kMaxTargets = 256;
+constexpr size_t kMaxBlocks = 16;
 
 }  // namespace
 
@@ -109,6 +118,7 @@ struct TXClipboard {
   Atom Clipboard = 0, Targets = 0, Utf8 = 0, Text = 0, Plain = 0, PlainUtf8 = 0, Incr = 0, Property = 0;
   bool Owned = false;
   std::string Held;  // the text we offer while we own the selection (LF line breaks)
+  std::vector<std::pair<Atom, std::string>> HeldBlocks;  // the other targets we offer
 
   // The largest property one request may carry, in bytes (less room for the request).
   size_t MaxBytes() const {
@@ -181,11 +191,20 @@ struct TXClipboard {
     // Clients of the oldest convention give no property: the target's name serves.
     Atom prop = req.property != None ? req.property : req.target;
     if (Owned && req.selection == Clipboard) {
+      const auto block = std::find_if(HeldBlocks.begin(), HeldBlocks.end(),
+                                      [&](const auto& b) { return b.first == req.target; });
       if (req.target == Targets) {
-        Atom list[] = {Targets, Utf8, XA_STRING, Text, Plain, PlainUtf8};
+        std::vector<Atom> list = {Targets, Utf8, XA_STRING, Text, Plain, PlainUtf8};
+        for (const auto& b : HeldBlocks) list.push_back(b.first);
         X.ChangeProperty(D, req.requestor, prop, XA_ATOM, 32, PropModeReplace,
-                         reinterpret_cast<const unsigned char*>(list), int(sizeof list / sizeof list[0]));
+                         reinterpret_cast<const unsigned char*>(list.data()), int(list.size()));
         reply.xselection.property = prop;
+      } else if (block != HeldBlocks.end()) {
+        if (block->second.size() <= MaxBytes()) {
+          X.ChangeProperty(D, req.requestor, prop, block->first, 8, PropModeReplace,
+                           reinterpret_cast<const unsigned char*>(block->second.data()), int(block->second.size()));
+          reply.xselection.property = prop;
+        }
       } else if (req.target == Utf8 || req.target == PlainUtf8 || req.target == Text || req.target == XA_STRING ||
                  req.target == Plain) {
         bool latin1 = req.target == XA_STRING || req.target == Plain;
@@ -239,9 +258,13 @@ void SdlClipboardClose(TXClipboard* c) {
   delete c;
 }
 
-// Offers text (LF line breaks) to other programs.
-void SdlClipboardSet(TXClipboard* c, const std::string& text) {
+// Offers text (LF line breaks) and blocks under their targets' names to other programs.
+void SdlClipboardSet(TXClipboard* c, const std::string& text,
+                     const std::vector<std::pair<std::string, std::string>>& blocks) {
   c->Held = text;
+  c->HeldBlocks.clear();
+  for (const auto& [target, bytes] : blocks)
+    c->HeldBlocks.emplace_back(c->X.InternAtom(c->D, target.c_str(), False), bytes);
   c->X.SetSelectionOwner(c->D, c->Clipboard, c->Win, CurrentTime);
   c->Owned = c->X.GetSelectionOwner(c->D, c->Clipboard) == c->Win;
   c->X.Flush(c->D);
@@ -250,29 +273,76 @@ void SdlClipboardSet(TXClipboard* c, const std::string& text) {
 // True while the clipboard holds what we offered.
 bool SdlClipboardOwned(TXClipboard* c) { return c->Owned && c->X.GetSelectionOwner(c->D, c->Clipboard) == c->Win; }
 
-// The text another program offers, as UTF-8; false when there is none or the owner does
-// not answer.
-bool SdlClipboardGet(TXClipboard* c, std::string* text) {
+namespace {
+// Asks the owner for the selection in one target; 0 got it, 1 the owner has no such form,
+// -1 the owner does not answer.
+int Convert(TXClipboard* c, Atom target, Atom* type, std::string* data) {
+  c->X.DeleteProperty(c->D, c->Win, c->Property);
+  c->X.ConvertSelection(c->D, c->Clipboard, target, c->Property, c->Win, CurrentTime);
+  c->X.Flush(c->D);
+  XEvent ev;
+  if (!c->WaitFor(SelectionNotify, &ev)) return -1;
+  if (ev.xselection.property == None) return 1;
+  return c->ReadProperty(type, data) ? 0 : 1;
+}
+}  // namespace
+
+// The text another program offers, as UTF-8, and the blocks of the targets `wanted`
+// names (by the target's name); false when there is no text or the owner does not answer.
+bool SdlClipboardGet(TXClipboard* c, std::string* text, std::vector<std::pair<std::string, std::string>>* blocks,
+                     bool (*wanted)(const std::string& target)) {
   Window owner = c->X.GetSelectionOwner(c->D, c->Clipboard);
   if (owner == None) return false;
   if (owner == c->Win) {
     *text = c->Held;
     return true;
   }
+  bool gotText = false;
   for (Atom target : {c->Utf8, Atom(XA_STRING)}) {
-    c->X.DeleteProperty(c->D, c->Win, c->Property);
-    c->X.ConvertSelection(c->D, c->Clipboard, target, c->Property, c->Win, CurrentTime);
-    c->X.Flush(c->D);
-    XEvent ev;
-    if (!c->WaitFor(SelectionNotify, &ev)) return false;  // the owner does not answer
-    if (ev.xselection.property == None) continue;          // not in this form
     Atom type = None;
     std::string data;
-    if (!c->ReadProperty(&type, &data)) continue;
+    const int r = Convert(c, target, &type, &data);
+    if (r < 0) return false;  // the owner does not answer
+    if (r > 0) continue;      // not in this form
     *text = type == XA_STRING ? Latin1ToUtf8(data) : data;
-    return true;
+    gotText = true;
+    break;
   }
-  return false;
+  if (!blocks || !wanted) return gotText;
+  // The other forms the owner lists (TARGETS comes as 32-bit items, read here), each
+  // read to its own size.
+  c->X.DeleteProperty(c->D, c->Win, c->Property);
+  c->X.ConvertSelection(c->D, c->Clipboard, c->Targets, c->Property, c->Win, CurrentTime);
+  c->X.Flush(c->D);
+  XEvent ev;
+  if (!c->WaitFor(SelectionNotify, &ev) || ev.xselection.property == None) return gotText;
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* raw = nullptr;
+  if (c->X.GetWindowProperty(c->D, c->Win, c->Property, 0, long(kMaxTargets), True, XA_ATOM, &actual, &format,
+                             &count, &after, &raw) != Success)
+    return gotText;
+  std::vector<Atom> targets;
+  if (raw && actual == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(raw);  // Xlib hands 32-bit items as longs
+    targets.assign(atoms, atoms + count);
+  }
+  if (raw) c->X.Free(raw);
+  for (Atom t : targets) {
+    if (blocks->size() >= kMaxBlocks) break;
+    char* name = c->X.GetAtomName(c->D, t);
+    if (!name) continue;
+    std::string target = name;
+    c->X.Free(name);
+    if (!wanted(target)) continue;
+    std::string data;
+    Atom got = None;
+    const int r = Convert(c, t, &got, &data);
+    if (r < 0) break;
+    if (r == 0) blocks->emplace_back(target, std::move(data));
+  }
+  return gotText || !blocks->empty();
 }
 
 // An X event SDL handed over: answers requests for our text and notes the loss of the

@@ -427,6 +427,7 @@ void ResetQueue() {
   s.Hooks.clear();
   s.HookDepth = 0;
   s.RegisteredMessages.clear();
+  s.RegisteredNames.clear();
   s.NextRegisteredMessage = 0xC000;
   s.DispatchDepth = 0;
   s.SendDepth = 0;
@@ -569,6 +570,7 @@ UINT RegisterWindowMessage(LPCSTR name) {
   if (S().NextRegisteredMessage > 0xFFFF) return 0;
   UINT id = S().NextRegisteredMessage++;
   reg[key] = id;
+  S().RegisteredNames[id] = name;
   return id;
 }
 

@@ -618,16 +618,14 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 UINT RegisterClipboardFormat(LPCSTR name) { return RegisterWindowMessage(name); }
 
 int GetClipboardFormatName(UINT format, char* buffer, int size) {
-  for (auto& [name, id] : S().RegisteredMessages)
-    if (id == format) {
-      // Registered names are kept upper-cased for lookup; report them as stored.
-      if (!buffer || size <= 0) return 0;
-      int n = std::min<int>(int(name.size()), size - 1);
-      std::memcpy(buffer, name.data(), size_t(n));
-      buffer[n] = 0;
-      return n;
-    }
-  return 0;
+  // The name as it was first registered (lookups ignore case).
+  auto it = S().RegisteredNames.find(format);
+  if (it == S().RegisteredNames.end() || !buffer || size <= 0) return 0;
+  const std::string& name = it->second;
+  int n = std::min<int>(int(name.size()), size - 1);
+  std::memcpy(buffer, name.data(), size_t(n));
+  buffer[n] = 0;
+  return n;
 }
 
 UINT EnumClipboardFormats(UINT format) {
@@ -653,9 +651,28 @@ std::string GetClipboardTextUtf8() {
 }
 
 void SetClipboardTextUtf8(const std::string& text) {
+  SetClipboardContents(text, {});
+}
+
+std::vector<std::pair<std::string, std::string>> GetClipboardNamedBlocks() {
+  std::vector<std::pair<std::string, std::string>> blocks;
+  for (auto& [format, h] : Clip().Data) {
+    auto name = S().RegisteredNames.find(format);
+    TGlobal* g = AsGlobal(h);
+    if (name == S().RegisteredNames.end() || !g) continue;
+    blocks.emplace_back(name->second, std::string(reinterpret_cast<const char*>(g->Data.data()), g->Data.size()));
+  }
+  return blocks;
+}
+
+void SetClipboardContents(const std::string& text,
+                          const std::vector<std::pair<std::string, std::string>>& blocks) {
   bool opened = OpenClipboard(nullptr);
   EmptyClipboard();
   SetClipboardData(CF_TEXT, GlobalFromBytes(text.c_str(), text.size() + 1));
+  for (auto& [name, bytes] : blocks)
+    if (UINT format = RegisterClipboardFormat(name.c_str()))
+      SetClipboardData(format, GlobalFromBytes(bytes.data(), bytes.size()));
   if (opened) CloseClipboard();
 }
 

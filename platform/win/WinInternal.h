@@ -445,6 +445,7 @@ struct TState {
   std::vector<std::unique_ptr<THook>> Hooks;  // most recent first
   int HookDepth = 0;
   std::map<std::string, UINT> RegisteredMessages;  // key: upper-case name
+  std::map<UINT, std::string> RegisteredNames;     // each as first registered
   UINT NextRegisteredMessage = 0xC000;
   HWND Focus = nullptr;
   HWND Active = nullptr;

@@ -6,6 +6,8 @@
 // Everything runs on one thread. Text is UTF-8. Coordinates of a top-level window are
 // screen coordinates; those of a child window are relative to its parent's client area.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/Messages.h"
@@ -722,6 +724,11 @@ DWORD GetClipboardSequenceNumber();
 // Convenience for the layer and tests: CF_TEXT as UTF-8 (CF_UNICODETEXT kept in step).
 std::string GetClipboardTextUtf8();
 void SetClipboardTextUtf8(const std::string& text);
+// The formats registered by name that the clipboard holds, as (name, bytes); and the whole
+// clipboard replaced by a text and such named blocks (the desktop's clipboard coming in).
+std::vector<std::pair<std::string, std::string>> GetClipboardNamedBlocks();
+void SetClipboardContents(const std::string& text,
+                          const std::vector<std::pair<std::string, std::string>>& blocks);
 
 // ---------------------------------------------------------------------------------------
 // Miscellaneous
