@@ -261,7 +261,7 @@ struct TFreeXL {
 bool OpenXls(const std::string& FileName, TFreeXL& X) {
   if (freexl_open(FileName.c_str(), &X.H) != FREEXL_OK) return false;
   unsigned int password = 0;
-  if (freexl_get_info(X.H, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password) return false;
+  if (freexl_get_info(X.H, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED) return false;
   return true;
 }
 

@@ -39,6 +39,12 @@ int WriteToFile(void* Context, const char* Buffer, int Len) {
   return std::fwrite(Buffer, 1, static_cast<size_t>(Len), static_cast<std::FILE*>(Context)) == static_cast<size_t>(Len) ? Len : -1;
 }
 
+// Keeps the first error of a parse: the one that points at the fault.
+void KeepFirstError(void* Context, xmlError* Error) {
+  auto* first = static_cast<std::pair<int, int>*>(Context);
+  if (Error && first->first == 0) *first = {Error->code, Error->line};
+}
+
 struct TFileCloser {
   std::FILE* F;
   ~TFileCloser() {
@@ -105,9 +111,9 @@ void TDavEvadurAvuz::SaveToXML(const std::string& FileName, const std::string& L
       if (!IsBaseCell(rc, r)) continue;
       SaveCell(rc, r, v);
       if (v.empty() && !ExportEmptyCells) continue;
-      if (v.empty() && QuoteEmptyCells) v = "\"\"";
       const std::string& tag = tags[static_cast<size_t>(c - c0)];
-      line += "<" + tag + ">" + XMLCellEscape(v) + "</" + tag + ">\r\n";
+      // Two plain double quotes mark an empty cell, apart from a cell holding them.
+      line += "<" + tag + ">" + (v.empty() && QuoteEmptyCells ? std::string("\"\"") : XMLCellEscape(v)) + "</" + tag + ">\r\n";
     }
     line += "</" + RecordDescr + ">\r\n";
     put(line);
@@ -130,11 +136,14 @@ void TDavEvadurAvuz::LoadFromXML(const std::string& FileName, bool Nested) {
   xmlParserCtxt* ctxt = xmlNewParserCtxt();
   if (!ctxt) throw Exception("XMLDOM server component not found");
   // No network and no external entities: a document cannot make the reader fetch files.
+  std::pair<int, int> firstError{0, 0};
+  xmlSetStructuredErrorFunc(&firstError, KeepFirstError);
   xmlDoc* doc = xmlCtxtReadMemory(ctxt, static_cast<const char*>(m.Memory()), static_cast<int>(m.Size()), nullptr, nullptr,
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
   if (!doc || !ctxt->wellFormed || !xmlDocGetRootElement(doc)) {
-    const int code = ctxt->lastError.code ? ctxt->lastError.code : XML_ERR_DOCUMENT_EMPTY;
-    const int line = ctxt->lastError.line;
+    if (firstError.first == 0) firstError = {ctxt->lastError.code ? ctxt->lastError.code : XML_ERR_DOCUMENT_EMPTY, ctxt->lastError.line};
+    const int code = firstError.first, line = firstError.second;
     if (doc) xmlFreeDoc(doc);
     xmlFreeParserCtxt(ctxt);
     throw Exception("XMLDOM Parsing error " + std::to_string(code) + " on line " + std::to_string(line));
