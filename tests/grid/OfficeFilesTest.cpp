@@ -362,3 +362,20 @@ TEST_F(OfficeFilesTest, AppendToDocAtBookmarkOrAtTheEnd) {
   EXPECT_EQ(Raised<EVezIdidError>([&] { grid->AppendToDoc(Temp("none.docx"), "x"); }), "File not found " + Temp("none.docx"));
 }
 }  // namespace
+
+namespace {
+// ---- Access tables ------------------------------------------------------------------
+TEST_F(OfficeFilesTest, MDBFilesThatCannotBeReadRaise) {
+  Grid(2, 2, 0, 1);
+  grid->SetCellEx(1, 1, "kept");
+  const std::string missing = Temp("none.mdb");
+  EXPECT_EQ(Raised<EVezIdidError>([&] { grid->LoadFromMDBTable(missing, "T"); }), "Database file not found " + missing);
+  const std::string junk = Temp("junk.mdb");
+  WriteAll(junk, std::string(8192, 'x'));
+  EXPECT_EQ(Raised<EVezIdidError>([&] { grid->LoadFromMDBTable(junk, "T"); }), "Cannot open database " + junk);
+  // A table name cannot end the bracketed identifier it is quoted as.
+  EXPECT_EQ(Raised<EVezIdidError>([&] { grid->LoadFromMDBTable(junk, "T] UNION"); }), "Invalid table name T] UNION");
+  EXPECT_EQ(grid->GetCellEx(1, 1), "kept");
+  EXPECT_EQ(grid->ColCount(), 2);
+}
+}  // namespace
