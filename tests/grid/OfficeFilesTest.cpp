@@ -379,3 +379,39 @@ TEST_F(OfficeFilesTest, MDBFilesThatCannotBeReadRaise) {
   EXPECT_EQ(grid->ColCount(), 2);
 }
 }  // namespace
+
+namespace {
+TEST_F(OfficeFilesTest, MDBTableAgreesWithMdbExport) {
+  const std::string db = Temp("jet4.mdb");
+  const std::string script = std::string(LORM_SOURCE_DIR) + "/scripts/make_jet4_fixture.py";
+  ASSERT_EQ(Shell("/usr/bin/python3 '" + script + "' '" + db + "'"), 0);
+  std::string tables, exported;
+  FILE* p = ::popen(("mdb-tables -1 '" + db + "' 2>/dev/null; echo; mdb-export -Q -d '|' '" + db + "' Items 2>/dev/null").c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) exported.append(buf, n);
+  if (p) ::pclose(p);
+  ASSERT_EQ(exported, "Items\n\nName|Qty\nМанометр|3\nvalve & seal|12\n|-7\ngauge|\n");
+
+  Grid(4, 3, 1, 2);  // more columns than fields: the count follows the fields
+  grid->SetCellEx(1, 0, "title");
+  grid->LoadFromMDBTable(db, "Items");
+  EXPECT_EQ(grid->ColCount(), 3);
+  EXPECT_EQ(grid->RowCount(), 6);
+  EXPECT_EQ(grid->GetCellEx(1, 0), "title");
+  std::string ours = grid->GetCellEx(1, 1) + "|" + grid->GetCellEx(2, 1) + "\n";
+  for (int r = 2; r < grid->RowCount(); ++r) ours += grid->GetCellEx(1, r) + "|" + grid->GetCellEx(2, r) + "\n";
+  EXPECT_EQ("Items\n\n" + ours, exported);
+
+  // A query; a grid with more rows keeps them.
+  grid->SetRowCount(9);
+  grid->LoadFromMDBSQL(db, "SELECT Qty FROM Items WHERE Qty > 5");
+  EXPECT_EQ(grid->ColCount(), 2);
+  EXPECT_EQ(grid->GetCellEx(1, 1), "Qty");
+  EXPECT_EQ(grid->GetCellEx(1, 2), "12");
+  EXPECT_EQ(grid->RowCount(), 9);
+  // A name that is no table of the database, however it is spelled, is not run as SQL.
+  EXPECT_THROW(grid->LoadFromMDBTable(db, "Items WHERE 1=0"), EVezIdidError);
+  EXPECT_THROW(grid->LoadFromMDBSQL(db, "SELEC nonsense"), EVezIdidError);
+}
+}  // namespace
