@@ -303,6 +303,8 @@ TEST_F(OfficeFilesTest, DocxAndOdtTablesAreReadByTheirLibraries) {
       "print([p.getAttribute('stylename') for p in rows[1].getElementsByType(text.P)])\n";
   EXPECT_EQ(Python(readOdt, odt),
             "1 2 3\n['Имя', 'Σ', '']\n['x & y', '', 'two\\nlines']\n[None, 'GridCellRight', 'GridCellCenter']\n");
+  for (const char* name : {"no/dir/t.docx", "no/dir/t.odt"})
+    EXPECT_EQ(Raised<EVezIdidError>([&] { grid->SaveToDOC(Temp(name)); }), "Cannot Create file " + Temp(name));
 }
 
 TEST_F(OfficeFilesTest, AppendToDocAtBookmarkOrAtTheEnd) {
