@@ -123,6 +123,17 @@ TEST_F(OfficeFilesTest, XMLHeaderRowAndAttributeRecords) {
   // A record holding one field element is one cell named after the record.
   EXPECT_EQ(grid->GetCellEx(0, 3), "7");
   EXPECT_EQ(grid->RowCount(), 4);
+
+  // Nested: a record's attributes take a row, its children the rows below, indented.
+  WriteAll(f, "<l><order no=\"5\"><item>x</item><qty>2</qty></order></l>");
+  Grid(1, 1, 0, 0);
+  grid->ExportFixedCells = false;
+  grid->LoadFromXML(f, true);
+  EXPECT_EQ(grid->GetCellEx(0, 0), "5");
+  EXPECT_EQ(grid->GetCellEx(1, 1), "x");
+  EXPECT_EQ(grid->GetCellEx(2, 1), "2");
+  EXPECT_EQ(grid->ColCount(), 3);
+  EXPECT_EQ(grid->RowCount(), 2);
 }
 
 TEST_F(OfficeFilesTest, XMLEncodingIsDeclaredAndKept) {
