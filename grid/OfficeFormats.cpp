@@ -63,6 +63,8 @@ bool TZipPackageReader::Read(const std::string& Name, std::string& Out) const {
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat(FZip, Name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
+  // A part claiming more than any real document holds is refused rather than allocated.
+  if (st.size > (zip_uint64_t{1} << 30)) return false;
   zip_file_t* f = zip_fopen(FZip, Name.c_str(), 0);
   if (!f) return false;
   Out.resize(static_cast<size_t>(st.size));
