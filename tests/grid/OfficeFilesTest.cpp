@@ -318,7 +318,7 @@ TEST_F(OfficeFilesTest, DocxAndOdtTablesAreReadByTheirLibraries) {
     EXPECT_EQ(Raised<EVezIdidError>([&] { grid->SaveToDOC(Temp(name)); }), "Cannot Create file " + Temp(name));
 }
 
-TEST_F(OfficeFilesTest, AppendToDocAtBookmarkOrAtTheEnd) {
+TEST_F(OfficeFilesTest, AppendToDocxAtBookmarkOrAtTheEnd) {
   Grid(2, 1, 0, 0);
   grid->SetCellEx(0, 0, "cell");
   const std::string f = Temp("b.docx");
@@ -347,6 +347,10 @@ TEST_F(OfficeFilesTest, AppendToDocAtBookmarkOrAtTheEnd) {
   grid->AppendToDoc(f, "nowhere");
   EXPECT_EQ(Python(order, f), "one [cell] two three [end]\n");
 
+}
+
+TEST_F(OfficeFilesTest, AppendToOdtAtBookmarkOrAtTheEnd) {
+  Grid(2, 1, 0, 0);
   const std::string o = Temp("b.odt");
   const char* makeOdt =
       "import sys\n"
@@ -372,6 +376,9 @@ TEST_F(OfficeFilesTest, AppendToDocAtBookmarkOrAtTheEnd) {
   EXPECT_EQ(Python(orderOdt, o), "one [cell] two\n");
   grid->AppendToDoc(o, "");
   EXPECT_EQ(Python(orderOdt, o), "one [cell] two [cell]\n");
+}
+
+TEST_F(OfficeFilesTest, AppendToMissingDocumentRaises) {
   EXPECT_EQ(Raised<EVezIdidError>([&] { grid->AppendToDoc(Temp("none.docx"), "x"); }), "File not found " + Temp("none.docx"));
 }
 }  // namespace
