@@ -2274,6 +2274,31 @@ public:
   void SaveToHTML(const std::string& FileName, bool Preview = false);
   void AppendToHTML(const std::string& FileName) { OutputToHTML(FileName, true); }
 
+  // ==== XML (VezIdidXML.cpp) and office files: workbooks (VezIdidOfficeXLS.cpp),
+  // word-processor tables (VezIdidOfficeDoc.cpp), Access tables (VezIdidOfficeMDB.cpp). ==
+  // The declared encoding of written XML; characters it lacks travel as references.
+  std::string XMLEncoding = "ISO-8859-1";
+  void SaveToXML(const std::string& FileName, const std::string& ListDescr, const std::string& RecordDescr,
+                 TStrings* FieldDescr, bool ExportEmptyCells);
+  void LoadFromXML(const std::string& FileName, bool Nested = false);
+  // Worksheets of .xls (BIFF) and .xlsx files; the caller frees the list.
+  TStringList* GetXLSSheets(const std::string& FileName);
+  void LoadFromXLS(const std::string& FileName) { LoadXLS(FileName, std::string()); }
+  void LoadFromXLSSheet(const std::string& FileName, const std::string& SheetName) { LoadXLS(FileName, SheetName); }
+  void LoadXLS(const std::string& FileName, const std::string& SheetName);
+  // .xlsx only: a new workbook, or the named sheet added to (or replaced in) a workbook.
+  void SaveToXLS(const std::string& FileName, bool CreateNewWorkbook = true) { SaveXLS(FileName, std::string(), CreateNewWorkbook); }
+  void SaveToXLSSheet(const std::string& FileName, const std::string& SheetName) { SaveXLS(FileName, SheetName, false); }
+  void SaveXLS(const std::string& FileName, const std::string& SheetName, bool CreateNewWorkbook);
+  // A paragraph with the grid's text and a table of all cells into .odt (by the name's
+  // ending) or .docx; AppendToDoc puts it at a bookmark of an existing document or at its end.
+  void SaveToDOC(const std::string& FileName, bool CreateNewDocument = true) { SaveToDOCInt(FileName, std::string(), false, CreateNewDocument); }
+  void AppendToDoc(const std::string& FileName, const std::string& Bookmark) { SaveToDOCInt(FileName, Bookmark, true, false); }
+  void SaveToDOCInt(const std::string& FileName, const std::string& Bookmark, bool Append, bool CreateNewDocument);
+  // Access (Jet) databases through mdbtools' SQL engine.
+  void LoadFromMDBTable(const std::string& DatabaseFile, const std::string& Table);
+  void LoadFromMDBSQL(const std::string& DatabaseFile, const std::string& SQL);
+
   // Scaling: the base grid's, then the fixed and active-cell fonts.
   void ChangeScale(int M, int D) override;
   // Whether the common controls are 4.70 or later (always so here).

@@ -1,0 +1,187 @@
+// The grid's office files and XML with 1,000,000 cells (100,000 rows of 10 columns), each
+// against plain library code doing the same work in the same run: saving .xlsx against
+// libxlsxwriter writing the same strings in a loop, loading it against libzip and
+// libxml2 reading the same sheet, XML saving against writing the same bytes and XML
+// loading against parsing them.
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "grid/VezIdid.h"
+#include "platform/backend/Headless.h"
+
+namespace {
+constexpr int kRows = 100000, kCols = 10;
+
+double Seconds(std::chrono::steady_clock::time_point From) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - From).count();
+}
+
+std::string Temp(const char* Name) {
+  return (std::filesystem::temp_directory_path() / ("lorm-office-bench-" + std::to_string(::getpid()) + Name)).string();
+}
+
+std::string CellText(int c, int r) { return c % 2 ? std::to_string(r * kCols + c) : "cell " + std::to_string(r) + ":" + std::to_string(c); }
+
+void Fill(TDavEvadurAvuz& Grid) {
+  Grid.SetFixedRows(0);
+  Grid.SetFixedCols(0);
+  Grid.SetColCount(kCols);
+  Grid.SetRowCount(kRows);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) Grid.SetCellEx(c, r, CellText(c, r));
+}
+
+std::string ReadFile(const std::string& Path) {
+  std::string s;
+  if (FILE* f = std::fopen(Path.c_str(), "rb")) {
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+  }
+  return s;
+}
+
+void Report(benchmark::State& State, double Grid, double Plain, const char* PlainName) {
+  const double n = static_cast<double>(State.iterations());
+  State.counters["grid_ms"] = 1000 * Grid / n;
+  State.counters[PlainName] = 1000 * Plain / n;
+  State.counters["time_ratio"] = Grid / Plain;
+}
+
+void BM_GridSaveXLSX(benchmark::State& State) {
+  THeadlessScope scope;
+  TDavEvadurAvuz grid(nullptr);
+  Fill(grid);
+  const std::string a = Temp("a.xlsx"), b = Temp("b.xlsx");
+  double g = 0, p = 0;
+  for (auto _ : State) {
+    auto t0 = std::chrono::steady_clock::now();
+    grid.SaveToXLS(a);
+    g += Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    lxw_workbook* wb = workbook_new(b.c_str());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c) {
+        const std::string s = grid.GetCellEx(c, r);
+        if (c % 2) worksheet_write_number(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), std::strtod(s.c_str(), nullptr), nullptr);
+        else worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), s.c_str(), nullptr);
+      }
+    workbook_close(wb);
+    p += Seconds(t0);
+  }
+  std::remove(a.c_str());
+  std::remove(b.c_str());
+  Report(State, g, p, "libxlsxwriter_ms");
+}
+BENCHMARK(BM_GridSaveXLSX)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Plain reading: the shared strings and the sheet parsed, every cell's text collected.
+size_t PlainReadXLSX(const std::string& Path) {
+  int err = 0;
+  zip_t* z = zip_open(Path.c_str(), ZIP_RDONLY, &err);
+  auto part = [&](const char* name) {
+    std::string s;
+    zip_stat_t st;
+    if (zip_stat(z, name, 0, &st) != 0) return s;
+    s.resize(st.size);
+    zip_file_t* f = zip_fopen(z, name, 0);
+    zip_fread(f, s.data(), st.size);
+    zip_fclose(f);
+    return s;
+  };
+  const std::string sst = part("xl/sharedStrings.xml"), sheet = part("xl/worksheets/sheet1.xml");
+  zip_discard(z);
+  std::vector<std::string> strings, cells;
+  xmlDoc* d = xmlReadMemory(sst.data(), static_cast<int>(sst.size()), nullptr, nullptr, XML_PARSE_HUGE);
+  for (xmlNode* si = xmlDocGetRootElement(d)->children; si; si = si->next) {
+    xmlChar* t = xmlNodeGetContent(si);
+    strings.emplace_back(reinterpret_cast<char*>(t));
+    xmlFree(t);
+  }
+  xmlFreeDoc(d);
+  d = xmlReadMemory(sheet.data(), static_cast<int>(sheet.size()), nullptr, nullptr, XML_PARSE_HUGE);
+  for (xmlNode* n = xmlDocGetRootElement(d)->children; n; n = n->next) {
+    if (!xmlStrEqual(n->name, BAD_CAST "sheetData")) continue;
+    for (xmlNode* row = n->children; row; row = row->next)
+      for (xmlNode* c = row->children; c; c = c->next) {
+        xmlChar* t = xmlNodeGetContent(c);
+        xmlChar* type = xmlGetProp(c, BAD_CAST "t");
+        cells.push_back(type ? strings[std::strtoul(reinterpret_cast<char*>(t), nullptr, 10)] : reinterpret_cast<char*>(t));
+        xmlFree(type);
+        xmlFree(t);
+      }
+  }
+  xmlFreeDoc(d);
+  return cells.size();
+}
+
+void BM_GridLoadXLSX(benchmark::State& State) {
+  THeadlessScope scope;
+  TDavEvadurAvuz grid(nullptr);
+  Fill(grid);
+  const std::string a = Temp("l.xlsx");
+  grid.SaveToXLS(a);
+  double g = 0, p = 0;
+  for (auto _ : State) {
+    auto t0 = std::chrono::steady_clock::now();
+    grid.LoadFromXLS(a);
+    g += Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(PlainReadXLSX(a));
+    p += Seconds(t0);
+  }
+  std::remove(a.c_str());
+  Report(State, g, p, "libzip_libxml2_ms");
+}
+BENCHMARK(BM_GridLoadXLSX)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_GridXML(benchmark::State& State) {
+  THeadlessScope scope;
+  TDavEvadurAvuz grid(nullptr);
+  Fill(grid);
+  grid.XMLEncoding = "UTF-8";
+  const std::string a = Temp("a.xml"), b = Temp("b.xml");
+  double gs = 0, ps = 0, gl = 0, pl = 0;
+  for (auto _ : State) {
+    auto t0 = std::chrono::steady_clock::now();
+    grid.SaveToXML(a, "list", "rec", nullptr, true);
+    gs += Seconds(t0);
+    const std::string bytes = ReadFile(a);
+    t0 = std::chrono::steady_clock::now();
+    FILE* f = std::fopen(b.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    ps += Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    grid.LoadFromXML(a);
+    gl += Seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    const std::string again = ReadFile(b);
+    xmlDoc* d = xmlReadMemory(again.data(), static_cast<int>(again.size()), nullptr, nullptr, XML_PARSE_HUGE);
+    xmlFreeDoc(d);
+    pl += Seconds(t0);
+  }
+  std::remove(a.c_str());
+  std::remove(b.c_str());
+  const double n = static_cast<double>(State.iterations());
+  State.counters["save_ms"] = 1000 * gs / n;
+  State.counters["write_bytes_ms"] = 1000 * ps / n;
+  State.counters["save_ratio"] = gs / ps;
+  State.counters["load_ms"] = 1000 * gl / n;
+  State.counters["parse_ms"] = 1000 * pl / n;
+  State.counters["load_ratio"] = gl / pl;
+}
+BENCHMARK(BM_GridXML)->Unit(benchmark::kMillisecond)->Iterations(1);
+}  // namespace

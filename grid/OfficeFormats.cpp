@@ -1,0 +1,120 @@
+// Column letters, zip packages through libzip and XML escaping for the office exchange.
+#include "grid/OfficeFormats.h"
+
+#include <zip.h>
+
+#include <climits>
+
+std::string XLSColumnLetters(int Col) {
+  std::string s;
+  while (Col > 0) {
+    --Col;
+    s.insert(s.begin(), static_cast<char>('A' + Col % 26));
+    Col /= 26;
+  }
+  return s;
+}
+
+int XLSColumnNumber(const std::string& Letters) {
+  if (Letters.empty()) return 0;
+  long long n = 0;
+  for (char c : Letters) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c < 'A' || c > 'Z') return 0;
+    n = n * 26 + (c - 'A' + 1);
+    if (n > INT_MAX) return 0;
+  }
+  return static_cast<int>(n);
+}
+
+std::string XMLTextEscape(const std::string& S) {
+  std::string r;
+  r.reserve(S.size());
+  for (char c : S) {
+    switch (c) {
+      case '&': r += "&amp;"; break;
+      case '<': r += "&lt;"; break;
+      case '>': r += "&gt;"; break;
+      case '"': r += "&quot;"; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------
+TZipPackageReader::~TZipPackageReader() {
+  if (FZip) zip_discard(FZip);
+}
+
+bool TZipPackageReader::Open(const std::string& FileName) {
+  int err = 0;
+  FZip = zip_open(FileName.c_str(), ZIP_RDONLY, &err);
+  return FZip != nullptr;
+}
+
+bool TZipPackageReader::Has(const std::string& Name) const {
+  return FZip && zip_name_locate(FZip, Name.c_str(), 0) >= 0;
+}
+
+bool TZipPackageReader::Read(const std::string& Name, std::string& Out) const {
+  Out.clear();
+  if (!FZip) return false;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat(FZip, Name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
+  // A part claiming more than any real document holds is refused rather than allocated.
+  if (st.size > (zip_uint64_t{1} << 30)) return false;
+  zip_file_t* f = zip_fopen(FZip, Name.c_str(), 0);
+  if (!f) return false;
+  Out.resize(static_cast<size_t>(st.size));
+  zip_int64_t got = 0;
+  while (got < static_cast<zip_int64_t>(st.size)) {
+    const zip_int64_t n = zip_fread(f, Out.data() + got, st.size - static_cast<zip_uint64_t>(got));
+    if (n <= 0) break;
+    got += n;
+  }
+  zip_fclose(f);
+  return got == static_cast<zip_int64_t>(st.size);
+}
+
+// ---------------------------------------------------------------------------------------
+namespace {
+// Adds (or replaces) the parts; the bytes must live until the archive is closed.
+bool AddParts(zip_t* z, const std::vector<TPackagePart>& Parts, bool FirstStored) {
+  for (size_t i = 0; i < Parts.size(); ++i) {
+    zip_source_t* src = zip_source_buffer(z, Parts[i].second.data(), Parts[i].second.size(), 0);
+    if (!src) return false;
+    const zip_int64_t idx = zip_file_add(z, Parts[i].first.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (idx < 0) {
+      zip_source_free(src);
+      return false;
+    }
+    if (i == 0 && FirstStored && zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0) != 0)
+      return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool WriteZipPackage(const std::string& FileName, const std::vector<TPackagePart>& Parts, bool FirstStored) {
+  int err = 0;
+  zip_t* z = zip_open(FileName.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!z) return false;
+  if (!AddParts(z, Parts, FirstStored)) {
+    zip_discard(z);
+    return false;
+  }
+  return zip_close(z) == 0 || (zip_discard(z), false);
+}
+
+bool UpdateZipPackage(const std::string& FileName, const std::vector<TPackagePart>& Parts) {
+  int err = 0;
+  zip_t* z = zip_open(FileName.c_str(), 0, &err);
+  if (!z) return false;
+  if (!AddParts(z, Parts, false)) {
+    zip_discard(z);
+    return false;
+  }
+  return zip_close(z) == 0 || (zip_discard(z), false);
+}

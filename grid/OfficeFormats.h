@@ -1,0 +1,41 @@
+#pragma once
+// Small helpers shared by the grid's office file exchange: spreadsheet column letters,
+// zip packages (the containers of .xlsx, .docx and .odt) and XML text escaping.
+#include <string>
+#include <utility>
+#include <vector>
+
+// A1 notation of a 1-based column: 1 is "A", 26 "Z", 27 "AA", 703 "AAA"; "" below 1.
+std::string XLSColumnLetters(int Col);
+// The 1-based column of its letters (either case); 0 when the text is empty, holds
+// anything but letters or is beyond the largest int.
+int XLSColumnNumber(const std::string& Letters);
+
+// Escapes &, <, > and " for XML text and attribute values.
+std::string XMLTextEscape(const std::string& S);
+
+// One entry of a zip package: its name and bytes.
+using TPackagePart = std::pair<std::string, std::string>;
+
+// Read-only view of a zip package. Open fails (false) for missing files and non-zips.
+class TZipPackageReader {
+public:
+  TZipPackageReader() = default;
+  TZipPackageReader(const TZipPackageReader&) = delete;
+  TZipPackageReader& operator=(const TZipPackageReader&) = delete;
+  ~TZipPackageReader();
+  bool Open(const std::string& FileName);
+  bool Has(const std::string& Name) const;
+  // The entry's bytes; false when it is missing or cannot be read.
+  bool Read(const std::string& Name, std::string& Out) const;
+
+private:
+  struct zip* FZip = nullptr;
+};
+
+// Writes a new package (overwriting the file); with FirstStored the first part is kept
+// uncompressed (the "mimetype" entry of OpenDocument files). False when it fails.
+bool WriteZipPackage(const std::string& FileName, const std::vector<TPackagePart>& Parts, bool FirstStored);
+// Replaces or adds parts of an existing package, leaving the other parts as they are.
+// The file is rewritten as a whole only when every change succeeded.
+bool UpdateZipPackage(const std::string& FileName, const std::vector<TPackagePart>& Parts);

@@ -1,0 +1,551 @@
+// Worksheets: .xls (BIFF) read through libfreexl, .xlsx read from its package through
+// libzip and libxml2, new workbooks written by libxlsxwriter, and a named sheet added to
+// (or replaced in) an existing .xlsx by editing the package so that its other parts stay
+// as they are. Reading takes the sheet's used range; writing starts at row 1.
+#include <freexl.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/DizUtil.h"
+#include "grid/OfficeFormats.h"
+#include "grid/VezIdid.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+const char* const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char* const kPkgRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
+const char* const kSheetType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+const char* const kSheetContent = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+
+// The hourglass while a workbook is read or written, the previous cursor afterwards.
+struct THourGlass {
+  TCursor Saved = Screen->Cursor();
+  THourGlass() { Screen->SetCursor(crHourGlass); }
+  ~THourGlass() { Screen->SetCursor(Saved); }
+};
+
+[[noreturn]] void BadFile() { throw Exception("Incorrect XLS file"); }
+
+// ---- XML of package parts, addressed by local names ----------------------------------
+struct TXmlDoc {
+  xmlDoc* D = nullptr;
+  TXmlDoc() = default;
+  TXmlDoc(const TXmlDoc&) = delete;
+  TXmlDoc& operator=(const TXmlDoc&) = delete;
+  ~TXmlDoc() {
+    if (D) xmlFreeDoc(D);
+  }
+  bool Parse(const std::string& Bytes) {
+    D = xmlReadMemory(Bytes.data(), static_cast<int>(Bytes.size()), nullptr, nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+    return D && xmlDocGetRootElement(D);
+  }
+  xmlNode* Root() const { return xmlDocGetRootElement(D); }
+  std::string Dump() const {
+    xmlChar* mem = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(D, &mem, &size, "UTF-8");
+    std::string s(reinterpret_cast<const char*>(mem), static_cast<size_t>(size));
+    xmlFree(mem);
+    return s;
+  }
+};
+
+bool Is(const xmlNode* n, const char* Local) {
+  return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST Local);
+}
+xmlNode* Child(xmlNode* n, const char* Local) {
+  for (xmlNode* k = n ? n->children : nullptr; k; k = k->next)
+    if (Is(k, Local)) return k;
+  return nullptr;
+}
+std::string Attr(xmlNode* n, const char* Name, const char* Ns = nullptr) {
+  xmlChar* v = Ns ? xmlGetNsProp(n, BAD_CAST Name, BAD_CAST Ns) : xmlGetNoNsProp(n, BAD_CAST Name);
+  std::string s = v ? reinterpret_cast<const char*>(v) : "";
+  xmlFree(v);
+  return s;
+}
+std::string Text(xmlNode* n) {
+  xmlChar* v = xmlNodeGetContent(n);
+  std::string s = v ? reinterpret_cast<const char*>(v) : "";
+  xmlFree(v);
+  return s;
+}
+// Text of rich text: the <t> runs, without phonetic runs.
+std::string RunText(xmlNode* n) {
+  std::string s;
+  for (xmlNode* k = n->children; k; k = k->next) {
+    if (Is(k, "t")) s += Text(k);
+    else if (Is(k, "r")) s += RunText(k);
+  }
+  return s;
+}
+
+// A relationship target relative to the folder of the part that holds it.
+std::string ResolveTarget(const std::string& PartDir, const std::string& Target) {
+  if (!Target.empty() && Target[0] == '/') return Target.substr(1);
+  std::string dir = PartDir, t = Target;
+  while (t.compare(0, 3, "../") == 0) {
+    t = t.substr(3);
+    const size_t p = dir.find_last_of('/', dir.size() >= 2 ? dir.size() - 2 : 0);
+    dir = p == std::string::npos ? std::string() : dir.substr(0, p + 1);
+  }
+  return dir + t;
+}
+std::string DirOf(const std::string& Part) {
+  const size_t p = Part.rfind('/');
+  return p == std::string::npos ? std::string() : Part.substr(0, p + 1);
+}
+std::string RelsOf(const std::string& Part) {
+  const size_t p = Part.rfind('/');
+  return p == std::string::npos ? "_rels/" + Part + ".rels" : Part.substr(0, p + 1) + "_rels/" + Part.substr(p + 1) + ".rels";
+}
+
+struct TXlsxSheet {
+  std::string Name, Id, Part;
+};
+struct TXlsxBook {
+  std::string WorkbookPart, SharedStringsPart;
+  std::vector<TXlsxSheet> Sheets;
+  size_t ActiveTab = 0;
+};
+
+// The workbook's sheets from an open .xlsx package; false when it is not one.
+bool ReadXlsxBook(const TZipPackageReader& Zip, TXlsxBook& Book) {
+  std::string bytes;
+  Book.WorkbookPart = "xl/workbook.xml";
+  if (Zip.Read("_rels/.rels", bytes)) {
+    TXmlDoc rels;
+    if (rels.Parse(bytes))
+      for (xmlNode* r = rels.Root()->children; r; r = r->next)
+        if (Is(r, "Relationship") && Attr(r, "Type").ends_with("/officeDocument"))
+          Book.WorkbookPart = ResolveTarget("", Attr(r, "Target"));
+  }
+  TXmlDoc wb;
+  if (!Zip.Read(Book.WorkbookPart, bytes) || !wb.Parse(bytes)) return false;
+  std::vector<std::pair<std::string, std::string>> targets;  // id, part
+  TXmlDoc rels;
+  if (Zip.Read(RelsOf(Book.WorkbookPart), bytes) && rels.Parse(bytes)) {
+    for (xmlNode* r = rels.Root()->children; r; r = r->next) {
+      if (!Is(r, "Relationship")) continue;
+      const std::string part = ResolveTarget(DirOf(Book.WorkbookPart), Attr(r, "Target"));
+      targets.emplace_back(Attr(r, "Id"), part);
+      if (Attr(r, "Type").ends_with("/sharedStrings")) Book.SharedStringsPart = part;
+    }
+  }
+  if (xmlNode* views = Child(wb.Root(), "bookViews"))
+    if (xmlNode* v = Child(views, "workbookView")) Book.ActiveTab = static_cast<size_t>(std::max(0L, std::strtol(Attr(v, "activeTab").c_str(), nullptr, 10)));
+  for (xmlNode* s = Child(Child(wb.Root(), "sheets"), "sheet"); s; s = s->next) {
+    if (!Is(s, "sheet")) continue;
+    TXlsxSheet sh{Attr(s, "name"), Attr(s, "id", kRelNs), {}};
+    for (auto& [id, part] : targets)
+      if (id == sh.Id) sh.Part = part;
+    Book.Sheets.push_back(sh);
+  }
+  return true;
+}
+
+// A sheet read into memory: its used range (1-based, inclusive) and texts by position.
+struct TSheetValues {
+  int C0 = 1, R0 = 1, C1 = 1, R1 = 1;
+  std::vector<std::tuple<int, int, std::string>> Cells;  // column, row, text
+};
+
+// "B2" to column 2, row 2; false when it is not a cell reference.
+bool SplitRef(const std::string& Ref, int& Col, int& Row) {
+  size_t i = 0;
+  while (i < Ref.size() && std::isalpha(static_cast<unsigned char>(Ref[i]))) ++i;
+  Col = XLSColumnNumber(Ref.substr(0, i));
+  if (i == Ref.size() || Col <= 0) return false;
+  char* end = nullptr;
+  const long r = std::strtol(Ref.c_str() + i, &end, 10);
+  if (*end || r <= 0 || r > 1048576 || !std::isdigit(static_cast<unsigned char>(Ref[i]))) return false;
+  Row = static_cast<int>(r);
+  return true;
+}
+
+std::string NumberText(double V) {
+  if (V == std::floor(V) && std::fabs(V) < 1e15) return std::to_string(static_cast<long long>(V));
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15G", V);
+  return buf;
+}
+
+void ReadXlsxSheet(const TZipPackageReader& Zip, const TXlsxBook& Book, const TXlsxSheet& Sheet, TSheetValues& Out) {
+  std::vector<std::string> shared;
+  std::string bytes;
+  if (!Book.SharedStringsPart.empty() && Zip.Read(Book.SharedStringsPart, bytes)) {
+    TXmlDoc sst;
+    if (!sst.Parse(bytes)) BadFile();
+    for (xmlNode* si = sst.Root()->children; si; si = si->next)
+      if (Is(si, "si")) shared.push_back(RunText(si));
+  }
+  TXmlDoc doc;
+  if (!Zip.Read(Sheet.Part, bytes) || !doc.Parse(bytes)) BadFile();
+  bool haveDim = false;
+  if (xmlNode* dim = Child(doc.Root(), "dimension")) {
+    const std::string ref = Attr(dim, "ref");
+    const size_t colon = ref.find(':');
+    if (colon == std::string::npos) {
+      haveDim = SplitRef(ref, Out.C0, Out.R0);
+      Out.C0 = Out.R0 = Out.C1 = Out.R1 = 1;
+    } else {
+      haveDim = SplitRef(ref.substr(0, colon), Out.C0, Out.R0) && SplitRef(ref.substr(colon + 1), Out.C1, Out.R1);
+      if (!haveDim || Out.C1 < Out.C0 || Out.R1 < Out.R0) BadFile();
+    }
+  }
+  int minC = INT32_MAX, minR = INT32_MAX, maxC = 0, maxR = 0;
+  int rowNo = 0;
+  for (xmlNode* row = Child(Child(doc.Root(), "sheetData"), "row"); row; row = row->next) {
+    if (!Is(row, "row")) continue;
+    const std::string rr = Attr(row, "r");
+    rowNo = rr.empty() ? rowNo + 1 : std::atoi(rr.c_str());
+    if (rowNo <= 0) BadFile();
+    int colNo = 0;
+    for (xmlNode* c = row->children; c; c = c->next) {
+      if (!Is(c, "c")) continue;
+      const std::string ref = Attr(c, "r");
+      int col = colNo + 1, r = rowNo;
+      if (!ref.empty() && !SplitRef(ref, col, r)) BadFile();
+      colNo = col;
+      const std::string t = Attr(c, "t");
+      xmlNode* v = Child(c, "v");
+      std::string text;
+      bool has = true;
+      if (t == "inlineStr") {
+        xmlNode* is = Child(c, "is");
+        has = is != nullptr;
+        if (is) text = RunText(is);
+      } else if (!v || t == "e") {
+        has = false;
+      } else if (t == "s") {
+        char* end = nullptr;
+        const std::string idx = Text(v);
+        const long k = std::strtol(idx.c_str(), &end, 10);
+        if (idx.empty() || *end || k < 0 || static_cast<size_t>(k) >= shared.size()) BadFile();
+        text = shared[static_cast<size_t>(k)];
+      } else if (t == "b") {
+        text = Text(v) == "1" ? "True" : "False";
+      } else if (t == "str" || t == "d") {
+        text = Text(v);
+      } else {
+        const std::string n = Text(v);
+        char* end = nullptr;
+        const double d = std::strtod(n.c_str(), &end);
+        if (n.empty() || *end) BadFile();
+        text = NumberText(d);
+      }
+      if (!has || text.empty()) continue;
+      minC = std::min(minC, col), maxC = std::max(maxC, col), minR = std::min(minR, r), maxR = std::max(maxR, r);
+      Out.Cells.emplace_back(col, r, std::move(text));
+    }
+  }
+  if (!haveDim && maxC > 0) Out.C0 = minC, Out.R0 = minR, Out.C1 = maxC, Out.R1 = maxR;
+}
+
+// ---- .xls through libfreexl -----------------------------------------------------------
+struct TFreeXL {
+  const void* H = nullptr;
+  ~TFreeXL() {
+    if (H) freexl_close(H);
+  }
+};
+
+bool OpenXls(const std::string& FileName, TFreeXL& X) {
+  if (freexl_open(FileName.c_str(), &X.H) != FREEXL_OK) return false;
+  unsigned int password = 0;
+  if (freexl_get_info(X.H, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED) return false;
+  return true;
+}
+
+std::vector<std::string> XlsSheetNames(const TFreeXL& X) {
+  unsigned int count = 0;
+  std::vector<std::string> names;
+  if (freexl_get_info(X.H, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) BadFile();
+  for (unsigned int i = 0; i < count; ++i) {
+    const char* name = nullptr;
+    if (freexl_get_worksheet_name(X.H, static_cast<unsigned short>(i), &name) != FREEXL_OK) BadFile();
+    names.push_back(name ? name : "");
+  }
+  return names;
+}
+
+void ReadXlsSheet(const TFreeXL& X, size_t Index, TSheetValues& Out) {
+  unsigned int rows = 0;
+  unsigned short cols = 0;
+  if (freexl_select_active_worksheet(X.H, static_cast<unsigned short>(Index)) != FREEXL_OK ||
+      freexl_worksheet_dimensions(X.H, &rows, &cols) != FREEXL_OK)
+    BadFile();
+  int minC = INT32_MAX, minR = INT32_MAX, maxC = 0, maxR = 0;
+  for (unsigned int r = 0; r < rows; ++r) {
+    for (unsigned short c = 0; c < cols; ++c) {
+      FreeXL_CellValue v;
+      if (freexl_get_cell_value(X.H, r, c, &v) != FREEXL_OK) BadFile();
+      std::string text;
+      switch (v.type) {
+        case FREEXL_CELL_INT: text = std::to_string(v.value.int_value); break;
+        case FREEXL_CELL_DOUBLE: text = NumberText(v.value.double_value); break;
+        case FREEXL_CELL_TEXT: case FREEXL_CELL_SST_TEXT: case FREEXL_CELL_DATE: case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME: text = v.value.text_value ? v.value.text_value : ""; break;
+        default: break;
+      }
+      if (text.empty()) continue;
+      const int col = c + 1, row = static_cast<int>(r) + 1;
+      minC = std::min(minC, col), maxC = std::max(maxC, col), minR = std::min(minR, row), maxR = std::max(maxR, row);
+      Out.Cells.emplace_back(col, row, std::move(text));
+    }
+  }
+  if (maxC > 0) Out.C0 = minC, Out.R0 = minR, Out.C1 = maxC, Out.R1 = maxR;
+}
+
+bool FileExists(const std::string& FileName) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(FileName, ec);
+}
+
+bool IsZip(const std::string& FileName) {
+  std::FILE* f = std::fopen(FileName.c_str(), "rb");
+  if (!f) return false;
+  char sig[2] = {};
+  const bool zip = std::fread(sig, 1, 2, f) == 2 && sig[0] == 'P' && sig[1] == 'K';
+  std::fclose(f);
+  return zip;
+}
+
+// ---- writing ----------------------------------------------------------------------------
+// A plain decimal number ("-12", "3.5", "1E-3") that a worksheet keeps as a number; texts
+// such as "007", "+1" or " 2" stay texts so that nothing of them is lost.
+bool IsPlainNumber(const std::string& s, double& V) {
+  size_t i = 0;
+  if (i < s.size() && s[i] == '-') ++i;
+  const size_t d0 = i;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+  if (i == d0 || (s[d0] == '0' && i - d0 > 1)) return false;
+  if (i < s.size() && s[i] == '.') {
+    const size_t f0 = ++i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    if (i == f0) return false;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    const size_t e0 = i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    if (i == e0) return false;
+  }
+  if (i != s.size()) return false;
+  V = std::strtod(s.c_str(), nullptr);
+  return std::isfinite(V);
+}
+
+// Text for a worksheet cell: control characters XML cannot hold travel as _xHHHH_.
+std::string SheetText(const std::string& s) {
+  std::string r;
+  for (char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+      char buf[10];
+      std::snprintf(buf, sizeof buf, "_x%04X_", c);
+      r += buf;
+    } else {
+      r += ch;
+    }
+  }
+  return XMLTextEscape(r);
+}
+
+std::string SheetPartXml(const std::vector<std::vector<std::string>>& Rows, int Cols) {
+  std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                  "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+  const std::string last = Rows.empty() || Cols <= 0 ? "A1" : XLSColumnLetters(Cols) + std::to_string(Rows.size());
+  x += "<dimension ref=\"" + (last == "A1" ? last : "A1:" + last) + "\"/><sheetData>";
+  std::vector<std::string> letters;
+  for (int c = 1; c <= Cols; ++c) letters.push_back(XLSColumnLetters(c));
+  for (size_t r = 0; r < Rows.size(); ++r) {
+    const std::string rn = std::to_string(r + 1);
+    x += "<row r=\"" + rn + "\">";
+    for (size_t c = 0; c < Rows[r].size(); ++c) {
+      const std::string& v = Rows[r][c];
+      if (v.empty()) continue;
+      double d;
+      if (IsPlainNumber(v, d)) x += "<c r=\"" + letters[c] + rn + "\"><v>" + v + "</v></c>";
+      else x += "<c r=\"" + letters[c] + rn + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + SheetText(v) + "</t></is></c>";
+    }
+    x += "</row>";
+  }
+  return x + "</sheetData></worksheet>";
+}
+
+bool SameSheetName(const std::string& A, const std::string& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(A[i])) != std::tolower(static_cast<unsigned char>(B[i]))) return false;
+  return true;
+}
+
+// Adds the sheet to the .xlsx package, or replaces the sheet of that name.
+bool PutSheetIntoPackage(const std::string& FileName, const std::string& SheetName, const std::string& SheetXml) {
+  std::vector<TPackagePart> parts;
+  {
+    TZipPackageReader zip;
+    TXlsxBook book;
+    if (!zip.Open(FileName) || !ReadXlsxBook(zip, book)) return false;
+    for (const TXlsxSheet& s : book.Sheets) {
+      if (!SameSheetName(s.Name, SheetName)) continue;
+      if (s.Part.empty()) return false;
+      return UpdateZipPackage(FileName, {{s.Part, SheetXml}});
+    }
+    std::string bytes;
+    TXmlDoc wb, rels, types;
+    const std::string relsPart = RelsOf(book.WorkbookPart);
+    if (!zip.Read(book.WorkbookPart, bytes) || !wb.Parse(bytes)) return false;
+    if (!zip.Read(relsPart, bytes) || !rels.Parse(bytes)) return false;
+    if (!zip.Read("[Content_Types].xml", bytes) || !types.Parse(bytes)) return false;
+    // A free part name and relationship id, and the next sheet id.
+    int k = 1;
+    while (zip.Has(DirOf(book.WorkbookPart) + "worksheets/sheet" + std::to_string(k) + ".xml")) ++k;
+    const std::string target = "worksheets/sheet" + std::to_string(k) + ".xml";
+    std::string rid;
+    for (int n = 1; rid.empty(); ++n) {
+      rid = "rId" + std::to_string(n);
+      for (xmlNode* r = rels.Root()->children; r; r = r->next)
+        if (Is(r, "Relationship") && Attr(r, "Id") == rid) rid.clear();
+    }
+    xmlNode* sheets = Child(wb.Root(), "sheets");
+    if (!sheets) return false;
+    long maxId = 0;
+    for (xmlNode* s = sheets->children; s; s = s->next)
+      if (Is(s, "sheet")) maxId = std::max(maxId, std::strtol(Attr(s, "sheetId").c_str(), nullptr, 10));
+    xmlNode* sheet = xmlNewChild(sheets, sheets->ns, BAD_CAST "sheet", nullptr);
+    xmlNewProp(sheet, BAD_CAST "name", BAD_CAST SheetName.c_str());
+    xmlNewProp(sheet, BAD_CAST "sheetId", BAD_CAST std::to_string(maxId + 1).c_str());
+    xmlNs* rns = xmlSearchNsByHref(wb.D, wb.Root(), BAD_CAST kRelNs);
+    if (!rns) rns = xmlNewNs(wb.Root(), BAD_CAST kRelNs, BAD_CAST "r");
+    xmlNewNsProp(sheet, rns, BAD_CAST "id", BAD_CAST rid.c_str());
+    xmlNode* rel = xmlNewChild(rels.Root(), rels.Root()->ns, BAD_CAST "Relationship", nullptr);
+    xmlNewProp(rel, BAD_CAST "Id", BAD_CAST rid.c_str());
+    xmlNewProp(rel, BAD_CAST "Type", BAD_CAST kSheetType);
+    xmlNewProp(rel, BAD_CAST "Target", BAD_CAST target.c_str());
+    xmlNode* ov = xmlNewChild(types.Root(), types.Root()->ns, BAD_CAST "Override", nullptr);
+    xmlNewProp(ov, BAD_CAST "PartName", BAD_CAST("/" + DirOf(book.WorkbookPart) + target).c_str());
+    xmlNewProp(ov, BAD_CAST "ContentType", BAD_CAST kSheetContent);
+    parts = {{DirOf(book.WorkbookPart) + target, SheetXml}, {book.WorkbookPart, wb.Dump()}, {relsPart, rels.Dump()},
+             {"[Content_Types].xml", types.Dump()}};
+    (void)kPkgRelNs;
+  }
+  return UpdateZipPackage(FileName, parts);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+TStringList* TDavEvadurAvuz::GetXLSSheets(const std::string& FileName) {
+  THourGlass hourglass;
+  auto list = std::make_unique<TStringList>();
+  if (IsZip(FileName)) {
+    TZipPackageReader zip;
+    TXlsxBook book;
+    if (!zip.Open(FileName) || !ReadXlsxBook(zip, book)) BadFile();
+    for (const TXlsxSheet& s : book.Sheets) list->Add(s.Name);
+  } else {
+    if (!FileExists(FileName)) throw EVezIdidError("File not found " + FileName);
+    TFreeXL x;
+    if (!OpenXls(FileName, x)) BadFile();
+    for (const std::string& s : XlsSheetNames(x)) list->Add(s);
+  }
+  return list.release();
+}
+
+void TDavEvadurAvuz::LoadXLS(const std::string& FileName, const std::string& SheetName) {
+  THourGlass hourglass;
+  if (!FileExists(FileName)) throw EVezIdidError("File not found " + FileName);
+  TSheetValues values;
+  auto missing = [&] { throw EVezIdidError("Excel worksheet " + SheetName + " not found"); };
+  if (IsZip(FileName)) {
+    TZipPackageReader zip;
+    TXlsxBook book;
+    if (!zip.Open(FileName) || !ReadXlsxBook(zip, book) || book.Sheets.empty()) BadFile();
+    const TXlsxSheet* sheet = &book.Sheets[book.ActiveTab < book.Sheets.size() ? book.ActiveTab : 0];
+    if (!SheetName.empty()) {
+      sheet = nullptr;
+      for (const TXlsxSheet& s : book.Sheets)
+        if (!sheet && s.Name == SheetName) sheet = &s;
+      if (!sheet) missing();
+    }
+    ReadXlsxSheet(zip, book, *sheet, values);
+  } else {
+    TFreeXL x;
+    if (!OpenXls(FileName, x)) BadFile();
+    const std::vector<std::string> names = XlsSheetNames(x);
+    size_t index = names.size();
+    if (SheetName.empty()) index = 0;
+    for (size_t i = 0; i < names.size() && index == names.size(); ++i)
+      if (names[i] == SheetName) index = i;
+    if (!SheetName.empty() && index == names.size()) missing();
+    if (names.empty()) BadFile();
+    ReadXlsSheet(x, index, values);
+  }
+  const int co = ExportFixedCells ? 0 : FixedCols(), ro = ExportFixedCells ? 0 : FixedRows();
+  const int fc = FixedCols(), fr = FixedRows();
+  SetColCount(values.C1 - values.C0 + 1 + co);
+  SetRowCount(values.R1 - values.R0 + 1 + ro);
+  if (FixedCols() != fc && fc < ColCount()) SetFixedCols(fc);
+  if (FixedRows() != fr && fr < RowCount()) SetFixedRows(fr);
+  for (const auto& [c, r, text] : values.Cells) {
+    if (c < values.C0 || c > values.C1 || r < values.R0 || r > values.R1) continue;
+    LoadCell(c - values.C0 + co, r - values.R0 + ro, text);
+  }
+  CellsChanged(TRect{0, 0, ColCount(), RowCount()});
+  CellsLoaded();
+}
+
+void TDavEvadurAvuz::SaveXLS(const std::string& FileName, const std::string& SheetName, bool CreateNewWorkbook) {
+  (void)CreateNewWorkbook;  // there is no open workbook to write into: always a new one
+  THourGlass hourglass;
+  const int co = ExportFixedCells ? 0 : FixedCols(), ro = ExportFixedCells ? 0 : FixedRows();
+  const int cols = std::max(0, ColCount() - co);
+  std::vector<std::vector<std::string>> rows;
+  ExportNotification(esExportStart, -1);
+  std::string v;
+  for (int r = ro; r < RowCount(); ++r) {
+    ExportNotification(esExportNewRow, r);
+    std::vector<std::string>& row = rows.emplace_back();
+    row.reserve(static_cast<size_t>(cols));
+    for (int c = co; c < ColCount(); ++c) {
+      SaveCell(RemapCol(c), r, v);
+      row.push_back(LineFeedsToXLS(v));
+    }
+  }
+  ExportNotification(esExportDone, -1);
+  const bool exists = FileExists(FileName);
+  if (!SheetName.empty() && exists) {
+    if (!PutSheetIntoPackage(FileName, SheetName, SheetPartXml(rows, cols)))
+      throw EVezIdidError("Cannot Create file " + FileName);
+    return;
+  }
+  lxw_workbook* wb = workbook_new(FileName.c_str());
+  if (!wb) throw EVezIdidError("Cannot Create file " + FileName);
+  lxw_worksheet* ws = workbook_add_worksheet(wb, SheetName.empty() ? nullptr : SheetName.c_str());
+  bool ok = ws != nullptr;
+  for (size_t r = 0; ok && r < rows.size(); ++r) {
+    for (size_t c = 0; ok && c < rows[r].size(); ++c) {
+      const std::string& s = rows[r][c];
+      if (s.empty()) continue;
+      double d;
+      const lxw_error e = IsPlainNumber(s, d) ? worksheet_write_number(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), d, nullptr)
+                                              : worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), s.c_str(), nullptr);
+      ok = e == LXW_NO_ERROR;
+    }
+  }
+  const lxw_error closed = workbook_close(wb);
+  if (!ok || closed != LXW_NO_ERROR) {
+    if (!exists) std::remove(FileName.c_str());
+    throw EVezIdidError("Cannot Create file " + FileName);
+  }
+}

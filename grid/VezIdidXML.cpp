@@ -1,0 +1,205 @@
+// XML export and import of the grid: a list element with one record element per row and
+// one field element per cell. The writer writes in the declared encoding (characters the
+// encoding lacks become character references); the reader hands UTF-8 to the cells,
+// whatever the document declares. An ampersand in a cell travels as "$amp;".
+#include <libxml/parser.h>
+#include <libxml/xmlIO.h>
+#include <libxml/encoding.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "grid/VezIdid.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+void ReplaceAll(std::string& S, const std::string& From, const std::string& To) {
+  for (size_t p = S.find(From); p != std::string::npos; p = S.find(From, p + To.size())) S.replace(p, From.size(), To);
+}
+
+std::string XMLCellEscape(std::string S) {
+  ReplaceAll(S, "&", "$amp;");
+  ReplaceAll(S, ">", "&gt;");
+  ReplaceAll(S, "<", "&lt;");
+  ReplaceAll(S, "\"", "&quot;");
+  return S;
+}
+
+std::string XMLCellUnescape(std::string S) {
+  ReplaceAll(S, "$amp;", "&");
+  ReplaceAll(S, "&gt;", ">");
+  ReplaceAll(S, "&lt;", "<");
+  ReplaceAll(S, "&quot;", "\"");
+  return S;
+}
+
+// Output sink of libxml2's encoding buffer: the open file.
+int WriteToFile(void* Context, const char* Buffer, int Len) {
+  return std::fwrite(Buffer, 1, static_cast<size_t>(Len), static_cast<std::FILE*>(Context)) == static_cast<size_t>(Len) ? Len : -1;
+}
+
+// Keeps the first error of a parse: the one that points at the fault.
+void KeepFirstError(void* Context, xmlError* Error) {
+  auto* first = static_cast<std::pair<int, int>*>(Context);
+  if (Error && first->first == 0) *first = {Error->code, Error->line};
+}
+
+struct TFileCloser {
+  std::FILE* F;
+  ~TFileCloser() {
+    if (F) std::fclose(F);
+  }
+};
+
+// The children the reader walks: elements and text that is not only white space.
+std::vector<xmlNode*> Children(xmlNode* Node) {
+  std::vector<xmlNode*> r;
+  for (xmlNode* n = Node->children; n; n = n->next) {
+    if (n->type == XML_ELEMENT_NODE || n->type == XML_CDATA_SECTION_NODE) r.push_back(n);
+    else if ((n->type == XML_TEXT_NODE || n->type == XML_ENTITY_REF_NODE) && !xmlIsBlankNode(n)) r.push_back(n);
+  }
+  return r;
+}
+
+std::string NodeName(xmlNode* Node) {
+  std::string name = reinterpret_cast<const char*>(Node->name);
+  if (Node->ns && Node->ns->prefix) name = reinterpret_cast<const char*>(Node->ns->prefix) + (":" + name);
+  return name;
+}
+
+std::string NodeText(xmlNode* Node) {
+  xmlChar* t = xmlNodeGetContent(Node);
+  std::string s = t ? reinterpret_cast<const char*>(t) : "";
+  xmlFree(t);
+  return s;
+}
+}  // namespace
+
+void TDavEvadurAvuz::SaveToXML(const std::string& FileName, const std::string& ListDescr, const std::string& RecordDescr,
+                               TStrings* FieldDescr, bool ExportEmptyCells) {
+  xmlCharEncodingHandler* encoder = xmlFindCharEncodingHandler(XMLEncoding.c_str());
+  if (!encoder) throw EVezIdidError("Unknown XML encoding " + XMLEncoding);
+  TFileCloser file{std::fopen(FileName.c_str(), "wb")};
+  if (!file.F) {
+    xmlCharEncCloseFunc(encoder);
+    throw EVezIdidError("Cannot Create file " + FileName);
+  }
+  // The buffer owns the encoder from here on and frees it when closed.
+  xmlOutputBuffer* out = xmlOutputBufferCreateIO(WriteToFile, nullptr, file.F, encoder);
+  if (!out) throw EVezIdidError("Cannot Create file " + FileName);
+  bool failed = false;
+  auto put = [&](const std::string& s) {
+    if (!failed && xmlOutputBufferWrite(out, static_cast<int>(s.size()), s.data()) < 0) failed = true;
+  };
+  put("<?xml version=\"1.0\" encoding=\"" + XMLEncoding + "\" ?>\r\n");
+  put("<" + ListDescr + ">\r\n");
+  ExportNotification(esExportStart, -1);
+  const int c0 = GetSaveStartCol(), c1 = GetSaveEndCol(), r0 = GetSaveStartRow(), r1 = GetSaveEndRow();
+  std::vector<std::string> tags;
+  for (int c = c0; c <= c1; ++c) {
+    const int k = c - c0;
+    tags.push_back(FieldDescr && k < FieldDescr->Count() ? FieldDescr->Strings(k) : "FIELD" + std::to_string(k));
+  }
+  int last = -1;
+  std::string v, line;
+  for (int r = r0; r <= r1 && !failed; ++r) {
+    ExportNotification(esExportNewRow, r);
+    line = "<" + RecordDescr + ">\r\n";
+    for (int c = c0; c <= c1; ++c) {
+      const int rc = RemapCol(c);
+      if (!IsBaseCell(rc, r)) continue;
+      SaveCell(rc, r, v);
+      if (v.empty() && !ExportEmptyCells) continue;
+      const std::string& tag = tags[static_cast<size_t>(c - c0)];
+      // Two plain double quotes mark an empty cell, apart from a cell holding them.
+      line += "<" + tag + ">" + (v.empty() && QuoteEmptyCells ? std::string("\"\"") : XMLCellEscape(v)) + "</" + tag + ">\r\n";
+    }
+    line += "</" + RecordDescr + ">\r\n";
+    put(line);
+    if (OnFileProgress) RaiseProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, r1 - r0))), last);
+  }
+  put("</" + ListDescr + ">\r\n");
+  ExportNotification(esExportDone, -1);
+  if (xmlOutputBufferClose(out) < 0) failed = true;
+  const int closed = std::fclose(file.F);
+  file.F = nullptr;
+  if (failed || closed != 0) throw EVezIdidError("Cannot Create file " + FileName);
+}
+
+// ---------------------------------------------------------------------------------------
+void TDavEvadurAvuz::LoadFromXML(const std::string& FileName, bool Nested) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(FileName, ec)) throw Exception("XML file not found");
+  TMemoryStream m;
+  m.LoadFromFile(FileName);
+  xmlParserCtxt* ctxt = xmlNewParserCtxt();
+  if (!ctxt) throw Exception("XMLDOM server component not found");
+  // No network and no external entities: a document cannot make the reader fetch files.
+  std::pair<int, int> firstError{0, 0};
+  xmlSetStructuredErrorFunc(&firstError, KeepFirstError);
+  xmlDoc* doc = xmlCtxtReadMemory(ctxt, static_cast<const char*>(m.Memory()), static_cast<int>(m.Size()), nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  if (!doc || !ctxt->wellFormed || !xmlDocGetRootElement(doc)) {
+    if (firstError.first == 0) firstError = {ctxt->lastError.code ? ctxt->lastError.code : XML_ERR_DOCUMENT_EMPTY, ctxt->lastError.line};
+    const int code = firstError.first, line = firstError.second;
+    if (doc) xmlFreeDoc(doc);
+    xmlFreeParserCtxt(ctxt);
+    throw Exception("XMLDOM Parsing error " + std::to_string(code) + " on line " + std::to_string(line));
+  }
+  xmlFreeParserCtxt(ctxt);
+  struct TDocFree {
+    xmlDoc* D;
+    ~TDocFree() { xmlFreeDoc(D); }
+  } guard{doc};
+
+  const int co = ExportFixedCells ? 0 : FixedCols(), ro = FixedRows();
+  SetColCount(FixedCols() + 1);
+  SetRowCount(FixedRows() + 1);
+  int row = 0, col = 0, level = 1;
+  auto grow = [&] {
+    if (ColCount() <= col + co) SetColCount(col + co + 1);
+    if (RowCount() <= row + ro) SetRowCount(row + ro + 1);
+  };
+  auto put = [&](const std::string& Name, const std::string& Value) {
+    grow();
+    if (ExportFixedCells && GetCellEx(col + co, 0).empty()) LoadCell(col + co, 0, Name);
+    LoadCell(col + co, row + ro, Value);
+    ++col;
+  };
+  std::function<void(xmlNode*)> readNode = [&](xmlNode* node) {
+    bool advanced = false;
+    if (node->type == XML_ELEMENT_NODE && node->properties) {
+      for (xmlAttr* a = node->properties; a; a = a->next) {
+        std::string name = reinterpret_cast<const char*>(a->name);
+        if (a->ns && a->ns->prefix) name = reinterpret_cast<const char*>(a->ns->prefix) + (":" + name);
+        put(name, XMLCellUnescape(NodeText(reinterpret_cast<xmlNode*>(a))));
+      }
+      if (Nested) {
+        ++row;
+        col = level;
+        advanced = true;
+      }
+    }
+    const std::vector<xmlNode*> kids = node->type == XML_ELEMENT_NODE ? Children(node) : std::vector<xmlNode*>{};
+    if (kids.size() > 1) {
+      if (Nested && !advanced) ++row;
+      ++level;
+      for (xmlNode* k : kids) readNode(k);
+    } else if (kids.size() == 1) {
+      std::string value = XMLCellUnescape(NodeText(node));
+      if (QuoteEmptyCells && value == "\"\"") value.clear();
+      put(NodeName(node), value);
+    }
+  };
+  const std::vector<xmlNode*> records = Children(xmlDocGetRootElement(doc));
+  for (size_t i = 0; i < records.size(); ++i) {
+    col = 0;
+    level = 1;
+    if (Nested && i == 0 && !(records[i]->type == XML_ELEMENT_NODE && records[i]->properties)) row = -1;
+    readNode(records[i]);
+    if (!Nested) ++row;
+  }
+  CellsLoaded();
+}
