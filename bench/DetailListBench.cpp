@@ -92,8 +92,12 @@ void BM_MultiCompletingKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiCompletingKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The second argument adds a drop-down of that many items that is not used: it shows how
+// much of the cost at 100,000 items comes from the memory those items take, not from the
+// code that pages.
 void BM_MultiPageDown(benchmark::State& state) {
   THeadlessScope scope;
+  TMultiForm ballast = MakeMulti(int(state.range(1)));
   TMultiForm f = MakeMulti(int(state.range(0)));
   f.DropDown->SetFocus();
   int n = int(state.range(0));
@@ -102,17 +106,26 @@ void BM_MultiPageDown(benchmark::State& state) {
     SendMessage(f.DropDown->Handle(), WM_KEYDOWN, VK_NEXT, 0);
   }
   delete f.Form;
+  delete ballast.Form;
 }
-BENCHMARK(BM_MultiPageDown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MultiPageDown)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 99000})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MultiPopupInitialize(benchmark::State& state) {
   THeadlessScope scope;
   TMultiForm f = MakeMulti(int(state.range(0)));
+  // The first preparation measures every text (about 5 us a text); the ones after it
+  // measure only new or changed texts. This measures those.
+  f.DropDown->Grid()->Initialize(f.DropDown);
   for (auto _ : state) f.DropDown->Grid()->Initialize(f.DropDown);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   delete f.Form;
 }
-BENCHMARK(BM_MultiPopupInitialize)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultiPopupInitialize)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_DetailCompletingKeystroke(benchmark::State& state) {
   THeadlessScope scope;

@@ -110,13 +110,32 @@ void TDizColGrid::AutoSizeColumn(int Index) {
   if (!form || Parent() != form) return;
   TCanvas* c = form->Canvas();
   c->Font()->Assign(FColumns->Items(Index)->Font());
+  TFont* f = c->Font();
+  std::string fontKey = f->GetName() + "|" + std::to_string(f->GetHeight()) + "|" + std::to_string(f->GetStyle().Bits());
+  if (FWidthCache.size() <= size_t(Index)) {
+    FWidthCache.resize(size_t(Index) + 1);
+    FWidthCacheFont.resize(size_t(Index) + 1);
+  }
+  auto& cache = FWidthCache[size_t(Index)];
+  if (FWidthCacheFont[size_t(Index)] != fontKey) {
+    cache.clear();
+    FWidthCacheFont[size_t(Index)] = fontKey;
+  }
+  cache.resize(size_t(std::max(RowCount(), 1)));
   int width = 0;
   std::string text;
   int image = -1;
   for (int r = 1; r < RowCount(); ++r) {
     CellContent(Index, r, text, image);
     int w = image >= 0 && FImages ? FImages->GetWidth() + 4 : 0;
-    if (!text.empty()) w += c->TextWidth(text) + 6;
+    if (!text.empty()) {
+      TMeasured& m = cache[size_t(r)];
+      if (m.Text != text) {
+        m.Text = text;
+        m.Width = c->TextWidth(text);
+      }
+      w += m.Width + 6;
+    }
     width = std::max(width, w);
   }
   FColumns->Items(Index)->Width = width;

@@ -6,6 +6,8 @@
 // sizes columns to their contents, grows rows for wrapped text and reports the rows the
 // user chose back to the drop-down.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "editors/DizMultiColumnDropDown.h"
 #include "platform/vcl/Grids.h"
@@ -72,6 +74,14 @@ private:
   std::unique_ptr<TFont> FHeaderFont;
   TCustomImageList* FImages = nullptr;
   int FLineWidth = 1;
+  // Cell text widths already measured, per column, and the font they were measured in:
+  // preparing the pop-up again measures only new or changed texts.
+  struct TMeasured {
+    std::string Text;
+    int Width = 0;
+  };
+  std::vector<std::vector<TMeasured>> FWidthCache;
+  std::vector<std::string> FWidthCacheFont;
   bool FWheelSelection = false;
   bool FConfirmed = false;
 };

@@ -93,15 +93,24 @@ int TDizMultiColumnDropDown::GetRowCount() const { return FItems->Count(); }
 
 void TDizMultiColumnDropDown::UpdateLookupList() {
   if (FLookupColumn < 0 || FItems->Count() == 0) return;
+  // Entries that did not change are kept as they are: a rebuild after a few edits costs
+  // a comparison per item, not a new list.
+  int n = FItems->Count();
   FLookupList->BeginUpdate();
-  FLookupList->Clear();
-  FLookupUpper.clear();
-  FLookupUpper.reserve(size_t(FItems->Count()));
-  for (int i = 0; i < FItems->Count(); ++i) {
+  while (FLookupList->Count() > n) FLookupList->Delete(FLookupList->Count() - 1);
+  FLookupUpper.resize(size_t(FLookupList->Count()));
+  const std::string empty;
+  for (int i = 0; i < n; ++i) {
     TStringList* t = FItems->Items(i)->Text();
-    std::string s = t->Count() > FLookupColumn ? t->Strings(FLookupColumn) : std::string();
-    FLookupUpper.push_back(AnsiUpperCase(s));
-    FLookupList->Add(s);
+    std::string s = t->Count() > FLookupColumn ? t->Strings(FLookupColumn) : empty;
+    if (i < FLookupList->Count()) {
+      if (FLookupList->Strings(i) == s) continue;
+      FLookupList->Put(i, s);
+      FLookupUpper[size_t(i)] = AnsiUpperCase(s);
+    } else {
+      FLookupUpper.push_back(AnsiUpperCase(s));
+      FLookupList->Add(s);
+    }
   }
   FLookupList->EndUpdate();
 }
