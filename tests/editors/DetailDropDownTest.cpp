@@ -145,6 +145,32 @@ TEST_F(DetailTest, TypedLookupWithoutEditing) {
   EXPECT_EQ(d->ItemIndex(), 2);
 }
 
+TEST_F(DetailTest, TypedRunEndsHalfASecondAfterItsFirstKey) {
+  d->SetEditorEnabled(false);
+  SendMessage(d->Handle(), WM_CHAR, 'b', 0);
+  scope.Backend().Advance(300);
+  SendMessage(d->Handle(), WM_CHAR, 'r', 0);
+  EXPECT_EQ(d->ItemIndex(), 2);
+  scope.Backend().Advance(250);  // 550 ms after the first key: the run is over
+  EXPECT_EQ(d->LookupText(), "");
+  SendMessage(d->Handle(), WM_CHAR, 'a', 0);
+  EXPECT_EQ(d->LookupText(), "A");
+  EXPECT_EQ(d->ItemIndex(), 0);
+}
+
+TEST_F(DetailTest, PageDownWhileClosedMovesByTheVisibleRows) {
+  for (int i = 0; i < 20; ++i) d->Items()->Add()->SetCaption("Item " + std::to_string(i));
+  // The pop-up has had its size once.
+  d->ShowDropDown();
+  d->HideDropDown(false);
+  SendMessage(d->Handle(), WM_KEYDOWN, VK_NEXT, 0);
+  int v = d->Selector()->GetVisibleItemCount();
+  ASSERT_GT(v, 0);
+  EXPECT_EQ(d->ItemIndex(), v - 1);
+  SendMessage(d->Handle(), WM_KEYDOWN, VK_PRIOR, 0);
+  EXPECT_EQ(d->ItemIndex(), 0);
+}
+
 void KeepPng(HWND h, const std::string& name) {
   const char* keep = std::getenv("LORM_KEEP_PNG");
   auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;

@@ -236,6 +236,22 @@ TEST_F(MultiTest, ChoosingRowsInThePopup) {
   EXPECT_EQ(d->ItemIndex(), 3);
 }
 
+TEST_F(MultiTest, WheelInThePopupMovesOnlyTheGrid) {
+  Fill(8);
+  d->SetItemIndex(0);
+  d->ShowDropDown();
+  TDizColGrid* g = d->Grid();
+  TRect r = g->CellRect(0, 2);
+  TPoint p = g->ClientToScreen(TPoint{r.Left + 5, r.Top + 5});
+  SendMessage(g->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), MAKELPARAM(WORD(p.X), WORD(p.Y)));
+  EXPECT_GT(g->Row(), 1);
+  EXPECT_EQ(d->ItemIndex(), 0);
+  EXPECT_FALSE(g->ConfirmedSelection());
+  // Closing by a click elsewhere keeps only a confirmed row.
+  d->HideDropDown(false);
+  EXPECT_EQ(d->ItemIndex(), 0);
+}
+
 void KeepPng(HWND h, const std::string& name) {
   const char* keep = std::getenv("LORM_KEEP_PNG");
   auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
