@@ -1,0 +1,169 @@
+// The detail and multi-column drop-downs at 1,000, 10,000 and 100,000 items: the per-item
+// cost of EndUpdate (the lookup list), of a completing keystroke that matches only the last
+// entry, and of preparing the pop-up (the grid's Initialize with an AutoSize column, the
+// detail list's selector rebuild); and the cost of Page Down, which should not grow with
+// the item count.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "editors/DizColGrid.h"
+#include "editors/DizDetailDropDown.h"
+#include "editors/DizMultiColumnDropDown.h"
+#include "platform/backend/Headless.h"
+#include "platform/vcl/Forms.h"
+
+using namespace DizDropDown;
+
+namespace {
+
+std::string Name(int i) { return "Газ " + std::to_string(100000 + i); }
+
+struct TMultiForm {
+  TForm* Form;
+  TDizMultiColumnDropDown* DropDown;
+};
+
+TMultiForm MakeMulti(int count) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 400, 300);
+  auto* d = new TDizMultiColumnDropDown(form);
+  d->SetParent(form);
+  d->SetBounds(10, 10, 200, 21);
+  d->Columns()->Add()->AutoSize = true;
+  d->Columns()->Add();
+  d->BeginUpdate();
+  for (int i = 0; i < count; ++i) {
+    TDropDownItem* it = d->Items()->Add();
+    it->Text()->Add(i == count - 1 ? "Zeta" : Name(i));
+    it->Text()->Add(std::to_string(i));
+  }
+  d->EndUpdate();
+  form->Show();
+  return {form, d};
+}
+
+struct TDetailForm {
+  TForm* Form;
+  TDizDetailDropDown* DropDown;
+};
+
+TDetailForm MakeDetail(int count) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 400, 300);
+  auto* d = new TDizDetailDropDown(form);
+  d->SetParent(form);
+  d->SetBounds(10, 10, 200, 21);
+  d->Items()->BeginUpdate();
+  for (int i = 0; i < count; ++i) {
+    TDetailItem* it = d->Items()->Add();
+    it->SetCaption(i == count - 1 ? "Zeta" : Name(i));
+    it->SetNotes("<b>note</b> " + std::to_string(i));
+  }
+  d->Items()->EndUpdate();
+  form->Show();
+  return {form, d};
+}
+
+// Types "z" into an empty edit: the completion scans to the last entry.
+template <class D>
+void Keystroke(D* d) {
+  d->SetText("");
+  SendMessage(d->Handle(), WM_CHAR, 'z', 0);
+}
+
+void BM_MultiEndUpdate(benchmark::State& state) {
+  THeadlessScope scope;
+  TMultiForm f = MakeMulti(int(state.range(0)));
+  for (auto _ : state) f.DropDown->EndUpdate();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  delete f.Form;
+}
+BENCHMARK(BM_MultiEndUpdate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_MultiCompletingKeystroke(benchmark::State& state) {
+  THeadlessScope scope;
+  TMultiForm f = MakeMulti(int(state.range(0)));
+  f.DropDown->SetFocus();
+  for (auto _ : state) Keystroke(f.DropDown);
+  if (f.DropDown->Text() != "zeta") state.SkipWithError("no completion");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  delete f.Form;
+}
+BENCHMARK(BM_MultiCompletingKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The second argument adds a drop-down of that many items that is not used: it shows how
+// much of the cost at 100,000 items comes from the memory those items take, not from the
+// code that pages.
+void BM_MultiPageDown(benchmark::State& state) {
+  THeadlessScope scope;
+  TMultiForm ballast = MakeMulti(int(state.range(1)));
+  TMultiForm f = MakeMulti(int(state.range(0)));
+  f.DropDown->SetFocus();
+  int n = int(state.range(0));
+  for (auto _ : state) {
+    if (f.DropDown->ItemIndex() >= n - 11) f.DropDown->SetItemIndex(0);
+    SendMessage(f.DropDown->Handle(), WM_KEYDOWN, VK_NEXT, 0);
+  }
+  delete f.Form;
+  delete ballast.Form;
+}
+BENCHMARK(BM_MultiPageDown)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 99000})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_MultiPopupInitialize(benchmark::State& state) {
+  THeadlessScope scope;
+  TMultiForm f = MakeMulti(int(state.range(0)));
+  // The first preparation measures every text (about 5 us a text); the ones after it
+  // measure only new or changed texts. This measures those.
+  f.DropDown->Grid()->Initialize(f.DropDown);
+  for (auto _ : state) f.DropDown->Grid()->Initialize(f.DropDown);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  delete f.Form;
+}
+BENCHMARK(BM_MultiPopupInitialize)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_DetailCompletingKeystroke(benchmark::State& state) {
+  THeadlessScope scope;
+  TDetailForm f = MakeDetail(int(state.range(0)));
+  f.DropDown->SetFocus();
+  for (auto _ : state) Keystroke(f.DropDown);
+  if (f.DropDown->Text() != "zeta") state.SkipWithError("no completion");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  delete f.Form;
+}
+BENCHMARK(BM_DetailCompletingKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_DetailPageDown(benchmark::State& state) {
+  THeadlessScope scope;
+  TDetailForm f = MakeDetail(int(state.range(0)));
+  f.DropDown->SetFocus();
+  f.DropDown->ShowDropDown();
+  TDizCustomItemSelector* s = f.DropDown->Selector();
+  int n = int(state.range(0));
+  for (auto _ : state) {
+    if (s->GetItemIndex() >= n - 20) SendMessage(f.DropDown->Handle(), WM_KEYDOWN, VK_HOME, 0);
+    SendMessage(f.DropDown->Handle(), WM_KEYDOWN, VK_NEXT, 0);
+  }
+  f.DropDown->HideDropDown(false);
+  delete f.Form;
+}
+BENCHMARK(BM_DetailPageDown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_DetailPopupPreparation(benchmark::State& state) {
+  THeadlessScope scope;
+  TDetailForm f = MakeDetail(int(state.range(0)));
+  for (auto _ : state) {
+    f.DropDown->ShowDropDown();
+    f.DropDown->HideDropDown(false);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  delete f.Form;
+}
+BENCHMARK(BM_DetailPopupPreparation)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The detail drop-down: completion from the captions, Enter and Escape, the keys open and
+// closed, the choice restored on cancel, and pictures of the pop-up in two looks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "editors/DizDetailDropDown.h"
+#include "platform/backend/Headless.h"
+#include "platform/backend/Robot.h"
+#include "platform/vcl/Forms.h"
+
+using namespace DizDropDown;
+
+namespace {
+
+class DetailTest : public ::testing::Test {
+protected:
+  DetailTest() {
+    Application->Restart();
+    Application->CreateForm(form);
+    form->SetBounds(100, 100, 420, 300);
+    form->Show();
+    d = new TDizDetailDropDown(form);
+    d->SetParent(form);
+    d->SetBounds(20, 20, 200, 21);
+    for (const char* c : {"Alpha", "Beta", "Bravo"}) d->Items()->Add()->SetCaption(c);
+    d->OnSelect = [this](TObject*) { ++selects; };
+    d->SetFocus();
+  }
+  ~DetailTest() override { Application->Restart(); }
+  int SelEnd() { return d->SelStart() + d->SelLength(); }
+
+  THeadlessScope scope;
+  TForm* form = nullptr;
+  TDizDetailDropDown* d = nullptr;
+  TRobot robot;
+  int selects = 0;
+};
+
+TEST_F(DetailTest, TypingCompletesFromTheCaptions) {
+  robot.Type("b");
+  EXPECT_EQ(d->Text(), "beta");
+  EXPECT_EQ(d->SelStart(), 1);
+  EXPECT_EQ(SelEnd(), 4);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  robot.Type("r");
+  EXPECT_EQ(d->Text(), "bravo");
+  EXPECT_EQ(d->SelStart(), 2);
+  EXPECT_EQ(SelEnd(), 5);
+  EXPECT_EQ(d->ItemIndex(), 2);
+  // A letter no caption continues keeps the typed part and drops the rest.
+  robot.Type("x");
+  EXPECT_EQ(d->Text(), "brx");
+  EXPECT_EQ(d->ItemIndex(), 2);
+}
+
+TEST_F(DetailTest, CompletionAlsoAfterThePopupWasOpened) {
+  d->ShowDropDown();
+  d->HideDropDown(false);
+  d->SetFocus();
+  robot.Type("br");
+  EXPECT_EQ(d->Text(), "bravo");
+  EXPECT_EQ(d->ItemIndex(), 2);
+}
+
+TEST_F(DetailTest, BackspaceDoesNotCompleteAgain) {
+  robot.Type("be");
+  EXPECT_EQ(d->Text(), "beta");
+  robot.PressKey(VK_BACK);  // removes the selected tail
+  EXPECT_EQ(d->Text(), "be");
+  robot.PressKey(VK_BACK);
+  EXPECT_EQ(d->Text(), "b");
+}
+
+TEST_F(DetailTest, LongCaptionIsCompletedWhole) {
+  std::string longCaption = "Z" + std::string(300, 'q') + "end";
+  d->Items()->Add()->SetCaption(longCaption);
+  robot.Type("z");
+  EXPECT_EQ(d->Text().size(), longCaption.size());
+  EXPECT_EQ(d->Text(), "z" + longCaption.substr(1));
+}
+
+TEST_F(DetailTest, EnterSelectsOnlyAnExactCaption) {
+  d->SetText("beta");
+  robot.PressKey(VK_RETURN);
+  EXPECT_EQ(d->ItemIndex(), -1);
+  EXPECT_EQ(selects, 0);
+  d->SetText("Beta");
+  robot.PressKey(VK_RETURN);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(selects, 1);
+  EXPECT_EQ(d->Items()->IndexOf("Beta"), 1);
+  EXPECT_EQ(d->Items()->IndexOf("BETA"), -1);
+}
+
+TEST_F(DetailTest, SetItemIndexBoundsAndNegative) {
+  d->SetItemIndex(2);
+  EXPECT_EQ(d->Text(), "Bravo");
+  EXPECT_EQ(selects, 1);
+  d->SetItemIndex(3);  // past the end: nothing
+  EXPECT_EQ(d->ItemIndex(), 2);
+  d->SetItemIndex(-1);
+  EXPECT_EQ(d->ItemIndex(), -1);
+  EXPECT_EQ(d->Text(), "");
+  EXPECT_EQ(selects, 2);
+}
+
+TEST_F(DetailTest, ArrowsOpenAndClosed) {
+  robot.PressKey(VK_DOWN);
+  EXPECT_EQ(d->ItemIndex(), 0);
+  robot.PressKey(VK_DOWN);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  robot.PressKey(VK_UP);
+  EXPECT_EQ(d->ItemIndex(), 0);
+  d->ShowDropDown();
+  ASSERT_TRUE(d->DroppedDown());
+  SendMessage(d->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_TRUE(d->DroppedDown());
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->Selector()->GetItemIndex(), 1);
+  EXPECT_EQ(d->Text(), "Beta");
+  // Escape cancels: the item chosen before the opening comes back.
+  d->HideDropDown(true);
+  EXPECT_EQ(d->ItemIndex(), 0);
+  EXPECT_EQ(d->Text(), "Alpha");
+}
+
+TEST_F(DetailTest, ClickOnARowChoosesAndCloses) {
+  d->ShowDropDown();
+  TCustomItemSelector* panel = d->Selector()->Panel();
+  TRect r = panel->GetItemRect(2);
+  robot.Click(panel->Handle(), r.Left + 5, r.Top + 5);
+  EXPECT_EQ(d->ItemIndex(), 2);
+  EXPECT_FALSE(d->DropDownForm()->Visible());
+  EXPECT_EQ(d->ItemHeight(), 22);
+  EXPECT_EQ(r.Height(), 22);
+}
+
+TEST_F(DetailTest, TypedLookupWithoutEditing) {
+  d->SetEditorEnabled(false);
+  SendMessage(d->Handle(), WM_CHAR, 'b', 0);
+  SendMessage(d->Handle(), WM_CHAR, 'r', 0);
+  EXPECT_EQ(d->LookupText(), "BR");
+  EXPECT_EQ(d->ItemIndex(), 2);
+}
+
+TEST_F(DetailTest, TypedRunEndsHalfASecondAfterItsFirstKey) {
+  d->SetEditorEnabled(false);
+  SendMessage(d->Handle(), WM_CHAR, 'b', 0);
+  scope.Backend().Advance(300);
+  SendMessage(d->Handle(), WM_CHAR, 'r', 0);
+  EXPECT_EQ(d->ItemIndex(), 2);
+  scope.Backend().Advance(250);  // 550 ms after the first key: the run is over
+  EXPECT_EQ(d->LookupText(), "");
+  SendMessage(d->Handle(), WM_CHAR, 'a', 0);
+  EXPECT_EQ(d->LookupText(), "A");
+  EXPECT_EQ(d->ItemIndex(), 0);
+}
+
+TEST_F(DetailTest, PageDownWhileClosedMovesByTheVisibleRows) {
+  for (int i = 0; i < 20; ++i) d->Items()->Add()->SetCaption("Item " + std::to_string(i));
+  // The pop-up has had its size once.
+  d->ShowDropDown();
+  d->HideDropDown(false);
+  SendMessage(d->Handle(), WM_KEYDOWN, VK_NEXT, 0);
+  int v = d->Selector()->GetVisibleItemCount();
+  ASSERT_GT(v, 0);
+  EXPECT_EQ(d->ItemIndex(), v - 1);
+  SendMessage(d->Handle(), WM_KEYDOWN, VK_PRIOR, 0);
+  EXPECT_EQ(d->ItemIndex(), 0);
+}
+
+void KeepPng(HWND h, const std::string& name) {
+  const char* keep = std::getenv("LORM_KEEP_PNG");
+  auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
+  EXPECT_TRUE(SaveWindowPng(h, path.string()));
+  if (!keep) std::filesystem::remove(path);
+}
+
+TEST_F(DetailTest, PicturesOfThePopup) {
+  d->Items()->Items(0)->SetNotes("First <b>letter</b> of the Greek alphabet");
+  d->Items()->Items(1)->SetNotes("Second, <i>beta</i> tests");
+  d->Items()->Items(2)->SetNotes("A <font color=\"clRed\">radio</font> word");
+  d->SetItemHeight(40);
+  d->CaptionFont()->SetStyle(TFontStyles{fsBold});
+  d->DropDownWidth = 260;
+  d->DropDownHeight = 140;
+  for (auto [style, name] : {std::pair{tsOffice2007Luna, "lorm_detail_luna.png"},
+                             std::pair{tsWindows7, "lorm_detail_win7.png"}}) {
+    d->SetComponentStyle(style);
+    d->SetItemIndex(1);
+    d->ShowDropDown();
+    d->Selector()->Panel()->SetItemHot(2);
+    scope.Backend().Pump();
+    KeepPng(d->DropDownForm()->Handle(), name);
+    d->HideDropDown(false);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// The multi-column drop-down and its pop-up grid: defaults and the stored default of the
+// line colour, the lookup list and completion, paging, column widths following the
+// pop-up, the grid's sizing of columns and rows, choosing rows, and pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "editors/DizColGrid.h"
+#include "editors/DizMultiColumnDropDown.h"
+#include "platform/backend/Headless.h"
+#include "platform/backend/Robot.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/TypInfo.h"
+
+using namespace DizDropDown;
+
+namespace {
+
+class MultiTest : public ::testing::Test {
+protected:
+  MultiTest() {
+    Application->Restart();
+    Application->CreateForm(form);
+    form->SetBounds(100, 100, 420, 300);
+    form->Show();
+    d = new TDizMultiColumnDropDown(form);
+    d->SetParent(form);
+    d->SetBounds(20, 20, 200, 21);
+  }
+  ~MultiTest() override { Application->Restart(); }
+  void Fill(int rows, int cols = 2) {
+    for (int c = 0; c < cols; ++c) d->Columns()->Add()->Header = "Col " + std::to_string(c);
+    d->BeginUpdate();
+    for (int r = 0; r < rows; ++r) {
+      TDropDownItem* it = d->Items()->Add();
+      for (int c = 0; c < cols; ++c) it->Text()->Add((c == 0 ? "Gas " : "v") + std::to_string(r));
+    }
+    d->EndUpdate();
+  }
+
+  THeadlessScope scope;
+  TForm* form = nullptr;
+  TDizMultiColumnDropDown* d = nullptr;
+  TRobot robot;
+};
+
+TEST_F(MultiTest, DefaultsAndStoredLineColor) {
+  EXPECT_EQ(d->LineColor, TColor(0xF1EDEB));
+  EXPECT_EQ(d->FixedLineColor, TColor(0xD1BBA4));
+  EXPECT_EQ(d->HeaderColor, TColor(0xFFFFFF));
+  EXPECT_EQ(d->HeaderColorTo, TColor(0x808080));
+  EXPECT_EQ(d->HeaderHeight, 25);
+  EXPECT_EQ(d->DropDownRowHeight, 22);
+  EXPECT_EQ(d->DropDownHeight, 200);
+  // The constructed colour is the stored default: it is not written, and a form without
+  // it loads the same colour; another colour is written.
+  const TPropInfo* p = GetPropInfo(d, "LineColor");
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(IsDefaultPropValue(d, p));
+  d->LineColor = 0x808080;
+  EXPECT_FALSE(IsDefaultPropValue(d, p));
+}
+
+TEST_F(MultiTest, PresetsAndSelectionStyles) {
+  d->SetSelectionColorStyle(scWindows7);
+  EXPECT_EQ(d->LineColor, TColor(0xECECF0));
+  EXPECT_EQ(d->FixedLineColor, TColor(0xD4D2D1));
+  d->SetComponentStyle(tsOffice2007Luna);
+  EXPECT_EQ(d->HeaderColor, TColor(0xFFEFE3));
+  EXPECT_EQ(d->HeaderColorTo, TColor(0xFFD2AF));
+  EXPECT_EQ(d->HeaderFont()->GetColor(), TColor(0x723708));
+  EXPECT_EQ(d->LineColor, TColor(0xFFD2AF));
+  EXPECT_EQ(d->FixedLineColor, TColor(0xFFD2AF));
+  d->SetComponentStyle(tsWindowsXP);
+  EXPECT_EQ(d->LineColor, TColor(0xC0C0C0));
+  EXPECT_EQ(d->FixedLineColor, TColor(0));
+  EXPECT_EQ(d->SelectionColor, clHighlight);
+  EXPECT_EQ(d->SelectionTextColor, clHighlightText);
+}
+
+TEST_F(MultiTest, ItemIndexAndLookupColumn) {
+  Fill(3);
+  d->SetItemIndex(1);
+  EXPECT_EQ(d->Text(), "Gas 1");
+  d->SetLookupColumn(1);
+  d->Items()->Items(2)->Text()->Delete(1);  // one string only
+  d->SetItemIndex(2);
+  EXPECT_EQ(d->Text(), "");
+  d->SetItemIndex(3);
+  EXPECT_EQ(d->ItemIndex(), 2);
+  d->SetItemIndex(0);
+  EXPECT_EQ(d->Text(), "v0");
+  d->SetItemIndex(-5);
+  EXPECT_EQ(d->ItemIndex(), -1);
+  EXPECT_EQ(d->Text(), "");
+}
+
+TEST_F(MultiTest, PagingAndArrows) {
+  Fill(8);
+  d->SetItemIndex(3);
+  d->SelectNextPage();
+  EXPECT_EQ(d->ItemIndex(), 7);
+  d->SetItemIndex(3);
+  d->SelectPrevPage();
+  EXPECT_EQ(d->ItemIndex(), 0);
+  d->SetFocus();
+  robot.PressKey(VK_NEXT);
+  EXPECT_EQ(d->ItemIndex(), 7);
+  robot.PressKey(VK_UP);
+  EXPECT_EQ(d->ItemIndex(), 6);
+  robot.PressKey(VK_DOWN);
+  EXPECT_EQ(d->ItemIndex(), 7);
+}
+
+TEST_F(MultiTest, CompletionEnterAndEscape) {
+  Fill(3);
+  d->Items()->Items(1)->Text()->Put(0, std::string("Methane ") + std::string(300, 'x'));
+  d->EndUpdate();
+  d->SetFocus();
+  robot.Type("m");
+  EXPECT_EQ(d->Text(), "m" + d->LookupList()->Strings(1).substr(1));  // whole, past 255
+  EXPECT_EQ(d->ItemIndex(), 1);
+  d->SetText("gas 2");
+  robot.PressKey(VK_RETURN);  // letter case is ignored here
+  EXPECT_EQ(d->ItemIndex(), 2);
+  EXPECT_EQ(d->Text(), "Gas 2");
+  d->SetText("nothing");
+  robot.PressKey(VK_ESCAPE);
+  EXPECT_EQ(d->ItemIndex(), -1);
+  EXPECT_EQ(d->Text(), "");
+}
+
+TEST_F(MultiTest, ItemsWithoutEndUpdateAreNotFound) {
+  Fill(2);
+  d->Items()->Add()->Text()->Add("Zeta");
+  d->SetFocus();
+  d->SetText("Zeta");
+  robot.PressKey(VK_RETURN);
+  EXPECT_EQ(d->ItemIndex(), -1);
+  d->EndUpdate();
+  robot.PressKey(VK_RETURN);
+  EXPECT_EQ(d->ItemIndex(), 2);
+}
+
+TEST_F(MultiTest, ColumnWidthsFollowThePopup) {
+  for (int w : {50, 50, 100}) d->Columns()->Add()->Width = w;
+  d->BeginUpdate();
+  for (int r = 0; r < 2; ++r) d->Items()->Add()->Text()->Add("a");
+  d->EndUpdate();
+  d->DropDownAutoWidth = false;
+  d->DropDownWidth = 300;
+  d->ShowDropDown();
+  d->DropDownForm()->SetWidth(300);
+  d->SyncColWidths();
+  TDizColGrid* g = d->Grid();
+  EXPECT_EQ(g->ColWidths(0), 75);
+  EXPECT_EQ(g->ColWidths(1), 75);
+  EXPECT_EQ(g->ColWidths(2), 149);
+  EXPECT_EQ(d->Columns()->Items(2)->Width, 100);
+}
+
+TEST_F(MultiTest, GridInitialisationAndSizing) {
+  Fill(5, 3);
+  d->ShowDropDown();
+  TDizColGrid* g = d->Grid();
+  EXPECT_EQ(g->ColCount(), 3);
+  EXPECT_EQ(g->RowCount(), 6);
+  EXPECT_EQ(g->RowHeights(0), 25);
+  EXPECT_EQ(g->RowHeights(1), 22);
+  d->HideDropDown(true);
+
+  // An AutoSize image column: image width + 4 + text width + 6.
+  TImageList images(nullptr);
+  images.SetWidth(16);
+  images.SetHeight(16);
+  d->SetImages(&images);
+  TDropDownColumn* c0 = d->Columns()->Items(0);
+  c0->AutoSize = true;
+  c0->ColumnType = ctImage;
+  for (int i = 0; i < 5; ++i) d->Items()->Items(i)->ImageIndex = 0;
+  d->Items()->Items(3)->Text()->Put(0, "Longest text");
+  d->DropDownForm()->Canvas()->Font()->Assign(c0->Font());
+  int textW = d->DropDownForm()->Canvas()->TextWidth("Longest text");
+  d->ShowDropDown();
+  EXPECT_EQ(g->Columns()->Items(0)->Width, 16 + 4 + textW + 6);
+  d->HideDropDown(true);
+  c0->AutoSize = false;
+  c0->ColumnType = ctText;
+
+  // A wrapped column grows rows with two lines; short texts stay 24 high.
+  TDropDownColumn* c1 = d->Columns()->Items(1);
+  c1->Wordwrap = true;
+  d->Items()->Items(2)->Text()->Put(1, "alpha beta");
+  d->ColumnSizeWithDropDown = false;
+  TCanvas* fc = d->DropDownForm()->Canvas();
+  fc->Font()->Assign(c1->Font());
+  int line = fc->TextHeight("Ag");
+  c1->Width = fc->TextWidth("alpha beta") - 2;
+  d->ShowDropDown();
+  EXPECT_EQ(g->RowHeights(3), 2 * line + 6);
+  EXPECT_EQ(g->RowHeights(1), 24);
+  d->SetImages(nullptr);
+}
+
+TEST_F(MultiTest, ChoosingRowsInThePopup) {
+  Fill(8);
+  int selects = 0;
+  d->OnSelect = [&](TObject*) { ++selects; };
+  d->SetItemIndex(1);
+  d->ShowDropDown();
+  TDizColGrid* g = d->Grid();
+  EXPECT_EQ(g->Row(), 2);
+  // Down in the grid moves the row and the edit text follows.
+  SendMessage(g->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(g->Row(), 3);
+  EXPECT_EQ(d->ItemIndex(), 2);
+  EXPECT_EQ(d->Text(), "Gas 2");
+  // Escape restores the row chosen before the opening.
+  SendMessage(g->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(d->DropDownForm()->Visible());
+  EXPECT_EQ(d->ItemIndex(), 1);
+  // A click on a data row chooses it; one on the header chooses nothing.
+  d->ShowDropDown();
+  TRect r = g->CellRect(0, 4);
+  robot.Click(g->Handle(), r.Left + 5, r.Top + 5);
+  EXPECT_EQ(d->ItemIndex(), 3);
+  EXPECT_EQ(selects, 1);
+  EXPECT_FALSE(d->DropDownForm()->Visible());
+  d->ShowDropDown();
+  robot.Click(g->Handle(), 5, 5);
+  EXPECT_EQ(selects, 1);
+  EXPECT_TRUE(d->DropDownForm()->Visible());
+  d->HideDropDown(false);
+  EXPECT_EQ(d->ItemIndex(), 3);
+}
+
+TEST_F(MultiTest, WheelInThePopupMovesOnlyTheGrid) {
+  Fill(8);
+  d->SetItemIndex(0);
+  d->ShowDropDown();
+  TDizColGrid* g = d->Grid();
+  TRect r = g->CellRect(0, 2);
+  TPoint p = g->ClientToScreen(TPoint{r.Left + 5, r.Top + 5});
+  SendMessage(g->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), MAKELPARAM(WORD(p.X), WORD(p.Y)));
+  EXPECT_GT(g->Row(), 1);
+  EXPECT_EQ(d->ItemIndex(), 0);
+  EXPECT_FALSE(g->ConfirmedSelection());
+  // Closing by a click elsewhere keeps only a confirmed row.
+  d->HideDropDown(false);
+  EXPECT_EQ(d->ItemIndex(), 0);
+}
+
+void KeepPng(HWND h, const std::string& name) {
+  const char* keep = std::getenv("LORM_KEEP_PNG");
+  auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
+  EXPECT_TRUE(SaveWindowPng(h, path.string()));
+  if (!keep) std::filesystem::remove(path);
+}
+
+TEST_F(MultiTest, PicturesOfThePopup) {
+  const char* names[] = {"Метан", "Этан", "Пропан", "Бутан", "Азот", "Диоксид углерода"};
+  const char* formulas[] = {"CH4", "C2H6", "C3H8", "C4H10", "N2", "CO2"};
+  d->Columns()->Add()->Header = "Компонент";
+  d->Columns()->Add()->Header = "Формула";
+  d->Columns()->Items(1)->Alignment = taCenter;
+  d->BeginUpdate();
+  for (int i = 0; i < 6; ++i) {
+    TDropDownItem* it = d->Items()->Add();
+    it->Text()->Add(names[i]);
+    it->Text()->Add(formulas[i]);
+  }
+  d->EndUpdate();
+  d->Columns()->Items(0)->AutoSize = true;
+  for (auto [style, name] : {std::pair{tsOffice2007Luna, "lorm_multicolumn_luna.png"},
+                             std::pair{tsWindows7, "lorm_multicolumn_win7.png"}}) {
+    d->SetComponentStyle(style);
+    d->SetItemIndex(2);
+    d->ShowDropDown();
+    scope.Backend().Pump();
+    KeepPng(d->DropDownForm()->Handle(), name);
+    d->HideDropDown(false);
+  }
+}
+
+}  // namespace
