@@ -23,6 +23,8 @@ TDizCalculatorDropdown::TDizCalculatorDropdown(TComponent* AOwner)
   DropDownFooter()->Visible = false;
   SetEditType(etFloat);
   SetPrecision(2);
+  // The base made the pop-up before this class existed: add the pad now.
+  if (DropDownForm() && !FKeyPad) CreateDropDownForm();
 }
 
 TDizCalculatorDropdown::~TDizCalculatorDropdown() = default;
@@ -58,6 +60,8 @@ bool TDizCalculatorDropdown::PopupShowing() const {
   return !NeverDropped && FDropDownForm && FDropDownForm->Visible();
 }
 
+void TDizCalculatorDropdown::Show(const std::string& S) { SetTextDirect(Prefix() + S + Suffix()); }
+
 long double TDizCalculatorDropdown::Converted() {
   long double v = 0;
   std::string s = StripThousandSeparators(Text());
@@ -71,13 +75,13 @@ long double TDizCalculatorDropdown::Converted() {
 }
 
 long double TDizCalculatorDropdown::GetValue() {
-  if (Text().empty()) SetText("0");
+  if (Text().empty()) Show("0");
   long double v = 0;
   if (!TryStrToFloat(StripThousandSeparators(Text()), v)) return 0;
   return v;
 }
 
-void TDizCalculatorDropdown::SetValue(long double Value) { SetText(Format("%g", {Value})); }
+void TDizCalculatorDropdown::SetValue(long double Value) { Show(Format("%g", {Value})); }
 
 void TDizCalculatorDropdown::SetShowThousandSeparator(bool Value) {
   if (Value == FShowThousandSeparator) return;
@@ -87,7 +91,7 @@ void TDizCalculatorDropdown::SetShowThousandSeparator(bool Value) {
 }
 
 void TDizCalculatorDropdown::DoCalc() {
-  if (Text().empty() || Text() == "Error") SetText("0");
+  if (Text().empty() || Text() == "Error") Show("0");
   long double v = Converted();
   std::feclearexcept(FE_ALL_EXCEPT);
   switch (PendingOperation) {
@@ -97,7 +101,7 @@ void TDizCalculatorDropdown::DoCalc() {
     case 3:
       if (v == 0) {
         Accumulator = 0;
-        SetText("Error");
+        Show("Error");
         return;
       }
       Accumulator /= v;
@@ -116,15 +120,15 @@ void TDizCalculatorDropdown::DoOp(int Op) {
 
 void TDizCalculatorDropdown::DoEq() {
   DoCalc();
-  if (Text().empty()) SetText("0");
+  if (Text().empty()) Show("0");
   PendingOperation = -1;
   if (Text() != "Error") Accumulator = Converted();
 }
 
 void TDizCalculatorDropdown::DoPerc() {
-  if (Text().empty() || Text() == "Error") SetText("0");
+  if (Text().empty() || Text() == "Error") Show("0");
   long double v = Converted();
-  SetText(Format("%g", {Accumulator * v / 100}));
+  Show(Format("%g", {Accumulator * v / 100}));
 }
 
 void TDizCalculatorDropdown::ButtonPressed(int Index) {
@@ -137,7 +141,7 @@ void TDizCalculatorDropdown::ButtonPressed(int Index) {
     case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: {
       long double v = GetFloat();
       if ((v == 0 && DecimalDivisor == 0) || StartsNewNumber) {
-        SetText(IntToStr(tag));
+        Show(IntToStr(tag));
         StartsNewNumber = false;
         break;
       }
@@ -159,18 +163,18 @@ void TDizCalculatorDropdown::ButtonPressed(int Index) {
     case 13: DoOp(3); break;
     case 14: {
       std::string t = Text();
-      if (t.find('-') != std::string::npos) SetText(t.substr(1));
-      else SetText("-" + t);
+      if (t.find('-') != std::string::npos) Show(t.substr(1));
+      else Show("-" + t);
       break;
     }
     case 15:
-      if (StartsNewNumber) SetText("0");
-      if (Text().find(Dec()) == std::string::npos) SetText(Text() + Dec());
+      if (StartsNewNumber) Show("0");
+      if (Text().find(Dec()) == std::string::npos) Show(Text() + Dec());
       DecimalDivisor = 10;
       StartsNewNumber = false;
       break;
     case 16: case 30: case 32:
-      SetText("0");
+      Show("0");
       Accumulator = 0;
       PendingOperation = -1;
       break;
@@ -179,7 +183,7 @@ void TDizCalculatorDropdown::ButtonPressed(int Index) {
     case 31:
       if (PendingOperation == -1) {
         std::string t = FloatToStr(GetFloat());
-        SetText(t.substr(0, t.size() - 1));
+        Show(t.substr(0, t.size() - 1));
       }
       break;
     case 33: MemoryRegister = 0; break;
@@ -189,13 +193,13 @@ void TDizCalculatorDropdown::ButtonPressed(int Index) {
     case 37: {
       long double v = GetFloat();
       if (v >= 0) SetFloat(double(std::sqrt(v)));
-      else SetText("Error");
+      else Show("Error");
       break;
     }
     case 38: {
       long double v = GetFloat();
       if (v != 0) SetFloat(double(1 / v));
-      else SetText("Error");
+      else Show("Error");
       break;
     }
     default: break;
@@ -213,7 +217,7 @@ void TDizCalculatorDropdown::KeyPress(char32_t& Key) {
       case '-': DoOp(2); Key = 0; return;
       case '/': DoOp(3); Key = 0; return;
       case 'C': case 'c':
-        SetText("0");
+        Show("0");
         StartsNewNumber = true;
         PendingOperation = -1;
         Key = 0;
@@ -226,7 +230,7 @@ void TDizCalculatorDropdown::KeyPress(char32_t& Key) {
     return;
   }
   if ((Text() == "0" || StartsNewNumber) && IsDigit(Key)) {
-    SetText(std::string(1, char(Key)));
+    Show(std::string(1, char(Key)));
     Key = 0;
     SetSelStart(int(Prefix().size()) + 1);
     SetSelLength(0);
@@ -234,7 +238,7 @@ void TDizCalculatorDropdown::KeyPress(char32_t& Key) {
     return;
   }
   if (Text().size() == 1 && Key == 8) {
-    SetText("0");
+    Show("0");
     Key = 0;
     SetSelStart(int(Prefix().size()) + 1);
     SetSelLength(0);
@@ -252,7 +256,7 @@ void TDizCalculatorDropdown::OnDropDownFormKeyPress(TObject* Sender, char32_t& K
 
 void TDizCalculatorDropdown::HandleKeyPress(char32_t Key) {
   CalcChange();
-  if (Key == char32_t(Dec()) && Text().find(Dec()) == std::string::npos) SetText(Text() + Dec());
+  if (Key == char32_t(Dec()) && Text().find(Dec()) == std::string::npos) Show(Text() + Dec());
   if (IsDigit(Key) && MaxLength() > 0 && int(Text().size()) >= MaxLength()) return;
   switch (Key) {
     case '\r':
@@ -270,7 +274,7 @@ void TDizCalculatorDropdown::HandleKeyPress(char32_t Key) {
     case '/': DoOp(3); break;
     case '=': DoEq(); break;
     case 'C': case 'c':
-      SetText("0");
+      Show("0");
       Accumulator = 0;
       StartsNewNumber = true;
       PendingOperation = -1;
@@ -288,13 +292,13 @@ void TDizCalculatorDropdown::OnDropDownFormKeyDown(TObject* Sender, WORD& Key, T
   } else if (Key == VK_BACK) {
     std::string t = Text();
     if (!t.empty()) t.pop_back();
-    SetText(t.empty() || t == "Error" ? "0" : t);
+    Show(t.empty() || t == "Error" ? "0" : t);
   }
 }
 
 void TDizCalculatorDropdown::KeyDown(WORD& Key, TShiftState Shift) {
   TDizCustomDropDown::KeyDown(Key, Shift);
-  if (Key == VK_DELETE && (Text().empty() || Text() == "Error")) SetText("0");
+  if (Key == VK_DELETE && (Text().empty() || Text() == "Error")) Show("0");
 }
 
 void TDizCalculatorDropdown::SetComponentStyle(DUZERazav AStyle) {

@@ -53,6 +53,8 @@ protected:
 private:
   // The shown number; a text that does not convert (a lone "-") reads as 0.
   long double Converted();
+  // Shows S as it is (the value texts here are already formatted, or "Error").
+  void Show(const std::string& S);
   bool PopupShowing() const;
   void HandleKeyPress(char32_t Key);
   std::unique_ptr<TButtonAppearance> FAppearance;
