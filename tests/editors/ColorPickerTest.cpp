@@ -152,3 +152,93 @@ TEST_F(ColorPickerTest, PicturesOfPaletteAndCube) {
 }
 
 }  // namespace
+
+// ---- the picker ------------------------------------------------------------------------
+
+#include "editors/DizColorPickerDropDown.h"
+
+namespace {
+
+class ColorPickerDropTest : public ColorPickerTest {
+protected:
+  TDizColorPickerDropDown* NewPicker(int top = 20) {
+    auto* d = new TDizColorPickerDropDown(form);
+    d->SetParent(form);
+    d->SetBounds(20, top, 180, 21);
+    return d;
+  }
+};
+
+TEST_F(ColorPickerDropTest, DefaultsTextsAndIndexCoupling) {
+  auto* d = NewPicker();
+  EXPECT_EQ(d->Colors()->Count(), 0);
+  d->AddDefaultColors();
+  d->AddDefaultColors();
+  EXPECT_EQ(d->Colors()->Count(), 32);
+  EXPECT_EQ(d->ItemIndex(), -1);
+  EXPECT_EQ(d->SelectedColor(), clNone);
+  int selects = 0;
+  d->OnSelect = [&](TObject*) { ++selects; };
+  d->SetSelectedColor(0x0000FF);
+  EXPECT_EQ(d->ItemIndex(), 9);
+  EXPECT_EQ(d->GetSelectedColorText(), "Red");
+  d->SetItemIndex(32);  // not below the count: ignored, nothing raised
+  EXPECT_EQ(d->ItemIndex(), 9);
+  selects = 0;
+  d->SetItemIndex(-1);
+  EXPECT_EQ(selects, 1);
+  EXPECT_EQ(d->SelectedColor(), TColor(0x0000FF));
+  const std::pair<TColorValueText, const char*> texts[] = {
+      {cvtNone, ""}, {cvtHex, "0000FF"}, {cvtWebName, "#FF0000"}};
+  for (auto& [kind, want] : texts) {
+    d->ColorValueText = kind;
+    EXPECT_EQ(d->GetSelectedColorText(), want);
+  }
+  d->ColorValueText = cvtRGB;
+  d->SetSelectedColor(RGB(200, 100, 50));
+  EXPECT_EQ(d->GetSelectedColorText(), "Red:200,Green:100,Blue:50");
+  // A colour no item names clears the choice instead of keeping another colour's name.
+  d->SetSelectedColor(0x00FF00);
+  EXPECT_EQ(d->ItemIndex(), 10);
+  d->SetSelectedColor(0x123456);
+  EXPECT_EQ(d->ItemIndex(), -1);
+}
+
+TEST_F(ColorPickerDropTest, CancelledPaletteRestoresTheColour) {
+  auto* d = NewPicker();
+  d->SetColorSelectionStyle(csDiscrete);
+  d->SetSelectedColor(0xFFFFFF);
+  d->ShowDropDown();
+  ASSERT_TRUE(d->BoxSelector());
+  EXPECT_EQ(d->BoxSelector()->ItemIndex(), 0);
+  SendMessage(d->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(d->BoxSelector()->ItemIndex(), 10);
+  EXPECT_EQ(d->SelectedColor(), TColor(RGB(242, 242, 242)));
+  EXPECT_TRUE(d->DroppedDown());
+  d->HideDropDown(true);
+  EXPECT_EQ(d->SelectedColor(), TColor(0xFFFFFF));
+  EXPECT_EQ(d->BoxSelector()->SelectedColor(), TColor(0xFFFFFF));
+}
+
+TEST_F(ColorPickerDropTest, PicturesOfThePopups) {
+  for (DUZERazav look : {tsOffice2007Luna, tsWindows7}) {
+    for (TColorSelectionStyle st : {csList, csDiscrete, csColorCube}) {
+      auto* d = NewPicker();
+      d->SetComponentStyle(look);
+      d->AddDefaultColors();
+      d->SetColorSelectionStyle(st);
+      d->SetSelectedColor(0x008000);
+      d->ShowDropDown();
+      ASSERT_TRUE(d->DroppedDown());
+      const char* keep = std::getenv("LORM_KEEP_PNG");
+      std::string name = "color_popup_" + std::to_string(int(look)) + "_" + std::to_string(int(st)) + ".png";
+      auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
+      EXPECT_TRUE(SaveScreenPng(path.string()));
+      if (!keep) std::filesystem::remove(path);
+      d->HideDropDown(false);
+      delete d;
+    }
+  }
+}
+
+}  // namespace
