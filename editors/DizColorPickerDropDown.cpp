@@ -179,8 +179,11 @@ void TDizColorPickerDropDown::CreateContent() {
       content = FCube;
       break;
   }
+  content->SetAlign(alNone);
   content->SetBounds(0, 0, content->Width(), content->Height());
   SetControl(content);
+  if (FBoxes && content == FBoxes) FBoxes->UpdateRectAndSize();
+  if (FCube && content == FCube) FCube->SetItemsPosition();
 }
 
 void TDizColorPickerDropDown::SetSelectorProperties() {
@@ -293,6 +296,11 @@ void TDizColorPickerDropDown::UpdateDropDownSize() {
   }
   TControl* c = Control();
   bool shown = c && c->Visible();
+  if (c) {
+    c->SetAlign(alNone);
+    if (FBoxes && c == FBoxes) FBoxes->UpdateRectAndSize();
+    if (FCube && c == FCube) FCube->SetItemsPosition();
+  }
   int w = shown ? c->Width() + 2 * DropDownBorderWidth : Width();
   int h = 2 * DropDownBorderWidth + (shown ? c->Height() : 0);
   if (DropDownHeader()->Visible && FDropDownForm->Header()) h += FDropDownForm->Header()->Height();
