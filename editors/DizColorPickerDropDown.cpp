@@ -169,8 +169,15 @@ void TDizColorPickerDropDown::CreateContent() {
       FBoxes->UpdateRectAndSize();
       content = FBoxes;
       break;
-    case csColorCube:
     case csSpectrum:
+      if (!FSpectrum) {
+        FSpectrum = new TDizColorSpectrumPanel(this);
+        FSpectrum->SetParent(FDropDownForm);
+      }
+      FSpectrum->SetColor(DropDownColor);
+      content = FSpectrum;
+      break;
+    case csColorCube:
       if (!FCube) {
         FCube = new TDizColorCubePanel(this);
         FCube->SetParent(FDropDownForm);
@@ -184,6 +191,7 @@ void TDizColorPickerDropDown::CreateContent() {
   SetControl(content);
   if (FBoxes && content == FBoxes) FBoxes->UpdateRectAndSize();
   if (FCube && content == FCube) FCube->SetItemsPosition();
+  if (FSpectrum && content == FSpectrum) FSpectrum->SetItemsPosition();
 }
 
 void TDizColorPickerDropDown::SetSelectorProperties() {
@@ -222,8 +230,9 @@ void TDizColorPickerDropDown::PrepareContent() {
   };
   TControl* keep = FStyle == csList ? static_cast<TControl*>(FSelector)
                    : FStyle == csDiscrete ? static_cast<TControl*>(FBoxes)
+                   : FStyle == csSpectrum ? static_cast<TControl*>(FSpectrum)
                                           : static_cast<TControl*>(FCube);
-  hide(FSelector, keep), hide(FBoxes, keep), hide(FCube, keep);
+  hide(FSelector, keep), hide(FBoxes, keep), hide(FCube, keep), hide(FSpectrum, keep);
   if (keep) keep->SetVisible(true);
   switch (FStyle) {
     case csList:
@@ -246,6 +255,15 @@ void TDizColorPickerDropDown::PrepareContent() {
         if (!FInternalSelect) DoHideDropDown(false);
       };
       FBoxes->SetItemColorStyle(SelectionColorStyle());
+      break;
+    case csSpectrum:
+      FSpectrum->SetSelectedColor(FSelectedColor);
+      FSpectrum->SetItemsPosition();
+      FSpectrum->OnSelect = [this](TObject*) {
+        SetSelectedColor(FSpectrum->SelectedColor());
+        FItemIndex = -1;
+        DoHideDropDown(false);
+      };
       break;
     default:
       FCube->SetSelectedColor(FSelectedColor);
@@ -300,6 +318,7 @@ void TDizColorPickerDropDown::UpdateDropDownSize() {
     c->SetAlign(alNone);
     if (FBoxes && c == FBoxes) FBoxes->UpdateRectAndSize();
     if (FCube && c == FCube) FCube->SetItemsPosition();
+    if (FSpectrum && c == FSpectrum) FSpectrum->SetItemsPosition();
   }
   int w = shown ? c->Width() + 2 * DropDownBorderWidth : Width();
   int h = 2 * DropDownBorderWidth + (shown ? c->Height() : 0);
@@ -324,7 +343,7 @@ void TDizColorPickerDropDown::DoHideDropDown(bool Cancelled) {
 
 void TDizColorPickerDropDown::OnDestroyDropDownForm(TObject*) {
   if (ComponentState().Contains(csDestroying)) return;
-  FSelector = nullptr, FBoxes = nullptr, FCube = nullptr;
+  FSelector = nullptr, FBoxes = nullptr, FCube = nullptr, FSpectrum = nullptr;
 }
 
 void TDizColorPickerDropDown::SetSelectionColorStyle(TSelectionColorStyle Value) {

@@ -80,6 +80,7 @@ public:
   TDizCustomItemSelector* Selector() const { return FSelector; }
   TCustomColorSelector* BoxSelector() const { return FBoxes; }
   TDizColorCubePanel* Cube() const { return FCube; }
+  TDizColorSpectrumPanel* Spectrum() const { return FSpectrum; }
 
   int Columns = 1;
   TItemLayout Layout = ilCaptionRight;
@@ -111,6 +112,7 @@ private:
   TDizCustomItemSelector* FSelector = nullptr;
   TCustomColorSelector* FBoxes = nullptr;
   TDizColorCubePanel* FCube = nullptr;
+  TDizColorSpectrumPanel* FSpectrum = nullptr;
   int FItemIndex = -1;
   TColor FSelectedColor = clNone;
   TColorSelectionStyle FStyle = csList;

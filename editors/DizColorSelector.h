@@ -7,6 +7,8 @@
 #include "editors/DizDropDownEditor.h"
 #include "platform/vcl/Controls.h"
 
+class TImage;
+
 namespace DizDropDown {
 
 // A custom control that can ask its pop-up to close.
@@ -166,6 +168,38 @@ private:
   TColor FSelectedColor = clNone;
   int FSelected = -1, FHot = -1;
   bool FShowRGBHint = false;
+};
+
+// A spectrum picture with an eyedropper cursor and two swatches: the colour under the
+// pointer and the chosen one.
+class TDizColorSpectrumPanel : public TDizCustomColorSelectorPanel {
+  LORM_CLASS(TDizColorSpectrumPanel, TDizCustomColorSelectorPanel)
+public:
+  explicit TDizColorSpectrumPanel(TComponent* AOwner);
+  ~TDizColorSpectrumPanel() override;
+  TColor SelectedColor() const { return FSelectedColor; }
+  void SetSelectedColor(TColor Value) { FSelectedColor = Value; }
+  TColor HotColor() const { return FHotColor; }
+  void SetItemsPosition();
+  void SetPanelSize() { SetBounds(Left(), Top(), 150, 174); }
+  TImage* Spectrum() const { return FImage; }
+  TRect HotSwatch() const { return FHotRect; }
+  TRect SelectedSwatch() const { return FSelectedRect; }
+  TNotifyEvent OnSelect;
+  static constexpr TCursor crEyeDropper = 54;
+
+protected:
+  void Paint() override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+  void ImageMouseMove(int X, int Y);
+  void ImageMouseDown(int X, int Y);
+  void DrawSwatch(const TRect& R, TColor C);
+  TImage* FImage = nullptr;
+  TColor FHotColor = clNone;
+  TColor FSelectedColor = 0xFFFFFF;
+  TRect FHotRect, FSelectedRect;
 };
 
 }  // namespace DizDropDown

@@ -7,6 +7,7 @@
 #include "editors/DizColorSelector.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
 using namespace DizDropDown;
@@ -222,7 +223,7 @@ TEST_F(ColorPickerDropTest, CancelledPaletteRestoresTheColour) {
 
 TEST_F(ColorPickerDropTest, PicturesOfThePopups) {
   for (DUZERazav look : {tsOffice2007Luna, tsWindows7}) {
-    for (TColorSelectionStyle st : {csList, csDiscrete, csColorCube}) {
+    for (TColorSelectionStyle st : {csList, csDiscrete, csColorCube, csSpectrum}) {
       auto* d = NewPicker();
       d->SetComponentStyle(look);
       d->AddDefaultColors();
@@ -239,6 +240,35 @@ TEST_F(ColorPickerDropTest, PicturesOfThePopups) {
       delete d;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ColorPickerTest, SpectrumPicksThePixelUnderThePress) {
+  auto* s = new TDizColorSpectrumPanel(form);
+  s->SetParent(form);
+  s->SetItemsPosition();
+  EXPECT_EQ(s->Width(), 150);
+  EXPECT_EQ(s->Height(), 174);
+  EXPECT_EQ(s->Spectrum()->Left(), 11);
+  EXPECT_EQ(s->SelectedSwatch(), (TRect{10, 146, 73, 166}));
+  EXPECT_EQ(s->HotSwatch(), (TRect{77, 146, 140, 166}));
+  EXPECT_EQ(s->SelectedColor(), TColor(0xFFFFFF));
+  EXPECT_EQ(Screen->Cursors(TDizColorSpectrumPanel::crEyeDropper) != nullptr, true);
+  int selects = 0;
+  s->OnSelect = [&](TObject*) { ++selects; };
+  s->Repaint();
+  // A press without a move first: the pixel under it, here the saturated red at the left
+  // of the middle row.
+  robot.Click(s->Handle(), 11 + 0, 10 + 64);
+  EXPECT_EQ(selects, 1);
+  TColor c = s->SelectedColor();
+  EXPECT_NE(c, clNone);
+  EXPECT_GT(GetRValue(c), 200);
+  EXPECT_LT(GetGValue(c), 30);
+  EXPECT_LT(GetBValue(c), 30);
 }
 
 }  // namespace
