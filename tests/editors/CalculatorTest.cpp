@@ -1,0 +1,208 @@
+// The calculator key pad and the calculator drop-down: layout, mouse clicks, the left to
+// right arithmetic, percent, memory, limits, and a picture of the pad with a hot key.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "editors/DizButtonPanel.h"
+#include "editors/DizCalculatorDropDown.h"
+#include "platform/backend/Headless.h"
+#include "platform/backend/Robot.h"
+#include "platform/vcl/Forms.h"
+
+using namespace DizDropDown;
+
+namespace {
+
+class CalculatorTest : public ::testing::Test {
+protected:
+  CalculatorTest() {
+    Application->Restart();
+    Application->CreateForm(form);
+    form->SetBounds(100, 100, 420, 300);
+    form->Show();
+  }
+  ~CalculatorTest() override { Application->Restart(); }
+
+  TCustomButtonPanel* NewPad() {
+    auto* p = new TDizButtonPanel(form);
+    p->SetParent(form);
+    p->SetBounds(10, 10, 230, 150);
+    p->Initialize();
+    return p;
+  }
+  TDizCalculatorDropdown* NewCalc() {
+    auto* d = new TDizCalculatorDropdown(form);
+    d->SetParent(form);
+    d->SetBounds(20, 20, 200, 21);
+    d->ShowDropDown();
+    d->HideDropDown(false);
+    return d;
+  }
+  static int IndexOfName(TCustomButtonPanel* p, const std::string& name) {
+    for (int i = 0; i < p->Buttons()->Count(); ++i)
+      if (p->Buttons()->GetItem(i)->Name == name) return i;
+    return -1;
+  }
+  // Presses the pad keys named by their captions, separated by spaces.
+  static void Keys(TDizCalculatorDropdown* d, const std::string& seq) {
+    size_t pos = 0;
+    while (pos < seq.size()) {
+      size_t end = seq.find(' ', pos);
+      if (end == std::string::npos) end = seq.size();
+      std::string cap = seq.substr(pos, end - pos);
+      pos = end + 1;
+      int idx = IndexOfName(d->KeyPad(), "BTN_" + cap);
+      ASSERT_GE(idx, 0) << cap;
+      d->ButtonPressed(idx);
+    }
+  }
+
+  THeadlessScope scope;
+  TForm* form = nullptr;
+  TRobot robot;
+};
+
+TEST_F(CalculatorTest, PadLayoutAndTags) {
+  auto* p = NewPad();
+  ASSERT_EQ(p->Buttons()->Count(), 28);
+  TRect seven = p->GetButtonRect(IndexOfName(p, "BTN_7"));
+  EXPECT_EQ(seven.Width(), 34);
+  EXPECT_EQ(seven.Height(), 26);
+  const std::pair<const char*, int> tags[] = {{"BTN_sqrt", 37}, {"BTN_1/x", 38}, {"BTN_ON", 30}, {"BTN_=", 17}};
+  for (auto& [name, tag] : tags) EXPECT_EQ(p->Buttons()->GetItem(IndexOfName(p, name))->Tag, tag) << name;
+  // Rows below the top one share their border lines; the top row ends where the pad does.
+  TRect four = p->GetButtonRect(IndexOfName(p, "BTN_4"));
+  EXPECT_EQ(four.Top, seven.Top + 25);
+  TRect c = p->GetButtonRect(IndexOfName(p, "BTN_C"));
+  TRect eq = p->GetButtonRect(IndexOfName(p, "BTN_="));
+  EXPECT_EQ(c.Right, eq.Right);
+  EXPECT_EQ(p->GetButtonRect(99), (TRect{-1, -1, -1, -1}));
+  // A custom pad keeps what the user placed.
+  p->SetButtonPanelType(plCustom);
+  p->Buttons()->GetItem(0)->Left = 3;
+  p->SetBounds(10, 10, 300, 200);
+  EXPECT_EQ(p->Buttons()->GetItem(0)->Left, 3);
+}
+
+TEST_F(CalculatorTest, ClickOnlyWhenReleasedOverThePressedKey) {
+  auto* p = NewPad();
+  std::vector<int> clicks;
+  p->OnButtonClick = [&](TObject*, int i) { clicks.push_back(i); };
+  int i7 = IndexOfName(p, "BTN_7"), i8 = IndexOfName(p, "BTN_8");
+  TRect r7 = p->GetButtonRect(i7), r8 = p->GetButtonRect(i8);
+  HWND h = p->Handle();
+  robot.MouseDown(h, r7.Left + 5, r7.Top + 5);
+  robot.MoveTo(h, r8.Left + 10, r8.Top + 5);
+  robot.MouseUp(h, r8.Left + 10, r8.Top + 5);
+  EXPECT_TRUE(clicks.empty());
+  robot.MouseDown(h, r7.Left + 5, r7.Top + 5);
+  robot.MouseUp(h, r7.Left + 6, r7.Top + 6);
+  EXPECT_EQ(clicks, std::vector<int>{i7});
+  // A disabled key neither lights up nor presses.
+  p->Buttons()->GetItem(i8)->Enabled = false;
+  robot.MoveTo(h, r8.Left + 10, r8.Top + 5);
+  EXPECT_EQ(p->ButtonHot(), -1);
+  robot.MouseDown(h, r8.Left + 10, r8.Top + 5);
+  EXPECT_EQ(p->ButtonDown(), -1);
+  robot.MouseUp(h, r8.Left + 10, r8.Top + 5);
+  EXPECT_EQ(clicks.size(), 1u);
+}
+
+TEST_F(CalculatorTest, Arithmetic) {
+  struct Case {
+    const char* keys;
+    const char* shown;
+  } cases[] = {
+      {"7 + 3 =", "10.00"},
+      {"7 + 3 +", "10.00"},
+      {"5 / 0 =", "Error"},
+      {"2 0 0 + 1 0 %", "20"},
+      {"2 0 0 + 1 0 % =", "220.00"},
+      {"1 / 3 * 3 =", "1.00"},
+      {"1 / 3 = * 3 =", "0.99"},
+      {"5 +/- 3", "-53.00"},  // a digit after a sign change extends the magnitude
+      {"7 + . 4", "0.40"},
+      {"9 sqrt", "3.00"},
+      {"4 +/- sqrt", "Error"},
+      {"0 1/x", "Error"},
+      {"5 MS C MR", "5.00"},
+      {"5 MS C 2 M+ MR", "7.00"},
+  };
+  for (const Case& c : cases) {
+    auto* d = NewCalc();
+    Keys(d, c.keys);
+    EXPECT_EQ(d->Text(), c.shown) << c.keys;
+    delete d;
+  }
+}
+
+TEST_F(CalculatorTest, PendingOperationAndErrorRecovery) {
+  auto* d = NewCalc();
+  Keys(d, "7 + 3 +");
+  EXPECT_EQ(d->PendingOperation, 0);
+  Keys(d, "5 / 0 =");
+  EXPECT_EQ(d->Text(), "Error");
+  Keys(d, "4");
+  EXPECT_EQ(d->Text(), "4");
+}
+
+TEST_F(CalculatorTest, MaxLengthStopsDigitsSignAndPoint) {
+  auto* d = NewCalc();
+  d->SetMaxLength(4);
+  d->SetTextDirect("1234");
+  d->StartsNewNumber = false;
+  Keys(d, "5 +/- .");
+  EXPECT_EQ(d->Text(), "1234");
+}
+
+TEST_F(CalculatorTest, LoneMinusReadsAsZero) {
+  auto* d = NewCalc();
+  d->SetTextDirect("-");
+  EXPECT_NO_THROW(Keys(d, "MS"));
+  EXPECT_EQ(d->MemoryRegister, 0);
+  d->SetTextDirect("-");
+  EXPECT_NO_THROW(Keys(d, "M+ %"));
+  d->SetTextDirect("-");
+  EXPECT_NO_THROW(Keys(d, "+"));
+  EXPECT_EQ(d->Text(), "0.00");
+  EXPECT_EQ(d->GetValue(), 0);
+}
+
+TEST_F(CalculatorTest, KeysTypedInTheClosedEdit) {
+  auto* d = new TDizCalculatorDropdown(form);
+  d->SetParent(form);
+  d->SetBounds(20, 20, 200, 21);
+  d->SetTextDirect("7");
+  char32_t k = '+';
+  d->KeyPress(k);  // never dropped down: "+" is an operation
+  EXPECT_EQ(k, 0u);
+  EXPECT_EQ(d->PendingOperation, 0);
+  k = '3';
+  d->KeyPress(k);
+  EXPECT_EQ(d->Text(), "3");
+  k = '\r';
+  d->KeyPress(k);
+  EXPECT_EQ(d->Text(), "10.00");
+  k = 'x';
+  d->KeyPress(k);
+  EXPECT_EQ(k, 0u);
+  d->CalcResult();
+  EXPECT_EQ(d->Text(), "10.00");
+}
+
+TEST_F(CalculatorTest, PictureOfThePadWithAHotKey) {
+  form->SetBounds(40, 40, 300, 220);
+  auto* p = NewPad();
+  int i5 = IndexOfName(p, "BTN_5");
+  TRect r = p->GetButtonRect(i5);
+  robot.MoveTo(p->Handle(), r.Left + 5, r.Top + 5);
+  EXPECT_EQ(p->ButtonHot(), i5);
+  const char* keep = std::getenv("LORM_KEEP_PNG");
+  auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / "calculator_hot.png";
+  EXPECT_TRUE(SaveWindowPng(form->Handle(), path.string()));
+  if (!keep) std::filesystem::remove(path);
+}
+
+}  // namespace

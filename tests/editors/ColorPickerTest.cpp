@@ -1,0 +1,274 @@
+// The colour box palette and the colour cube: layout, keys, mouse, hints and pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "editors/DizColorSelector.h"
+#include "platform/backend/Headless.h"
+#include "platform/backend/Robot.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+
+using namespace DizDropDown;
+
+namespace {
+
+class ColorPickerTest : public ::testing::Test {
+protected:
+  ColorPickerTest() {
+    Application->Restart();
+    Application->CreateForm(form);
+    form->SetBounds(100, 100, 420, 300);
+    form->Show();
+  }
+  ~ColorPickerTest() override { Application->Restart(); }
+
+  TCustomColorSelector* NewPalette(bool filled = true) {
+    auto* s = new TCustomColorSelector(form);
+    s->SetParent(form);
+    s->SetBounds(10, 10, 10, 10);
+    if (filled) s->CreateDefaultColors();
+    s->UpdateRectAndSize();
+    return s;
+  }
+  TDizColorCubePanel* NewCube() {
+    auto* c = new TDizColorCubePanel(form);
+    c->SetParent(form);
+    c->SetBounds(200, 10, 10, 10);
+    c->SetItemsPosition();
+    return c;
+  }
+  void Keep(const std::string& name) {
+    const char* keep = std::getenv("LORM_KEEP_PNG");
+    auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
+    EXPECT_TRUE(SaveWindowPng(form->Handle(), path.string()));
+    if (!keep) std::filesystem::remove(path);
+  }
+
+  THeadlessScope scope;
+  TForm* form = nullptr;
+  TRobot robot;
+};
+
+TEST_F(ColorPickerTest, PaletteLayout) {
+  auto* s = NewPalette();
+  EXPECT_EQ(s->Width(), 165);
+  EXPECT_EQ(s->Height(), 84);
+  // A gap under the first row only; the shade columns below it are joined.
+  EXPECT_EQ(s->GetItemRect(10).Top, s->GetItemRect(0).Bottom + 4);
+  EXPECT_EQ(s->GetItemRect(20).Top, s->GetItemRect(10).Bottom);
+  EXPECT_EQ(s->GetItemRect(60), (TRect{-1, -1, -1, -1}));
+  auto* empty = NewPalette(false);
+  EXPECT_EQ(empty->Width(), 100);
+  EXPECT_EQ(empty->Height(), 50);
+  empty->HandleKey(VK_DOWN, false, true);
+  robot.Click(empty->Handle(), 5, 5);
+  EXPECT_EQ(empty->ItemIndex(), -1);
+  // The stored default of the border colour is the constructed grey.
+  EXPECT_EQ(s->ColorBoxAppearance()->BorderColor, TColorBoxAppearance::DefaultBorderColor);
+  EXPECT_EQ(TColorBoxAppearance::DefaultBorderColor, TColor(RGB(197, 197, 197)));
+}
+
+TEST_F(ColorPickerTest, PaletteKeys) {
+  auto* s = NewPalette();
+  int selects = 0;
+  s->OnSelect = [&](TObject*) { ++selects; };
+  s->HandleKey(VK_UP, false, true);
+  EXPECT_EQ(s->ItemIndex(), 0);
+  const std::tuple<WORD, bool, bool, int> steps[] = {
+      {VK_DOWN, false, true, 10}, {VK_RIGHT, false, true, 11}, {VK_RIGHT, true, false, 11},
+      {VK_DOWN, false, false, 12}, {VK_END, false, true, 59}, {VK_DOWN, false, true, 59},
+      {VK_HOME, false, true, 0}, {VK_LEFT, false, true, 0}, {VK_RETURN, false, true, 0}};
+  for (auto& [key, editor, shown, want] : steps) {
+    s->HandleKey(key, editor, shown);
+    EXPECT_EQ(s->ItemIndex(), want) << key;
+  }
+  EXPECT_GT(selects, 0);
+}
+
+TEST_F(ColorPickerTest, PaletteSelectedColorAndMouse) {
+  auto* s = NewPalette();
+  s->SetSelectedColor(RGB(127, 127, 127));  // twice in the palette: the first box
+  EXPECT_EQ(s->ItemIndex(), 11);
+  s->SetSelectedColor(0x123456);
+  EXPECT_EQ(s->ItemIndex(), -1);
+  EXPECT_EQ(s->SelectedColor(), TColor(0x123456));
+  s->Items()->Items(3)->Enabled = false;
+  TRect r = s->GetItemRect(3);
+  robot.MoveTo(s->Handle(), r.Left + 2, r.Top + 2);
+  EXPECT_EQ(s->ItemHot(), -1);
+  robot.Click(s->Handle(), r.Left + 2, r.Top + 2);
+  EXPECT_EQ(s->ItemIndex(), -1);
+  r = s->GetItemRect(4);
+  robot.MoveTo(s->Handle(), r.Left + 2, r.Top + 2);
+  EXPECT_EQ(s->ItemHot(), 4);
+  robot.Click(s->Handle(), r.Left + 2, r.Top + 2);
+  EXPECT_EQ(s->ItemIndex(), 4);
+  EXPECT_EQ(s->SelectedColor(), TColor(RGB(79, 129, 189)));
+}
+
+TEST_F(ColorPickerTest, CubeCellsAndPicking) {
+  auto* c = NewCube();
+  EXPECT_EQ(c->Width(), 182);
+  EXPECT_EQ(c->Height(), 160);
+  c->SetSelectedColor(0xFFFFFF);
+  EXPECT_EQ(c->SelectedCell(), 64);
+  EXPECT_EQ(c->CellCentre(1), (TPoint{55, 20}));
+  EXPECT_EQ(c->CellCentre(58), (TPoint{19, 80}));
+  EXPECT_EQ(c->CellCentre(121), (TPoint{55, 140}));
+  c->SetSelectedColor(0x010203);
+  EXPECT_EQ(c->SelectedCell(), -1);
+  EXPECT_EQ(c->SelectedColor(), TColor(0x010203));
+  int selects = 0, hides = 0;
+  c->OnSelect = [&](TObject*) { ++selects; };
+  c->OnHideRequest = [&](TObject*) { ++hides; };
+  // Between cells 1 and 2, within 6 pixels of cell 1's centre.
+  robot.Click(c->Handle(), 61, 20);
+  EXPECT_EQ(c->SelectedCell(), 1);
+  EXPECT_EQ(c->SelectedColor(), TColor(0x663300));
+  EXPECT_EQ(selects, 1);
+  robot.Click(c->Handle(), 2, 2);
+  EXPECT_EQ(selects, 1);
+  EXPECT_EQ(c->SelectedCell(), 1);
+  EXPECT_EQ(hides, 2);
+  robot.MoveTo(c->Handle(), 91, 80);  // white, cell 64
+  EXPECT_EQ(c->HotCell(), 64);
+  EXPECT_EQ(c->Hint(), "Red: 255,  Green: 255,  Blue: 255");
+  robot.MoveTo(c->Handle(), 2, 2);
+  EXPECT_EQ(c->HotCell(), 64);  // leaving keeps the mark
+  EXPECT_EQ(c->Hint(), "");
+}
+
+TEST_F(ColorPickerTest, PicturesOfPaletteAndCube) {
+  form->SetBounds(40, 40, 420, 220);
+  auto* s = NewPalette();
+  s->SetItemIndex(14);
+  TRect r = s->GetItemRect(25);
+  robot.MoveTo(s->Handle(), r.Left + 2, r.Top + 2);
+  auto* c = NewCube();
+  c->SetSelectedColor(0xFFFFFF);
+  robot.MoveTo(c->Handle(), 55, 20);
+  Keep("color_palette_cube.png");
+}
+
+}  // namespace
+
+// ---- the picker ------------------------------------------------------------------------
+
+#include "editors/DizColorPickerDropDown.h"
+
+namespace {
+
+class ColorPickerDropTest : public ColorPickerTest {
+protected:
+  TDizColorPickerDropDown* NewPicker(int top = 20) {
+    auto* d = new TDizColorPickerDropDown(form);
+    d->SetParent(form);
+    d->SetBounds(20, top, 180, 21);
+    return d;
+  }
+};
+
+TEST_F(ColorPickerDropTest, DefaultsTextsAndIndexCoupling) {
+  auto* d = NewPicker();
+  EXPECT_EQ(d->Colors()->Count(), 0);
+  d->AddDefaultColors();
+  d->AddDefaultColors();
+  EXPECT_EQ(d->Colors()->Count(), 32);
+  EXPECT_EQ(d->ItemIndex(), -1);
+  EXPECT_EQ(d->SelectedColor(), clNone);
+  int selects = 0;
+  d->OnSelect = [&](TObject*) { ++selects; };
+  d->SetSelectedColor(0x0000FF);
+  EXPECT_EQ(d->ItemIndex(), 9);
+  EXPECT_EQ(d->GetSelectedColorText(), "Red");
+  d->SetItemIndex(32);  // not below the count: ignored, nothing raised
+  EXPECT_EQ(d->ItemIndex(), 9);
+  selects = 0;
+  d->SetItemIndex(-1);
+  EXPECT_EQ(selects, 1);
+  EXPECT_EQ(d->SelectedColor(), TColor(0x0000FF));
+  const std::pair<TColorValueText, const char*> texts[] = {
+      {cvtNone, ""}, {cvtHex, "0000FF"}, {cvtWebName, "#FF0000"}};
+  for (auto& [kind, want] : texts) {
+    d->ColorValueText = kind;
+    EXPECT_EQ(d->GetSelectedColorText(), want);
+  }
+  d->ColorValueText = cvtRGB;
+  d->SetSelectedColor(RGB(200, 100, 50));
+  EXPECT_EQ(d->GetSelectedColorText(), "Red:200,Green:100,Blue:50");
+  // A colour no item names clears the choice instead of keeping another colour's name.
+  d->SetSelectedColor(0x00FF00);
+  EXPECT_EQ(d->ItemIndex(), 10);
+  d->SetSelectedColor(0x123456);
+  EXPECT_EQ(d->ItemIndex(), -1);
+}
+
+TEST_F(ColorPickerDropTest, CancelledPaletteRestoresTheColour) {
+  auto* d = NewPicker();
+  d->SetColorSelectionStyle(csDiscrete);
+  d->SetSelectedColor(0xFFFFFF);
+  d->ShowDropDown();
+  ASSERT_TRUE(d->BoxSelector());
+  EXPECT_EQ(d->BoxSelector()->ItemIndex(), 0);
+  SendMessage(d->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(d->BoxSelector()->ItemIndex(), 10);
+  EXPECT_EQ(d->SelectedColor(), TColor(RGB(242, 242, 242)));
+  EXPECT_TRUE(d->DroppedDown());
+  d->HideDropDown(true);
+  EXPECT_EQ(d->SelectedColor(), TColor(0xFFFFFF));
+  EXPECT_EQ(d->BoxSelector()->SelectedColor(), TColor(0xFFFFFF));
+}
+
+TEST_F(ColorPickerDropTest, PicturesOfThePopups) {
+  for (DUZERazav look : {tsOffice2007Luna, tsWindows7}) {
+    for (TColorSelectionStyle st : {csList, csDiscrete, csColorCube, csSpectrum}) {
+      auto* d = NewPicker();
+      d->SetComponentStyle(look);
+      d->AddDefaultColors();
+      d->SetColorSelectionStyle(st);
+      d->SetSelectedColor(0x008000);
+      d->ShowDropDown();
+      ASSERT_TRUE(d->DroppedDown());
+      const char* keep = std::getenv("LORM_KEEP_PNG");
+      std::string name = "color_popup_" + std::to_string(int(look)) + "_" + std::to_string(int(st)) + ".png";
+      auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
+      EXPECT_TRUE(SaveScreenPng(path.string()));
+      if (!keep) std::filesystem::remove(path);
+      d->HideDropDown(false);
+      delete d;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ColorPickerTest, SpectrumPicksThePixelUnderThePress) {
+  auto* s = new TDizColorSpectrumPanel(form);
+  s->SetParent(form);
+  s->SetItemsPosition();
+  EXPECT_EQ(s->Width(), 150);
+  EXPECT_EQ(s->Height(), 174);
+  EXPECT_EQ(s->Spectrum()->Left(), 11);
+  EXPECT_EQ(s->SelectedSwatch(), (TRect{10, 146, 73, 166}));
+  EXPECT_EQ(s->HotSwatch(), (TRect{77, 146, 140, 166}));
+  EXPECT_EQ(s->SelectedColor(), TColor(0xFFFFFF));
+  EXPECT_EQ(Screen->Cursors(TDizColorSpectrumPanel::crEyeDropper) != nullptr, true);
+  int selects = 0;
+  s->OnSelect = [&](TObject*) { ++selects; };
+  s->Repaint();
+  // A press without a move first: the pixel under it, here the saturated red at the left
+  // of the middle row.
+  robot.Click(s->Handle(), 11 + 0, 10 + 64);
+  EXPECT_EQ(selects, 1);
+  TColor c = s->SelectedColor();
+  EXPECT_NE(c, clNone);
+  EXPECT_GT(GetRValue(c), 200);
+  EXPECT_LT(GetGValue(c), 30);
+  EXPECT_LT(GetBValue(c), 30);
+}
+
+}  // namespace
