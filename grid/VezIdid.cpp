@@ -43,6 +43,11 @@ TDavEvadurAvuz::TDavEvadurAvuz(TComponent* AOwner) : TBaseGrid(AOwner) {
   FSearchPanel->SetAlign(alBottom);
   FSearchPanel->SetHeight(0);
   FSearchPanel->SetBorderWidth(0);
+  FSearchPanel->OnForward = [this](TObject* s) { SearchForward(s); };
+  FSearchPanel->OnBackward = [this](TObject* s) { SearchBackward(s); };
+  FSearchPanel->OnEditChange = [this](TObject* s) { SearchEditChange(s); };
+  FSearchPanel->OnCloseClick = [this](TObject* s) { SearchExit(s); };
+  FSearchPanel->OnHighlight = [this](TObject* s) { SearchHighLight(s); };
   FSearchFooter = std::make_unique<TSearchFooter>(this);
   FSearchFooter->OnChange = [this](TObject* s) { SearchChanged(s); };
   FFloatingFooter = std::make_unique<TFloatingFooter>(this);
@@ -706,16 +711,6 @@ void TDavEvadurAvuz::InitOrigColSizes() {
   FOrigColSizes->Clear();
   for (int c = 0; c < ColCount(); ++c) FOrigColSizes->Add(ColWidths(c));
   FOrigGridWidth = Width();
-}
-
-void TDavEvadurAvuz::SearchChanged(TObject*) {
-  if (!FSearchPanel) return;
-  FSearchPanel->SetColor(FSearchFooter->Color());
-  FSearchPanel->Font()->Assign(FSearchFooter->Font());
-  if (HandleAllocated() || !Parent()) {
-    FSearchPanel->SetVisible(FSearchFooter->Visible());
-    FSearchPanel->SetHeight(FSearchFooter->Visible() ? 32 : 0);
-  }
 }
 
 void TDavEvadurAvuz::DatePickerCloseUp(TObject*) {

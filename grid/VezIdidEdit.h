@@ -293,12 +293,6 @@ private:
   int FLastHintCol = -1;
 };
 
-class TSearchPanel : public TPanel {
-  LORM_CLASS(TSearchPanel, TPanel)
-public:
-  explicit TSearchPanel(TComponent* AOwner) : TPanel(AOwner) {}
-  TNotifyEvent OnEditChange, OnBackward, OnForward, OnExit, OnHighlight;
-};
 
 
 // The grid's text in-place editor: filters typed and pasted text by the cell's editor

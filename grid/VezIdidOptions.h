@@ -17,6 +17,7 @@
 #include "editors/DizDropDownStrips.h"
 #include "grid/BaseGrid.h"
 #include "grid/RavIze.h"
+#include "grid/VezIdidSearchFooter.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Graphics.h"
@@ -428,40 +429,6 @@ private:
   int FColumn = 0;
   std::string FCustomTemplate;
   bool FShowHint = false;
-};
-
-enum TSearchDirection { sdTopBottom, sdLeftRight };
-
-class TSearchFooter : public TPersistent {
-  LORM_PUBLISHED(TSearchFooter, TPersistent)
-public:
-  explicit TSearchFooter(TDavEvadurAvuz* AGrid);
-  void Assign(TPersistent* Source) override { CopyPublishedProps(this, Source); }
-  TNotifyEvent OnChange;
-  bool AutoSearch = true, SearchActiveColumnOnly = false, SearchMatchStart = false, SearchFixedCells = false,
-       SearchHiddenRows = false;
-  TSearchDirection SearchDirection = sdTopBottom;
-  int SearchColumn = -1;
-  bool Visible() const { return FVisible; }
-  void SetVisible(bool Value);
-  bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
-  void SetAutoThemeAdapt(bool Value);
-  TColor Color() const { return FColor; }
-  void SetColor(TColor Value);
-  TColor ColorTo() const { return FColorTo; }
-  void SetColorTo(TColor Value);
-  TFont* Font() const { return FFont.get(); }
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
-  // The text the last find looked for.
-  std::string LastSearch;
-
-private:
-  TDavEvadurAvuz* FGrid;
-  bool FVisible = false;
-  bool FAutoThemeAdapt = false;
-  TColor FColor = clBtnFace;
-  TColor FColorTo = clWhite;
-  std::unique_ptr<TFont> FFont;
 };
 
 class TGrouping : public TPersistent {
