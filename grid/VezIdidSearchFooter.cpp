@@ -107,7 +107,11 @@ void TRetEdit::WndProc(TMessage& Message) {
 // ---------------------------------------------------------------------------------------
 // The panel.
 namespace {
-void LoadGlyph(TBitmap* Bitmap, const char* Name) { Bitmap->LoadFromResourceName(nullptr, Name); }
+// The glyphs are drawn on magenta, which the button leaves out.
+void LoadGlyph(TBitmap* Bitmap, const char* Name) {
+  Bitmap->LoadFromResourceName(nullptr, Name);
+  Bitmap->SetTransparent(true);
+}
 
 void SetButtonHint(TControl* C, const std::string& Hint) {
   C->SetHint(Hint);
