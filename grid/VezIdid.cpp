@@ -496,7 +496,13 @@ void TDavEvadurAvuz::WndProc(TMessage& Message) {
   if (ScrollWndProc(Message) || WindowWndProc(Message)) return;
   if (EditWndProc(Message)) return;
   MouseStateWndProc(Message);
+  // A left button up opens or closes the header filter list once, also when no mouse-up
+  // handling of the grid has done it.
+  const bool buttonUp = Message.Msg == WM_LBUTTONUP;
+  if (buttonUp) FilterClickHandled = false;
+  const int x = Message.XPos(), y = Message.YPos();
   TBaseGrid::WndProc(Message);
+  if (buttonUp && !FilterClickHandled) FilterDropDownMouseUp(x, y);
 }
 
 void TDavEvadurAvuz::Invalidate() {

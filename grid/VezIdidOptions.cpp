@@ -503,7 +503,16 @@ void TGridProgressAppearance::Publish(TClassBuilder<TGridProgressAppearance>& P)
       .Bool("ShowGradient", &S::ShowGradient, &S::SetShowGradient, true)
       .Int("Steps", &S::Steps, &S::SetSteps, 11);
 }
-void TFilterDropDown::Publish(TClassBuilder<TFilterDropDown>& P) { (void)P; }
+void TFilterDropDown::Publish(TClassBuilder<TFilterDropDown>& P) {
+  using S = TFilterDropDown;
+  P.Bool("AutoSize", &S::AutoSize, &S::AutoSize, false)
+      .Int("Color", &S::Color, &S::Color, clWindow).Consts(Colors())
+      .Bool("ColumnWidth", &S::ColumnWidth, &S::ColumnWidth, false)
+      .Object("Font", &S::Font, &S::SetFont)
+      .Object("Glyph", &S::Glyph, &S::SetGlyph)
+      .Int("Height", &S::Height, &S::Height, 150)
+      .Int("Width", &S::Width, &S::Width, 150);
+}
 
 void TGridItem::Publish(TClassBuilder<TGridItem>& P) {
   P.Int("Idx", &TGridItem::Idx, &TGridItem::Idx, 0)

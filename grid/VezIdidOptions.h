@@ -765,11 +765,29 @@ public:
 #undef LORM_PROGRESS_PROP
 };
 
+// The header filter list's look and the filter button's picture (VezIdidFilterList.cpp).
 class TFilterDropDown : public TPersistent {
   LORM_PUBLISHED(TFilterDropDown, TPersistent)
 public:
-  TFilterDropDown() = default;
-  void Assign(TPersistent* Source) override { CopyPublishedProps(this, Source); }
+  TFilterDropDown();
+  ~TFilterDropDown() override;
+  // Copies Color, ColumnWidth, the font, Height and Width; AutoSize and the glyph stay.
+  void Assign(TPersistent* Source) override;
+  // Raises OnChange: the glyph's picture changed.
+  void GlyphChanged(TObject* Sender);
+  bool AutoSize = false;
+  int Height = 150, Width = 150;
+  TColor Color = clWindow;
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
+  bool ColumnWidth = false;
+  TNotifyEvent OnChange;
+
+private:
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TBitmap> FGlyph;
 };
 
 // The record of one hidden row: its real index, height, hide level and cells (one text
