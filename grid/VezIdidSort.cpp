@@ -512,6 +512,7 @@ bool TDavEvadurAvuz::SortLine(int ACol, int ARow1, int ARow2) {
 
 // ---------------------------------------------------------------------------------------
 // Ordering and moving rows.
+
 void TDavEvadurAvuz::InitSortXRef() {
   FSortList->Clear();
   for (int r = 0; r < RowCount(); ++r) FSortList->Add(r);
@@ -520,6 +521,67 @@ void TDavEvadurAvuz::InitSortXRef() {
 std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, int Right) {
   std::vector<int> order(static_cast<size_t>(Right - Left + 1));
   std::iota(order.begin(), order.end(), Left);
+  // The common case of a sort on a column whose cells all give the same kind of key, texts
+  // or numbers, with no handler to ask: each cell is read and converted once, and the
+  // quicksort compares the keys instead of the cells (equal keys go on to the next columns
+  // as before, so the order is the same). False when the column needs the full comparison
+  // (a handler, blanks placed apart, check boxes, dates, mixed or unreadable numbers);
+  // Order is then untouched.
+  auto plainKeyOrder = [this, Key, Left](std::vector<int>& Order) -> bool {
+    TDavEvadurAvuz* G = this;
+    TSortSettings* s = G->SortSettings();
+    if (G->OnGetFormat || s->IgnoreBlanks || G->IsIgnoredColumn(Key) || Order.size() < 2) return false;
+    TSortStyle style = s->AutoFormat ? ssAutomatic : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
+    std::string prefix, suffix;
+    G->GetColFormat(Key, style, prefix, suffix);
+    const size_t n = Order.size();
+    std::vector<std::string> texts(n);
+    for (size_t i = 0; i < n; ++i) {
+      const int row = Left + int(i);
+      if (style == ssAutomatic) {
+        TCellGraphic* g = G->GetCellGraphic(Key, row);
+        if (g && g->CellType != ctNone) return false;
+      }
+      texts[i] = G->SortText(Key, row);
+    }
+    bool numeric = style == ssNumeric;
+    if (style == ssAutomatic) {
+      size_t numbers = 0;
+      for (const std::string& t : texts) {
+        const TAutoType k = IsType(t);
+        if (k == atNumeric || k == atFloat || k == atScientific) ++numbers;
+        else if (DateShaped(t)) return false;
+      }
+      if (numbers != 0 && numbers != n) return false;
+      numeric = numbers == n;
+      style = numeric ? ssNumeric : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
+    }
+    const int sign = s->Direction == sdAscending ? 1 : -1;
+    // Rows with equal keys go on to the next columns as the full comparison does.
+    auto sortBy = [&](auto KeyCmp) {
+      auto cmp = [&](int A, int B) {
+        const int c = KeyCmp(A - Left, B - Left);
+        return c != 0 || !s->Full || Key >= TotalColCount() - 1 ? c : CompareLine(Key + 1, A, B);
+      };
+      TRowOrder<decltype(cmp)>(Order, cmp, sign, false).Sort();
+    };
+    if (numeric) {
+      std::vector<double> values(n);
+      for (size_t i = 0; i < n; ++i)
+        if (!SortNumber(texts[i], prefix, suffix, false, values[i])) return false;
+      sortBy([&](int A, int B) { return CompareValues(values[size_t(A)], values[size_t(B)]); });
+      return true;
+    }
+    if (style == ssAlphabetic || style == ssAlphaCase) {
+      sortBy([&](int A, int B) { return Sign(texts[size_t(A)].compare(texts[size_t(B)])); });
+      return true;
+    }
+    if (style == ssAlphaNoCase) {
+      sortBy([&](int A, int B) { return CompareNoCase(texts[size_t(A)], texts[size_t(B)]); });
+      return true;
+    }
+    return false;
+  };
   // A handler may sort again while this order is decided: each sort keeps its own cache.
   TSortCache cache;
   TSortCache* outerCache = FSortCache;
@@ -527,7 +589,9 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
   FSortCache = &cache;
   FSortColumns = TotalColCount();
   try {
-    if (Kind == TSortKind::Column) {
+    if (Kind == TSortKind::Column && plainKeyOrder(order)) {
+      // ordered by the keys
+    } else if (Kind == TSortKind::Column) {
       auto cmp = [this, Key](int A, int B) { return CompareLine(Key, A, B); };
       int sign = SortSettings()->Direction == sdAscending ? 1 : -1;
       TRowOrder<decltype(cmp)>(order, cmp, sign, false).Sort();
