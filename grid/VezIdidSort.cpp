@@ -527,60 +527,75 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
   // as before, so the order is the same). False when the column needs the full comparison
   // (a handler, blanks placed apart, check boxes, dates, mixed or unreadable numbers);
   // Order is then untouched.
-  auto plainKeyOrder = [this, Key, Left](std::vector<int>& Order) -> bool {
-    TDavEvadurAvuz* G = this;
-    TSortSettings* s = G->SortSettings();
-    if (G->OnGetFormat || s->IgnoreBlanks || G->IsIgnoredColumn(Key) || Order.size() < 2) return false;
+  struct TColumnKeys {
+    int Kind = -1;  // 0 texts, 1 texts without case, 2 numbers; -1 the full comparison
+    std::vector<std::string> Texts;
+    std::vector<double> Values;
+  };
+  // The keys of one column for rows Left.., or Kind -1 when the column cannot be keyed.
+  auto columnKeys = [this, Left](int ACol, size_t N) {
+    TColumnKeys k;
+    TSortSettings* s = SortSettings();
     TSortStyle style = s->AutoFormat ? ssAutomatic : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
     std::string prefix, suffix;
-    G->GetColFormat(Key, style, prefix, suffix);
-    const size_t n = Order.size();
-    std::vector<std::string> texts(n);
-    for (size_t i = 0; i < n; ++i) {
+    GetColFormat(ACol, style, prefix, suffix);
+    k.Texts.resize(N);
+    for (size_t i = 0; i < N; ++i) {
       const int row = Left + int(i);
       if (style == ssAutomatic) {
-        TCellGraphic* g = G->GetCellGraphic(Key, row);
-        if (g && g->CellType != ctNone) return false;
+        TCellGraphic* g = GetCellGraphic(ACol, row);
+        if (g && g->CellType != ctNone) return TColumnKeys{};
       }
-      texts[i] = G->SortText(Key, row);
+      k.Texts[i] = SortText(ACol, row);
     }
-    bool numeric = style == ssNumeric;
     if (style == ssAutomatic) {
       size_t numbers = 0;
-      for (const std::string& t : texts) {
-        const TAutoType k = IsType(t);
-        if (k == atNumeric || k == atFloat || k == atScientific) ++numbers;
-        else if (DateShaped(t)) return false;
+      for (const std::string& t : k.Texts) {
+        const TAutoType a = IsType(t);
+        if (a == atNumeric || a == atFloat || a == atScientific) ++numbers;
+        else if (DateShaped(t)) return TColumnKeys{};
       }
-      if (numbers != 0 && numbers != n) return false;
-      numeric = numbers == n;
-      style = numeric ? ssNumeric : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
+      if (numbers != 0 && numbers != N) return TColumnKeys{};
+      style = numbers == N ? ssNumeric : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
     }
-    const int sign = s->Direction == sdAscending ? 1 : -1;
-    // Rows with equal keys go on to the next columns as the full comparison does.
-    auto sortBy = [&](auto KeyCmp) {
-      auto cmp = [&](int A, int B) {
-        const int c = KeyCmp(A - Left, B - Left);
-        return c != 0 || !s->Full || Key >= TotalColCount() - 1 ? c : CompareLine(Key + 1, A, B);
-      };
-      TRowOrder<decltype(cmp)>(Order, cmp, sign, false).Sort();
+    if (style == ssNumeric) {
+      k.Values.resize(N);
+      for (size_t i = 0; i < N; ++i)
+        if (!SortNumber(k.Texts[i], prefix, suffix, false, k.Values[i])) return TColumnKeys{};
+      k.Texts.clear();
+      k.Kind = 2;
+    } else if (style == ssAlphabetic || style == ssAlphaCase) {
+      k.Kind = 0;
+    } else if (style == ssAlphaNoCase) {
+      k.Kind = 1;
+    }
+    return k;
+  };
+  auto plainKeyOrder = [&, this](std::vector<int>& Order) -> bool {
+    TSortSettings* s = SortSettings();
+    if (OnGetFormat || s->IgnoreBlanks || IsIgnoredColumn(Key) || Order.size() < 2) return false;
+    const size_t n = Order.size();
+    std::vector<TColumnKeys> keys;
+    keys.push_back(columnKeys(Key, n));
+    if (keys[0].Kind < 0) return false;
+    const int columns = TotalColCount();
+    // Rows with equal keys go on to the next columns as the full comparison does; those
+    // columns are keyed when first needed.
+    auto cmp = [&](int A, int B) {
+      for (int col = Key;; ++col) {
+        const size_t k = size_t(col - Key);
+        if (k >= keys.size()) keys.push_back(IsIgnoredColumn(col) ? TColumnKeys{} : columnKeys(col, n));
+        const TColumnKeys& ck = keys[k];
+        if (ck.Kind < 0) return CompareLine(col, A, B);
+        const size_t a = size_t(A - Left), b = size_t(B - Left);
+        const int c = ck.Kind == 2   ? CompareValues(ck.Values[a], ck.Values[b])
+                      : ck.Kind == 0 ? Sign(ck.Texts[a].compare(ck.Texts[b]))
+                                     : CompareNoCase(ck.Texts[a], ck.Texts[b]);
+        if (c != 0 || !s->Full || col > columns - 2) return c;
+      }
     };
-    if (numeric) {
-      std::vector<double> values(n);
-      for (size_t i = 0; i < n; ++i)
-        if (!SortNumber(texts[i], prefix, suffix, false, values[i])) return false;
-      sortBy([&](int A, int B) { return CompareValues(values[size_t(A)], values[size_t(B)]); });
-      return true;
-    }
-    if (style == ssAlphabetic || style == ssAlphaCase) {
-      sortBy([&](int A, int B) { return Sign(texts[size_t(A)].compare(texts[size_t(B)])); });
-      return true;
-    }
-    if (style == ssAlphaNoCase) {
-      sortBy([&](int A, int B) { return CompareNoCase(texts[size_t(A)], texts[size_t(B)]); });
-      return true;
-    }
-    return false;
+    TRowOrder<decltype(cmp)>(Order, cmp, s->Direction == sdAscending ? 1 : -1, false).Sort();
+    return true;
   };
   // A handler may sort again while this order is decided: each sort keeps its own cache.
   TSortCache cache;
