@@ -581,10 +581,13 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
     const int columns = TotalColCount();
     // Rows with equal keys go on to the next columns as the full comparison does; those
     // columns are keyed when first needed.
-    auto cmp = [&](int A, int B) {
-      for (int col = Key;; ++col) {
+    auto cmpFrom = [&](int From, int A, int B) {
+      for (int col = From;; ++col) {
         const size_t k = size_t(col - Key);
-        if (k >= keys.size()) keys.push_back(IsIgnoredColumn(col) ? TColumnKeys{} : columnKeys(col, n));
+        while (k >= keys.size()) {
+          const int next = Key + int(keys.size());
+          keys.push_back(IsIgnoredColumn(next) ? TColumnKeys{} : columnKeys(next, n));
+        }
         const TColumnKeys& ck = keys[k];
         if (ck.Kind < 0) return CompareLine(col, A, B);
         const size_t a = size_t(A - Left), b = size_t(B - Left);
@@ -594,7 +597,34 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
         if (c != 0 || !s->Full || col > columns - 2) return c;
       }
     };
-    TRowOrder<decltype(cmp)>(Order, cmp, s->Direction == sdAscending ? 1 : -1, false).Sort();
+    auto tie = [&](int A, int B) { return !s->Full || Key > columns - 2 ? 0 : cmpFrom(Key + 1, A, B); };
+    // The first column's keys are sorted next to their rows, in one stable sort; a row
+    // goes before another when the comparison answers the opposite of the sort's sign.
+    const int before = s->Direction == sdAscending ? -1 : 1;
+    auto sortPairs = [&](auto& Pairs, auto KeyCmp) {
+      std::stable_sort(Pairs.begin(), Pairs.end(), [&](const auto& X, const auto& Y) {
+        int c = KeyCmp(X.first, Y.first);
+        if (c == 0) c = tie(X.second, Y.second);
+        return c == before;
+      });
+      for (size_t i = 0; i < n; ++i) Order[i] = Pairs[i].second;
+    };
+    if (keys[0].Kind == 2) {
+      std::vector<std::pair<double, int>> pairs(n);
+      for (size_t i = 0; i < n; ++i) pairs[i] = {keys[0].Values[i], Left + int(i)};
+      keys[0].Values.clear();
+      keys[0].Kind = -1;  // not asked again: a tie goes to the next column
+      sortPairs(pairs, [](double A, double B) { return CompareValues(A, B); });
+    } else {
+      const bool noCase = keys[0].Kind == 1;
+      std::vector<std::pair<std::string, int>> pairs(n);
+      for (size_t i = 0; i < n; ++i) pairs[i] = {std::move(keys[0].Texts[i]), Left + int(i)};
+      keys[0].Texts.clear();
+      keys[0].Kind = -1;
+      sortPairs(pairs, [noCase](const std::string& A, const std::string& B) {
+        return noCase ? CompareNoCase(A, B) : Sign(A.compare(B));
+      });
+    }
     return true;
   };
   // A handler may sort again while this order is decided: each sort keeps its own cache.
