@@ -682,6 +682,9 @@ public:
   void FooterTopRowStep();
   void SetSearchEditColor(TColor Value);
   void SearchStep(bool Backward);
+  // The indent of a row's node glyph and text: its node level times CellNode.NodeIndent;
+  // 0 without nodes (VezIdidNodes.cpp).
+  int NodeIndent(int ARow) override;
 
   // ---- marking, checking and fills (VezIdidMark.cpp) ---------------------------------------
   // Marks wrap every occurrence of a text in a tag pair ("hi" highlights, "e" errors).
