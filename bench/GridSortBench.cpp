@@ -1,5 +1,5 @@
-// Sorting the string grid: 100,000 rows of three columns sorted on a column of texts and
-// on a column of numbers (the style detected from the cells), each against
+// Sorting the string grid: 100,000 and 1,000,000 rows of three columns sorted on a column
+// of texts and on a column of numbers (the style detected from the cells), each against
 // std::stable_sort of the same strings in the same run.
 #include <benchmark/benchmark.h>
 
@@ -14,14 +14,13 @@
 
 namespace {
 
-constexpr int kRows = 100000;
 
 double Seconds(std::chrono::steady_clock::time_point From) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - From).count();
 }
 
 // Column 0: gas names with many repeats, column 1: numbers, column 2: a serial number.
-void Fill(TDavEvadurAvuz& Grid) {
+void Fill(TDavEvadurAvuz& Grid, int kRows) {
   std::mt19937 random(2026);
   Grid.SetColCountEx(3);
   Grid.SetRowCountEx(kRows + 1);
@@ -33,9 +32,10 @@ void Fill(TDavEvadurAvuz& Grid) {
 }
 
 void SortAgainstStableSort(benchmark::State& State, int Column) {
+  const int kRows = int(State.range(0));
   THeadlessScope scope;
   TDavEvadurAvuz grid(nullptr);
-  Fill(grid);
+  Fill(grid, kRows);
   std::vector<std::string> keys;
   for (int r = 1; r <= kRows; ++r) keys.push_back(grid.GetCellEx(Column, r));
   double gridTime = 0, stdTime = 0;
@@ -60,7 +60,7 @@ void SortAgainstStableSort(benchmark::State& State, int Column) {
 
 void BM_GridSortTextAgainstStableSort(benchmark::State& State) { SortAgainstStableSort(State, 0); }
 void BM_GridSortNumbersAgainstStableSort(benchmark::State& State) { SortAgainstStableSort(State, 1); }
-BENCHMARK(BM_GridSortTextAgainstStableSort)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GridSortNumbersAgainstStableSort)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridSortTextAgainstStableSort)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridSortNumbersAgainstStableSort)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -43,6 +43,11 @@ TDavEvadurAvuz::TDavEvadurAvuz(TComponent* AOwner) : TBaseGrid(AOwner) {
   FSearchPanel->SetAlign(alBottom);
   FSearchPanel->SetHeight(0);
   FSearchPanel->SetBorderWidth(0);
+  FSearchPanel->OnForward = [this](TObject* s) { SearchForward(s); };
+  FSearchPanel->OnBackward = [this](TObject* s) { SearchBackward(s); };
+  FSearchPanel->OnEditChange = [this](TObject* s) { SearchEditChange(s); };
+  FSearchPanel->OnCloseClick = [this](TObject* s) { SearchExit(s); };
+  FSearchPanel->OnHighlight = [this](TObject* s) { SearchHighLight(s); };
   FSearchFooter = std::make_unique<TSearchFooter>(this);
   FSearchFooter->OnChange = [this](TObject* s) { SearchChanged(s); };
   FFloatingFooter = std::make_unique<TFloatingFooter>(this);
@@ -491,7 +496,13 @@ void TDavEvadurAvuz::WndProc(TMessage& Message) {
   if (ScrollWndProc(Message) || WindowWndProc(Message)) return;
   if (EditWndProc(Message)) return;
   MouseStateWndProc(Message);
+  // A left button up opens or closes the header filter list once, also when no mouse-up
+  // handling of the grid has done it.
+  const bool buttonUp = Message.Msg == WM_LBUTTONUP;
+  if (buttonUp) FilterClickHandled = false;
+  const int x = Message.XPos(), y = Message.YPos();
   TBaseGrid::WndProc(Message);
+  if (buttonUp && !FilterClickHandled) FilterDropDownMouseUp(x, y);
 }
 
 void TDavEvadurAvuz::Invalidate() {
@@ -706,16 +717,6 @@ void TDavEvadurAvuz::InitOrigColSizes() {
   FOrigColSizes->Clear();
   for (int c = 0; c < ColCount(); ++c) FOrigColSizes->Add(ColWidths(c));
   FOrigGridWidth = Width();
-}
-
-void TDavEvadurAvuz::SearchChanged(TObject*) {
-  if (!FSearchPanel) return;
-  FSearchPanel->SetColor(FSearchFooter->Color());
-  FSearchPanel->Font()->Assign(FSearchFooter->Font());
-  if (HandleAllocated() || !Parent()) {
-    FSearchPanel->SetVisible(FSearchFooter->Visible());
-    FSearchPanel->SetHeight(FSearchFooter->Visible() ? 32 : 0);
-  }
 }
 
 void TDavEvadurAvuz::DatePickerCloseUp(TObject*) {

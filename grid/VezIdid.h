@@ -660,6 +660,32 @@ public:
   std::u16string LastFindWide;
   int PresetCol = -1, PresetRow = -1;
 
+  // ---- search footer handlers and the header filter list -----------------------------
+  // (VezIdidSearchFooter.cpp, VezIdidFilterList.cpp)
+  void SearchEditChange(TObject* Sender);
+  void SearchForward(TObject* Sender);
+  void SearchBackward(TObject* Sender);
+  void SearchHighLight(TObject* Sender);
+  void SearchExit(TObject* Sender);
+  virtual void DoSearchFooterAction(const std::string& Value, int ACol, int ARow, TSearchAction SearchAction);
+  // Moves the top row down while the last row's bottom is hidden behind the search footer.
+  void ScrollToLastRow();
+  // A left button up at client (X, Y): opens the filter list of the header cell whose
+  // filter button is under the point, or closes an open list. True when a list opened.
+  // The grid's mouse handling calls it on every left button up.
+  bool FilterDropDownMouseUp(int X, int Y);
+  // Hides the filter list and forgets its column.
+  void CloseFilterDropDown();
+  // Set by FilterDropDownMouseUp, so that a button up is handled once.
+  bool FilterClickHandled = false;
+  TFindParams SearchFooterParams(bool Typing);
+  void FooterTopRowStep();
+  void SetSearchEditColor(TColor Value);
+  void SearchStep(bool Backward);
+  // The indent of a row's node glyph and text: its node level times CellNode.NodeIndent;
+  // 0 without nodes (VezIdidNodes.cpp).
+  int NodeIndent(int ARow) override;
+
   // ---- marking, checking and fills (VezIdidMark.cpp) ---------------------------------------
   // Marks wrap every occurrence of a text in a tag pair ("hi" highlights, "e" errors).
   void MarkCells(const std::string& Text, const std::string& Tag, bool DoCase, int FromCol, int FromRow, int ToCol,

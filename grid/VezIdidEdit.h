@@ -254,12 +254,18 @@ private:
   bool FLocked = false;
 };
 
-// The filter drop list; its select callback goes to the grid.
+// The header filter list (VezIdidFilterList.cpp): a pick by click or Enter hides the list
+// and raises OnSelect; losing the mouse to a click outside hides it without a pick.
 class TDropList : public TListBox {
   LORM_CLASS(TDropList, TListBox)
 public:
   explicit TDropList(TComponent* AOwner) : TListBox(AOwner) {}
+  void WndProc(TMessage& Message) override;
   TNotifyEvent OnSelect;
+
+protected:
+  void KeyPress(char32_t& Key) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 };
 
 // The floating footer's strip at the bottom of the grid: paints the grid's last row, one
@@ -293,12 +299,6 @@ private:
   int FLastHintCol = -1;
 };
 
-class TSearchPanel : public TPanel {
-  LORM_CLASS(TSearchPanel, TPanel)
-public:
-  explicit TSearchPanel(TComponent* AOwner) : TPanel(AOwner) {}
-  TNotifyEvent OnEditChange, OnBackward, OnForward, OnExit, OnHighlight;
-};
 
 
 // The grid's text in-place editor: filters typed and pasted text by the cell's editor

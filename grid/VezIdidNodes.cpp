@@ -100,6 +100,11 @@ void TDavEvadurAvuz::UpdateSubNodeCount(int ARow, int Delta) {
   if (TCellGraphic* g = NodeOf(this, ARow)) g->CellErrFrom += Delta;
 }
 
+int TDavEvadurAvuz::NodeIndent(int ARow) {
+  if (!HasNodes() || ARow < 0 || ARow >= RowCount() || !HasCellProperties(0, ARow)) return 0;
+  return GetCellProperties(0, ARow)->NodeLevel * CellNode()->NodeIndent();
+}
+
 bool TDavEvadurAvuz::InNodeRect(int ARow, int X) {
   if (!MouseActions()->PreciseNodeClick) return true;
   const int L = GetNodeLevel(ARow);

@@ -317,15 +317,28 @@ void TSearchFooter::Publish(TClassBuilder<TSearchFooter>& P) {
   using S = TSearchFooter;
   P.Bool("AutoSearch", &S::AutoSearch, &S::AutoSearch, true)
       .Bool("AutoThemeAdapt", &S::AutoThemeAdapt, &S::SetAutoThemeAdapt, false)
-      .Int("Color", &S::Color, &S::SetColor, clBtnFace).Consts(Colors())
-      .Int("ColorTo", &S::ColorTo, &S::SetColorTo, clWhite).Consts(Colors())
+      .Int("Color", &S::Color, &S::SetColor, 0xFFFFFF).Consts(Colors())
+      .Int("ColorTo", &S::ColorTo, &S::SetColorTo, clBtnFace).Consts(Colors())
+      .Str("FindNextCaption", &S::FindNextCaption, &S::SetFindNextCaption, "Find &next")
+      .Str("FindPrevCaption", &S::FindPrevCaption, &S::SetFindPrevCaption, "Find &previous")
       .Object("Font", &S::Font, &S::SetFont)
+      .Str("HighLightCaption", &S::HighLightCaption, &S::SetHighLightCaption, "Highlight")
+      .Str("HintClose", &S::HintClose, &S::SetHintClose, "Close")
+      .Str("HintFindNext", &S::HintFindNext, &S::SetHintFindNext, "Find next occurence")
+      .Str("HintFindPrev", &S::HintFindPrev, &S::SetHintFindPrev, "Find previous occurence")
+      .Str("HintHighlight", &S::HintHighlight, &S::SetHintHighlight, "Highlight occurences")
+      .Str("MatchCaseCaption", &S::MatchCaseCaption, &S::SetMatchCaseCaption, "Match case")
       .Bool("SearchActiveColumnOnly", &S::SearchActiveColumnOnly, &S::SearchActiveColumnOnly, false)
       .Int("SearchColumn", &S::SearchColumn, &S::SearchColumn, -1)
       .Enum("SearchDirection", SearchDirectionNames, &S::SearchDirection, &S::SearchDirection, sdTopBottom)
       .Bool("SearchFixedCells", &S::SearchFixedCells, &S::SearchFixedCells, false)
       .Bool("SearchHiddenRows", &S::SearchHiddenRows, &S::SearchHiddenRows, false)
       .Bool("SearchMatchStart", &S::SearchMatchStart, &S::SearchMatchStart, false)
+      .Bool("ShowClose", &S::ShowClose, &S::SetShowClose, true)
+      .Bool("ShowFindNext", &S::ShowFindNext, &S::SetShowFindNext, true)
+      .Bool("ShowFindPrev", &S::ShowFindPrev, &S::SetShowFindPrev, true)
+      .Bool("ShowHighLight", &S::ShowHighLight, &S::SetShowHighLight, true)
+      .Bool("ShowMatchCase", &S::ShowMatchCase, &S::SetShowMatchCase, true)
       .Bool("Visible", &S::Visible, &S::SetVisible, false);
 }
 
@@ -490,7 +503,16 @@ void TGridProgressAppearance::Publish(TClassBuilder<TGridProgressAppearance>& P)
       .Bool("ShowGradient", &S::ShowGradient, &S::SetShowGradient, true)
       .Int("Steps", &S::Steps, &S::SetSteps, 11);
 }
-void TFilterDropDown::Publish(TClassBuilder<TFilterDropDown>& P) { (void)P; }
+void TFilterDropDown::Publish(TClassBuilder<TFilterDropDown>& P) {
+  using S = TFilterDropDown;
+  P.Bool("AutoSize", &S::AutoSize, &S::AutoSize, false)
+      .Int("Color", &S::Color, &S::Color, clWindow).Consts(Colors())
+      .Bool("ColumnWidth", &S::ColumnWidth, &S::ColumnWidth, false)
+      .Object("Font", &S::Font, &S::SetFont)
+      .Object("Glyph", &S::Glyph, &S::SetGlyph)
+      .Int("Height", &S::Height, &S::Height, 150)
+      .Int("Width", &S::Width, &S::Width, 150);
+}
 
 void TGridItem::Publish(TClassBuilder<TGridItem>& P) {
   P.Int("Idx", &TGridItem::Idx, &TGridItem::Idx, 0)
@@ -673,26 +695,6 @@ void TFloatingFooter::SetVisible(bool Value) {
 
 void TFloatingFooter::SetColor(TColor Value) {
   FColor = Value;
-  if (FGrid) FGrid->Invalidate();
-}
-
-TSearchFooter::TSearchFooter(TDavEvadurAvuz* AGrid) : FGrid(AGrid), FFont(std::make_unique<TFont>()) {}
-
-void TSearchFooter::SetVisible(bool Value) {
-  if (FVisible == Value) return;
-  FVisible = Value;
-  if (OnChange) OnChange(this);
-}
-void TSearchFooter::SetAutoThemeAdapt(bool Value) {
-  FAutoThemeAdapt = Value;
-  if (FGrid) FGrid->Invalidate();
-}
-void TSearchFooter::SetColor(TColor Value) {
-  FColor = Value;
-  if (FGrid) FGrid->Invalidate();
-}
-void TSearchFooter::SetColorTo(TColor Value) {
-  FColorTo = Value;
   if (FGrid) FGrid->Invalidate();
 }
 

@@ -17,6 +17,7 @@
 #include "editors/DizDropDownStrips.h"
 #include "grid/BaseGrid.h"
 #include "grid/RavIze.h"
+#include "grid/VezIdidSearchFooter.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Graphics.h"
@@ -430,40 +431,6 @@ private:
   bool FShowHint = false;
 };
 
-enum TSearchDirection { sdTopBottom, sdLeftRight };
-
-class TSearchFooter : public TPersistent {
-  LORM_PUBLISHED(TSearchFooter, TPersistent)
-public:
-  explicit TSearchFooter(TDavEvadurAvuz* AGrid);
-  void Assign(TPersistent* Source) override { CopyPublishedProps(this, Source); }
-  TNotifyEvent OnChange;
-  bool AutoSearch = true, SearchActiveColumnOnly = false, SearchMatchStart = false, SearchFixedCells = false,
-       SearchHiddenRows = false;
-  TSearchDirection SearchDirection = sdTopBottom;
-  int SearchColumn = -1;
-  bool Visible() const { return FVisible; }
-  void SetVisible(bool Value);
-  bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
-  void SetAutoThemeAdapt(bool Value);
-  TColor Color() const { return FColor; }
-  void SetColor(TColor Value);
-  TColor ColorTo() const { return FColorTo; }
-  void SetColorTo(TColor Value);
-  TFont* Font() const { return FFont.get(); }
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
-  // The text the last find looked for.
-  std::string LastSearch;
-
-private:
-  TDavEvadurAvuz* FGrid;
-  bool FVisible = false;
-  bool FAutoThemeAdapt = false;
-  TColor FColor = clBtnFace;
-  TColor FColorTo = clWhite;
-  std::unique_ptr<TFont> FFont;
-};
-
 class TGrouping : public TPersistent {
   LORM_PUBLISHED(TGrouping, TPersistent)
 public:
@@ -798,11 +765,29 @@ public:
 #undef LORM_PROGRESS_PROP
 };
 
+// The header filter list's look and the filter button's picture (VezIdidFilterList.cpp).
 class TFilterDropDown : public TPersistent {
   LORM_PUBLISHED(TFilterDropDown, TPersistent)
 public:
-  TFilterDropDown() = default;
-  void Assign(TPersistent* Source) override { CopyPublishedProps(this, Source); }
+  TFilterDropDown();
+  ~TFilterDropDown() override;
+  // Copies Color, ColumnWidth, the font, Height and Width; AutoSize and the glyph stay.
+  void Assign(TPersistent* Source) override;
+  // Raises OnChange: the glyph's picture changed.
+  void GlyphChanged(TObject* Sender);
+  bool AutoSize = false;
+  int Height = 150, Width = 150;
+  TColor Color = clWindow;
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
+  bool ColumnWidth = false;
+  TNotifyEvent OnChange;
+
+private:
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TBitmap> FGlyph;
 };
 
 // The record of one hidden row: its real index, height, hide level and cells (one text

@@ -106,8 +106,10 @@ void TDavEvadurAvuz::DrawTextLayer(TCanvas* Canvas, TCellPaint& P) {
   // 4. The filter button of a filtered column.
   const bool filtered = ARow == FilterDropDownRow && FilterButtonShown(rcol);
   if (filtered) {
-    // The filter settings carry no glyph of their own: the built-in one is drawn.
-    DrawBitmapResourceTransp(Canvas, FixedColor(), TRect{TR.Right - 16, TR.Top, TR.Right, TR.Bottom}, "DEAFILT");
+    // The settings' glyph, or the built-in funnel when it is empty.
+    const TRect at{TR.Right - 16, TR.Top, TR.Right, TR.Bottom};
+    if (!FFilterDropDown->Glyph()->GetEmpty()) DrawBitmapTransp(Canvas, FFilterDropDown->Glyph(), FixedColor(), at);
+    else DrawBitmapResourceTransp(Canvas, FixedColor(), at, "DEAFILT");
   }
 
   const TRect afterFilter = TR;

@@ -512,6 +512,7 @@ bool TDavEvadurAvuz::SortLine(int ACol, int ARow1, int ARow2) {
 
 // ---------------------------------------------------------------------------------------
 // Ordering and moving rows.
+
 void TDavEvadurAvuz::InitSortXRef() {
   FSortList->Clear();
   for (int r = 0; r < RowCount(); ++r) FSortList->Add(r);
@@ -520,6 +521,112 @@ void TDavEvadurAvuz::InitSortXRef() {
 std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, int Right) {
   std::vector<int> order(static_cast<size_t>(Right - Left + 1));
   std::iota(order.begin(), order.end(), Left);
+  // The common case of a sort on a column whose cells all give the same kind of key, texts
+  // or numbers, with no handler to ask: each cell is read and converted once, and the
+  // quicksort compares the keys instead of the cells (equal keys go on to the next columns
+  // as before, so the order is the same). False when the column needs the full comparison
+  // (a handler, blanks placed apart, check boxes, dates, mixed or unreadable numbers);
+  // Order is then untouched.
+  struct TColumnKeys {
+    int Kind = -1;  // 0 texts, 1 texts without case, 2 numbers; -1 the full comparison
+    std::vector<std::string> Texts;
+    std::vector<double> Values;
+  };
+  // The keys of one column for rows Left.., or Kind -1 when the column cannot be keyed.
+  auto columnKeys = [this, Left](int ACol, size_t N) {
+    TColumnKeys k;
+    TSortSettings* s = SortSettings();
+    TSortStyle style = s->AutoFormat ? ssAutomatic : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
+    std::string prefix, suffix;
+    GetColFormat(ACol, style, prefix, suffix);
+    k.Texts.resize(N);
+    for (size_t i = 0; i < N; ++i) {
+      const int row = Left + int(i);
+      if (style == ssAutomatic) {
+        TCellGraphic* g = GetCellGraphic(ACol, row);
+        if (g && g->CellType != ctNone) return TColumnKeys{};
+      }
+      k.Texts[i] = SortText(ACol, row);
+    }
+    if (style == ssAutomatic) {
+      size_t numbers = 0;
+      for (const std::string& t : k.Texts) {
+        const TAutoType a = IsType(t);
+        if (a == atNumeric || a == atFloat || a == atScientific) ++numbers;
+        else if (DateShaped(t)) return TColumnKeys{};
+      }
+      if (numbers != 0 && numbers != N) return TColumnKeys{};
+      style = numbers == N ? ssNumeric : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
+    }
+    if (style == ssNumeric) {
+      k.Values.resize(N);
+      for (size_t i = 0; i < N; ++i)
+        if (!SortNumber(k.Texts[i], prefix, suffix, false, k.Values[i])) return TColumnKeys{};
+      k.Texts.clear();
+      k.Kind = 2;
+    } else if (style == ssAlphabetic || style == ssAlphaCase) {
+      k.Kind = 0;
+    } else if (style == ssAlphaNoCase) {
+      k.Kind = 1;
+    }
+    return k;
+  };
+  auto plainKeyOrder = [&, this](std::vector<int>& Order) -> bool {
+    TSortSettings* s = SortSettings();
+    if (OnGetFormat || s->IgnoreBlanks || IsIgnoredColumn(Key) || Order.size() < 2) return false;
+    const size_t n = Order.size();
+    std::vector<TColumnKeys> keys;
+    keys.push_back(columnKeys(Key, n));
+    if (keys[0].Kind < 0) return false;
+    const int columns = TotalColCount();
+    // Rows with equal keys go on to the next columns as the full comparison does; those
+    // columns are keyed when first needed.
+    auto cmpFrom = [&](int From, int A, int B) {
+      for (int col = From;; ++col) {
+        const size_t k = size_t(col - Key);
+        while (k >= keys.size()) {
+          const int next = Key + int(keys.size());
+          keys.push_back(IsIgnoredColumn(next) ? TColumnKeys{} : columnKeys(next, n));
+        }
+        const TColumnKeys& ck = keys[k];
+        if (ck.Kind < 0) return CompareLine(col, A, B);
+        const size_t a = size_t(A - Left), b = size_t(B - Left);
+        const int c = ck.Kind == 2   ? CompareValues(ck.Values[a], ck.Values[b])
+                      : ck.Kind == 0 ? Sign(ck.Texts[a].compare(ck.Texts[b]))
+                                     : CompareNoCase(ck.Texts[a], ck.Texts[b]);
+        if (c != 0 || !s->Full || col > columns - 2) return c;
+      }
+    };
+    auto tie = [&](int A, int B) { return !s->Full || Key > columns - 2 ? 0 : cmpFrom(Key + 1, A, B); };
+    // The first column's keys are sorted next to their rows, in one stable sort; a row
+    // goes before another when the comparison answers the opposite of the sort's sign.
+    const int before = s->Direction == sdAscending ? -1 : 1;
+    auto sortPairs = [&](auto& Pairs, auto KeyCmp) {
+      std::stable_sort(Pairs.begin(), Pairs.end(), [&](const auto& X, const auto& Y) {
+        int c = KeyCmp(X.first, Y.first);
+        if (c == 0) c = tie(X.second, Y.second);
+        return c == before;
+      });
+      for (size_t i = 0; i < n; ++i) Order[i] = Pairs[i].second;
+    };
+    if (keys[0].Kind == 2) {
+      std::vector<std::pair<double, int>> pairs(n);
+      for (size_t i = 0; i < n; ++i) pairs[i] = {keys[0].Values[i], Left + int(i)};
+      keys[0].Values.clear();
+      keys[0].Kind = -1;  // not asked again: a tie goes to the next column
+      sortPairs(pairs, [](double A, double B) { return CompareValues(A, B); });
+    } else {
+      const bool noCase = keys[0].Kind == 1;
+      std::vector<std::pair<std::string, int>> pairs(n);
+      for (size_t i = 0; i < n; ++i) pairs[i] = {std::move(keys[0].Texts[i]), Left + int(i)};
+      keys[0].Texts.clear();
+      keys[0].Kind = -1;
+      sortPairs(pairs, [noCase](const std::string& A, const std::string& B) {
+        return noCase ? CompareNoCase(A, B) : Sign(A.compare(B));
+      });
+    }
+    return true;
+  };
   // A handler may sort again while this order is decided: each sort keeps its own cache.
   TSortCache cache;
   TSortCache* outerCache = FSortCache;
@@ -527,7 +634,9 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
   FSortCache = &cache;
   FSortColumns = TotalColCount();
   try {
-    if (Kind == TSortKind::Column) {
+    if (Kind == TSortKind::Column && plainKeyOrder(order)) {
+      // ordered by the keys
+    } else if (Kind == TSortKind::Column) {
       auto cmp = [this, Key](int A, int B) { return CompareLine(Key, A, B); };
       int sign = SortSettings()->Direction == sdAscending ? 1 : -1;
       TRowOrder<decltype(cmp)>(order, cmp, sign, false).Sort();

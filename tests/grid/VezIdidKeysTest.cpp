@@ -481,8 +481,7 @@ TEST_F(KeysGridTest, EveryKeyOnSmallGridsWithEveryOption) {
 }
 
 TEST_F(KeysGridTest, CtrlFMovesIntoTheSearchFooterOnlyWhenItShows) {
-  auto* edit = new TEdit(form);
-  edit->SetParent(grid->SearchPanel());
+  TEdit* edit = grid->SearchPanel()->SearchEdit();
   int keyDowns = 0;
   grid->OnKeyDown = [&](TObject*, WORD& k, TShiftState) { keyDowns += k == 'F'; };
   robot.PressKey('F', rsCtrl);

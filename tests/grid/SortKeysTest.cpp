@@ -1,0 +1,57 @@
+// Sorting on one column by keys read once: the order is that of the full comparison, ties
+// broken by the next columns included, and columns the keys cannot serve still sort.
+#include <string>
+#include <vector>
+
+#include "GridTestSupport.h"
+
+namespace {
+
+class SortKeysTest : public GridTest {
+protected:
+  using V = std::vector<std::string>;
+  void Load(const V& A) {
+    grid->SetColCount(3);
+    grid->SetRowCount(int(A.size()) + 1);
+    grid->SetFixedRows(1);
+    for (size_t i = 0; i < A.size(); ++i) {
+      grid->SetCellEx(1, int(i) + 1, A[i]);
+      grid->SetCellEx(2, int(i) + 1, std::to_string(i % 2 ? i : 10 - i));
+    }
+  }
+  // Columns 1 and 2, one after the other.
+  V Both() {
+    V a = Col(1), b = Col(2);
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  V Col(int C) {
+    V out;
+    for (int r = 1; r < grid->RowCount(); ++r) out.push_back(grid->GetCellEx(C, r));
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(SortKeysTest, SameOrderAsTheFullComparison) {
+  const std::vector<V> columns = {{"pear", "Apple", "fig", "apple", "Fig2"},
+                                  {"10", "9", "-3.5", "100", "1e3", "0.25"},
+                                  {"9", "x", "10", "", "a7"},
+                                  {"01.02.2024", "31.01.2024", "15.03.2023"},
+                                  {"b", "a", "b", "a", "b", "a"},
+                                  {"2", "1", "2.0", "1", "02"}};
+  for (bool ignoreCase : {false, true})
+    for (TSortDirection dir : {sdAscending, sdDescending})
+      for (const V& c : columns) {
+        grid->SortSettings()->IgnoreCase = ignoreCase;
+        Load(c);
+        grid->Sort(1, dir);
+        const V fast = Both();
+        Load(c);
+        grid->OnGetFormat = [](TObject*, int, TSortStyle&, std::string&, std::string&) {};
+        grid->Sort(1, dir);
+        grid->OnGetFormat = nullptr;
+        EXPECT_EQ(fast, Both()) << c[0] << " descending " << (dir == sdDescending) << " nocase " << ignoreCase;
+      }
+}
