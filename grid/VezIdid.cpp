@@ -491,6 +491,7 @@ void TDavEvadurAvuz::WndProc(TMessage& Message) {
   if (ScrollWndProc(Message) || WindowWndProc(Message)) return;
   if (EditWndProc(Message)) return;
   MouseStateWndProc(Message);
+  if (MouseWndProc(Message)) return;
   TBaseGrid::WndProc(Message);
 }
 
