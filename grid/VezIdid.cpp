@@ -501,6 +501,10 @@ void TDavEvadurAvuz::WndProc(TMessage& Message) {
   const bool buttonUp = Message.Msg == WM_LBUTTONUP;
   if (buttonUp) FilterClickHandled = false;
   const int x = Message.XPos(), y = Message.YPos();
+  if (MouseWndProc(Message)) {
+    if (buttonUp && !FilterClickHandled) FilterDropDownMouseUp(x, y);
+    return;
+  }
   TBaseGrid::WndProc(Message);
   if (buttonUp && !FilterClickHandled) FilterDropDownMouseUp(x, y);
 }

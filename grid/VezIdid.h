@@ -1371,8 +1371,16 @@ public:
   void AddRow();
   // The first normal row whose text in the sort column starts with Text; -1 when none.
   int Search(const std::string& Text);
-  void StartUpdate() { ++FUpdateCount; }
-  void ResetUpdate() { FUpdateCount = 0; }
+  // StartUpdate and ResetUpdate bracket a short lock without a repaint; ResetUpdate gives
+  // back the depth StartUpdate found, so an outer BeginUpdate stays in force.
+  void StartUpdate() {
+    FResetDepths.push_back(FUpdateCount);
+    ++FUpdateCount;
+  }
+  void ResetUpdate() {
+    FUpdateCount = FResetDepths.empty() ? 0 : FResetDepths.back();
+    if (!FResetDepths.empty()) FResetDepths.pop_back();
+  }
   bool GetLockFlag() const { return FUpdateCount != 0; }
   void SetLockFlag(bool Value) { Value ? BeginUpdate() : EndUpdate(); }
   void KeyPress(char32_t& Key) override;
@@ -1985,6 +1993,50 @@ public:
   // The cell (displayed column, row) the shown scroll bar control serves; (-1, -1) before
   // the mouse found one.
   TPoint ScrollBarCell() const { return FScrollBarCell; }
+
+  // ---- clicks, click sort, wheel and panning (VezIdidMouseClick.cpp) ---------------------
+public:
+  // Selects the radio item of a radio group cell (real column) under the point X, Y given
+  // relative to the cell's top-left corner; a point on the boundary of two items selects none.
+  void HandleRadioClick(int ACol, int ARow, int X, int Y);
+  virtual void UpdateSelectionRect(TGridRect& R) {}
+  // Called after each wheel step with the rows the current row moved.
+  virtual void DirectWheelChange(int Delta, bool& Handled) {}
+  // Opens web and mail anchors (http, https, mailto); by default the desktop's link
+  // opener (xdg-open). Anything else a cell may carry (file:, scripts) is never opened.
+  std::function<void(const std::string& URL)> LinkOpener;
+  static bool IsOpenableLink(const std::string& URL);
+  bool Panning() const { return FPanning; }
+  // The pan cursor resource shown (8000 .. 8008) while panning.
+  int PanCursorID() const { return FPanCursorID; }
+  static int PanCursorFor(int V, int H);
+  int MouseZone = 0;             // 1 column header, 2 row header, 3 corner, 5 resizer square
+  bool OleDragPending = false;   // a press on a selected cell may become a drag
+  bool ResizerActive = false;
+  bool SortSuppressed = false;   // a double click auto-sized: the next click sort is skipped
+  bool SizedDuringPress = false;
+  TPoint DownPos{-1, -1};
+  TGridRect OrigSelection{};
+
+private:
+  bool MouseWndProc(TMessage& Message);
+  bool WMLButtonDown(TMessage& Message);
+  void WMLButtonUp(TMessage& Message);
+  bool WMLButtonDblClk(TMessage& Message);
+  void ClickSort(int ACol, int ARow, int X, int Y);
+  void OpenAnchor(int ACol, int ARow, const std::string& Anchor);
+  bool InResizerSquare(int X, int Y);
+  bool WheelStep(TMessage& Message);
+  void PanStep();
+  void EndPan();
+  void UpdateMouseZone(int X, int Y);
+  bool FPanning = false;
+  TPoint FPanOrigin{0, 0};
+  int FPanCursorID = 0;
+  bool FLeftButtonIsDown = false;
+  bool FClickShift = false;
+  TPoint FPressedButton{-1, -1};
+  std::vector<int> FResetDepths;
 
   // ---- hover and press of fixed cells (VezIdidMouse.cpp) ----------------------------------
 private:

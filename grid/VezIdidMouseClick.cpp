@@ -1,0 +1,524 @@
+// VezIdid, what the mouse buttons and the wheel do: the left button down tests the click
+// against the selection resizer, radio groups, a pending drag of selected cells, rating
+// stars, cell buttons and anchors before the framework grid selects the cell; the button up
+// pastes the resizer's copy and sorts by a click on the sort row; a double click on a header
+// border auto-sizes the column; the middle button pans and the wheel moves the current row.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include "foundation/Deahtml.h"
+#include "grid/VezIdid.h"
+
+namespace {
+constexpr UINT_PTR kPanTimer = 999;
+constexpr int kPanPeriod = 10;
+constexpr int kPanDeadZone = 5;
+constexpr int kResizerSquare = 6;
+
+std::string Upper(std::string S) {
+  for (char& c : S) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return S;
+}
+
+// Starts the desktop's link opener on URL without a shell between (no word splitting,
+// no expansion); the opener is not waited for.
+void RunLinkOpener(const std::string& URL) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (fork() == 0) {
+      execlp("xdg-open", "xdg-open", URL.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    _exit(0);
+  }
+  if (pid > 0) waitpid(pid, nullptr, 0);
+}
+}  // namespace
+
+bool TDavEvadurAvuz::IsOpenableLink(const std::string& URL) {
+  const std::string u = Upper(URL);
+  return u.rfind("HTTP://", 0) == 0 || u.rfind("HTTPS://", 0) == 0 || u.rfind("MAILTO:", 0) == 0;
+}
+
+int TDavEvadurAvuz::PanCursorFor(int V, int H) {
+  static constexpr int kCursors[3][3] = {
+      // H = -1, 0, +1
+      {8006, 8004, 8005},  // V = -1
+      {8002, 8000, 8003},  // V = 0
+      {8008, 8001, 8007},  // V = +1
+  };
+  return kCursors[std::clamp(V, -1, 1) + 1][std::clamp(H, -1, 1) + 1];
+}
+
+bool TDavEvadurAvuz::InResizerSquare(int X, int Y) {
+  const TGridRect s = Selection();
+  if (s.Right < 0 || s.Bottom < 0) return false;
+  const TRect r = CellRect(s.Right, s.Bottom);
+  if (r.Right <= r.Left) return false;
+  return X >= r.Right - kResizerSquare && X <= r.Right && Y >= r.Bottom - kResizerSquare && Y <= r.Bottom;
+}
+
+bool TDavEvadurAvuz::MouseWndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+      if (FPanning) EndPan();
+      return WMLButtonDown(Message);
+    case WM_LBUTTONUP:
+      WMLButtonUp(Message);
+      return true;
+    case WM_LBUTTONDBLCLK: return WMLButtonDblClk(Message);
+    case WM_RBUTTONDOWN:
+    case WM_KEYDOWN:
+      if (FPanning) EndPan();
+      return false;
+    case WM_MBUTTONDOWN:
+      if (FPanning) {
+        EndPan();
+        return false;
+      }
+      if (FWheelMsg && IntelliPan != ipNone && RowCount() > FixedRows()) {
+        FPanCursorID = 8000;
+        FPanning = true;
+        FPanOrigin = TPoint{Message.XPos(), Message.YPos()};
+        if (HandleAllocated()) {
+          SetTimer(Handle(), kPanTimer, kPanPeriod, nullptr);
+          SetMouseCapture(true);
+        }
+        SetShowHint(false);
+        Invalidate();
+      }
+      return false;
+    case WM_TIMER:
+      if (Message.WParam == kPanTimer && FPanning) {
+        PanStep();
+        return true;
+      }
+      return false;
+    case WM_MOUSEMOVE: UpdateMouseZone(Message.XPos(), Message.YPos()); return false;
+    case CM_MOUSELEAVE: MouseZone = 0; return false;
+    default:
+      if (FWheelMsg && static_cast<int>(Message.Msg) == FWheelMsg && !FPanning) return WheelStep(Message);
+      return false;
+  }
+}
+
+void TDavEvadurAvuz::EndPan() {
+  if (HandleAllocated()) {
+    KillTimer(Handle(), kPanTimer);
+    SetMouseCapture(false);
+  }
+  SetShowHint(true);
+  FPanning = false;
+  FPanCursorID = 0;
+  Invalidate();
+}
+
+// One tick of panning: the direction from the origin picks the cursor and moves the view
+// (waScroll) or the current cell (waMoveSelection) one step.
+void TDavEvadurAvuz::PanStep() {
+  const TGridRect before = Selection();
+  POINT sp{};
+  GetCursorPos(&sp);
+  const TPoint p = ScreenToClient(TPoint{sp.x, sp.y});
+  int H = p.X < FPanOrigin.X - kPanDeadZone ? -1 : p.X > FPanOrigin.X + kPanDeadZone ? 1 : 0;
+  int V = p.Y < FPanOrigin.Y - kPanDeadZone ? -1 : p.Y > FPanOrigin.Y + kPanDeadZone ? 1 : 0;
+  if (IntelliPan == ipHorizontal) V = 0;
+  if (IntelliPan == ipVertical) H = 0;
+  FPanCursorID = PanCursorFor(V, H);
+  const int lastRow = RowCount() - FFixedFooters - 1, lastCol = ColCount() - FFixedRightCols - 1;
+  int row = std::clamp(Row(), FixedRows(), std::max(FixedRows(), lastRow));
+  int col = std::clamp(Col(), FixedCols(), std::max(FixedCols(), lastCol));
+  if (FMouseActions->WheelAction() == waScroll) {
+    if (H < 0 && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+    if (H > 0 && LeftCol() < ColCount() - VisibleColCount()) SetLeftCol(LeftCol() + 1);
+    if (V < 0 && TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
+    if (V > 0 && TopRow() < RowCount() - VisibleRowCount()) SetTopRow(TopRow() + 1);
+  } else {
+    if (H < 0 && col > FixedCols()) --col;
+    if (H > 0 && col < lastCol) ++col;
+    if (V < 0 && row > FixedRows()) --row;
+    if (V > 0 && row < lastRow) ++row;
+    if (col != Col() || row != Row()) FocusCell(col, row, true);
+  }
+  const TGridRect after = Selection();
+  if (after.Left != before.Left || after.Top != before.Top || after.Right != before.Right || after.Bottom != before.Bottom)
+    SelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
+}
+
+// The wheel: Ctrl zooms; otherwise the current row moves by the wheel increment (or the
+// view scrolls with waScroll), kept within the normal rows.
+bool TDavEvadurAvuz::WheelStep(TMessage& Message) {
+  if (Parent() && Parent()->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam) != 0) return false;
+  const TGridRect before = Selection();
+  const int delta = static_cast<SHORT>(HIWORD(Message.WParam));
+  const bool ctrl = (LOWORD(Message.WParam) & MK_CONTROL) != 0;
+  const int lines = FWheelScrollLines > 0 ? FWheelScrollLines : 3;
+  if (ctrl && IntelliZoom) {
+    Zoom(delta < 0 ? lines : -lines);
+    AutoSizeCells(true, 4, 4);
+    Message.Result = 1;
+    return true;
+  }
+  if (!EnableWheel) return false;
+  if (FixedRowAlways && RowCount() - FixedRows() <= 1) return true;
+  const bool scroll = FMouseActions->WheelAction() == waScroll;
+  int step = FMouseActions->WheelIncrement >= 1 ? FMouseActions->WheelIncrement : lines;
+  int target = Row();
+  if (scroll) {
+    if (delta < 0) {
+      if (TopRow() < RowCount() - VisibleRowCount())
+        SetTopRow(std::min(TopRow() + step, std::max(FixedRows(), RowCount() - VisibleRowCount())));
+    } else if (delta > 0) {
+      step = std::min(step, TopRow() - FixedRows());
+      if (TopRow() > FixedRows()) SetTopRow(TopRow() - step);
+    }
+  } else {
+    target = delta < 0 ? Row() + step : Row() - step;
+  }
+  const int lastRow = RowCount() - FFixedFooters - 1;
+  target = std::clamp(target, FixedRows(), std::max(FixedRows(), lastRow));
+  int moved = 0;
+  if (target >= 0 && target < RowCount()) {
+    StartUpdate();
+    if (FMouseActions->DisjunctRowSelect() && !scroll) ClearRowSelect();
+    moved = target - Row();
+    if (!scroll && target != Row()) {
+      const int left = LeftCol();
+      SetRow(target);
+      if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll) SetLeftCol(left);
+    }
+    ResetUpdate();
+  }
+  bool handled = true;
+  DirectWheelChange(moved, handled);
+  if ((FMouseActions->WheelIncrement != 0 || FMouseActions->DisjunctRowSelect()) && handled) Message.Result = 1;
+  const TGridRect after = Selection();
+  if (after.Left != before.Left || after.Top != before.Top || after.Right != before.Right || after.Bottom != before.Bottom)
+    SelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
+  // With the wheel's own increment the step above is all; otherwise the framework's wheel
+  // handling adds nothing either: the step already moved the row.
+  return true;
+}
+
+void TDavEvadurAvuz::UpdateMouseZone(int X, int Y) {
+  int col = -1, row = -1;
+  MouseToCell(X, Y, col, row);
+  MouseZone = SelectionResizer && SelectionRectangle && InResizerSquare(X, Y) ? 5 : 0;
+  if (MouseZone || col < 0 || row < 0) return;
+  if (row < FixedRows() && col < FixedCols() && FMouseActions->AllSelect) MouseZone = 3;
+  else if (row < FixedRows() && col >= FixedCols() && FMouseActions->ColSelect) MouseZone = 1;
+  else if (col < FixedCols() && row >= FixedRows() && FMouseActions->RowSelect) MouseZone = 2;
+}
+
+void TDavEvadurAvuz::HandleRadioClick(int ACol, int ARow, int X, int Y) {
+  const TPoint base = BaseCell(RemapColInv(ACol), ARow);
+  const int col = RemapCol(base.X) < 0 ? ACol : RemapCol(base.X);
+  const int row = base.Y;
+  TCellGraphic* g = GetCellGraphic(col, row);
+  if (!g || g->CellType != ctRadio) return;
+  TStrings* items = g->CellStrings ? g->CellStrings : dynamic_cast<TStrings*>(g->CellRef.Object);
+  if (!items) return;
+  const int display = RemapColInv(col);
+  if (!IsFixed(display, row)) FocusCell(display, row, true);
+  const int rs = FControlLook->ControlStyle() > csFlat ? 16 : FControlLook->RadioSize();
+  Canvas()->Font()->Assign(Font());
+  const bool horizontal = g->CellBoolean;
+  const int point = horizontal ? X : Y;
+  int edge = 0, chosen = -1;
+  for (int i = 0; i < items->Count(); ++i) {
+    const int prev = edge;
+    edge += horizontal ? Canvas()->TextWidth(items->Strings(i)) + rs : std::max(rs, Canvas()->TextHeight("gh"));
+    if (prev < point && point < edge) {
+      chosen = i;
+      break;
+    }
+  }
+  if (chosen < 0) return;
+  if (g->CellIndex == -1) SetCellEx(col, row, items->Strings(chosen));
+  else g->CellIndex = chosen;
+  SetCellEx(col, row, GetCellEx(col, row));
+  SetRadioIdx(col, row, chosen);
+  if (OnRadioClick) OnRadioClick(this, display, row, chosen);
+}
+
+// An anchor clicked in a cell: a "CELL://R<row>C<col>" anchor moves to that cell; web and
+// mail addresses go to the link opener; anything else is left alone.
+void TDavEvadurAvuz::OpenAnchor(int ACol, int ARow, const std::string& Anchor) {
+  bool open = true;
+  if (OnAnchorClick) OnAnchorClick(this, ARow, ACol, Anchor, open);
+  if (!open) return;
+  const std::string u = Upper(Anchor);
+  const std::size_t at = u.find("CELL://");
+  if (at != std::string::npos) {
+    TPoint cell{-1, -1};
+    if (NameToCell(Anchor.substr(at + 7), cell) && cell.X >= 0 && cell.X < ColCount() && cell.Y >= 0 &&
+        cell.Y < RowCount()) {
+      SetRow(cell.Y);
+      SetCol(cell.X);
+      ScrollInView(cell.X, cell.Y);
+    }
+    return;
+  }
+  if (!IsOpenableLink(Anchor)) return;
+  if (LinkOpener) LinkOpener(Anchor);
+  else RunLinkOpener(Anchor);
+}
+
+// True when the press was taken here; false lets the framework grid handle it.
+bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
+  const int X = Message.XPos(), Y = Message.YPos();
+  FLeftButtonIsDown = true;
+  MovedDuringPress = SizedDuringPress = false;
+  int col = -1, row = -1;
+  MouseToCell(X, Y, col, row);
+  const TGridRect old = Selection();
+  DownPos = TPoint{X, Y};
+  // The resizer square copies the selection; dragging then grows it, the current cell stays.
+  if ((SelectionResizer && SelectionRectangle && InResizerSquare(X, Y)) || (MouseZone == 5 && col >= 0)) {
+    OrigSelection = old;
+    CopySelectionToClipboard();
+    ResizerActive = true;
+    if (CanFocus()) SetFocus();
+    SetMouseCapture(true);
+    FGridState = gsSelecting;
+    Message.Result = 1;
+    return true;
+  }
+  // The selection rectangle includes its last column and row.
+  if (Options().Contains(goEditing) && FMouseActions->RangeSelectAndEdit &&
+      !(col >= old.Left && col <= old.Right && row >= old.Top && row <= old.Bottom))
+    SetOptions(Options() - goEditing);
+  bool allow = true;
+  if (OnCanClickCell) OnCanClickCell(this, row, col, allow);
+  if (!allow) return true;
+  OleDragPending = false;
+  if (col < 0 || row < 0) {
+    HideInplaceEdit();
+    return FixedRowAlways;
+  }
+  const TPoint base = BaseCell(col, row);
+  col = base.X;
+  row = base.Y;
+  const TRect cr = CellRect(col, row);
+  const int rc = RemapCol(col) < 0 ? col : RemapCol(col);
+  if (Designing()) return false;
+  if (IsRadio(rc, row) && (IsEditable(rc, row) || FControlLook->RadioAlwaysActive)) {
+    HideInplaceEdit();
+    HandleRadioClick(rc, row, X - cr.Left, Y - cr.Top);
+    return true;
+  }
+  // A press on a selected cell may start a drag: nothing moves before the mouse does.
+  const bool headerSelect = row < FixedRows() && (FMouseActions->ColSelect || FMouseActions->AllSelect);
+  if ((IsSelected(col, row) || (row < FixedRows() && !EnhRowColMove)) && !Options().Contains(goEditing) &&
+      !HasButton(rc, row) && !HasCheckBox(rc, row) && FDragDropSettings->OleDropSource && !headerSelect &&
+      col >= FixedCols() && ((X - cr.Left > 3 && cr.Right - X > 3) || !Options().Contains(goColSizing))) {
+    if (CanFocus()) SetFocus();
+    OleDragPending = true;
+    if (OnClickCell) OnClickCell(this, row, col);
+    return true;
+  }
+  // Rating: half a star per 9 pixels, never beyond the cell's stars.
+  if (HasRating(rc, row) && IsEditable(rc, row)) {
+    HideInplaceEdit();
+    TCellGraphic* g = GetCellGraphic(rc, row);
+    double rate = std::trunc((X - cr.Left) / 9.0) / 2.0;
+    rate = std::clamp(rate, 0.0, static_cast<double>(std::max(g ? g->CellAngle : 0, 0)));
+    if (DoRatingChange(rc, row, rate)) SetFloats(rc, row, rate);
+    return true;
+  }
+  if (HasButton(rc, row)) {
+    HideInplaceEdit();
+    const TRect b = ButtonRect(col, row);
+    if (X >= b.Left && X < b.Right && Y >= b.Top && Y < b.Bottom) {
+      PushButton(col, row, true);
+      FPressedButton = TPoint{col, row};
+      SetMouseCapture(true);
+      if (OnClickCell) OnClickCell(this, row, col);
+    }
+    return true;
+  }
+  // Anchors: a plain address with URLShow, or a link of mark-up text under the mouse.
+  const std::string text = GetCellEx(rc, row);
+  std::string anchor;
+  if (URLShow() && IsURL(text)) {
+    anchor = text;
+  } else if (EnableHTML && Upper(text).find("<A ") != std::string::npos) {
+    std::string plain, focused, title, ctlID, ctlValue, ctlType;
+    int ex = 0, ey = 0, links = 0, hit = 0;
+    TRect hot, ctl;
+    const TRect tr{cr.Left + 3, cr.Top + 3, cr.Right, cr.Bottom};
+    HTMLDrawEx(Canvas(), text, tr, FGridImages, X, Y, -1, -1, 1, true, false, false, false, false, false,
+               !EnhTextSize, false, 1.0, URLColor(), clNone, clNone, clGray, anchor, plain, focused, title, ex, ey,
+               links, hit, hot, ctl, ctlID, ctlValue, ctlType, nullptr,
+               dynamic_cast<TPictureContainer*>(FPictureContainer), HandleAllocated() ? Handle() : nullptr);
+  }
+  if (!anchor.empty()) {
+    OpenAnchor(col, row, anchor);
+    return true;
+  }
+  return false;
+}
+
+void TDavEvadurAvuz::WMLButtonUp(TMessage& Message) {
+  const int X = Message.XPos(), Y = Message.YPos();
+  MovedDuringPress = false;
+  MouseZone = 0;
+  FLeftButtonIsDown = false;
+  const bool wasPending = OleDragPending;
+  OleDragPending = false;
+  int col = -1, row = -1;
+  MouseToCell(X, Y, col, row);
+  if (FPressedButton.X >= 0) {
+    PushButton(FPressedButton.X, FPressedButton.Y, false);
+    if (col == FPressedButton.X && row == FPressedButton.Y && OnButtonClick)
+      OnButtonClick(this, FPressedButton.X, FPressedButton.Y);
+    FPressedButton = TPoint{-1, -1};
+    SetMouseCapture(false);
+  }
+  // A pending drag that never started selects the clicked cell.
+  if (wasPending && col >= FixedCols() && row >= FixedRows()) {
+    if (Options().Contains(goRowSelect)) SetSelection(TGridRect{FixedCols(), row, ColCount() - 1, row});
+    else FocusCell(col, row, true);
+  }
+  const TGridState state = GridState();
+  SizedDuringPress = state == gsColSizing || state == gsRowSizing;
+  TBaseGrid::WndProc(Message);
+  if (GridState() == gsSelecting) FGridState = gsNormal;
+  if (ResizerActive) {
+    const TGridRect now = Selection();
+    if (OnSelectionResize) OnSelectionResize(this, OrigSelection, now);
+    PasteSelectionFromClipboard();
+    ResizerActive = false;
+    if (OnSelectionResized) OnSelectionResized(this, OrigSelection, now);
+  }
+  const bool shift = (LOWORD(Message.WParam) & MK_SHIFT) != 0;
+  FClickShift = shift;
+  ClickSort(col, row, X, Y);
+}
+
+void TDavEvadurAvuz::ClickSort(int ACol, int ARow, int X, int Y) {
+  if (MovedDuringPress || SizedDuringPress || ACol < 0 || ARow < 0) return;
+  if (ACol < FixedCols() && !FSortSettings->FixedCols) return;
+  const int rc = RemapCol(ACol) < 0 ? ACol : RemapCol(ACol);
+  if (HasCheckBox(rc, ARow)) {
+    bool state = false;
+    GetCheckBoxState(rc, ARow, state);
+    if (OnCheckBoxMouseUp) OnCheckBoxMouseUp(this, rc, ARow, state);
+  } else if (IsRadio(rc, ARow) && OnRadioMouseUp) {
+    OnRadioMouseUp(this, rc, ARow, GetCellGraphic(rc, ARow)->CellIndex);
+  }
+  if (SortSuppressed) {
+    SortSuppressed = false;
+    return;
+  }
+  const TRect r = CellRect(ACol, ARow);
+  if (ARow == 0 && Options().Contains(goColSizing) && (X - r.Left < 4 || r.Right - X < 4)) return;
+  if (X > r.Right - 16 && (FControlLook->FixedDropDownButton || FilterButtonShown(rc))) return;
+  int downCol = -1, downRow = -1;
+  MouseToCell(DownPos.X, DownPos.Y, downCol, downRow);
+  const bool sortClick = ARow == FSortSettings->Row() && downRow == ARow && FixedRows() > 0 &&
+                         !IsInCheckBox(rc, ARow, X, Y) && FSortSettings->Show && RowCount() > 2;
+  if (!sortClick) return;
+  bool doSort = !IsIgnoredColumn(rc);
+  if (OnCanSort) OnCanSort(this, rc, doSort);
+  if (!doSort) {
+    RepaintCell(ACol, FSortSettings->Row());
+    return;
+  }
+  HideInplaceEdit();
+  TSortSettings* ss = FSortSettings.get();
+  const bool initAsc = ss->InitSortDirection == sdAscending;
+  const int left = LeftCol();
+  const bool keepLeft = Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll;
+  if (keepLeft) BeginUpdate();
+  try {
+    if (ss->IndexShow) {
+      TSortIndexList* list = FSortIndexes.get();
+      if (FClickShift) {
+        if (list->FindIndex(rc) < 0) list->AddIndex(rc, initAsc);
+        else list->ToggleIndex(rc);
+      } else if (list->Count() == 1 && list->GetSortColumns(0) == rc) {
+        list->ToggleIndex(rc);
+      } else {
+        list->Clear();
+        list->AddIndex(rc, initAsc);
+      }
+      QSortIndexed();
+      ss->Column = list->Count() > 0 ? list->GetSortColumns(0) : -1;
+    } else if (ss->Column == rc) {
+      if (ss->Direction != ss->InitSortDirection && ss->UndoSort) {
+        QUnSort();
+        ss->Column = -1;
+      } else {
+        ss->Direction = ss->Direction == sdAscending ? sdDescending : sdAscending;
+        QSort();
+      }
+    } else {
+      ss->Direction = ss->InitSortDirection;
+      ss->Column = rc;
+      QSort();
+    }
+  } catch (...) {
+    if (keepLeft) {
+      SetLeftCol(left);
+      EndUpdate();
+    }
+    throw;
+  }
+  if (keepLeft) {
+    SetLeftCol(left);
+    EndUpdate();
+  }
+  Invalidate();
+  if (OnClickSort) OnClickSort(this, ss->Column);
+}
+
+// A double click near a header border auto-sizes the column left of it; the button up that
+// follows does not sort.
+bool TDavEvadurAvuz::WMLButtonDblClk(TMessage& Message) {
+  const int X = Message.XPos(), Y = Message.YPos();
+  int col = -1, row = -1;
+  MouseToCell(X, Y, col, row);
+  if (col < 0) {
+    if (FixedRowAlways) return false;
+    col = ColCount() - 1;
+    row = 0;
+  }
+  if (row >= 0 && row < FixedRows() && Options().Contains(goColSizing) && FMouseActions->AutoSizeColOnDblClick) {
+    const TRect r = CellRect(col, row);
+    auto autoSize = [&](int c) {
+      SortSuppressed = true;
+      bool allow = true;
+      if (OnColumnSize) OnColumnSize(this, c, allow);
+      if (allow) {
+        AutoSizeCol(c, 0);
+        if (OnEndColumnSize) OnEndColumnSize(this, c);
+      }
+    };
+    if (X - r.Left < 4) {
+      if (col - 1 >= FixedCols()) {
+        autoSize(col - 1);
+        return false;
+      }
+      SortSuppressed = true;
+    }
+    if (r.Right - X < 4 && col >= FixedCols()) {
+      autoSize(col);
+      return false;
+    }
+  }
+  if (row >= 0 && col >= 0) {
+    const int rc = RemapCol(col) < 0 ? col : RemapCol(col);
+    if (HasButton(rc, row)) {
+      const TRect b = ButtonRect(col, row);
+      if (X >= b.Left && X < b.Right && Y >= b.Top && Y < b.Bottom) return true;
+    }
+    TBaseGrid::WndProc(Message);
+    if (OnDblClickCell) OnDblClickCell(this, row, col);
+    return true;
+  }
+  return false;
+}
