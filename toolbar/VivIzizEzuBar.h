@@ -450,6 +450,8 @@ public:
   bool AllowBoundChange() const { return FAllowBoundChange; }
   void SetAllowBoundChange(bool Value) { FAllowBoundChange = Value; }
   bool LoadedFlag() const { return FLoadedFlag; }
+  // A bar made in code on a ribbon page counts as loaded (pages set it).
+  void MarkLoaded() { FLoadedFlag = true; }
 
   static std::string GetVersion();
   static int GetVersionNr() { return 0x03050300; }
