@@ -19,7 +19,7 @@ class TVivIzizEzuPager;
 class TDizPage;
 
 class TDizPageCaption : public TPersistent {
-  LORM_PUBLISHED(TDizPageCaption, TPersistent)
+  LORM_CLASS(TDizPageCaption, TPersistent)
 public:
   void Assign(TPersistent* Source) override;
   const std::string& Caption() const { return FCaption; }
@@ -52,7 +52,7 @@ private:
 };
 
 class TVIETabSettings : public TPersistent {
-  LORM_PUBLISHED(TVIETabSettings, TPersistent)
+  LORM_CLASS(TVIETabSettings, TPersistent)
 public:
   void Assign(TPersistent* Source) override;
   int LeftMargin() const { return FLeftMargin; }
@@ -90,7 +90,7 @@ struct TVIETabScroller {
 };
 
 class TTabGroupItem : public TCollectionItem {
-  LORM_PUBLISHED(TTabGroupItem, TCollectionItem)
+  LORM_CLASS(TTabGroupItem, TCollectionItem)
 public:
   explicit TTabGroupItem(TCollection* Collection);
   ~TTabGroupItem() override;
@@ -149,7 +149,7 @@ enum TScrollArrow { saLeft, saTop, saRight, saBottom, saNone };
 
 // A small windowed button with a glow face and a left or right arrow.
 class TDizPageScrollButton : public TCustomControl {
-  LORM_PUBLISHED(TDizPageScrollButton, TCustomControl)
+  LORM_CLASS(TDizPageScrollButton, TCustomControl)
 public:
   explicit TDizPageScrollButton(TComponent* AOwner);
   void WndProc(TMessage& Message) override;
@@ -181,7 +181,7 @@ private:
 
 // ---- the page ---------------------------------------------------------------------------
 class TDizPage : public TCustomControl, public IToolBarPage {
-  LORM_PUBLISHED(TDizPage, TCustomControl)
+  LORM_CLASS(TDizPage, TCustomControl)
 public:
   explicit TDizPage(TComponent* AOwner);
   ~TDizPage() override;
@@ -297,7 +297,7 @@ using TCaptionButtons = TSet<TCaptionButton>;
 using TTabChangingEvent = std::function<void(TObject* Sender, int FromPage, int ToPage, bool& AllowChange)>;
 
 class TVivIzizEzuPager : public TCustomControl, public IVivIzizEzuStylerClient {
-  LORM_PUBLISHED(TVivIzizEzuPager, TCustomControl)
+  LORM_CLASS(TVivIzizEzuPager, TCustomControl)
 public:
   explicit TVivIzizEzuPager(TComponent* AOwner);
   ~TVivIzizEzuPager() override;
