@@ -177,6 +177,7 @@ void TDizCustomToolBar::StartHoverFade(bool Rising) {
 }
 
 void TDizCustomToolBar::HoverFadeTick() {
+  if (!HoverFadeRunning()) return;
   FHoverProgress += FHoverStep;
   const bool ended = (FHoverStep > 0 && FHoverProgress > 100) || (FHoverStep < 0 && FHoverProgress < 0);
   if (ended) {

@@ -153,6 +153,10 @@ TVivIzizEzu* TDizPage::CreateVivIzizEzu() {
   t->SetCaption("Untitled");
   AddVivIzizEzu(t);
   t->SetParentStyler(true);
+  t->Constraints()->SetMinWidth(0);
+  t->Constraints()->SetMaxWidth(0);
+  t->SetWidth(120);
+  UpdateVivIzizEzusPosition();
   if (!ComponentState().Contains(csDesigning) && !ComponentState().Contains(csLoading)) t->MarkLoaded();
   return t;
 }

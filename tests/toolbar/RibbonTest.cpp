@@ -12,6 +12,7 @@
 #include "platform/backend/Robot.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Messages.h"
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuPager.h"
@@ -36,6 +37,8 @@ protected:
   TVivIzizEzuPager* NewPager(int pages = 0) {
     auto* p = new TVivIzizEzuPager(form);
     p->SetParent(form);
+    p->SetAlign(alNone);
+    p->SetBounds(0, 0, 700, 149);
     p->Loaded();
     for (int i = 0; i < pages; ++i) p->AddDizPage("Page" + std::to_string(i + 1));
     return p;
@@ -163,12 +166,13 @@ TEST_F(RibbonTest, InvalidParentIsRefused) {
 TEST_F(RibbonTest, WheelStepsWithoutWrapping) {
   TVivIzizEzuPager* p = NewPager(3);
   p->SetActivePageIndex(0);
-  robot.Wheel(p->Handle(), 100, 40, -1);
+  auto wheel = [&](int notches) { p->Perform(WM_MOUSEWHEEL, WPARAM(unsigned(notches * 120) << 16), 0); };
+  wheel(-1);
   EXPECT_EQ(p->GetActivePageIndex(), 1);
-  robot.Wheel(p->Handle(), 100, 40, -1);
-  robot.Wheel(p->Handle(), 100, 40, -1);
+  wheel(-1);
+  wheel(-1);
   EXPECT_EQ(p->GetActivePageIndex(), 2);
-  for (int i = 0; i < 3; ++i) robot.Wheel(p->Handle(), 100, 40, 1);
+  for (int i = 0; i < 3; ++i) wheel(1);
   EXPECT_EQ(p->GetActivePageIndex(), 0);
 }
 
@@ -176,9 +180,8 @@ TEST_F(RibbonTest, TabsGiveWaySpacingFirstThenWidestByFive) {
   TVivIzizEzuPager* p = NewPager(5);
   const int natural = p->GetTotalTabsWidth();
   const TRect row = p->GetTabsRect();
-  // Narrow the row so the five tabs are 10 px too wide.
-  p->TabSettings()->SetEndMargin(0);
-  p->SetBounds(0, 0, p->Width() - (row.Width() - natural) - 10, p->Height());
+  // Narrow the row so the five tabs are 3 px too wide: the spacing alone gives way.
+  p->SetBounds(0, 0, p->Width() - (row.Width() - natural) - 3, p->Height());
   p->UpdateTabSizes();
   EXPECT_EQ(p->TabSpacing(), 3);
   EXPECT_EQ(p->TabLeftMargin(), 4);
@@ -307,14 +310,15 @@ TEST_F(RibbonTest, FittingShrinksSmallestSavingThenCompactsRightMost) {
   // right-most on ties (bars 0 and 2 save the same).
   TVivIzizEzu* last = bars.back();
   const int exact = last->Left() + last->Width() + 2;
-  page->SetBounds(page->Left(), page->Top(), exact, page->Height());
+  p->SetBounds(0, 0, exact + 8, 149);
+  ASSERT_EQ(page->Width(), exact);
   page->DecreaseToolBarSize();
   auto state = [](TVivIzizEzu* t) { return static_cast<TDovAvarOrodez*>(t->Controls(0))->ButtonSizeState(); };
   EXPECT_EQ(state(bars[2]), bsLabel);
   EXPECT_EQ(state(bars[0]), bsLarge);
   EXPECT_EQ(state(bars[1]), bsLarge);
   // Very narrow: everything shrinks, then the right-most goes compact first.
-  page->SetBounds(page->Left(), page->Top(), 160, page->Height());
+  p->SetBounds(0, 0, 48, 149);
   page->DecreaseToolBarSize();
   EXPECT_TRUE(bars[2]->IsSmallestVariant());
   EXPECT_EQ(bars[2]->Width(), 45);
@@ -330,7 +334,7 @@ TEST_F(RibbonTest, FittingShrinksSmallestSavingThenCompactsRightMost) {
   EXPECT_EQ(cb->ShortCutHintPos(), shpBelowBottomCenter);
   // Widening un-compacts the left-most compact bar once it fits, restoring order and the
   // three auto settings.
-  page->SetBounds(page->Left(), page->Top(), 1150, page->Height());
+  p->SetBounds(0, 0, 1158, 149);
   page->IncreaseToolBarSize();
   for (auto* t : bars) {
     EXPECT_FALSE(t->IsSmallestVariant());
@@ -470,7 +474,7 @@ TEST_F(RibbonTest, RibbonPictures) {
   p->SetWin7ScenicRibbon(true);
   SavePng("lorm_ribbon_win7.png");
   p->SetWin7ScenicRibbon(false);
-  for (int w : {520, 360, 250}) {
+  for (int w : {520, 300, 160, 60}) {
     form->SetBounds(0, 0, w, 200);
     p->SetBounds(0, 0, w, 149);
     SavePng("lorm_ribbon_" + std::to_string(w) + ".png");
