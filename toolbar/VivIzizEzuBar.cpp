@@ -1,5 +1,6 @@
 // The tool bar: model, life cycle, control list, layout and sizing, styler link.
 #include "toolbar/VivIzizEzuBar.h"
+#include "toolbar/VivIzizEzuSizes.h"
 #include "toolbar/VivIzizEzuFloating.h"
 #include "toolbar/VivIzizEzuOption.h"
 
@@ -109,6 +110,9 @@ TDizCustomToolBar::~TDizCustomToolBar() {
   // Children leaving while the tool bar goes must not be laid out again.
   FUpdateCount = 1;
   if (FMoving) EndMove();
+  delete FCompactWindow;  // with the self clone in it
+  FCompactWindow = nullptr;
+  FSelfClone = nullptr;
   if (FFloatingWindow) FFloatingWindow->SetDizCustomToolBar(nullptr);
   FFloatingWindow = nullptr;
   // No row of a dock panel keeps a tool bar that is gone.
@@ -420,6 +424,15 @@ void RunPostedRULists(TDizCustomToolBar* T, const TDbgList* Seq, const TDbgList*
 
 void TDizCustomToolBar::WndProc(TMessage& Message) {
   if (MenuBarMessage(Message)) return;
+  if (Message.Msg == CompactWinHideMessage()) {
+    // The form re-lays out its menu bar once the compact pop-up has gone.
+    if (TCustomForm* form = GetParentForm(this))
+      if (form->Menu()) {
+        form->SetHeight(form->Height() + 1);
+        form->SetHeight(form->Height() - 1);
+      }
+    return;
+  }
   if (Message.Msg == VivIzizEzuRULMessage()) {
     FRULPosted = false;
     RunPostedRULists(this, FSequence.get(), FHidden.get(), FPopupIndicatorWidth);
@@ -431,6 +444,10 @@ void TDizCustomToolBar::WndProc(TMessage& Message) {
     case CM_CONTROLCHANGE: CMControlChange(Message); return;
     case CM_VISIBLECHANGED: CMVisibleChanged(Message); return;
     case CM_MOUSELEAVE: CMMouseLeave(Message); return;
+    case CM_MOUSEENTER:
+      TCustomControl::WndProc(Message);
+      if (Page()) StartHoverFade(true);
+      return;
     case WM_TIMER:
       if (Message.WParam == FFloatingTimer && FFloatingTimer) {
         FloatingTimerTick();

@@ -135,6 +135,8 @@ public:
   virtual bool OnPager() const = 0;
   // The colour of the page's surface at a point of its client area; false outside it.
   virtual bool PagePixel(int X, int Y, TColor& Color) const = 0;
+  // Fits the page's tool bars to its width again (a bar's forced compact mode changed).
+  virtual void FitToolBars() {}
 
 protected:
   ~IToolBarPage() = default;
@@ -389,6 +391,57 @@ public:
   bool MDIButtonHot(int Index) const { return FMDIHot[Index]; }
   bool MDIButtonDown(int Index) const { return FMDIDown[Index]; }
 
+  // ---- ribbon pages: key tips, hover fade (VivIzizEzuKeyTips.cpp), size variants and
+  // compact mode (VivIzizEzuSizes.cpp) ----
+  // Tests typed key-tip text against the glow buttons; a full match presses the button.
+  // Partial grows by one per button whose tip still begins with Text.
+  bool HasShortCut(const std::string& Text, int& Partial);
+  void ShowShortCutHintOfButtons();
+  void HideShortCutHintOfButtons();
+  bool KeyTipMode() const { return FKeyTipMode; }
+  void SetKeyTipMode(bool Value) { FKeyTipMode = Value; }
+  // Where a glow button's automatic key tip goes, by the button rows of the bar.
+  void OnGetGlowButtonShortCutHintPos(TObject* Sender, TButtonSizeState SizeState, TShortCutHintPos& Pos);
+  bool AnyDroppedDownButton();
+  TWinControl* GetFirstTabControl(bool MustFocus);
+  TWinControl* GetLastTabControl(bool MustFocus);
+  TWinControl* GetControlFromHandle(HWND Handle);
+  // The hover fade of a bar on a page: Enter starts it rising, leaving falling.
+  void StartHoverFade(bool Rising);
+  void HoverFadeTick();
+  int HoverProgress() const { return FHoverProgress; }
+  int HoverStep() const { return FHoverStep; }
+  bool HoverFadeRunning() const;
+  int SetSmallerVariant(bool Flag, TButtonSizeState& SizeState, bool Apply);
+  int SmallerVariantDifference(bool Flag, TButtonSizeState& SizeState);
+  int SetLargerVariant(bool Flag, TButtonSizeState& SizeState, bool Apply);
+  int LargerVariantDifference(bool Flag, TButtonSizeState& SizeState);
+  void SetSmallestVaraint();
+  void SetLargestVaraint();
+  bool IsSmallestVariant() const { return FCompact; }
+  void SetCompact(bool Value);
+  void SetCompactMode(bool Value);
+  bool CompactMode() const { return FForcedCompact; }
+  bool CanUnCompact() const { return !FForcedCompact; }
+  int GetCompactWidth() const;
+  int GetInCompactWidth();
+  void HideCompactWindow();
+  void UpdateCompactButton();
+  void UpdateCompactWindow(bool MoveControls);
+  void OnCompactBtnDropDown(TObject* Sender);
+  void OnCompactWindowHide(TObject* Sender);
+  void OnSetGlowButtonSize(TObject* Sender, int& W, int& H);
+  void UpdateButtonRowCount();
+  // Row 0, 1 or 2 of the button rows (-100 unset).
+  int ButtonRow(int Index) const { return FButtonRows[Index]; }
+  TDovAvarOrodez* CompactButton() const { return FCompactButton; }
+  TDizCustomToolBar* SelfClone() const { return FSelfClone; }
+  // The tool bar a self clone was made from (nullptr for any other bar).
+  TDizCustomToolBar* CloneSource() const { return FCloneSource; }
+  TCustomForm* CompactWindow() const { return FCompactWindow; }
+  bool SelfCloneReduced() const { return FSelfCloneReduced; }
+  void SetSelfCloneReduced(bool Value) { FSelfCloneReduced = Value; }
+
   // ---- position persistence (VivIzizEzuPosition.cpp) ----
   void SavePosition();
   void LoadPosition();
@@ -397,6 +450,8 @@ public:
   bool AllowBoundChange() const { return FAllowBoundChange; }
   void SetAllowBoundChange(bool Value) { FAllowBoundChange = Value; }
   bool LoadedFlag() const { return FLoadedFlag; }
+  // A bar made in code on a ribbon page counts as loaded (pages set it).
+  void MarkLoaded() { FLoadedFlag = true; }
 
   static std::string GetVersion();
   static int GetVersionNr() { return 0x03050300; }
@@ -638,6 +693,18 @@ private:
   // The option window and its content.
   TOptionSelectorWindow* FOptionWindow = nullptr;
   TControlSelectorPanel* FOptionPanel = nullptr;
+  // Ribbon pages: key tips, hover fade, size variants and compact mode.
+  bool FKeyTipMode = false;
+  TTimer* FHoverTimer = nullptr;
+  int FHoverStep = 20, FHoverProgress = 0;
+  int FButtonRows[3] = {-100, -100, -100};
+  bool FCompact = false, FForcedCompact = false, FCompacting = false, FSelfCloneReduced = false;
+  bool FSavedAutoPosition = true, FSavedAutoSize = true, FSavedAutoArrange = true;
+  TCustomForm* FCompactWindow = nullptr;
+  TDizCustomToolBar* FSelfClone = nullptr;
+  TDizCustomToolBar* FCloneSource = nullptr;
+  TDovAvarOrodez* FCompactButton = nullptr;
+  friend class TCompactWindow;
 };
 
 class TVivIzizEzu : public TDizCustomToolBar {

@@ -334,6 +334,7 @@ void TDizCustomToolBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
 
 void TDizCustomToolBar::CMMouseLeave(TMessage& Message) {
   TCustomControl::WndProc(Message);
+  if (Page() && !IsDesigning()) StartHoverFade(false);
   MDIMouseLeave();
   if (!FMoving && Screen && Screen->Cursor() == crSizeAll) Screen->SetCursor(crDefault);
   if (!FMoving && Cursor() == crSizeAll) SetCursor(FSavedCursor);

@@ -1,0 +1,485 @@
+// Tests of the ribbon: the pager's model and layout, tab sizing and scrolling, the caption
+// and help buttons, page fitting of tool bars, key tips and compact mode, and pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/DizGDIP.h"
+#include "platform/backend/Headless.h"
+#include "platform/backend/Robot.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Messages.h"
+#include "toolbar/DizDockPanel.h"
+#include "toolbar/VivIzizEzuDraw.h"
+#include "toolbar/VivIzizEzuPager.h"
+#include "toolbar/VivIzizEzuStylers.h"
+
+namespace {
+
+using namespace VivIzizEzu;
+
+class RibbonTest : public ::testing::Test {
+protected:
+  RibbonTest() {
+    Application->Restart();
+    Application->CreateForm(form);
+    form->SetBounds(0, 0, 700, 300);
+    form->Show();
+  }
+  ~RibbonTest() override {
+    SetWin7(false);
+    Application->Restart();
+  }
+  TVivIzizEzuPager* NewPager(int pages = 0) {
+    auto* p = new TVivIzizEzuPager(form);
+    p->SetParent(form);
+    p->SetAlign(alNone);
+    p->SetBounds(0, 0, 700, 149);
+    p->Loaded();
+    for (int i = 0; i < pages; ++i) p->AddDizPage("Page" + std::to_string(i + 1));
+    return p;
+  }
+  // A large glow button with a caption, on Bar.
+  TDovAvarOrodez* Glow(TWinControl* Bar, const std::string& Caption, TButtonSizeState State = bsLarge) {
+    auto* g = new TDovAvarOrodez(form);
+    g->SetCaption(Caption);
+    g->SetAutoSize(true);
+    g->SetParent(Bar);
+    g->SetButtonSizeState(State);
+    const TPoint s = g->GetButtonSize(State);
+    g->SetBounds(g->Left(), g->Top(), s.X, s.Y);
+    return g;
+  }
+  void SavePng(const std::string& name) {
+    const char* keep = std::getenv("LORM_KEEP_PNG");
+    const std::filesystem::path dir =
+        keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
+    const auto png = dir / name;
+    EXPECT_TRUE(SaveWindowPng(form->Handle(), png.string()));
+    if (!keep) std::filesystem::remove(png);
+  }
+  THeadlessScope scope;
+  TForm* form = nullptr;
+  TRobot robot;
+};
+
+TEST_F(RibbonTest, NewPagerDefaultsAndPageArea) {
+  TVivIzizEzuPager* p = NewPager();
+  EXPECT_EQ(p->GetVivIzizEzuPageCount(), 0);
+  EXPECT_EQ(p->GetActivePageIndex(), -1);
+  EXPECT_EQ(p->Height(), 149);
+  EXPECT_EQ(p->Version(), "3.5.3.0");
+  EXPECT_EQ(p->Caption()->Height(), 27);
+  EXPECT_EQ(p->Caption()->Indent(), 100);
+  EXPECT_EQ(p->TabSettings()->StartMargin(), 60);
+  // The Luna colours of the internal office styler.
+  TVivIzizEzuOfficeStyler luna(nullptr);
+  luna.SetToolBarStyle(bsOffice2007Luna);
+  EXPECT_EQ(p->StylerInForce()->TabAppearance()->ColorSelected(), luna.TabAppearance()->ColorSelected());
+  const int W = p->ClientWidth(), H = p->ClientHeight();
+  EXPECT_EQ(p->GetDizPageRect(), (TRect{4, 53, W - 4, H - 5}));
+  p->SetWin7ScenicRibbon(true);
+  EXPECT_EQ(p->GetDizPageRect(), (TRect{0, 53, p->ClientWidth(), p->ClientHeight() - 1}));
+  p->SetWin7ScenicRibbon(false);
+  p->Caption()->SetVisible(false);
+  EXPECT_EQ(p->GetDizPageRect().Top, 26);
+}
+
+TEST_F(RibbonTest, TabRowAndHelpAndCaptionButtons) {
+  TVivIzizEzuPager* p = NewPager(1);
+  const TRect row = p->GetTabsRect();
+  EXPECT_EQ(row.Top, 31);
+  EXPECT_EQ(row.Bottom, 57);
+  EXPECT_EQ(row.Left, 64);
+  ASSERT_NE(p->HelpButton(), nullptr);
+  EXPECT_EQ(row.Right, p->GetHelpBtnRect().Left - 2);
+  EXPECT_EQ(p->HelpButton()->Left(), p->GetHelpBtnRect().Left);
+  EXPECT_FALSE(p->HelpButton()->Picture()->GetEmpty());
+  p->SetCaptionButtons({cbClose});
+  EXPECT_EQ(p->CaptionButton(cbClose)->Left(), p->Width() - 22);
+  EXPECT_TRUE(p->CaptionButton(cbClose)->Visible());
+  for (TCaptionButton b : {cbMinimize, cbMaximize}) {
+    EXPECT_FALSE(p->CaptionButton(b)->Visible());
+    EXPECT_FALSE(p->CaptionButton(b)->Enabled());
+  }
+  p->SetWin7ScenicRibbon(true);
+  EXPECT_EQ(p->CaptionButton(cbClose)->Left(), p->Width() - 18);
+}
+
+TEST_F(RibbonTest, CloseButtonClosesTheFormByDefault) {
+  TVivIzizEzuPager* p = NewPager(1);
+  bool closed = false;
+  form->OnClose = [&](TObject*, TCloseAction& A) {
+    closed = true;
+    A = caNone;
+  };
+  p->CaptionButton(cbClose)->Click();
+  EXPECT_TRUE(closed);
+  int clicks = 0;
+  p->OnCloseButtonClick = [&](TObject*) { ++clicks; };
+  closed = false;
+  p->CaptionButton(cbClose)->Click();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(closed);
+}
+
+TEST_F(RibbonTest, ChangingVetoAndRemovalOfTheLastPage) {
+  TVivIzizEzuPager* p = NewPager(3);
+  p->SetActivePageIndex(0);
+  int changes = 0;
+  p->OnChange = [&](TObject*) { ++changes; };
+  p->OnChanging = [](TObject*, int, int To, bool& Allow) { Allow = To != 2; };
+  p->SetActivePageIndex(2);
+  EXPECT_EQ(p->GetActivePageIndex(), 0);
+  EXPECT_EQ(changes, 0);
+  p->SetActivePageIndex(1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(p->GetDizPages(1)->Visible());
+  EXPECT_FALSE(p->GetDizPages(0)->Visible());
+  // Removing the active page moves on to the next eligible one.
+  p->OnChanging = nullptr;
+  TDizPage* second = p->GetDizPages(1);
+  p->RemoveDizPage(second);
+  EXPECT_EQ(p->GetActivePage(), p->GetDizPages(1));
+  // With no eligible page left there is no active page, not a hidden one.
+  p->GetDizPages(0)->SetTabEnabled(false);
+  p->RemoveDizPage(p->GetActivePage());
+  EXPECT_EQ(p->GetActivePageIndex(), -1);
+  EXPECT_EQ(p->GetActivePage(), nullptr);
+  delete second;
+}
+
+TEST_F(RibbonTest, InvalidParentIsRefused) {
+  TVivIzizEzuPager* p = NewPager(1);
+  TVivIzizEzuPager* other = NewPager(0);
+  EXPECT_THROW(other->SetParent(p->GetDizPages(0)), Exception);
+  auto* dock = new TDizDockPanel(form);
+  dock->SetParent(form);
+  EXPECT_THROW(other->SetParent(dock), Exception);
+  EXPECT_EQ(other->Parent(), form);
+}
+
+TEST_F(RibbonTest, WheelStepsWithoutWrapping) {
+  TVivIzizEzuPager* p = NewPager(3);
+  p->SetActivePageIndex(0);
+  auto wheel = [&](int notches) { p->Perform(WM_MOUSEWHEEL, WPARAM(unsigned(notches * 120) << 16), 0); };
+  wheel(-1);
+  EXPECT_EQ(p->GetActivePageIndex(), 1);
+  wheel(-1);
+  wheel(-1);
+  EXPECT_EQ(p->GetActivePageIndex(), 2);
+  for (int i = 0; i < 3; ++i) wheel(1);
+  EXPECT_EQ(p->GetActivePageIndex(), 0);
+}
+
+TEST_F(RibbonTest, TabsGiveWaySpacingFirstThenWidestByFive) {
+  TVivIzizEzuPager* p = NewPager(5);
+  const int natural = p->GetTotalTabsWidth();
+  const TRect row = p->GetTabsRect();
+  // Narrow the row so the five tabs are 3 px too wide: the spacing alone gives way.
+  p->SetBounds(0, 0, p->Width() - (row.Width() - natural) - 3, p->Height());
+  p->UpdateTabSizes();
+  EXPECT_EQ(p->TabSpacing(), 3);
+  EXPECT_EQ(p->TabLeftMargin(), 4);
+  // Far narrower: margins at 3, then the widest tab shrinks, never below 24.
+  p->SetBounds(0, 0, 250, p->Height());
+  p->InitializeTabsSize();
+  p->UpdateTabSizes();
+  EXPECT_EQ(p->TabSpacing(), 3);
+  EXPECT_EQ(p->TabLeftMargin(), 3);
+  for (int i = 0; i < 5; ++i) EXPECT_GE(p->GetDizPages(i)->GetTabWidth(), 24);
+  // The row overflows: a right scroll button 12 px wide at the row's end.
+  ASSERT_NE(p->TabScrollRight(), nullptr);
+  EXPECT_TRUE(p->TabScrollRight()->Visible());
+  EXPECT_EQ(p->TabScrollRight()->Width(), 12);
+  EXPECT_EQ(p->TabScrollRight()->Left() + 12, p->GetTabsRect().Right);
+  // Widening restores spacing and margins, never beyond their settings.
+  p->SetBounds(0, 0, 900, p->Height());
+  p->InitializeTabsSize();
+  p->UpdateTabSizes();
+  EXPECT_EQ(p->TabSpacing(), 4);
+  EXPECT_EQ(p->TabLeftMargin(), 4);
+  EXPECT_EQ(p->GetTotalTabsWidth(), natural);
+}
+
+TEST_F(RibbonTest, TabGroupsAndCustomColour) {
+  TVivIzizEzuPager* p = NewPager(4);
+  TTabGroupItem* g = p->TabGroups()->Add();
+  g->SetTabIndexStart(1);
+  g->SetTabIndexEnd(2);
+  bool l = false, r = false;
+  TRect gr = p->GetTabGroupRect(0, l, r);
+  EXPECT_EQ(gr.Left, p->GetTabRect(1).Left - 2);
+  EXPECT_EQ(gr.Right, p->GetTabRect(2).Right + 2);
+  EXPECT_TRUE(l && r);
+  EXPECT_EQ(p->GroupOfTab(2), 0);
+  g->SetTabIndexEnd(9);
+  EXPECT_EQ(p->GetTabGroupRect(0, l, r).Left, -1);
+  g->SetCustomColor(clRed);
+  EXPECT_FALSE(g->DefaultAppearance());
+  EXPECT_EQ(g->GroupAppearance()->BorderColor(), clRed);
+  EXPECT_EQ(g->GroupAppearance()->ColorMirrorTo(), clRed);
+  EXPECT_EQ(g->GroupAppearance()->TabAppearance()->BorderColorSelected(), clRed);
+  EXPECT_EQ(p->GetTabRect(-1).Left, -1);
+  p->GetDizPages(3)->SetTabVisible(false);
+  EXPECT_EQ(p->GetTabRect(3), (TRect{-1, -1, -1, -1}));
+}
+
+TEST_F(RibbonTest, ScrollButtonGeometryAndArrow) {
+  TVivIzizEzuPager* p = NewPager(1);
+  auto* b = new TDizPageScrollButton(form);
+  EXPECT_EQ(b->Width(), 23);
+  EXPECT_EQ(b->Height(), 22);
+  EXPECT_EQ(b->Font()->GetName(), "Tahoma");
+  b->SetParent(p);
+  b->SetBounds(10, 80, 23, 22);
+  b->SetScrollArrow(saLeft);
+  TBitmap bmp(23, 22);
+  b->PaintTo(bmp.Canvas()->GetHandle(), 0, 0);
+  const TColor pen = BlendColor(clBlack, b->FrameColor(), 50) & 0xFFFFFF;
+  const int cx = 11, cy = 11;
+  EXPECT_EQ(bmp.Canvas()->GetPixel(cx - 1, cy) & 0xFFFFFF, pen);
+  EXPECT_EQ(bmp.Canvas()->GetPixel(cx, cy - 1) & 0xFFFFFF, pen);
+  EXPECT_EQ(bmp.Canvas()->GetPixel(cx, cy + 1) & 0xFFFFFF, pen);
+  EXPECT_EQ(bmp.Canvas()->GetPixel(cx + 1, cy - 2) & 0xFFFFFF, pen);
+  EXPECT_EQ(bmp.Canvas()->GetPixel(cx + 1, cy + 2) & 0xFFFFFF, pen);
+  EXPECT_NE(bmp.Canvas()->GetPixel(cx - 1, cy - 1) & 0xFFFFFF, pen);
+}
+
+// ---- pages and fitting ------------------------------------------------------------------
+TEST_F(RibbonTest, CreateVivIzizEzuAndSequentialOrder) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TDizPage* page = p->GetDizPages(0);
+  TVivIzizEzu* t = page->CreateVivIzizEzu();
+  EXPECT_EQ(t->Caption(), "Untitled");
+  EXPECT_EQ(t->Width(), 120);
+  EXPECT_EQ(t->Left(), 3);
+  EXPECT_EQ(t->Top(), 3);
+  EXPECT_EQ(t->Height(), page->Height() - 6);
+  // Lefts 10, 5, 20 in child order give 5, 10, 20.
+  page->SetAutoPosition(false);
+  std::vector<TVivIzizEzu*> bars = {t, page->CreateVivIzizEzu(), page->CreateVivIzizEzu()};
+  const int lefts[] = {10, 5, 20};
+  for (int i = 0; i < 3; ++i) bars[i]->SetLeft(lefts[i]);
+  TList list;
+  page->GetSequencialToolBarList(&list);
+  ASSERT_EQ(list.Count(), 3);
+  const int want[] = {5, 10, 20};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(static_cast<TControl*>(list.Get(i))->Left(), want[i]);
+}
+
+TEST_F(RibbonTest, FittingShrinksSmallestSavingThenCompactsRightMost) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetBounds(0, 0, 1200, 149);
+  p->SetActivePageIndex(0);
+  TDizPage* page = p->GetDizPages(0);
+  std::vector<TVivIzizEzu*> bars;
+  for (int b = 0; b < 3; ++b) {
+    TVivIzizEzu* t = page->CreateVivIzizEzu();
+    t->SetCaption("Group " + std::to_string(b));
+    t->SetAutoSizeEx(true);
+    for (int k = 0; k < 3; ++k) Glow(t, b == 1 ? "Wider label " + std::to_string(k) : "Go " + std::to_string(k));
+    t->SetControlsPosition(true);
+    bars.push_back(t);
+  }
+  page->UpdateVivIzizEzusPosition();
+  TButtonSizeState st = bsLabel;
+  std::vector<int> savings;
+  for (auto* t : bars) savings.push_back(t->SmallerVariantDifference(true, st));
+  EXPECT_EQ(st, bsLabel);
+  // The difference query changes nothing.
+  for (auto* t : bars)
+    for (int i = 0; i < t->ControlCount(); ++i)
+      EXPECT_EQ(static_cast<TDovAvarOrodez*>(t->Controls(i))->ButtonSizeState(), bsLarge);
+  // Three large buttons save their large widths minus the widest label width.
+  {
+    int large = 0, label = 0;
+    for (int i = 0; i < bars[0]->ControlCount(); ++i) {
+      auto* g = static_cast<TDovAvarOrodez*>(bars[0]->Controls(i));
+      large += g->Width();
+      label = std::max(label, int(g->GetButtonSize(bsLabel).X));
+    }
+    EXPECT_EQ(savings[0], large - label);
+  }
+  // An exact fit with 2 px to spare still shrinks one step: the smallest saving, the
+  // right-most on ties (bars 0 and 2 save the same).
+  TVivIzizEzu* last = bars.back();
+  const int exact = last->Left() + last->Width() + 2;
+  p->SetBounds(0, 0, exact + 8, 149);
+  ASSERT_EQ(page->Width(), exact);
+  page->DecreaseToolBarSize();
+  auto state = [](TVivIzizEzu* t) { return static_cast<TDovAvarOrodez*>(t->Controls(0))->ButtonSizeState(); };
+  EXPECT_EQ(state(bars[2]), bsLabel);
+  EXPECT_EQ(state(bars[0]), bsLarge);
+  EXPECT_EQ(state(bars[1]), bsLarge);
+  // Very narrow: everything shrinks, then the right-most goes compact first.
+  p->SetBounds(0, 0, 48, 149);
+  page->DecreaseToolBarSize();
+  EXPECT_TRUE(bars[2]->IsSmallestVariant());
+  EXPECT_EQ(bars[2]->Width(), 45);
+  ASSERT_NE(bars[2]->CompactButton(), nullptr);
+  TDovAvarOrodez* cb = bars[2]->CompactButton();
+  EXPECT_EQ(cb->Left(), 0);
+  EXPECT_EQ(cb->Top(), 0);
+  EXPECT_EQ(cb->Width(), 45);
+  EXPECT_EQ(cb->Layout(), blGlyphTop);
+  EXPECT_EQ(cb->DropDownPosition(), dpBottom);
+  EXPECT_FALSE(cb->DropDownSplit());
+  EXPECT_EQ(cb->Style(), bsCheck);
+  EXPECT_EQ(cb->ShortCutHintPos(), shpBelowBottomCenter);
+  // Widening un-compacts the left-most compact bar once it fits, restoring order and the
+  // three auto settings.
+  p->SetBounds(0, 0, 1158, 149);
+  page->IncreaseToolBarSize();
+  for (auto* t : bars) {
+    EXPECT_FALSE(t->IsSmallestVariant());
+    EXPECT_TRUE(t->AutoPositionControls());
+    EXPECT_TRUE(t->AutoSize());
+    EXPECT_TRUE(t->AutoArrangeButtons());
+    EXPECT_EQ(t->GetToolBarControlCount(), 3);
+  }
+  EXPECT_EQ(static_cast<TDovAvarOrodez*>(bars[2]->GetToolBarControls(0))->Caption(), "Go 0");
+}
+
+TEST_F(RibbonTest, ButtonRowsAndKeyTipPositions) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TDizPage* page = p->GetDizPages(0);
+  TVivIzizEzu* t = page->CreateVivIzizEzu();
+  t->SetAutoPositionControls(false);
+  std::vector<TDovAvarOrodez*> g;
+  const int tops[] = {10, 12, 40, 70};
+  for (int i = 0; i < 4; ++i) {
+    g.push_back(Glow(t, "B" + std::to_string(i), bsLabel));
+    g.back()->SetBounds(2 + 30 * i, tops[i], 28, 20);
+  }
+  t->UpdateButtonRowCount();
+  EXPECT_EQ(t->ButtonRow(0), 10);
+  EXPECT_EQ(t->ButtonRow(1), 40);
+  EXPECT_EQ(t->ButtonRow(2), 70);
+  struct Case {
+    int Top, Height;
+    TShortCutHintPos Want;
+  } cases[] = {{10, 20, shpTopLeft}, {44, 20, shpLeft}, {70, 20, shpBottomLeft}, {2, t->Height() - t->CaptionHeight() - 15, shpBottom}};
+  for (const Case& c : cases) {
+    g[0]->SetBounds(g[0]->Left(), c.Top, 28, c.Height);
+    TShortCutHintPos pos = shpAuto;
+    t->OnGetGlowButtonShortCutHintPos(g[0], bsLabel, pos);
+    EXPECT_EQ(pos, c.Want) << c.Top;
+  }
+  // Two rows: above top left and below bottom left.
+  g[3]->SetVisible(false);
+  g[0]->SetBounds(g[0]->Left(), 10, 28, 20);
+  t->UpdateButtonRowCount();
+  TShortCutHintPos pos = shpAuto;
+  t->OnGetGlowButtonShortCutHintPos(g[0], bsLabel, pos);
+  EXPECT_EQ(pos, shpAboveTopLeft);
+  pos = shpAuto;
+  t->OnGetGlowButtonShortCutHintPos(g[2], bsLabel, pos);
+  EXPECT_EQ(pos, shpBelowBottomLeft);
+}
+
+TEST_F(RibbonTest, KeyTipTypingAndHoverFade) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TDizPage* page = p->GetDizPages(0);
+  TVivIzizEzu* t = page->CreateVivIzizEzu();
+  TDovAvarOrodez* a = Glow(t, "A", bsLabel);
+  TDovAvarOrodez* b = Glow(t, "B", bsLabel);
+  TDovAvarOrodez* c = Glow(t, "C", bsLabel);
+  a->SetShortCutHint("FI");
+  b->SetShortCutHint("FO");
+  c->SetShortCutHint("X");
+  c->SetEnabled(false);
+  int clicks = 0;
+  c->OnClick = [&](TObject*) { ++clicks; };
+  page->ShowShortCutHintOfAllToolBars();
+  int partial = 0;
+  EXPECT_FALSE(t->HasShortCut("f", partial));
+  EXPECT_EQ(partial, 2);
+  // A disabled button's equal tip is neither clicked nor counted.
+  partial = 0;
+  EXPECT_FALSE(t->HasShortCut("X", partial));
+  EXPECT_EQ(partial, 0);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(page->HasShortCut("X"));
+  EXPECT_FALSE(page->KeyTipMode());
+  int aClicks = 0;
+  a->OnClick = [&](TObject*) { ++aClicks; };
+  EXPECT_TRUE(t->HasShortCut("fi", partial));
+  EXPECT_EQ(aClicks, 1);
+  // The hover fade steps by 20 and ends at 120, then at -20.
+  t->StartHoverFade(true);
+  for (int i = 0; i < 8; ++i) t->HoverFadeTick();
+  EXPECT_EQ(t->HoverProgress(), 120);
+  EXPECT_FALSE(t->HoverFadeRunning());
+  t->StartHoverFade(false);
+  for (int i = 0; i < 8; ++i) t->HoverFadeTick();
+  EXPECT_EQ(t->HoverProgress(), -20);
+}
+
+TEST_F(RibbonTest, CaptionDrawsHeadInExtendedColour) {
+  TVivIzizEzuPager* p = NewPager(2);
+  p->SetActivePageIndex(0);
+  TVistaTextBackground* cap = p->StylerInForce()->PagerCaption();
+  cap->SetTextColorExtended(clRed);
+  cap->SetTextColor(clBlue);
+  p->Caption()->SetCaption("Doc - Editor");
+  TBitmap bmp(p->Width(), p->Height());
+  p->PaintTo(bmp.Canvas()->GetHandle(), 0, 0);
+  bool red = false, blue = false;
+  for (int x = 0; x < p->Width(); ++x)
+    for (int y = 0; y < 27; ++y) {
+      const TColor c = bmp.Canvas()->GetPixel(x, y) & 0xFFFFFF;
+      red = red || GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60;
+      blue = blue || GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60;
+    }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(blue);
+}
+
+TEST_F(RibbonTest, RibbonPictures) {
+  form->SetBounds(0, 0, 720, 200);
+  TVivIzizEzuPager* p = NewPager(0);
+  for (const char* name : {"Home", "Insert", "Layout", "Review", "View"}) p->AddDizPage(name);
+  p->Caption()->SetCaption("Doc - Editor");
+  TTabGroupItem* g = p->TabGroups()->Add();
+  g->SetCaption("Tools");
+  g->SetTabIndexStart(3);
+  g->SetTabIndexEnd(4);
+  g->SetCustomColor(TColor(0x3060E0));
+  p->SetActivePageIndex(1);
+  TDizPage* page = p->GetDizPages(1);
+  std::vector<TVivIzizEzu*> bars;
+  for (int b = 0; b < 3; ++b) {
+    TVivIzizEzu* t = page->CreateVivIzizEzu();
+    t->SetCaption("Group " + std::to_string(b + 1));
+    t->SetCompactCaption("Group " + std::to_string(b + 1));
+    t->SetAutoSizeEx(true);
+    for (int k = 0; k < 3; ++k) Glow(t, "Act " + std::to_string(3 * b + k));
+    t->SetControlsPosition(true);
+    bars.push_back(t);
+  }
+  page->UpdateVivIzizEzusPosition();
+  page->UpdateAllToolBars();
+  robot.MoveTo(p->Handle(), p->GetTabRect(2).Left + 5, 40);
+  p->HotTab = 2;
+  p->Invalidate();
+  SavePng("lorm_ribbon_luna.png");
+  p->SetWin7ScenicRibbon(true);
+  SavePng("lorm_ribbon_win7.png");
+  p->SetWin7ScenicRibbon(false);
+  for (int w : {520, 300, 160, 60}) {
+    form->SetBounds(0, 0, w, 200);
+    p->SetBounds(0, 0, w, 149);
+    SavePng("lorm_ribbon_" + std::to_string(w) + ".png");
+  }
+  EXPECT_TRUE(bars[2]->IsSmallestVariant());
+}
+
+}  // namespace

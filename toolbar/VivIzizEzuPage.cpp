@@ -1,0 +1,587 @@
+// The ribbon page: its tab's data, the tool bars standing on it side by side, and the
+// fitting of those bars to the page width (size variants, compact mode, scrolling).
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinUser.h"
+#include "toolbar/DizDockPanel.h"
+#include "toolbar/VivIzizEzuPager.h"
+
+namespace VivIzizEzu {
+
+int GetPagerInset();
+
+namespace {
+TDizCustomToolBar* BarAt(const TList& L, int I) { return static_cast<TDizCustomToolBar*>(L.Get(I)); }
+bool Shown(TDizCustomToolBar* T) { return T->Visible() && T->Width() > 0; }
+}  // namespace
+
+TDizPage::TDizPage(TComponent* AOwner) : TCustomControl(AOwner), FToolBars(std::make_unique<TDbgList>()) {
+  ControlStyle().Include(csAcceptsControls);
+  SetDoubleBuffered(true);
+  FPrevWidth = Width();
+}
+
+TDizPage::~TDizPage() {
+  if (FPager) FPager->RemoveDizPage(this);
+}
+
+TCustomVivIzizEzuStyler* TDizPage::PagerStylerInForce() const { return FPager ? FPager->StylerInForce() : nullptr; }
+
+bool TDizPage::PagePixel(int X, int Y, TColor& Color) const {
+  if (X < 0 || Y < 0 || X >= Width() || Y >= Height()) return false;
+  TCustomVivIzizEzuStyler* s = PagerStylerInForce();
+  if (!s) return false;
+  TVistaPageBackground* a = s->PageAppearance();
+  Color = Y < 22 ? a->Color() : a->ColorMirror();
+  return true;
+}
+
+void TDizPage::SetParent(TWinControl* AParent) {
+  if (dynamic_cast<TDizDockPanel*>(AParent) || dynamic_cast<TDizCustomToolBar*>(AParent))
+    throw Exception("Invalid Parent");
+  if (!FParentGuard && FPager && (dynamic_cast<TDizPage*>(AParent) || dynamic_cast<TVivIzizEzuPager*>(AParent))) {
+    auto* other = dynamic_cast<TDizPage*>(AParent);
+    TVivIzizEzuPager* target = other ? other->FPager : static_cast<TVivIzizEzuPager*>(AParent);
+    if (target && target != FPager) {
+      FParentGuard = true;
+      SetVivIzizEzuPager(target);
+      FParentGuard = false;
+      if (FPager != target) throw Exception("Invalid Parent");
+    }
+    if (other && target) {
+      const int mine = target->IndexOfPage(this), theirs = target->IndexOfPage(other);
+      if (mine < 0 || theirs < 0) throw Exception("Invalid Parent " + std::to_string(mine) + ":" + std::to_string(theirs));
+      AParent = target;
+      target->MoveDizPage(mine, theirs);
+    }
+  }
+  TCustomControl::SetParent(AParent);
+}
+
+void TDizPage::SetVivIzizEzuPager(TVivIzizEzuPager* Pager) {
+  if (Pager == FPager) return;
+  if (FPager) FPager->RemoveDizPage(this);
+  const bool guard = FParentGuard;
+  FParentGuard = true;
+  SetParent(Pager);
+  FParentGuard = guard;
+  if (Pager) Pager->AddDizPage(this);
+}
+
+void TDizPage::SetCaption(const std::string& Value) {
+  if (Value == FCaption) return;
+  FCaption = Value;
+  if (FPager) {
+    FPager->InitializeTabsSize();
+    FPager->UpdateTabSizes();
+    FPager->InitializeScroller();
+    FPager->Invalidate();
+  }
+  Invalidate();
+}
+
+void TDizPage::SetImageIndex(int Value) {
+  FImageIndex = Value;
+  if (FPager) {
+    FPager->InitializeTabsSize();
+    FPager->Invalidate();
+  }
+}
+
+void TDizPage::SetTabVisible(bool Value) {
+  if (Value == FTabVisible) return;
+  FTabVisible = Value;
+  if (!Value)
+    for (int i = 0; i < FToolBars->Count(); ++i) GetVivIzizEzus(i)->HideCompactWindow();
+  if (FPager) {
+    FPager->UpdateTabSizes();
+    FPager->InitializeScroller();
+    FPager->Invalidate();
+  }
+  Invalidate();
+}
+
+void TDizPage::SetTabEnabled(bool Value) {
+  if (Value == FTabEnabled) return;
+  FTabEnabled = Value;
+  Invalidate();
+  if (FPager) FPager->Invalidate();
+}
+
+void TDizPage::SetAutoPosition(bool Value) {
+  FAutoPosition = Value;
+  UpdateVivIzizEzusPosition();
+}
+
+int TDizPage::GetPageIndex() const { return FPager ? FPager->IndexOfPage(const_cast<TDizPage*>(this)) : -1; }
+
+void TDizPage::SetPageIndex(int Index) {
+  if (!FPager || Index < 0 || Index >= FPager->GetVivIzizEzuPageCount()) return;
+  FPager->MoveDizPage(GetPageIndex(), Index);
+  FPager->ResetTabsPosition();
+  FPager->Invalidate();
+  Invalidate();
+}
+
+void TDizPage::Loaded() {
+  TCustomControl::Loaded();
+  TList sorted;
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* t = dynamic_cast<TDizCustomToolBar*>(Controls(i))) {
+      int j = sorted.Count();
+      while (j > 0 && BarAt(sorted, j - 1)->Left() > t->Left()) --j;
+      sorted.Insert(j, t);
+    }
+  FToolBars->AssignList(&sorted);
+  UpdateVivIzizEzusPosition();
+  UpdateAllToolBars();
+}
+
+// ---- tool bars --------------------------------------------------------------------------
+TVivIzizEzu* TDizPage::CreateVivIzizEzu() {
+  auto* t = new TVivIzizEzu(this);
+  t->SetAutoSizeEx(false);
+  t->SetShowRightHandle(false);
+  t->SetShowCaption(true);
+  t->SetCaptionPosition(cpBottom);
+  t->SetCaptionAlignment(taCenter);
+  t->SetBounds(t->Left(), t->Top(), 120, 26);
+  t->SetCaption("Untitled");
+  AddVivIzizEzu(t);
+  t->SetParentStyler(true);
+  t->Constraints()->SetMinWidth(0);
+  t->Constraints()->SetMaxWidth(0);
+  t->SetWidth(120);
+  UpdateVivIzizEzusPosition();
+  if (!ComponentState().Contains(csDesigning) && !ComponentState().Contains(csLoading)) t->MarkLoaded();
+  return t;
+}
+
+int TDizPage::AddVivIzizEzu(TDizCustomToolBar* ToolBar) {
+  if (!ToolBar || FTransferGuard || FToolBars->IndexOf(ToolBar) >= 0) return -1;
+  const bool live = !ComponentState().Contains(csLoading) && !ComponentState().Contains(csDesigning);
+  if (live) {
+    ToolBar->SetShowRightHandle(false);
+    ToolBar->SetShowCaption(true);
+    ToolBar->SetCaptionPosition(cpBottom);
+    ToolBar->SetCaptionAlignment(taCenter);
+  }
+  const int i = FToolBars->Add(ToolBar);
+  if (ToolBar->Parent() != this) ToolBar->SetParent(this);
+  if (live && !ToolBar->ToolBarStyler()) ToolBar->SetParentStyler(true);
+  UpdateVivIzizEzusPosition();
+  if (live) ToolBar->MarkLoaded();
+  return i;
+}
+
+void TDizPage::RemoveVivIzizEzu(TDizCustomToolBar* ToolBar) {
+  if (FTransferGuard) return;
+  const int i = FToolBars->IndexOf(ToolBar);
+  if (i < 0) return;
+  FToolBars->Delete(i);
+  if (ToolBar->Parent() == this && !ToolBar->ComponentState().Contains(csDestroying)) ToolBar->SetParent(nullptr);
+}
+
+void TDizPage::InsertVivIzizEzu(int Index, TDizCustomToolBar* ToolBar) {
+  if (!ToolBar || FTransferGuard || FToolBars->IndexOf(ToolBar) >= 0) return;
+  FToolBars->Insert(std::clamp(Index, 0, FToolBars->Count()), ToolBar);
+  if (ToolBar->Parent() != this) ToolBar->SetParent(this);
+  UpdateVivIzizEzusPosition();
+}
+
+void TDizPage::MoveVivIzizEzu(int CurIndex, int NewIndex) {
+  const int n = FToolBars->Count();
+  if (FTransferGuard || CurIndex < 0 || CurIndex >= n || NewIndex < 0 || NewIndex >= n) return;
+  FToolBars->Move(CurIndex, NewIndex);
+  UpdateVivIzizEzusPosition();
+}
+
+TDizCustomToolBar* TDizPage::GetVivIzizEzus(int Index) const {
+  if (Index < 0 || Index >= FToolBars->Count()) return nullptr;
+  return static_cast<TDizCustomToolBar*>(FToolBars->GetItemsEx(Index));
+}
+
+int TDizPage::VisibleToolBarCount() const {
+  int n = 0;
+  for (int i = 0; i < FToolBars->Count(); ++i) n += GetVivIzizEzus(i)->Visible() ? 1 : 0;
+  return n;
+}
+
+void TDizPage::GetSequencialToolBarList(TList* List) {
+  if (!List) return;
+  List->Clear();
+  const bool designing = ComponentState().Contains(csDesigning);
+  for (int i = 0; i < ControlCount(); ++i) {
+    auto* t = dynamic_cast<TVivIzizEzu*>(Controls(i));
+    if (!t || (!t->Visible() && !designing) || List->IndexOf(t) >= 0) continue;
+    int j = 0;
+    while (j < List->Count() && BarAt(*List, j)->Left() <= t->Left()) ++j;
+    List->Insert(j, t);
+  }
+}
+
+bool TDizPage::ALLVIESmallestVariant() {
+  for (int i = 0; i < FToolBars->Count(); ++i) {
+    TDizCustomToolBar* t = GetVivIzizEzus(i);
+    if (t->Visible() && !t->IsSmallestVariant()) return false;
+  }
+  return true;
+}
+
+void TDizPage::UpdateVivIzizEzusPosition() {
+  if (!FAutoPosition || FLayoutGuard || ComponentState().Contains(csLoading)) return;
+  FLayoutGuard = true;
+  const bool designing = ComponentState().Contains(csDesigning);
+  int x = 3;
+  for (int i = 0; i < FToolBars->Count(); ++i) {
+    TDizCustomToolBar* t = GetVivIzizEzus(i);
+    if (!designing && !(t->Visible() && t->Width() > 0)) continue;
+    t->SetBounds(x, 3, t->Width(), Height() - 6);
+    x += t->Width() + 3;
+  }
+  FLayoutGuard = false;
+}
+
+void TDizPage::InvalidateAllVivIzizEzus() {
+  if (!Visible()) return;
+  for (int i = 0; i < FToolBars->Count(); ++i) GetVivIzizEzus(i)->Invalidate();
+}
+
+// ---- fitting ----------------------------------------------------------------------------
+int TDizPage::FreeSpace(TList& L) {
+  GetSequencialToolBarList(&L);
+  if (L.Count() == 0) return 0;
+  TDizCustomToolBar* last = BarAt(L, L.Count() - 1);
+  return Width() - (last->Left() + last->Width()) - 2;
+}
+
+// Fitting runs as loops rather than recursion: every applied step changes one variant or
+// one compact state, and a pass that applies nothing ends the loop, so fitting always
+// ends even when a variant's saving and its growth disagree.
+void TDizPage::DecreaseToolBarSize() {
+  if (ComponentState().Contains(csDesigning)) return;
+  for (int guard = 0; guard < 10000; ++guard) {
+    TList L;
+    const int F = FreeSpace(L);
+    if (L.Count() == 0 || F > 0) return;
+    int S = -F;
+    int best = -1, bestD = 0;
+    TButtonSizeState bestState = bsLabel;
+    for (int i = L.Count() - 1; i >= 0; --i) {
+      TDizCustomToolBar* t = BarAt(L, i);
+      if (!Shown(t) || t->IsSmallestVariant() || !t->LoadedFlag()) continue;
+      TButtonSizeState st = bsLabel;
+      const int d = t->SmallerVariantDifference(true, st);
+      if (d <= 0) continue;
+      if (best < 0 || (d < bestD && st == bestState) || (st == bsLabel && bestState == bsGlyph))
+        best = i, bestD = d, bestState = st;
+    }
+    if (best >= 0) {
+      TButtonSizeState st = bsLabel;
+      S -= BarAt(L, best)->SetSmallerVariant(true, st, true);
+      UpdateVivIzizEzusPosition();
+      if (S <= 0) return;
+      continue;
+    }
+    int pick = -1;
+    for (int i = L.Count() - 1; i >= 0 && pick < 0; --i) {
+      TDizCustomToolBar* t = BarAt(L, i);
+      if (Shown(t) && !t->IsSmallestVariant() && t->LoadedFlag()) pick = i;
+    }
+    if (pick < 0) return;
+    TDizCustomToolBar* t = BarAt(L, pick);
+    t->SetCompact(true);
+    if (!t->IsSmallestVariant()) return;  // the bar refused
+    t->SetSelfCloneReduced(true);
+    UpdateVivIzizEzusPosition();
+  }
+}
+
+void TDizPage::IncreaseToolBarSize() {
+  if (ComponentState().Contains(csDesigning)) return;
+  for (int guard = 0; guard < 10000; ++guard) {
+    TList L;
+    int F = FreeSpace(L);
+    if (L.Count() == 0 || F <= 0) return;
+    bool uncompacted = false, blocked = false;
+    for (int i = 0; i < L.Count(); ++i) {
+      TDizCustomToolBar* t = BarAt(L, i);
+      if (!Shown(t) || !t->IsSmallestVariant() || !t->CanUnCompact()) continue;
+      if (t->GetInCompactWidth() - t->GetCompactWidth() + GetPagerInset() <= F) {
+        t->SetCompact(false);
+        UpdateVivIzizEzusPosition();
+        uncompacted = true;
+      } else {
+        blocked = true;
+      }
+      break;
+    }
+    if (blocked) return;
+    if (uncompacted) continue;
+    int best = -1, bestD = 0;
+    TButtonSizeState bestState = bsLarge;
+    for (int i = 0; i < L.Count(); ++i) {
+      TDizCustomToolBar* t = BarAt(L, i);
+      if (!Shown(t) || t->IsSmallestVariant() || !t->LoadedFlag()) continue;
+      TButtonSizeState st = bsLarge;
+      const int d = t->LargerVariantDifference(true, st);
+      if (d <= 0) continue;
+      if (best < 0 || (d > bestD && st == bestState) || (st == bsLabel && bestState == bsLarge))
+        best = i, bestD = d, bestState = st;
+    }
+    if (best < 0 || bestD >= F) return;
+    TButtonSizeState st = bsLarge;
+    const int added = BarAt(L, best)->SetLargerVariant(true, st, true);
+    UpdateVivIzizEzusPosition();
+    if (added <= 0) return;
+  }
+}
+
+void TDizPage::UpdateAllToolBars() {
+  if (ComponentState().Contains(csDesigning)) return;
+  TList L;
+  const int F = FreeSpace(L);
+  if (L.Count() == 0) return;
+  if (F <= 0) DecreaseToolBarSize();
+  else IncreaseToolBarSize();
+}
+
+// ---- size changes -----------------------------------------------------------------------
+void TDizPage::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (AWidth != Width()) FPrevWidth = Width();
+  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  UpdateVivIzizEzusPosition();
+}
+
+void TDizPage::AlignControls(TControl* AControl, TRect& Rect) {
+  TCustomControl::AlignControls(AControl, Rect);
+  UpdateVivIzizEzusPosition();
+}
+
+void TDizPage::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SIZE:
+      TCustomControl::WndProc(Message);
+      if (Width() != FPrevWidth) {
+        if (Width() < FPrevWidth) DecreaseToolBarSize();
+        else IncreaseToolBarSize();
+        FPrevWidth = Width();
+      }
+      InitializeScroller();
+      return;
+    case CM_CONTROLCHANGE: {
+      TCustomControl::WndProc(Message);
+      auto* t = dynamic_cast<TVivIzizEzu*>(reinterpret_cast<TControl*>(Message.WParam));
+      if (t) {
+        if (Message.LParam) AddVivIzizEzu(t);
+        else RemoveVivIzizEzu(t);
+      }
+      return;
+    }
+    case WM_ERASEBKGND: Message.Result = 1; return;
+    default: break;
+  }
+  TCustomControl::WndProc(Message);
+}
+
+void TDizPage::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (FKeyTipMode) HideShortCutHintOfAllToolBars();
+}
+
+// ---- key tips ---------------------------------------------------------------------------
+void TDizPage::ShowShortCutHintOfAllToolBars() {
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* t = dynamic_cast<TVivIzizEzu*>(Controls(i)))
+      if (t->Visible() && t->Enabled()) t->ShowShortCutHintOfButtons();
+  FKeyTipMode = true;
+  FTypedText.clear();
+}
+
+void TDizPage::HideShortCutHintOfAllToolBars() {
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* t = dynamic_cast<TVivIzizEzu*>(Controls(i)))
+      if (t->Visible()) t->HideShortCutHintOfButtons();
+  FKeyTipMode = false;
+  FTypedText.clear();
+}
+
+bool TDizPage::HasShortCut(const std::string& Text) {
+  int partial = 0;
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* t = dynamic_cast<TVivIzizEzu*>(Controls(i)))
+      if (t->Visible() && t->HasShortCut(Text, partial)) return true;
+  if (partial == 0) {
+    FKeyTipMode = false;
+    MessageBeep(0);
+  }
+  return false;
+}
+
+// ---- scrolling of tool bars -------------------------------------------------------------
+int TDizPage::ScrollPageVIEVisibleCount(int Index, bool Forward) {
+  TList L;
+  GetSequencialToolBarList(&L);
+  if (Index < 0 || Index >= L.Count()) return 0;
+  int x = 3, count = 0;
+  for (int i = Index; Forward ? i < L.Count() : i >= 0; i += Forward ? 1 : -1) {
+    x += BarAt(L, i)->Width();
+    if (x >= Width()) break;
+    x += 3;
+    ++count;
+  }
+  return count;
+}
+
+void TDizPage::InitializeScroller() {
+  FFirstIndex = 0;
+  FScroller = TVIETabScroller{};
+  UpdateScroller();
+}
+
+void TDizPage::UpdateScroller() {
+  if (ComponentState().Contains(csDesigning)) return;
+  const int A = std::max(1, ScrollPageVIEVisibleCount(0, true));
+  const int V = VisibleToolBarCount();
+  if (V > A && ALLVIESmallestVariant()) {
+    TList L;
+    GetSequencialToolBarList(&L);
+    int start = 0, total = 0, steps = 0;
+    for (int k = 0; k < L.Count(); ++k) {
+      const int K = std::max(1, ScrollPageVIEVisibleCount(start, true));
+      total += K;
+      if (total >= V) break;
+      start += K;
+      ++steps;
+    }
+    FScroller.Max = steps;
+  } else {
+    FScroller.Max = 0;
+  }
+  FScroller.Position = std::min(FScroller.Position, FScroller.Max);
+  TCustomVivIzizEzuStyler* s = PagerStylerInForce();
+  auto place = [&](TDizPageScrollButton*& B, bool Show, bool Left) {
+    if (!Show) {
+      if (B) B->SetVisible(false);
+      return;
+    }
+    if (!B) {
+      B = new TDizPageScrollButton(this);
+      B->SetParent(this);
+      B->SetAlign(Left ? alLeft : alRight);
+      B->SetWidth(12);
+      B->SetButtonPosition(Left ? bpLeft : bpRight);
+      B->SetScrollArrow(Left ? saLeft : saRight);
+      B->OnClick = [this, Left](TObject*) { ScrollToolBars(Left ? -1 : 1); };
+    }
+    if (s) B->SetAppearance(s->CompactGlowButtonAppearance());
+    B->SetVisible(true);
+    B->BringToFront();
+  };
+  place(FScrollLeft, FScroller.Position > FScroller.Min, true);
+  place(FScrollRight, FScroller.Position < FScroller.Max, false);
+}
+
+int TDizPage::ScrollToolBars(int Delta) {
+  if (Delta > 0) {
+    const int applied = std::min(Delta, FScroller.Max - FScroller.Position);
+    if (FScroller.Position >= FScroller.Max || applied <= 0) return 0;
+    FScroller.Position += applied;
+    int index = FFirstIndex;
+    for (int k = 0; k < applied && index < VisibleToolBarCount(); ++k) index += std::max(1, ScrollPageVIEVisibleCount(index, true));
+    ChangeLeftVIEIndexTo(std::min(index, VisibleToolBarCount() - 1));
+    return applied;
+  }
+  if (Delta < 0) {
+    const int applied = -std::min(-Delta, FScroller.Position - FScroller.Min);
+    if (FScroller.Position <= FScroller.Min || applied >= 0 || FFirstIndex <= 0) return 0;
+    FScroller.Position += applied;
+    int index = FFirstIndex;
+    for (int k = 0; k < -applied && index > 0; ++k) index -= std::max(1, ScrollPageVIEVisibleCount(index - 1, false));
+    ChangeLeftVIEIndexTo(std::max(0, index));
+    return applied;
+  }
+  return 0;
+}
+
+void TDizPage::ChangeLeftVIEIndexTo(int Index) {
+  if (Index < 0 || Index >= VisibleToolBarCount() || FLayoutGuard) return;
+  TList L;
+  GetSequencialToolBarList(&L);
+  if (L.Count() == 0) return;
+  constexpr int M = 3;
+  FLayoutGuard = true;
+  auto shift = [&](int D) {
+    for (int i = 0; i < L.Count(); ++i) BarAt(L, i)->SetLeft(BarAt(L, i)->Left() + D);
+  };
+  if (Index > FFirstIndex) {
+    while (Index - 1 > FFirstIndex && ScrollPageVIEVisibleCount(Index - 1, true) > ScrollPageVIEVisibleCount(Index, true))
+      --Index;
+    if (Index > FFirstIndex) {
+      TDizCustomToolBar* last = BarAt(L, L.Count() - 1);
+      const int toLast = last->Left() + last->Width() - (Width() - M);
+      const int toIndex = BarAt(L, Index)->Left() - M;
+      shift(-std::max(0, std::min(toLast, toIndex)));
+    }
+  } else if (Index < FFirstIndex) {
+    shift(std::max(0, M - BarAt(L, Index)->Left()));
+  }
+  FFirstIndex = Index;
+  FLayoutGuard = false;
+  UpdateScroller();
+}
+
+// ---- tab glow ---------------------------------------------------------------------------
+void TDizPage::StartGlow(TGlowMode Mode, int Step) {
+  FGlowMode = Mode;
+  FStep = Step;
+  if (!FGlowTimer && FPager) {
+    FGlowTimer = new TTimer(FPager);
+    FGlowTimer->SetOnTimer([this](TObject* S) { TimerProc(S); });
+  }
+  if (FGlowTimer) {
+    FGlowTimer->SetInterval(GlowSpeed);
+    FGlowTimer->SetEnabled(true);
+  }
+}
+
+void TDizPage::TimerProc(TObject*) {
+  auto stop = [this] {
+    if (FGlowTimer) FGlowTimer->SetEnabled(false);
+    FGlowMode = gmIdle;
+  };
+  if (FGlowMode == gmHover) {
+    FHover += FStep;
+    if (FStep > 0 && FHover > 100) {
+      FHover = 120;
+      if (FPager) {
+        POINT cursor{0, 0};
+        GetCursorPos(&cursor);
+        const TPoint p = FPager->ScreenToClient(TPoint{int(cursor.x), int(cursor.y)});
+        const TRect r = FPager->GetTabRect(GetPageIndex());
+        if (!(p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom)) {
+          FStep = -20;
+          FPager->HotTab = -1;
+        }
+      }
+    } else if (FStep < 0 && FHover < 0) {
+      stop();
+      FHover = -20;
+      FClick = 0;
+    }
+    if (FPager) FPager->InvalidateTab(-1);
+  } else if (FGlowMode == gmClick) {
+    FClick += FStep;
+    if ((FStep > 0 && FClick > 100) || (FStep < 0 && FClick < 0)) {
+      stop();
+      FClick = 0;
+    }
+    if (FPager) FPager->InvalidateTab(-1);
+  }
+}
+
+}  // namespace VivIzizEzu

@@ -1,0 +1,1019 @@
+// The ribbon pager's model: pages and the active page, the page area, the styler link,
+// the tab row (sizing, scrolling, tab groups) and the caption and help buttons.
+#include "toolbar/VivIzizEzuPager.h"
+
+#include <algorithm>
+
+#include "foundation/DizGDIP.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Messages.h"
+#include "toolbar/DizDockPanel.h"
+#include "toolbar/VivIzizEzuDraw.h"
+#include "toolbar/VivIzizEzuStylers.h"
+
+namespace VivIzizEzu {
+namespace {
+constexpr TRect kNoRect{-1, -1, -1, -1};
+constexpr int kMinTabWidth = 24;
+constexpr int kStep = 5;
+bool Contains(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
+}  // namespace
+
+int GetPagerInset() { return IsWin7() ? 0 : 4; }
+
+// ---- option objects ---------------------------------------------------------------------
+void TDizPageCaption::Assign(TPersistent* Source) {
+  if (auto* s = dynamic_cast<TDizPageCaption*>(Source)) {
+    FCaption = s->FCaption;
+    FHeight = s->FHeight;
+    SetVisible(s->FVisible);
+    SetIndent(s->FIndent);
+    SetMinWidth(s->FMinWidth);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TVIETabSettings::Assign(TPersistent* Source) {
+  if (auto* s = dynamic_cast<TVIETabSettings*>(Source)) {
+    SetLeftMargin(s->FLeftMargin);
+    SetRightMargin(s->FRightMargin);
+    SetHeight(s->FHeight);
+    SetStartMargin(s->FStartMargin);
+    SetEndMargin(s->FEndMargin);
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+TTabGroupItem::TTabGroupItem(TCollection* Collection)
+    : TCollectionItem(Collection), FGroupAppearance(std::make_unique<TGroupAppearance>()) {
+  FGroupAppearance->OnChange = [this](TObject*) { Changed(false); };
+}
+TTabGroupItem::~TTabGroupItem() = default;
+
+void TTabGroupItem::Assign(TPersistent* Source) {
+  if (auto* s = dynamic_cast<TTabGroupItem*>(Source)) {
+    SetCaption(s->FCaption);
+    SetImageIndex(s->FImageIndex);
+    SetTabIndexStart(s->FTabIndexStart);
+    SetTabIndexEnd(s->FTabIndexEnd);
+    return;
+  }
+  TCollectionItem::Assign(Source);
+}
+
+void TTabGroupItem::SetCustomColor(TColor Color) {
+  SetDefaultAppearance(false);
+  auto* groups = dynamic_cast<TTabGroups*>(Collection());
+  if (groups && groups->Pager() && groups->Pager()->StylerInForce())
+    FGroupAppearance->Assign(groups->Pager()->StylerInForce()->GroupAppearance());
+  FGroupAppearance->SetBorderColor(Color);
+  if (IsWin7()) {
+    FGroupAppearance->SetColor(Color);
+    FGroupAppearance->SetColorTo(Color);
+    FGroupAppearance->SetColorMirror(Color);
+  }
+  FGroupAppearance->SetColorMirrorTo(Color);
+  TCustomTabAppearance* tab = FGroupAppearance->TabAppearance();
+  tab->SetBorderColorDown(Color);
+  tab->SetBorderColorSelected(Color);
+  tab->SetBorderColorHot(Color);
+}
+
+TTabGroups::TTabGroups(TVivIzizEzuPager* Owner) : TOwnedCollection(Owner, ItemClassOf<TTabGroupItem>()), FPager(Owner) {}
+
+// ---- the pager --------------------------------------------------------------------------
+TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
+    : TCustomControl(AOwner),
+      FPages(std::make_unique<TDbgList>()),
+      FCaption(std::make_unique<TDizPageCaption>()),
+      FTabSettings(std::make_unique<TVIETabSettings>()),
+      FTabGroups(std::make_unique<TTabGroups>(this)),
+      FOptionPicture(std::make_unique<TGDIPPicture>()),
+      FOptionDisabledPicture(std::make_unique<TGDIPPicture>()) {
+  SetWin7(false);
+  SetAlign(alTop);
+  SetHeight(149);
+  SetDoubleBuffered(true);
+  SetTabStop(true);
+  ControlStyle().Include(csAcceptsControls);
+  FInternalStyler = new TCustomVivIzizEzuStyler(this);
+  FInternalStyler->SetName("InternalStyler");
+  FInternalStyler->AddControl(this);
+  auto* office = new TVivIzizEzuOfficeStyler(this);
+  office->SetToolBarStyle(bsOffice2007Luna);
+  FOfficeStyler = office;
+  FStylerInForce = FOfficeStyler;
+  FCaption->OnChange = [this](TObject*) {
+    SetAllPagesPosition();
+    UpdateCaptionButtons(true);
+    Invalidate();
+  };
+  FTabSettings->OnChange = [this](TObject*) {
+    SetAllPagesPosition();
+    InitializeTabsSize();
+    Invalidate();
+  };
+  FTabGroups->OnChange = [this](TObject*) { Invalidate(); };
+  for (auto [pic, name] : {std::pair{FOptionPicture.get(), "OPTIONIND_PIC"}, {FOptionDisabledPicture.get(), "OPTIONIND_PICD"}}) {
+    TBitmap bmp;
+    try {
+      bmp.LoadFromResourceName(nullptr, name);
+      pic->Assign(&bmp);
+    } catch (const Exception&) {
+      // A build without the picture shows the plain indicator.
+    }
+  }
+  UpdateCaptionButtons(true);
+  UpdateHelpButton();
+}
+
+TVivIzizEzuPager::~TVivIzizEzuPager() {
+  for (int i = 0; i < FPages->Count(); ++i) GetDizPages(i)->FPager = nullptr;
+  FPages->Clear();
+  if (FToolBarStyler) FToolBarStyler->RemoveControl(this);
+  if (FInternalStyler) FInternalStyler->RemoveControl(this);
+}
+
+void TVivIzizEzuPager::Loaded() {
+  TCustomControl::Loaded();
+  UpdateCaptionButtons(true);
+  UpdateHelpButton();
+  FLoadedFlag = true;
+  InitializeTabsSize();
+  UpdateTabSizes();
+  InitializeScroller();
+}
+
+void TVivIzizEzuPager::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
+  if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
+  if (AComponent == FImages) FImages = nullptr;
+}
+
+void TVivIzizEzuPager::SetParent(TWinControl* AParent) {
+  if (dynamic_cast<TDizDockPanel*>(AParent) || dynamic_cast<TDizCustomToolBar*>(AParent) ||
+      dynamic_cast<TVivIzizEzuPager*>(AParent) || dynamic_cast<TDizPage*>(AParent))
+    throw Exception("Invalid Parent");
+  TCustomControl::SetParent(AParent);
+}
+
+void TVivIzizEzuPager::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SIZE:
+      TCustomControl::WndProc(Message);
+      Resized();
+      return;
+    case WM_MOUSEWHEEL:
+    case CM_MOUSEWHEEL:
+      // The wheel over the ribbon steps between tabs, without wrapping round.
+      if (EnableWheel && FPages->Count() > 0) {
+        const int delta = static_cast<short>((Message.WParam >> 16) & 0xFFFF);
+        if (delta > 0) PrevActivePage();
+        else NextActivePage();
+        Message.Result = 1;
+        return;
+      }
+      break;
+    default: break;
+  }
+  TCustomControl::WndProc(Message);
+}
+
+void TVivIzizEzuPager::Resized() {
+  SetAllPagesPosition();
+  UpdateTabSizes();
+  InitializeScroller();
+  UpdateCaptionButtons(false);
+  UpdateHelpButton();
+}
+
+void TVivIzizEzuPager::AlignControls(TControl* AControl, TRect& Rect) {
+  TCustomControl::AlignControls(AControl, Rect);
+  if (auto* p = dynamic_cast<TDizPage*>(AControl)) SetPagePosition(p);
+}
+
+void TVivIzizEzuPager::SetToolBarStyler(TCustomVivIzizEzuStyler* Value) {
+  if (Value == FToolBarStyler && Value) return;
+  if (FToolBarStyler && FToolBarStyler != FInternalStyler) FToolBarStyler->RemoveControl(this);
+  FToolBarStyler = Value;
+  if (Value) {
+    FStylerInForce = Value;
+    Value->AddControl(this);
+  } else {
+    FStylerInForce = FInternalStyler;
+  }
+  if (!ComponentState().Contains(csDestroying) && !ComponentState().Contains(csLoading))
+    for (int i = 0; i < FPages->Count(); ++i) {
+      TDizPage* p = GetDizPages(i);
+      for (int j = 0; j < p->ControlCount(); ++j)
+        if (auto* t = dynamic_cast<TDizCustomToolBar*>(p->Controls(j))) t->SetParentStyler(t->ParentStyler());
+      p->Invalidate();
+    }
+  UpdateMe(0);
+  Invalidate();
+}
+
+void TVivIzizEzuPager::UpdateMe(int Kind) {
+  Invalidate();
+  if (TDizPage* p = GetActivePage()) p->Invalidate();
+  if (FToolBarStyler) {
+    for (TDovAvarOrodez* b : {FCaptionBtn[0], FCaptionBtn[1], FCaptionBtn[2], FHelpButton})
+      if (b) b->SetAppearance(FToolBarStyler->GlowButtonAppearance());
+  }
+  if (Kind == 11) UpdateCaptionButtons(true);
+}
+
+// ---- pages ------------------------------------------------------------------------------
+int TVivIzizEzuPager::AddDizPage(TDizPage* Page) {
+  int i = FPages->IndexOf(Page);
+  if (i >= 0) return i;
+  i = FPages->Add(Page);
+  if (Page->Parent() != this) {
+    Page->FParentGuard = true;
+    Page->SetParent(this);
+    Page->FParentGuard = false;
+  }
+  Page->FPager = this;
+  SetPagePosition(Page);
+  if (i != FActivePageIndex) Page->SetVisible(false);
+  if (TDizPage* a = GetActivePage()) a->BringToFront();
+  InitializeTabsSize();
+  UpdateTabPosition();
+  InitializeScroller();
+  Invalidate();
+  return i;
+}
+
+int TVivIzizEzuPager::AddDizPage(const std::string& Caption) {
+  auto* p = new TDizPage(this);
+  p->SetCaption(Caption);
+  return AddDizPage(p);
+}
+
+void TVivIzizEzuPager::RemoveDizPage(TDizPage* Page) {
+  const int i = FPages->IndexOf(Page);
+  if (i < 0) return;
+  int active = FActivePageIndex;
+  if (i == active) {
+    SelectNextPage(true);
+    // No other page could take over: there is no active page rather than a hidden one.
+    if (FActivePageIndex == i) {
+      FActivePageIndex = -1;
+      active = -1;
+    } else {
+      active = FActivePageIndex;
+    }
+  }
+  FPages->Delete(i);
+  Page->FPager = nullptr;
+  if (active > i) --active;
+  FActivePageIndex = active;
+  InitializeTabsSize();
+  Invalidate();
+}
+
+void TVivIzizEzuPager::MoveDizPage(int CurIndex, int NewIndex) {
+  const int n = FPages->Count();
+  if (CurIndex < 0 || CurIndex >= n || NewIndex < 0 || NewIndex >= n) return;
+  TDizPage* active = GetActivePage();
+  FPages->Move(CurIndex, NewIndex);
+  if (active) FActivePageIndex = FPages->IndexOf(active);
+  UpdateTabScroller();
+  UpdateTabPosition();
+  Invalidate();
+}
+
+bool TVivIzizEzuPager::CanShowTab(int Index) const {
+  return Index >= 0 && Index < FPages->Count() && GetDizPages(Index)->TabVisible();
+}
+
+TDizPage* TVivIzizEzuPager::GetActivePage() const {
+  return FActivePageIndex >= 0 && FActivePageIndex < FPages->Count() ? GetDizPages(FActivePageIndex) : nullptr;
+}
+
+void TVivIzizEzuPager::SetActivePage(TDizPage* Page) {
+  const int i = FPages->IndexOf(Page);
+  if (i >= 0) SetActivePageIndex(i);
+}
+
+void TVivIzizEzuPager::SetActivePageIndex(int Index) {
+  ChangeActivePage(Index);
+  InvalidateTab(-1);
+}
+
+void TVivIzizEzuPager::ChangeActivePage(int Index) {
+  if (Index < 0 || Index >= FPages->Count() || Index == FActivePageIndex) return;
+  bool allow = true;
+  if (OnChanging) OnChanging(this, FActivePageIndex, Index, allow);
+  if (!allow) return;
+  if (TDizPage* old = GetActivePage()) old->SetVisible(false);
+  FActivePageIndex = Index;
+  TDizPage* p = GetDizPages(Index);
+  p->SetVisible(true);
+  p->BringToFront();
+  if (OnChange) OnChange(this);
+}
+
+void TVivIzizEzuPager::SelectNextPage(bool GoForward) {
+  const int n = FPages->Count();
+  if (FActivePageIndex < 0 || FActivePageIndex >= n) return;
+  int i = FActivePageIndex;
+  for (int step = 0; step < n - 1; ++step) {
+    i = GoForward ? (i + 1) % n : (i + n - 1) % n;
+    TDizPage* p = GetDizPages(i);
+    if (i != FActivePageIndex && p->TabVisible() && p->TabEnabled()) {
+      SetActivePageIndex(i);
+      return;
+    }
+  }
+}
+
+void TVivIzizEzuPager::PrevActivePage() {
+  for (int i = FActivePageIndex - 1; i >= 0; --i)
+    if (GetDizPages(i)->TabEnabled() && GetDizPages(i)->TabVisible()) {
+      SetActivePageIndex(i);
+      return;
+    }
+}
+
+void TVivIzizEzuPager::NextActivePage() {
+  for (int i = FActivePageIndex + 1; i < FPages->Count(); ++i)
+    if (GetDizPages(i)->TabEnabled() && GetDizPages(i)->TabVisible()) {
+      SetActivePageIndex(i);
+      return;
+    }
+}
+
+// ---- layout -----------------------------------------------------------------------------
+TRect TVivIzizEzuPager::GetCaptionRect() const {
+  if (!FCaption->Visible()) return kNoRect;
+  TRect r = const_cast<TVivIzizEzuPager*>(this)->ClientRect();
+  r.Bottom = r.Top + FCaption->Height() + 1;
+  return r;
+}
+
+TRect TVivIzizEzuPager::GetDizPageRect() const {
+  TRect r = const_cast<TVivIzizEzuPager*>(this)->ClientRect();
+  const int inset = GetPagerInset();
+  if (FCaption->Visible()) r.Top += FCaption->Height();
+  r.Top += FTabSettings->Height();
+  r.Left += inset + FPageLeftMargin;
+  r.Right -= inset + FPageRightMargin;
+  r.Bottom -= inset + 1;
+  return r;
+}
+
+void TVivIzizEzuPager::SetPagePosition(TDizPage* Page) {
+  if (FPages->IndexOf(Page) < 0) return;
+  const TRect r = GetDizPageRect();
+  Page->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+}
+
+void TVivIzizEzuPager::SetAllPagesPosition() {
+  for (int i = 0; i < FPages->Count(); ++i) SetPagePosition(GetDizPages(i));
+}
+
+void TVivIzizEzuPager::SetPageLeftMargin(int V) {
+  if (V == FPageLeftMargin || V < 0) return;
+  FPageLeftMargin = V;
+  SetAllPagesPosition();
+}
+
+void TVivIzizEzuPager::SetPageRightMargin(int V) {
+  if (V == FPageRightMargin || V < 0) return;
+  FPageRightMargin = V;
+  SetAllPagesPosition();
+}
+
+bool TVivIzizEzuPager::Win7ScenicRibbon() const { return IsWin7(); }
+
+void TVivIzizEzuPager::SetWin7ScenicRibbon(bool Value) {
+  SetWin7(Value);
+  if (auto* office = dynamic_cast<TVivIzizEzuOfficeStyler*>(FToolBarStyler))
+    office->SetToolBarStyle(Value ? bsWindows7 : bsOffice2007Luna);
+  else if (!FToolBarStyler)
+    static_cast<TVivIzizEzuOfficeStyler*>(FOfficeStyler)->SetToolBarStyle(Value ? bsWindows7 : bsOffice2007Luna);
+  UpdateMe(11);
+  SetBounds(Left(), Top(), Width() + 1, Height());
+  SetBounds(Left(), Top(), Width() - 1, Height());
+  Resized();
+}
+
+// ---- the tab row ------------------------------------------------------------------------
+TRect TVivIzizEzuPager::GetTabsArea() const {
+  TRect r = const_cast<TVivIzizEzuPager*>(this)->ClientRect();
+  if (FCaption->Visible()) r.Top += FCaption->Height();
+  r.Bottom = r.Top + FTabSettings->Height();
+  return r;
+}
+
+TRect TVivIzizEzuPager::GetTabsRect() const {
+  TRect r = const_cast<TVivIzizEzuPager*>(this)->ClientRect();
+  const int inset = GetPagerInset();
+  if (FCaption->Visible()) r.Top += FCaption->Height();
+  r.Top += 4;
+  r.Bottom = r.Top + FTabSettings->Height();
+  r.Left += inset + FTabSettings->StartMargin() + FPageLeftMargin;
+  r.Right -= FTabSettings->EndMargin() + FPageRightMargin + inset;
+  if (FShowHelpButton) r.Right = GetHelpBtnRect().Left - 2 - FTabSettings->EndMargin();
+  return r;
+}
+
+int TVivIzizEzuPager::GroupOfTab(int Index) const {
+  if (Index < 0 || Index >= FPages->Count()) return -1;
+  for (int g = 0; g < FTabGroups->Count(); ++g) {
+    TTabGroupItem* it = FTabGroups->Items(g);
+    if (it->TabIndexStart() <= Index && Index <= it->TabIndexEnd()) return g;
+  }
+  return -1;
+}
+
+TCustomTabAppearance* TVivIzizEzuPager::TabAppearanceOf(int Index) const {
+  const int g = GroupOfTab(Index);
+  if (g < 0) return FStylerInForce->TabAppearance();
+  TTabGroupItem* it = FTabGroups->Items(g);
+  return it->DefaultAppearance() ? FStylerInForce->GroupAppearance()->TabAppearance()
+                                 : it->GroupAppearance()->TabAppearance();
+}
+
+int TVivIzizEzuPager::GetRealTabWidth(int Index, int& ContentWidth) {
+  ContentWidth = 0;
+  if (Index < 0 || Index >= FPages->Count()) return 0;
+  TDizPage* p = GetDizPages(Index);
+  TCanvas* c = Canvas();
+  TFont saved;
+  saved.Assign(c->Font());
+  c->Font()->Assign(TabAppearanceOf(Index)->Font());
+  const std::string& text = p->Caption();
+  const int t = text.empty() ? 0 : c->TextWidth(text);
+  int x;
+  if (FAntiAlias == aaNone) x = 2;
+  else x = std::max(5, static_cast<int>(text.size())) + std::max(0, c->Font()->GetSize() - 8);
+  int n = t + x;
+  if (FImages && p->ImageIndex() >= 0) n += FImages->GetWidth() + 2;
+  c->Font()->Assign(&saved);
+  ContentWidth = n;
+  return n + FTabSettings->LeftMargin() + FTabSettings->RightMargin();
+}
+
+int TDizPage::GetTabWidth() const {
+  if (!FPager) return FContentWidth;
+  if (IsGroupTab()) return FContentWidth + FPager->FGroupLeftMargin + FPager->FGroupRightMargin;
+  return FContentWidth + FPager->FLeftMargin + FPager->FRightMargin;
+}
+
+bool TDizPage::IsGroupTab() const { return FPager && FPager->GroupOfTab(GetPageIndex()) >= 0; }
+
+TRect TVivIzizEzuPager::GetTabRect(int Index) const {
+  if (!CanShowTab(Index)) return kNoRect;
+  const TRect row = GetTabsRect();
+  TDizPage* p = GetDizPages(Index);
+  return {p->TabLeft(), row.Top, p->TabLeft() + p->GetTabWidth(), row.Bottom};
+}
+
+TRect TVivIzizEzuPager::GetTabVisibleRect(int Index) const {
+  TRect r = GetTabRect(Index);
+  if (r.Left < 0 && r.Right < 0) return kNoRect;
+  const TRect row = GetTabsRect();
+  if (r.Right <= row.Left || r.Left >= row.Right) return kNoRect;
+  r.Left = std::max(r.Left, row.Left);
+  r.Right = std::min(r.Right, row.Right);
+  return r;
+}
+
+int TVivIzizEzuPager::PTOnTab(int X, int Y) const {
+  for (int i = 0; i < FPages->Count(); ++i)
+    if (CanShowTab(i) && Contains(GetTabRect(i), X, Y)) return i;
+  return -1;
+}
+
+int TVivIzizEzuPager::PtOntTabGroup(int X, int Y) const {
+  for (int g = 0; g < FTabGroups->Count(); ++g) {
+    bool l, r;
+    const TRect rc = GetTabGroupRect(g, l, r);
+    if (rc.Left >= 0 && Contains(rc, X, Y)) return g;
+  }
+  return -1;
+}
+
+int TVivIzizEzuPager::VisibleTabCount() const {
+  int n = 0;
+  for (int i = 0; i < FPages->Count(); ++i) n += GetDizPages(i)->TabVisible() ? 1 : 0;
+  return n;
+}
+
+int TVivIzizEzuPager::GetTabsWidth(int From, int To) const {
+  if (From < 0 || To >= FPages->Count() || From > To) return 0;
+  int w = 0;
+  for (int i = From; i <= To; ++i) {
+    TDizPage* p = GetDizPages(i);
+    if (!p->TabVisible()) continue;
+    w += p->GetTabWidth() + (i == FPages->Count() - 1 ? 0 : FSpacing);
+  }
+  return w;
+}
+
+bool TVivIzizEzuPager::ShouldDrawSeparator(int Index) const {
+  if (FSpacing > FTabSettings->MinSpacing() || FLeftMargin > FTabSettings->LeftMargin() ||
+      FRightMargin > FTabSettings->RightMargin() || Index < 0 || Index >= FPages->Count())
+    return false;
+  for (int i = 0; i < FPages->Count(); ++i)
+    if (GetDizPages(i)->TabVisible()) return i != Index;
+  return false;
+}
+
+void TVivIzizEzuPager::InitializeTabWidth(int Index) {
+  int n = 0;
+  GetRealTabWidth(Index, n);
+  if (Index >= 0 && Index < FPages->Count()) GetDizPages(Index)->FContentWidth = GetDizPages(Index)->FNaturalWidth = n;
+}
+
+void TVivIzizEzuPager::InitializeTabsSize() {
+  FSpacing = FTabSettings->Spacing();
+  FLeftMargin = FGroupLeftMargin = FTabSettings->LeftMargin();
+  FRightMargin = FGroupRightMargin = FTabSettings->RightMargin();
+  for (int i = 0; i < FPages->Count(); ++i) InitializeTabWidth(i);
+  InitializeScroller();
+}
+
+void TVivIzizEzuPager::ResetTabsPosition() {
+  int x = GetTabsRect().Left;
+  for (int i = 0; i < FPages->Count(); ++i) {
+    TDizPage* p = GetDizPages(i);
+    if (!p->TabVisible()) continue;
+    p->SetTabLeft(x);
+    x += p->GetTabWidth() + FSpacing;
+  }
+}
+
+void TVivIzizEzuPager::UpdateTabPosition() {
+  int x = -1;
+  for (int i = 0; i < FPages->Count(); ++i) {
+    TDizPage* p = GetDizPages(i);
+    if (!p->TabVisible()) continue;
+    if (x < 0) x = p->TabLeft();
+    else p->SetTabLeft(x);
+    x += p->GetTabWidth() + FSpacing;
+  }
+}
+
+void TVivIzizEzuPager::UpdateTabSizes() {
+  const int n = FPages->Count();
+  if (n == 0 || !FLoadedFlag) return;
+  int W = GetTotalTabsWidth();
+  int A = GetTabsRect().Width();
+  auto groupSlack = [&] {
+    int g = 0;
+    for (int i = 0; i < n; ++i) {
+      TDizPage* p = GetDizPages(i);
+      if (p->TabVisible() && p->IsGroupTab()) g += p->FNaturalWidth - p->FContentWidth;
+    }
+    return g;
+  };
+  auto largest = [&](bool IncludeGroups) {
+    int best = -1, bw = -1;
+    for (int i = 0; i < n; ++i) {
+      TDizPage* p = GetDizPages(i);
+      if (!p->TabVisible() || (!IncludeGroups && p->IsGroupTab())) continue;
+      if (p->GetTabWidth() > bw) bw = p->GetTabWidth(), best = i;
+    }
+    return best;
+  };
+  auto shrinkOne = [&](int i, int& E) {
+    TDizPage* p = GetDizPages(i);
+    const int d = std::min({p->GetTabWidth() - kMinTabWidth, kStep, E});
+    p->FContentWidth -= d;
+    for (int j = i + 1; j < n; ++j) GetDizPages(j)->FTabLeft -= d;
+    E -= d;
+  };
+  if (W == A) {
+    const int g = groupSlack();
+    if (g > 0) A += std::min(kStep, g);
+  }
+  if (W > A) {
+    int E = W - A;
+    auto remeasure = [&] {
+      W = GetTotalTabsWidth();
+      E = std::max(0, W - A);
+    };
+    while (E > 0 && FSpacing > FTabSettings->MinSpacing()) {
+      --FSpacing;
+      remeasure();
+    }
+    UpdateTabPosition();
+    while (E > 0 && (FLeftMargin > FTabSettings->MinMargin() || FRightMargin > FTabSettings->MinMargin())) {
+      if (FLeftMargin > FTabSettings->MinMargin()) --FLeftMargin, remeasure();
+      if (E > 0 && FRightMargin > FTabSettings->MinMargin()) --FRightMargin, remeasure();
+    }
+    UpdateTabPosition();
+    while (E > 0 && (FGroupLeftMargin > FTabSettings->MinMargin() || FGroupRightMargin > FTabSettings->MinMargin())) {
+      if (FGroupLeftMargin > FTabSettings->MinMargin()) --FGroupLeftMargin, remeasure();
+      if (E > 0 && FGroupRightMargin > FTabSettings->MinMargin()) --FGroupRightMargin, remeasure();
+    }
+    UpdateTabPosition();
+    if (E > 0) {
+      bool anyOutside = false;
+      for (int i = 0; i < n; ++i) {
+        TDizPage* p = GetDizPages(i);
+        anyOutside = anyOutside || (p->TabVisible() && !p->IsGroupTab() && p->GetTabWidth() > kMinTabWidth);
+      }
+      if (anyOutside) {
+        for (int steps = 0; E > 0 && steps < W; ++steps) {
+          const int i = largest(false);
+          if (i < 0 || GetDizPages(i)->GetTabWidth() <= kMinTabWidth) break;
+          shrinkOne(i, E);
+        }
+      } else {
+        E -= kStep;
+        for (int steps = 0; E > 0 && steps < W; ++steps) {
+          const int i = largest(true);
+          if (i < 0 || GetDizPages(i)->GetTabWidth() <= kMinTabWidth || !GetDizPages(i)->IsGroupTab()) break;
+          shrinkOne(i, E);
+        }
+      }
+    }
+  } else if (W < A) {
+    int R = A - W;
+    auto anyExpandable = [&] {
+      for (int i = 0; i < n; ++i) {
+        TDizPage* p = GetDizPages(i);
+        if (p->TabVisible() && p->FContentWidth < p->FNaturalWidth) return true;
+      }
+      return false;
+    };
+    if (anyExpandable()) {
+      const int g = groupSlack();
+      if (g > R) R += std::min(kStep, g - R);
+      for (int steps = 0; R > 0 && steps < W; ++steps) {
+        int best = -1, bw = 1500;
+        bool bestGroup = false;
+        for (int i = 0; i < n; ++i) {
+          TDizPage* p = GetDizPages(i);
+          if (!p->TabVisible() || p->FContentWidth >= p->FNaturalWidth) continue;
+          const bool grp = p->IsGroupTab();
+          if ((grp && !bestGroup) || (grp == bestGroup && p->GetTabWidth() < bw)) {
+            best = i, bw = p->GetTabWidth(), bestGroup = grp;
+          }
+        }
+        if (best < 0) break;
+        TDizPage* p = GetDizPages(best);
+        const int d = std::min({p->FNaturalWidth - p->FContentWidth, kStep, R});
+        p->FContentWidth += d;
+        for (int j = best + 1; j < n; ++j) GetDizPages(j)->FTabLeft += d;
+        R -= d;
+      }
+    }
+    if (!anyExpandable()) {
+      auto grow = [&](int& Field, int Limit) {
+        while (R > 0 && Field < Limit) {
+          ++Field;
+          const int w = GetTotalTabsWidth();
+          R = A - w;
+          if (R < 0) {
+            --Field;
+            R = A - GetTotalTabsWidth();
+            break;
+          }
+        }
+      };
+      grow(FSpacing, FTabSettings->Spacing());
+      grow(FGroupLeftMargin, FTabSettings->LeftMargin());
+      grow(FGroupRightMargin, FTabSettings->RightMargin());
+      grow(FLeftMargin, FTabSettings->LeftMargin());
+      grow(FRightMargin, FTabSettings->RightMargin());
+      UpdateTabPosition();
+    }
+  }
+  Invalidate();
+}
+
+int TVivIzizEzuPager::TabCountOnVisibleArea(int Start, bool Forward, int& Last) const {
+  const int n = FPages->Count();
+  if (Start < 0 || Start >= n) return 0;
+  const TRect row = GetTabsRect();
+  int x = row.Left, count = 0;
+  for (int i = Start; Forward ? i < n : i >= 0; i += Forward ? 1 : -1) {
+    TDizPage* p = GetDizPages(i);
+    if (!p->TabVisible()) continue;
+    x += p->GetTabWidth() + FSpacing;
+    if (x - FSpacing >= row.Right) break;
+    ++count;
+    Last = i;
+  }
+  return count;
+}
+
+void TVivIzizEzuPager::InitializeScroller() {
+  FFirstTab = 0;
+  FScroller = TVIETabScroller{};
+  ResetTabsPosition();
+  UpdateTabScroller();
+}
+
+void TVivIzizEzuPager::UpdateTabScroller() {
+  if (ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading) || FPages->Count() == 0)
+    return;
+  const TRect row = GetTabsRect();
+  if (row.Width() < GetTotalTabsWidth()) {
+    int start = 0, total = 0, steps = 0;
+    const int visible = VisibleTabCount();
+    for (int k = 0; k < FPages->Count(); ++k) {
+      int last = start;
+      total += std::max(1, TabCountOnVisibleArea(start, true, last));
+      if (total >= visible) break;
+      start = last + 1;
+      ++steps;
+    }
+    FScroller.SetMax(steps);
+  } else {
+    FScroller.Max = 0;
+  }
+  FScroller.Position = std::min(FScroller.Position, FScroller.Max);
+  auto place = [&](TDizPageScrollButton*& B, bool Show, bool Left) {
+    if (!Show) {
+      if (B) B->SetVisible(false);
+      return;
+    }
+    if (!B) {
+      B = new TDizPageScrollButton(this);
+      B->SetParent(this);
+      B->SetButtonPosition(Left ? bpLeft : bpRight);
+      B->SetScrollArrow(Left ? saLeft : saRight);
+      B->OnClick = [this, Left](TObject*) { ScrollTabsPage(Left ? -1 : 1); };
+    }
+    B->SetBounds(Left ? row.Left : row.Right - 12, row.Top, 12, row.Height() - 5);
+    B->SetAppearance(FStylerInForce->GlowButtonAppearance());
+    B->SetVisible(true);
+    B->BringToFront();
+  };
+  place(FScrollLeft, FScroller.CanGoBack(), true);
+  place(FScrollRight, FScroller.CanGoForward(), false);
+}
+
+int TVivIzizEzuPager::ScrollTabsPage(int Delta) {
+  const int n = FPages->Count();
+  if (Delta > 0) {
+    const int applied = std::min(Delta, FScroller.Max - FScroller.Position);
+    if (!FScroller.CanGoForward() || applied <= 0) return 0;
+    FScroller.Position += applied;
+    int start = FFirstTab, last = FFirstTab;
+    for (int k = 0; k < applied; ++k) {
+      TabCountOnVisibleArea(start, true, last);
+      start = last + 1;
+      if (start >= n) break;
+    }
+    ChangeLeftTabIndexTo(std::min(last + 1, n - 1));
+    return applied;
+  }
+  if (Delta < 0) {
+    const int applied = -std::min(-Delta, FScroller.Position - FScroller.Min);
+    if (!FScroller.CanGoBack() || applied >= 0 || FFirstTab <= 0) return 0;
+    FScroller.Position += applied;
+    int start = FFirstTab - 1;
+    for (int k = 0; k < -applied; ++k) {
+      int last = start;
+      TabCountOnVisibleArea(start, false, last);
+      start = last - 1;
+      if (start <= 0) {
+        start = 0;
+        break;
+      }
+    }
+    ChangeLeftTabIndexTo(start);
+    return applied;
+  }
+  return 0;
+}
+
+void TVivIzizEzuPager::ChangeLeftTabIndexTo(int Index) {
+  const int n = FPages->Count();
+  if (Index < 0 || Index >= n) return;
+  const TRect row = GetTabsRect();
+  auto shiftAll = [&](int D) {
+    for (int i = 0; i < n; ++i) GetDizPages(i)->FTabLeft += D;
+  };
+  if (Index > FFirstTab) {
+    int dummy = 0;
+    for (int k = 0; k < n && Index - 1 >= 0 &&
+                    TabCountOnVisibleArea(Index - 1, true, dummy) > TabCountOnVisibleArea(Index, true, dummy);
+         ++k)
+      --Index;
+    if (Index <= FFirstTab) return;
+    int lastVisible = -1;
+    for (int i = n - 1; i >= 0 && lastVisible < 0; --i)
+      if (GetDizPages(i)->TabVisible()) lastVisible = i;
+    // Whole-row moves: the lefts change by exactly the distance to the nearer stop.
+    const int toLast = GetTabRect(lastVisible).Right - row.Right;
+    const int toIndex = GetDizPages(Index)->TabLeft() - row.Left;
+    shiftAll(-std::max(0, std::min(toLast, toIndex)));
+  } else if (Index < FFirstTab) {
+    Index = std::max(0, Index);
+    shiftAll(std::max(0, row.Left - GetDizPages(Index)->TabLeft()));
+  } else {
+    return;
+  }
+  FFirstTab = Index;
+  UpdateTabScroller();
+  Invalidate();
+}
+
+void TVivIzizEzuPager::InvalidateTab(int) { Invalidate(); }
+
+TRect TVivIzizEzuPager::GetTabGroupRect(int Group, bool& LeftShown, bool& RightShown) const {
+  LeftShown = RightShown = false;
+  if (Group < 0 || Group >= FTabGroups->Count()) return kNoRect;
+  TTabGroupItem* it = FTabGroups->Items(Group);
+  if (it->TabIndexStart() < 0 || it->TabIndexEnd() < 0 || it->TabIndexEnd() < it->TabIndexStart() ||
+      it->TabIndexEnd() >= FPages->Count())
+    return kNoRect;
+  TRect r = kNoRect;
+  bool have = false;
+  for (int i = it->TabIndexStart(); i <= it->TabIndexEnd(); ++i) {
+    const TRect t = GetTabRect(i);
+    if (t.Left < 0 || t.Right < 0) continue;
+    if (!have) {
+      r = t;
+      have = LeftShown = RightShown = true;
+    }
+    r.Right = t.Right;
+  }
+  if (!have) return kNoRect;
+  r.Top = GetCaptionRect().Top;
+  if (FTabSettings->Spacing() > 2) {
+    r.Left -= FTabSettings->Spacing() / 2;
+    r.Right += FTabSettings->Spacing() / 2;
+  }
+  if (FCaption->Visible() && !FCaptionButtons.Empty()) {
+    const TRect b = GetCaptionButtonsRect();
+    if (r.Right > b.Left && r.Left > b.Left) {
+      LeftShown = RightShown = false;
+      return kNoRect;
+    }
+    if (r.Right > b.Left) {
+      r.Right = b.Left - 1;
+      RightShown = false;
+    }
+  }
+  return r;
+}
+
+// ---- mouse ------------------------------------------------------------------------------
+void TVivIzizEzuPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  const int i = PTOnTab(X, Y);
+  if (i >= 0 && GetDizPages(i)->TabEnabled()) {
+    SetActivePageIndex(i);
+    if (OnTabClick) OnTabClick(this, i);
+  }
+}
+
+void TVivIzizEzuPager::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  const int i = PTOnTab(X, Y);
+  if (i != HotTab) {
+    HotTab = i;
+    Invalidate();
+  }
+}
+
+// ---- caption and help buttons -----------------------------------------------------------
+void TVivIzizEzuPager::SetCaptionButtons(TCaptionButtons Value) {
+  if (Value == FCaptionButtons) return;
+  FCaptionButtons = Value;
+  UpdateCaptionButtons(true);
+  Invalidate();
+}
+
+void TVivIzizEzuPager::UpdateCaptionButtons(bool RebuildGlyphs) {
+  const int g = GetPagerInset();
+  if (!FCaption->Visible() || FCaptionButtons.Empty()) {
+    if (FCaptionBtn[0] || FCaptionBtn[1] || FCaptionBtn[2]) FCaption->SetRightIndent(FSavedRightIndent);
+    for (auto& b : FCaptionBtn) {
+      delete b;
+      b = nullptr;
+    }
+    return;
+  }
+  for (int k : {int(cbClose), int(cbMinimize), int(cbMaximize)}) {
+    if (FCaptionBtn[k]) continue;
+    auto* b = new TDovAvarOrodez(this);
+    b->SetParent(this);
+    b->SetCaption("");
+    b->SetTransparent(true);
+    b->SetBounds(0, 0, 16, 16);
+    const auto which = static_cast<TCaptionButton>(k);
+    b->OnClick = [this, which](TObject* S) {
+      TCustomForm* form = GetParentForm(this);
+      if (which == cbClose) {
+        if (OnCloseButtonClick) OnCloseButtonClick(S);
+        else if (form) form->Close();
+      } else if (which == cbMaximize) {
+        if (OnMaxButtonClick) OnMaxButtonClick(S);
+        else if (form) {
+          form->SetWindowState(form->WindowState() == wsNormal ? wsMaximized : wsNormal);
+          UpdateCaptionButtons(true);
+        }
+      } else {
+        if (OnMinButtonClick) OnMinButtonClick(S);
+        else if (MinimizeApplication && Application->MainForm()) Application->MainForm()->SetWindowState(wsMinimized);
+        else if (form) form->SetWindowState(wsMinimized);
+      }
+    };
+    if (k == cbClose) FSavedRightIndent = FCaption->RightIndent();
+    FCaptionBtn[k] = b;
+  }
+  const TRect cap = GetCaptionRect();
+  const int closeLeft = Width() - g - 2 - 16;
+  const int maxLeft = closeLeft - 2 - 16;
+  const int minLeft = maxLeft - 2 - 16;
+  const int lefts[3] = {closeLeft, minLeft, maxLeft};
+  for (int k = 0; k < 3; ++k) {
+    TDovAvarOrodez* b = FCaptionBtn[k];
+    if (FStylerInForce) b->SetAppearance(FStylerInForce->GlowButtonAppearance());
+    b->SetBounds(lefts[k], cap.Top + g, 16, 16);
+    if (FStylerInForce && RebuildGlyphs) {
+      TBitmap bmp;
+      bmp.SetSize(14, 14);
+      bmp.Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+      bmp.Canvas()->FillRect(TRect{0, 0, 16, 16});
+      const TColor c = FStylerInForce->SysButtonColor();
+      const TRect gr{0, 0, 14, 14};
+      TCustomForm* form = GetParentForm(this);
+      if (k == cbClose) DrawCloseGlyph(bmp.Canvas(), gr, c, 7);
+      else if (k == cbMaximize) {
+        if (form && form->WindowState() != wsNormal) DrawRestoreGlyph(bmp.Canvas(), gr, c, false);
+        else DrawMaximizeGlyph(bmp.Canvas(), gr, c, false);
+      } else {
+        DrawMinimizeGlyph(bmp.Canvas(), gr, c, false);
+      }
+      bmp.SetTransparent(true);
+      b->Picture()->Assign(&bmp);
+    }
+    const bool on = FCaptionButtons.Contains(static_cast<TCaptionButton>(k));
+    b->SetVisible(on);
+    b->SetEnabled(on);
+    b->BringToFront();
+  }
+  FCaption->SetRightIndent(std::max(FCaption->RightIndent(), Width() - minLeft));
+}
+
+TRect TVivIzizEzuPager::GetCaptionButtonsRect() const {
+  if (!FCaption->Visible() || FCaptionButtons.Empty() || !FCaptionBtn[0]) return kNoRect;
+  TDovAvarOrodez* mn = FCaptionBtn[cbMinimize];
+  TDovAvarOrodez* cl = FCaptionBtn[cbClose];
+  TDovAvarOrodez* mx = FCaptionBtn[cbMaximize];
+  return {mn->Left(), mx->Top(), cl->Left() + cl->Width(), mx->Top() + mx->Height()};
+}
+
+void TVivIzizEzuPager::SetShowHelpButton(bool Value) {
+  if (Value == FShowHelpButton) return;
+  FShowHelpButton = Value;
+  UpdateHelpButton();
+}
+
+TRect TVivIzizEzuPager::GetHelpBtnRect() const {
+  if (!FShowHelpButton) return kNoRect;
+  const TRect a = GetTabsArea();
+  const int g = GetPagerInset();
+  TRect r;
+  r.Top = a.Top + (a.Height() - 20) / 2 + 1;
+  r.Bottom = r.Top + 20;
+  r.Right = a.Right - g - 2;
+  r.Left = a.Right - g - 22;
+  return r;
+}
+
+void TVivIzizEzuPager::UpdateHelpButton() {
+  if (!FShowHelpButton) {
+    delete FHelpButton;
+    FHelpButton = nullptr;
+    return;
+  }
+  if (!FHelpButton) {
+    FHelpButton = new TDovAvarOrodez(this);
+    FHelpButton->SetParent(this);
+    FHelpButton->SetCaption("");
+    FHelpButton->SetTransparent(true);
+    FHelpButton->OnClick = [this](TObject*) {
+      if (OnHelpClick) OnHelpClick(this);
+    };
+    TBitmap bmp;
+    try {
+      bmp.LoadFromResourceName(nullptr, "VIEHELP_BTN");
+      bmp.SetTransparent(true);
+      FHelpButton->Picture()->Assign(&bmp);
+    } catch (const Exception&) {
+    }
+  }
+  if (FStylerInForce) FHelpButton->SetAppearance(FStylerInForce->GlowButtonAppearance());
+  const TRect r = GetHelpBtnRect();
+  FHelpButton->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  FHelpButton->BringToFront();
+}
+
+}  // namespace VivIzizEzu
