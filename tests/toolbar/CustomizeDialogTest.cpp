@@ -7,6 +7,7 @@
 
 #include "menus/DovAvarOrodez.h"
 #include "platform/backend/Headless.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/MessageService.h"
 #include "platform/vcl/DragDock.h"
@@ -147,6 +148,21 @@ TEST_F(CustomizeDialogTest, SeparatorsAndNewButtonsAreNamedAndSaved) {
   // Applying creates them all.
   cust->UpdateVivIzizEzu();
   EXPECT_EQ(bar->GetToolBarControlCount(), 8);
+}
+
+TEST_F(CustomizeDialogTest, FailedSaveKeepsTheOldSection) {
+  Open();
+  dlg->OkBitBtnClick(nullptr);
+  ASSERT_EQ(Ini("ToolBarItemCount"), "3");
+  // The copy the section is built in cannot be made: the save fails and the section
+  // stays whole.
+  fs::create_directories(dir / "layout.ini.saving" / "blocked");
+  dlg->LstBxToolBarItems->SetItemIndex(0);
+  dlg->DeleteButtonClick(nullptr);
+  EXPECT_THROW(dlg->SaveChanges(), EIniFileException);
+  EXPECT_EQ(Ini("ToolBarItemCount"), "3");
+  EXPECT_EQ(Ini("Name0"), "Btn1");
+  delete dlg;
 }
 
 TEST_F(CustomizeDialogTest, GlowNamesAreValidAndUnique) {
