@@ -265,6 +265,15 @@ TEST_F(CustomizeDialogTest, ButtonDialog) {
   EXPECT_TRUE(dlg->ItemProp(0)->ForceImageIndex);
   EXPECT_EQ(dlg->LstBxToolBarItems->Items()->Strings(0), "Renamed");
   EXPECT_EQ(CusBtnForm, nullptr);
+  // "None" in the icon box gives the image count; drawing that entry draws no image.
+  dlg->CmBxIcon->SetItemIndex(dlg->CmBxIcon->Items()->Count() - 1);
+  dlg->LstBxCommand->SetItemIndex(0);
+  dlg->AddButtonClick(nullptr);
+  const int added = dlg->LstBxToolBarItems->ItemIndex();
+  EXPECT_EQ(dlg->ItemProp(added)->ImageIndex, 2);
+  dlg->LstBxToolBarItems->Canvas()->Brush()->SetColor(clWhite);
+  dlg->Show();
+  dlg->LstBxToolBarItemsDrawItem(dlg->LstBxToolBarItems, added, TRect{0, 0, 160, 20}, TOwnerDrawState{});
   delete dlg;
   bar->SetImages(nullptr);
 }
