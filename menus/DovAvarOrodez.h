@@ -563,6 +563,13 @@ using TGetConfirmEvent =
     std::function<void(TObject* Sender, std::string& Question, TMsgDlgButtons& Buttons, int& HelpCtx)>;
 using TGetEnabledEvent = std::function<void(TObject* Sender, bool& Enabled)>;
 
+// The navigator actions, shared by every data-aware button: the reasons that an action puts
+// into DisableControl (none for dbCustom), the reasons that hold for a link's data set now
+// (none while the link is inactive), and the data set operation of an action.
+TDBBDisableControls DBActionDisableReasons(TDBGlowButtonType Type);
+TDBBDisableControls DBCurrentDisableReasons(const TDataLink& Link);
+void DBRunAction(TDataSet* DataSet, TDBGlowButtonType Type);
+
 class TDBGlowButtonDataLink : public TDataLink {
   LORM_CLASS(TDBGlowButtonDataLink, TDataLink)
 public:

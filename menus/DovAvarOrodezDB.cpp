@@ -39,7 +39,10 @@ TGlyphNames GlyphNames(TDBGlowButtonType Type) {
   return {nullptr, nullptr};
 }
 
-TDBBDisableControls ReasonsFor(TDBGlowButtonType Type) {
+constexpr const char* kDeleteRecord = "Delete record?";
+}  // namespace
+
+TDBBDisableControls DBActionDisableReasons(TDBGlowButtonType Type) {
   switch (Type) {
     case dbFirst:
     case dbPrior: return {drBOF, drEditing, drEmpty};
@@ -57,8 +60,35 @@ TDBBDisableControls ReasonsFor(TDBGlowButtonType Type) {
   return {};
 }
 
-constexpr const char* kDeleteRecord = "Delete record?";
-}  // namespace
+TDBBDisableControls DBCurrentDisableReasons(const TDataLink& Link) {
+  TDBBDisableControls reasons;
+  TDataSet* ds = Link.DataSet();
+  if (!Link.Active() || !ds) return reasons;
+  if (ds->Bof()) reasons += drBOF;
+  if (ds->Eof()) reasons += drEOF;
+  if (!ds->CanModify()) reasons += drReadonly;
+  if (ds->Bof() && ds->Eof()) reasons += drEmpty;
+  if (Link.Editing()) reasons += drEditing;
+  else reasons += drNotEditing;
+  return reasons;
+}
+
+void DBRunAction(TDataSet* ds, TDBGlowButtonType Type) {
+  switch (Type) {
+    case dbFirst: ds->First(); break;
+    case dbPrior: ds->Prior(); break;
+    case dbNext: ds->Next(); break;
+    case dbLast: ds->Last(); break;
+    case dbInsert: ds->Insert(); break;
+    case dbAppend: ds->Append(); break;
+    case dbDelete: ds->Delete(); break;
+    case dbEdit: ds->Edit(); break;
+    case dbPost: ds->Post(); break;
+    case dbCancel: ds->Cancel(); break;
+    case dbRefresh: ds->Refresh(); break;
+    case dbCustom: break;
+  }
+}
 
 // =======================================================================================
 // TDBGlowButtonDataLink
@@ -123,7 +153,7 @@ void TDBDovAvarOrodez::SetDBButtonType(TDBGlowButtonType Value) {
   if (Value == dbDelete && FConfirmActionString.empty()) FConfirmActionString = kDeleteRecord;
   FDBButtonType = Value;
   if (!ComponentState().Contains(csLoading) && !ComponentState().Contains(csReading)) LoadGlyph();
-  if (Value != dbCustom) FDisableControl = ReasonsFor(Value);
+  if (Value != dbCustom) FDisableControl = DBActionDisableReasons(Value);
 }
 
 void TDBDovAvarOrodez::Notification(TComponent* AComponent, TOperation Operation) {
@@ -147,18 +177,7 @@ void TDBDovAvarOrodez::WndProc(TMessage& Message) {
   TDizCustomGlowButton::WndProc(Message);
 }
 
-TDBBDisableControls TDBDovAvarOrodez::CalcDisableReasons() {
-  TDBBDisableControls reasons;
-  TDataSet* ds = FDataLink->DataSet();
-  if (!FDataLink->Active() || !ds) return reasons;
-  if (ds->Bof()) reasons += drBOF;
-  if (ds->Eof()) reasons += drEOF;
-  if (!ds->CanModify()) reasons += drReadonly;
-  if (ds->Bof() && ds->Eof()) reasons += drEmpty;
-  if (FDataLink->Editing()) reasons += drEditing;
-  else reasons += drNotEditing;
-  return reasons;
-}
+TDBBDisableControls TDBDovAvarOrodez::CalcDisableReasons() { return DBCurrentDisableReasons(*FDataLink); }
 
 void TDBDovAvarOrodez::UpdateEnabled() {
   TComponentState st = ComponentState();
@@ -240,20 +259,7 @@ void TDBDovAvarOrodez::DoAction() {
   if (doIt && source && source->State() != dsInactive) {
     TDataSet* ds = source->DataSet();
     try {
-      switch (FDBButtonType) {
-        case dbFirst: ds->First(); break;
-        case dbPrior: ds->Prior(); break;
-        case dbNext: ds->Next(); break;
-        case dbLast: ds->Last(); break;
-        case dbInsert: ds->Insert(); break;
-        case dbAppend: ds->Append(); break;
-        case dbDelete: ds->Delete(); break;
-        case dbEdit: ds->Edit(); break;
-        case dbPost: ds->Post(); break;
-        case dbCancel: ds->Cancel(); break;
-        case dbRefresh: ds->Refresh(); break;
-        case dbCustom: break;
-      }
+      DBRunAction(ds, FDBButtonType);
     } catch (...) {
       bool show = true;
       if (OnAfterAction) OnAfterAction(this, show);

@@ -463,10 +463,7 @@ void TVivIzizEzuCustomizer::ResetToolBar() {
   });
 }
 
-void TVivIzizEzuCustomizer::ShowCustomizer() {
-  if (!FVivIzizEzu) return;
-  // The dialogs are not part of this build; nothing to show.
-}
+// ShowCustomizer runs the dialog: VivIzizEzuCustomizeDialog.cpp.
 
 // ---- published properties ---------------------------------------------------------------
 void TVIECommand::Publish(TClassBuilder<TVIECommand>& P) {

@@ -197,7 +197,8 @@ public:
   // The four main operations; all do nothing without a linked tool bar, and the INI ones
   // also without EnablePersistence, a file name, or at design time.
   void UpdateVivIzizEzu() override;
-  // The dialogs are not part of this build: without a dialog there is nothing to show.
+  // Runs the customizer dialog under the tool bar; OK applies the edited section (when the
+  // dialog changed anything), Reset restores the recorded layout.
   void ShowCustomizer() override;
   void ResetToolBar() override;
   void SaveInitialState() override;
@@ -234,6 +235,7 @@ public:
   TCustomizerCanShowEvent OnCanShow;
 
 private:
+  friend class TCustomizerForm;  // the dialog writes the current section through WriteIni
   bool CanUseIni() const;
   // Runs Writer on a copy of the INI file and puts the copy in place only when every
   // write succeeded, so a failed save leaves the previous file whole.
