@@ -100,8 +100,8 @@ void TDEACustomCombo::WndProc(TMessage& Message) {
         } else {
           FOldColor = Color();
           FOldParentColor = ParentColor();
-          SetParentColor(true);
           if (Parent()) SetColor(Parent()->Color());
+          SetParentColor(true);
         }
       }
       break;

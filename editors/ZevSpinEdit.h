@@ -16,4 +16,6 @@ public:
     SetIncrement(Value);
     SetIncrementPage(Value);
   }
+  // A time steps down within one day: 00:30:00 one hour down is 23:30:00.
+  void DownClick(TObject* Sender) override;
 };
