@@ -30,6 +30,12 @@ static const bool kVezIdidStarted = [] {
 
 TDavEvadurAvuz* GridOf(TComponent* AOwner) { return dynamic_cast<TDavEvadurAvuz*>(AOwner); }
 
+TDavEvadurAvuz* GridOwnerOf(TComponent* AOwner) {
+  TDavEvadurAvuz* g = dynamic_cast<TDavEvadurAvuz*>(AOwner);
+  if (!g) throw EInvalidCast("Invalid class typecast");
+  return g;
+}
+
 // ---------------------------------------------------------------------------------------
 // Construction.
 TDavEvadurAvuz::TDavEvadurAvuz(TComponent* AOwner) : TBaseGrid(AOwner) {
@@ -278,7 +284,7 @@ void TDavEvadurAvuz::CreateChildControls() {
   hideIn(FEditBtn, true);
   FEditBtn->SetButtonCaption("...");
   FEditBtn->SetBorderStyle(bsNone);
-  FEditBtn->IsWinXP = FIsWinXP;
+  FEditBtn->SetIsWinXP(FIsWinXP);
   FUnitEditBtn = new TGridUnitEditBtn(this);
   hideIn(FUnitEditBtn, true);
   FUnitEditBtn->SetButtonCaption("...");

@@ -5,7 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "editors/DEAComboBox.h"
 #include "editors/DizSpin.h"
+#include "editors/ZevSpinEdit.h"
+#include "grid/ZevEditBtn.h"
 #include "foundation/DizStyleIF.h"
 #include "grid/BaseGrid.h"
 #include "grid/HTMLHintWindow.h"
@@ -22,12 +25,15 @@ class TDavEvadurAvuz;
 
 // The grid an editor control was made for (its owner).
 TDavEvadurAvuz* GridOf(TComponent* AOwner);
+// The same for the cell editors, which exist only inside a string grid: EInvalidCast
+// when the owner is not one.
+TDavEvadurAvuz* GridOwnerOf(TComponent* AOwner);
 
 #define LORM_GRID_CONTROL(Name, Base)                                  \
   class Name : public Base {                                           \
     LORM_CLASS(Name, Base)                                             \
   public:                                                              \
-    explicit Name(TComponent* AOwner) : Base(AOwner), FGrid(GridOf(AOwner)) {} \
+    explicit Name(TComponent* AOwner) : Base(AOwner), FGrid(GridOwnerOf(AOwner)) {} \
     TDavEvadurAvuz* Grid() const { return FGrid; }                     \
     bool IsWinXP = false;                                              \
     bool IsVista = false;                                              \
@@ -36,17 +42,29 @@ TDavEvadurAvuz* GridOf(TComponent* AOwner);
     TDavEvadurAvuz* FGrid;                                             \
   }
 
-LORM_GRID_CONTROL(TGridCombo, TComboBox);
+// The grid's combo editor on the flat combo box: the drop button 16 wide.
+class TGridCombo : public TDEAComboBox {
+  LORM_CLASS(TGridCombo, TDEAComboBox)
+public:
+  explicit TGridCombo(TComponent* AOwner) : TDEAComboBox(AOwner), FGrid(GridOwnerOf(AOwner)) { SetButtonWidth(16); }
+  TDavEvadurAvuz* Grid() const { return FGrid; }
+  bool LookupEnabled = true;
+  TNotifyEvent OnReturnKey;
+
+private:
+  TDavEvadurAvuz* FGrid;
+};
 LORM_GRID_CONTROL(TGridUniEdit, TZevUniEdit);
 LORM_GRID_CONTROL(TGridUniMemo, TZevUniMemo);
 LORM_GRID_CONTROL(TGridUniCombo, TDEAUniComboBox);
 LORM_GRID_CONTROL(TGridCheckBox, TCheckBox);
 LORM_GRID_CONTROL(TGridButton, TButton);
 
-class TGridSpin : public TDizSpinEdit {
-  LORM_CLASS(TGridSpin, TDizSpinEdit)
+class TGridSpin : public TZevSpinEdit {
+  LORM_CLASS(TGridSpin, TZevSpinEdit)
 public:
-  explicit TGridSpin(TComponent* AOwner) : TDizSpinEdit(AOwner), FGrid(GridOf(AOwner)) {}
+  explicit TGridSpin(TComponent* AOwner) : TZevSpinEdit(AOwner), FGrid(GridOwnerOf(AOwner)) {}
+  void ReCreate() { RecreateWnd(); }
   TDavEvadurAvuz* Grid() const { return FGrid; }
   bool IsWinXP = false;
 
@@ -112,32 +130,35 @@ private:
   TDavEvadurAvuz* FGrid;
 };
 
-// An edit with a button (caption "..." by default) whose click the grid handles.
-class TGridEditBtn : public TEdit {
-  LORM_CLASS(TGridEditBtn, TEdit)
+// The edit-with-button editor (caption "..." by default) whose click the grid handles.
+class TGridEditBtn : public TZevEditBtn {
+  LORM_CLASS(TGridEditBtn, TZevEditBtn)
 public:
-  explicit TGridEditBtn(TComponent* AOwner) : TEdit(AOwner), FGrid(GridOf(AOwner)) {}
+  explicit TGridEditBtn(TComponent* AOwner) : TZevEditBtn(AOwner), FGrid(GridOwnerOf(AOwner)) {}
   TDavEvadurAvuz* Grid() const { return FGrid; }
-  const std::string& ButtonCaption() const { return FButtonCaption; }
-  void SetButtonCaption(const std::string& Value) { FButtonCaption = Value; }
-  bool IsWinXP = false;
-  TNotifyEvent OnClickBtn;
+  void ReCreate() { RecreateWnd(); }
+  bool LookupEnabled = true;
+  int CaretAtKeyDown = 0;
 
 private:
   TDavEvadurAvuz* FGrid;
-  std::string FButtonCaption;
 };
 
-class TGridUnitEditBtn : public TGridEditBtn {
-  LORM_CLASS(TGridUnitEditBtn, TGridEditBtn)
+class TGridUnitEditBtn : public TZevUnitEditBtn {
+  LORM_CLASS(TGridUnitEditBtn, TZevUnitEditBtn)
 public:
-  using TGridEditBtn::TGridEditBtn;
+  explicit TGridUnitEditBtn(TComponent* AOwner) : TZevUnitEditBtn(AOwner), FGrid(GridOwnerOf(AOwner)) {}
+  TDavEvadurAvuz* Grid() const { return FGrid; }
+  void ReCreate() { RecreateWnd(); }
+
+private:
+  TDavEvadurAvuz* FGrid;
 };
 
 class TGridUniEditBtn : public TZevUniEditBtn {
   LORM_CLASS(TGridUniEditBtn, TZevUniEditBtn)
 public:
-  explicit TGridUniEditBtn(TComponent* AOwner) : TZevUniEditBtn(AOwner), FGrid(GridOf(AOwner)) {}
+  explicit TGridUniEditBtn(TComponent* AOwner) : TZevUniEditBtn(AOwner), FGrid(GridOwnerOf(AOwner)) {}
   TDavEvadurAvuz* Grid() const { return FGrid; }
 
 private:

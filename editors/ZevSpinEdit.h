@@ -1,0 +1,21 @@
+#pragma once
+// ZevSpinEdit: the grid's spin edit. It is the library's spin edit (DizSpin) with the
+// grid's defaults: limits 0 to 100 (integer and float), an integer step of 1 that also
+// serves Page Up and Page Down, a float page step of 1.0 and a float step of 0.1.
+#include "editors/DizSpin.h"
+
+using TZevSpinType = TDizSpinType;
+using TZevSpinButton = TDizSpinButton;
+
+class TZevSpinEdit : public TDizSpinEdit {
+  LORM_PUBLISHED(TZevSpinEdit, TDizSpinEdit)
+public:
+  explicit TZevSpinEdit(TComponent* AOwner);
+  // The integer step; Page Up and Page Down step by it too.
+  void SetStep(int Value) {
+    SetIncrement(Value);
+    SetIncrementPage(Value);
+  }
+  // A time steps down within one day: 00:30:00 one hour down is 23:30:00.
+  void DownClick(TObject* Sender) override;
+};

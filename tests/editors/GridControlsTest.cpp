@@ -1,0 +1,91 @@
+// The grid's own controls: the flat combo box and the grid's spin edit.
+#include <gtest/gtest.h>
+
+#include "editors/DEAComboBox.h"
+#include "editors/ZevSpinEdit.h"
+#include "platform/backend/Headless.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+class GridControlsTest : public ::testing::Test {
+protected:
+  GridControlsTest() {
+    Application->Restart();
+    Application->CreateForm(form);
+    form->SetBounds(100, 100, 400, 200);
+    form->Show();
+  }
+  ~GridControlsTest() override { Application->Restart(); }
+  THeadlessScope scope;
+  TForm* form = nullptr;
+};
+
+TEST_F(GridControlsTest, ComboButtonWidthTakesOnly14To32) {
+  auto* c = new TDEAComboBox(form);
+  c->SetParent(form);
+  EXPECT_EQ(c->ButtonWidth(), GetSystemMetrics(SM_CXVSCROLL) + 4);
+  EXPECT_EQ(c->Version(), "1.2.0.1");
+  c->SetButtonWidth(14);
+  EXPECT_EQ(c->ButtonWidth(), 14);
+  c->SetButtonWidth(13);
+  EXPECT_EQ(c->ButtonWidth(), 14);
+  c->SetButtonWidth(32);
+  EXPECT_EQ(c->ButtonWidth(), 32);
+  c->SetButtonWidth(33);
+  EXPECT_EQ(c->ButtonWidth(), 32);
+}
+
+TEST_F(GridControlsTest, DisabledFlatComboShowsTheParentColourAndEnablingRestoresIt) {
+  form->SetColor(clYellow);
+  auto* c = new TDEAComboBox(form);
+  c->SetParent(form);
+  c->SetColor(clAqua);
+  c->SetEnabled(false);
+  EXPECT_EQ(c->Color(), clYellow);
+  EXPECT_TRUE(c->ParentColor());
+  c->SetEnabled(true);
+  EXPECT_EQ(c->Color(), clAqua);
+  EXPECT_FALSE(c->ParentColor());
+}
+
+TEST_F(GridControlsTest, SpinClampsToItsDefaultLimits) {
+  auto* e = new TZevSpinEdit(form);
+  e->SetParent(form);
+  e->SetValue(150);
+  EXPECT_EQ(e->Text(), "100");
+  e->SetValue(-5);
+  EXPECT_EQ(e->Text(), "0");
+}
+
+TEST_F(GridControlsTest, TimeSteppedDownOnTheHourWrapsIntoTheDay) {
+  auto* e = new TZevSpinEdit(form);
+  e->SetParent(form);
+  e->SetSpinType(sptTime);
+  e->SetTimeValue(EncodeTime(0, 30, 0, 0));
+  e->SetSelStart(0);
+  e->DownClick(nullptr);
+  EXPECT_EQ(e->Text(), "23:30:00");
+  EXPECT_NEAR(e->GetTimeValue(), EncodeTime(23, 30, 0, 0), 1e-9);
+}
+
+TEST_F(GridControlsTest, ThirdDecimalAtPrecisionTwoIsRefused) {
+  auto* e = new TZevSpinEdit(form);
+  e->SetParent(form);
+  e->SetSpinType(sptFloat);
+  e->SetPrecision(2);
+  e->SetFloatValue(1.5);
+  const std::string sep(1, FormatSettings().DecimalSeparator);
+  EXPECT_EQ(e->Text(), "1" + sep + "50");
+  e->SetSelStart(int(e->Text().size()));
+  e->SetSelLength(0);
+  char32_t k = '7';
+  EXPECT_FALSE(e->IsValidChar(k));
+  e->SetSelStart(0);
+  k = '7';
+  EXPECT_TRUE(e->IsValidChar(k));
+}
+
+}  // namespace

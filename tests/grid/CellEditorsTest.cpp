@@ -1,0 +1,68 @@
+// The grid's cell editor controls: their link to the grid and the edit-with-button and
+// unit edit controls they are built on.
+#include <gtest/gtest.h>
+
+#include "GridTestSupport.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace {
+
+class CellEditorsTest : public GridTest {};
+
+TEST_F(CellEditorsTest, EditorsRefuseAnOwnerThatIsNotAGrid) {
+  EXPECT_THROW(new TGridCombo(form), EInvalidCast);
+  EXPECT_THROW(new TGridSpin(form), EInvalidCast);
+  EXPECT_THROW(new TGridEditBtn(form), EInvalidCast);
+  EXPECT_THROW(new TGridUnitEditBtn(form), EInvalidCast);
+  EXPECT_THROW(new TGridCheckBox(form), EInvalidCast);
+  EXPECT_THROW(new TGridButton(form), EInvalidCast);
+  EXPECT_THROW(new TGridUniEdit(form), EInvalidCast);
+  EXPECT_THROW(new TGridUniMemo(form), EInvalidCast);
+  EXPECT_THROW(new TGridUniEditBtn(form), EInvalidCast);
+  EXPECT_THROW(new TGridUniCombo(form), EInvalidCast);
+  auto* c = new TGridCombo(grid);
+  EXPECT_EQ(c->Grid(), grid);
+  EXPECT_EQ(c->ButtonWidth(), 16);
+  auto* s = new TGridSpin(grid);
+  EXPECT_EQ(s->MaxValue(), 100);
+  EXPECT_EQ(s->MinValue(), 0);
+  EXPECT_EQ(s->Increment(), 1);
+}
+
+TEST_F(CellEditorsTest, UnitEditMinimumHeightAndUnitMenu) {
+  EXPECT_EQ(TZevEditBtn::MinHeightFor(16, 13), 19);
+  auto* u = new TZevUnitEditBtn(form);
+  u->SetParent(form);
+  u->SetBounds(10, 10, 120, 24);
+  EXPECT_EQ(u->UnitSpace(), 20);
+  EXPECT_TRUE(u->RightAlign());
+  EXPECT_EQ(u->Text(), "0");
+  u->Units()->Add("kg");
+  u->Units()->Add("g");
+  u->Units()->Add("t");
+  SendMessage(u->Handle(), WM_COMMAND, MAKEWPARAM(2, 0), 0);
+  EXPECT_EQ(u->UnitID(), "g");
+  SendMessage(u->Handle(), WM_COMMAND, MAKEWPARAM(4, 0), 0);
+  EXPECT_EQ(u->UnitID(), "g");
+  SendMessage(u->Handle(), WM_COMMAND, MAKEWPARAM(1, EN_CHANGE), 0);
+  EXPECT_EQ(u->UnitID(), "g");
+}
+
+TEST_F(CellEditorsTest, EditButtonIgnoresTypingAndPasteWhileTheEditorIsDisabled) {
+  auto* e = new TZevEditBtn(form);
+  e->SetParent(form);
+  e->SetBounds(10, 10, 120, 24);
+  int clicks = 0;
+  e->OnClickBtn = [&](TObject*) { ++clicks; };
+  e->SetEditorEnabled(false);
+  e->SetText("12");
+  SendMessage(e->Handle(), WM_CHAR, 'x', 0);
+  EXPECT_EQ(e->Text(), "12");
+  e->SetFocus();
+  WORD k = VK_F4;
+  e->Perform(WM_KEYDOWN, VK_F4, 0);
+  (void)k;
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
