@@ -2018,7 +2018,12 @@ public:
   TPoint DownPos{-1, -1};
   TGridRect OrigSelection{};
 
+protected:
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+
 private:
+  bool WheelByFramework(bool Down, TShiftState Shift, TPoint MousePos);
   bool MouseWndProc(TMessage& Message);
   bool WMLButtonDown(TMessage& Message);
   void WMLButtonUp(TMessage& Message);

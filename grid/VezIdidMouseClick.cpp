@@ -198,9 +198,40 @@ bool TDavEvadurAvuz::WheelStep(TMessage& Message) {
   const TGridRect after = Selection();
   if (after.Left != before.Left || after.Top != before.Top || after.Right != before.Right || after.Bottom != before.Bottom)
     SelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
-  // With the wheel's own increment the step above is all; otherwise the framework's wheel
-  // handling adds nothing either: the step already moved the row.
-  return true;
+  // With the grid's own increment, handled, the step above is all; otherwise the framework
+  // handles the message too (its wheel events, and the steps of DoMouseWheelDown/Up).
+  return FMouseActions->WheelIncrement != 0 && handled;
+}
+
+// The framework's wheel steps: none with waScroll (the wheel step scrolled); else the base
+// grid's, keeping the left column under goRowSelect with KeepHorizScroll, and the focus
+// back from an editor that was open.
+bool TDavEvadurAvuz::WheelByFramework(bool Down, TShiftState Shift, TPoint MousePos) {
+  if (FMouseActions->WheelAction() == waScroll) return false;
+  auto base = [&] {
+    return Down ? TBaseGrid::DoMouseWheelDown(Shift, MousePos) : TBaseGrid::DoMouseWheelUp(Shift, MousePos);
+  };
+  if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll) {
+    const int left = LeftCol();
+    StartUpdate();
+    const bool r = base();
+    SetLeftCol(left);
+    ResetUpdate();
+    return r;
+  }
+  if (!Down && (Row() >= RowCount() || Col() >= ColCount())) return true;
+  const bool editing = EditorMode();
+  const bool r = base();
+  if (editing && HandleAllocated() && !Focused()) SetFocus();
+  return r;
+}
+
+bool TDavEvadurAvuz::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  return WheelByFramework(true, Shift, MousePos);
+}
+
+bool TDavEvadurAvuz::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  return WheelByFramework(false, Shift, MousePos);
 }
 
 void TDavEvadurAvuz::UpdateMouseZone(int X, int Y) {

@@ -236,3 +236,24 @@ TEST_F(MouseClickTest, PanCursorFollowsTheDirectionOutsideTheDeadZone) {
 }
 
 }  // namespace
+
+TEST_F(MouseClickTest, WithoutTheGridsOwnIncrementTheFrameworkAlsoTakesTheWheel) {
+  grid->SetRowCount(30);
+  int events = 0;
+  grid->OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool&) { ++events; };
+  grid->SetRow(2);
+  grid->SetFocus();
+  robot.Wheel(grid->Handle(), 100, 100, -1);
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(grid->Row(), 2 + 3 + 1);  // the wheel lines, then the framework's own row
+  grid->MouseActions()->WheelIncrement = 3;
+  robot.Wheel(grid->Handle(), 100, 100, -1);
+  EXPECT_EQ(events, 1);  // the grid's own increment takes the whole message
+  EXPECT_EQ(grid->Row(), 9);
+  // Scrolling: the framework's events still come, but it moves no row.
+  grid->MouseActions()->WheelIncrement = 0;
+  grid->MouseActions()->SetWheelAction(waScroll);
+  robot.Wheel(grid->Handle(), 100, 100, -1);
+  EXPECT_EQ(events, 2);
+  EXPECT_EQ(grid->Row(), 9);
+}
