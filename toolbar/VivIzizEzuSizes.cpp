@@ -25,6 +25,20 @@ bool CanGrowFrom(TDizCustomGlowButton* G, TButtonSizeState S) {
   return G && G->AutoSize() && G->ButtonSizeState() == S && S < G->MaxButtonSizeState();
 }
 
+// The buttons stacked in one column with the one at K (same left edge, up to three, walking
+// back from K) that Eligible accepts.
+template <class Pred>
+std::vector<TDizCustomGlowButton*> ColumnGroup(const TDbgList* L, int K, Pred Eligible) {
+  const int left = GlowAt(L, K)->Left();
+  std::vector<TDizCustomGlowButton*> group;
+  for (int j = K; j >= 0 && group.size() < 3; --j) {
+    TDizCustomGlowButton* g = GlowAt(L, j);
+    if (j < K && (!g || g->Left() != left)) break;
+    if (Eligible(g)) group.push_back(g);
+  }
+  return group;
+}
+
 }  // namespace
 
 UINT CompactWinHideMessage() {
@@ -66,13 +80,7 @@ int TDizCustomToolBar::SetSmallerVariant(bool, TButtonSizeState& SizeState, bool
   for (int k = n - 1; k >= 1 && !found; --k) {
     if (!CanShrinkFrom(GlowAt(L, k), bsLabel) || !CanShrinkFrom(GlowAt(L, k - 1), bsLabel)) continue;
     found = true;
-    const int left = GlowAt(L, k)->Left();
-    std::vector<TDizCustomGlowButton*> group;
-    for (int j = k; j >= 0 && group.size() < 3; --j) {
-      TDizCustomGlowButton* g = GlowAt(L, j);
-      if (j < k && (!g || g->Left() != left)) break;
-      if (CanShrinkFrom(g, bsLabel)) group.push_back(g);
-    }
+    const auto group = ColumnGroup(L, k, [](TDizCustomGlowButton* g) { return CanShrinkFrom(g, bsLabel); });
     int oldW = 0, newW = 0;
     for (TDizCustomGlowButton* g : group) oldW = std::max(oldW, g->Width());
     for (TDizCustomGlowButton* g : group) newW = std::max(newW, StepButton(g, bsGlyph, Apply, 0));
@@ -103,13 +111,7 @@ int TDizCustomToolBar::SetLargerVariant(bool, TButtonSizeState& SizeState, bool 
   for (int k = n - 1; k >= 1 && !found; --k) {
     if (!CanGrowFrom(GlowAt(L, k), bsGlyph) || !CanGrowFrom(GlowAt(L, k - 1), bsGlyph)) continue;
     found = true;
-    const int left = GlowAt(L, k)->Left();
-    std::vector<TDizCustomGlowButton*> group;
-    for (int j = k; j >= 0 && group.size() < 3; --j) {
-      TDizCustomGlowButton* g = GlowAt(L, j);
-      if (j < k && (!g || g->Left() != left)) break;
-      if (CanGrowFrom(g, bsGlyph)) group.push_back(g);
-    }
+    const auto group = ColumnGroup(L, k, [](TDizCustomGlowButton* g) { return CanGrowFrom(g, bsGlyph); });
     int oldW = 0, newW = 0;
     for (TDizCustomGlowButton* g : group) oldW = std::max(oldW, g->Width());
     for (TDizCustomGlowButton* g : group) newW = std::max(newW, StepButton(g, bsLabel, Apply, 0));
