@@ -36,7 +36,9 @@ class TDragKeeper : public TComponent {
 public:
   TDragKeeper() : TComponent(nullptr) {}
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  std::unordered_map<const TControl*, TInfo> Infos;
+  // Keyed by the component: a freed control is notified from its component destructor,
+  // when it no longer is a control.
+  std::unordered_map<const TComponent*, TInfo> Infos;
 };
 
 TDragKeeper& Keeper() {
@@ -47,15 +49,15 @@ TDragKeeper& Keeper() {
 void TDragKeeper::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  auto* c = dynamic_cast<TControl*>(AComponent);
-  if (!c) return;
-  auto it = Infos.find(c);
+  auto it = Infos.find(AComponent);
   if (it != Infos.end()) {
     if (TWinControl* host = it->second.Host) {
       auto h = Infos.find(host);
       if (h != Infos.end()) {
         auto& v = h->second.Clients;
-        v.erase(std::remove(v.begin(), v.end(), c), v.end());
+        v.erase(std::remove_if(v.begin(), v.end(),
+                               [&](TControl* client) { return static_cast<TComponent*>(client) == AComponent; }),
+                v.end());
       }
     }
     for (TControl* client : it->second.Clients) {

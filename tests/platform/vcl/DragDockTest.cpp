@@ -135,6 +135,7 @@ TEST_F(DragDockTest, ADockDragShowsTheFrameAndDocksOnRelease) {
     robot.MouseUp(nullptr, to.X, to.Y);
     robot.AutoProcess = true;
   });
+  Headless().Advance(1000);  // no double click with a press of an earlier test
   robot.MouseDown(nullptr, from.X, from.Y);
   robot.MoveTo(nullptr, to.X, to.Y);
   Headless().Pump();
