@@ -82,9 +82,10 @@ void TCustomZorOzirazIreziStyler::Assign(TPersistent* Source) {
 void TCustomZorOzirazIreziStyler::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && !IsDestroying(this)) {
-    while (FControls.IndexOf(static_cast<TControl*>(dynamic_cast<TControl*>(AComponent))) >= 0 &&
-           dynamic_cast<TControl*>(AComponent))
-      FControls.Remove(dynamic_cast<TControl*>(AComponent));
+    // Compared as components: a freed control is notified from its component destructor,
+    // when it no longer is a control.
+    for (int i = FControls.Count() - 1; i >= 0; --i)
+      if (static_cast<TComponent*>(static_cast<TControl*>(FControls.GetItemsEx(i))) == AComponent) FControls.Delete(i);
   }
 }
 
