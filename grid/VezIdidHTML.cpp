@@ -1,6 +1,8 @@
 // HTML export of the grid: one table row per grid row, merged cells as spans, each
 // distinct cell look as one CSS class, line breaks as <br>, addresses as links and cell
 // pictures as JPEG files in an "images" folder beside the HTML file.
+#include <glib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,6 +24,19 @@ std::string AttrEscape(const std::string& s) {
       default: r += c;
     }
   }
+  return r;
+}
+
+// The file's address for an <img> source: always absolute (a relative "file://images/..."
+// would name a host), with spaces, quotes and non-ASCII bytes escaped as the URI rules say.
+std::string FileURI(const std::string& Path) {
+  std::error_code ec;
+  std::string abs = std::filesystem::absolute(Path, ec).lexically_normal().string();
+  if (ec) abs = Path;
+  gchar* uri = g_filename_to_uri(abs.c_str(), nullptr, nullptr);
+  if (!uri) return "file://" + abs;
+  std::string r(uri);
+  g_free(uri);
   return r;
 }
 
@@ -69,7 +84,15 @@ void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::strin
       jpeg.SaveToStream(m);
     }
     m.SaveToFile(path);
-    return "<img src= \"file://" + path + "\">";
+    return "<img src= \"" + AttrEscape(FileURI(path)) + "\">";
+  };
+  // One picture of the grid's image list; nothing for a missing list or index.
+  auto listImage = [&](int Index) -> std::string {
+    TCustomImageList* il = GridImages();
+    if (!il || Index < 0 || Index >= il->Count()) return {};
+    TBitmap b;
+    il->GetBitmap(Index, &b);
+    return saveImage(&b);
   };
   auto cellLine = [&](int c, int r, const std::string& content, bool fixedCell, bool isHeader, bool hadHeader) {
     TBrush brush;
@@ -116,9 +139,26 @@ void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::strin
     if (hs->ExportImages) {
       const int rc = RemapCol(c);
       if (TCellGraphic* g = GetCellType(rc, r) == ctEmpty ? nullptr : GetCellGraphic(rc, r)) {
-        if (g->CellType == ctBitmap) body += saveImage(dynamic_cast<TGraphic*>(g->CellRef.Object));
-        else if (g->CellType == ctPicture)
-          if (auto* p = dynamic_cast<TPicture*>(g->CellRef.Object)) body += saveImage(p->GetGraphic());
+        switch (g->CellType) {
+          case ctBitmap: body += saveImage(dynamic_cast<TGraphic*>(g->CellRef.Object)); break;
+          case ctPicture:
+            if (auto* p = dynamic_cast<TPicture*>(g->CellRef.Object)) body += saveImage(p->GetGraphic());
+            break;
+          case ctImageList: body = listImage(g->CellIndex) + body; break;
+          case ctDataImage: {
+            // The cell's text is the index: only its picture shows, or nothing.
+            body = listImage(StrToIntDef(Trim(GetCellEx(rc, r)), -1));
+            break;
+          }
+          case ctImages:
+            if (auto* l = dynamic_cast<TIntList*>(g->CellRef.Object); l && GridImages()) {
+              std::string imgs;
+              for (int i = 0; i < l->Count(); ++i) imgs += listImage(l->Items()[i]);
+              body = imgs + body;
+            }
+            break;
+          default: break;
+        }
       }
     }
     lines.push_back(line + body + "</td>");

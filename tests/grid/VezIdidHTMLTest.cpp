@@ -112,3 +112,84 @@ TEST_F(HTMLTest, ClipboardFragment) {
   EXPECT_NE(text.find(">frag</td>"), std::string::npos);
 }
 }  // namespace
+
+namespace {
+// Files of one export, in a folder of its own whose name needs escaping in a URI.
+class HTMLImageTest : public HTMLTest {
+protected:
+  HTMLImageTest() : images(form) {
+    images.SetWidth(8);
+    images.SetHeight(8);
+    for (TColor c : {clRed, clBlue}) {
+      TBitmap b;
+      b.SetSize(8, 8);
+      b.Canvas()->Brush()->SetColor(c);
+      b.Canvas()->FillRect(TRect{0, 0, 8, 8});
+      images.Add(&b, nullptr);
+    }
+    grid->SetGridImages(&images);
+    dir = TempDir() + "/out #1 é/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  ~HTMLImageTest() override { std::filesystem::remove_all(dir); }
+  std::string Src(int n) {
+    return "<img src= \"file://" + TempDir() + "/out%20%231%20%C3%A9/images/img" + std::to_string(n) + ".jpg\">";
+  }
+  // The colour at the middle of an exported picture.
+  TColor Middle(int n) const {
+    TJPEGImage j;
+    j.LoadFromFile(dir + "images/img" + std::to_string(n) + ".jpg");
+    TBitmap b;
+    b.Assign(&j);
+    return b.Canvas()->GetPixel(4, 4);
+  }
+  TImageList images;
+  std::string dir;
+};
+
+TEST_F(HTMLImageTest, ImageListCellsExportTheirPicturesInOrder) {
+  grid->SetCellEx(0, 1, "a");
+  grid->AddImageIdx(0, 1, 1, haLeft, vaTop);  // list picture, then the text
+  grid->SetCellEx(1, 1, "0");
+  grid->AddDataImage(1, 1, 0, haLeft, vaTop);  // the text is the index: only the picture
+  grid->SetCellEx(2, 1, "9");
+  grid->AddDataImage(2, 1, 0, haLeft, vaTop);  // no such picture: an empty cell
+  grid->SetCellEx(0, 2, "b");
+  grid->AddMultiImage(0, 2, 0, haLeft, vaTop);
+  grid->GetCellImages(0, 2)->Add(1);
+  grid->GetCellImages(0, 2)->Add(0);
+  grid->SetCellEx(1, 2, "c");
+  grid->AddImageIdx(1, 2, 5, haLeft, vaTop);  // a missing index keeps only the text
+  std::string s;
+  grid->SaveToHTMLString(dir, s);
+  EXPECT_NE(s.find(">" + Src(1) + "a</td>"), std::string::npos) << s;
+  EXPECT_NE(s.find(">" + Src(2) + "</td>"), std::string::npos) << s;
+  EXPECT_NE(s.find("\">&nbsp;</td>"), std::string::npos) << s;
+  EXPECT_NE(s.find(">" + Src(3) + Src(4) + "b</td>"), std::string::npos) << s;
+  EXPECT_NE(s.find("\">c</td>"), std::string::npos) << s;
+  EXPECT_FALSE(std::filesystem::exists(dir + "images/img5.jpg"));
+  const std::pair<int, TColor> colours[] = {{1, clBlue}, {2, clRed}, {3, clBlue}, {4, clRed}};
+  for (auto [n, c] : colours) {
+    const TColor m = Middle(n);
+    EXPECT_NEAR(GetRValue(m), GetRValue(c), 24) << n;
+    EXPECT_NEAR(GetBValue(m), GetBValue(c), 24) << n;
+  }
+}
+
+TEST_F(HTMLImageTest, RelativeFolderStillGivesAnAbsoluteSource) {
+  TBitmap bmp;
+  bmp.SetSize(4, 4);
+  grid->AddBitmap(1, 1, &bmp, false, haLeft, vaTop);
+  const auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::string s;
+  grid->SaveToHTMLString("sub/", s);
+  std::filesystem::current_path(old);
+  EXPECT_TRUE(std::filesystem::exists(dir + "sub/images/img1.jpg"));
+  // Not "file://sub/...", which would name a host called "sub".
+  EXPECT_NE(s.find("<img src= \"file://" + TempDir() + "/out%20%231%20%C3%A9/sub/images/img1.jpg\">"),
+            std::string::npos)
+      << s;
+}
+}  // namespace
