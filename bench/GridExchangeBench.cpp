@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "grid/VezIdid.h"
 #include "platform/backend/Headless.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
 
 namespace {
@@ -89,6 +91,27 @@ std::vector<std::string> PlainSplit(const std::string& Bytes, char Sep) {
   return cells;
 }
 
+// Plain parse of "col,row,text" lines: the numbers read, the text kept.
+std::vector<std::string> PlainReadCellLines(const std::string& Bytes) {
+  std::vector<std::string> cells;
+  cells.reserve(kRows * kCols + kCols + 1);
+  const char* p = Bytes.data();
+  const char* end = p + Bytes.size();
+  long sum = 0;
+  while (p < end) {
+    const char* eol = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p)));
+    if (!eol) eol = end;
+    char* q = nullptr;
+    sum += std::strtol(p, &q, 10);
+    if (q < eol && *q == ',') sum += std::strtol(q + 1, &q, 10);
+    if (q < eol && *q == ',') ++q;
+    cells.emplace_back(q, static_cast<size_t>(eol - q));
+    p = eol + (eol + 1 < end && eol[1] == '\n' ? 2 : 1);
+  }
+  benchmark::DoNotOptimize(sum);
+  return cells;
+}
+
 // Plain binary records: column, row and length as 32-bit integers, then the text.
 std::string PlainRecords(TDavEvadurAvuz& Grid) {
   std::string out;
@@ -126,7 +149,11 @@ enum TWork { wCSVSave, wCSVLoad, wTextSave, wTextLoad, wBinSave, wBinLoad, wCopy
 
 void BM_GridExchange(benchmark::State& State) {
   THeadlessScope scope;
-  TDavEvadurAvuz grid(nullptr);
+  // The binary stream measures cells with the grid's canvas: the grid sits on a form.
+  TForm form(nullptr);
+  TDavEvadurAvuz& grid = *new TDavEvadurAvuz(&form);
+  grid.SetParent(&form);
+  grid.Navigation()->AllowClipboardAlways = true;
   Fill(grid);
   const auto work = static_cast<TWork>(State.range(0));
   const std::string a = Temp("a"), b = Temp("b");
@@ -166,7 +193,7 @@ void BM_GridExchange(benchmark::State& State) {
       case wCSVSave: WriteFile(b, PlainJoin(grid, ',', false)); break;
       case wCSVLoad: sink += PlainSplit(ReadFile(a), ',').size(); break;
       case wTextSave: WriteFile(b, PlainJoin(grid, ',', true)); break;
-      case wTextLoad: sink += PlainSplit(ReadFile(a), ',').size(); break;
+      case wTextLoad: sink += PlainReadCellLines(ReadFile(a)).size(); break;
       case wBinSave: WriteFile(b, PlainRecords(grid)); break;
       case wBinLoad: sink += PlainReadRecords(ReadFile(b)).size(); break;
       case wCopy: SetClipboardTextUtf8(PlainJoin(grid, '\t', false)); break;
