@@ -1,6 +1,7 @@
 // One grid row on paper: cell backgrounds, texts, check boxes and borders of one page
 // part, in tenths of a millimetre with y upwards.
 #include <cmath>
+#include <functional>
 
 #include "foundation/Deahtml.h"
 #include "foundation/DizUtil.h"
@@ -168,10 +169,15 @@ void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, 
   if (tt == ttRTF) {
     RTFPaint(Real, Row, R, C);
   } else {
-    if (tt == ttHTML) text = HTMLStrip(text);
+    if (tt == ttHTML) {
+      PrintHTML(text, R, false);
+      text.clear();
+    }
     if (tt == ttUnicode) text = GetCellEx(Real, Row).substr(0);  // stored as UTF-8
     int lines = LinesInText(text, Multilinecells);
-    if (ww && FPrintSettings->NoAutoSize && !rotated) {
+    if (tt == ttHTML) {
+      // drawn above by the mark-up engine
+    } else if (ww && FPrintSettings->NoAutoSize && !rotated) {
       RECT dr{R.Left + 4, R.Top, R.Right - 4, R.Bottom};
       UINT f = DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX;
       if (a == taRightJustify) f |= DT_RIGHT;
@@ -247,10 +253,7 @@ void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, 
         C->Brush()->SetStyle(bsSolid);
         break;
       }
-      case ctBitmap:
-        StretchBitmapToCanvas(C, GR, dynamic_cast<TBitmap*>(g->CellRef.Object));
-        break;
-      default: break;
+      default: PrintCellGraphic(Real, Row, DisplCol, g, GR, R); break;
     }
   }
   C->Font()->Assign(&font2);
@@ -312,4 +315,144 @@ void TDavEvadurAvuz::PrintCellBorders(int Real, int Row, int DisplCol, int First
     PrintRuleLine(C, L, B, R, B);
   }
   C->Pen()->Assign(&saved);
+}
+
+namespace {
+// Switches a printer canvas to device pixels for the engines that draw in pixels, and back.
+struct TDevicePixels {
+  HDC Dc;
+  int Mode;
+  explicit TDevicePixels(HDC dc) : Dc(dc), Mode(SetMapMode(dc, MM_TEXT)) {}
+  ~TDevicePixels() { SetMapMode(Dc, Mode); }
+  TDevicePixels(const TDevicePixels&) = delete;
+  TDevicePixels& operator=(const TDevicePixels&) = delete;
+};
+
+TRect ToDevice(HDC Dc, const TRect& R) {
+  POINT pts[2] = {{R.Left, R.Top}, {R.Right, R.Bottom}};
+  LPtoDP(Dc, pts, 2);
+  return TRect{std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[1].y), std::max(pts[0].x, pts[1].x),
+               std::max(pts[0].y, pts[1].y)};
+}
+}  // namespace
+
+TPoint TDavEvadurAvuz::PrintHTML(const std::string& Text, const TRect& R, bool MeasureOnly) {
+  TCanvas* C = FPP.Canvas;
+  HDC dc = C->GetHandle();
+  const TRect d = MeasureOnly ? R : ToDevice(dc, R);
+  const int size = C->Font()->GetSize();
+  TDevicePixels pixels(dc);
+  C->Font()->SetSize(static_cast<int>(std::trunc(FPrintSettings->Font()->GetSize() * FPP.FitScale)));
+  const TBrushStyle brush = C->Brush()->GetStyle();
+  C->Brush()->SetStyle(bsClear);
+  std::string anchor, plain, focused, title, ctlID, ctlValue, ctlType;
+  int ex = 0, ey = 0, links = 0, hit = 0;
+  TRect hot, ctl;
+  HTMLDrawEx(C, Text, d, FGridImages, 0, 0, -1, -1, 1, false, MeasureOnly, true, false, false, false, true, false,
+             FPP.ResolutionRatio, FURLColor, clNone, clNone, TColor(0x808080), anchor, plain, focused, title, ex, ey,
+             links, hit, hot, ctl, ctlID, ctlValue, ctlType, nullptr,
+             dynamic_cast<TPictureContainer*>(FPictureContainer), HandleAllocated() ? Handle() : nullptr);
+  C->Brush()->SetStyle(brush);
+  C->Font()->SetSize(size);
+  return TPoint{ex, ey};
+}
+
+void TDavEvadurAvuz::PrintCellGraphic(int Real, int Row, int DisplCol, TCellGraphic* G, TRect GR,
+                                      const TRect& TextRect) {
+  TCanvas* C = FPP.Canvas;
+  const double pf = FPP.PixelFactor;
+  // A picture drawn on a bitmap of its size over the canvas brush, then stretched into Into.
+  auto stretched = [&](int W, int H, const TRect& Into, const std::function<void(TCanvas*)>& Draw) {
+    if (W <= 0 || H <= 0) return;
+    TBitmap b;
+    b.SetSize(W, H);
+    b.Canvas()->Brush()->SetColor(C->Brush()->GetColor());
+    b.Canvas()->FillRect(TRect{0, 0, W, H});
+    Draw(b.Canvas());
+    StretchBitmapToCanvas(C, Into, &b);
+  };
+  auto listImage = [&](int Index, const TRect& Into) {
+    if (!FGridImages || Index < 0 || Index >= FGridImages->Count()) return;
+    stretched(FGridImages->GetWidth(), FGridImages->GetHeight(), Into,
+              [&](TCanvas* B) { FGridImages->Draw(B, 0, 0, Index); });
+  };
+  switch (G->CellType) {
+    case ctBitmap: StretchBitmapToCanvas(C, GR, dynamic_cast<TBitmap*>(G->CellRef.Object)); break;
+    case ctIcon:
+      if (auto* i = dynamic_cast<TIcon*>(G->CellRef2.Object); i && !i->GetEmpty())
+        stretched(i->GetWidth(), i->GetHeight(), GR, [&](TCanvas* B) { B->Draw(0, 0, i); });
+      break;
+    case ctImageList: listImage(G->CellIndex, GR); break;
+    case ctDataImage: listImage(GetInts(Real, Row), GR); break;
+    case ctImages:
+      if (auto* l = dynamic_cast<TIntList*>(G->CellRef.Object); l && FGridImages) {
+        const int iw = RoundEven(FGridImages->GetWidth() * pf), ih = RoundEven(FGridImages->GetHeight() * pf);
+        for (int i = 0; i < l->Count(); ++i) {
+          const TRect into = G->CellBoolean ? TRect{GR.Left + iw * i, GR.Top, GR.Left + iw * (i + 1), GR.Top - ih}
+                                            : TRect{GR.Left, GR.Top - ih * i, GR.Left + iw, GR.Top - ih * (i + 1)};
+          listImage(l->Items()[i], into);
+        }
+      }
+      break;
+    case ctPicture:
+      if (auto* p = dynamic_cast<TPicture*>(G->CellRef.Object); p && p->GetGraphic() && !p->GetGraphic()->GetEmpty()) {
+        TGraphic* gr = p->GetGraphic();
+        stretched(gr->GetWidth(), gr->GetHeight(), GR, [&](TCanvas* B) { B->Draw(0, 0, gr); });
+      }
+      break;
+    case ctInterface:
+      if (auto* i = dynamic_cast<ICellGraphic*>(G->CellRef.Object))
+        stretched(i->CellWidth(), i->CellHeight(), GR, [&](TCanvas* B) {
+          TRect r{0, 0, i->CellWidth(), i->CellHeight()};
+          i->Draw(B, r, Real, Row, false, this);
+        });
+      break;
+    case ctFilePicture:
+      if (auto* p = dynamic_cast<TFilePicture*>(G->CellRef.Object); p && p->Loaded())
+        stretched(p->Width(), p->Height(), GR,
+                  [&](TCanvas* B) { p->DrawPicture(B, TRect{0, 0, p->Width(), p->Height()}); });
+      break;
+    case ctRadio: {
+      // Radio groups and bars are drawn by the screen routines, in device pixels.
+      TStrings* options = G->CellStrings ? G->CellStrings : dynamic_cast<TStrings*>(G->CellRef.Object);
+      const int count = options ? options->Count() : 0;
+      HDC dc = C->GetHandle();
+      const TRect d = ToDevice(dc, GR.Left == GR.Right ? TextRect : GR);
+      const double scale = FPP.ResolutionRatio > 0 ? FPP.ResolutionRatio : 1.0;
+      TDevicePixels pixels(dc);
+      DrawRadio(C, d, Real, Row, false, false, options, G->CellBoolean, G->CellIndex, count, csClassic, scale, false);
+      break;
+    }
+    case ctProgress: {
+      TRect b = GR;
+      b.Top -= RoundEven(2 * pf);
+      b.Bottom += RoundEven(4 * pf);
+      b.Right = TextRect.Right;
+      HDC dc = C->GetHandle();
+      const TRect d = ToDevice(dc, b);
+      const TColor bar = G->CellRef.Color, back = G->CellRef2.Color;
+      const TColor barText = G->CellBoolean ? TColor(G->CellIndex) : TColor(ColorToRGB(bar) ^ 0xFFFFFF);
+      const TColor backText = G->CellBoolean ? TColor(G->CellAngle) : TColor(ColorToRGB(back) ^ 0xFFFFFF);
+      {
+        TDevicePixels pixels(dc);
+        // The bar's percentage in the print font, sized for device pixels.
+        const int size = C->Font()->GetSize();
+        C->Font()->SetSize(static_cast<int>(std::trunc(FPrintSettings->Font()->GetSize() * FPP.FitScale)));
+        DrawProgressLin(C, d, bar, barText, back, backText, GetInts(DisplCol, Row), FControlLook->ProgressMarginX(),
+                        FControlLook->ProgressMarginY(), G->CellErrFrom, G->CellErrLen, G->CellText,
+                        FControlLook->ProgressBorderColor, false);
+        C->Font()->SetSize(size);
+      }
+      C->Pen()->SetColor(clBlack);
+      break;
+    }
+    case ctProgressPie: {
+      HDC dc = C->GetHandle();
+      const TRect d = ToDevice(dc, GR);
+      TDevicePixels pixels(dc);
+      DrawProgressPie(C, d, G->CellRef.Color, G->CellAngle, false);
+      break;
+    }
+    default: break;
+  }
 }

@@ -286,3 +286,61 @@ TEST_F(PrintTest, WithoutPageCountTheTotalIsNeverPrinted) {
   EXPECT_EQ(text.find("2147483647"), std::string::npos);
   EXPECT_NE(pdftools::Text(Pdf(), 2).find(" 2\n"), std::string::npos);
 }
+
+namespace {
+int CountColour(TBitmap* B, bool (*Match)(int r, int g, int b)) {
+  TRawImage raw = B->ToRawImage();
+  int n = 0;
+  for (std::uint32_t p : raw.Pixels)
+    if (Match(ArgbRed(p), ArgbGreen(p), ArgbBlue(p))) ++n;
+  return n;
+}
+}  // namespace
+
+TEST_F(PrintTest, MarkupImagesPicturesAndBarsReachThePaper) {
+  Fill(5, 3);
+  TImageList images(form);
+  images.SetWidth(10);
+  images.SetHeight(10);
+  for (TColor c : {clRed, clLime}) {
+    TBitmap b;
+    b.SetSize(10, 10);
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(TRect{0, 0, 10, 10});
+    images.Add(&b, nullptr);
+  }
+  grid->SetGridImages(&images);
+  grid->SetCellEx(1, 1, "<b>Метан</b> и <i>этан</i>");
+  grid->SetCellEx(2, 1, "");
+  grid->AddImageIdx(2, 1, 0, haLeft, vaTop);
+  grid->SetCellEx(3, 1, "");
+  grid->AddMultiImage(3, 1, 1, haLeft, vaTop);
+  grid->GetCellImages(3, 1)->Add(1);
+  grid->GetCellImages(3, 1)->Add(1);
+  TPicture pic;
+  TBitmap blue;
+  blue.SetSize(12, 12);
+  blue.Canvas()->Brush()->SetColor(clBlue);
+  blue.Canvas()->FillRect(TRect{0, 0, 12, 12});
+  pic.SetGraphic(&blue);
+  grid->SetCellEx(4, 1, "");
+  grid->AddPicture(4, 1, &pic, false, noStretch, 0, haLeft, vaTop);
+  grid->SetCellEx(1, 2, "50");
+  grid->AddProgress(1, 2, clFuchsia, clWhite);
+  grid->PrintSettings()->PrintGraphics = true;
+
+  auto page = Preview(1);
+  SavePng(page.get(), "markup-graphics.png");
+  EXPECT_GT(CountColour(page.get(), [](int r, int g, int b) { return r > 200 && g < 60 && b < 60; }), 20) << "image list";
+  EXPECT_GT(CountColour(page.get(), [](int r, int g, int b) { return r < 60 && g > 200 && b < 60; }), 40) << "images";
+  EXPECT_GT(CountColour(page.get(), [](int r, int g, int b) { return r < 60 && g < 60 && b > 200; }), 8) << "picture";
+  EXPECT_GT(CountColour(page.get(), [](int r, int g, int b) { return r > 200 && g < 60 && b > 200; }), 20) << "progress";
+
+  grid->Print();
+  const std::string text = pdftools::Text(Pdf());
+  // The mark-up engine prints the words, never the tags.
+  EXPECT_NE(text.find("Метан"), std::string::npos) << text;
+  EXPECT_NE(text.find("этан"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<b>"), std::string::npos) << text;
+  if (std::getenv("LORM_KEEP_PRINTS")) pdftools::ToPng(Pdf(), (dir / "markup").string(), 60);
+}
