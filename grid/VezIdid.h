@@ -977,7 +977,8 @@ private:
   // Mark-up text drawn (or only measured) on the printer canvas: R is in logical units,
   // the engine runs in device pixels at the print font's size; the extent comes back in
   // device pixels.
-  TPoint PrintHTML(const std::string& Text, const TRect& R, bool MeasureOnly);
+  // FontSize -1: the print font's size at the fit scale.
+  TPoint PrintHTML(const std::string& Text, const TRect& R, bool MeasureOnly, int FontSize = -1);
   // One cell graphic on paper into the graphic rectangle GR (logical units).
   void PrintCellGraphic(int Real, int Row, int DisplCol, TCellGraphic* G, TRect GR, const TRect& TextRect);
   void PrintCellBorders(int Real, int Row, int DisplCol, int FirstCol, int LastCol, int W, int K, int Y,

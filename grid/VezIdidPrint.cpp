@@ -102,7 +102,19 @@ TPoint TDavEvadurAvuz::PrintCellSize(int Col, int Row) {
   std::string text = HasDataCell(Col, Row) ? std::string() : GetFormattedCell(Col, Row);
   TTextType tt = TextType(text, EnableHTML);
   if (tt == ttFormula) CalcCell(Col, Row, text);
-  if (tt == ttRTF || tt == ttHTML) text = tt == ttHTML ? HTMLStrip(text) : text;
+  if (tt == ttHTML) {
+    // Measured by the mark-up engine in device pixels, within the column when sizes are fixed.
+    const int limit = FPrintSettings->NoAutoSize ? ColWidths(Col) + 12 : 65535;
+    HDC dc = C->GetHandle();
+    POINT box[2] = {{0, 0}, {limit, 65535}};
+    DPtoLP(dc, box, 2);
+    const TPoint ext = PrintHTML(text, TRect{box[0].x, box[0].y, box[1].x, box[1].y}, true);
+    POINT e[2] = {{0, 0}, {ext.X, ext.Y}};
+    DPtoLP(dc, e, 2);
+    TPoint result{std::abs(e[1].x - e[0].x), std::abs(e[1].y - e[0].y)};
+    if (OnCustomCellSize) OnCustomCellSize(this, C, Col, Row, result, true);
+    return result;
+  }
   TFont saved;
   saved.Assign(C->Font());
   TFont font1;
@@ -524,8 +536,12 @@ void TDavEvadurAvuz::PrintHeaderFooter() {
       slots[ps->PageNr] = slots[ps->PageNr] + " " + ps->PagePrefix + " " + s + " " + ps->PageSuffix;
   }
   TStrings* tl = ps->TitleLines();
+  // A title in mark-up is drawn whole by the mark-up engine, across the page.
+  std::string markupTitle;
   if (!ps->TitleText.empty()) {
     add(ps->Title, ps->TitleText);
+  } else if (ps->Title != ppNone && tl->Count() > 0 && TextType(StringListToText(tl), EnableHTML) == ttHTML) {
+    markupTitle = StringListToText(tl);
   } else if (ps->Title != ppNone && tl->Count() > 0) {
     std::string l = tl->Get(0);
     std::string& slot = slots[ps->Title];
@@ -560,12 +576,25 @@ void TDavEvadurAvuz::PrintHeaderFooter() {
   C->Font()->Assign(ps->HeaderFont());
   C->Font()->SetHeight(MapFontHeight(ps->HeaderFont()->GetSize()));
   for (int p : {ppTopLeft, ppTopRight, ppTopCenter}) place(p, -ps->HeaderSize);
-  if (IsTop(ps->Title)) extraLines(-ps->HeaderSize, ps->Title);
+  if (IsTop(ps->Title) && markupTitle.empty()) extraLines(-ps->HeaderSize, ps->Title);
+  if (IsTop(ps->Title) && !markupTitle.empty()) {
+    // Measured first for its height, then drawn under the header line.
+    const TRect area{ps->LeftSize, -ps->HeaderSize, FPP.Width, FPP.Height};
+    const TPoint ext = PrintHTML(markupTitle, area, true, ps->HeaderFont()->GetSize());
+    POINT pts[2] = {{0, 0}, {0, ext.Y}};
+    DPtoLP(C->GetHandle(), pts, 2);
+    const int h = std::abs(pts[1].y - pts[0].y);
+    PrintHTML(markupTitle, TRect{ps->LeftSize, -ps->HeaderSize, FPP.Width, -ps->HeaderSize - h}, false,
+              ps->HeaderFont()->GetSize());
+  }
   C->Font()->Assign(ps->FooterFont());
   C->Font()->SetHeight(MapFontHeight(ps->FooterFont()->GetSize()));
   int fy = FPP.Height + FPP.FooterLine + FPP.Gap + ps->FooterSize;
   for (int p : {ppBottomLeft, ppBottomRight, ppBottomCenter}) place(p, fy);
-  if (IsBottom(ps->Title)) extraLines(fy, ps->Title);
+  if (IsBottom(ps->Title) && markupTitle.empty()) extraLines(fy, ps->Title);
+  if (IsBottom(ps->Title) && !markupTitle.empty())
+    PrintHTML(markupTitle, TRect{ps->LeftSize, FPP.Height + ps->FooterSize, FPP.Width, FPP.Height}, false,
+              ps->FooterFont()->GetSize());
   C->Font()->Assign(&savedFont);
   C->Brush()->SetStyle(savedBrush);
 }

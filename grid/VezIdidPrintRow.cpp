@@ -336,13 +336,14 @@ TRect ToDevice(HDC Dc, const TRect& R) {
 }
 }  // namespace
 
-TPoint TDavEvadurAvuz::PrintHTML(const std::string& Text, const TRect& R, bool MeasureOnly) {
+TPoint TDavEvadurAvuz::PrintHTML(const std::string& Text, const TRect& R, bool MeasureOnly, int FontSize) {
   TCanvas* C = FPP.Canvas;
   HDC dc = C->GetHandle();
-  const TRect d = MeasureOnly ? R : ToDevice(dc, R);
+  const TRect d = ToDevice(dc, R);
   const int size = C->Font()->GetSize();
   TDevicePixels pixels(dc);
-  C->Font()->SetSize(static_cast<int>(std::trunc(FPrintSettings->Font()->GetSize() * FPP.FitScale)));
+  C->Font()->SetSize(FontSize >= 0 ? FontSize
+                                   : static_cast<int>(std::trunc(FPrintSettings->Font()->GetSize() * FPP.FitScale)));
   const TBrushStyle brush = C->Brush()->GetStyle();
   C->Brush()->SetStyle(bsClear);
   std::string anchor, plain, focused, title, ctlID, ctlValue, ctlType;

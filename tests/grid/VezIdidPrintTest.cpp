@@ -336,9 +336,12 @@ TEST_F(PrintTest, MarkupImagesPicturesAndBarsReachThePaper) {
   EXPECT_GT(CountColour(page.get(), [](int r, int g, int b) { return r < 60 && g < 60 && b > 200; }), 8) << "picture";
   EXPECT_GT(CountColour(page.get(), [](int r, int g, int b) { return r > 200 && g < 60 && b > 200; }), 20) << "progress";
 
+  grid->PrintSettings()->TitleLines()->Add("<b>Отчёт</b> о газах");
+  grid->PrintSettings()->Title = ppTopCenter;
   grid->Print();
   const std::string text = pdftools::Text(Pdf());
-  // The mark-up engine prints the words, never the tags.
+  // The mark-up engine prints the words, never the tags: in cells and in the title.
+  EXPECT_NE(text.find("Отчёт о газах"), std::string::npos) << text;
   EXPECT_NE(text.find("Метан"), std::string::npos) << text;
   EXPECT_NE(text.find("этан"), std::string::npos) << text;
   EXPECT_EQ(text.find("<b>"), std::string::npos) << text;
