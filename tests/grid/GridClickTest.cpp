@@ -1,0 +1,244 @@
+// Clicks on the grid by the robot beyond the cell contents: Ctrl+A's click, the selection
+// report of a click, header selection, check boxes, nodes, the grid's own sizing of fixed
+// columns, right clicks, fixed-cell editing, disjunct cells and moving onto the footer.
+#include <string>
+#include <vector>
+
+#include "GridTestSupport.h"
+#include "grid/VezIdidEdit.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win/WinUser.h"
+
+namespace {
+
+class GridClickTest : public GridTest {
+protected:
+  GridClickTest() {
+    grid->SetBounds(10, 10, 420, 300);
+    grid->SetColCount(4);
+    grid->SetRowCount(6);
+    FillCoordinates();
+    grid->HandleNeeded();
+    grid->Repaint();
+    grid->OnSelectionChanged = [this](TObject*, int l, int t, int r, int b) {
+      reports.push_back(TGridRect{l, t, r, b});
+    };
+    grid->OnClickCell = [this](TObject*, int r, int c) { clicks.push_back(TPoint{c, r}); };
+  }
+  TPoint Mid(int c, int r) {
+    const TRect rc = grid->CellRect(c, r);
+    return TPoint{(rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2};
+  }
+  void ClickCell(int c, int r, TRobotShift S = rsNone, TInputButton B = TInputButton::Left) {
+    const TPoint p = Mid(c, r);
+    robot.Click(grid->Handle(), p.X, p.Y, B, S);
+  }
+  TGridTransEdit* FixedEditor() {
+    for (int i = 0; i < grid->ControlCount(); ++i)
+      if (auto* e = dynamic_cast<TGridTransEdit*>(grid->Controls(i))) return e;
+    return nullptr;
+  }
+  TRobot robot;
+  std::vector<TGridRect> reports;
+  std::vector<TPoint> clicks;
+};
+
+TEST_F(GridClickTest, CtrlASelectsTheRangeAndClicksItsBottomRightCell) {
+  grid->SetFocus();
+  robot.PressKey('A', rsCtrl);
+  const TGridRect all{1, 1, 3, 5};
+  EXPECT_EQ(grid->Selection(), all);
+  EXPECT_EQ(grid->Col(), 3);
+  EXPECT_EQ(grid->Row(), 5);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0], (TPoint{3, 5}));
+  // One report, of the whole range (not of the clicked cell on the way).
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], all);
+}
+
+TEST_F(GridClickTest, ClickReportsTheSelectionOnlyWhenItChanged) {
+  ClickCell(2, 3);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], (TGridRect{2, 3, 2, 3}));
+  ClickCell(2, 3);
+  EXPECT_EQ(reports.size(), 1u);
+  ASSERT_FALSE(clicks.empty());
+  EXPECT_EQ(clicks.back(), (TPoint{2, 3}));
+}
+
+TEST_F(GridClickTest, ColumnAndRowHeadersSelectWholeColumnsAndRows) {
+  grid->MouseActions()->ColSelect = grid->MouseActions()->RowSelect = true;
+  ClickCell(2, 0);
+  EXPECT_EQ(grid->Selection(), (TGridRect{2, 1, 2, 5}));
+  ClickCell(3, 0, rsShift);
+  EXPECT_EQ(grid->Selection(), (TGridRect{2, 1, 3, 5}));
+  ClickCell(0, 4);
+  EXPECT_EQ(grid->Selection(), (TGridRect{1, 4, 3, 4}));
+  // Without goRangeSelect a header click selects nothing of the kind.
+  grid->SetOptions(grid->Options() - goRangeSelect);
+  grid->FocusCell(1, 1, true);
+  ClickCell(2, 0);
+  EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 1, 1}));
+}
+
+TEST_F(GridClickTest, CheckBoxClickTogglesOnlyWhenEditableOrAlwaysActive) {
+  grid->AddCheckBox(2, 3, false, false);
+  std::vector<bool> states;
+  grid->OnCheckBoxClick = [&](TObject*, int c, int r, bool s) {
+    EXPECT_EQ(c, 2);
+    EXPECT_EQ(r, 3);
+    states.push_back(s);
+  };
+  const TRect r = grid->CellRect(2, 3);
+  auto clickBox = [&] {
+    for (int x = r.Left; x < r.Right; ++x)
+      if (grid->IsInCheckBox(2, 3, x, (r.Top + r.Bottom) / 2)) {
+        robot.Click(grid->Handle(), x + 1, (r.Top + r.Bottom) / 2);
+        return;
+      }
+    FAIL() << "no check box point";
+  };
+  clickBox();  // neither goEditing nor CheckAlwaysActive
+  EXPECT_TRUE(states.empty());
+  grid->ControlLook()->CheckAlwaysActive = true;
+  clickBox();
+  clickBox();
+  EXPECT_EQ(states, (std::vector<bool>{true, false}));
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_EQ(grid->Row(), 3);
+}
+
+TEST_F(GridClickTest, NodeButtonContractsAndExpandsWithTheBeforeEvents) {
+  grid->SetRowCount(8);
+  grid->AddNode(1, 4);
+  grid->MouseActions()->PreciseNodeClick = false;
+  bool allow = true;
+  int expands = 0, contracts = 0;
+  grid->OnBeforeContractNode = [&](TObject*, int, int, bool& a) { a = allow; };
+  grid->OnContractNode = [&](TObject*, int, int) { ++contracts; };
+  grid->OnExpandNode = [&](TObject*, int, int) { ++expands; };
+  const int rows = grid->RowCount();
+  ClickCell(0, 1);
+  EXPECT_EQ(contracts, 1);
+  EXPECT_TRUE(grid->GetNodeState(1));
+  EXPECT_EQ(grid->RowCount(), rows - 3);
+  ClickCell(0, 1);
+  EXPECT_EQ(expands, 1);
+  EXPECT_EQ(grid->RowCount(), rows);
+  allow = false;
+  ClickCell(0, 1);
+  EXPECT_EQ(contracts, 1);
+  EXPECT_FALSE(grid->GetNodeState(1));
+}
+
+TEST_F(GridClickTest, FixedColumnSizingSetsTheWidthAtTheUpAndTheHandlerMayChangeIt) {
+  int ended = -1;
+  grid->OnEndColumnSize = [&](TObject*, int c) { ended = c; };
+  grid->OnUpdateColumnSize = [&](TObject*, int, int& w) { w = w > 60 ? 60 : w; };
+  const int y = Mid(0, 2).Y;
+  struct Case { int upX, width; } cases[] = {{50, 50}, {90, 60}};
+  for (const Case& c : cases) {
+    grid->FixedColSizingZone = true;  // the mouse move marks the border
+    robot.MouseDown(grid->Handle(), grid->ColWidths(0), y);
+    EXPECT_TRUE(grid->FixedColSizing);
+    robot.MouseUp(grid->Handle(), c.upX, y);
+    EXPECT_FALSE(grid->FixedColSizing);
+    EXPECT_EQ(grid->ColWidths(0), c.width) << c.upX;
+    EXPECT_EQ(ended, 0);
+  }
+}
+
+TEST_F(GridClickTest, RightClickSelectsWithSelectOnRightClickAndNamesTheCell) {
+  std::vector<TPoint> right;
+  grid->OnRightClickCell = [&](TObject*, int r, int c) { right.push_back(TPoint{c, r}); };
+  ClickCell(2, 4, rsNone, TInputButton::Right);
+  EXPECT_EQ(grid->Row(), 1);
+  grid->MouseActions()->SelectOnRightClick = true;
+  ClickCell(2, 4, rsNone, TInputButton::Right);
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_EQ(grid->Row(), 4);
+  EXPECT_EQ(right, (std::vector<TPoint>{{2, 4}, {2, 4}}));
+}
+
+TEST_F(GridClickTest, RightClickOnOneOfSeveralDisjunctRowsKeepsThemForThePopupMenu) {
+  grid->MouseActions()->SelectOnRightClick = true;
+  grid->MouseActions()->SetDisjunctRowSelect(true);
+  auto* menu = new TPopupMenu(form);
+  grid->SetPopupMenu(menu);
+  grid->SetRowSelect(2, true);
+  grid->SetRowSelect(4, true);
+  ClickCell(2, 4, rsNone, TInputButton::Right);
+  EXPECT_TRUE(grid->GetRowSelect(2));
+  EXPECT_TRUE(grid->GetRowSelect(4));
+  ClickCell(2, 3, rsNone, TInputButton::Right);  // an unselected row becomes the only one
+  EXPECT_FALSE(grid->GetRowSelect(2));
+  EXPECT_TRUE(grid->GetRowSelect(3));
+  EXPECT_EQ(grid->GetRowSelectCount(), 1);
+}
+
+TEST_F(GridClickTest, FixedCellEditorOpensByTheConfiguredClickAwayFromSizingBorders) {
+  TGridTransEdit* ed = FixedEditor();
+  ASSERT_NE(ed, nullptr);
+  grid->SetOptions(grid->Options() + goColSizing);
+  grid->MouseActions()->FixedRowsEdit = fceLeftClick;
+  const TRect r = grid->CellRect(2, 0);
+  robot.Click(grid->Handle(), r.Right - 2, (r.Top + r.Bottom) / 2);  // the sizing border
+  EXPECT_FALSE(ed->Visible());
+  ClickCell(2, 0);
+  ASSERT_TRUE(ed->Visible());
+  EXPECT_EQ(ed->Text(), "2:0");
+  EXPECT_EQ(ed->Col, 2);
+  EXPECT_EQ(ed->Row, 0);
+  ed->SetText("Name");
+  ASSERT_TRUE(ed->StopEdit());
+  EXPECT_EQ(grid->Cells(2, 0), "Name");
+  grid->MouseActions()->FixedRowsEdit = fceRightClick;
+  ClickCell(1, 0);
+  EXPECT_FALSE(ed->Visible());
+  ClickCell(1, 0, rsNone, TInputButton::Right);
+  EXPECT_TRUE(ed->Visible());
+  EXPECT_EQ(ed->Col, 1);
+}
+
+TEST_F(GridClickTest, CtrlClicksCollectDisjunctCellsAndAPlainClickStartsOver) {
+  grid->MouseActions()->SetDisjunctCellSelect(true);
+  ClickCell(1, 1);
+  ClickCell(3, 2, rsCtrl);
+  ClickCell(2, 4, rsCtrl);
+  EXPECT_EQ(grid->DisjunctCells().size(), 3u);
+  ClickCell(3, 2, rsCtrl);  // a second Ctrl+click takes it out
+  EXPECT_EQ(grid->DisjunctCells().size(), 2u);
+  ClickCell(2, 2);
+  ASSERT_EQ(grid->DisjunctCells().size(), 1u);
+  EXPECT_EQ(grid->DisjunctCells()[0], (TGridCoord{2, 2}));
+}
+
+TEST_F(GridClickTest, ColumnMoveWithEnhRowColMoveKeepsTheWidthWithTheColumn) {
+  grid->EnhRowColMove = true;
+  grid->SetColWidths(1, 100);
+  grid->SetColWidths(3, 40);
+  grid->MoveColumn(1, 3);
+  EXPECT_EQ(grid->ColWidths(3), 100);
+  EXPECT_EQ(grid->ColWidths(2), 40);
+  EXPECT_EQ(grid->Cells(3, 2), "1:2");
+}
+
+TEST_F(GridClickTest, RowDraggedOntoTheFloatingFooterStaysWhereItWas) {
+  grid->SetOptions(grid->Options() + goRowMoving);
+  grid->FloatingFooter()->SetVisible(true);
+  int moved = 0;
+  grid->OnRowMoved = [&](TObject*, int, int) { ++moved; };
+  const TPoint from = Mid(0, 2), to = Mid(0, 5);
+  robot.Drag(grid->Handle(), POINT{from.X, from.Y}, POINT{to.X, to.Y});
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(grid->Cells(1, 2), "1:2");
+  EXPECT_EQ(grid->Cells(1, 5), "1:5");
+  // A move to another row still works.
+  const TPoint to2 = Mid(0, 4);
+  robot.Drag(grid->Handle(), POINT{from.X, from.Y}, POINT{to2.X, to2.Y});
+  EXPECT_EQ(moved, 1);
+  EXPECT_EQ(grid->Cells(1, 4), "1:2");
+}
+
+}  // namespace
