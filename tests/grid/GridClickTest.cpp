@@ -29,7 +29,10 @@ protected:
     const TRect rc = grid->CellRect(c, r);
     return TPoint{(rc.Left + rc.Right) / 2, (rc.Top + rc.Bottom) / 2};
   }
+  // Lets the double-click time pass, so that the next press is a press of its own.
+  void Rest() { scope.Backend().Advance(GetDoubleClickTime() + 1); }
   void ClickCell(int c, int r, TRobotShift S = rsNone, TInputButton B = TInputButton::Left) {
+    Rest();
     const TPoint p = Mid(c, r);
     robot.Click(grid->Handle(), p.X, p.Y, B, S);
   }
@@ -94,6 +97,7 @@ TEST_F(GridClickTest, CheckBoxClickTogglesOnlyWhenEditableOrAlwaysActive) {
   auto clickBox = [&] {
     for (int x = r.Left; x < r.Right; ++x)
       if (grid->IsInCheckBox(2, 3, x, (r.Top + r.Bottom) / 2)) {
+        Rest();
         robot.Click(grid->Handle(), x + 1, (r.Top + r.Bottom) / 2);
         return;
       }
@@ -140,6 +144,7 @@ TEST_F(GridClickTest, FixedColumnSizingSetsTheWidthAtTheUpAndTheHandlerMayChange
   struct Case { int upX, width; } cases[] = {{50, 50}, {90, 60}};
   for (const Case& c : cases) {
     grid->FixedColSizingZone = true;  // the mouse move marks the border
+    Rest();
     robot.MouseDown(grid->Handle(), grid->ColWidths(0), y);
     EXPECT_TRUE(grid->FixedColSizing);
     robot.MouseUp(grid->Handle(), c.upX, y);
@@ -183,6 +188,7 @@ TEST_F(GridClickTest, FixedCellEditorOpensByTheConfiguredClickAwayFromSizingBord
   grid->SetOptions(grid->Options() + goColSizing);
   grid->MouseActions()->FixedRowsEdit = fceLeftClick;
   const TRect r = grid->CellRect(2, 0);
+  Rest();
   robot.Click(grid->Handle(), r.Right - 2, (r.Top + r.Bottom) / 2);  // the sizing border
   EXPECT_FALSE(ed->Visible());
   ClickCell(2, 0);
@@ -236,6 +242,7 @@ TEST_F(GridClickTest, RowDraggedOntoTheFloatingFooterStaysWhereItWas) {
   EXPECT_EQ(grid->Cells(1, 5), "1:5");
   // A move to another row still works.
   const TPoint to2 = Mid(0, 4);
+  Rest();
   robot.Drag(grid->Handle(), POINT{from.X, from.Y}, POINT{to2.X, to2.Y});
   EXPECT_EQ(moved, 1);
   EXPECT_EQ(grid->Cells(1, 4), "1:2");
