@@ -398,9 +398,10 @@ void TDavEvadurAvuz::StartFixedEdit(int ACol, int ARow) {
   if (!FTransEdit) return;
   if (FTransEdit->Visible() && !FTransEdit->StopEdit()) return;
   const int rc = RealColIndex(ACol) < 0 ? ACol : RealColIndex(ACol);
-  bool readOnly = false;
-  GetCellReadOnly(rc, ARow, readOnly);
-  if (readOnly) return;
+  // A read-only cell or a refusing can-edit event keeps the header as it is.
+  bool canEdit = true;
+  GetCellReadOnly(rc, ARow, canEdit);
+  if (!canEdit) return;
   const TRect r = CellRect(ACol, ARow);
   FTransEdit->SetBounds(r.Left + 1, r.Top + 1, r.Right - r.Left - 2, r.Bottom - r.Top - 2);
   FTransEdit->SetText(GetCellEx(rc, ARow));

@@ -85,6 +85,33 @@ TEST_F(GridClickTest, ColumnAndRowHeadersSelectWholeColumnsAndRows) {
   EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 1, 1}));
 }
 
+TEST_F(GridClickTest, DirectEditOpensTheEditorOnTheFirstClick) {
+  grid->SetOptions(grid->Options() + goEditing);
+  struct Case { bool direct, editing; } cases[] = {{false, false}, {true, true}};
+  int row = 2;
+  for (const Case& c : cases) {
+    grid->HideInplaceEdit();
+    grid->MouseActions()->DirectEdit = c.direct;
+    ClickCell(2, row);
+    EXPECT_EQ(grid->Row(), row);
+    EXPECT_EQ(grid->EditorMode(), c.editing) << c.direct;
+    ++row;
+  }
+}
+
+TEST_F(GridClickTest, EditOnDblClickOnlyEditsOnTheDoubleClickAlone) {
+  grid->SetOptions(grid->Options() + goEditing);
+  grid->MouseActions()->SetEditOnDblClickOnly(true);
+  ClickCell(2, 3);
+  ClickCell(2, 3);
+  EXPECT_FALSE(grid->EditorMode());
+  Rest();
+  const TPoint p = Mid(2, 3);
+  robot.DoubleClick(grid->Handle(), p.X, p.Y);
+  EXPECT_TRUE(grid->EditorMode());
+  EXPECT_EQ(grid->InplaceEditor() ? grid->InplaceEditor()->Text() : std::string(), "2:3");
+}
+
 TEST_F(GridClickTest, CheckBoxClickTogglesOnlyWhenEditableOrAlwaysActive) {
   grid->AddCheckBox(2, 3, false, false);
   std::vector<bool> states;
@@ -205,6 +232,20 @@ TEST_F(GridClickTest, FixedCellEditorOpensByTheConfiguredClickAwayFromSizingBord
   ClickCell(1, 0, rsNone, TInputButton::Right);
   EXPECT_TRUE(ed->Visible());
   EXPECT_EQ(ed->Col, 1);
+}
+
+TEST_F(GridClickTest, FixedCellEditorHonoursReadOnlyAndTheCanEditEvent) {
+  TGridTransEdit* ed = FixedEditor();
+  ASSERT_NE(ed, nullptr);
+  grid->MouseActions()->FixedRowsEdit = fceRightClick;
+  grid->SetReadOnly(1, 0, true);
+  ClickCell(1, 0, rsNone, TInputButton::Right);
+  EXPECT_FALSE(ed->Visible());
+  grid->OnCanEditCell = [](TObject*, int, int c, bool& can) { can = c != 2; };
+  ClickCell(2, 0, rsNone, TInputButton::Right);
+  EXPECT_FALSE(ed->Visible());
+  ClickCell(3, 0, rsNone, TInputButton::Right);
+  EXPECT_TRUE(ed->Visible());
 }
 
 TEST_F(GridClickTest, CtrlClicksCollectDisjunctCellsAndAPlainClickStartsOver) {
