@@ -112,6 +112,47 @@ TEST_F(GridClickTest, EditOnDblClickOnlyEditsOnTheDoubleClickAlone) {
   EXPECT_EQ(grid->InplaceEditor() ? grid->InplaceEditor()->Text() : std::string(), "2:3");
 }
 
+TEST_F(GridClickTest, CellButtonClickIsReportedOnceAtTheUp) {
+  grid->SetOptions(grid->Options() + goEditing);
+  grid->AddButton(2, 3, 40, 16, "Go", haLeft, vaTop);
+  std::vector<TPoint> pressed;
+  grid->OnButtonClick = [&](TObject*, int c, int r) { pressed.push_back(TPoint{c, r}); };
+  const TRect b = grid->ButtonRect(2, 3);
+  Rest();
+  robot.MouseDown(grid->Handle(), b.Left + 3, b.Top + 3);
+  EXPECT_TRUE(pressed.empty());
+  EXPECT_EQ(grid->PressedCell, (TPoint{2, 3}));
+  robot.MouseUp(grid->Handle(), b.Left + 3, b.Top + 3);
+  EXPECT_EQ(pressed, (std::vector<TPoint>{{2, 3}}));
+  EXPECT_EQ(grid->PressedCell, (TPoint{-1, -1}));
+}
+
+TEST_F(GridClickTest, AlwaysVisibleSpinButtonsAskForUpOrDownByTheHalfClicked) {
+  grid->ControlLook()->SpinButtonsAlwaysVisible = true;
+  grid->OnHasSpinEdit = [](TObject*, int c, int r, bool& has) { has = c == 2 && r == 2; };
+  grid->SetRowHeights(2, 40);
+  const TRect r = grid->CellRect(2, 2);
+  struct Case { int x, y; bool up, down; } cases[] = {
+      {r.Right - 5, r.Top + 5, true, false}, {r.Right - 5, r.Bottom - 5, false, true}, {r.Left + 5, r.Top + 5, false, false}};
+  for (const Case& c : cases) {
+    Rest();
+    robot.Click(grid->Handle(), c.x, c.y);
+    EXPECT_EQ(grid->SpinUpRequest, c.up) << c.x << "," << c.y;
+    EXPECT_EQ(grid->SpinDownRequest, c.down) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(GridClickTest, DoubleClickRightOfTheLastColumnAutoSizesIt) {
+  grid->SetOptions(grid->Options() + goColSizing);
+  grid->SetCellEx(3, 2, "a text much wider than the column is");
+  const int w = grid->ColWidths(3);
+  const TRect r = grid->CellRect(3, 0);
+  ASSERT_LT(r.Right + 20, grid->ClientWidth());
+  Rest();
+  robot.DoubleClick(grid->Handle(), r.Right + 20, r.Top + 5);
+  EXPECT_GT(grid->ColWidths(3), w);
+}
+
 TEST_F(GridClickTest, CheckBoxClickTogglesOnlyWhenEditableOrAlwaysActive) {
   grid->AddCheckBox(2, 3, false, false);
   std::vector<bool> states;
