@@ -649,7 +649,9 @@ bool TDavEvadurAvuz::CheckBoxClick(int ACol, int ARow, int X, int Y, bool Allowe
   }
   bool state = false;
   GetCheckBoxState(rc, RealRowIndex(ARow), state);
-  if (!FNavigation->AlwaysEdit && ACol < ColCount() && ARow < RowCount() && (ACol != Col() || ARow != Row()))
+  // The current cell follows to a data cell; a header's check box leaves it where it is.
+  if (!FNavigation->AlwaysEdit && ACol >= FixedCols() && ARow >= FixedRows() && ACol < ColCount() &&
+      ARow < RowCount() && (ACol != Col() || ARow != Row()))
     MoveColRow(ACol, ARow, true, true);
   if (OnCheckBoxClick) OnCheckBoxClick(this, ACol, ARow, state);
   if (HideFocusRect) RepaintCell(ACol, ARow);

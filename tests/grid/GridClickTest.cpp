@@ -181,6 +181,27 @@ TEST_F(GridClickTest, CheckBoxClickTogglesOnlyWhenEditableOrAlwaysActive) {
   EXPECT_EQ(grid->Row(), 3);
 }
 
+TEST_F(GridClickTest, HeaderCheckBoxWithCheckAllCheckChecksTheColumnAndKeepsTheCurrentCell) {
+  grid->ControlLook()->CheckAlwaysActive = true;
+  grid->MouseActions()->CheckAllCheck = true;
+  for (int r = 0; r < grid->RowCount(); ++r) grid->AddCheckBox(2, r, false, false);
+  grid->FocusCell(1, 4, true);
+  const TRect r = grid->CellRect(2, 0);
+  const int y = (r.Top + r.Bottom) / 2;
+  int x = r.Left;
+  while (x < r.Right && !grid->IsInCheckBox(2, 0, x, y)) ++x;
+  ASSERT_LT(x, r.Right);
+  Rest();
+  robot.Click(grid->Handle(), x + 1, y);
+  for (int row = 1; row < grid->RowCount(); ++row) {
+    bool state = false;
+    grid->GetCheckBoxState(2, row, state);
+    EXPECT_TRUE(state) << row;
+  }
+  EXPECT_EQ(grid->Col(), 1);
+  EXPECT_EQ(grid->Row(), 4);
+}
+
 TEST_F(GridClickTest, NodeButtonContractsAndExpandsWithTheBeforeEvents) {
   grid->SetRowCount(8);
   grid->AddNode(1, 4);
