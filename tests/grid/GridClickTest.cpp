@@ -202,6 +202,30 @@ TEST_F(GridClickTest, HeaderCheckBoxWithCheckAllCheckChecksTheColumnAndKeepsTheC
   EXPECT_EQ(grid->Row(), 4);
 }
 
+TEST_F(GridClickTest, FixedDropDownButtonAsksForItsMenuAndDoesNotSort) {
+  grid->HoverFixedCells = hfAll;
+  grid->ControlLook()->FixedDropDownButton = true;
+  grid->SortSettings()->Show = true;
+  std::vector<TPoint> asked;
+  bool keep = false;
+  grid->OnFixedDropDownClick = [&](TObject*, int c, int r, TPopupMenu*&, bool& k) {
+    asked.push_back(TPoint{c, r});
+    k = keep;
+  };
+  const TRect r = grid->CellRect(2, 0);
+  Rest();
+  robot.Click(grid->Handle(), r.Right - 6, (r.Top + r.Bottom) / 2);
+  EXPECT_EQ(asked, (std::vector<TPoint>{{2, 0}}));
+  EXPECT_FALSE(grid->FixedDropDownOpen);
+  EXPECT_EQ(grid->SortSettings()->Column, -1);
+  keep = true;
+  ClickCell(2, 0);  // the middle of the cell is not the drop-down part
+  EXPECT_EQ(asked.size(), 1u);
+  Rest();
+  robot.Click(grid->Handle(), r.Right - 6, (r.Top + r.Bottom) / 2);
+  EXPECT_TRUE(grid->FixedDropDownOpen);
+}
+
 TEST_F(GridClickTest, NodeButtonContractsAndExpandsWithTheBeforeEvents) {
   grid->SetRowCount(8);
   grid->AddNode(1, 4);
