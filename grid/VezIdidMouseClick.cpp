@@ -518,11 +518,12 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
   // Anchors: a plain address with URLShow, or a link of mark-up text under the mouse.
   const std::string text = GetCellEx(rc, row);
   const bool markup = EnableHTML && Upper(text).find('<') != std::string::npos;
-  std::string anchor;
+  std::string anchor, ctlID, ctlValue, ctlType;
+  const bool hasControl = markup && Upper(text).find("<CONTROL") != std::string::npos;
   if (URLShow() && IsURL(text)) {
     anchor = text;
-  } else if (markup && Upper(text).find("<A ") != std::string::npos) {
-    std::string plain, focused, title, ctlID, ctlValue, ctlType;
+  } else if (markup && (Upper(text).find("<A ") != std::string::npos || hasControl)) {
+    std::string plain, focused, title;
     int ex = 0, ey = 0, links = 0, hit = 0;
     TRect hot, ctl;
     const TRect tr{cr.Left + 3, cr.Top + 3, cr.Right, cr.Bottom};
@@ -531,11 +532,33 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
                links, hit, hot, ctl, ctlID, ctlValue, ctlType, nullptr,
                dynamic_cast<TPictureContainer*>(FPictureContainer), HandleAllocated() ? Handle() : nullptr);
   }
+  if (!anchor.empty() && !ctlID.empty()) {
+    // A form control: a check box or radio button changes its value in the cell text, a
+    // button shows pressed until the button up. A control that may not be edited does nothing.
+    bool editable = Options().Contains(goEditing);
+    DoCanEditCell(rc, row, editable);
+    if (!editable) return true;
+    std::string cell = GetCellEx(rc, row);
+    if (ctlType == "BUTTON") {
+      PressedControlCell = TPoint{rc, row};
+      HTMLButtonPressed = true;
+      RepaintCell(col, row);
+    } else if (ctlType == "CHECK") {
+      SetControlValue(cell, ctlID, Upper(ctlValue) == "TRUE" ? "FALSE" : "TRUE");
+      SetCellEx(rc, row, cell);
+    } else if (ctlType == "RADIO") {
+      cell = ClearRadioControls(cell);
+      SetControlValue(cell, ctlID, "TRUE");
+      SetCellEx(rc, row, cell);
+    }
+    if (OnControlClick) OnControlClick(this, row, col, ctlID, ctlType, ctlValue);
+    return true;
+  }
   if (!anchor.empty()) {
     OpenAnchor(col, row, anchor);
     return true;
   }
-  if (markup && Upper(text).find("<CONTROL") != std::string::npos) {
+  if (hasControl) {
     if (OnClickCell) OnClickCell(this, row, col);
     HideInplaceEdit();
     SetSelection(TGridRect{col, row, col, row});

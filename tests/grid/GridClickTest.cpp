@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "foundation/Deahtml.h"
 #include "grid/VezIdidEdit.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/WinUser.h"
@@ -224,6 +225,58 @@ TEST_F(GridClickTest, FixedDropDownButtonAsksForItsMenuAndDoesNotSort) {
   Rest();
   robot.Click(grid->Handle(), r.Right - 6, (r.Top + r.Bottom) / 2);
   EXPECT_TRUE(grid->FixedDropDownOpen);
+}
+
+TEST_F(GridClickTest, FormCheckAndRadioControlsChangeTheirValueInTheCellText) {
+  grid->EnableHTML = true;
+  grid->SetColWidths(2, 200);
+  grid->SetRowHeights(2, 30);
+  grid->SetCellEx(2, 2,
+                  "<CONTROL TYPE=\"CHECK\" ID=\"c\" VALUE=\"FALSE\" WIDTH=\"16\">"
+                  "<CONTROL TYPE=\"RADIO\" ID=\"r1\" VALUE=\"TRUE\" WIDTH=\"16\">"
+                  "<CONTROL TYPE=\"RADIO\" ID=\"r2\" VALUE=\"FALSE\" WIDTH=\"16\">");
+  std::vector<std::string> ids;
+  grid->OnControlClick = [&](TObject*, int r, int c, const std::string& id, const std::string&, const std::string&) {
+    EXPECT_EQ(c, 2);
+    EXPECT_EQ(r, 2);
+    ids.push_back(id);
+  };
+  const TRect r = grid->CellRect(2, 2);
+  // Each control's spot: found by the hit test the click uses.
+  auto spot = [&](const std::string& id) {
+    for (int x = r.Left; x < r.Right; ++x)
+      for (int y = r.Top; y < r.Bottom; y += 2) {
+        std::string a, plain, focused, title, cid, cval, ctype;
+        int ex = 0, ey = 0, links = 0, hit = 0;
+        TRect hot, ctl;
+        HTMLDrawEx(grid->Canvas(), grid->Cells(2, 2), TRect{r.Left + 3, r.Top + 3, r.Right, r.Bottom}, nullptr, x, y, -1,
+                   -1, 1, true, false, false, false, false, false, true, false, 1.0, clBlue, clNone, clNone, clGray, a,
+                   plain, focused, title, ex, ey, links, hit, hot, ctl, cid, cval, ctype, nullptr, nullptr, nullptr);
+        if (cid == id) return TPoint{x, y};
+      }
+    return TPoint{-1, -1};
+  };
+  const TPoint c = spot("c"), r2 = spot("r2");
+  ASSERT_GE(c.X, 0);
+  ASSERT_GE(r2.X, 0);
+  auto value = [&](const std::string& id) {
+    std::string v;
+    GetControlValue(grid->Cells(2, 2), id, v);
+    return v;
+  };
+  Rest();
+  robot.Click(grid->Handle(), c.X, c.Y);
+  EXPECT_EQ(value("c"), "FALSE");  // without goEditing nothing changes
+  EXPECT_TRUE(ids.empty());
+  grid->SetOptions(grid->Options() + goEditing);
+  Rest();
+  robot.Click(grid->Handle(), c.X, c.Y);
+  EXPECT_EQ(value("c"), "TRUE");
+  Rest();
+  robot.Click(grid->Handle(), r2.X, r2.Y);
+  EXPECT_EQ(value("r1"), "FALSE");
+  EXPECT_EQ(value("r2"), "TRUE");
+  EXPECT_EQ(ids, (std::vector<std::string>{"c", "r2"}));
 }
 
 TEST_F(GridClickTest, NodeButtonContractsAndExpandsWithTheBeforeEvents) {
