@@ -2024,6 +2024,31 @@ public:
   bool SizedDuringPress = false;
   TPoint DownPos{-1, -1};
   TGridRect OrigSelection{};
+  // The state one press leaves for the moves and the button up that follow it.
+  bool DragScrollLock = false;       // mouse moves keep LeftCol at DownLeftCol (KeepHorizScroll)
+  int DownLeftCol = -1, DownTopRow = -1;
+  TPoint DownCellOffset{0, 0};       // the press inside the pressed cell
+  TPoint SizingCell{-1, -1};         // the cell whose right or bottom border may be dragged
+  TPoint SizingOrigSize{0, 0};       // its width and height at the press
+  TPoint SizingEdgeOffset{0, 0};     // DownPos minus its right and bottom border
+  int MoveIndex = -1;                // column or row taken for the grid's own moving
+  TPoint MoveTarget{-1, -1};
+  int SelectAnchor = -1;             // column or row where a header selection started
+  bool DisjunctWasSelected = false, DisjunctCleared = false;
+  TPoint PressedCell{-1, -1};        // cell whose fixed-button face or cell button is down
+  bool FixedButtonPressed = false;
+  TRect FixedButtonRect{};
+  TPoint PressedControlCell{-1, -1}; // cell of a pressed mark-up button (real column)
+  bool SpinUpRequest = false, SpinDownRequest = false;
+  bool FixedColSizingZone = false, FixedRowSizingZone = false;  // kept by mouse moves
+  bool FixedColSizing = false, FixedRowSizing = false;
+  int SizingLinePos = 0;
+  TPoint DblClickEditCell{-1, -1};
+  bool InMouseDown = false;          // the framework's mouse-down step runs from MouseDown
+  bool FixedDropDownOpen = false;    // a fixed cell's drop-down menu is open (or kept lit)
+  // Opens the transparent editor on a fixed cell (display column); the text goes back to the
+  // cell when it closes.
+  void StartFixedEdit(int ACol, int ARow);
 
 protected:
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
@@ -2035,6 +2060,20 @@ private:
   bool WMLButtonDown(TMessage& Message);
   void WMLButtonUp(TMessage& Message);
   bool WMLButtonDblClk(TMessage& Message);
+  bool WMRButtonDown(TMessage& Message);
+  bool WMRButtonUp(TMessage& Message);
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DataCellClick(TMessage& Message, int ACol, int ARow, const TRect& CellR, bool Allowed, bool Combo,
+                     bool OnCurrent, bool RangeClick);
+  void HeaderSelect(int ACol, int ARow, bool Shift, const TGridRect& Old);
+  bool CheckBoxClick(int ACol, int ARow, int X, int Y, bool Allowed, TShiftState Shift);
+  void EndFixedSizing(int X, int Y);
+  bool EndOwnMoving(int ACol, int ARow);
+  TGridRect FDownSelection{};
+  // The framework's row drag never ends on the floating footer row.
+  bool EndRowDrag(int& Origin, int& Destination, const TPoint& MousePt) override;
+  bool FMoveEnded = false;
   void ClickSort(int ACol, int ARow, int X, int Y);
   void OpenAnchor(int ACol, int ARow, const std::string& Anchor);
   bool InResizerSquare(int X, int Y);
@@ -2047,7 +2086,6 @@ private:
   int FPanCursorID = 0;
   bool FLeftButtonIsDown = false;
   bool FClickShift = false;
-  TPoint FPressedButton{-1, -1};
   std::vector<int> FResetDepths;
 
   // ---- hover and press of fixed cells (VezIdidMouse.cpp) ----------------------------------

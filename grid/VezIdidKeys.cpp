@@ -520,6 +520,15 @@ void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
           for (int i = r.Top; i <= r.Bottom; ++i) SetRowSelect(i, true);
         SetSelection(r);
         FocusCell(r.Right, r.Bottom, false);
+        // A left click on the bottom-right cell, 2 pixels inside its top-left corner, as the
+        // grid's own mouse steps; the range is selected again after it.
+        const TRect cr = CellRect(r.Right, r.Bottom);
+        FDownSelection = Selection();
+        MouseDown(mbLeft, TShiftState{}, cr.Left + 2, cr.Top + 2);
+        FDownSelection = Selection();
+        MouseUp(mbLeft, TShiftState{}, cr.Left + 2, cr.Top + 2);
+        if (OnClickCell) OnClickCell(this, r.Bottom, r.Right);
+        FocusCell(r.Right, r.Bottom, false);
         SetSelection(r);
       }
     }

@@ -11,6 +11,7 @@
 
 #include "foundation/Deahtml.h"
 #include "grid/VezIdid.h"
+#include "platform/gdi/Edges.h"
 
 namespace {
 constexpr UINT_PTR kPanTimer = 999;
@@ -71,6 +72,9 @@ bool TDavEvadurAvuz::MouseWndProc(TMessage& Message) {
       return true;
     case WM_LBUTTONDBLCLK: return WMLButtonDblClk(Message);
     case WM_RBUTTONDOWN:
+      if (FPanning) EndPan();
+      return WMRButtonDown(Message);
+    case WM_RBUTTONUP: return WMRButtonUp(Message);
     case WM_KEYDOWN:
       if (FPanning) EndPan();
       return false;
@@ -298,23 +302,30 @@ void TDavEvadurAvuz::OpenAnchor(int ACol, int ARow, const std::string& Anchor) {
   else RunLinkOpener(Anchor);
 }
 
-// True when the press was taken here; false lets the framework grid handle it.
+// The left button goes down. The tests run in order and the first that claims the click ends
+// the handling; true when the press was taken here, false lets the framework grid handle it.
 bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
   const int X = Message.XPos(), Y = Message.YPos();
   FLeftButtonIsDown = true;
+  DragScrollLock = true;
+  SpinUpRequest = SpinDownRequest = false;
   MovedDuringPress = SizedDuringPress = false;
   int col = -1, row = -1;
   MouseToCell(X, Y, col, row);
   const TGridRect old = Selection();
+  FDownSelection = old;
   DownPos = TPoint{X, Y};
-  // The resizer square copies the selection; dragging then grows it, the current cell stays.
-  if ((SelectionResizer && SelectionRectangle && InResizerSquare(X, Y)) || (MouseZone == 5 && col >= 0)) {
+  auto startResizer = [&] {
     OrigSelection = old;
     CopySelectionToClipboard();
     ResizerActive = true;
     if (CanFocus()) SetFocus();
     SetMouseCapture(true);
     FGridState = gsSelecting;
+  };
+  // The resizer square copies the selection; dragging then grows it, the current cell stays.
+  if (SelectionResizer && SelectionRectangle && InResizerSquare(X, Y)) {
+    startResizer();
     Message.Result = 1;
     return true;
   }
@@ -325,31 +336,134 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
   bool allow = true;
   if (OnCanClickCell) OnCanClickCell(this, row, col, allow);
   if (!allow) return true;
+  if (MouseZone == 5) {
+    startResizer();
+    return true;
+  }
+  // The normal click.
+  const WPARAM keys = Message.WParam;
+  TShiftState shift;
+  if (keys & MK_SHIFT) shift += ssShift;
+  if (keys & MK_CONTROL) shift += ssCtrl;
+  if (GetKeyState(VK_MENU) < 0) shift += ssAlt;
+  const bool shiftKey = shift.Contains(ssShift), ctrl = shift.Contains(ssCtrl), alt = shift.Contains(ssAlt);
+  if (FMouseActions->DisjunctCellSelect() && !ctrl && !FDisjunctCells.empty()) {
+    FDisjunctCells.clear();
+    Invalidate();
+  }
+  MoveTarget = TPoint{-1, -1};
   OleDragPending = false;
+  PressedCell = TPoint{-1, -1};
+  DownLeftCol = LeftCol();
+  DownTopRow = TopRow();
+  {
+    int sc = -1, sr = -1;
+    if (row == 0) MouseToCell(X - 5, Y, sc, sr);
+    else if (col != 0) MouseToCell(X - 5, Y - 4, sc, sr);
+    else MouseToCell(X, Y - 4, sc, sr);
+    SizingCell = TPoint{sc, sr};
+    if (sc >= 0 && sr >= 0) SizingOrigSize = TPoint{ColWidths(sc), RowHeights(sr)};
+  }
   if (col < 0 || row < 0) {
     HideInplaceEdit();
     return FixedRowAlways;
   }
+  const bool inFixedArea = row < FixedRows() || col < FixedCols();
   const TPoint base = BaseCell(col, row);
   col = base.X;
   row = base.Y;
   const TRect cr = CellRect(col, row);
-  const int rc = RemapCol(col) < 0 ? col : RemapCol(col);
-  if (Designing()) return false;
-  if (IsRadio(rc, row) && (IsEditable(rc, row) || FControlLook->RadioAlwaysActive)) {
-    HideInplaceEdit();
-    HandleRadioClick(rc, row, X - cr.Left, Y - cr.Top);
+  if (FMouseActions->CaretPositioning) CaretOnClick = true;
+  // The grid's own sizing of fixed columns and rows on their borders.
+  if (FixedColSizingZone) {
+    FixedColSizing = true;
+    SizingLinePos = X;
+    DrawSizingLine(X);
     return true;
   }
-  // A press on a selected cell may start a drag: nothing moves before the mouse does.
-  const bool headerSelect = row < FixedRows() && (FMouseActions->ColSelect || FMouseActions->AllSelect);
-  if ((IsSelected(col, row) || (row < FixedRows() && !EnhRowColMove)) && !Options().Contains(goEditing) &&
-      !HasButton(rc, row) && !HasCheckBox(rc, row) && FDragDropSettings->OleDropSource && !headerSelect &&
-      col >= FixedCols() && ((X - cr.Left > 3 && cr.Right - X > 3) || !Options().Contains(goColSizing))) {
-    if (CanFocus()) SetFocus();
-    OleDragPending = true;
-    if (OnClickCell) OnClickCell(this, row, col);
+  if (FixedRowSizingZone) {
+    FixedRowSizing = true;
+    SizingLinePos = Y;
+    DrawSizingLineR(Y);
     return true;
+  }
+  const bool fixedCell = IsFixed(col, row);
+  if (inFixedArea || fixedCell) HideInplaceEdit();
+  const bool fixedInData = fixedCell && !inFixedArea;
+  bool node = IsNode(row);
+  // Fixed cells drawn as buttons look pressed while the button is down.
+  if ((inFixedArea || fixedInData) && FixedAsButtons && Options().Contains(goFixedVertLine) &&
+      Options().Contains(goFixedHorzLine) && !(node && InNodeRect(row, X))) {
+    FixedButtonRect = cr;
+    PressedCell = TPoint{col, row};
+    FixedButtonPressed = true;
+    if (HandleAllocated()) {
+      RECT r{cr.Left, cr.Top, cr.Right, cr.Bottom};
+      HDC dc = Canvas()->GetHandle();
+      DrawEdge(dc, &r, BDR_SUNKENINNER, BF_RIGHT | BF_BOTTOM);
+      DrawEdge(dc, &r, BDR_SUNKENINNER, BF_LEFT | BF_TOP);
+    }
+    node = false;
+  }
+  const int rc = RemapCol(col) < 0 ? col : RemapCol(col);
+  if (!Designing()) {
+    if (FControlLook->SpinButtonsAlwaysVisible && HasSpinEdit(rc, row) && X > cr.Right - 18) {
+      if (cr.Top + (cr.Bottom - cr.Top) / 2 < Y) SpinDownRequest = true;
+      else SpinUpRequest = true;
+    }
+    const bool onNodeButton = col == 0 && node && InNodeRect(row, X);
+    if (onNodeButton && row < FixedRows() && FMouseActions->NodeAllExpandContract) {
+      TCellGraphic* g = GetCellGraphic(0, row);
+      if (g) {
+        if (g->CellBoolean) ExpandAll();
+        else ContractAll();
+        g->CellBoolean = !g->CellBoolean;
+        RepaintCell(0, row);
+      }
+    }
+    if (onNodeButton && row >= FixedRows()) {
+      if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+      if (OnClickCell) OnClickCell(this, row, col);
+      const int realRow = RemapRowInv(row);
+      bool allowNode = true;
+      if (GetNodeState(row)) {
+        if (OnBeforeExpandNode) OnBeforeExpandNode(this, row, realRow, allowNode);
+        if (allowNode) {
+          ExpandNode(realRow);
+          if (OnExpandNode) OnExpandNode(this, row, realRow);
+        }
+      } else {
+        if (OnBeforeContractNode) OnBeforeContractNode(this, row, realRow, allowNode);
+        if (allowNode) {
+          ContractNode(realRow);
+          if (OnContractNode) OnContractNode(this, row, realRow);
+        }
+      }
+      if (FMouseActions->MoveRowOnNodeClick) SetRow(row);
+      return true;
+    }
+    if (IsRadio(rc, row) && (IsEditable(rc, row) || FControlLook->RadioAlwaysActive)) {
+      HideInplaceEdit();
+      HandleRadioClick(rc, row, X - cr.Left, Y - cr.Top);
+      return true;
+    }
+    if (col == 0 && row >= FixedRows() && HasNodes() && !FMouseActions->RowSelect &&
+        !Options().Contains(goRowSizing)) {
+      if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+      if (OnClickCell) OnClickCell(this, row, col);
+      return true;
+    }
+    // A press on a selected cell may start a drag: nothing moves before the mouse does.
+    const bool headerSelect = row < FixedRows() && (FMouseActions->ColSelect || FMouseActions->AllSelect);
+    if ((IsSelected(col, row) || (row < FixedRows() && !EnhRowColMove)) && !Options().Contains(goEditing) &&
+        !HasButton(rc, row) && !HasCheckBox(rc, row) && FDragDropSettings->OleDropSource && !headerSelect &&
+        col >= FixedCols() && ((X - cr.Left > 3 && cr.Right - X > 3) || !Options().Contains(goColSizing))) {
+      if (CanFocus()) SetFocus();
+      if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+      OleDragPending = true;
+      if (OnClickCell) OnClickCell(this, row, col);
+      return true;
+    }
   }
   // Rating: half a star per 9 pixels, never beyond the cell's stars.
   if (HasRating(rc, row) && IsEditable(rc, row)) {
@@ -365,19 +479,51 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
     const TRect b = ButtonRect(col, row);
     if (X >= b.Left && X < b.Right && Y >= b.Top && Y < b.Bottom) {
       PushButton(col, row, true);
-      FPressedButton = TPoint{col, row};
+      PressedCell = TPoint{col, row};
       SetMouseCapture(true);
       if (OnClickCell) OnClickCell(this, row, col);
     }
     return true;
   }
+  if (col >= ColCount() || row >= RowCount()) return false;
+  if (SizingCell.X >= 0 && SizingCell.Y >= 0) {
+    const TRect sr = CellRect(SizingCell.X, SizingCell.Y);
+    SizingEdgeOffset = TPoint{X - sr.Right, Y - sr.Bottom};
+  } else {
+    SizingEdgeOffset = TPoint{X, Y};
+  }
+  // Disjunct rows and columns: the button up decides from what is noted here.
+  if (FMouseActions->DisjunctRowSelect() && row >= FixedRows() && (col != 0 || !FMouseActions->HotmailRowSelect())) {
+    if (shiftKey) {
+      TBaseGrid::WndProc(Message);
+      SetSelection(TGridRect{std::min(col, old.Left), std::min(row, old.Top), std::max(col, old.Left),
+                             std::max(row, old.Top)});
+      return true;
+    }
+    if (ctrl || FMouseActions->DisjunctRowSelectNoCtrl) {
+      DisjunctWasSelected = GetRowSelect(FMouseActions->RowSelectPersistent ? RemapRowInv(row) : row);
+    } else {
+      DisjunctCleared = true;
+      if (!alt) ClearRowSelect();
+    }
+  }
+  if (FMouseActions->DisjunctColSelect() && col >= FixedCols()) {
+    if (ctrl) {
+      DisjunctWasSelected = GetColSelect(col);
+    } else {
+      DisjunctCleared = true;
+      ClearColSelect();
+    }
+  }
   // Anchors: a plain address with URLShow, or a link of mark-up text under the mouse.
   const std::string text = GetCellEx(rc, row);
-  std::string anchor;
+  const bool markup = EnableHTML && Upper(text).find('<') != std::string::npos;
+  std::string anchor, ctlID, ctlValue, ctlType;
+  const bool hasControl = markup && Upper(text).find("<CONTROL") != std::string::npos;
   if (URLShow() && IsURL(text)) {
     anchor = text;
-  } else if (EnableHTML && Upper(text).find("<A ") != std::string::npos) {
-    std::string plain, focused, title, ctlID, ctlValue, ctlType;
+  } else if (markup && (Upper(text).find("<A ") != std::string::npos || hasControl)) {
+    std::string plain, focused, title;
     int ex = 0, ey = 0, links = 0, hit = 0;
     TRect hot, ctl;
     const TRect tr{cr.Left + 3, cr.Top + 3, cr.Right, cr.Bottom};
@@ -386,48 +532,232 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
                links, hit, hot, ctl, ctlID, ctlValue, ctlType, nullptr,
                dynamic_cast<TPictureContainer*>(FPictureContainer), HandleAllocated() ? Handle() : nullptr);
   }
+  if (!anchor.empty() && !ctlID.empty()) {
+    // A form control: a check box or radio button changes its value in the cell text, a
+    // button shows pressed until the button up. A control that may not be edited does nothing.
+    bool editable = Options().Contains(goEditing);
+    DoCanEditCell(rc, row, editable);
+    if (!editable) return true;
+    std::string cell = GetCellEx(rc, row);
+    if (ctlType == "BUTTON") {
+      PressedControlCell = TPoint{rc, row};
+      HTMLButtonPressed = true;
+      RepaintCell(col, row);
+    } else if (ctlType == "CHECK") {
+      SetControlValue(cell, ctlID, Upper(ctlValue) == "TRUE" ? "FALSE" : "TRUE");
+      SetCellEx(rc, row, cell);
+    } else if (ctlType == "RADIO") {
+      cell = ClearRadioControls(cell);
+      SetControlValue(cell, ctlID, "TRUE");
+      SetCellEx(rc, row, cell);
+    }
+    if (OnControlClick) OnControlClick(this, row, col, ctlID, ctlType, ctlValue);
+    return true;
+  }
   if (!anchor.empty()) {
     OpenAnchor(col, row, anchor);
     return true;
   }
-  return false;
+  if (hasControl) {
+    if (OnClickCell) OnClickCell(this, row, col);
+    HideInplaceEdit();
+    SetSelection(TGridRect{col, row, col, row});
+    return true;
+  }
+  MoveIndex = -1;
+  HeaderSelect(col, row, shiftKey, old);
+  DownCellOffset = TPoint{X - cr.Left, Y - cr.Top};
+  bool allowed = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit;
+  GetCellReadOnly(rc, row, allowed);
+  if (CheckBoxClick(col, row, X, Y, allowed, shift)) return true;
+  const bool combo =
+      col >= FixedCols() && row >= FixedRows() && FControlLook->DropDownAlwaysVisible && HasCombo(rc, row);
+  const bool dataCell = col >= FixedCols() && row >= FixedRows();
+  const bool dblOnlyCombo = FMouseActions->EditOnDblClickOnly() && combo;
+  if (dataCell && (allowed || dblOnlyCombo) && (FMouseActions->DirectEdit || combo)) {
+    if (dblOnlyCombo) FDoneEditingPending = false;
+    HideEditor();
+    if (CanFocus()) SetFocus();
+  }
+  const TGridRect sel = Selection();
+  const bool onCurrent = X >= cr.Left && X < cr.Right && Y >= cr.Top && Y < cr.Bottom && sel.Left == col &&
+                         sel.Right == col && sel.Top == row && sel.Bottom == row;
+  bool rangeClick = false;
+  if (!onCurrent && FMouseActions->RangeSelectAndEdit && !fixedCell && !allowed) {
+    rangeClick = true;
+    SetOptions(Options() - goEditing);
+  }
+  if (onCurrent && !allowed && !HasStaticEdit(rc, row)) SetOptions(Options() - goEditing);
+  if (fixedInData) {
+    const bool footer = row == RowCount() - 1 && FFloatingFooter->Visible() &&
+                        FFloatingFooter->FooterStyle == fsFixedLastRow;
+    if (!footer && OnClickCell) OnClickCell(this, row, col);
+    return true;
+  }
+  return DataCellClick(Message, col, row, cr, allowed, combo, onCurrent, rangeClick);
 }
 
-void TDavEvadurAvuz::WMLButtonUp(TMessage& Message) {
-  const int X = Message.XPos(), Y = Message.YPos();
-  MovedDuringPress = false;
-  MouseZone = 0;
-  FLeftButtonIsDown = false;
-  const bool wasPending = OleDragPending;
-  OleDragPending = false;
-  int col = -1, row = -1;
-  MouseToCell(X, Y, col, row);
-  if (FPressedButton.X >= 0) {
-    PushButton(FPressedButton.X, FPressedButton.Y, false);
-    if (col == FPressedButton.X && row == FPressedButton.Y && OnButtonClick)
-      OnButtonClick(this, FPressedButton.X, FPressedButton.Y);
-    FPressedButton = TPoint{-1, -1};
-    SetMouseCapture(false);
+// The selection by the column and row headers and the corner (goRangeSelect on and the mouse
+// zone marked by the mouse move).
+void TDavEvadurAvuz::HeaderSelect(int ACol, int ARow, bool Shift, const TGridRect& Old) {
+  const bool range = Options().Contains(goRangeSelect);
+  const bool corner = ACol < FixedCols() && ARow < FixedRows();
+  const bool rowHeader = ACol < FixedCols() && ARow >= FixedRows();
+  const bool colHeader = ACol >= FixedCols() && ARow < FixedRows();
+  auto finish = [&](const TGridRect& r) {
+    SetSelection(r);
+    FSelectionHidden = false;
+    DoExit();
+    if (ActiveCellShow()) UpdateActiveCells(Old.Left, Old.Top, ARow, ACol);
+  };
+  if (range && corner && FMouseActions->AllSelect && MouseZone == 3) {
+    if (CanFocus()) SetFocus();
+    ExportNotification(0, -1);
+    ExportNotification(1, RowCount() - 1);
+    ExportNotification(4, -1);
+    HideSelection();
+    TGridRect r{FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1};
+    UpdateSelectionRect(r);
+    finish(r);
+  } else if (range && rowHeader && FMouseActions->RowSelect && MouseZone == 2) {
+    if (EditActive() && CanFocus()) SetFocus();
+    HideSelection();
+    if (FMouseActions->DisjunctCellSelect()) FDisjunctCells.clear();
+    const int other = Shift ? Old.Top : ARow;
+    finish(TGridRect{FixedCols(), std::min(ARow, other), ColCount() - 1, std::max(ARow, other)});
+    SelectAnchor = ARow;
+  } else if (range && colHeader && FMouseActions->ColSelect && MouseZone == 1) {
+    if (CanFocus()) SetFocus();
+    HideSelection();
+    if (FMouseActions->DisjunctCellSelect()) FDisjunctCells.clear();
+    int l = ACol, r = ACol;
+    if (Shift) {
+      if (ACol < Old.Left) r = Old.Right;
+      else l = Old.Left;
+    }
+    finish(TGridRect{l, FixedRows(), r, RowCount() - 1});
+    SelectAnchor = ACol;
   }
-  // A pending drag that never started selects the clicked cell.
-  if (wasPending && col >= FixedCols() && row >= FixedRows()) {
-    if (Options().Contains(goRowSelect)) SetSelection(TGridRect{FixedCols(), row, ColCount() - 1, row});
-    else FocusCell(col, row, true);
+  if (colHeader) SelectAnchor = ACol;
+  else if (rowHeader) SelectAnchor = ARow;
+}
+
+// A press on a check box or radio button that may be changed: toggles it and moves the
+// current cell there. True when the press was taken.
+bool TDavEvadurAvuz::CheckBoxClick(int ACol, int ARow, int X, int Y, bool Allowed, TShiftState Shift) {
+  const int rc = RemapCol(ACol) < 0 ? ACol : RemapCol(ACol);
+  const bool hotmail = ACol == 0 && FMouseActions->HotmailRowSelect();
+  if (!(Allowed || FControlLook->CheckAlwaysActive || hotmail)) return false;
+  const bool radio = HasRadioButton(rc, ARow);
+  if (!(HasCheckBox(rc, ARow) || radio) || !IsInCheckBox(rc, ARow, X, Y)) return false;
+  HideInplaceEdit();
+  if (CanFocus()) SetFocus();
+  if (radio) {
+    ToggleRadioButton(rc, ARow, true);
+    if (OnRadioButtonClick) OnRadioButtonClick(this, rc, ARow);
+  } else {
+    ToggleCheck(rc, ARow, true);
   }
-  const TGridState state = GridState();
-  SizedDuringPress = state == gsColSizing || state == gsRowSizing;
-  TBaseGrid::WndProc(Message);
-  if (GridState() == gsSelecting) FGridState = gsNormal;
-  if (ResizerActive) {
-    const TGridRect now = Selection();
-    if (OnSelectionResize) OnSelectionResize(this, OrigSelection, now);
-    PasteSelectionFromClipboard();
-    ResizerActive = false;
-    if (OnSelectionResized) OnSelectionResized(this, OrigSelection, now);
+  if (ShowModified()->Enabled()) {
+    SetRowModified(ARow, true);
+    RepaintCell(0, ARow);
   }
-  const bool shift = (LOWORD(Message.WParam) & MK_SHIFT) != 0;
-  FClickShift = shift;
-  ClickSort(col, row, X, Y);
+  if (hotmail) {
+    SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
+    SetRowSelect(ARow, !GetRowSelect(ARow));
+    if (ARow == Row() && !GetRowSelect(ARow)) {
+      HideSelection();
+      FSelectionHidden = false;
+    }
+  }
+  bool state = false;
+  GetCheckBoxState(rc, RealRowIndex(ARow), state);
+  // The current cell follows to a data cell; a header's check box leaves it where it is.
+  if (!FNavigation->AlwaysEdit && ACol >= FixedCols() && ARow >= FixedRows() && ACol < ColCount() &&
+      ARow < RowCount() && (ACol != Col() || ARow != Row()))
+    MoveColRow(ACol, ARow, true, true);
+  if (OnCheckBoxClick) OnCheckBoxClick(this, ACol, ARow, state);
+  if (HideFocusRect) RepaintCell(ACol, ARow);
+  if (ARow < FixedRows() && FMouseActions->CheckAllCheck) {
+    if (state) CheckAll(rc);
+    else UnCheckAll(rc);
+  }
+  if (OnMouseDown) OnMouseDown(this, mbLeft, Shift, X, Y);
+  Click();
+  return true;
+}
+
+// A press on a data or fixed cell that no test above took: the framework grid selects (and
+// may start editing), then the merged-cell, direct-edit and range rules apply.
+bool TDavEvadurAvuz::DataCellClick(TMessage& Message, int ACol, int ARow, const TRect& CellR, bool Allowed,
+                                   bool Combo, bool OnCurrent, bool RangeClick) {
+  const int X = Message.XPos();
+  const int rc = RemapCol(ACol) < 0 ? ACol : RemapCol(ACol);
+  const bool atEdge = ARow == TopRow() + VisibleRowCount() || ACol == LeftCol() + VisibleColCount() ||
+                      (ACol == LeftCol() && FixedCols() < LeftCol());
+  const bool keepLeft = Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll;
+  const int left = DownLeftCol;
+  if (keepLeft) StartUpdate();
+  struct TRestore {
+    TDavEvadurAvuz* G;
+    bool On;
+    int Left;
+    ~TRestore() {
+      if (!On) return;
+      G->SetLeftCol(Left);
+      G->ResetUpdate();
+    }
+  } restore{this, keepLeft, left};
+  const int top = TopRow();
+  if (!FSelectionHidden) {
+    const bool alwaysEdit = FNavigation->AlwaysEdit;
+    FNavigation->AlwaysEdit = false;
+    try {
+      TBaseGrid::WndProc(Message);
+    } catch (...) {
+      FNavigation->AlwaysEdit = alwaysEdit;
+      throw;
+    }
+    FNavigation->AlwaysEdit = alwaysEdit;
+  }
+  if (GridState() == gsSelecting && atEdge && FMouseActions->NoAutoRangeScroll) FGridState = gsNormal;
+  if (TopRow() != top && FMouseActions->NoScrollOnPartialRow) {
+    SetTopRow(top);
+    Perform(WM_LBUTTONUP, 0, 0);
+  }
+  const bool inside = X - CellR.Left >= 4 && CellR.Right - X >= 4;
+  if ((inside || !Options().Contains(goColSizing) || ARow >= FixedRows()) && OnClickCell) OnClickCell(this, ARow, ACol);
+  if (OnCellValidate) InitValidate(Col(), Row());
+  if (IsMergedCell(rc, ARow) && !IsFixed(ACol, ARow)) {
+    const bool differs = Col() != ACol || Row() != ARow;
+    bool allow = true;
+    if (differs && OnCellChanging) OnCellChanging(this, Row(), Col(), ARow, ACol, allow);
+    if (!allow) return true;
+    bool canSelect = true;
+    if (differs && OnSelectCell) OnSelectCell(this, ACol, ARow, canSelect);
+    if (!Options().Contains(goRowSelect) && canSelect) SetSelection(TGridRect{ACol, ARow, ACol, ARow});
+    if (OnCurrent && Allowed) ShowInplaceEdit();
+  }
+  const bool dataCell = ACol >= FixedCols() && ARow >= FixedRows();
+  const bool dblOnlyCombo = FMouseActions->EditOnDblClickOnly() && Combo;
+  if (X - CellR.Left > 3 && CellR.Right - X > 3 && dataCell && (Allowed || dblOnlyCombo) &&
+      (FMouseActions->DirectEdit || Combo) && !HasStaticEdit(rc, ARow)) {
+    if (dblOnlyCombo && !Options().Contains(goEditing)) {
+      SetOptions(Options() + goEditing);
+      if (CanFocus()) SetFocus();
+    }
+    bool allow = true;
+    if (ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, allow);
+    if (ACol != Col() && OnColChanging) OnColChanging(this, Col(), ACol, allow);
+    if ((ARow != Row() || ACol != Col()) && OnCellChanging) OnCellChanging(this, Row(), Col(), ARow, ACol, allow);
+    if (allow) {
+      SetSelection(TGridRect{ACol, ARow, ACol, ARow});
+      InitValidate(ACol, ARow);
+      ShowEditor();
+    }
+  }
+  if (RangeClick) FGridState = gsSelecting;
+  return true;
 }
 
 void TDavEvadurAvuz::ClickSort(int ACol, int ARow, int X, int Y) {
@@ -549,6 +879,31 @@ bool TDavEvadurAvuz::WMLButtonDblClk(TMessage& Message) {
     }
     TBaseGrid::WndProc(Message);
     if (OnDblClickCell) OnDblClickCell(this, row, col);
+    if (row >= RowCount() || col >= ColCount()) return true;
+    // Editing on a double click.
+    if (FMouseActions->EditOnDblClickOnly()) {
+      const bool range = FMouseActions->RangeSelectAndEdit;
+      FMouseActions->RangeSelectAndEdit = true;
+      try {
+        if (IsEditable(rc, row)) {
+          SetOptions(Options() + goEditing);
+          DblClickEditCell = TPoint{col, row};
+          ShowInplaceEdit();
+        }
+      } catch (...) {
+        FMouseActions->RangeSelectAndEdit = range;
+        throw;
+      }
+      FMouseActions->RangeSelectAndEdit = range;
+    } else if (FMouseActions->RangeSelectAndEdit && IsEditable(rc, row)) {
+      SetOptions(Options() + goEditing);
+      const TPoint b = BaseCell(col, row);
+      const TRect br = CellRect(b.X, b.Y);
+      MouseDown(mbLeft, TShiftState{}, br.Left + 4, br.Top + 4);
+    }
+    if ((row < FixedRows() && FMouseActions->FixedRowsEdit == fceDblClick) ||
+        (col < FixedCols() && FMouseActions->FixedColsEdit == fceDblClick))
+      StartFixedEdit(col, row);
     return true;
   }
   return false;

@@ -261,6 +261,9 @@ void TDavEvadurAvuz::MoveRow(int FromIndex, int ToIndex) {
 }
 
 void TDavEvadurAvuz::RowMoved(int FromIndex, int ToIndex) {
+  // The floating footer stays the last row.
+  if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle == fsFixedLastRow && ToIndex == RowCount() - 1)
+    return;
   // The store moves the row's cells; the framework has moved its height already.
   auto event = std::move(OnRowMoved);
   OnRowMoved = nullptr;
