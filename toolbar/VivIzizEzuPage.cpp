@@ -20,7 +20,10 @@ bool Shown(TDizCustomToolBar* T) { return T->Visible() && T->Width() > 0; }
 }  // namespace
 
 TDizPage::TDizPage(TComponent* AOwner) : TCustomControl(AOwner), FToolBars(std::make_unique<TDbgList>()) {
-  ControlStyle().Include(csAcceptsControls);
+  // A container clips its children, so painting the page never wipes its tool bars' buttons.
+  TControlStyle style = ControlStyle();
+  style.Include(csAcceptsControls);
+  SetControlStyle(style);
   SetDoubleBuffered(true);
   FPrevWidth = Width();
 }

@@ -98,7 +98,9 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
   SetHeight(149);
   SetDoubleBuffered(true);
   SetTabStop(true);
-  ControlStyle().Include(csAcceptsControls);
+  TControlStyle style = ControlStyle();
+  style.Include(csAcceptsControls);
+  SetControlStyle(style);
   FInternalStyler = new TCustomVivIzizEzuStyler(this);
   FInternalStyler->SetName("InternalStyler");
   FInternalStyler->AddControl(this);

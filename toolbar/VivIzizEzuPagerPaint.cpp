@@ -215,7 +215,21 @@ void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
   tf.Assign(A->Font());
   tf.SetColor(text);
   b->Font()->Assign(&tf);
-  DrawGDIPWideText(b, 0, tr, page->Caption(), u"", &tf, page->TabEnabled(), true, FAntiAlias);
+  // The caption is laid out on one line as wide as the tab's natural width, then only the
+  // part inside the text rectangle is copied back: a squeezed tab cuts its caption rather
+  // than wrapping it onto a second line.
+  int content = 0;
+  const int natural = GetRealTabWidth(Index, content) - tr.Left;
+  if (tr.Width() > 0) {
+    TBitmap tb;
+    tb.SetSize(std::max(natural, tr.Width()), H);
+    TCanvas* t = tb.Canvas();
+    t->CopyRect(TRect{0, 0, tr.Width(), H}, b, tr);
+    t->Font()->Assign(&tf);
+    DrawGDIPWideText(t, 0, TRect{0, 0, tb.GetWidth(), H}, page->Caption(), u"", &tf, page->TabEnabled(), true,
+                     FAntiAlias);
+    b->CopyRect(tr, t, TRect{0, 0, tr.Width(), H});
+  }
   const int l = std::max(R.Left, row.Left), r = std::min(R.Right, row.Right);
   C->CopyRect(TRect{l, R.Top, r, R.Bottom}, b, TRect{l - R.Left, 0, r - R.Left, H});
   if (A->ShadowColor() != clNone && face) {
@@ -284,7 +298,7 @@ void TDizPage::Paint() {
 // ---- the scroll button ------------------------------------------------------------------
 TDizPageScrollButton::TDizPageScrollButton(TComponent* AOwner)
     : TCustomControl(AOwner), FAppearance(std::make_unique<TGlowButtonAppearance>()) {
-  ControlStyle() = TControlStyle{csCaptureMouse, csDoubleClicks};
+  SetControlStyle(TControlStyle{csCaptureMouse, csDoubleClicks});
   SetBounds(0, 0, 23, 22);
   SetParentFont(true);
   Font()->SetName("Tahoma");
