@@ -29,6 +29,11 @@ TDizPage::TDizPage(TComponent* AOwner) : TCustomControl(AOwner), FToolBars(std::
 }
 
 TDizPage::~TDizPage() {
+  if (FCloneOf) {
+    if (FCloneOf->FClone == this) FCloneOf->FClone = nullptr;
+  } else {
+    DestroyClone();
+  }
   if (FPager) FPager->RemoveDizPage(this);
 }
 

@@ -21,6 +21,8 @@ bool Contains(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right 
 }  // namespace
 
 int GetPagerInset() { return IsWin7() ? 0 : 4; }
+UINT FloatingRibbonFreeMessage();
+void ForgetPagerMDIWatch(TVivIzizEzuPager* Pager);
 
 // ---- option objects ---------------------------------------------------------------------
 void TDizPageCaption::Assign(TPersistent* Source) {
@@ -92,7 +94,8 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
       FTabSettings(std::make_unique<TVIETabSettings>()),
       FTabGroups(std::make_unique<TTabGroups>(this)),
       FOptionPicture(std::make_unique<TGDIPPicture>()),
-      FOptionDisabledPicture(std::make_unique<TGDIPPicture>()) {
+      FOptionDisabledPicture(std::make_unique<TGDIPPicture>()),
+      FPersistence(std::make_unique<TPersistence>(this)) {
   SetWin7(false);
   SetAlign(alTop);
   SetHeight(149);
@@ -133,6 +136,8 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
 }
 
 TVivIzizEzuPager::~TVivIzizEzuPager() {
+  DestroyFloatingRibbon();
+  ForgetPagerMDIWatch(this);
   for (int i = 0; i < FPages->Count(); ++i) GetDizPages(i)->FPager = nullptr;
   FPages->Clear();
   if (FToolBarStyler) FToolBarStyler->RemoveControl(this);
@@ -147,6 +152,10 @@ void TVivIzizEzuPager::Loaded() {
   InitializeTabsSize();
   UpdateTabSizes();
   InitializeScroller();
+  if (FAutoMDIButtons) {
+    FAutoMDIButtons = false;
+    SetAutoMDIButtons(true);
+  }
 }
 
 void TVivIzizEzuPager::Notification(TComponent* AComponent, TOperation Operation) {
@@ -169,6 +178,13 @@ void TVivIzizEzuPager::WndProc(TMessage& Message) {
       TCustomControl::WndProc(Message);
       Resized();
       return;
+    case WM_NCHITTEST: WMNCHitTest(Message); return;
+    default:
+      if (Message.Msg == FloatingRibbonFreeMessage()) {
+        DestroyFloatingRibbon();
+        return;
+      }
+      break;
     case WM_MOUSEWHEEL:
     case CM_MOUSEWHEEL:
       // The wheel over the ribbon steps between tabs, without wrapping round.
@@ -180,7 +196,6 @@ void TVivIzizEzuPager::WndProc(TMessage& Message) {
         return;
       }
       break;
-    default: break;
   }
   TCustomControl::WndProc(Message);
 }

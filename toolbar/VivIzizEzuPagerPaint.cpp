@@ -5,6 +5,7 @@
 #include "foundation/DizGDIP.h"
 #include "platform/win/Messages.h"
 #include "toolbar/VivIzizEzuDraw.h"
+#include "toolbar/VivIzizEzuForm.h"
 #include "toolbar/VivIzizEzuPager.h"
 
 namespace VivIzizEzu {
@@ -33,6 +34,8 @@ void TVivIzizEzuPager::Paint() {
   DrawCaption(C);
   DrawAllTabs(C);
   DrawActivePageShadow(C);
+  UpdateMDIButtonsShowing();
+  DrawRibbonFormCorners(this, C);
 }
 
 void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
@@ -46,9 +49,11 @@ void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
                a->ColorMirrorTo(), a->BorderColor(), a->Gradient(), a->GradientMirror(), "", a->Font(), true, false,
                FAntiAlias, false);
   // The caption text: right of the groups (centred there), else centred over the bar.
-  TRect tr{cap.Left + FCaption->Indent(), cap.Top, cap.Right - FCaption->RightIndent(), cap.Bottom};
+  // In hide state (a narrow form) the text starts 5 pixels in, left-aligned, without groups.
+  TRect tr{cap.Left + (FHideState ? 5 : FCaption->Indent()), cap.Top,
+           cap.Right - (FHideState ? 0 : FCaption->RightIndent()), cap.Bottom};
   bool groups = false;
-  for (int g = 0; g < FTabGroups->Count(); ++g) {
+  for (int g = 0; g < (FHideState ? 0 : FTabGroups->Count()); ++g) {
     bool l, r;
     const TRect gr = GetTabGroupRect(g, l, r);
     if (gr.Left >= 0) {
@@ -62,7 +67,7 @@ void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
   b->Font()->Assign(&font);
   const int tw = b->TextWidth(text);
   int align = groups ? 2 : 0;
-  if (!groups) tr.Left = std::max(tr.Left, (cap.Width() - tw) / 2);
+  if (!groups && !FHideState) tr.Left = std::max(tr.Left, (cap.Width() - tw) / 2);
   const size_t dash = text.find(" - ");
   if (dash == std::string::npos) {
     font.SetColor(a->TextColor());
@@ -95,7 +100,7 @@ void TVivIzizEzuPager::DrawAllTabs(TCanvas* C) {
     C->FillRect(area);
   }
   if (FCaption->Visible()) Line(C, BlendColor(clWhite, bg->Color(), 70), area.Left, area.Top + 1, area.Right, area.Top + 1);
-  DrawTabGroups(C);
+  if (!FHideState) DrawTabGroups(C);
   for (int i = 0; i < FPages->Count(); ++i) DrawTab(C, i);
 }
 
