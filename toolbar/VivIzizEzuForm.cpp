@@ -132,15 +132,20 @@ void TVivIzizEzuForm::WMNCHitTest(TMessage& Message) {
 }
 
 void TVivIzizEzuForm::WMSize(TMessage& Message) {
-  if (!Designing(this)) {
+  if (!Designing(this) && HandleAllocated()) {
+    // The window's new size (the control's bounds follow only after this message).
+    RECT wr;
+    GetWindowRect(Handle(), &wr);
+    const int W = wr.right - wr.left, H = wr.bottom - wr.top;
     if (TVivIzizEzuPager* p = Pager()) {
-      if (Width() < kNarrowWidth && !p->HideState()) p->SetHideState(true);
-      else if (Width() > kNarrowWidth && p->HideState()) p->SetHideState(false);
+      if (W < kNarrowWidth && !p->HideState()) p->SetHideState(true);
+      else if (W > kNarrowWidth && p->HideState()) p->SetHideState(false);
     }
-    if (!IsVista() && HandleAllocated()) {
+    if (!IsVista()) {
       // Before Vista the rounded corners are the window's own shape.
-      if (WindowState() == wsMaximized && IsFullMaximized()) SetWindowRgn(Handle(), nullptr, Visible());
-      else SetWindowRgn(Handle(), CreateRoundRectRgn(3, 3, Width() - 3, Height() - 3, 6, 6), Visible());
+      const bool full = Message.WParam == SIZE_MAXIMIZED && IsFullMaximized();
+      if (full) SetWindowRgn(Handle(), nullptr, Visible());
+      else SetWindowRgn(Handle(), CreateRoundRectRgn(3, 3, W - 3, H - 3, 6, 6), Visible());
       Invalidate();
     }
   }

@@ -753,6 +753,17 @@ void TCustomForm::WndProc(TMessage& Message) {
     case WM_CLOSE:
       Close();
       return;
+    case WM_GETMINMAXINFO:
+      // The size constraints bound the window's tracking (and so its maximized) size.
+      TScrollingWinControl::WndProc(Message);
+      if (auto* mm = reinterpret_cast<MINMAXINFO*>(Message.LParam)) {
+        TSizeConstraints* c = Constraints();
+        if (c->MinWidth() > 0) mm->ptMinTrackSize.x = c->MinWidth();
+        if (c->MinHeight() > 0) mm->ptMinTrackSize.y = c->MinHeight();
+        if (c->MaxWidth() > 0) mm->ptMaxTrackSize.x = c->MaxWidth();
+        if (c->MaxHeight() > 0) mm->ptMaxTrackSize.y = c->MaxHeight();
+      }
+      return;
     case WM_QUERYENDSESSION:
       Message.Result = CloseQuery() ? 1 : 0;
       return;
