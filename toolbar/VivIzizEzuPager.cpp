@@ -437,6 +437,8 @@ TRect TVivIzizEzuPager::GetTabsRect() const {
   r.Left += inset + FTabSettings->StartMargin() + FPageLeftMargin;
   r.Right -= FTabSettings->EndMargin() + FPageRightMargin + inset;
   if (FShowHelpButton) r.Right = GetHelpBtnRect().Left - 2 - FTabSettings->EndMargin();
+  // Room for the three MDI buttons (16 px, 2 apart).
+  if (FAutoMDIButtons && !ComponentState().Contains(csDesigning)) r.Right -= 3 * (16 + 2) + 5;
   return r;
 }
 

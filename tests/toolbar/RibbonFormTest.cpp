@@ -11,6 +11,7 @@
 #include "platform/backend/Robot.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinUser.h"
 #include "toolbar/VivIzizEzuForm.h"
@@ -160,7 +161,6 @@ TEST_F(RibbonFormTest, MaximizedPlaceAndBorder) {
   // Full-maximized: a plain rectangle (0, 0, W - 6, H - 6), its corner pixel drawn.
   EXPECT_EQ(WindowPixel(form->Handle(), 0, 0), RGB(128, 128, 128));
   EXPECT_EQ(WindowPixel(form->Handle(), form->Width() - 7, 100), RGB(128, 128, 128));
-  SavePng("lorm_ribbon_form_maximized.png");
   form->SetWindowState(wsNormal);
   // Below the work area's width it is not full-maximized: rounded border, 8 x 8 corner.
   form->Constraints()->SetMaxWidth(500);
@@ -171,6 +171,11 @@ TEST_F(RibbonFormTest, MaximizedPlaceAndBorder) {
   EXPECT_NE(WindowPixel(form->Handle(), 0, 0), RGB(128, 128, 128));
   EXPECT_EQ(WindowPixel(form->Handle(), 0, 100), RGB(128, 128, 128));
   EXPECT_EQ(WindowPixel(form->Handle(), 500 - 8, 100), RGB(128, 128, 128));
+  form->SetWindowState(wsNormal);
+  form->Constraints()->SetMaxWidth(0);
+  AddPager();
+  form->SetWindowState(wsMaximized);
+  SavePng("lorm_ribbon_form_maximized.png");
 }
 
 TEST_F(RibbonFormTest, BeforeVistaMaximizedCoversWorkAreaPlusThree) {
@@ -190,10 +195,168 @@ TEST_F(RibbonFormTest, BeforeVistaMaximizedCoversWorkAreaPlusThree) {
   EXPECT_EQ(box.left, 3);
   EXPECT_EQ(box.right, form->Width() - 3);
   DeleteObject(r);
+  // The pager rounds the form's top corners in the styler's FormBorderColor.
+  AddPager();
+  const TColor border = pager->StylerInForce()->FormBorderColor();
+  const int pw = pager->Width();
+  TBitmap bmp(pw, pager->Height());
+  pager->PaintTo(bmp.Canvas()->GetHandle(), 0, 0);  // the window region would hide them
+  for (POINT p : {POINT{0, 0}, POINT{1, 0}, POINT{0, 1}, POINT{pw - 2, 0}, POINT{pw - 1, 0}, POINT{pw - 1, 1}})
+    EXPECT_EQ(bmp.Canvas()->GetPixel(p.x, p.y) & 0xFFFFFF, border) << p.x << "," << p.y;
+  EXPECT_NE(bmp.Canvas()->GetPixel(2, 0) & 0xFFFFFF, border);  // the line leaves out its end
   // Client area: 1 px in at the left and top, 2 at the right and bottom.
   TRect cr = form->ClientRect();
   form->AdjustClientRect(cr);
   EXPECT_EQ(cr, (TRect{1, 1, form->ClientWidth() - 2, form->ClientHeight() - 2}));
+}
+
+// A page with two tool bars of glow buttons, so the floating ribbon has something to show.
+void FillPage(TDizPage* Page, TComponent* Owner) {
+  for (int b = 0; b < 2; ++b) {
+    TVivIzizEzu* t = Page->CreateVivIzizEzu();
+    t->SetCaption("Group " + std::to_string(b + 1));
+    t->SetAutoSizeEx(true);
+    for (int k = 0; k < 2; ++k) {
+      auto* g = new TDovAvarOrodez(Owner);
+      g->SetCaption("Act " + std::to_string(2 * b + k));
+      g->SetAutoSize(true);
+      g->SetParent(t);
+      const TPoint s = g->GetButtonSize(bsLabel);
+      g->SetBounds(g->Left(), g->Top(), s.X, s.Y);
+    }
+    t->SetControlsPosition(true);
+  }
+  Page->UpdateVivIzizEzusPosition();
+}
+
+TEST_F(RibbonFormTest, FloatingRibbonPlaceSizeAndName) {
+  AddPager();
+  pager->SetBounds(0, 0, form->ClientWidth(), 149);
+  form->Show();
+  TDizPage* page = pager->GetActivePage();
+  FillPage(page, form);
+  const int pw = page->Width(), ph = page->Height();
+  const TPoint at = pager->ClientToScreen(TPoint{pager->GetDizPageRect().Left - 2, pager->GetTabsArea().Bottom});
+  pager->ShowFloatingRibbon();
+  TMinimizedRibbonWindow* w = pager->FloatingRibbon();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Name(), "Ribbon_RibbonWindow");
+  EXPECT_EQ(w->Pager(), pager);
+  EXPECT_TRUE(w->Visible());
+  EXPECT_EQ(w->BoundsRect(), (TRect{at.X, at.Y, at.X + pw + 3, at.Y + ph + 3}));
+  // The copy holds the page's tool bars at (2, 0); the page has none meanwhile.
+  ASSERT_NE(w->Page(), nullptr);
+  EXPECT_EQ(w->Page()->Left(), 2);
+  EXPECT_EQ(w->Page()->Top(), 0);
+  EXPECT_EQ(w->Page()->GetVivIzizEzuCount(), 2);
+  EXPECT_EQ(page->GetVivIzizEzus(0)->Parent(), w->Page());
+  EXPECT_EQ(pager->GetVivIzizEzuPageCount(), 3);  // the copy is not one of the pager's pages
+  const DWORD style = DWORD(GetWindowLong(w->Handle(), GWL_STYLE));
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & WS_CHILD);
+  EXPECT_TRUE(GetWindowLong(w->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  if (const char* keep = std::getenv("LORM_KEEP_PNG"))
+    SaveScreenPng((std::filesystem::path(keep).parent_path() / "lorm_ribbon_form_floating.png").string());
+  // Hiding gives the tool bars back to the page and frees the window.
+  pager->HideFloatingRibbon();
+  EXPECT_EQ(pager->FloatingRibbon(), nullptr);
+  EXPECT_EQ(page->Clone(), nullptr);
+  EXPECT_EQ(page->GetVivIzizEzus(0)->Parent(), page);
+  EXPECT_EQ(page->GetVivIzizEzuCount(), 2);
+  // A pager without a name gives its window none.
+  pager->SetName("");
+  pager->CreateFloatingRibbon();
+  ASSERT_NE(pager->FloatingRibbon(), nullptr);
+  EXPECT_EQ(pager->FloatingRibbon()->Name(), "");
+  pager->DestroyFloatingRibbon();
+}
+
+TEST_F(RibbonFormTest, FloatingRibbonClosesWithinATickAfterAClickElsewhere) {
+  AddPager();
+  pager->SetBounds(0, 0, form->ClientWidth(), 149);
+  auto* other = new TForm(form);
+  other->SetBounds(800, 100, 200, 200);
+  form->Show();
+  other->Show();
+  FillPage(pager->GetActivePage(), form);
+  pager->ShowFloatingRibbon();
+  TMinimizedRibbonWindow* w = pager->FloatingRibbon();
+  ASSERT_NE(w, nullptr);
+  SetActiveWindow(w->Handle());
+  Headless().Pump();
+  ASSERT_EQ(pager->FloatingRibbon(), w);
+  robot.Click(other->Handle(), 50, 50);
+  EXPECT_TRUE(w->HideTimer()->Enabled());
+  EXPECT_EQ(pager->FloatingRibbon(), w);  // nothing closes inside the activation message
+  Headless().Advance(10);  // one tick: a 1 ms timer fires after the system's 10 ms minimum
+  Headless().Pump();
+  EXPECT_EQ(pager->FloatingRibbon(), nullptr);
+}
+
+TEST_F(RibbonFormTest, HideTimerFreesTheWindowOnlyAfterItsEventReturns) {
+  AddPager();
+  form->Show();
+  pager->ShowFloatingRibbon();
+  TMinimizedRibbonWindow* w = pager->FloatingRibbon();
+  ASSERT_NE(w, nullptr);
+  // The timer's event hides the window and stops itself; the window and its timer live
+  // on until the posted request is handled after the event.
+  w->HideTimerOnTime(w->HideTimer());
+  EXPECT_EQ(pager->FloatingRibbon(), w);
+  EXPECT_FALSE(w->Visible());
+  EXPECT_FALSE(w->HideTimer()->Enabled());
+  Headless().Pump();
+  EXPECT_EQ(pager->FloatingRibbon(), nullptr);
+}
+
+TEST_F(RibbonFormTest, MDIButtonsBesideTheTabsWhileTheChildIsMaximized) {
+  form->SetFormStyle(fsMDIForm);
+  AddPager();
+  pager->SetBounds(0, 0, form->ClientWidth(), 149);
+  form->Show();
+  SetWindowLongPtr(form->Handle(), GWL_USERDATA, 1234);
+  const TRect tabsBefore = pager->GetTabsRect();
+  pager->SetAutoMDIButtons(true);
+  EXPECT_EQ(pager->GetTabsRect().Right, tabsBefore.Right - 59);
+  EXPECT_EQ(pager->GetMDIButtonsRectRect(), (TRect{-1, -1, -1, -1}));
+  child = new TForm(nullptr);
+  child->SetFormStyle(fsMDIChild);
+  child->Show();
+  Headless().Pump();
+  ASSERT_FALSE(pager->MDIButtonsVisible());
+  // Maximizing alone makes the pager repaint (through the frame's window procedure).
+  child->SetCaption("Doc");
+  child->SetWindowState(wsMaximized);
+  Headless().Pump();  // the pager repaints, seeing the maximized child
+  ASSERT_TRUE(pager->MDIButtonsVisible());
+  const TRect tabs = pager->GetTabsRect();
+  EXPECT_EQ(pager->GetMDIButtonsRectRect(), (TRect{tabs.Right + 2, tabs.Top, tabs.Right + 58, tabs.Bottom}));
+  const int top = tabs.Top + (tabs.Height() - 16) / 2 - 4;
+  const int lefts[3] = {tabs.Right + 2 + 36, tabs.Right + 2, tabs.Right + 2 + 18};  // close, minimize, restore
+  for (int k = 0; k < 3; ++k) {
+    TDovAvarOrodez* b = pager->MDIButton(static_cast<TCaptionButton>(k));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->Visible());
+    EXPECT_TRUE(b->Enabled());
+    EXPECT_EQ(b->BoundsRect(), (TRect{lefts[k], top, lefts[k] + 16, top + 16})) << k;
+  }
+  SavePng("lorm_ribbon_form_mdi.png");
+  // The restore button restores the child; the buttons go.
+  TDovAvarOrodez* restore = pager->MDIButton(cbMaximize);
+  robot.Click(restore->Handle(), 8, 8);
+  EXPECT_EQ(child->WindowState(), wsNormal);
+  Headless().Pump();
+  EXPECT_FALSE(pager->MDIButtonsVisible());
+  EXPECT_FALSE(restore->Visible());
+  // Switching off leaves the form's user data and window region as they were.
+  HRGN region = CreateRoundRectRgn(3, 3, 100, 100, 6, 6);
+  SetWindowRgn(form->Handle(), region, FALSE);
+  pager->SetAutoMDIButtons(false);
+  EXPECT_EQ(GetWindowLongPtr(form->Handle(), GWL_USERDATA), 1234);
+  HRGN r = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_NE(GetWindowRgn(form->Handle(), r), ERROR);
+  DeleteObject(r);
+  EXPECT_EQ(pager->GetTabsRect().Right, tabsBefore.Right);
 }
 
 }  // namespace
