@@ -59,6 +59,9 @@ void TDizPage::PopulateClone() {
 
 void TDizPage::UnPopulateClone() {
   if (!FClone) return;
+  // The copy gives up its layout: it would lay out its remaining tool bars after every one
+  // that leaves.
+  FClone->FAutoPosition = false;
   FTransferGuard = true;
   FClone->FTransferGuard = true;
   const int n = std::min(FClone->FToolBars->Count(), FToolBars->Count());
