@@ -72,8 +72,9 @@ def main():
                          (managed, r.stdout.split()))
         f_win = managed[0]
         g = run_e2e.window_geometry(env, f_win)
-        # The right edge: the form's own border (no system frame), beside the pager.
-        run_e2e.xdo(display, *run_e2e.drag_steps(g[0] + g[2] - 3, g[1] + 200, (80, 0)))
+        # The right edge over the pager: the pager is transparent there, so the form's own
+        # border (it has no system frame) takes the press.
+        run_e2e.xdo(display, *run_e2e.drag_steps(g[0] + g[2] - 3, g[1] + 60, (80, 0)))
         want = (g[0], g[1], g[2] + 80, g[3])
         got = run_e2e.wait_geometry(env, f_win, want)
         if got != want:
