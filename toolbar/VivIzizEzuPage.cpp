@@ -1,6 +1,7 @@
 // The ribbon page: its tab's data, the tool bars standing on it side by side, and the
 // fitting of those bars to the page width (size variants, compact mode, scrolling).
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 #include "platform/rtl/Exceptions.h"
@@ -20,12 +21,20 @@ bool Shown(TDizCustomToolBar* T) { return T->Visible() && T->Width() > 0; }
 }  // namespace
 
 TDizPage::TDizPage(TComponent* AOwner) : TCustomControl(AOwner), FToolBars(std::make_unique<TDbgList>()) {
-  ControlStyle().Include(csAcceptsControls);
+  // A container clips its children, so painting the page never wipes its tool bars' buttons.
+  TControlStyle style = ControlStyle();
+  style.Include(csAcceptsControls);
+  SetControlStyle(style);
   SetDoubleBuffered(true);
   FPrevWidth = Width();
 }
 
 TDizPage::~TDizPage() {
+  if (FCloneOf) {
+    if (FCloneOf->FClone == this) FCloneOf->FClone = nullptr;
+  } else {
+    DestroyClone();
+  }
   if (FPager) FPager->RemoveDizPage(this);
 }
 
@@ -215,13 +224,16 @@ void TDizPage::GetSequencialToolBarList(TList* List) {
   if (!List) return;
   List->Clear();
   const bool designing = ComponentState().Contains(csDesigning);
+  // By Left; tool bars at the same Left keep their control order (a stable sort, in
+  // n log n: pages with many tool bars ask for this list often).
+  std::vector<TVivIzizEzu*> bars;
+  bars.reserve(ControlCount());
   for (int i = 0; i < ControlCount(); ++i) {
     auto* t = dynamic_cast<TVivIzizEzu*>(Controls(i));
-    if (!t || (!t->Visible() && !designing) || List->IndexOf(t) >= 0) continue;
-    int j = 0;
-    while (j < List->Count() && BarAt(*List, j)->Left() <= t->Left()) ++j;
-    List->Insert(j, t);
+    if (t && (t->Visible() || designing)) bars.push_back(t);
   }
+  std::stable_sort(bars.begin(), bars.end(), [](TVivIzizEzu* a, TVivIzizEzu* b) { return a->Left() < b->Left(); });
+  for (TVivIzizEzu* t : bars) List->Add(t);
 }
 
 bool TDizPage::ALLVIESmallestVariant() {

@@ -21,6 +21,8 @@ bool Contains(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right 
 }  // namespace
 
 int GetPagerInset() { return IsWin7() ? 0 : 4; }
+UINT FloatingRibbonFreeMessage();
+void ForgetPagerMDIWatch(TVivIzizEzuPager* Pager);
 
 // ---- option objects ---------------------------------------------------------------------
 void TDizPageCaption::Assign(TPersistent* Source) {
@@ -92,13 +94,16 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
       FTabSettings(std::make_unique<TVIETabSettings>()),
       FTabGroups(std::make_unique<TTabGroups>(this)),
       FOptionPicture(std::make_unique<TGDIPPicture>()),
-      FOptionDisabledPicture(std::make_unique<TGDIPPicture>()) {
+      FOptionDisabledPicture(std::make_unique<TGDIPPicture>()),
+      FPersistence(std::make_unique<TPersistence>(this)) {
   SetWin7(false);
   SetAlign(alTop);
   SetHeight(149);
   SetDoubleBuffered(true);
   SetTabStop(true);
-  ControlStyle().Include(csAcceptsControls);
+  TControlStyle style = ControlStyle();
+  style.Include(csAcceptsControls);
+  SetControlStyle(style);
   FInternalStyler = new TCustomVivIzizEzuStyler(this);
   FInternalStyler->SetName("InternalStyler");
   FInternalStyler->AddControl(this);
@@ -131,6 +136,8 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
 }
 
 TVivIzizEzuPager::~TVivIzizEzuPager() {
+  DestroyFloatingRibbon();
+  ForgetPagerMDIWatch(this);
   for (int i = 0; i < FPages->Count(); ++i) GetDizPages(i)->FPager = nullptr;
   FPages->Clear();
   if (FToolBarStyler) FToolBarStyler->RemoveControl(this);
@@ -145,6 +152,10 @@ void TVivIzizEzuPager::Loaded() {
   InitializeTabsSize();
   UpdateTabSizes();
   InitializeScroller();
+  if (FAutoMDIButtons) {
+    FAutoMDIButtons = false;
+    SetAutoMDIButtons(true);
+  }
 }
 
 void TVivIzizEzuPager::Notification(TComponent* AComponent, TOperation Operation) {
@@ -167,6 +178,13 @@ void TVivIzizEzuPager::WndProc(TMessage& Message) {
       TCustomControl::WndProc(Message);
       Resized();
       return;
+    case WM_NCHITTEST: WMNCHitTest(Message); return;
+    default:
+      if (Message.Msg == FloatingRibbonFreeMessage()) {
+        DestroyFloatingRibbon();
+        return;
+      }
+      break;
     case WM_MOUSEWHEEL:
     case CM_MOUSEWHEEL:
       // The wheel over the ribbon steps between tabs, without wrapping round.
@@ -178,7 +196,6 @@ void TVivIzizEzuPager::WndProc(TMessage& Message) {
         return;
       }
       break;
-    default: break;
   }
   TCustomControl::WndProc(Message);
 }
@@ -420,6 +437,8 @@ TRect TVivIzizEzuPager::GetTabsRect() const {
   r.Left += inset + FTabSettings->StartMargin() + FPageLeftMargin;
   r.Right -= FTabSettings->EndMargin() + FPageRightMargin + inset;
   if (FShowHelpButton) r.Right = GetHelpBtnRect().Left - 2 - FTabSettings->EndMargin();
+  // Room for the three MDI buttons (16 px, 2 apart).
+  if (FAutoMDIButtons && !ComponentState().Contains(csDesigning)) r.Right -= 3 * (16 + 2) + 5;
   return r;
 }
 

@@ -263,6 +263,13 @@ public:
   int HoverAmount() const { return FHover; }
   int ClickAmount() const { return FClick; }
 
+  // The copy shown by the floating ribbon (VivIzizEzuPagerFloating.cpp): it takes the
+  // page's tool bars while it exists and gives them back when destroyed.
+  TDizPage* CreateClone(TWinControl* AParent);
+  void DestroyClone();
+  TDizPage* Clone() const { return FClone; }
+  TDizPage* CloneOf() const { return FCloneOf; }
+
 protected:
   void Paint() override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
@@ -270,6 +277,11 @@ protected:
 
 private:
   friend class TVivIzizEzuPager;
+  void PopulateClone();
+  void UnPopulateClone();
+  TDizPage* FClone = nullptr;
+  TDizPage* FCloneOf = nullptr;
+  bool FSavedAutoPosition = true;
   int FreeSpace(TList& L);
   TVivIzizEzuPager* FPager = nullptr;
   std::unique_ptr<TDbgList> FToolBars;
@@ -405,7 +417,7 @@ public:
   void UpdateHelpButton();
   TRect GetHelpBtnRect() const;
   TDovAvarOrodez* HelpButton() const { return FHelpButton; }
-  bool AutoMDIButtons() const { return false; }
+  bool AutoMDIButtons() const { return FAutoMDIButtons; }
   bool MinimizeApplication = true;
 
   TNotifyEvent OnChange, OnCloseButtonClick, OnMinButtonClick, OnMaxButtonClick, OnHelpClick;
@@ -419,6 +431,40 @@ public:
   void DrawTabGroups(TCanvas* C);
   void DrawActivePageShadow(TCanvas* C);
 
+  // ---- ribbon form, hide state, MDI buttons, saved state and floating ribbon ----------
+  // (VivIzizEzuPagerForm.cpp, VivIzizEzuPagerFloating.cpp)
+  // Hide state: only the caption bar shows (a narrow ribbon form).
+  bool HideState() const { return FHideState; }
+  void SetHideState(bool Value);
+  // The pager's border is transparent to hit testing, so the form's sizing border under it
+  // takes the mouse.
+  void WMNCHitTest(TMessage& Message);
+  void UpdateShapeButton();
+  // MDI buttons of the parent form's maximized active MDI child, right of the tabs.
+  void SetAutoMDIButtons(bool Value);
+  bool MDIButtonsVisible() const { return FMDIButtonsShown; }
+  void SetMDIButtonsVisible(bool Value);
+  TRect GetMDIButtonsRectRect() const;
+  void UpdateMDIButtonsShowing();
+  void UpdateMDIButtons(bool RebuildGlyphs);
+  TDovAvarOrodez* MDIButton(TCaptionButton Which) const { return FMDIBtn[Which]; }
+  void OnMDICloseBtnClick(TObject* Sender);
+  void OnMDIMaxBtnClick(TObject* Sender);
+  void OnMDIMinBtnClick(TObject* Sender);
+  // Where "Minimized" and "ShowQATBelow" are kept.
+  TPersistence* Persistence() const { return FPersistence.get(); }
+  void SetPersistence(TPersistence* Value) { FPersistence->Assign(Value); }
+  // The floating ribbon: the active page shown in a pop-up under the tabs.
+  void CreateFloatingRibbon();
+  void ShowFloatingRibbon();
+  void HideFloatingRibbon();
+  void DestroyFloatingRibbon();
+  bool IsFloatingRibbonShowing() const;
+  class TMinimizedRibbonWindow* FloatingRibbon() const { return FFloatingRibbon; }
+  // The pager height the page area is laid out for (before hide state, when on).
+  int ExpandedPagerHeight() const { return FHideState ? FHeightBeforeHide : Height(); }
+  // ---- end of the ribbon form block ----------------------------------------------------
+
 protected:
   void Paint() override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
@@ -427,6 +473,16 @@ protected:
 
 private:
   friend class TDizPage;
+  friend class TMinimizedRibbonWindow;
+  // Ribbon form block: fields.
+  bool FHideState = false;
+  int FHeightBeforeHide = 0;
+  bool FQATVisibleBeforeHide = false, FShapeVisibleBeforeHide = false;
+  bool FAutoMDIButtons = false, FMDIButtonsShown = false;
+  TDovAvarOrodez* FMDIBtn[3] = {nullptr, nullptr, nullptr};
+  TCustomImageList* FMDIGlyphs = nullptr;
+  std::unique_ptr<TPersistence> FPersistence;
+  class TMinimizedRibbonWindow* FFloatingRibbon = nullptr;
   void Resized();
   bool Loaded_() const { return FLoadedFlag; }
   TCustomTabAppearance* TabAppearanceOf(int Index) const;

@@ -5,6 +5,7 @@
 #include "foundation/DizGDIP.h"
 #include "platform/win/Messages.h"
 #include "toolbar/VivIzizEzuDraw.h"
+#include "toolbar/VivIzizEzuForm.h"
 #include "toolbar/VivIzizEzuPager.h"
 
 namespace VivIzizEzu {
@@ -33,6 +34,8 @@ void TVivIzizEzuPager::Paint() {
   DrawCaption(C);
   DrawAllTabs(C);
   DrawActivePageShadow(C);
+  UpdateMDIButtonsShowing();
+  DrawRibbonFormCorners(this, C);
 }
 
 void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
@@ -46,9 +49,11 @@ void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
                a->ColorMirrorTo(), a->BorderColor(), a->Gradient(), a->GradientMirror(), "", a->Font(), true, false,
                FAntiAlias, false);
   // The caption text: right of the groups (centred there), else centred over the bar.
-  TRect tr{cap.Left + FCaption->Indent(), cap.Top, cap.Right - FCaption->RightIndent(), cap.Bottom};
+  // In hide state (a narrow form) the text starts 5 pixels in, left-aligned, without groups.
+  TRect tr{cap.Left + (FHideState ? 5 : FCaption->Indent()), cap.Top,
+           cap.Right - (FHideState ? 0 : FCaption->RightIndent()), cap.Bottom};
   bool groups = false;
-  for (int g = 0; g < FTabGroups->Count(); ++g) {
+  for (int g = 0; g < (FHideState ? 0 : FTabGroups->Count()); ++g) {
     bool l, r;
     const TRect gr = GetTabGroupRect(g, l, r);
     if (gr.Left >= 0) {
@@ -62,7 +67,7 @@ void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
   b->Font()->Assign(&font);
   const int tw = b->TextWidth(text);
   int align = groups ? 2 : 0;
-  if (!groups) tr.Left = std::max(tr.Left, (cap.Width() - tw) / 2);
+  if (!groups && !FHideState) tr.Left = std::max(tr.Left, (cap.Width() - tw) / 2);
   const size_t dash = text.find(" - ");
   if (dash == std::string::npos) {
     font.SetColor(a->TextColor());
@@ -95,7 +100,7 @@ void TVivIzizEzuPager::DrawAllTabs(TCanvas* C) {
     C->FillRect(area);
   }
   if (FCaption->Visible()) Line(C, BlendColor(clWhite, bg->Color(), 70), area.Left, area.Top + 1, area.Right, area.Top + 1);
-  DrawTabGroups(C);
+  if (!FHideState) DrawTabGroups(C);
   for (int i = 0; i < FPages->Count(); ++i) DrawTab(C, i);
 }
 
@@ -215,7 +220,21 @@ void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
   tf.Assign(A->Font());
   tf.SetColor(text);
   b->Font()->Assign(&tf);
-  DrawGDIPWideText(b, 0, tr, page->Caption(), u"", &tf, page->TabEnabled(), true, FAntiAlias);
+  // The caption is laid out on one line as wide as the tab's natural width, then only the
+  // part inside the text rectangle is copied back: a squeezed tab cuts its caption rather
+  // than wrapping it onto a second line.
+  int content = 0;
+  const int natural = GetRealTabWidth(Index, content) - tr.Left;
+  if (tr.Width() > 0) {
+    TBitmap tb;
+    tb.SetSize(std::max(natural, tr.Width()), H);
+    TCanvas* t = tb.Canvas();
+    t->CopyRect(TRect{0, 0, tr.Width(), H}, b, tr);
+    t->Font()->Assign(&tf);
+    DrawGDIPWideText(t, 0, TRect{0, 0, tb.GetWidth(), H}, page->Caption(), u"", &tf, page->TabEnabled(), true,
+                     FAntiAlias);
+    b->CopyRect(tr, t, TRect{0, 0, tr.Width(), H});
+  }
   const int l = std::max(R.Left, row.Left), r = std::min(R.Right, row.Right);
   C->CopyRect(TRect{l, R.Top, r, R.Bottom}, b, TRect{l - R.Left, 0, r - R.Left, H});
   if (A->ShadowColor() != clNone && face) {
@@ -284,7 +303,7 @@ void TDizPage::Paint() {
 // ---- the scroll button ------------------------------------------------------------------
 TDizPageScrollButton::TDizPageScrollButton(TComponent* AOwner)
     : TCustomControl(AOwner), FAppearance(std::make_unique<TGlowButtonAppearance>()) {
-  ControlStyle() = TControlStyle{csCaptureMouse, csDoubleClicks};
+  SetControlStyle(TControlStyle{csCaptureMouse, csDoubleClicks});
   SetBounds(0, 0, 23, 22);
   SetParentFont(true);
   Font()->SetName("Tahoma");

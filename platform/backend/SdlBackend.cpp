@@ -225,6 +225,13 @@ static SDL_HitTestResult SdlHitTest(SDL_Window* window, const SDL_Point* point, 
     POINT screen{wr.left + point->x, wr.top + point->y};
     HWND target = DeepestChildAt(h, screen);
     int hit = int(SendMessage(target, WM_NCHITTEST, 0, PointToLParam(screen)));
+    // A child transparent there hands the point on to its parent (the pager's edges over
+    // the form's own sizing border).
+    while (hit == HTTRANSPARENT && target != h && IsWindow(target)) {
+      target = GetParent(target);
+      if (!target) return SDL_HITTEST_NORMAL;
+      hit = int(SendMessage(target, WM_NCHITTEST, 0, PointToLParam(screen)));
+    }
     if (!IsWindow(h)) return SDL_HITTEST_NORMAL;
     // A child's caption or border (a panel that moves or sizes inside its form) is the
     // child's own: its moving and sizing loops run, not the window manager's on the form.
@@ -235,7 +242,8 @@ static SDL_HitTestResult SdlHitTest(SDL_Window* window, const SDL_Point* point, 
     // The second press of a double click on the caption stays ours: handed to the window
     // manager as a move, it would never reach the window.
     if (hit == HTCAPTION && self->CaptionPressed(h, screen)) return SDL_HITTEST_NORMAL;
-    bool sizable = (GetWindowLong(h, GWL_STYLE) & WS_THICKFRAME) != 0;
+    // A sizing border the window answers is its to be sized by, thick frame or not.
+    const bool sizable = true;
     return static_cast<SDL_HitTestResult>(SdlHitTestResultFor(hit, sizable));
   } catch (...) {
     // Nothing may unwind through SDL's C frames.
@@ -337,13 +345,18 @@ void TSdlBackend::Create(HWND h) {
   TMapped m;
   // Owned windows without a caption (menus, drop-downs, hints) float above everything
   // at screen coordinates, unmanaged by the window manager.
-  m.Popup = owner && (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION;
+  // One with a system menu but no caption (a form that draws its own) stays a managed
+  // top-level window with a taskbar entry.
+  m.Popup = owner && (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && !(style & WS_SYSMENU);
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
   if (m.Popup) {
     bool hint = (ex & WS_EX_NOACTIVATE) || GetClassNameStr(h) == "THintWindow";
     flags |= (hint ? SDL_WINDOW_TOOLTIP : SDL_WINDOW_POPUP_MENU) | SDL_WINDOW_SKIP_TASKBAR;
   } else {
-    if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+    // A window drawing its own frame answers its sizing borders itself: the window
+    // manager must let it be resized.
+    bool ownFrame = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && (style & WS_SYSMENU);
+    if ((style & WS_THICKFRAME) || ownFrame) flags |= SDL_WINDOW_RESIZABLE;
     if (ex & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
     if (ex & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   }

@@ -1,6 +1,7 @@
 #include "platform/vcl/Forms.h"
 
 #include <algorithm>
+#include <set>
 #include <iostream>
 
 #include "platform/gdi/Drawing.h"
@@ -745,13 +746,46 @@ void TCustomForm::SetActive(bool Value) {
 
 void TCustomForm::KeyDown(WORD& Key, TShiftState Shift) { TScrollingWinControl::KeyDown(Key, Shift); }
 
+// MDI children last seen maximized (a handle leaves with its window).
+static std::set<HWND>& ZoomedMDIChildren() {
+  static std::set<HWND> zoomed;
+  return zoomed;
+}
+
 void TCustomForm::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_NCDESTROY && HandleAllocated()) ZoomedMDIChildren().erase(Handle());
   switch (Message.Msg) {
     case WM_ACTIVATE:
       if (FFormStyle != fsMDIForm) SetActive(LOWORD(Message.WParam) != WA_INACTIVE);
       return;
     case WM_CLOSE:
       Close();
+      return;
+    case WM_SIZE:
+      // An MDI child maximized or restored changes what its frame shows beside its menu
+      // (the child's window buttons): the frame's frame is recalculated, as the system does.
+      if (FFormStyle == fsMDIChild && HandleAllocated()) {
+        std::set<HWND>& zoomed = ZoomedMDIChildren();
+        const bool now = Message.WParam == SIZE_MAXIMIZED, was = zoomed.count(Handle()) > 0;
+        if (now != was) {
+          if (now) zoomed.insert(Handle());
+          else zoomed.erase(Handle());
+          if (TCustomForm* frame = MDIFrame(); frame && frame->HandleAllocated())
+            SetWindowPos(frame->Handle(), nullptr, 0, 0, 0, 0,
+                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+      }
+      break;
+    case WM_GETMINMAXINFO:
+      // The size constraints bound the window's tracking (and so its maximized) size.
+      TScrollingWinControl::WndProc(Message);
+      if (auto* mm = reinterpret_cast<MINMAXINFO*>(Message.LParam)) {
+        TSizeConstraints* c = Constraints();
+        if (c->MinWidth() > 0) mm->ptMinTrackSize.x = c->MinWidth();
+        if (c->MinHeight() > 0) mm->ptMinTrackSize.y = c->MinHeight();
+        if (c->MaxWidth() > 0) mm->ptMaxTrackSize.x = c->MaxWidth();
+        if (c->MaxHeight() > 0) mm->ptMaxTrackSize.y = c->MaxHeight();
+      }
       return;
     case WM_QUERYENDSESSION:
       Message.Result = CloseQuery() ? 1 : 0;

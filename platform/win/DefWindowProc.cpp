@@ -235,7 +235,10 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (HIWORD(DWORD_PTR(lp)) == WM_LBUTTONDOWN) MessageBeep(0);
         return TRUE;
       }
-      SetCursor((h->Style & WS_THICKFRAME) ? SizeCursor(hit) : LoadCursor(nullptr, IDC_ARROW));
+      // A sizing border answered by a window without a thick frame (one that draws its own
+      // frame) sizes it all the same.
+      bool border = hit >= HTLEFT && hit <= HTBOTTOMRIGHT;
+      SetCursor((h->Style & WS_THICKFRAME) || border ? SizeCursor(hit) : LoadCursor(nullptr, IDC_ARROW));
       return TRUE;
     }
     case WM_ERASEBKGND: {
@@ -360,8 +363,10 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETMINMAXINFO: {
       auto* mm = reinterpret_cast<MINMAXINFO*>(lp);
       if (mm) {
-        SIZE s = CurrentBackend().ScreenSize();
-        mm->ptMaxSize = POINT{s.cx, s.cy};
+        // The maximized place is the work area (the screen origin is the monitor's).
+        RECT work = CurrentBackend().WorkArea();
+        mm->ptMaxPosition = POINT{work.left, work.top};
+        mm->ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
         mm->ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
         mm->ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
       }

@@ -790,7 +790,20 @@ static RECT MaximizedRect(HWND h) {
     GetClientRect(h->Parent, &r);
     return r;
   }
-  return CurrentBackend().WorkArea();  // nothing off-screen: the frame goes instead
+  // A top-level window decides its maximized place (WM_GETMINMAXINFO), starting from the
+  // work area: nothing off-screen, the frame goes instead. The maximized size never
+  // exceeds the largest tracking size.
+  RECT work = CurrentBackend().WorkArea();
+  MINMAXINFO mm{};
+  mm.ptMaxPosition = POINT{work.left, work.top};
+  mm.ptMaxSize = POINT{RectWidth(work), RectHeight(work)};
+  mm.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  mm.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+  SendMessage(h, WM_GETMINMAXINFO, 0, LPARAM(&mm));
+  if (!Valid(h)) return work;
+  int cx = std::max(1, int(std::min(mm.ptMaxSize.x, mm.ptMaxTrackSize.x)));
+  int cy = std::max(1, int(std::min(mm.ptMaxSize.y, mm.ptMaxTrackSize.y)));
+  return MakeRect(mm.ptMaxPosition.x, mm.ptMaxPosition.y, mm.ptMaxPosition.x + cx, mm.ptMaxPosition.y + cy);
 }
 
 BOOL ShowWindow(HWND h, int cmd) {

@@ -1,0 +1,74 @@
+// A ribbon form on the SDL display back end, for the end-to-end test of its own sizing
+// borders and its maximized place under a window manager:
+//
+//   e2e_ribbon_form --log FILE --at X,Y
+//
+// The log ends its start with "ready"; "m" maximizes or restores the form; the form closes
+// on the window manager's close request ("form close", then "exit 0").
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "platform/backend/SdlBackend.h"
+#include "platform/vcl/Forms.h"
+#include "toolbar/VivIzizEzuForm.h"
+#include "toolbar/VivIzizEzuPager.h"
+
+namespace {
+
+std::ofstream gLog;
+
+void Log(const std::string& line) {
+  gLog << line << '\n';
+  gLog.flush();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string logPath, at = "60,90";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::string(argv[i]) == "--log") logPath = argv[i + 1];
+    if (std::string(argv[i]) == "--at") at = argv[i + 1];
+  }
+  if (logPath.empty()) {
+    std::cerr << "usage: e2e_ribbon_form --log FILE [--at X,Y]\n";
+    return 2;
+  }
+  gLog.open(logPath, std::ios::trunc);
+  try {
+    TSdlBackend display;
+    TSdlBackendScope use(display);
+    auto* form = new TVivIzizEzuForm(nullptr);
+    Application->SetMainForm(form);
+    const int x = std::stoi(at.substr(0, at.find(','))), y = std::stoi(at.substr(at.find(',') + 1));
+    form->SetBounds(x, y, 500, 300);
+    form->SetKeyPreview(true);
+    auto* pager = new VivIzizEzu::TVivIzizEzuPager(form);
+    pager->SetParent(form);
+    pager->Caption()->SetCaption("Ribbon form");
+    pager->Loaded();
+    for (const char* name : {"Home", "Insert", "View"}) pager->AddDizPage(name);
+    pager->SetActivePageIndex(0);
+    form->OnKeyDown = [form](TObject*, WORD& Key, TShiftState) {
+      if (Key == 'M') form->SetWindowState(form->WindowState() == wsNormal ? wsMaximized : wsNormal);
+    };
+    form->OnClose = [](TObject*, TCloseAction&) { Log("form close"); };
+    form->Show();
+    bool told = false;
+    Application->OnIdle = [&](TObject*, bool&) {
+      if (told) return;
+      told = true;
+      Log("ready");
+    };
+    Application->Run();
+    delete form;
+    Application->Restart();
+    ResetWindowSystem();
+  } catch (const std::exception& e) {
+    Log(std::string("error ") + e.what());
+    return 1;
+  }
+  Log("exit 0");
+  return 0;
+}

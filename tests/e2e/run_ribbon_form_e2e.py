@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""End-to-end test of the ribbon form under a window manager.
+
+Starts its own Xvfb, openbox and a panel reserving the screen's bottom, runs
+e2e_ribbon_form and checks with xwininfo that dragging the form's right edge and its
+bottom-right corner (which the form answers itself: it has no system frame) resizes it,
+that the form is a managed window (in _NET_CLIENT_LIST), and that maximized it fills the
+work area left by the panel.
+
+Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool, openbox, xwininfo or xprop).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import run_e2e  # noqa: E402
+
+SKIP = 77
+
+
+def client_list(env):
+    r = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=env, capture_output=True, text=True,
+                       timeout=15)
+    ids = r.stdout.partition("#")[2].replace(",", " ").split()
+    return {int(i, 16) for i in ids if i.startswith("0x")}
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--program", required=True)
+    p.add_argument("--xtool", required=True)
+    p.add_argument("--out", required=True)
+    args = p.parse_args()
+    for tool in ("Xvfb", "xdotool", "openbox", "xwininfo", "xprop"):
+        if not shutil.which(tool):
+            print("SKIPPED: no " + tool)
+            return SKIP
+    os.makedirs(args.out, exist_ok=True)
+    xvfb, display = run_e2e.start_xvfb(args.out)
+    procs = []
+    try:
+        env = run_e2e.lsan_env(dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11"), args.out)
+        procs.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        deadline = time.time() + 15
+        while "window id" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                                capture_output=True, text=True, timeout=15).stdout:
+            if time.time() > deadline:
+                run_e2e.fail("the window manager did not start")
+            time.sleep(0.1)
+        panel = subprocess.Popen([args.xtool, "panel", "40"], env=env, stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL)
+        procs.append(panel)
+        if panel.stdout.readline().strip() != b"mapped":
+            run_e2e.fail("the panel did not start")
+        area, seen = run_e2e.wait_work_area(env, 30)
+        if not area:
+            run_e2e.fail("the window manager does not reserve the panel's strip: " + seen)
+        f, f_log, f_win = run_e2e.start_form(args, env, "ribbon", "60,90")
+        procs.append(f)
+        run_e2e.wait_quiet(f_log, f)
+        # The form's window (not its drop shadow): the one of the program's windows that the
+        # window manager manages.
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(f.pid)], env=env,
+                           capture_output=True, text=True, timeout=15)
+        managed = [w for w in r.stdout.split() if int(w) in client_list(env)]
+        if len(managed) != 1:
+            run_e2e.fail("the ribbon form is not one managed window (_NET_CLIENT_LIST): %s of %s" %
+                         (managed, r.stdout.split()))
+        f_win = managed[0]
+        g = run_e2e.window_geometry(env, f_win)
+        # The right edge over the pager: the pager is transparent there, so the form's own
+        # border (it has no system frame) takes the press.
+        run_e2e.xdo(display, *run_e2e.drag_steps(g[0] + g[2] - 3, g[1] + 60, (80, 0)))
+        want = (g[0], g[1], g[2] + 80, g[3])
+        got = run_e2e.wait_geometry(env, f_win, want)
+        if got != want:
+            run_e2e.fail("dragging the right edge by 80 gave %s (expected %s)" % (got, want))
+        g = got
+        # The bottom-right corner: 15 px in from it.
+        run_e2e.xdo(display, *run_e2e.drag_steps(g[0] + g[2] - 15, g[1] + g[3] - 15, (40, 30)))
+        want = (g[0], g[1], g[2] + 40, g[3] + 30)
+        got = run_e2e.wait_geometry(env, f_win, want)
+        if got != want:
+            run_e2e.fail("dragging the bottom-right corner by (40, 30) gave %s (expected %s)" % (got, want))
+        normal = got
+        run_e2e.xdo(display, "mousemove", str(normal[0] + 250), str(normal[1] + 200), "click", "1")
+        run_e2e.xdo(display, "key", "m")
+        got = run_e2e.wait_geometry(env, f_win, area)
+        if got != area:
+            run_e2e.fail("maximized, the form is at %s; the work area is %s" % (got, area))
+        shot = os.path.join(args.out, "e2e_ribbon_form_maximized.png")
+        subprocess.run([args.xtool, "shot", shot], env=env, capture_output=True, timeout=30)
+        run_e2e.xdo(display, "key", "m")
+        got = run_e2e.wait_geometry(env, f_win, normal)
+        if got != normal:
+            run_e2e.fail("restored, the form is at %s (was %s)" % (got, normal))
+        r = subprocess.run([args.xtool, "close", f_win], env=env, capture_output=True, text=True, timeout=15)
+        if r.returncode != 0:
+            run_e2e.fail("cannot ask the window to close: " + r.stderr)
+        run_e2e.expect_exit("ribbon", f, f_log, args.out)
+        print("PASSED: resized by its edge and corner, managed, maximized to %s" % (area,))
+        return 0
+    finally:
+        for p in reversed(procs):
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        xvfb.kill()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,362 @@
+// Tests of the ribbon form: its frame, sizing hit test, maximized place, the caption-only
+// ribbon of a narrow form, the pager's transparent border, the MDI buttons beside the
+// tabs and the floating ribbon window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/backend/Headless.h"
+#include "platform/backend/Robot.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinUser.h"
+#include "toolbar/VivIzizEzuForm.h"
+#include "toolbar/VivIzizEzuPager.h"
+#include "toolbar/VivIzizEzuRibbonWindow.h"
+
+namespace {
+
+using namespace VivIzizEzu;
+
+class RibbonFormTest : public ::testing::Test {
+protected:
+  RibbonFormTest() {
+    Application->Restart();
+    form = new TVivIzizEzuForm(nullptr);
+    Application->SetMainForm(form);
+    form->SetBounds(40, 40, 700, 400);
+  }
+  ~RibbonFormTest() override {
+    SystemIdentity() = saved;
+    delete child;
+    delete form;
+    Application->Restart();
+  }
+  TVivIzizEzuPager* AddPager() {
+    pager = new TVivIzizEzuPager(form);
+    pager->SetName("Ribbon");
+    pager->SetParent(form);
+    pager->Loaded();
+    for (const char* name : {"Home", "Insert", "View"}) pager->AddDizPage(name);
+    pager->SetActivePageIndex(0);
+    return pager;
+  }
+  LRESULT HitAt(int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(form->Handle(), &p);
+    return SendMessage(form->Handle(), WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+  }
+  void SavePng(const std::string& name) {
+    const char* keep = std::getenv("LORM_KEEP_PNG");
+    if (!keep) return;
+    EXPECT_TRUE(SaveWindowPng(form->Handle(), (std::filesystem::path(keep).parent_path() / name).string()));
+  }
+  TSystemIdentity saved = SystemIdentity();
+  THeadlessScope scope;
+  TRobot robot;
+  TVivIzizEzuForm* form = nullptr;
+  TVivIzizEzuPager* pager = nullptr;
+  TForm* child = nullptr;
+};
+
+TEST_F(RibbonFormTest, FramedWindowWithoutSystemCaption) {
+  form->Show();
+  const DWORD style = DWORD(GetWindowLong(form->Handle(), GWL_STYLE));
+  EXPECT_FALSE(form->GlassForm());
+  EXPECT_EQ(style & WS_CAPTION, 0u);
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_EQ(form->BorderStyle(), bsSingle);
+  EXPECT_TRUE(GetClassLong(form->Handle(), GCL_STYLE) & CS_DROPSHADOW);
+  // No frame: the client area is the whole window.
+  EXPECT_EQ(form->ClientWidth(), 700);
+  EXPECT_EQ(form->ClientHeight(), 400);
+}
+
+TEST_F(RibbonFormTest, SizingHitTestInNormalStateOnly) {
+  form->Show();
+  const int W = form->Width(), H = form->Height();
+  struct {
+    int x, y;
+    LRESULT hit;
+  } cases[] = {
+      {100, 1, HTTOP},           {1, 100, HTLEFT},          {W - 5, 100, HTRIGHT},     {100, H - 5, HTBOTTOM},
+      {W - 15, H - 15, HTBOTTOMRIGHT}, {10, 10, HTTOPLEFT}, {W - 10, 10, HTTOPRIGHT},  {10, H - 10, HTBOTTOMLEFT},
+      {100, 100, HTCLIENT},      {W - 13, 100, HTCLIENT},
+  };
+  for (auto& c : cases) EXPECT_EQ(HitAt(c.x, c.y), c.hit) << c.x << "," << c.y;
+  form->SetWindowState(wsMaximized);
+  EXPECT_EQ(HitAt(100, 1), HTCLIENT);
+  EXPECT_EQ(HitAt(form->Width() - 15, form->Height() - 15), HTCLIENT);
+}
+
+TEST_F(RibbonFormTest, PressNearThePagerEdgeReachesTheFormBorder) {
+  AddPager();
+  form->Show();
+  // Within 3 px of the pager's top or left edge, and beyond its Width - 6, the pager is
+  // transparent and the form's border answers.
+  for (POINT p : {POINT{1, 60}, POINT{200, 1}, POINT{pager->Width() - 2, 80}}) {
+    POINT s = p;
+    ClientToScreen(form->Handle(), &s);
+    EXPECT_EQ(WindowFromPoint(s), form->Handle()) << p.x << "," << p.y;
+  }
+  POINT inside{300, 15};
+  ClientToScreen(form->Handle(), &inside);
+  EXPECT_EQ(WindowFromPoint(inside), pager->Handle());
+  // A drag from the left edge under the pager runs the form's sizing loop.
+  const int right = form->Left() + form->Width();
+  robot.Drag(form->Handle(), POINT{1, 60}, POINT{-29, 60});
+  EXPECT_EQ(form->Left(), 10);
+  EXPECT_EQ(form->Left() + form->Width(), right);
+}
+
+TEST_F(RibbonFormTest, NarrowFormShowsOnlyTheCaptionBar) {
+  AddPager();
+  form->Show();
+  const int full = pager->Height();
+  struct {
+    int width;
+    bool hidden;
+  } steps[] = {{299, true}, {300, true}, {301, false}, {300, false}, {299, true}, {700, false}};
+  for (auto& s : steps) {
+    form->SetBounds(form->Left(), form->Top(), s.width, 400);
+    EXPECT_EQ(pager->HideState(), s.hidden) << s.width;
+    EXPECT_EQ(pager->Height(), s.hidden ? pager->Caption()->Height() : full) << s.width;
+    if (s.width == 299) SavePng("lorm_ribbon_form_299.png");
+  }
+}
+
+TEST_F(RibbonFormTest, BorderColourAndShape) {
+  form->Show();
+  UpdateWindow(form->Handle());
+  const int W = form->Width(), H = form->Height();
+  const COLORREF grey = RGB(128, 128, 128);
+  // Rounded border (0, 0, W - 7, H - 7), 8 x 8 corners, RGB(128, 128, 128) without a pager.
+  EXPECT_EQ(WindowPixel(form->Handle(), 0, H / 2), grey);
+  EXPECT_EQ(WindowPixel(form->Handle(), W - 8, H / 2), grey);
+  EXPECT_EQ(WindowPixel(form->Handle(), W / 2, H - 8), grey);
+  EXPECT_NE(WindowPixel(form->Handle(), 0, 0), grey);
+  EXPECT_NE(WindowPixel(form->Handle(), W - 7, H / 2), grey);
+  // With a pager: its styler's FormBorderColor.
+  AddPager();
+  pager->SetBounds(0, 0, W, 149);
+  pager->StylerInForce()->SetFormBorderColor(RGB(200, 10, 10));
+  form->Invalidate();
+  UpdateWindow(form->Handle());
+  EXPECT_EQ(WindowPixel(form->Handle(), 0, 300), RGB(200, 10, 10));
+  SavePng("lorm_ribbon_form.png");
+}
+
+TEST_F(RibbonFormTest, MaximizedPlaceAndBorder) {
+  form->Show();
+  const TRect work = Screen->WorkAreaRect();
+  form->SetWindowState(wsMaximized);
+  EXPECT_EQ(form->BoundsRect(), work);
+  EXPECT_TRUE(form->IsFullMaximized());
+  UpdateWindow(form->Handle());
+  // Full-maximized: a plain rectangle (0, 0, W - 6, H - 6), its corner pixel drawn.
+  EXPECT_EQ(WindowPixel(form->Handle(), 0, 0), RGB(128, 128, 128));
+  EXPECT_EQ(WindowPixel(form->Handle(), form->Width() - 7, 100), RGB(128, 128, 128));
+  form->SetWindowState(wsNormal);
+  // Below the work area's width it is not full-maximized: rounded border, 8 x 8 corner.
+  form->Constraints()->SetMaxWidth(500);
+  form->SetWindowState(wsMaximized);
+  EXPECT_EQ(form->Width(), 500);
+  EXPECT_FALSE(form->IsFullMaximized());
+  UpdateWindow(form->Handle());
+  EXPECT_NE(WindowPixel(form->Handle(), 0, 0), RGB(128, 128, 128));
+  EXPECT_EQ(WindowPixel(form->Handle(), 0, 100), RGB(128, 128, 128));
+  EXPECT_EQ(WindowPixel(form->Handle(), 500 - 8, 100), RGB(128, 128, 128));
+  form->SetWindowState(wsNormal);
+  form->Constraints()->SetMaxWidth(0);
+  AddPager();
+  form->SetWindowState(wsMaximized);
+  SavePng("lorm_ribbon_form_maximized.png");
+}
+
+TEST_F(RibbonFormTest, BeforeVistaMaximizedCoversWorkAreaPlusThree) {
+  SystemIdentity().MajorVersion = 5;
+  SystemIdentity().MinorVersion = 1;
+  form->Show();
+  const TRect work = Screen->WorkAreaRect();
+  form->SetWindowState(wsMaximized);
+  EXPECT_EQ(form->BoundsRect(), (TRect{work.Left - 3, work.Top - 3, work.Right + 3, work.Bottom + 3}));
+  // Full-maximized: no window region; restored: the rounded region (3, 3, W - 3, H - 3).
+  HRGN r = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(form->Handle(), r), ERROR);
+  form->SetWindowState(wsNormal);
+  EXPECT_NE(GetWindowRgn(form->Handle(), r), ERROR);
+  RECT box;
+  GetRgnBox(r, &box);
+  EXPECT_EQ(box.left, 3);
+  EXPECT_EQ(box.right, form->Width() - 3);
+  DeleteObject(r);
+  // The pager rounds the form's top corners in the styler's FormBorderColor.
+  AddPager();
+  const TColor border = pager->StylerInForce()->FormBorderColor();
+  const int pw = pager->Width();
+  TBitmap bmp(pw, pager->Height());
+  pager->PaintTo(bmp.Canvas()->GetHandle(), 0, 0);  // the window region would hide them
+  for (POINT p : {POINT{0, 0}, POINT{1, 0}, POINT{0, 1}, POINT{pw - 2, 0}, POINT{pw - 1, 0}, POINT{pw - 1, 1}})
+    EXPECT_EQ(bmp.Canvas()->GetPixel(p.x, p.y) & 0xFFFFFF, border) << p.x << "," << p.y;
+  EXPECT_NE(bmp.Canvas()->GetPixel(2, 0) & 0xFFFFFF, border);  // the line leaves out its end
+  // Client area: 1 px in at the left and top, 2 at the right and bottom.
+  TRect cr = form->ClientRect();
+  form->AdjustClientRect(cr);
+  EXPECT_EQ(cr, (TRect{1, 1, form->ClientWidth() - 2, form->ClientHeight() - 2}));
+}
+
+// A page with two tool bars of glow buttons, so the floating ribbon has something to show.
+void FillPage(TDizPage* Page, TComponent* Owner) {
+  for (int b = 0; b < 2; ++b) {
+    TVivIzizEzu* t = Page->CreateVivIzizEzu();
+    t->SetCaption("Group " + std::to_string(b + 1));
+    t->SetAutoSizeEx(true);
+    for (int k = 0; k < 2; ++k) {
+      auto* g = new TDovAvarOrodez(Owner);
+      g->SetCaption("Act " + std::to_string(2 * b + k));
+      g->SetAutoSize(true);
+      g->SetParent(t);
+      const TPoint s = g->GetButtonSize(bsLabel);
+      g->SetBounds(g->Left(), g->Top(), s.X, s.Y);
+    }
+    t->SetControlsPosition(true);
+  }
+  Page->UpdateVivIzizEzusPosition();
+}
+
+TEST_F(RibbonFormTest, FloatingRibbonPlaceSizeAndName) {
+  AddPager();
+  pager->SetBounds(0, 0, form->ClientWidth(), 149);
+  form->Show();
+  TDizPage* page = pager->GetActivePage();
+  FillPage(page, form);
+  const int pw = page->Width(), ph = page->Height();
+  const TPoint at = pager->ClientToScreen(TPoint{pager->GetDizPageRect().Left - 2, pager->GetTabsArea().Bottom});
+  pager->ShowFloatingRibbon();
+  TMinimizedRibbonWindow* w = pager->FloatingRibbon();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Name(), "Ribbon_RibbonWindow");
+  EXPECT_EQ(w->Pager(), pager);
+  EXPECT_TRUE(w->Visible());
+  EXPECT_EQ(w->BoundsRect(), (TRect{at.X, at.Y, at.X + pw + 3, at.Y + ph + 3}));
+  // The copy holds the page's tool bars at (2, 0); the page has none meanwhile.
+  ASSERT_NE(w->Page(), nullptr);
+  EXPECT_EQ(w->Page()->Left(), 2);
+  EXPECT_EQ(w->Page()->Top(), 0);
+  EXPECT_EQ(w->Page()->GetVivIzizEzuCount(), 2);
+  EXPECT_EQ(page->GetVivIzizEzus(0)->Parent(), w->Page());
+  EXPECT_EQ(pager->GetVivIzizEzuPageCount(), 3);  // the copy is not one of the pager's pages
+  const DWORD style = DWORD(GetWindowLong(w->Handle(), GWL_STYLE));
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & WS_CHILD);
+  EXPECT_TRUE(GetWindowLong(w->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  if (const char* keep = std::getenv("LORM_KEEP_PNG"))
+    SaveScreenPng((std::filesystem::path(keep).parent_path() / "lorm_ribbon_form_floating.png").string());
+  // Hiding gives the tool bars back to the page and frees the window.
+  pager->HideFloatingRibbon();
+  EXPECT_EQ(pager->FloatingRibbon(), nullptr);
+  EXPECT_EQ(page->Clone(), nullptr);
+  EXPECT_EQ(page->GetVivIzizEzus(0)->Parent(), page);
+  EXPECT_EQ(page->GetVivIzizEzuCount(), 2);
+  // A pager without a name gives its window none.
+  pager->SetName("");
+  pager->CreateFloatingRibbon();
+  ASSERT_NE(pager->FloatingRibbon(), nullptr);
+  EXPECT_EQ(pager->FloatingRibbon()->Name(), "");
+  pager->DestroyFloatingRibbon();
+}
+
+TEST_F(RibbonFormTest, FloatingRibbonClosesWithinATickAfterAClickElsewhere) {
+  AddPager();
+  pager->SetBounds(0, 0, form->ClientWidth(), 149);
+  auto* other = new TForm(form);
+  other->SetBounds(800, 100, 200, 200);
+  form->Show();
+  other->Show();
+  FillPage(pager->GetActivePage(), form);
+  pager->ShowFloatingRibbon();
+  TMinimizedRibbonWindow* w = pager->FloatingRibbon();
+  ASSERT_NE(w, nullptr);
+  SetActiveWindow(w->Handle());
+  Headless().Pump();
+  ASSERT_EQ(pager->FloatingRibbon(), w);
+  robot.Click(other->Handle(), 50, 50);
+  EXPECT_TRUE(w->HideTimer()->Enabled());
+  EXPECT_EQ(pager->FloatingRibbon(), w);  // nothing closes inside the activation message
+  Headless().Advance(10);  // one tick: a 1 ms timer fires after the system's 10 ms minimum
+  Headless().Pump();
+  EXPECT_EQ(pager->FloatingRibbon(), nullptr);
+}
+
+TEST_F(RibbonFormTest, HideTimerFreesTheWindowOnlyAfterItsEventReturns) {
+  AddPager();
+  form->Show();
+  pager->ShowFloatingRibbon();
+  TMinimizedRibbonWindow* w = pager->FloatingRibbon();
+  ASSERT_NE(w, nullptr);
+  // The timer's event hides the window and stops itself; the window and its timer live
+  // on until the posted request is handled after the event.
+  w->HideTimerOnTime(w->HideTimer());
+  EXPECT_EQ(pager->FloatingRibbon(), w);
+  EXPECT_FALSE(w->Visible());
+  EXPECT_FALSE(w->HideTimer()->Enabled());
+  Headless().Pump();
+  EXPECT_EQ(pager->FloatingRibbon(), nullptr);
+}
+
+TEST_F(RibbonFormTest, MDIButtonsBesideTheTabsWhileTheChildIsMaximized) {
+  form->SetFormStyle(fsMDIForm);
+  AddPager();
+  pager->SetBounds(0, 0, form->ClientWidth(), 149);
+  form->Show();
+  SetWindowLongPtr(form->Handle(), GWL_USERDATA, 1234);
+  const TRect tabsBefore = pager->GetTabsRect();
+  pager->SetAutoMDIButtons(true);
+  EXPECT_EQ(pager->GetTabsRect().Right, tabsBefore.Right - 59);
+  EXPECT_EQ(pager->GetMDIButtonsRectRect(), (TRect{-1, -1, -1, -1}));
+  child = new TForm(nullptr);
+  child->SetFormStyle(fsMDIChild);
+  child->Show();
+  Headless().Pump();
+  ASSERT_FALSE(pager->MDIButtonsVisible());
+  // Maximizing alone makes the pager repaint (through the frame's window procedure).
+  child->SetCaption("Doc");
+  child->SetWindowState(wsMaximized);
+  Headless().Pump();  // the pager repaints, seeing the maximized child
+  ASSERT_TRUE(pager->MDIButtonsVisible());
+  const TRect tabs = pager->GetTabsRect();
+  EXPECT_EQ(pager->GetMDIButtonsRectRect(), (TRect{tabs.Right + 2, tabs.Top, tabs.Right + 58, tabs.Bottom}));
+  const int top = tabs.Top + (tabs.Height() - 16) / 2 - 4;
+  const int lefts[3] = {tabs.Right + 2 + 36, tabs.Right + 2, tabs.Right + 2 + 18};  // close, minimize, restore
+  for (int k = 0; k < 3; ++k) {
+    TDovAvarOrodez* b = pager->MDIButton(static_cast<TCaptionButton>(k));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->Visible());
+    EXPECT_TRUE(b->Enabled());
+    EXPECT_EQ(b->BoundsRect(), (TRect{lefts[k], top, lefts[k] + 16, top + 16})) << k;
+  }
+  SavePng("lorm_ribbon_form_mdi.png");
+  // The restore button restores the child; the buttons go.
+  TDovAvarOrodez* restore = pager->MDIButton(cbMaximize);
+  robot.Click(restore->Handle(), 8, 8);
+  EXPECT_EQ(child->WindowState(), wsNormal);
+  Headless().Pump();
+  EXPECT_FALSE(pager->MDIButtonsVisible());
+  EXPECT_FALSE(restore->Visible());
+  // Switching off leaves the form's user data and window region as they were.
+  HRGN region = CreateRoundRectRgn(3, 3, 100, 100, 6, 6);
+  SetWindowRgn(form->Handle(), region, FALSE);
+  pager->SetAutoMDIButtons(false);
+  EXPECT_EQ(GetWindowLongPtr(form->Handle(), GWL_USERDATA), 1234);
+  HRGN r = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_NE(GetWindowRgn(form->Handle(), r), ERROR);
+  DeleteObject(r);
+  EXPECT_EQ(pager->GetTabsRect().Right, tabsBefore.Right);
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// The ribbon pager as the caption of its form: hide state for a narrow form, border
+// transparency to hit testing, the application button's repaint and the MDI buttons of
+// the form's maximized MDI child beside the tabs.
+#include <algorithm>
+
+#include "platform/vcl/Forms.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinUser.h"
+#include "toolbar/VivIzizEzuDraw.h"
+#include "toolbar/VivIzizEzuPager.h"
+
+namespace VivIzizEzu {
+
+namespace {
+constexpr TRect kNone{-1, -1, -1, -1};
+constexpr int kMDIButton = 16, kMDIGap = 2;
+
+bool Designing(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
+
+TControl* ShapeButton(TWinControl* Owner) {
+  for (int i = 0; i < Owner->ControlCount(); ++i)
+    if (std::string(Owner->Controls(i)->ClassName()) == "TDizShapeButton") return Owner->Controls(i);
+  return nullptr;
+}
+
+// The one form whose window procedure is chained for a pager's MDI buttons. The previous
+// procedure is kept here: the form's user data and its window region stay the form's own.
+struct TMDIWatch {
+  HWND Form = nullptr;
+  WNDPROC Previous = nullptr;
+  TVivIzizEzuPager* Pager = nullptr;
+};
+TMDIWatch gMDIWatch;
+
+LRESULT PagerMDIFormProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_WINDOWPOSCHANGED && Wnd == gMDIWatch.Form && gMDIWatch.Pager) gMDIWatch.Pager->Invalidate();
+  WNDPROC previous = Wnd == gMDIWatch.Form ? gMDIWatch.Previous : nullptr;
+  return previous ? CallWindowProc(previous, Wnd, Msg, WParam, LParam) : DefWindowProc(Wnd, Msg, WParam, LParam);
+}
+
+void UnwatchMDIForm() {
+  if (gMDIWatch.Form && IsWindow(gMDIWatch.Form) &&
+      reinterpret_cast<WNDPROC>(GetWindowLongPtr(gMDIWatch.Form, GWL_WNDPROC)) == &PagerMDIFormProc) {
+    SetWindowLongPtr(gMDIWatch.Form, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(gMDIWatch.Previous));
+    gMDIWatch = TMDIWatch{};
+  } else {
+    // Another procedure was chained over ours: ours keeps passing messages on.
+    gMDIWatch.Pager = nullptr;
+  }
+}
+}  // namespace
+
+// A pager being freed gives the watched form its procedure back.
+void ForgetPagerMDIWatch(TVivIzizEzuPager* Pager) {
+  if (gMDIWatch.Pager == Pager) UnwatchMDIForm();
+}
+
+// ---- hide state ---------------------------------------------------------------------------
+void TVivIzizEzuPager::SetHideState(bool Value) {
+  if (Value == FHideState) return;
+  TControl* shape = ShapeButton(this);
+  if (Value) {
+    FHeightBeforeHide = Height();
+    FHideState = true;
+    SetHeight(FCaption->Height());
+    if (shape) {
+      FShapeVisibleBeforeHide = shape->Visible();
+      shape->SetVisible(false);
+    }
+  } else {
+    FHideState = false;
+    SetHeight(FHeightBeforeHide);
+    if (shape) shape->SetVisible(FShapeVisibleBeforeHide);
+  }
+  Invalidate();
+}
+
+// ---- hit testing --------------------------------------------------------------------------
+void TVivIzizEzuPager::WMNCHitTest(TMessage& Message) {
+  TCustomControl::WndProc(Message);
+  if (Designing(this)) return;
+  POINT p{static_cast<short>(LOWORD(Message.LParam)), static_cast<short>(HIWORD(Message.LParam))};
+  ::ScreenToClient(Handle(), &p);
+  if (p.y < 3 || p.x < 3 || p.x > Width() - 6) Message.Result = HTTRANSPARENT;
+}
+
+void TVivIzizEzuPager::UpdateShapeButton() {
+  for (int i = 0; i < ControlCount(); ++i)
+    if (std::string(Controls(i)->ClassName()) == "TDizShapeButton") Controls(i)->Invalidate();
+}
+
+// ---- MDI buttons --------------------------------------------------------------------------
+TRect TVivIzizEzuPager::GetMDIButtonsRectRect() const {
+  if (!FMDIButtonsShown || !FAutoMDIButtons) return kNone;
+  const TRect tabs = GetTabsRect();
+  int right = tabs.Right;
+  if (FScroller.Visible && FScrollRight) right = FScrollRight->Left() + FScrollRight->Width();
+  const int left = right + 2;
+  return TRect{left, tabs.Top, left + 3 * (kMDIButton + kMDIGap) + 2, tabs.Bottom};
+}
+
+void TVivIzizEzuPager::SetMDIButtonsVisible(bool Value) {
+  if (Value == FMDIButtonsShown) return;
+  FMDIButtonsShown = Value;
+  Invalidate();
+}
+
+void TVivIzizEzuPager::UpdateMDIButtonsShowing() {
+  bool wanted = false;
+  if (FAutoMDIButtons)
+    if (TCustomForm* form = GetParentForm(this))
+      if (TCustomForm* child = form->ActiveMDIChild()) wanted = child->WindowState() == wsMaximized;
+  if (wanted == FMDIButtonsShown) return;
+  FMDIButtonsShown = wanted;
+  UpdateMDIButtons(true);
+}
+
+void TVivIzizEzuPager::UpdateMDIButtons(bool RebuildGlyphs) {
+  if (Designing(this)) return;
+  TCustomForm* form = GetParentForm(this);
+  TCustomForm* child = form ? form->ActiveMDIChild() : nullptr;
+  if (!FMDIButtonsShown || !FAutoMDIButtons || !form || form->BorderIcons().Empty() || !child ||
+      child->WindowState() != wsMaximized) {
+    for (TDovAvarOrodez* b : FMDIBtn)
+      if (b) b->SetVisible(false);
+    return;
+  }
+  for (int k : {int(cbClose), int(cbMinimize), int(cbMaximize)}) {
+    if (FMDIBtn[k]) continue;
+    auto* b = new TDovAvarOrodez(this);
+    b->SetParent(this);
+    b->SetCaption("");
+    b->SetTransparent(true);
+    b->SetBounds(0, 0, kMDIButton, kMDIButton);
+    if (k == cbClose) b->OnClick = [this](TObject* S) { OnMDICloseBtnClick(S); };
+    else if (k == cbMinimize) b->OnClick = [this](TObject* S) { OnMDIMinBtnClick(S); };
+    else b->OnClick = [this](TObject* S) { OnMDIMaxBtnClick(S); };
+    FMDIBtn[k] = b;
+  }
+  const TRect R = GetMDIButtonsRectRect();
+  const int top = R.Top + (R.Height() - kMDIButton) / 2 - 4;
+  TDovAvarOrodez* mn = FMDIBtn[cbMinimize];
+  TDovAvarOrodez* rs = FMDIBtn[cbMaximize];
+  TDovAvarOrodez* cl = FMDIBtn[cbClose];
+  mn->SetBounds(R.Left, top, kMDIButton, kMDIButton);
+  rs->SetBounds(mn->Left() + mn->Width() + kMDIGap, top, kMDIButton, kMDIButton);
+  cl->SetBounds(rs->Left() + rs->Width() + kMDIGap, top, kMDIButton, kMDIButton);
+  for (TDovAvarOrodez* b : FMDIBtn) {
+    if (FStylerInForce) b->SetAppearance(FStylerInForce->GlowButtonAppearance());
+  }
+  if (FStylerInForce && RebuildGlyphs) {
+    const TColor c = FStylerInForce->PagerCaption()->TextColor();
+    for (int k = 0; k < 3; ++k) {
+      TBitmap bmp;
+      bmp.SetSize(14, 14);
+      bmp.Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+      bmp.Canvas()->FillRect(TRect{0, 0, 16, 16});
+      const TRect gr{0, 0, 14, 14};
+      if (k == cbClose) DrawCloseGlyph(bmp.Canvas(), gr, c, 7);
+      else if (k == cbMaximize) DrawRestoreGlyph(bmp.Canvas(), gr, c, false);
+      else DrawMinimizeGlyph(bmp.Canvas(), gr, c, false);
+      bmp.SetTransparent(true);
+      FMDIBtn[k]->Picture()->Assign(&bmp);
+    }
+  }
+  const TBorderIcons icons = child->BorderIcons();
+  cl->SetEnabled(icons.Contains(biSystemMenu));
+  mn->SetEnabled(icons.Contains(biMinimize));
+  rs->SetEnabled(icons.Contains(biMaximize));
+  for (TDovAvarOrodez* b : FMDIBtn) {
+    b->SetVisible(true);
+    b->BringToFront();
+  }
+}
+
+namespace {
+// The active MDI child the buttons act on: only while they are shown for a maximized one.
+TCustomForm* MDIChildToActOn(TVivIzizEzuPager* P) {
+  if (!P->AutoMDIButtons() || !P->MDIButtonsVisible()) return nullptr;
+  TCustomForm* form = GetParentForm(P);
+  TCustomForm* child = form ? form->ActiveMDIChild() : nullptr;
+  return child && child->WindowState() == wsMaximized ? child : nullptr;
+}
+}  // namespace
+
+void TVivIzizEzuPager::OnMDICloseBtnClick(TObject*) {
+  TCustomForm* child = MDIChildToActOn(this);
+  if (!child) return;
+  child->Close();
+  UpdateMDIButtonsShowing();
+  UpdateMDIButtons(true);
+}
+
+void TVivIzizEzuPager::OnMDIMaxBtnClick(TObject*) {
+  TCustomForm* child = MDIChildToActOn(this);
+  if (!child) return;
+  if (child->BorderIcons().Contains(biMaximize)) child->SetWindowState(wsNormal);
+  UpdateMDIButtonsShowing();
+  UpdateMDIButtons(true);
+}
+
+void TVivIzizEzuPager::OnMDIMinBtnClick(TObject*) {
+  TCustomForm* child = MDIChildToActOn(this);
+  if (child && child->BorderIcons().Contains(biMinimize)) child->SetWindowState(wsMinimized);
+}
+
+void TVivIzizEzuPager::SetAutoMDIButtons(bool Value) {
+  if (Value == FAutoMDIButtons) return;
+  FAutoMDIButtons = Value;
+  if (Designing(this) || ComponentState().Contains(csLoading)) return;
+  TCustomForm* form = GetParentForm(this);
+  if (Value && form) {
+    HWND wnd = form->Handle();
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtr(wnd, GWL_WNDPROC)) != &PagerMDIFormProc) {
+      if (gMDIWatch.Form) UnwatchMDIForm();
+      gMDIWatch.Form = wnd;
+      gMDIWatch.Previous = reinterpret_cast<WNDPROC>(GetWindowLongPtr(wnd, GWL_WNDPROC));
+      SetWindowLongPtr(wnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&PagerMDIFormProc));
+    }
+    gMDIWatch.Pager = this;
+  } else if (!Value && gMDIWatch.Pager == this) {
+    // The form gets its procedure back; its window region (the rounded corners of a
+    // ribbon form) is the form's own and stays.
+    UnwatchMDIForm();
+    Invalidate();
+  }
+  SetAllPagesPosition();
+  UpdateTabSizes();
+  UpdateMDIButtons(true);
+}
+
+}  // namespace VivIzizEzu
