@@ -117,7 +117,7 @@ bool TDavEvadurAvuz::DesignWndProc(TMessage& Message) {
       if (choice != FDesignChoice) {
         FDesignChoice = choice;
         RECT r = ToRECT(DesignerRect());
-        if (HandleAllocated()) InvalidateRect(Handle(), &r, FALSE);
+        if (HandleAllocated()) ::InvalidateRect(Handle(), &r, FALSE);
       }
       Message.Result = choice >= 1 && choice <= 3 ? 1 : 0;
       return true;

@@ -71,12 +71,15 @@ TEST_F(GridRightToLeftTest, TheSelectionResizerStandsAtTheCellsLeft) {
   grid->SetSelection(TGridRect{1, 1, 2, 2});
   const TRect cell = grid->CellRect(2, 2);
   auto dark = [&](int x, int y) { return WindowPixel(grid->Handle(), x, y) == COLORREF(0); };
+  // Points inside the handle and off the selection's border lines (the cell's left side
+  // is inside the selection, so it has no border line).
   grid->Repaint();
-  EXPECT_TRUE(dark(cell.Right - 2, cell.Bottom - 2));
+  EXPECT_TRUE(dark(cell.Right - 4, cell.Bottom - 3));
+  EXPECT_FALSE(dark(cell.Left + 2, cell.Bottom - 3));
   RightToLeft();
   grid->Repaint();
-  EXPECT_TRUE(dark(cell.Left + 1, cell.Bottom - 2));
-  EXPECT_FALSE(dark(cell.Right - 2, cell.Bottom - 2));
+  EXPECT_TRUE(dark(cell.Left + 2, cell.Bottom - 3));
+  EXPECT_FALSE(dark(cell.Right - 4, cell.Bottom - 3));
 }
 
 TEST_F(GridRightToLeftTest, TheNodeIsHitAtTheRightEdge) {
@@ -131,6 +134,22 @@ TEST_F(GridRightToLeftTest, AButtonsGlyphChangesSidesWhenItReadsRightToLeft) {
   b->Repaint();
   EXPECT_FALSE(redAt(10));
   EXPECT_TRUE(redAt(110));
+}
+
+TEST_F(GridRightToLeftTest, EndingAHorizontalScrollRepaintsMergedCellsWhole) {
+  auto pendingWidth = [&] {
+    scope.Backend().Pump();
+    SendMessage(grid->Handle(), WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    RECT r{};
+    GetUpdateRect(grid->Handle(), &r, FALSE);
+    return r.right - r.left;
+  };
+  RightToLeft();
+  EXPECT_EQ(pendingWidth(), 0);  // nothing merged
+  grid->MergeCells(1, 1, 2, 1);
+  EXPECT_EQ(pendingWidth(), grid->ClientWidth());
+  SysLocale.MiddleEast = false;
+  EXPECT_EQ(pendingWidth(), 0);
 }
 
 class GridDesignerTest : public GridTest {
