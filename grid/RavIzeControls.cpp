@@ -513,7 +513,7 @@ void TVezIdidButton::Paint() {
   if ((FState == bsDown || FState == bsExclusive) && !FFlat) offset = TPoint{1, 1};
   TPoint glyphPos;
   TRect textBounds;
-  CalcButtonLayout(C, R, offset, caption, FLayout, FMargin, FSpacing, glyphPos, textBounds, 0);
+  CalcButtonLayout(C, R, offset, caption, FLayout, FMargin, FSpacing, glyphPos, textBounds, DrawTextBiDiModeFlags(0));
   if (caption.empty()) glyphPos = TPoint{0, 0};
   if (!glyph->GetEmpty()) {
     glyph->SetTransparentColor(glyph->Canvas()->GetPixel(0, glyph->GetHeight() - 1));

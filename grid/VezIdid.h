@@ -1593,6 +1593,17 @@ public:
   void Paint() override;
   // The client area outside the cells: background gradient or picture.
   void PaintBackground();
+  // Design time (VezIdidDesigner.cpp): the quick-configuration box in the bottom-right
+  // corner, the choice under a point (1 allow edit, 2 set look, 3 close, -1 none) and
+  // what a click on a choice does.
+  virtual void PaintDesigner();
+  int MouseOverDesignChoice(int X, int Y);
+  virtual void HandleDesignChoice(int Choice);
+  TRect DesignerRect();
+  bool DesignWndProc(TMessage& Message);
+  int FDesignChoice = -1;
+  TPopupMenu* FDesignLookMenu = nullptr;  // owned by the grid
+  void DesignerChanged();
   // The background picture at (BackGround.Left, BackGround.Top), clipped to R.
   void DrawWallPaperFixed(const TRect& R);
   // The background picture repeated from R's top-left (less one pixel) over R.

@@ -91,7 +91,7 @@ void TDizInplaceEdit::BoundsChanged() {
   }
   TRect r = FOwnerGrid->CellRect(FOwnerGrid->Col(), FOwnerGrid->Row());
   if (r.Right > r.Left && r.Bottom > r.Top) {
-    int left = r.Left + 0;
+    int left = r.Left + (FOwnerGrid->UseRightToLeftAlignment() ? 1 : 0);
     SetWindowPos(Handle(), nullptr, left, r.Top, r.Right - r.Left - 1, r.Bottom - r.Top - 1,
                  SWP_SHOWWINDOW | SWP_NOREDRAW | SWP_NOZORDER);
   }

@@ -358,8 +358,9 @@ void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
     // 13. Skipping fixed cells.
     if (Navigation()->SkipFixedCells && !ctrl) {
       int c = Col(), r = Row();
-      // The platform lays controls out left to right only, so Left and Right never swap.
+      // In a right-to-left layout Left and Right swap their roles.
       WORD k = key;
+      if (UseRightToLeftAlignment() && (k == VK_LEFT || k == VK_RIGHT)) k = k == VK_LEFT ? VK_RIGHT : VK_LEFT;
       if (k == VK_LEFT && c > FixedCols() && IsFixed(c - 1, r)) {
         int i = c - 1;
         while (i >= FixedCols() && IsFixed(i, r)) --i;

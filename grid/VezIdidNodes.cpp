@@ -122,7 +122,11 @@ bool TDavEvadurAvuz::InNodeRect(int ARow, int X) {
     case cnLeaf: G = 8; M = 2; break;
     default: break;
   }
-  // The platform lays controls out left to right only.
+  if (BiDiMode() == bdRightToLeft) {
+    // Right to left the node sits at the right edge, left of a vertical scroll bar.
+    if (RowCount() - FixedRows() > VisibleRowCount()) X += GetSystemMetrics(SM_CXVSCROLL);
+    return Width() - 2 - L * I - G <= X && X < Width() - (L - 1) * I;
+  }
   return (L - 1) * I + M < X && X < L * I + G;
 }
 

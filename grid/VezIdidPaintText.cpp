@@ -203,7 +203,9 @@ void TDavEvadurAvuz::DrawTextLayer(TCanvas* Canvas, TCellPaint& P) {
       if (SelectionResizer && ACol == s.Right && ARow == s.Bottom) {
         TRect cr = CellRect(ACol, ARow);
         brush->SetColor(clBlack);
-        Canvas->Rectangle(TRect{TR.Right - 4, TR.Bottom - 4, cr.Right, cr.Bottom});
+        // Right to left the handle sits at the cell's left corner.
+        if (UseRightToLeftAlignment()) Canvas->Rectangle(TRect{cr.Left, TR.Bottom - 4, TR.Left + 4, cr.Bottom});
+        else Canvas->Rectangle(TRect{TR.Right - 4, TR.Bottom - 4, cr.Right, cr.Bottom});
       }
       pen->SetWidth(1);
     }

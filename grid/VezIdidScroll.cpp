@@ -204,6 +204,8 @@ bool TDavEvadurAvuz::ScrollWndProc(TMessage& Message) {
   Message.WParam = MAKEWPARAM(WORD(code), WORD(pos));
   TBaseGrid::WndProc(Message);
   if (fixedPicture && code != SB_THUMBTRACK && before != TPoint{LeftCol(), TopRow()}) Invalidate();
+  // Merged cells of a right-to-left grid are drawn whole once the scrolling ends.
+  if (horz && code == SB_ENDSCROLL && UseRightToLeftAlignment() && MergeCount() > 0) Invalidate();
   UpdateHScrollBar();
   UpdateVScrollBar();
   return true;

@@ -168,13 +168,17 @@ TSearchPanel::TSearchPanel(TComponent* AOwner) : TPanel(AOwner), FGrid(GridOf(AO
 }
 
 void TSearchPanel::Arrange() {
-  // Controls mirrored for a right-to-left panel would take Width - width - left; the
-  // platform lays every panel out left to right.
-  FEdit->SetBounds(25, 6, 110, FEdit->Height());
-  FForward->SetBounds(140, 5, 90, FForward->Visible() ? 23 : 0);
-  FBackward->SetBounds(235, 5, 90, FBackward->Visible() ? 23 : 0);
-  FClose->SetBounds(5, 7, 14, 14);
-  FHighlight->SetBounds(330, 5, 90, FHighlight->Visible() ? 23 : 0);
+  // A right-to-left panel mirrors the edit and the buttons: left becomes
+  // Width - width - left.
+  const bool rtl = UseRightToLeftAlignment();
+  auto place = [&](TControl* c, int left, int top, int width, int height) {
+    c->SetBounds(rtl ? Width() - width - left : left, top, width, height);
+  };
+  place(FEdit, 25, 6, 110, FEdit->Height());
+  place(FForward, 140, 5, 90, FForward->Visible() ? 23 : 0);
+  place(FBackward, 235, 5, 90, FBackward->Visible() ? 23 : 0);
+  place(FClose, 5, 7, 14, 14);
+  place(FHighlight, 330, 5, 90, FHighlight->Visible() ? 23 : 0);
   FMatchCase->SetBounds(FHighlight->Visible() ? 425 : 330, 8, std::max(FMatchCase->Width(), 120),
                         FMatchCase->Visible() ? 17 : 0);
   FForward->SetCaption(FindNextCaption);

@@ -28,6 +28,7 @@ void TDavEvadurAvuz::Paint() {
   }
   C->Pen()->SetColor(clBlack);
   if (!FBackGround->Bitmap()->GetEmpty() || FBackGround->ColorTo() != clNone) PaintBackground();
+  PaintDesigner();
 }
 
 void TDavEvadurAvuz::PaintBackground() {
@@ -155,6 +156,7 @@ void TDavEvadurAvuz::NCPaintProc() {
 }
 
 bool TDavEvadurAvuz::WindowWndProc(TMessage& Message) {
+  if (DesignWndProc(Message)) return true;
   switch (Message.Msg) {
     case WM_NCPAINT:
       TBaseGrid::WndProc(Message);

@@ -7,11 +7,6 @@
 #include "platform/win/WinUser.h"
 
 namespace vxlayer {
-const TEnumInfo* BiDiModeNames() {
-  static const TEnumInfo* names = RegisterEnum(
-      "TBiDiMode", {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"});
-  return names;
-}
 const TEnumInfo* DragKindNames() {
   static const TEnumInfo* names = RegisterEnum("TDragKind", {"dkDrag", "dkDock"});
   return names;

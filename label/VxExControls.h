@@ -137,12 +137,10 @@ private:
 // ---------------------------------------------------------------------------------------
 // Values the published twins of the layer's classes carry for the framework; the layer
 // keeps them so that stored forms naming them load.
-enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 // TDragKind (dkDrag, dkDock) and TDragMode (dmManual, dmAutomatic) are the framework's.
 using TDockEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
 
 namespace vxlayer {
-const TEnumInfo* BiDiModeNames();
 const TEnumInfo* DragKindNames();
 const TEnumInfo* DragModeNames();
 const TEnumInfo* AboutNames();
@@ -178,10 +176,6 @@ public:
   TVXLAboutInfo AboutVXL() const { return VXLAbout; }
   void SetAboutVXL(TVXLAboutInfo) {}
 
-  TBiDiMode BiDiMode() const { return FBiDiMode; }
-  void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
-  bool ParentBiDiMode() const { return FParentBiDiMode; }
-  void SetParentBiDiMode(bool Value) { FParentBiDiMode = Value; }
   TCursor DragCursor() const { return FDragCursor; }
   void SetDragCursor(TCursor Value) { FDragCursor = Value; }
   TDragKind DragKind() const { return FDragKind; }
@@ -225,8 +219,6 @@ protected:
   TColor FHintColor = clNone;
   TColor FSavedHintColor = clNone;
   bool FMouseOver = false;
-  TBiDiMode FBiDiMode = bdLeftToRight;
-  bool FParentBiDiMode = true;
   TCursor FDragCursor = crDrag;
   TDragKind FDragKind = dkDrag;
   TDragMode FDragMode = dmManual;
@@ -303,11 +295,10 @@ void PublishVxLayer(TClassBuilder<T>& P) {
 // Publishes what the published twins add to their class.
 template <class T>
 void PublishVxPubTwin(TClassBuilder<T>& P) {
-  P.Enum("BiDiMode", vxlayer::BiDiModeNames(), &T::BiDiMode, &T::SetBiDiMode, bdLeftToRight)
-      .Int("DragCursor", &T::DragCursor, &T::SetDragCursor, crDrag)
+  // BiDiMode and ParentBiDiMode are the framework control's own.
+  P.Int("DragCursor", &T::DragCursor, &T::SetDragCursor, crDrag)
       .Enum("DragKind", vxlayer::DragKindNames(), &T::DragKind, &T::SetDragKind, dkDrag)
       .Enum("DragMode", vxlayer::DragModeNames(), &T::DragMode, &T::SetDragMode, dmManual)
-      .Bool("ParentBiDiMode", &T::ParentBiDiMode, &T::SetParentBiDiMode, true)
       .Event("OnEndDock", &T::OnEndDock)
       .Event("OnStartDock", &T::OnStartDock);
 }

@@ -9,6 +9,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/SysLocale.h"
 #include "menus/RadUdireInternal.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Forms.h"
@@ -532,7 +533,9 @@ void DrawMenuItem(IZedIvad* Menu, TMenuItem* Item, TCanvas* Canvas, TOwnerDrawSt
     }
   }
 
-  if (!bar && Item->Count() > 0) {
+  TMenu* owningMenu = Item->GetParentMenu();
+  bool rightToLeftMenu = SysLocale.MiddleEast && owningMenu && owningMenu->BiDiMode() == bdRightToLeft;
+  if (!bar && Item->Count() > 0 && !rightToLeftMenu) {
     int y = (R.Top + R.Bottom - 5) / 2;
     TRect arrow = align == DT_RIGHT ? TRect{R.Left + 5, y, R.Left + 8, y + 6} : TRect{R.Right - 8, y, R.Right - 5, y + 6};
     TBitmap* sub = s->Glyphs()->SubMenu();
@@ -576,6 +579,7 @@ void DrawMenuItemText(TMenuItem* Item, TCanvas* Canvas, const std::string& Text,
   IZedIvad* menu = GetMenuItemIntf(Item);
   TCustomRadUdirEtyler* s = StylerOf(menu);
   if (!s) return;
+  if (TMenu* m = Item->GetParentMenu(); m && m->IsRightToLeft()) Flags |= DT_RIGHT | DT_RTLREADING;
   bool measuring = (Flags & DT_CALCRECT) != 0;
   std::string text = Text;
   if (measuring && (text.empty() || text == "&")) text = " ";

@@ -253,7 +253,7 @@ void TDizOfficeButtonBase::DrawCaption(TRect R, int& Width, int& Height) {
 void TDizOfficeButtonBase::InvalidateGlyphStrip(int StripWidth) {
   if (!HandleAllocated()) return;
   RECT r{0, 0, ClientWidth(), ClientHeight()};
-  if (FAlignment == taRightJustify) r.left = std::max(0, r.right - StripWidth);
+  if (FAlignment == taRightJustify || UseRightToLeftAlignment()) r.left = std::max(0, r.right - StripWidth);
   else r.right = std::min<int>(r.right, StripWidth);
   InvalidateRect(Handle(), &r, FALSE);
 }
@@ -400,13 +400,20 @@ void TCustomDizOfficeCheckBox::ActionChange(TObject* Sender, bool CheckDefaults)
 
 TRect TCustomDizOfficeCheckBox::CaptionRect() {
   TRect r = ClientRect();
-  if (FAlignment == taRightJustify) {
+  if (FAlignment == taRightJustify || UseRightToLeftAlignment()) {
     r.Left = 0;
     r.Right -= 16;
   } else {
     r.Left += 16;
   }
   r.Top += 4;
+  if (UseRightToLeftAlignment()) {
+    // Right-to-left: the caption ends by the glyph and starts where its width puts it.
+    std::string anchor;
+    int w = 0, h = 0;
+    MarkupCall(Caption(), r, true, false, FURLColor, 0, 0, anchor, w, h);
+    r.Left = r.Right - w - 3;
+  }
   return r;
 }
 
@@ -428,7 +435,7 @@ void TCustomDizOfficeCheckBox::DrawGlyph() {
   TCanvas* c = Canvas();
   HDC dc = c->GetHandle();
   if (!dc) return;
-  const bool right = FAlignment == taRightJustify;
+  const bool right = FAlignment == taRightJustify || UseRightToLeftAlignment();
   if (UseTheme()) {
     int top = 0;
     switch (FButtonVertAlign) {

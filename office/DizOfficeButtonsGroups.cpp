@@ -107,6 +107,7 @@ void TDizOfficeGroupBase<Item>::ArrangeButtons() {
   if (Caption().empty()) top -= th / 2;
   for (int i = 0; i < count; ++i) {
     Item* item = FButtons[i];
+    item->SetBiDiMode(BiDiMode());
     item->SetPaintParent(false);
     item->SetAlignment(FAlignment == taRightJustify ? taRightJustify : taLeftJustify);
     item->SetButtonVertAlign(FButtonVertAlign);
@@ -121,7 +122,8 @@ void TDizOfficeGroupBase<Item>::ArrangeButtons() {
     bool enabled = ItemEnabled(item);
     if (OnIsEnabled) OnIsEnabled(this, i, enabled);
     item->SetEnabled(enabled);
-    const int left = (i / rows) * itemWidth + 8;
+    int left = (i / rows) * itemWidth + 8;
+    if (item->UseRightToLeftReading()) left = ClientWidth() - left - itemWidth;
     item->SetBounds(left, (i % rows) * itemHeight + top, itemWidth, itemHeight);
     item->SetVisible(true);
   }

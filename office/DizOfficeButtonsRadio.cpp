@@ -45,13 +45,20 @@ void TCustomDizOfficeRadioButton::DoClick() {
 
 TRect TCustomDizOfficeRadioButton::CaptionRect() {
   TRect r = ClientRect();
-  if (FAlignment == taRightJustify) {
+  if (FAlignment == taRightJustify || UseRightToLeftAlignment()) {
     r.Left = 0;
     r.Right -= 18;
   } else {
     r.Left += 18;
   }
   r.Top += 4;
+  if (UseRightToLeftAlignment()) {
+    // Right-to-left: the caption ends by the glyph and starts where its width puts it.
+    std::string anchor;
+    int w = 0, h = 0;
+    MarkupCall(Caption(), r, true, false, clGray, 0, 0, anchor, w, h);
+    r.Left = r.Right - w - 3;
+  }
   if (FButtonVertAlign != tlTop) {
     std::string anchor;
     int w = 0, h = 0;
@@ -80,7 +87,7 @@ void TCustomDizOfficeRadioButton::DrawGlyph() {
   TCanvas* c = Canvas();
   HDC dc = c->GetHandle();
   if (!dc) return;
-  const bool right = FAlignment == taRightJustify;
+  const bool right = FAlignment == taRightJustify || UseRightToLeftAlignment();
   if (UseTheme()) {
     int top = 4;
     if (FButtonVertAlign == tlCenter) top = ClientHeight() / 2 - 8;

@@ -143,7 +143,10 @@ void TDizOfficeStatusPanel::Publish(TClassBuilder<TDizOfficeStatusPanel>& P) {
       .Str("Text", &S::Text, &S::SetText)
       .Str("TimeFormat", &S::TimeFormat, &S::SetTimeFormat)
       .Int("Width", &S::Width, &S::SetWidth, 50)
-      .Object("OfficeHint", &S::OfficeHint, &S::SetOfficeHint);
+      .Object("OfficeHint", &S::OfficeHint, &S::SetOfficeHint)
+      .Enum("BiDiMode", BiDiModeNames(), &S::BiDiMode, &S::SetBiDiMode, bdLeftToRight)
+      .Stored(&S::IsBiDiModeStored)
+      .Bool("ParentBiDiMode", &S::ParentBiDiMode, &S::SetParentBiDiMode, true);
 }
 
 TDizOfficeStatusPanel::TDizOfficeStatusPanel(TCollection* Collection)
@@ -152,7 +155,35 @@ TDizOfficeStatusPanel::TDizOfficeStatusPanel(TCollection* Collection)
   const TFormatSettings& fs = FormatSettings();
   FTimeFormat = fs.LongTimeFormat;
   FDateFormat = fs.ShortDateFormat;
+  if (TDizOfficeStatusBar* bar = Bar()) FBiDiMode = bar->BiDiMode();
 }
+
+void TDizOfficeStatusPanel::SetBiDiMode(TBiDiMode Value) {
+  if (FBiDiMode == Value) return;
+  FBiDiMode = Value;
+  FParentBiDiMode = false;
+  ItemChanged(false);
+}
+
+void TDizOfficeStatusPanel::SetParentBiDiMode(bool Value) {
+  if (FParentBiDiMode == Value) return;
+  FParentBiDiMode = Value;
+  ParentBiDiModeChanged();
+}
+
+void TDizOfficeStatusPanel::ParentBiDiModeChanged() {
+  if (!FParentBiDiMode) return;
+  if (TDizOfficeStatusBar* bar = Bar()) {
+    if (FBiDiMode != bar->BiDiMode()) {
+      FBiDiMode = bar->BiDiMode();
+      ItemChanged(false);
+    }
+    FParentBiDiMode = true;
+  }
+}
+
+bool TDizOfficeStatusPanel::UseRightToLeftReading() const { return SysLocale.MiddleEast && FBiDiMode != bdLeftToRight; }
+bool TDizOfficeStatusPanel::UseRightToLeftAlignment() const { return SysLocale.MiddleEast && FBiDiMode == bdRightToLeft; }
 
 TDizOfficeStatusPanel::~TDizOfficeStatusPanel() {
   if (FAnimationImages) FAnimationImages->RemoveFreeNotification(Bar());
@@ -657,7 +688,7 @@ void TDizOfficeStatusBar::AutoSizePanels() {
     }
     if (!sized && !text.empty()) {
       TRect measured;
-      DrawPanelText(c, p->Alignment(), DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS,
+      DrawPanelText(c, PanelAlignment(p), DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS,
                     TRect{0, 0, 1000, 100}, text, c->Font(), true, false, FAntiAlias, true, measured);
       p->SetWidth(std::max(measured.Right - measured.Left + imageWidth + 12, p->MinWidth()));
       sized = true;

@@ -179,11 +179,22 @@ public:
   void SetOfficeHint(TDizHintInfo* Value) { FOfficeHint->Assign(Value); }
   DizOfficeStatusBar::TDizOfficeStatusPanelBevel Bevel() const { return FBevel; }
   void SetBevel(DizOfficeStatusBar::TDizOfficeStatusPanelBevel Value);
+  // Reading order: the bar's while ParentBiDiMode is on.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  bool IsBiDiModeStored() const { return !FParentBiDiMode; }
+  void ParentBiDiModeChanged();
+  bool UseRightToLeftReading() const;
+  bool UseRightToLeftAlignment() const;
 
 private:
   void Change();
   void ItemChanged(bool AllItems) { Changed(AllItems); }
   TAlignment FAlignment = taLeftJustify;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
   bool FAnimated = false;
   TCustomImageList* FAnimationImages = nullptr;
   int FAnimationDelay = 0;
@@ -252,6 +263,12 @@ public:
   void WndProc(TMessage& Message) override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Reverses the panels (the last takes the first's width, the first the rest).
+  void FlipChildren(bool AllLevels);
+  // A panel's alignment as drawn: right-justified when the bar lays out right to left.
+  TAlignment PanelAlignment(const TDizOfficeStatusPanel* Panel) const;
+  // The panel being resized at design time (-1: none).
+  int DesignResizePanel() const { return FDesignResizePanel; }
 
   // Layout (client pixels).
   TRect GetPanelRect(int Index);
@@ -358,5 +375,8 @@ private:
   UINT_PTR FTimer = 0;
   int FTickCounter = 0;
   int FHotPanel = -1, FDownPanel = -1, FLastHintPanel = -1;
+  // Design time: the mouse at the last hit test, and a panel border drag.
+  TPoint FDesignMouse{-1, -1};
+  int FDesignResizePanel = -1, FDesignResizeX = 0, FDesignResizeWidth = 0;
   std::string FLastAnchor;
 };

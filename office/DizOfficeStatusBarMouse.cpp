@@ -13,6 +13,26 @@ bool IsShellAnchor(const std::string& anchor) {
 }
 }  // namespace
 
+TAlignment TDizOfficeStatusBar::PanelAlignment(const TDizOfficeStatusPanel* Panel) const {
+  return UseRightToLeftAlignment() ? taRightJustify : Panel->Alignment();
+}
+
+void TDizOfficeStatusBar::FlipChildren(bool) {
+  const int n = FPanels->Count();
+  if (!HandleAllocated() || FSimplePanel || n == 0) return;
+  std::vector<int> widths;
+  for (int i = 0; i < n; ++i) widths.push_back(FPanels->Items(i)->Width());
+  TDizOfficeStatusPanels copy(nullptr);
+  copy.Assign(FPanels.get());
+  for (int i = 0; i < n; ++i) FPanels->Items(i)->Assign(copy.Items(n - 1 - i));
+  if (n > 1) {
+    FPanels->Items(n - 1)->SetWidth(widths[0]);
+    int rest = ClientWidth();
+    for (int i = 0; i < n - 1; ++i) rest -= widths[i];
+    FPanels->Items(0)->SetWidth(rest);
+  }
+}
+
 std::string TDizOfficeStatusBar::IsAnchor(int X, int Y) {
   std::string text;
   TRect r;
@@ -51,6 +71,8 @@ void TDizOfficeStatusBar::UpdateState(int& Index, int P, int Y) {
 }
 
 void TDizOfficeStatusBar::MouseMove(TShiftState Shift, int X, int Y) {
+  if (FDesignResizePanel >= 0 && FDesignResizePanel < FPanels->Count() && ComponentState().Contains(csDesigning))
+    FPanels->Items(FDesignResizePanel)->SetWidth(FDesignResizeWidth + X - FDesignResizeX);
   const std::string anchor = IsAnchor(X, Y);
   const int p = FSimplePanel ? -1 : GetPanel(X);
   if (p != FLastHintPanel) {
@@ -74,6 +96,15 @@ void TDizOfficeStatusBar::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TDizOfficeStatusBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (ComponentState().Contains(csDesigning)) {
+    // A press on a panel border starts resizing that panel.
+    const int border = FSimplePanel ? -1 : OnPanelBorder(X);
+    if (border >= 0) {
+      FDesignResizePanel = border;
+      FDesignResizeX = X;
+      FDesignResizeWidth = FPanels->Items(border)->Width();
+    }
+  }
   const int p = FSimplePanel ? -1 : GetPanel(X);
   UpdateState(FDownPanel, p, Y);
   if (Button == mbLeft && OnPanelClick) OnPanelClick(this, p);
@@ -88,6 +119,7 @@ void TDizOfficeStatusBar::MouseDown(TMouseButton Button, TShiftState Shift, int 
 
 void TDizOfficeStatusBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  FDesignResizePanel = -1;
   if (FDownPanel >= 0) {
     const int old = FDownPanel;
     FDownPanel = -1;
@@ -120,6 +152,23 @@ void TDizOfficeStatusBar::WndProc(TMessage& Message) {
       Invalidate();
       return;
     case WM_GETTEXTLENGTH: Message.Result = static_cast<LRESULT>(FSimpleText.size()); return;
+    case CM_BIDIMODECHANGED:
+      TCustomControl::WndProc(Message);
+      if (HandleAllocated())
+        for (int i = 0; i < FPanels->Count(); ++i) FPanels->Items(i)->ParentBiDiModeChanged();
+      return;
+    case CM_DESIGNHITTEST:
+      // The designer lets the bar have the mouse on a panel border and during a resize.
+      FDesignMouse = TPoint{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+      Message.Result = (!FSimplePanel && OnPanelBorder(FDesignMouse.X) >= 0) || FDesignResizePanel >= 0 ? 1 : 0;
+      return;
+    case WM_SETCURSOR:
+      if (ComponentState().Contains(csDesigning) && !FSimplePanel && OnPanelBorder(FDesignMouse.X) >= 0) {
+        ::SetCursor(Screen->Cursors(crHSplit));
+        Message.Result = 1;
+        return;
+      }
+      break;
     case WM_LBUTTONDBLCLK:
       TCustomControl::WndProc(Message);
       if (OnPanelDblClick) OnPanelDblClick(this, GetPanel(GET_X_LPARAM(Message.LParam)));

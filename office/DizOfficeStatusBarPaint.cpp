@@ -432,7 +432,7 @@ void TDizOfficeStatusBar::DrawPanel(TDizOfficeStatusPanel* Panel, const TRect& R
   c->Font()->SetColor(down ? a->TextColorDown() : hot ? a->TextColorHot() : a->TextColor());
   if (!Panel->Enabled()) c->Font()->SetColor(clGray);
   c->Brush()->SetStyle(bsClear);
-  const TAlignment align = Panel->Alignment();
+  const TAlignment align = PanelAlignment(Panel);
   auto alignFlags = [](TAlignment x) -> UINT {
     return x == taRightJustify ? DT_RIGHT : x == taCenter ? DT_CENTER : 0;
   };
@@ -504,7 +504,7 @@ void TDizOfficeStatusBar::DrawPanel(TDizOfficeStatusPanel* Panel, const TRect& R
         else r.Left += iw;
       }
       r.Left += 2;
-      write(Panel->Text(), align, E | alignFlags(Panel->Alignment()), r, true);
+      write(Panel->Text(), align, E | alignFlags(align), r, true);
       break;
     case psImageList:
       if (FImages && Panel->ImageCount() > 0)
@@ -523,20 +523,20 @@ void TDizOfficeStatusBar::DrawPanel(TDizOfficeStatusPanel* Panel, const TRect& R
         r.Left += frames->GetWidth();
       }
       r.Left += 2;
-      write(Panel->Text(), Panel->Alignment(), E | alignFlags(Panel->Alignment()), r, true);
+      write(Panel->Text(), align, E | alignFlags(align), r, true);
       break;
     case psEllipsText: {
       UINT flags = E;
       if (align == taLeftJustify) r.Left += 2;
       else flags |= alignFlags(align);
-      write(Panel->Text(), Panel->Alignment(), flags, r, true);
+      write(Panel->Text(), align, flags, r, true);
       break;
     }
     case psFileEllipsText: {
       UINT flags = Pf;
       if (align == taLeftJustify) r.Left += 2;
       else flags |= alignFlags(align);
-      write(Panel->Text(), Panel->Alignment(), flags, r, false);
+      write(Panel->Text(), align, flags, r, false);
       break;
     }
     case psOwnerDraw:
@@ -548,7 +548,7 @@ void TDizOfficeStatusBar::DrawPanel(TDizOfficeStatusPanel* Panel, const TRect& R
     default:
       r.Left += 2;
       r.Right -= 2;
-      write(Panel->Text(), Panel->Alignment(), E | alignFlags(align), r, true);
+      write(Panel->Text(), align, E | alignFlags(align), r, true);
       break;
   }
   c->Brush()->SetStyle(bsSolid);

@@ -693,6 +693,17 @@ void TZorOzirazIrezi::WndProc(TMessage& Message) {
   }
   if (DockMessage(Message)) return;
   switch (Message.Msg) {
+    case CM_DESIGNHITTEST: {
+      // In the designer a left press on a tab reaches the pager, so a page can be chosen.
+      const TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+      const TRect strip = GetTabsRect();
+      if (IsDesigning(this) && p.X >= strip.Left && p.X < strip.Right && p.Y >= strip.Top && p.Y < strip.Bottom &&
+          GetAsyncKeyState(VK_LBUTTON) < 0 && PTOnTab(p.X, p.Y) >= 0) {
+        Message.Result = 1;
+        return;
+      }
+      break;
+    }
     case WM_DESTROY:
       if (!IsDesigning(this)) UnhookParentForm();
       break;

@@ -379,6 +379,7 @@ bool TDizCustomToolBar::CheckMenuDropdown(TDizCustomToolBarButton* Button) {
     FDropDownPopup = temp;
     temp->SetTrackButton(tbLeftButton);
     if (TMenu* m = item->GetParentMenu()) {
+      temp->SetBiDiMode(m->BiDiMode());
       temp->SetImages(m->Images());
       if (auto* vo = dynamic_cast<TVerOvizEzur*>(m)) temp->SetDisabledImages(vo->DisabledImages());
     }
@@ -412,7 +413,7 @@ bool TDizCustomToolBar::CheckMenuDropdown(TDizCustomToolBarButton* Button) {
     if (FPosition == daBottom) H += GetSystemMetrics(SM_CYMENU);
     else if (it->Visible()) H += h;
   }
-  const TPoint p = MenuDropPoint(Button, W, H, false);
+  const TPoint p = MenuDropPoint(Button, W, H, popup->IsRightToLeft());
   FMenuDropped = true;
   if (auto* styled = dynamic_cast<TRerAvideReva*>(popup))
     if (!styled->GetMenuStyler() && FStylerInForce->CurrentMenuStyler())
@@ -564,6 +565,12 @@ TDizCustomToolBarButton* NeighbourMenuBarButton(bool Forward) {
 
 LRESULT MenuFilterHookProc(int Code, WPARAM WParam, LPARAM LParam) {
   auto* m = reinterpret_cast<MSG*>(LParam);
+  // In a right-to-left menu the arrow keys point the other way.
+  if (m && HighlightedMenuItem && HighlightedMenuItem->GetParentMenu() &&
+      HighlightedMenuItem->GetParentMenu()->IsRightToLeft()) {
+    if (m->wParam == VK_LEFT) m->wParam = VK_RIGHT;
+    else if (m->wParam == VK_RIGHT) m->wParam = VK_LEFT;
+  }
   LRESULT r = CallNextHookEx(MenuFilterHook, Code, WParam, LParam);
   if (r || Code != MSGF_MENU || !m || !ActiveMenuBar) return r;
   if (!DownKeyPosted) {

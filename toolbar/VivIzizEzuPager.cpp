@@ -174,6 +174,17 @@ void TVivIzizEzuPager::SetParent(TWinControl* AParent) {
 
 void TVivIzizEzuPager::WndProc(TMessage& Message) {
   switch (Message.Msg) {
+    case CM_DESIGNHITTEST: {
+      // In the designer a left press on a tab reaches the pager, so a tab can be chosen.
+      const TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+      const TRect strip = GetTabsRect();
+      if (ComponentState().Contains(csDesigning) && p.X >= strip.Left && p.X < strip.Right && p.Y >= strip.Top &&
+          p.Y < strip.Bottom && GetAsyncKeyState(VK_LBUTTON) < 0 && PTOnTab(p.X, p.Y) >= 0) {
+        Message.Result = 1;
+        return;
+      }
+      break;
+    }
     case WM_SIZE:
       TCustomControl::WndProc(Message);
       Resized();

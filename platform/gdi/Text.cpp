@@ -814,6 +814,16 @@ int DrawTextImpl(HDC hdc, std::string_view rawInput, RECT* rect, UINT format, DR
     if (format & DT_CENTER) x = dr.left + (maxWidth - l.width) / 2;
     else if (format & DT_RIGHT) x = dr.right - l.width;
     o.underlines = (format & DT_HIDEPREFIX) ? std::vector<std::size_t>{} : l.underlines;
+    if ((format & DT_RTLREADING) && !l.text.empty()) {
+      // Right-to-left reading: a leading right-to-left mark (no width) makes the line's
+      // base direction right to left, so neutral characters and runs order as in Hebrew
+      // or Arabic text.
+      static constexpr std::string_view kRlm = "\u200F";
+      std::string text = std::string(kRlm) + l.text;
+      for (std::size_t& u : o.underlines) u += kRlm.size();
+      DrawRun(dc, t, ms, text, x, y, 0, 0, o);
+      continue;
+    }
     DrawRun(dc, t, ms, l.text, x, y, 0, 0, o);
   }
   return DeviceToLogicalY(dc, result);

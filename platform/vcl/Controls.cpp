@@ -228,6 +228,9 @@ void TControl::Publish(TClassBuilder<TControl>& P) {
       .Bool("ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
       .Stored(&TControl::IsShowHintStored)
       .Bool("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true)
+      .Enum("BiDiMode", BiDiModeNames(), &TControl::BiDiMode, &TControl::SetBiDiMode, bdLeftToRight)
+      .Stored(&TControl::IsBiDiModeStored)
+      .Bool("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode, true)
       .Component("Action", &TControl::Action, &TControl::SetAction)
       .Component("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu)
       .Int("Cursor", &TControl::Cursor, &TControl::SetCursor, crDefault)
@@ -438,6 +441,13 @@ void TControl::WndProc(TMessage& Message) {
         FParentShowHint = true;
       }
       return;
+    case CM_PARENTBIDIMODECHANGED:
+      if (FParentBiDiMode && FParent) {
+        SetBiDiMode(FParent->BiDiMode());
+        FParentBiDiMode = true;
+      }
+      return;
+    case CM_BIDIMODECHANGED: Invalidate(); return;
     case CM_HITTEST: Message.Result = HTCLIENT; return;
     case CM_MOUSEENTER:
       FMouseInControl = true;
@@ -845,6 +855,7 @@ void TControl::Loaded() {
     if (FParentColor) Perform(CM_PARENTCOLORCHANGED, 0, 0);
     if (FParentFont) Perform(CM_PARENTFONTCHANGED, 0, 0);
     if (FParentShowHint) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+    if (FParentBiDiMode) Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
   }
   UpdateAnchorRules();
   RequestAlign();
@@ -1073,6 +1084,7 @@ LRESULT TWinControl::StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam
   m.WParam = WParam;
   m.LParam = LParam;
   try {
+    if (control->DesignerTakesMouse(m)) return 0;
     control->Dispatch(m);
   } catch (const std::exception&) {
     if (Application) Application->HandleException(control);
@@ -1122,6 +1134,9 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
   }
   if (!control || dynamic_cast<TWinControl*>(control)) return false;
   TPoint p{Message.XPos() - control->Left(), Message.YPos() - control->Top()};
+  TMessage child = Message;
+  child.LParam = MAKELPARAM(WORD(p.X), WORD(p.Y));
+  if (control->DesignerTakesMouse(child)) return true;
   Message.Result = control->Perform(Message.Msg, Message.WParam, MAKELPARAM(WORD(p.X), WORD(p.Y)));
   return true;
 }
@@ -1275,6 +1290,10 @@ void TWinControl::WndProc(TMessage& Message) {
       return;
     case CM_SHOWHINTCHANGED:
       NotifyControls(CM_PARENTSHOWHINTCHANGED);
+      return;
+    case CM_BIDIMODECHANGED:
+      NotifyControls(CM_PARENTBIDIMODECHANGED);
+      Invalidate();
       return;
     case CM_ENABLEDCHANGED:
       if (!FEnabled && FParent) RemoveFocus(false);
@@ -1636,6 +1655,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
     AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
     AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+    AControl->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
     if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
       if (w->HandleAllocated() && w->ControlState().Contains(csDocking)) {
         // A window kept across docking moves under this parent, or stays top-level

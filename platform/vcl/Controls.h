@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gdi/Coordinates.h"
+#include "platform/rtl/SysLocale.h"
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Graphics.h"
@@ -99,6 +100,9 @@ enum TControlStateItem {
   csRecreating, csAligning, csGlassPaint, csPrintClient
 };
 using TControlState = TSet<TControlStateItem>;
+// Reading order and layout of a control's text (right-to-left only on a Middle-East system).
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+const TEnumInfo* BiDiModeNames();
 
 class TControl;
 class TWinControl;
@@ -354,6 +358,25 @@ public:
   TNotifyEvent OnConstrainedResize;
   TContextPopupEvent OnContextPopup;
 
+  // Right-to-left reading and layout (ControlsBiDi.cpp). A control with ParentBiDiMode
+  // follows its parent's BiDiMode; the Use… tests are true only on a Middle-East system.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  bool IsBiDiModeStored() const { return !FParentBiDiMode; }
+  virtual bool UseRightToLeftReading() const;
+  virtual bool UseRightToLeftAlignment() const;
+  virtual bool UseRightToLeftScrollBar() const;
+  bool IsRightToLeft() const { return UseRightToLeftReading() || UseRightToLeftAlignment(); }
+  // DrawText flags with left and right swapped under right-to-left alignment and
+  // DT_RTLREADING added under right-to-left reading.
+  UINT DrawTextBiDiModeFlags(UINT Flags) const;
+  UINT DrawTextBiDiModeFlagsReadingOnly() const;
+  // At design time a mouse message reaches the control only when it answers
+  // CM_DESIGNHITTEST with non-zero (otherwise the designer has it).
+  bool DesignerTakesMouse(const TMessage& Message);
+
   // Framework internals other units use.
   void SendCancelMode(TControl* Sender);
   void UpdateBoundsRect(const TRect& R);  // the window moved: take its position without echo
@@ -405,6 +428,8 @@ protected:
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState FControlState;
   bool FMouseInControl = false;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
 
 private:
   std::vector<std::pair<int, TNotifyEvent>> FResizeSubscribers;

@@ -9,6 +9,7 @@
 #include "platform/gdi/Edges.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/SysLocale.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ActnList.h"
@@ -646,8 +647,24 @@ void TMenu::Publish(TClassBuilder<TMenu>& P) {
       .Bool("OwnerDraw", &TMenu::OwnerDraw, &TMenu::SetOwnerDraw, false)
       .Enum("AutoHotkeys", MenuAutoFlagNames, &TMenu::AutoHotkeys, &TMenu::SetAutoHotkeys, maAutomatic)
       .Enum("AutoLineReduction", MenuAutoFlagNames, &TMenu::AutoLineReduction, &TMenu::SetAutoLineReduction, maAutomatic)
+      .Enum("BiDiMode", BiDiModeNames(), &TMenu::BiDiMode, &TMenu::SetBiDiMode, bdLeftToRight)
+      .Stored(&TMenu::IsBiDiModeStored)
+      .Bool("ParentBiDiMode", &TMenu::ParentBiDiMode, &TMenu::SetParentBiDiMode, true)
       .Uses({TMenuItem::StaticClass()});
 }
+
+TBiDiMode TMenu::BiDiMode() const {
+  if (FParentBiDiMode)
+    if (auto* c = dynamic_cast<TControl*>(Owner())) return c->BiDiMode();
+  return FBiDiMode;
+}
+
+void TMenu::SetBiDiMode(TBiDiMode Value) {
+  FBiDiMode = Value;
+  FParentBiDiMode = false;
+}
+
+bool TMenu::IsRightToLeft() const { return SysLocale.MiddleEast && BiDiMode() != bdLeftToRight; }
 
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner) {
   FItems = std::make_unique<TMenuItem>(nullptr);

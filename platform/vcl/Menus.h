@@ -213,6 +213,14 @@ public:
   TMenuAutoFlag AutoLineReduction() const { return FAutoLineReduction; }
   void SetAutoLineReduction(TMenuAutoFlag Value);
   TMenuChangeEvent OnChange;
+  // Reading order: with ParentBiDiMode the owner control's, else the menu's own.
+  // IsRightToLeft: a Middle-East system and a mode other than left to right.
+  TBiDiMode BiDiMode() const;
+  void SetBiDiMode(TBiDiMode Value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value) { FParentBiDiMode = Value; }
+  bool IsBiDiModeStored() const { return !FParentBiDiMode; }
+  bool IsRightToLeft() const;
 
   TMenuItem* FindItem(UINT_PTR Value, TFindItemKind Kind) const;
   // WM_COMMAND of an item: runs it; false when the command is not one of this menu's.
@@ -252,6 +260,8 @@ private:
   TMenuAutoFlag FAutoHotkeys = maAutomatic;
   TMenuAutoFlag FAutoLineReduction = maAutomatic;
   int FRebuilding = 0;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
 };
 
 class TMainMenu : public TMenu {

@@ -483,3 +483,25 @@ TEST_F(RibbonTest, RibbonPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the designer a left press on a tab reaches the pager; anything else is the designer's.
+TEST_F(RibbonTest, ADesignedPagerTakesALeftPressOnATab) {
+  TVivIzizEzuPager* p = NewPager(2);
+  p->SetActivePageIndex(0);
+  p->SetDesigning(true);
+  const TRect tab = p->GetTabRect(1);
+  const TPoint at{(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2};
+  EXPECT_EQ(p->Perform(CM_DESIGNHITTEST, 0, MAKELPARAM(at.X, at.Y)), 0);  // no button down
+  const TPoint onForm = form->ScreenToClient(p->ClientToScreen(at));
+  robot.MouseDown(form->Handle(), onForm.X, onForm.Y);
+  EXPECT_EQ(p->Perform(CM_DESIGNHITTEST, 0, MAKELPARAM(at.X, at.Y)), 1);
+  EXPECT_EQ(p->Perform(CM_DESIGNHITTEST, 0, MAKELPARAM(at.X, 140)), 0);  // below the tab row
+  robot.MouseUp(form->Handle(), onForm.X, onForm.Y);
+  EXPECT_EQ(p->GetActivePageIndex(), 1);
+  p->SetDesigning(false);
+  EXPECT_EQ(p->Perform(CM_DESIGNHITTEST, 0, MAKELPARAM(at.X, at.Y)), 0);
+}
+
+}  // namespace

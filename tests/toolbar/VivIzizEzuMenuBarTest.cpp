@@ -204,3 +204,28 @@ TEST_F(MenuBarTest, RendersAnOpenMenuToPng) {
 }
 
 }  // namespace
+
+namespace {
+
+// A right-to-left menu on a Middle-East system: Left reads as Right in the open menu, and
+// a menu drops from its button's right edge.
+TEST_F(MenuBarTest, InARightToLeftMenuTheArrowKeysSwap) {
+  const TSysLocale saved = SysLocale;
+  SysLocale.MiddleEast = true;
+  form->SetBiDiMode(bdRightToLeft);
+  TVivIzizEzuMenuButton* b = Button(1);
+  const TPoint below = b->Parent()->ClientToScreen(TPoint{b->Left(), b->Top() + b->Height()});
+  EXPECT_EQ(bar->MenuDropPoint(b, 100, 80, true).X, below.X + b->Width());
+  robot.PressKey(VK_DOWN);  // File opens, its first item highlighted
+  robot.PressKey(VK_LEFT);  // read as Right: "Open" has no sub-items, Edit opens
+  edit->OnClick = [&](TObject*) {
+    clicks.push_back("Edit");
+    robot.PressKey(VK_RETURN);
+  };
+  EXPECT_TRUE(bar->TrackMenu(nullptr));
+  Application->ProcessMessages();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"File", "Edit", "Cut"}));
+  SysLocale = saved;
+}
+
+}  // namespace
