@@ -64,12 +64,35 @@ namespace {
 int Sign(int Value) { return (Value > 0) - (Value < 0); }
 int CompareValues(double A, double B) { return A > B ? 1 : (A == B ? 0 : -1); }
 
-// Bytes compared with the letters a-z taken as capitals; equal texts then by their bytes.
+// The byte at I of S with the text upper-cased: Latin a-z and the Cyrillic letters (two
+// bytes in UTF-8 both before and after, so the offsets of both texts stay in step).
+inline unsigned char FoldedByte(const std::string& S, size_t I) {
+  const unsigned char c = static_cast<unsigned char>(S[I]);
+  if (c < 0x80) return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+  unsigned char lead, cont;
+  bool second = false;
+  if ((c == 0xD0 || c == 0xD1) && I + 1 < S.size() && (static_cast<unsigned char>(S[I + 1]) & 0xC0) == 0x80) {
+    lead = c;
+    cont = static_cast<unsigned char>(S[I + 1]);
+  } else if ((c & 0xC0) == 0x80 && I > 0 && (S[I - 1] == '\xD0' || S[I - 1] == '\xD1')) {
+    lead = static_cast<unsigned char>(S[I - 1]);
+    cont = c;
+    second = true;
+  } else {
+    return c;
+  }
+  unsigned cp = (unsigned(lead & 0x1F) << 6) | (cont & 0x3F);
+  if (cp >= 0x430 && cp <= 0x44F) cp -= 0x20;
+  else if (cp >= 0x450 && cp <= 0x45F) cp -= 0x50;
+  return second ? static_cast<unsigned char>(0x80 | (cp & 0x3F)) : static_cast<unsigned char>(0xC0 | (cp >> 6));
+}
+
+// Bytes compared with the letters taken as capitals; equal texts then by their bytes.
 int CompareNoCase(const std::string& A, const std::string& B) {
-  auto upper = [](char C) { return static_cast<unsigned char>(C >= 'a' && C <= 'z' ? C - 32 : C); };
   size_t n = std::min(A.size(), B.size());
   for (size_t i = 0; i < n; ++i) {
-    unsigned char a = upper(A[i]), b = upper(B[i]);
+    if (A[i] == B[i] && static_cast<unsigned char>(A[i]) < 0x80) continue;
+    unsigned char a = FoldedByte(A, i), b = FoldedByte(B, i);
     if (a != b) return a < b ? -1 : 1;
   }
   if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
@@ -78,17 +101,16 @@ int CompareNoCase(const std::string& A, const std::string& B) {
 
 // A number as the run-time library's Val reads it: leading blanks, a sign, digits with one
 // '.', an exponent, nothing after. A text that does not read is not converted and keeps
-// the digits read before the fault as a whole number (the decimal point not applied).
+// the number read before the fault, with its sign and decimal point ("3.5kg" is 3.5).
 bool ValFloat(const std::string& S, double& Value) {
   size_t i = S.find_first_not_of(' ');
   if (i == std::string::npos) i = S.size();
   size_t start = i;
   if (i < S.size() && (S[i] == '+' || S[i] == '-')) ++i;
-  double digits = 0;
   int count = 0;
   auto readDigits = [&] {
     while (i < S.size() && S[i] >= '0' && S[i] <= '9') {
-      digits = digits * 10 + (S[i++] - '0');
+      ++i;
       ++count;
     }
   };
@@ -97,6 +119,7 @@ bool ValFloat(const std::string& S, double& Value) {
     ++i;
     readDigits();
   }
+  const size_t mantissaEnd = i;
   bool ok = count > 0;
   if (ok && i < S.size() && (S[i] == 'e' || S[i] == 'E')) {
     ++i;
@@ -105,12 +128,17 @@ bool ValFloat(const std::string& S, double& Value) {
     while (i < S.size() && S[i] >= '0' && S[i] <= '9') ++i;
     ok = i > exponent;
   }
-  if (!ok || i != S.size()) {
-    Value = digits;
-    return false;
-  }
   const char* first = S.data() + start;
   if (*first == '+') ++first;
+  if (!ok || i != S.size()) {
+    Value = 0;
+    if (count > 0) {
+      // The sign, digits and point before the fault (an exponent without digits dropped).
+      size_t stop = mantissaEnd;
+      std::from_chars(first, S.data() + stop, Value);
+    }
+    return false;
+  }
   auto [end, error] = std::from_chars(first, S.data() + S.size(), Value);
   if (error == std::errc::result_out_of_range)
     Value = (*first == '-' ? -1 : 1) * HUGE_VAL;
@@ -742,23 +770,36 @@ void TDavEvadurAvuz::SortSwapRows(int ARow1, int ARow2) {
 
 // ---------------------------------------------------------------------------------------
 // The sort entry points.
-void TDavEvadurAvuz::SortFrame(TSortKind Kind) {
+void TDavEvadurAvuz::SortFrame(TSortKind Kind, bool Group) {
   TSortSettings* s = SortSettings();
   bool indexed = Kind == TSortKind::Indexed;
   if (indexed && FSortIndexes->Count() == 0) throw EVezIdidError("No indexes specified for indexed sort");
   if (!indexed && s->Column < 0) return;
   if (FSortList->Count() != RowCount()) InitSortXRef();
-  if (!indexed) FSortIndexes->Clear();
+  if (!indexed && !Group) FSortIndexes->Clear();
   int topRow = TopRow();
   BeginUpdate();
   try {
     int oldRow = Row();
     FSortCurrentRow = oldRow;
-    SortRowRange(Kind, indexed ? 0 : s->Column, FixedRows(), RowCount() - FixedFooters() - 1);
+    const int first = FixedRows(), last = RowCount() - FixedFooters() - 1;
+    if (!Group) {
+      SortRowRange(Kind, indexed ? 0 : s->Column, first, last);
+    } else {
+      // The children of each expanded node of the deepest level, two rows or more.
+      int deepest = 0;
+      for (int r = first; r <= last; ++r)
+        if (IsNode(r)) deepest = std::max(deepest, GetNodeLevel(r));
+      for (int r = first; r <= last; ++r) {
+        if (!IsNode(r) || GetNodeState(r) || GetNodeLevel(r) != deepest) continue;
+        const int end = std::min(r + GetNodeSpan(r) - 1, last);
+        if (end - r >= 2) SortRowRange(Kind, indexed ? 0 : s->Column, r + 1, end);
+      }
+    }
     bool moveRow = Navigation()->MoveRowOnSort;
     // A plain sort leaves the current row alone under the disjunct row selection, which
     // the row setter would rebuild from the selection.
-    if (moveRow && (indexed || !MouseActions()->DisjunctRowSelect())) {
+    if (moveRow && (indexed || Group || !MouseActions()->DisjunctRowSelect())) {
       if (FSortCurrentRow != Row() && FSortCurrentRow >= 0 && FSortCurrentRow < RowCount()) {
         TGridOptions options = Options(), withoutEditor = options;
         withoutEditor -= goAlwaysShowEditor;
@@ -774,7 +815,7 @@ void TDavEvadurAvuz::SortFrame(TSortKind Kind) {
       }
       LastUpdatedRow = -1;
     }
-    if (!indexed && OnRowUpdate && !moveRow) OnRowUpdate(this, oldRow, Row());
+    if (!indexed && !Group && OnRowUpdate && !moveRow) OnRowUpdate(this, oldRow, Row());
   } catch (...) {
     if (Navigation()->KeepScrollOnSort) SetTopRow(topRow);
     EndUpdate();
@@ -782,12 +823,17 @@ void TDavEvadurAvuz::SortFrame(TSortKind Kind) {
   }
   if (Navigation()->KeepScrollOnSort) SetTopRow(topRow);
   EndUpdate();
-  if (!indexed && SearchFooter()->Visible() && FSearchPanel && FSearchPanel->Visible()) FSearchPanel->Invalidate();
+  if (!indexed && !Group && SearchFooter()->Visible() && FSearchPanel && FSearchPanel->Visible())
+    FSearchPanel->Invalidate();
 }
 
 void TDavEvadurAvuz::QSort() { SortFrame(TSortKind::Column); }
 
 void TDavEvadurAvuz::QSortIndexed() { SortFrame(TSortKind::Indexed); }
+
+void TDavEvadurAvuz::QSortGroup() { SortFrame(TSortKind::Column, true); }
+
+void TDavEvadurAvuz::QSortGroupIndexed() { SortFrame(TSortKind::Indexed, true); }
 
 void TDavEvadurAvuz::SortByColumn(int ACol) {
   if (RowCount() < 2) return;
