@@ -9,8 +9,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <numeric>
+#include <string_view>
 #include <unordered_map>
 
 #include "foundation/Deahtml.h"
@@ -66,7 +68,7 @@ int CompareValues(double A, double B) { return A > B ? 1 : (A == B ? 0 : -1); }
 
 // The byte at I of S with the text upper-cased: Latin a-z and the Cyrillic letters (two
 // bytes in UTF-8 both before and after, so the offsets of both texts stay in step).
-inline unsigned char FoldedByte(const std::string& S, size_t I) {
+inline unsigned char FoldedByte(std::string_view S, size_t I) {
   const unsigned char c = static_cast<unsigned char>(S[I]);
   if (c < 0x80) return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
   unsigned char lead, cont;
@@ -88,7 +90,7 @@ inline unsigned char FoldedByte(const std::string& S, size_t I) {
 }
 
 // Bytes compared with the letters taken as capitals; equal texts then by their bytes.
-int CompareNoCase(const std::string& A, const std::string& B) {
+int CompareNoCase(std::string_view A, std::string_view B) {
   size_t n = std::min(A.size(), B.size());
   for (size_t i = 0; i < n; ++i) {
     if (A[i] == B[i] && static_cast<unsigned char>(A[i]) < 0x80) continue;
@@ -560,8 +562,9 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
     std::vector<std::string> Texts;
     std::vector<double> Values;
   };
-  // The keys of one column for rows Left.., or Kind -1 when the column cannot be keyed.
-  auto columnKeys = [this, Left](int ACol, size_t N) {
+  // The keys of one column for the rows Rows[0..N), or Kind -1 when the column cannot be
+  // keyed for them.
+  auto columnKeys = [this](int ACol, const int* Rows, size_t N) {
     TColumnKeys k;
     TSortSettings* s = SortSettings();
     TSortStyle style = s->AutoFormat ? ssAutomatic : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
@@ -569,7 +572,7 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
     GetColFormat(ACol, style, prefix, suffix);
     k.Texts.resize(N);
     for (size_t i = 0; i < N; ++i) {
-      const int row = Left + int(i);
+      const int row = Rows[i];
       if (style == ssAutomatic) {
         TCellGraphic* g = GetCellGraphic(ACol, row);
         if (g && g->CellType != ctNone) return TColumnKeys{};
@@ -602,58 +605,78 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
   auto plainKeyOrder = [&, this](std::vector<int>& Order) -> bool {
     TSortSettings* s = SortSettings();
     if (OnGetFormat || s->IgnoreBlanks || IsIgnoredColumn(Key) || Order.size() < 2) return false;
-    const size_t n = Order.size();
-    std::vector<TColumnKeys> keys;
-    keys.push_back(columnKeys(Key, n));
-    if (keys[0].Kind < 0) return false;
     const int columns = TotalColCount();
-    // Rows with equal keys go on to the next columns as the full comparison does; those
-    // columns are keyed when first needed.
-    auto cmpFrom = [&](int From, int A, int B) {
-      for (int col = From;; ++col) {
-        const size_t k = size_t(col - Key);
-        while (k >= keys.size()) {
-          const int next = Key + int(keys.size());
-          keys.push_back(IsIgnoredColumn(next) ? TColumnKeys{} : columnKeys(next, n));
-        }
-        const TColumnKeys& ck = keys[k];
-        if (ck.Kind < 0) return CompareLine(col, A, B);
-        const size_t a = size_t(A - Left), b = size_t(B - Left);
-        const int c = ck.Kind == 2   ? CompareValues(ck.Values[a], ck.Values[b])
-                      : ck.Kind == 0 ? Sign(ck.Texts[a].compare(ck.Texts[b]))
-                                     : CompareNoCase(ck.Texts[a], ck.Texts[b]);
-        if (c != 0 || !s->Full || col > columns - 2) return c;
-      }
-    };
-    auto tie = [&](int A, int B) { return !s->Full || Key > columns - 2 ? 0 : cmpFrom(Key + 1, A, B); };
-    // The first column's keys are sorted next to their rows, in one stable sort; a row
-    // goes before another when the comparison answers the opposite of the sort's sign.
+    // A row goes before another when the comparison answers the opposite of the sort's
+    // sign; equal rows keep their order.
     const int before = s->Direction == sdAscending ? -1 : 1;
-    auto sortPairs = [&](auto& Pairs, auto KeyCmp) {
-      std::stable_sort(Pairs.begin(), Pairs.end(), [&](const auto& X, const auto& Y) {
-        int c = KeyCmp(X.first, Y.first);
-        if (c == 0) c = tie(X.second, Y.second);
-        return c == before;
-      });
-      for (size_t i = 0; i < n; ++i) Order[i] = Pairs[i].second;
+    // Sorts Order[From..To), rows equal on the columns before Col, on column Col: its keys
+    // are read once and sorted next to their rows, then each run of equal keys is sorted
+    // on the next column the same way. This gives the order of one sort comparing the
+    // columns in turn, and reads a later column only for the rows that need it. False
+    // when the first column cannot be keyed (Order is then untouched).
+    std::function<bool(int, size_t, size_t)> sortOn = [&](int Col, size_t From, size_t To) -> bool {
+      const size_t n = To - From;
+      TColumnKeys k = IsIgnoredColumn(Col) ? TColumnKeys{} : columnKeys(Col, Order.data() + From, n);
+      const auto first = Order.begin() + std::ptrdiff_t(From), last = Order.begin() + std::ptrdiff_t(To);
+      if (k.Kind < 0) {
+        if (Col == Key) return false;
+        std::stable_sort(first, last, [&](int A, int B) { return CompareLine(Col, A, B) == before; });
+        return true;
+      }
+      const bool more = s->Full && Col <= columns - 2;
+      auto byRuns = [&](auto& Entries, auto Same) {
+        for (size_t i = 0; i < n; ++i) Order[From + i] = Entries[i].Row;
+        if (!more) return;
+        for (size_t i = 0; i < n;) {
+          size_t j = i + 1;
+          while (j < n && Same(Entries[i], Entries[j])) ++j;
+          if (j - i > 1) sortOn(Col + 1, From + i, From + j);
+          i = j;
+        }
+      };
+      if (k.Kind == 2) {
+        struct TEntry {
+          double Value;
+          int Row;
+        };
+        std::vector<TEntry> entries(n);
+        for (size_t i = 0; i < n; ++i) entries[i] = {k.Values[i], Order[From + i]};
+        std::stable_sort(entries.begin(), entries.end(), [before](const TEntry& X, const TEntry& Y) {
+          return CompareValues(X.Value, Y.Value) == before;
+        });
+        byRuns(entries, [](const TEntry& X, const TEntry& Y) { return X.Value == Y.Value; });
+        return true;
+      }
+      // Texts: the first eight bytes (upper-cased without case) as one number decide most
+      // comparisons; equal ones go on to the whole texts.
+      const bool noCase = k.Kind == 1;
+      struct TEntry {
+        uint64_t Head;
+        std::string_view Text;
+        int Row;
+      };
+      std::vector<TEntry> entries(n);
+      for (size_t i = 0; i < n; ++i) {
+        std::string_view t = k.Texts[i];
+        uint64_t head = 0;
+        for (size_t b = 0; b < 8; ++b)
+          head = (head << 8) | (b < t.size() ? (noCase ? FoldedByte(t, b) : static_cast<unsigned char>(t[b])) : 0u);
+        entries[i] = {head, t, Order[From + i]};
+      }
+      auto cmp = [noCase](const TEntry& X, const TEntry& Y) {
+        if (X.Head != Y.Head) return X.Head < Y.Head ? -1 : 1;
+        if (noCase) return CompareNoCase(X.Text, Y.Text);
+        // Texts of eight bytes or fewer are whole in their heads: the shorter goes first.
+        if (X.Text.size() <= 8 && Y.Text.size() <= 8)
+          return X.Text.size() == Y.Text.size() ? 0 : (X.Text.size() < Y.Text.size() ? -1 : 1);
+        return Sign(X.Text.compare(Y.Text));
+      };
+      std::stable_sort(entries.begin(), entries.end(),
+                       [&](const TEntry& X, const TEntry& Y) { return cmp(X, Y) == before; });
+      byRuns(entries, [](const TEntry& X, const TEntry& Y) { return X.Head == Y.Head && X.Text == Y.Text; });
+      return true;
     };
-    if (keys[0].Kind == 2) {
-      std::vector<std::pair<double, int>> pairs(n);
-      for (size_t i = 0; i < n; ++i) pairs[i] = {keys[0].Values[i], Left + int(i)};
-      keys[0].Values.clear();
-      keys[0].Kind = -1;  // not asked again: a tie goes to the next column
-      sortPairs(pairs, [](double A, double B) { return CompareValues(A, B); });
-    } else {
-      const bool noCase = keys[0].Kind == 1;
-      std::vector<std::pair<std::string, int>> pairs(n);
-      for (size_t i = 0; i < n; ++i) pairs[i] = {std::move(keys[0].Texts[i]), Left + int(i)};
-      keys[0].Texts.clear();
-      keys[0].Kind = -1;
-      sortPairs(pairs, [noCase](const std::string& A, const std::string& B) {
-        return noCase ? CompareNoCase(A, B) : Sign(A.compare(B));
-      });
-    }
-    return true;
+    return sortOn(Key, 0, Order.size());
   };
   // A handler may sort again while this order is decided: each sort keeps its own cache.
   TSortCache cache;
