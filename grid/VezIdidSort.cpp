@@ -624,8 +624,8 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
         return true;
       }
       const bool more = s->Full && Col <= columns - 2;
-      auto byRuns = [&](auto& Entries, auto Same) {
-        for (size_t i = 0; i < n; ++i) Order[From + i] = Entries[i].Row;
+      auto byRuns = [&](auto& Entries, auto RowOf, auto Same) {
+        for (size_t i = 0; i < n; ++i) Order[From + i] = RowOf(Entries[i]);
         if (!more) return;
         for (size_t i = 0; i < n;) {
           size_t j = i + 1;
@@ -644,36 +644,41 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
         std::stable_sort(entries.begin(), entries.end(), [before](const TEntry& X, const TEntry& Y) {
           return CompareValues(X.Value, Y.Value) == before;
         });
-        byRuns(entries, [](const TEntry& X, const TEntry& Y) { return X.Value == Y.Value; });
+        byRuns(entries, [](const TEntry& X) { return X.Row; },
+               [](const TEntry& X, const TEntry& Y) { return X.Value == Y.Value; });
         return true;
       }
       // Texts: the first eight bytes (upper-cased without case) as one number decide most
       // comparisons; equal ones go on to the whole texts.
       const bool noCase = k.Kind == 1;
+      // Sixteen bytes per row: the head, the key's index and its length.
       struct TEntry {
         uint64_t Head;
-        std::string_view Text;
-        int Row;
+        uint32_t Index, Size;
       };
+      const std::vector<int> rows(Order.begin() + std::ptrdiff_t(From), Order.begin() + std::ptrdiff_t(To));
+      const std::vector<std::string>& texts = k.Texts;
       std::vector<TEntry> entries(n);
       for (size_t i = 0; i < n; ++i) {
-        std::string_view t = k.Texts[i];
+        std::string_view t = texts[i];
         uint64_t head = 0;
         for (size_t b = 0; b < 8; ++b)
           head = (head << 8) | (b < t.size() ? (noCase ? FoldedByte(t, b) : static_cast<unsigned char>(t[b])) : 0u);
-        entries[i] = {head, t, Order[From + i]};
+        entries[i] = {head, uint32_t(i), uint32_t(std::min<size_t>(t.size(), UINT32_MAX))};
       }
-      auto cmp = [noCase](const TEntry& X, const TEntry& Y) {
+      auto cmp = [noCase, &texts](const TEntry& X, const TEntry& Y) {
         if (X.Head != Y.Head) return X.Head < Y.Head ? -1 : 1;
-        if (noCase) return CompareNoCase(X.Text, Y.Text);
+        if (noCase) return CompareNoCase(texts[X.Index], texts[Y.Index]);
         // Texts of eight bytes or fewer are whole in their heads: the shorter goes first.
-        if (X.Text.size() <= 8 && Y.Text.size() <= 8)
-          return X.Text.size() == Y.Text.size() ? 0 : (X.Text.size() < Y.Text.size() ? -1 : 1);
-        return Sign(X.Text.compare(Y.Text));
+        if (X.Size <= 8 && Y.Size <= 8) return X.Size == Y.Size ? 0 : (X.Size < Y.Size ? -1 : 1);
+        return Sign(texts[X.Index].compare(texts[Y.Index]));
       };
       std::stable_sort(entries.begin(), entries.end(),
                        [&](const TEntry& X, const TEntry& Y) { return cmp(X, Y) == before; });
-      byRuns(entries, [](const TEntry& X, const TEntry& Y) { return X.Head == Y.Head && X.Text == Y.Text; });
+      byRuns(entries, [&rows](const TEntry& X) { return rows[X.Index]; },
+             [&texts](const TEntry& X, const TEntry& Y) {
+               return X.Head == Y.Head && X.Size == Y.Size && texts[X.Index] == texts[Y.Index];
+             });
       return true;
     };
     return sortOn(Key, 0, Order.size());
