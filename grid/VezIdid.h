@@ -505,6 +505,10 @@ public:
   // All normal rows by the sort index list; an empty list raises EVezIdidError "No indexes
   // specified for indexed sort".
   virtual void QSortIndexed();
+  // The child rows of every expanded node of the deepest node level, by Column (by the
+  // sort index list); node rows and rows outside those nodes keep their places.
+  virtual void QSortGroup();
+  virtual void QSortGroupIndexed();
   // Puts every row back in the order it had before the first sort since the row count
   // last changed; the cross-reference list is the identity afterwards.
   virtual void QUnSort();
@@ -537,7 +541,7 @@ private:
   // as SortSwapRows exchanges them; SortColumn is the one column SingleColumn moves.
   void MoveSortRows(const std::vector<int>& Dest, const std::vector<int>& Src, int SortColumn);
   void SortRowRange(TSortKind Kind, int ACol, int Left, int Right);
-  void SortFrame(TSortKind Kind);
+  void SortFrame(TSortKind Kind, bool Group = false);
   // Valid while a sort runs: the cached texts and formats, the number of columns the tie
   // breaks reach, the current row following its row.
   TSortCache* FSortCache = nullptr;
@@ -599,6 +603,7 @@ public:
   void ExpandNodeInt(int ARow);
   void ContractNode(int ARow);
   void ExpandAll();
+  void ExpandAllAtOnce();
   void ContractAll();
   int GetParentRow(int ARow);
   void InsertNormalRow(int ARow);
@@ -1943,6 +1948,12 @@ public:
   bool HasDataCheckBox(int ACol, int ARow);
   // With events, display row.
   bool SetCheckBoxStateInt(int ACol, int ARow, bool State);
+  // The check box graphic Get/SetCheckBoxState work on; AllRows when it was found among all
+  // rows (hidden ones included).
+  TCellGraphic* CheckBoxGraphicOf(int ACol, int ARow, bool& AllRows);
+  // Set while painting asks whether a cell control looks enabled: the grid-wide editing
+  // switch then does not grey every check box and radio button.
+  bool FControlLookQuery = false;
   void CheckAll(int ACol);
   void UnCheckAll(int ACol);
   bool ToggleCheckBox(int ACol, int ARow) { return ToggleCheck(ACol, ARow, false); }

@@ -222,15 +222,28 @@ void TDavEvadurAvuz::Zoom(int Delta) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Navigation's row hooks (the grid has no nodes).
+// Navigation's row hooks. With nodes a row inside a node goes in and out through the child
+// row operations, so that the enclosing nodes' spans follow.
 void TDavEvadurAvuz::DoInsertRow(int ARow) {
-  InsertRows(ARow, 1, true);
+  if (HasNodes()) {
+    if (GetParentRow(DisplRowIndex(ARow)) == -1) InsertNormalRow(ARow);
+    else InsertChildRow(ARow, 0);
+  } else {
+    InsertRows(ARow, 1, true);
+  }
   if (OnAutoInsertRow) OnAutoInsertRow(this, ARow);
 }
 
 void TDavEvadurAvuz::DoDeleteRow(int ARow) {
-  if (RowCount() - TCustomGrid::FixedRows() - FFixedFooters != 1 || FixedRowAlways) RemoveRowsInternal(ARow, 1);
-  else ClearRows(ARow, 1);
+  if (HasNodes()) {
+    // ARow is a display row; the child row removal takes the real one.
+    if (GetParentRow(ARow) == -1) RemoveNormalRow(ARow);
+    else RemoveChildRow(RemapRowInv(ARow));
+  } else if (RowCount() - TCustomGrid::FixedRows() - FFixedFooters != 1 || FixedRowAlways) {
+    RemoveRowsInternal(ARow, 1);
+  } else {
+    ClearRows(ARow, 1);
+  }
   if (OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
 }
 

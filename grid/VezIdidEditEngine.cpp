@@ -30,7 +30,13 @@ void TDavEvadurAvuz::GetCellEditor(int ACol, int ARow, TEditorType& AEditor) {
 
 void TDavEvadurAvuz::GetCellReadOnly(int ACol, int ARow, bool& CanEdit) {
   const TPoint b = ACol >= 0 && ARow >= 0 && ARow < RowCount() ? BaseCell(ACol, ARow) : TPoint{ACol, ARow};
-  if (TCellProperties* p = b.Y >= 0 && b.Y < RowCount() ? Props(b.X, b.Y) : nullptr; p && p->ReadOnly) CanEdit = false;
+  if (TCellProperties* p = b.Y >= 0 && b.Y < RowCount() ? Props(b.X, b.Y) : nullptr; p && CanEdit) {
+    CanEdit = !p->ReadOnly;
+    // A cell of its own is edited only while editing is on; painting does not ask this,
+    // so check boxes keep their enabled look in a grid that is not being edited.
+    if (!Options().Contains(goEditing) && !FEditingEnabled && !MouseActions()->RangeSelectAndEdit && !FControlLookQuery)
+      CanEdit = false;
+  }
   DoCanEditCell(b.X, b.Y, CanEdit);
 }
 

@@ -6,15 +6,7 @@
 #include "grid/VezIdid.h"
 #include "grid/VezIdidEdit.h"
 #include "platform/rtl/CodePage.h"
-
-namespace {
-// Latin letters only are folded, as the row filter always did.
-std::string UpperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
-}  // namespace
+#include "platform/rtl/SysUtils.h"
 
 bool TDavEvadurAvuz::MatchFilter(int ARow) {
   bool r = true;
@@ -36,7 +28,7 @@ bool TDavEvadurAvuz::MatchFilter(int ARow) {
     }
     bool m = true;
     if (f->Data == fcRow) {
-      m = UpperAscii(s).find(UpperAscii(f->Condition)) != std::string::npos;
+      m = AnsiUpperCase(s).find(AnsiUpperCase(f->Condition)) != std::string::npos;
     } else {
       if (!f->Prefix.empty() && s.compare(0, f->Prefix.size(), f->Prefix) == 0) s.erase(0, f->Prefix.size());
       if (!f->Suffix.empty()) {

@@ -483,7 +483,14 @@ void TDavEvadurAvuz::DrawGraphicLayer(TCanvas* Canvas, int ACol, int ARow, TRect
   }
 
   bool editable = true;
-  GetCellReadOnly(rcol, ARow, editable);
+  FControlLookQuery = true;
+  try {
+    GetCellReadOnly(rcol, ARow, editable);
+  } catch (...) {
+    FControlLookQuery = false;
+    throw;
+  }
+  FControlLookQuery = false;
   const TGridControlStyle style = FControlLook->ControlStyle();
   const bool selected =
       FShowSelection &&

@@ -333,8 +333,14 @@ void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
       selectionReport();
       return;
     }
+    // 10. Node keys: on a node row whose current cell is merged, Right expands and Left
+    // contracts; the key goes on.
+    if ((key == VK_RIGHT || key == VK_LEFT) && IsNode(Row()) && IsMergedCell(Col(), Row())) {
+      if (key == VK_RIGHT) ExpandNode(RealRowIndex(Row()));
+      else ContractNode(RealRowIndex(Row()));
+    }
     // 11. Row-select scrolling: the view moves sideways, the current row stays.
-    if (rowSelect && ColCount() > VisibleColCount() && (key == VK_LEFT || key == VK_RIGHT)) {
+    if (rowSelect && !IsNode(Row()) && ColCount() > VisibleColCount() && (key == VK_LEFT || key == VK_RIGHT)) {
       auto scrollSideways = [&] {
         if (key == VK_LEFT && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
         if (key == VK_RIGHT && VisibleColCount() + LeftCol() < ColCount()) SetLeftCol(LeftCol() + 1);

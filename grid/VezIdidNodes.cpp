@@ -3,6 +3,8 @@
 // shows them again. Every row inside a span has the nesting depth in its column-0
 // properties (NodeLevel).
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 #include "grid/VezIdid.h"
 
@@ -232,12 +234,16 @@ void TDavEvadurAvuz::ContractNode(int ARow) {
 void TDavEvadurAvuz::ExpandAll() {
   BeginUpdate();
   try {
-    const int total = TotalRowCount();
-    for (int a = FixedRows(); a < total; ++a) {
-      if (a >= RowCount()) continue;
-      if (!IsNode(a)) continue;
-      ExpandNode(RemapRowInv(a));
-      if (TCellGraphic* g = NodeOf(this, a)) g->CellBoolean = false;
+    if (!CellNode()->ExpandOne) {
+      ExpandAllAtOnce();
+    } else {
+      const int total = TotalRowCount();
+      for (int a = FixedRows(); a < total; ++a) {
+        if (a >= RowCount()) continue;
+        if (!IsNode(a)) continue;
+        ExpandNode(RemapRowInv(a));
+        if (TCellGraphic* g = NodeOf(this, a)) g->CellBoolean = false;
+      }
     }
   } catch (...) {
     EndUpdate();
@@ -245,6 +251,76 @@ void TDavEvadurAvuz::ExpandAll() {
   }
   EndUpdate();
   CalcFooter(-1);
+}
+
+// Expanding every node one after the other, top down, shows under each contracted node
+// the hidden rows up to the next shown row (up to the next node for a span of 0), and
+// the nodes shown so are met later and expanded too. The rows that a node shows do not
+// depend on the nodes above it, so every range is found in one walk and all are shown at
+// once: the cost grows with the rows, not with rows times nodes.
+void TDavEvadurAvuz::ExpandAllAtOnce() {
+  std::vector<int> hidden;
+  hidden.reserve(size_t(NumHiddenRows()));
+  for (int k = 0; k < NumHiddenRows(); ++k) hidden.push_back(Record(HiddenRowStore(), k)->Idx);
+  std::sort(hidden.begin(), hidden.end());
+  // Real rows From..To (inclusive) to show.
+  std::vector<std::pair<int, int>> ranges;
+  if (!hidden.empty()) {
+    const int rows = RowCount();
+    size_t h = 0;
+    auto realOf = [&](int D) {
+      // Display rows are walked upwards: the hidden rows at or below the real row move it.
+      int real = D + int(h);
+      while (h < hidden.size() && hidden[h] <= real) ++h, ++real;
+      return real;
+    };
+    int openFrom = -1;  // a span-0 node waiting for the next node
+    for (int d = 0; d < rows; ++d) {
+      const int real = realOf(d);
+      TCellGraphic* g = d >= FixedRows() ? NodeOf(this, d) : nullptr;
+      if (g && openFrom >= 0) {
+        ranges.push_back({openFrom, real - 1});
+        openFrom = -1;
+      }
+      if (!g || !g->CellBoolean) continue;
+      if (g->CellIndex == 0) {
+        openFrom = real + 1;
+      } else if (d + 1 < rows) {
+        // The real row of the next shown row, found without moving the walk.
+        size_t k = h;
+        int next = real + 1;
+        while (k < hidden.size() && hidden[k] <= next) ++k, ++next;
+        if (next - 1 >= real + 1) ranges.push_back({real + 1, next - 1});
+      } else {
+        ranges.push_back({real + 1, INT32_MAX});
+      }
+    }
+    if (openFrom >= 0) ranges.push_back({openFrom, INT32_MAX});
+  }
+  if (!ranges.empty()) {
+    const int top = TopRow(), row = Row();
+    const bool disjunct = MouseActions()->DisjunctRowSelect();
+    MouseActions()->SetDisjunctRowSelect(false);
+    const bool rowSelect = Options().Contains(goRowSelect);
+    if (rowSelect) SetOptions(Options() - goRowSelect);
+    try {
+      PutBackRecords([&ranges](TGridItem* item) {
+        auto it = std::upper_bound(ranges.begin(), ranges.end(), std::pair<int, int>{item->Idx, INT32_MAX});
+        return it != ranges.begin() && std::prev(it)->second >= item->Idx && std::prev(it)->first <= item->Idx;
+      });
+      if (rowSelect) {
+        SetOptions(Options() + goRowSelect);
+        SetRowEx(std::min(row, RowCount() - 1));
+        SetTopRowEx(std::min(top, RowCount() - 1));
+      }
+    } catch (...) {
+      MouseActions()->SetDisjunctRowSelect(disjunct);
+      throw;
+    }
+    MouseActions()->SetDisjunctRowSelect(disjunct);
+  }
+  for (int d = FixedRows(); d < RowCount(); ++d)
+    if (TCellGraphic* g = NodeOf(this, d)) g->CellBoolean = false;
 }
 
 void TDavEvadurAvuz::ContractAll() {

@@ -5,6 +5,8 @@
 // edges, the fixed right columns, the tree lines, the graphic, the events and the focus
 // rectangle.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "foundation/DizUtil.h"
 #include "grid/VezIdidPaintInternal.h"
@@ -123,14 +125,39 @@ bool TDavEvadurAvuz::GetFilter(int ACol) {
   TStringList* list = FFilterValues.get();
   list->Clear();
   if (FilterDropDownAuto && ACol >= GetFixedColsEx()) {
-    list->SetSorted(true);
+    // The values in the order and with the entries a sorted list keeps (the first of
+    // equal values), from one stable sort instead of an insertion into the list per row.
+    struct TOrder : TStringList {
+      using TStringList::CompareStrings;
+    } order;
+    order.SetCaseSensitive(list->CaseSensitive());
+    std::vector<std::string> values;
     for (int r = GetFixedRowsEx(); r < GetAllRowCount(); ++r) {
       std::string s = Trim(GetCellsEx(ACol, r));
       if (s.find(' ') != std::string::npos) s = s + "=\"" + s + "\"";
-      list->Add(s);
+      values.push_back(std::move(s));
     }
-    list->SetSorted(false);
+    std::stable_sort(values.begin(), values.end(),
+                     [&order](const std::string& A, const std::string& B) { return order.CompareStrings(A, B) < 0; });
+    list->BeginUpdate();
+    if (list->Duplicates() == dupIgnore) {
+      list->SetSorted(false);
+      for (size_t i = 0; i < values.size(); ++i)
+        if (i == 0 || order.CompareStrings(list->Strings(list->Count() - 1), values[i]) != 0) list->Add(values[i]);
+    } else {
+      // Duplicates kept or refused as the list says.
+      list->SetSorted(true);
+      try {
+        for (const std::string& v : values) list->Add(v);
+      } catch (...) {
+        list->SetSorted(false);
+        list->EndUpdate();
+        throw;
+      }
+      list->SetSorted(false);
+    }
     if (!FilterDropDownClear.empty()) list->Insert(0, FilterDropDownClear);
+    list->EndUpdate();
   }
   if (OnGetColumnFilter) OnGetColumnFilter(this, ACol, list);
   return list->Count() > 0;

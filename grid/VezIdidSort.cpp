@@ -9,8 +9,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <numeric>
+#include <string_view>
 #include <unordered_map>
 
 #include "foundation/Deahtml.h"
@@ -64,12 +66,35 @@ namespace {
 int Sign(int Value) { return (Value > 0) - (Value < 0); }
 int CompareValues(double A, double B) { return A > B ? 1 : (A == B ? 0 : -1); }
 
-// Bytes compared with the letters a-z taken as capitals; equal texts then by their bytes.
-int CompareNoCase(const std::string& A, const std::string& B) {
-  auto upper = [](char C) { return static_cast<unsigned char>(C >= 'a' && C <= 'z' ? C - 32 : C); };
+// The byte at I of S with the text upper-cased: Latin a-z and the Cyrillic letters (two
+// bytes in UTF-8 both before and after, so the offsets of both texts stay in step).
+inline unsigned char FoldedByte(std::string_view S, size_t I) {
+  const unsigned char c = static_cast<unsigned char>(S[I]);
+  if (c < 0x80) return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+  unsigned char lead, cont;
+  bool second = false;
+  if ((c == 0xD0 || c == 0xD1) && I + 1 < S.size() && (static_cast<unsigned char>(S[I + 1]) & 0xC0) == 0x80) {
+    lead = c;
+    cont = static_cast<unsigned char>(S[I + 1]);
+  } else if ((c & 0xC0) == 0x80 && I > 0 && (S[I - 1] == '\xD0' || S[I - 1] == '\xD1')) {
+    lead = static_cast<unsigned char>(S[I - 1]);
+    cont = c;
+    second = true;
+  } else {
+    return c;
+  }
+  unsigned cp = (unsigned(lead & 0x1F) << 6) | (cont & 0x3F);
+  if (cp >= 0x430 && cp <= 0x44F) cp -= 0x20;
+  else if (cp >= 0x450 && cp <= 0x45F) cp -= 0x50;
+  return second ? static_cast<unsigned char>(0x80 | (cp & 0x3F)) : static_cast<unsigned char>(0xC0 | (cp >> 6));
+}
+
+// Bytes compared with the letters taken as capitals; equal texts then by their bytes.
+int CompareNoCase(std::string_view A, std::string_view B) {
   size_t n = std::min(A.size(), B.size());
   for (size_t i = 0; i < n; ++i) {
-    unsigned char a = upper(A[i]), b = upper(B[i]);
+    if (A[i] == B[i] && static_cast<unsigned char>(A[i]) < 0x80) continue;
+    unsigned char a = FoldedByte(A, i), b = FoldedByte(B, i);
     if (a != b) return a < b ? -1 : 1;
   }
   if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
@@ -78,17 +103,16 @@ int CompareNoCase(const std::string& A, const std::string& B) {
 
 // A number as the run-time library's Val reads it: leading blanks, a sign, digits with one
 // '.', an exponent, nothing after. A text that does not read is not converted and keeps
-// the digits read before the fault as a whole number (the decimal point not applied).
+// the number read before the fault, with its sign and decimal point ("3.5kg" is 3.5).
 bool ValFloat(const std::string& S, double& Value) {
   size_t i = S.find_first_not_of(' ');
   if (i == std::string::npos) i = S.size();
   size_t start = i;
   if (i < S.size() && (S[i] == '+' || S[i] == '-')) ++i;
-  double digits = 0;
   int count = 0;
   auto readDigits = [&] {
     while (i < S.size() && S[i] >= '0' && S[i] <= '9') {
-      digits = digits * 10 + (S[i++] - '0');
+      ++i;
       ++count;
     }
   };
@@ -97,6 +121,7 @@ bool ValFloat(const std::string& S, double& Value) {
     ++i;
     readDigits();
   }
+  const size_t mantissaEnd = i;
   bool ok = count > 0;
   if (ok && i < S.size() && (S[i] == 'e' || S[i] == 'E')) {
     ++i;
@@ -105,12 +130,17 @@ bool ValFloat(const std::string& S, double& Value) {
     while (i < S.size() && S[i] >= '0' && S[i] <= '9') ++i;
     ok = i > exponent;
   }
-  if (!ok || i != S.size()) {
-    Value = digits;
-    return false;
-  }
   const char* first = S.data() + start;
   if (*first == '+') ++first;
+  if (!ok || i != S.size()) {
+    Value = 0;
+    if (count > 0) {
+      // The sign, digits and point before the fault (an exponent without digits dropped).
+      size_t stop = mantissaEnd;
+      std::from_chars(first, S.data() + stop, Value);
+    }
+    return false;
+  }
   auto [end, error] = std::from_chars(first, S.data() + S.size(), Value);
   if (error == std::errc::result_out_of_range)
     Value = (*first == '-' ? -1 : 1) * HUGE_VAL;
@@ -532,8 +562,9 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
     std::vector<std::string> Texts;
     std::vector<double> Values;
   };
-  // The keys of one column for rows Left.., or Kind -1 when the column cannot be keyed.
-  auto columnKeys = [this, Left](int ACol, size_t N) {
+  // The keys of one column for the rows Rows[0..N), or Kind -1 when the column cannot be
+  // keyed for them.
+  auto columnKeys = [this](int ACol, const int* Rows, size_t N) {
     TColumnKeys k;
     TSortSettings* s = SortSettings();
     TSortStyle style = s->AutoFormat ? ssAutomatic : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
@@ -541,7 +572,7 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
     GetColFormat(ACol, style, prefix, suffix);
     k.Texts.resize(N);
     for (size_t i = 0; i < N; ++i) {
-      const int row = Left + int(i);
+      const int row = Rows[i];
       if (style == ssAutomatic) {
         TCellGraphic* g = GetCellGraphic(ACol, row);
         if (g && g->CellType != ctNone) return TColumnKeys{};
@@ -574,58 +605,83 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
   auto plainKeyOrder = [&, this](std::vector<int>& Order) -> bool {
     TSortSettings* s = SortSettings();
     if (OnGetFormat || s->IgnoreBlanks || IsIgnoredColumn(Key) || Order.size() < 2) return false;
-    const size_t n = Order.size();
-    std::vector<TColumnKeys> keys;
-    keys.push_back(columnKeys(Key, n));
-    if (keys[0].Kind < 0) return false;
     const int columns = TotalColCount();
-    // Rows with equal keys go on to the next columns as the full comparison does; those
-    // columns are keyed when first needed.
-    auto cmpFrom = [&](int From, int A, int B) {
-      for (int col = From;; ++col) {
-        const size_t k = size_t(col - Key);
-        while (k >= keys.size()) {
-          const int next = Key + int(keys.size());
-          keys.push_back(IsIgnoredColumn(next) ? TColumnKeys{} : columnKeys(next, n));
-        }
-        const TColumnKeys& ck = keys[k];
-        if (ck.Kind < 0) return CompareLine(col, A, B);
-        const size_t a = size_t(A - Left), b = size_t(B - Left);
-        const int c = ck.Kind == 2   ? CompareValues(ck.Values[a], ck.Values[b])
-                      : ck.Kind == 0 ? Sign(ck.Texts[a].compare(ck.Texts[b]))
-                                     : CompareNoCase(ck.Texts[a], ck.Texts[b]);
-        if (c != 0 || !s->Full || col > columns - 2) return c;
-      }
-    };
-    auto tie = [&](int A, int B) { return !s->Full || Key > columns - 2 ? 0 : cmpFrom(Key + 1, A, B); };
-    // The first column's keys are sorted next to their rows, in one stable sort; a row
-    // goes before another when the comparison answers the opposite of the sort's sign.
+    // A row goes before another when the comparison answers the opposite of the sort's
+    // sign; equal rows keep their order.
     const int before = s->Direction == sdAscending ? -1 : 1;
-    auto sortPairs = [&](auto& Pairs, auto KeyCmp) {
-      std::stable_sort(Pairs.begin(), Pairs.end(), [&](const auto& X, const auto& Y) {
-        int c = KeyCmp(X.first, Y.first);
-        if (c == 0) c = tie(X.second, Y.second);
-        return c == before;
-      });
-      for (size_t i = 0; i < n; ++i) Order[i] = Pairs[i].second;
+    // Sorts Order[From..To), rows equal on the columns before Col, on column Col: its keys
+    // are read once and sorted next to their rows, then each run of equal keys is sorted
+    // on the next column the same way. This gives the order of one sort comparing the
+    // columns in turn, and reads a later column only for the rows that need it. False
+    // when the first column cannot be keyed (Order is then untouched).
+    std::function<bool(int, size_t, size_t)> sortOn = [&](int Col, size_t From, size_t To) -> bool {
+      const size_t n = To - From;
+      TColumnKeys k = IsIgnoredColumn(Col) ? TColumnKeys{} : columnKeys(Col, Order.data() + From, n);
+      const auto first = Order.begin() + std::ptrdiff_t(From), last = Order.begin() + std::ptrdiff_t(To);
+      if (k.Kind < 0) {
+        if (Col == Key) return false;
+        std::stable_sort(first, last, [&](int A, int B) { return CompareLine(Col, A, B) == before; });
+        return true;
+      }
+      const bool more = s->Full && Col <= columns - 2;
+      auto byRuns = [&](auto& Entries, auto RowOf, auto Same) {
+        for (size_t i = 0; i < n; ++i) Order[From + i] = RowOf(Entries[i]);
+        if (!more) return;
+        for (size_t i = 0; i < n;) {
+          size_t j = i + 1;
+          while (j < n && Same(Entries[i], Entries[j])) ++j;
+          if (j - i > 1) sortOn(Col + 1, From + i, From + j);
+          i = j;
+        }
+      };
+      if (k.Kind == 2) {
+        struct TEntry {
+          double Value;
+          int Row;
+        };
+        std::vector<TEntry> entries(n);
+        for (size_t i = 0; i < n; ++i) entries[i] = {k.Values[i], Order[From + i]};
+        std::stable_sort(entries.begin(), entries.end(), [before](const TEntry& X, const TEntry& Y) {
+          return CompareValues(X.Value, Y.Value) == before;
+        });
+        byRuns(entries, [](const TEntry& X) { return X.Row; },
+               [](const TEntry& X, const TEntry& Y) { return X.Value == Y.Value; });
+        return true;
+      }
+      // Texts: the first eight bytes (upper-cased without case) as one number decide most
+      // comparisons; equal ones go on to the whole texts.
+      const bool noCase = k.Kind == 1;
+      // Sixteen bytes per row: the head, the key's index and its length.
+      struct TEntry {
+        uint64_t Head;
+        uint32_t Index, Size;
+      };
+      const std::vector<int> rows(Order.begin() + std::ptrdiff_t(From), Order.begin() + std::ptrdiff_t(To));
+      const std::vector<std::string>& texts = k.Texts;
+      std::vector<TEntry> entries(n);
+      for (size_t i = 0; i < n; ++i) {
+        std::string_view t = texts[i];
+        uint64_t head = 0;
+        for (size_t b = 0; b < 8; ++b)
+          head = (head << 8) | (b < t.size() ? (noCase ? FoldedByte(t, b) : static_cast<unsigned char>(t[b])) : 0u);
+        entries[i] = {head, uint32_t(i), uint32_t(std::min<size_t>(t.size(), UINT32_MAX))};
+      }
+      auto cmp = [noCase, &texts](const TEntry& X, const TEntry& Y) {
+        if (X.Head != Y.Head) return X.Head < Y.Head ? -1 : 1;
+        if (noCase) return CompareNoCase(texts[X.Index], texts[Y.Index]);
+        // Texts of eight bytes or fewer are whole in their heads: the shorter goes first.
+        if (X.Size <= 8 && Y.Size <= 8) return X.Size == Y.Size ? 0 : (X.Size < Y.Size ? -1 : 1);
+        return Sign(texts[X.Index].compare(texts[Y.Index]));
+      };
+      std::stable_sort(entries.begin(), entries.end(),
+                       [&](const TEntry& X, const TEntry& Y) { return cmp(X, Y) == before; });
+      byRuns(entries, [&rows](const TEntry& X) { return rows[X.Index]; },
+             [&texts](const TEntry& X, const TEntry& Y) {
+               return X.Head == Y.Head && X.Size == Y.Size && texts[X.Index] == texts[Y.Index];
+             });
+      return true;
     };
-    if (keys[0].Kind == 2) {
-      std::vector<std::pair<double, int>> pairs(n);
-      for (size_t i = 0; i < n; ++i) pairs[i] = {keys[0].Values[i], Left + int(i)};
-      keys[0].Values.clear();
-      keys[0].Kind = -1;  // not asked again: a tie goes to the next column
-      sortPairs(pairs, [](double A, double B) { return CompareValues(A, B); });
-    } else {
-      const bool noCase = keys[0].Kind == 1;
-      std::vector<std::pair<std::string, int>> pairs(n);
-      for (size_t i = 0; i < n; ++i) pairs[i] = {std::move(keys[0].Texts[i]), Left + int(i)};
-      keys[0].Texts.clear();
-      keys[0].Kind = -1;
-      sortPairs(pairs, [noCase](const std::string& A, const std::string& B) {
-        return noCase ? CompareNoCase(A, B) : Sign(A.compare(B));
-      });
-    }
-    return true;
+    return sortOn(Key, 0, Order.size());
   };
   // A handler may sort again while this order is decided: each sort keeps its own cache.
   TSortCache cache;
@@ -742,23 +798,36 @@ void TDavEvadurAvuz::SortSwapRows(int ARow1, int ARow2) {
 
 // ---------------------------------------------------------------------------------------
 // The sort entry points.
-void TDavEvadurAvuz::SortFrame(TSortKind Kind) {
+void TDavEvadurAvuz::SortFrame(TSortKind Kind, bool Group) {
   TSortSettings* s = SortSettings();
   bool indexed = Kind == TSortKind::Indexed;
   if (indexed && FSortIndexes->Count() == 0) throw EVezIdidError("No indexes specified for indexed sort");
   if (!indexed && s->Column < 0) return;
   if (FSortList->Count() != RowCount()) InitSortXRef();
-  if (!indexed) FSortIndexes->Clear();
+  if (!indexed && !Group) FSortIndexes->Clear();
   int topRow = TopRow();
   BeginUpdate();
   try {
     int oldRow = Row();
     FSortCurrentRow = oldRow;
-    SortRowRange(Kind, indexed ? 0 : s->Column, FixedRows(), RowCount() - FixedFooters() - 1);
+    const int first = FixedRows(), last = RowCount() - FixedFooters() - 1;
+    if (!Group) {
+      SortRowRange(Kind, indexed ? 0 : s->Column, first, last);
+    } else {
+      // The children of each expanded node of the deepest level, two rows or more.
+      int deepest = 0;
+      for (int r = first; r <= last; ++r)
+        if (IsNode(r)) deepest = std::max(deepest, GetNodeLevel(r));
+      for (int r = first; r <= last; ++r) {
+        if (!IsNode(r) || GetNodeState(r) || GetNodeLevel(r) != deepest) continue;
+        const int end = std::min(r + GetNodeSpan(r) - 1, last);
+        if (end - r >= 2) SortRowRange(Kind, indexed ? 0 : s->Column, r + 1, end);
+      }
+    }
     bool moveRow = Navigation()->MoveRowOnSort;
     // A plain sort leaves the current row alone under the disjunct row selection, which
     // the row setter would rebuild from the selection.
-    if (moveRow && (indexed || !MouseActions()->DisjunctRowSelect())) {
+    if (moveRow && (indexed || Group || !MouseActions()->DisjunctRowSelect())) {
       if (FSortCurrentRow != Row() && FSortCurrentRow >= 0 && FSortCurrentRow < RowCount()) {
         TGridOptions options = Options(), withoutEditor = options;
         withoutEditor -= goAlwaysShowEditor;
@@ -774,7 +843,7 @@ void TDavEvadurAvuz::SortFrame(TSortKind Kind) {
       }
       LastUpdatedRow = -1;
     }
-    if (!indexed && OnRowUpdate && !moveRow) OnRowUpdate(this, oldRow, Row());
+    if (!indexed && !Group && OnRowUpdate && !moveRow) OnRowUpdate(this, oldRow, Row());
   } catch (...) {
     if (Navigation()->KeepScrollOnSort) SetTopRow(topRow);
     EndUpdate();
@@ -782,12 +851,17 @@ void TDavEvadurAvuz::SortFrame(TSortKind Kind) {
   }
   if (Navigation()->KeepScrollOnSort) SetTopRow(topRow);
   EndUpdate();
-  if (!indexed && SearchFooter()->Visible() && FSearchPanel && FSearchPanel->Visible()) FSearchPanel->Invalidate();
+  if (!indexed && !Group && SearchFooter()->Visible() && FSearchPanel && FSearchPanel->Visible())
+    FSearchPanel->Invalidate();
 }
 
 void TDavEvadurAvuz::QSort() { SortFrame(TSortKind::Column); }
 
 void TDavEvadurAvuz::QSortIndexed() { SortFrame(TSortKind::Indexed); }
+
+void TDavEvadurAvuz::QSortGroup() { SortFrame(TSortKind::Column, true); }
+
+void TDavEvadurAvuz::QSortGroupIndexed() { SortFrame(TSortKind::Indexed, true); }
 
 void TDavEvadurAvuz::SortByColumn(int ACol) {
   if (RowCount() < 2) return;

@@ -44,33 +44,56 @@ bool TDavEvadurAvuz::HasCheckBox(int ACol, int ARow) {
   return g && IsCheckKind(g->CellType);
 }
 
-bool TDavEvadurAvuz::GetCheckBoxState(int ACol, int ARow, bool& State) {
+// With hidden rows ARow counts all rows: the cell's properties are looked up among all
+// rows, its text read with GetCellsEx. A cell without properties answers only for the
+// shared row check box of column 0 and for a data check box at the display row.
+TCellGraphic* TDavEvadurAvuz::CheckBoxGraphicOf(int ACol, int ARow, bool& AllRows) {
+  AllRows = false;
+  if (NumHiddenRows() == 0) return GetCellGraphic(ACol, ARow);
+  if (auto* p = dynamic_cast<TCellProperties*>(GetAllGraphicsObject(ACol, ARow))) {
+    AllRows = true;
+    return dynamic_cast<TCellGraphic*>(GetCPGraphicObject(p));
+  }
+  if (ACol == 0 && MouseActions()->HotmailRowSelect()) return GetCellGraphic(ACol, ARow);
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  return g && (g->CellType == ctDataCheckBox || g->CellType == ctVirtCheckBox) ? g : nullptr;
+}
+
+bool TDavEvadurAvuz::GetCheckBoxState(int ACol, int ARow, bool& State) {
+  bool allRows = false;
+  TCellGraphic* g = CheckBoxGraphicOf(ACol, ARow, allRows);
   if (!g) return false;
   switch (g->CellType) {
     case ctCheckBox: State = g->CellBoolean; return true;
     case ctDataCheckBox:
-    case ctVirtCheckBox: State = GetCellEx(ACol, ARow) == GetCheckTrue(ACol, ARow); return true;
+    case ctVirtCheckBox:
+      State = (allRows ? GetCellsEx(ACol, ARow) : GetCellEx(ACol, ARow)) == GetCheckTrue(ACol, ARow);
+      return true;
     case ctRowCheckBox:
       if (ACol != 0) return false;
-      State = GetRowSelect(ARow);
+      // The shared check box of a cell without properties carries the state itself.
+      State = NumHiddenRows() > 0 && !allRows ? g->CellBoolean : GetRowSelect(ARow);
       return true;
     default: return false;
   }
 }
 
 bool TDavEvadurAvuz::SetCheckBoxState(int ACol, int ARow, bool State) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  bool allRows = false;
+  TCellGraphic* g = CheckBoxGraphicOf(ACol, ARow, allRows);
   if (!g) return false;
   switch (g->CellType) {
     case ctCheckBox:
       g->CellBoolean = State;
-      RepaintCell(RemapColInv(ACol), ARow);
+      RepaintCell(RemapColInv(ACol), DisplRowIndex(ARow));
       return true;
     case ctDataCheckBox:
-    case ctVirtCheckBox:
-      SetCellEx(ACol, ARow, State ? GetCheckTrue(ACol, ARow) : GetCheckFalse(ACol, ARow));
+    case ctVirtCheckBox: {
+      const std::string text = State ? GetCheckTrue(ACol, ARow) : GetCheckFalse(ACol, ARow);
+      if (allRows) SetCellsEx(ACol, ARow, text);
+      else SetCellEx(ACol, ARow, text);
       return true;
+    }
     case ctRowCheckBox:
       if (ACol != 0) return false;
       SetRowSelect(ARow, State);

@@ -525,6 +525,8 @@ void TDavEvadurAvuz::ClearNormalCols(int ACol, int ACount) {
 }
 
 void TDavEvadurAvuz::ClearNormalCells() {
+  // The node column is freed of its graphics in order first.
+  if (FixedCols() == 0 && HasNodes()) RemoveAllNodes();
   ClearRect(GetFixedColsEx(), GetFixedRowsEx(), TotalColCount() - FFixedRightCols - 1,
             RowCount() - FFixedFooters - 1);
 }
@@ -544,6 +546,7 @@ void TDavEvadurAvuz::ClearSelection() {
 }
 
 void TDavEvadurAvuz::Clear() {
+  if (HasNodes() && !FDestroyingGrid && !ComponentState().Contains(csDestroying)) RemoveAllNodes();
   ClearRect(0, 0, TotalColCount() - 1, RowCount() - 1);
   FSearchText.clear();
   if (FHiddenColCount > 0) Invalidate();

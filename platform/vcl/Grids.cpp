@@ -1381,12 +1381,16 @@ void TStringGrid::PermuteRowSlots(const std::vector<int>& Dest, const std::vecto
     CheckIndex(Dest[k], RowCount());
     CheckIndex(Src[k], RowCount());
   }
-  std::vector<int> dest(Dest), src(Src);
-  std::sort(dest.begin(), dest.end());
-  std::sort(src.begin(), src.end());
-  if (dest != src || std::adjacent_find(dest.begin(), dest.end()) != dest.end())
-    throw EInvalidGridOperation("Rows to move do not match");
-  int first = dest.front(), last = dest.back();
+  // The two lists must hold the same rows, each once: counted over their span, in
+  // linear time (a sort of both lists cost more than the move itself).
+  const auto [lo, hi] = std::minmax_element(Dest.begin(), Dest.end());
+  const int first = *lo, last = *hi;
+  std::vector<signed char> count(size_t(last - first) + 1, 0);
+  for (int r : Dest)
+    if (++count[size_t(r - first)] != 1) throw EInvalidGridOperation("Rows to move do not match");
+  for (int r : Src)
+    if (r < first || r > last || --count[size_t(r - first)] != 0)
+      throw EInvalidGridOperation("Rows to move do not match");
   if (FRowSlot.size() > size_t(first)) {
     if (FRowSlot.size() <= size_t(last)) AddRows(size_t(last) + 1 - FRowSlot.size());
     PermuteEntries(FRowSlot, Dest, Src);

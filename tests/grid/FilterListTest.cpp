@@ -163,3 +163,10 @@ TEST_F(FilterListTest, Picture) {
   UpdateWindow(form->Handle());
   ASSERT_TRUE(SaveWindowPng(form->Handle(), (std::filesystem::path(dir) / "filter_list.png").string()));
 }
+
+TEST_F(FilterListTest, ValuesSortedOnceWithTheFirstOfEqualSpellings) {
+  const char* a[] = {"Pear", "apple", "pear", "Apple", "fig"};
+  for (int r = 1; r < 6; ++r) grid->SetCellEx(1, r, a[r - 1]);
+  ASSERT_TRUE(grid->GetFilter(1));
+  EXPECT_EQ(grid->FilterValues()->Text(), "(All)\r\napple\r\nfig\r\nPear\r\n");
+}

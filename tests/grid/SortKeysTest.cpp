@@ -40,7 +40,10 @@ TEST_F(SortKeysTest, SameOrderAsTheFullComparison) {
                                   {"9", "x", "10", "", "a7"},
                                   {"01.02.2024", "31.01.2024", "15.03.2023"},
                                   {"b", "a", "b", "a", "b", "a"},
-                                  {"2", "1", "2.0", "1", "02"}};
+                                  {"2", "1", "2.0", "1", "02"},
+                                  {"gas 1234", "gas 1234x", "gas 123", "gas 1234", "GAS 1234", "gas 12345678b",
+                                   "gas 12345678a", "gas 12345678"},
+                                  {"яблоко", "Яблоко", "ёж", "Ёж", "ягода", "абв", "АБВГДЕЁЖ", "абвгдеёж"}};
   for (bool ignoreCase : {false, true})
     for (TSortDirection dir : {sdAscending, sdDescending})
       for (const V& c : columns) {

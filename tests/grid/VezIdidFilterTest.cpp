@@ -91,6 +91,14 @@ TEST_F(FilterTest, RowConditionIgnoresCase) {
   EXPECT_EQ(Col(1), (V{"q"}));
 }
 
+TEST_F(FilterTest, RowConditionIgnoresCyrillicCase) {
+  Load({"q", "r", "s"}, {"Счётчик ГАЗА", "вода", "газ"});
+  TFilterData* f = Add(0, "газ");
+  f->Data = fcRow;
+  grid->ApplyFilter();
+  EXPECT_EQ(Col(1), (V{"q", "s"}));
+}
+
 TEST_F(FilterTest, NarrowDownStacksAndPops) {
   Load({"abc", "abd", "axe", "b"});
   grid->NarrowDown("a", -1);

@@ -128,6 +128,143 @@ TEST_F(NodeTest, RemoveAllNodesShowsEveryRow) {
   EXPECT_FALSE(grid->IsNode(1));
 }
 
+TEST_F(NodeTest, InsertRowHookGrowsTheEnclosingNodeOnly) {
+  Load(8);
+  grid->AddNode(2, 3);  // rows 2..4
+  std::vector<int> hooks;
+  grid->OnAutoInsertRow = [&](TObject*, int r) { hooks.push_back(r); };
+  grid->DoInsertRow(3);  // inside the node
+  EXPECT_EQ(grid->GetNodeSpan(2), 4);
+  EXPECT_EQ(grid->GetSubNodeCount(2), 1);
+  grid->DoInsertRow(7);  // below the node: a plain row
+  EXPECT_EQ(grid->GetNodeSpan(2), 4);
+  EXPECT_EQ(hooks, (std::vector<int>{3, 7}));
+  EXPECT_EQ(Col(1), (V{"r1", "r2", "", "r3", "r4", "r5", "", "r6", "r7"}));
+  grid->ContractNode(2);
+  EXPECT_EQ(Col(1), (V{"r1", "r2", "r5", "", "r6", "r7"}));
+}
+
+TEST_F(NodeTest, DeleteRowHookRemovesTheRowUnderTheDisplayIndex) {
+  Load(10);
+  grid->AddNode(1, 3);  // rows 1..3
+  grid->AddNode(5, 3);  // rows 5..7
+  grid->ContractNode(1);  // display: r1 r4 r5 r6 r7 r8 r9
+  std::vector<int> hooks;
+  grid->OnAutoDeleteRow = [&](TObject*, int r) { hooks.push_back(r); };
+  grid->DoDeleteRow(4);  // r6, a child of the second node
+  EXPECT_EQ(grid->GetNodeSpan(3), 2);
+  grid->DoDeleteRow(2);  // r4, outside every node
+  EXPECT_EQ(hooks, (std::vector<int>{4, 2}));
+  grid->ExpandAll();
+  EXPECT_EQ(Col(1), (V{"r1", "r2", "r3", "r5", "r7", "r8", "r9"}));
+  EXPECT_EQ(grid->GetNodeSpan(4), 2);
+}
+
+TEST_F(NodeTest, ClearRemovesNodesAndShowsEveryRow) {
+  for (bool normalOnly : {false, true}) {
+    Load(8);
+    grid->AddNode(1, 3);
+    grid->AddNode(4, 3);
+    grid->ContractAll();
+    if (normalOnly) grid->ClearNormalCells();
+    else grid->Clear();
+    EXPECT_EQ(grid->NodeCount, 0) << normalOnly;
+    EXPECT_EQ(grid->RowCount(), 8) << normalOnly;
+    EXPECT_FALSE(grid->IsNode(1));
+    EXPECT_FALSE(grid->IsNode(4));
+    EXPECT_EQ(grid->NumHiddenRows(), 0);
+    EXPECT_EQ(grid->GetCellEx(1, 6), "");
+  }
+  // With a fixed column the normal cells are cleared around the nodes.
+  Load(8);
+  grid->SetFixedCols(1);
+  grid->AddNode(1, 3);
+  grid->ClearNormalCells();
+  EXPECT_EQ(grid->NodeCount, 1);
+  EXPECT_TRUE(grid->IsNode(1));
+}
+
+TEST_F(NodeTest, RightAndLeftOnAMergedNodeRowExpandAndContract) {
+  Load(8, 4);
+  grid->AddNode(2, 3);
+  grid->MergeCells(1, 2, 3, 1);
+  grid->SetFocus();
+  grid->SetRow(2);
+  grid->SetCol(1);
+  TRobot robot;
+  robot.PressKey(VK_LEFT);
+  EXPECT_TRUE(grid->GetNodeState(2));
+  EXPECT_EQ(Col(1), (V{"r1", "r2", "r5", "r6", "r7"}));
+  grid->SetRow(2);
+  grid->SetCol(1);
+  robot.PressKey(VK_RIGHT);
+  EXPECT_FALSE(grid->GetNodeState(2));
+  EXPECT_EQ(grid->RowCount(), 8);
+  // A plain row ignores the node keys.
+  grid->SetRow(3);
+  robot.PressKey(VK_LEFT);
+  EXPECT_FALSE(grid->GetNodeState(2));
+}
+
+TEST_F(NodeTest, GroupSortMovesOnlyChildrenOfExpandedDeepestNodes) {
+  // Level 1: row 1 spanning 1..8; level 2: row 2 (children 3, 4), row 5 (children 6..8).
+  // Rows 9, 10 lie outside every node.
+  const V texts{"m", "z", "c", "a", "y", "f", "e", "d", "b", "a"};
+  struct Case {
+    bool indexed, contractSecond;
+    V after;
+  } cases[] = {
+      {false, false, {"m", "z", "a", "c", "y", "d", "e", "f", "b", "a"}},
+      {false, true, {"m", "z", "a", "c", "y", "f", "e", "d", "b", "a"}},
+      {true, false, {"m", "z", "a", "c", "y", "d", "e", "f", "b", "a"}},
+  };
+  for (const Case& k : cases) {
+    Load(11);
+    for (int r = 1; r <= 10; ++r) grid->SetCellEx(1, r, texts[size_t(r - 1)]);
+    grid->AddNode(1, 8);
+    grid->AddNode(2, 3);
+    grid->AddNode(5, 4);
+    if (k.contractSecond) grid->ContractNode(5);
+    grid->SortSettings()->Column = 1;
+    grid->SortSettings()->Direction = sdAscending;
+    if (k.indexed) {
+      grid->SortIndexList()->AddIndex(1, true);
+      grid->QSortGroupIndexed();
+      EXPECT_EQ(grid->SortIndexList()->Count(), 1);
+    } else {
+      grid->QSortGroup();
+    }
+    grid->ExpandAll();
+    EXPECT_EQ(Col(1), k.after) << k.indexed << k.contractSecond;
+    EXPECT_TRUE(grid->IsNode(1) && grid->IsNode(2) && grid->IsNode(5));
+    grid->SortIndexList()->Clear();
+    grid->RemoveAllNodes();
+  }
+}
+
+TEST_F(NodeTest, ExpandAllShowsWhatEachContractedNodeCovers) {
+  Load(12);
+  grid->AddNode(1, 3);  // rows 1..3, stays expanded
+  grid->AddNode(4, 4);  // rows 4..7 holding node 5 (rows 5, 6)
+  grid->AddNode(5, 2);
+  grid->AddNode(8, 0);  // up to the end
+  grid->HideRow(2);     // hidden apart from the nodes
+  grid->HideRow(10);
+  grid->ContractNode(5);
+  grid->ContractNode(4);
+  grid->ContractNode(8);
+  EXPECT_EQ(Col(1), (V{"r1", "r3", "r4", "r8"}));
+  grid->ExpandAll();
+  // Row 2 lies under an expanded node and stays hidden; row 10 under a contracted one.
+  EXPECT_EQ(Col(1), (V{"r1", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11"}));
+  for (int d : {1, 3, 4, 7}) EXPECT_FALSE(grid->GetNodeState(d)) << d;
+  grid->UnHideRow(2);
+  grid->ContractAll();
+  EXPECT_EQ(Col(1), (V{"r1", "r4", "r8"}));
+  grid->ExpandAll();
+  EXPECT_EQ(grid->RowCount(), 12);
+}
+
 TEST_F(NodeTest, InNodeRectWithoutPreciseClickIsWholeRow) {
   Load(5);
   grid->AddNode(1, 2);
@@ -240,3 +377,23 @@ TEST_F(GroupTest, SubGroupThenSubUnGroupRestoresValues) {
 }
 
 }  // namespace
+
+TEST_F(GroupTest, GroupAndSubGroupWithNothingToWalkLeaveTheGrid) {
+  // Group: the only normal row is a footer row; SubGroup: one normal row.
+  struct Case {
+    bool sub;
+    int footers;
+  } cases[] = {{false, 1}, {true, 0}};
+  for (const Case& k : cases) {
+    LoadGroups({"A"});
+    grid->SetFixedFooters(k.footers);
+    if (k.sub) grid->SubGroup(1);
+    else grid->Group(2);
+    EXPECT_EQ(grid->GroupColumn(), -1) << k.sub;
+    EXPECT_EQ(grid->NodeCount, 0) << k.sub;
+    EXPECT_EQ(grid->RowCount(), 2) << k.sub;
+    EXPECT_EQ(grid->ColCount(), 4) << k.sub;
+    EXPECT_EQ(grid->GetCellEx(1, 1), "i0");
+    EXPECT_EQ(grid->GetCellEx(2, 1), "A");
+  }
+}

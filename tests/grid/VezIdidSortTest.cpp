@@ -63,6 +63,8 @@ TEST_F(SortTest, CompareByStyle) {
       {ssNumeric, "", "-1", 1},               // an empty cell is 0
       {ssNumeric, "12x", "3", 1},             // the digits before the fault count
       {ssNumeric, "1,000", "999", -1},        // stops at the separator
+      {ssNumeric, "3.5kg", "3.6", -1},        // 3.5: the point before the fault counts
+      {ssNumeric, "-2x", "1", -1},            // and so does the sign
       {ssFinancial, "1,000", "999", 1},
       {ssFinancial, "1,000.5", "1,000.25", 1},
       {ssAlphabetic, "abd", "ABC", 1},
@@ -70,6 +72,9 @@ TEST_F(SortTest, CompareByStyle) {
       {ssAlphaNoCase, "ABD", "abc", 1},
       {ssAlphaNoCase, "abc", "ABC", 1},       // equal but for case: capitals first
       {ssAlphaNoCase, "ab", "ABC", -1},
+      {ssAlphaNoCase, "а", "Б", -1},          // Cyrillic letters without case
+      {ssAlphaNoCase, "яблоко", "ЯГОДА", -1},
+      {ssAlphaNoCase, "ёж", "ЁЖ", 1},         // equal but for case: capitals first
       {ssAnsiAlphaNoCase, "abc", "ABC", 0},
       {ssAlphaNumeric, "10", "9", 1},
       {ssAlphaNumeric, "10", "9a", -1},

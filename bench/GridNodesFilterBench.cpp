@@ -1,0 +1,173 @@
+// The string grid's filters, find, nodes and header filter list over many rows:
+// ApplyFilter with "*ab*" and Find over 1,000,000 rows, each against a plain loop testing
+// the same strings in the same run; ContractAll and ExpandAll per row at 10,000, 100,000
+// and 1,000,000 rows; opening the header filter list per value at 100, 1,000 and 10,000
+// distinct values.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "foundation/DizUtil.h"
+#include "grid/VezIdid.h"
+#include "grid/VezIdidEdit.h"
+#include "platform/backend/Headless.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+double Since(std::chrono::steady_clock::time_point From) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - From).count();
+}
+
+// Column 1: one text in 16 holds "ab"; column 2: a serial number.
+std::string TextOf(int R) { return (R % 16 == 0 ? "gas ab " : "gas xy ") + std::to_string(R); }
+
+void Fill(TDavEvadurAvuz& Grid, int Rows) {
+  Grid.SetColCountEx(3);
+  Grid.SetRowCountEx(Rows + 1);
+  Grid.SetFixedRows(1);
+  for (int r = 1; r <= Rows; ++r) {
+    Grid.SetCellEx(1, r, TextOf(r));
+    Grid.SetCellEx(2, r, std::to_string(r));
+  }
+}
+
+void BM_GridApplyFilterAgainstLoop(benchmark::State& State) {
+  THeadlessScope scope;
+  constexpr int kRows = 1'000'000;
+  TDavEvadurAvuz grid(nullptr);
+  Fill(grid, kRows);
+  std::vector<std::string> texts;
+  for (int r = 1; r <= kRows; ++r) texts.push_back(TextOf(r));
+  TFilterData* f = grid.Filter()->Add();
+  f->Column = 1;
+  f->Condition = "*ab*";
+  double gridTime = 0, loopTime = 0;
+  for (auto _ : State) {
+    auto t0 = std::chrono::steady_clock::now();
+    grid.ApplyFilter();
+    gridTime += Since(t0);
+    if (grid.RowCount() != 1 + kRows / 16) State.SkipWithError("wrong rows");
+    State.PauseTiming();
+    grid.RemoveAllFilters();
+    State.ResumeTiming();
+    t0 = std::chrono::steady_clock::now();
+    std::vector<int> fail;
+    for (int i = 0; i < kRows; ++i)
+      if (!MatchStrEx("*ab*", texts[size_t(i)], true)) fail.push_back(i);
+    loopTime += Since(t0);
+    benchmark::DoNotOptimize(fail.data());
+  }
+  State.counters["grid_ms"] = 1000 * gridTime / double(State.iterations());
+  State.counters["loop_ms"] = 1000 * loopTime / double(State.iterations());
+  State.counters["time_ratio"] = gridTime / loopTime;
+}
+BENCHMARK(BM_GridApplyFilterAgainstLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GridFindAgainstLoop(benchmark::State& State) {
+  THeadlessScope scope;
+  constexpr int kRows = 1'000'000;
+  TDavEvadurAvuz grid(nullptr);
+  Fill(grid, kRows);
+  const std::string needle = "zz last";
+  grid.SetCellEx(2, kRows, needle);
+  std::vector<std::string> texts;
+  for (int r = 1; r <= kRows; ++r) {
+    texts.push_back(grid.GetCellEx(0, r));
+    texts.push_back(grid.GetCellEx(1, r));
+    texts.push_back(grid.GetCellEx(2, r));
+  }
+  double gridTime = 0, loopTime = 0;
+  for (auto _ : State) {
+    auto t0 = std::chrono::steady_clock::now();
+    TPoint p = grid.Find({-1, -1}, needle, TFindParams{fnMatchCase});
+    gridTime += Since(t0);
+    if (p.Y != kRows) State.SkipWithError("not found");
+    t0 = std::chrono::steady_clock::now();
+    size_t at = 0;
+    for (size_t i = 0; i < texts.size(); ++i)
+      if (texts[i].find(needle) != std::string::npos) {
+        at = i;
+        break;
+      }
+    loopTime += Since(t0);
+    benchmark::DoNotOptimize(at);
+  }
+  State.counters["grid_ms"] = 1000 * gridTime / double(State.iterations());
+  State.counters["loop_ms"] = 1000 * loopTime / double(State.iterations());
+  State.counters["time_ratio"] = gridTime / loopTime;
+}
+BENCHMARK(BM_GridFindAgainstLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Seconds for one ContractAll and ExpandAll of a grid with a node every 10 rows.
+double ContractExpand(int Rows) {
+  TDavEvadurAvuz grid(nullptr);
+  Fill(grid, Rows);
+  for (int r = 1; r + 9 <= Rows; r += 10) grid.AddNode(r, 10);
+  auto t0 = std::chrono::steady_clock::now();
+  grid.ContractAll();
+  grid.ExpandAll();
+  double s = Since(t0);
+  if (grid.RowCount() != Rows + 1) throw std::runtime_error("rows not restored");
+  return s;
+}
+
+void BM_GridContractExpandAllPerRow(benchmark::State& State) {
+  THeadlessScope scope;
+  const int sizes[] = {10'000, 100'000, 1'000'000};
+  double total[3] = {0, 0, 0};
+  for (auto _ : State)
+    for (int i = 0; i < 3; ++i) total[i] += ContractExpand(sizes[i]);
+  double n = double(State.iterations()), perRow[3];
+  for (int i = 0; i < 3; ++i) perRow[i] = 1e9 * total[i] / n / sizes[i];
+  State.counters["ns_per_row_10k"] = perRow[0];
+  State.counters["ns_per_row_100k"] = perRow[1];
+  State.counters["ns_per_row_1M"] = perRow[2];
+  State.counters["ratio_100k_to_10k"] = perRow[1] / perRow[0];
+  State.counters["ratio_1M_to_10k"] = perRow[2] / perRow[0];
+}
+BENCHMARK(BM_GridContractExpandAllPerRow)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Seconds for opening the header filter list of a column of Values distinct texts.
+double OpenFilterList(int Values) {
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetBounds(0, 0, 600, 400);
+  form->Show();
+  auto* grid = new TDavEvadurAvuz(form);
+  grid->SetParent(form);
+  grid->SetBounds(0, 0, 560, 330);
+  grid->SetColCount(3);
+  grid->SetRowCount(Values + 1);
+  grid->SetFixedRows(1);
+  for (int r = 1; r <= Values; ++r) grid->SetCellEx(1, r, "value " + std::to_string(Values - r));
+  grid->FilterDropDownAuto = true;
+  const TRect cell = grid->CellRect(1, 0);
+  auto t0 = std::chrono::steady_clock::now();
+  grid->FilterDropDownMouseUp(cell.Right - 8, cell.Top + 6);
+  double s = Since(t0);
+  if (grid->FilterDropList()->Items()->Count() != Values + 1) throw std::runtime_error("list not filled");
+  grid->CloseFilterDropDown();
+  delete form;
+  return s;
+}
+
+void BM_GridFilterListPerItem(benchmark::State& State) {
+  THeadlessScope scope;
+  const int sizes[] = {100, 1'000, 10'000};
+  double total[3] = {0, 0, 0};
+  for (auto _ : State)
+    for (int i = 0; i < 3; ++i) total[i] += OpenFilterList(sizes[i]);
+  double n = double(State.iterations()), perItem[3];
+  for (int i = 0; i < 3; ++i) perItem[i] = 1e6 * total[i] / n / sizes[i];
+  State.counters["us_per_item_100"] = perItem[0];
+  State.counters["us_per_item_1k"] = perItem[1];
+  State.counters["us_per_item_10k"] = perItem[2];
+  State.counters["ratio_1k_to_100"] = perItem[1] / perItem[0];
+  State.counters["ratio_10k_to_100"] = perItem[2] / perItem[0];
+}
+BENCHMARK(BM_GridFilterListPerItem)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
