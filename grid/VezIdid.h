@@ -2124,6 +2124,7 @@ private:
   TPoint FControlCell{-1, -1};
   std::string FControlID, FControlType;
   bool FInSizeRefresh = false;
+  int FPrevLeftCol = -1, FPrevTopRow = -1;  // the view before the latest scroll
   int FShownPanCursor = 0;
   HCURSOR FPanPrevCursor = nullptr;
   bool FSizingHintShown = false;

@@ -121,11 +121,14 @@ void TDavEvadurAvuz::TopLeftChanged() {
            FBackGround->ColorTo() != clNone)
     Invalidate();
   // Only the plain text editor scrolls along; any other editor is ended and its value kept.
-  if (EditActive() && ActiveEditorType() != edNormal) HideInplaceEdit();
+  const bool scrolled = LeftCol() != FPrevLeftCol || TopRow() != FPrevTopRow;
+  if (scrolled && EditActive() && ActiveEditorType() != edNormal) HideInplaceEdit();
   UpdateVScrollBar();
   UpdateHScrollBar();
   UpdateFooter();
   CellControlsUpdate();
+  FPrevLeftCol = LeftCol();
+  FPrevTopRow = TopRow();
   if (Designing()) Invalidate();
 }
 
@@ -208,11 +211,16 @@ void TDavEvadurAvuz::CellControlsUpdate() {
   }
 }
 
-// A borderless form the size of the visible part of R showing those cells as drawn, 192 of
-// 255 opaque.
+// A borderless stay-on-top form owned by the grid showing the cells of R as drawn (with the
+// fixed line at a side R shares with the fixed cells), 192 of 255 opaque; not shown.
 TForm* TDavEvadurAvuz::SelectionToForm(const TGridRect& R) {
-  const TRect a = CellRect(R.Left, R.Top), b = CellRect(R.Right, R.Bottom);
-  const int w = std::max(b.Right - a.Left, 1), h = std::max(b.Bottom - a.Top, 1);
+  TBitmap whole;
+  whole.SetWidth(std::max(Width(), 1));
+  whole.SetHeight(std::max(Height(), 1));
+  if (HandleAllocated()) PaintTo(whole.Canvas()->GetHandle(), 0, 0);
+  TRect a = CellRect(R.Left, R.Top), b = CellRect(R.Right, R.Bottom);
+  if (b.Left < a.Left) std::swap(a, b);
+  const int w = std::max(b.Right - a.Left + 1, 1), h = std::max(b.Bottom - a.Top + 1, 1);
   TForm* f = new TForm(this);
   f->SetBorderStyle(bsNone);
   f->SetFormStyle(fsStayOnTop);
@@ -224,10 +232,16 @@ TForm* TDavEvadurAvuz::SelectionToForm(const TGridRect& R) {
   TBitmap* pic = image->Picture()->Bitmap();
   pic->SetWidth(w);
   pic->SetHeight(h);
-  if (HandleAllocated()) {
-    HDC dc = GetDC(Handle());
-    BitBlt(pic->Canvas()->GetHandle(), 0, 0, w, h, dc, a.Left, a.Top, SRCCOPY);
-    ReleaseDC(Handle(), dc);
+  TCanvas* c = pic->Canvas();
+  BitBlt(c->GetHandle(), 0, 0, w, h, whole.Canvas()->GetHandle(), a.Left + 1, a.Top + 1, SRCCOPY);
+  c->Pen()->SetColor(GridFixedLineColor());
+  if (R.Left == 0 && FixedCols() > 0 && Options().Contains(goFixedVertLine)) {
+    c->MoveTo(0, 0);
+    c->LineTo(0, h);
+  }
+  if (R.Top == 0 && FixedRows() > 0 && Options().Contains(goFixedHorzLine)) {
+    c->MoveTo(0, 0);
+    c->LineTo(w, 0);
   }
   f->SetAlphaBlend(true);
   f->SetAlphaBlendValue(kDragImageAlpha);
