@@ -87,6 +87,10 @@ void TDavEvadurAvuz::MouseStateWndProc(const TMessage& Message) {
         RepaintColumnHeader(MovingColumn);
         MovingColumn = -1;
       }
+      // The move button and the target arrows go with the press.
+      if (FPopupButton && FPopupButton->Visible()) FPopupButton->SetVisible(false);
+      for (TArrowWindow* a : FArrows)
+        if (a && a->Visible()) a->SetVisible(false);
       if (DisjunctDragActive) {
         DisjunctDragActive = false;
         Invalidate();

@@ -20,10 +20,6 @@ bool SameRect(const TGridRect& A, const TGridRect& B) {
   return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
 }
 
-std::string UpperCase(std::string S) {
-  for (char& c : S) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return S;
-}
 }  // namespace
 
 std::string TDavEvadurAvuz::AnchorAt(int ACol, int ARow, int X, int Y) {
@@ -166,6 +162,31 @@ void TDavEvadurAvuz::MouseMove(TShiftState Shift, int X, int Y) {
       if (FixedRows() > 0 && Y < RowHeights(0) && TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
       else if (Y > Height() && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
     }
+    // The move button shows the moved header and follows the mouse, held where it was taken.
+    if (FPopupButton) {
+      const bool cols = state == gsColMoving;
+      const int index = FMoveIndex;
+      if (index >= 0 && index < (cols ? ColCount() : RowCount())) {
+        const std::string caption = cols ? GetCellEx(RemapCol(index) < 0 ? index : RemapCol(index), 0) : GetCellEx(0, index);
+        const int w = cols ? ColWidths(index) : ColWidths(0);
+        const int h = cols ? RowHeights(std::max(Row(), 0)) : RowHeights(index);
+        TPoint offset{0, 0};
+        int dc = -1, dr = -1;
+        if (DownPos.X >= 0) MouseToCell(DownPos.X, DownPos.Y, dc, dr);
+        if (dc >= 0 && dr >= 0) {
+          const TRect d = CellRect(dc, dr);
+          offset = TPoint{DownPos.X - d.Left, DownPos.Y - d.Top};
+        }
+        const TPoint at = ClientToScreen(TPoint{X - offset.X, Y - offset.Y});
+        FPopupButton->SetCaption(caption);
+        FPopupButton->SetBounds(at.X, at.Y, w, h);
+        if (!FPopupButton->Visible()) {
+          FPopupButton->SetImages(FGridImages);
+          FPopupButton->SetVisible(true);
+        }
+        FPopupButton->SetEnabled(true);
+      }
+    }
     claimed = allowed ? crDrag : crNoDrop;
   }
 
@@ -252,12 +273,6 @@ void TDavEvadurAvuz::CMMouseLeave() {
   MouseZone = 0;
   FixedColSizingZone = -1;
   FixedRowSizingZone = -1;
-  if (!FHoveredAnchor.empty()) {
-    // The anchor is left with the grid.
-    const std::string left = FHoveredAnchor;
-    FHoveredAnchor.clear();
-    if (OnAnchorExit) OnAnchorExit(this, -1, -1, left);
-  }
   FClaimedCursor = crDefault;
 }
 

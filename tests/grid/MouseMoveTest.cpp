@@ -309,4 +309,37 @@ TEST_F(MouseMoveTest, HighlightButtonMovesTheMatchCaseBoxAndVersionHasItsDate) {
   EXPECT_EQ(grid->GetVersion(), "5.0.2.0");
 }
 
+TEST_F(MouseMoveTest, OwnColumnMoveShowsTheHeaderAndArrowsAndTheRefusalCursor) {
+  grid->SetOptions(grid->Options() + goColMoving);
+  grid->EnhRowColMove = true;
+  std::vector<int> targets;
+  bool allow = true;
+  grid->OnColumnMoving = [&](TObject*, int c, bool& a) {
+    targets.push_back(c);
+    a = allow;
+  };
+  const TRect from = grid->CellRect(1, 0), to = grid->CellRect(3, 0);
+  const int y = (from.Top + from.Bottom) / 2;
+  robot.MoveTo(grid->Handle(), from.Left + 10, y);
+  robot.MouseDown(grid->Handle(), from.Left + 10, y);
+  MoveTo(from.Left + 30, y);
+  MoveTo(to.Left + 10, y);
+  ASSERT_EQ(grid->GridState(), gsColMoving);
+  ASSERT_FALSE(targets.empty());
+  EXPECT_EQ(targets.back(), 3);
+  TPopupButton* b = grid->PopupButton();
+  EXPECT_TRUE(b->Visible());
+  EXPECT_EQ(b->Caption(), "1:0");
+  EXPECT_EQ(b->Width(), grid->ColWidths(1));
+  EXPECT_EQ(b->Left(), grid->ClientToScreen(TPoint{to.Left, 0}).X);  // held 10 px in, as taken
+  EXPECT_TRUE(grid->ArrowWindow(0)->Visible());
+  EXPECT_EQ(grid->MouseCursor(), crDrag);
+  allow = false;
+  MoveTo(to.Left + 12, y);
+  EXPECT_EQ(grid->MouseCursor(), crNoDrop);
+  robot.MouseUp(grid->Handle(), to.Left + 12, y);
+  EXPECT_FALSE(b->Visible());
+  EXPECT_FALSE(grid->ArrowWindow(0)->Visible());
+}
+
 }  // namespace
