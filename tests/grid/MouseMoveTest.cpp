@@ -342,4 +342,41 @@ TEST_F(MouseMoveTest, OwnColumnMoveShowsTheHeaderAndArrowsAndTheRefusalCursor) {
   EXPECT_FALSE(grid->ArrowWindow(0)->Visible());
 }
 
+TEST_F(MouseMoveTest, DraggingOverRowHeadersSelectsWholeRowsFromTheAnchor) {
+  grid->MouseActions()->RowSelect = true;
+  int changes = 0;
+  grid->OnSelectionChanged = [&](TObject*, int, int, int, int) { ++changes; };
+  const int x = grid->CellRect(0, 2).Left + 5;
+  MoveTo(x, grid->CellRect(0, 2).Top + 5);
+  EXPECT_EQ(grid->MouseZone, 2);
+  grid->SelectAnchor = 2;  // as a press on the header of row 2 leaves it
+  MoveTo(x, grid->CellRect(0, 4).Top + 5);
+  const TGridRect s = grid->Selection();
+  EXPECT_EQ(s.Left, 1);
+  EXPECT_EQ(s.Right, grid->ColCount() - 1);
+  EXPECT_EQ(s.Top, 2);
+  EXPECT_EQ(s.Bottom, 4);
+  EXPECT_EQ(changes, 1);
+  MoveTo(x, grid->CellRect(0, 1).Top + 5);  // above the anchor
+  EXPECT_EQ(grid->Selection().Top, 1);
+  EXPECT_EQ(grid->Selection().Bottom, 2);
+}
+
+TEST_F(MouseMoveTest, SizingAColumnReportsTheWidthItWouldGetAndShowsTheHint) {
+  grid->SetOptions(grid->Options() + goColSizing);
+  grid->HintShowSizing = true;
+  std::vector<std::pair<int, int>> sizes;
+  grid->OnColumnSizing = [&](TObject*, int c, int w) { sizes.emplace_back(c, w); };
+  const TRect r = grid->CellRect(1, 0);
+  const int y = (r.Top + r.Bottom) / 2;
+  robot.MoveTo(grid->Handle(), r.Right, y);
+  robot.MouseDown(grid->Handle(), r.Right, y);
+  MoveTo(r.Right + 20, y);
+  ASSERT_EQ(grid->GridState(), gsColSizing);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back().first, 1);
+  EXPECT_NEAR(sizes.back().second, r.Right - r.Left + 20, 1);
+  robot.MouseUp(grid->Handle(), r.Right + 20, y);
+}
+
 }  // namespace
