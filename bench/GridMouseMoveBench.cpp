@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kMoves = 2000;
 
-// Seconds for kMoves mouse moves over the visible cells of a grid of Rows rows.
+// Seconds for kMoves mouse moves over the first ten rows (all the small grid has) of a grid
+// of Rows rows.
 double MoveSweep(int Rows) {
   Application->Restart();
   TForm* form = nullptr;
@@ -30,13 +31,13 @@ double MoveSweep(int Rows) {
   grid->HoverFixedCells = hfAll;
   grid->MouseActions()->SizeFixedCol = true;
   grid->MouseActions()->RowSelect = true;
-  for (int r = 0; r < std::min(Rows, 40); ++r)
+  for (int r = 0; r < std::min(Rows, 10); ++r)
     for (int c = 0; c < 6; ++c) grid->SetCellEx(c, r, r % 3 ? "gas " + std::to_string(r) : "<A href=\"x\">link</A>");
   grid->HandleNeeded();
   grid->Repaint();
   auto sweep = [&] {
     for (int i = 0; i < kMoves; ++i) {
-      const int x = 5 + (i * 37) % 590, y = 5 + (i * 23) % 390;
+      const int x = 5 + (i * 37) % 590, y = 3 + (i * 23) % (grid->CellRect(0, 9).Bottom - 3);
       grid->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
     }
   };
