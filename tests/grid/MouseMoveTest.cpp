@@ -246,6 +246,21 @@ TEST_F(MouseMoveTest, ProportionalColumnsFollowTheGridWidth) {
   for (int c = 0; c < 4; ++c) EXPECT_EQ(grid->ColWidths(c), 2 * (30 + 5 * c)) << c;
 }
 
+TEST_F(MouseMoveTest, StretchedLastColumnFillsTheWidthAndTheResizeIsReported) {
+  for (int c = 0; c < 4; ++c) grid->SetColWidths(c, 40);
+  grid->ColumnSize()->SetStretch(true);
+  grid->ColumnSize()->StretchColumn = -1;
+  int resized = 0;
+  grid->OnResize = [&](TObject*) { ++resized; };
+  grid->SetBounds(10, 10, 500, 300);
+  int sum = 0;
+  for (int c = 0; c < 4; ++c) sum += grid->ColWidths(c) + 1;
+  EXPECT_GT(grid->ColWidths(3), 40);
+  EXPECT_LE(sum, grid->Width());
+  EXPECT_GE(sum, grid->Width() - 4);
+  EXPECT_GE(resized, 1);
+}
+
 TEST_F(MouseMoveTest, DragImageIsAStayOnTopFormAtAlpha192) {
   TForm* f = grid->SelectionToForm(TGridRect{1, 1, 2, 2});
   ASSERT_NE(f, nullptr);
