@@ -2102,7 +2102,7 @@ protected:
   void TopLeftChanged() override;
 
 private:
-  // The anchor of the mark-up or address cell (display column) at X, Y; empty when none.
+  // The link of the mark-up cell (display column) under X, Y; empty when none.
   std::string AnchorAt(int ACol, int ARow, int X, int Y);
   void FixedSizingZones(int X, int Y, int ACol, int ARow);
   void HeaderDragSelect(int X, int Y, int ACol, int ARow);
@@ -2123,7 +2123,6 @@ private:
   bool FControlActive = false;
   TPoint FControlCell{-1, -1};
   std::string FControlID, FControlType;
-  bool FInSizeRefresh = false;
   int FPrevLeftCol = -1, FPrevTopRow = -1;  // the view before the latest scroll
   int FShownPanCursor = 0;
   HCURSOR FPanPrevCursor = nullptr;

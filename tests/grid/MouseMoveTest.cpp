@@ -7,6 +7,7 @@
 
 #include "GridTestSupport.h"
 #include "foundation/Deahtml.h"
+#include "grid/HTMLHintWindow.h"
 #include "grid/VezIdidSearchFooter.h"
 #include "platform/win/WinUser.h"
 
@@ -391,7 +392,11 @@ TEST_F(MouseMoveTest, SizingAColumnReportsTheWidthItWouldGetAndShowsTheHint) {
   ASSERT_FALSE(sizes.empty());
   EXPECT_EQ(sizes.back().first, 1);
   EXPECT_NEAR(sizes.back().second, r.Right - r.Left + 20, 1);
+  THTMLHintWindow* hint = grid->HTMLHintWindow();
+  EXPECT_TRUE(hint->Visible());
+  EXPECT_EQ(hint->Caption(), "cw=<b>" + std::to_string(sizes.back().second) + "</b>");
   robot.MouseUp(grid->Handle(), r.Right + 20, y);
+  EXPECT_FALSE(hint->Visible());
 }
 
 }  // namespace
