@@ -501,13 +501,16 @@ void TDavEvadurAvuz::WndProc(TMessage& Message) {
   }
   if (ScrollWndProc(Message) || WindowWndProc(Message)) return;
   if (EditWndProc(Message)) return;
+  if (MoveWndProc(Message)) return;
   MouseStateWndProc(Message);
   // A left button up opens or closes the header filter list once, also when no mouse-up
   // handling of the grid has done it.
   const bool buttonUp = Message.Msg == WM_LBUTTONUP;
   if (buttonUp) FilterClickHandled = false;
   const int x = Message.XPos(), y = Message.YPos();
-  if (MouseWndProc(Message)) {
+  const bool mouseDone = MouseWndProc(Message);
+  PanLook();
+  if (mouseDone) {
     if (buttonUp && !FilterClickHandled) FilterDropDownMouseUp(x, y);
     return;
   }
@@ -699,24 +702,6 @@ void TDavEvadurAvuz::AssignCells(TPersistent* Source) {
 // The update bracket.
 // BeginUpdate and EndUpdate are in VezIdidEditEngine.cpp.
 
-void TDavEvadurAvuz::CellControlsUpdate() {
-  if (!HandleAllocated()) return;
-  for (int i = 0; i < FControlList->Count(); ++i) {
-    TControlItem* item = FControlList->GetControl(i);
-    if (!item->Control) continue;
-    int dc = RemapColInv(item->Col);
-    int dr = RemapRow(item->Row);
-    if (dc < FixedCols() || dr < FixedRows()) continue;
-    bool shown = !IsHiddenColumn(item->Col) && !IsHiddenRow(item->Row) && dc >= LeftCol() &&
-                 dc < LeftCol() + VisibleColCount() && dr >= TopRow() && dr < TopRow() + VisibleRowCount();
-    if (shown) {
-      TRect r = CellRect(dc, dr);
-      item->Control->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    }
-    item->Control->SetVisible(shown);
-  }
-}
-
 void TDavEvadurAvuz::CellsChanged(const TRect& R) {
   if (OnCellsChanged) OnCellsChanged(this, R);
   for (int i = 0; i < FNotifiers->Count(); ++i) static_cast<TGridChangeNotifier*>(FNotifiers->Get(i))->CellsChanged(R);
@@ -742,11 +727,16 @@ void TDavEvadurAvuz::RichSelChange(TObject*) {
   if (OnRichEditSelectionChange) OnRichEditSelectionChange(this);
 }
 
-std::string TDavEvadurAvuz::GetVersionString() {
+// The four bytes of the version number, most significant first, joined by ".": the
+// stored Version property reads this.
+std::string TDavEvadurAvuz::GetVersion() {
   uint32_t v = GetVersionNr();
   return std::to_string((v >> 24) & 0xFF) + "." + std::to_string((v >> 16) & 0xFF) + "." +
          std::to_string((v >> 8) & 0xFF) + "." + std::to_string(v & 0xFF);
 }
+
+// The version with its release date.
+std::string TDavEvadurAvuz::GetVersionString() { return GetVersion() + " Nov, 2009"; }
 
 // ---------------------------------------------------------------------------------------
 // Painting and exchange members the data model calls.

@@ -297,7 +297,7 @@ public:
   void GridResize(TObject* Sender);
   virtual uint32_t GetVersionNr() { return 0x05000200; }
   std::string GetVersionString();
-  std::string Version() { return GetVersionString(); }
+  std::string Version() { return GetVersion(); }
   void SetVersion(const std::string&) {}
   virtual void OnMouseActionsChanged(TObject* Sender) {}
   virtual void OnNavigationChanged(TObject* Sender) {}
@@ -854,7 +854,7 @@ public:
   double GetAllFloats(int ACol, int ARow);
   std::string GetCtrlVal(int ACol, int ARow, const std::string& ID);
   void SetCtrlVal(int ACol, int ARow, const std::string& ID, const std::string& Value);
-  std::string GetVersion() { return GetVersionString(); }
+  std::string GetVersion();
   int GetPrintColWidth(int Index) const;
   int GetPrintColOffset(int Index) const;
   void SetPrintColGeometry(int Index, int Width, int Offset);
@@ -2126,6 +2126,74 @@ private:
   void RepaintFixedCell(TPoint Cell);
   // Invalidates the fixed-row cells of a display column.
   void RepaintColumnHeader(int ACol);
+
+  // ---- mouse move, hints, form controls in cells, scrolling and sizing -------------------
+  // (VezIdidMouseMove.cpp, VezIdidCellControls.cpp, VezIdidPanLook.cpp)
+public:
+  // The application's hint for the cell under HintInfo.CursorPos (CM_HINTSHOW).
+  void ShowHintProc(std::string& HintStr, bool& CanShow, THintInfo& HintInfo);
+  // Opens the shared edit ("EDIT", "PASSWORD", "MASK") or combo ("COMBO") over a form
+  // control of a mark-up cell; R is the control's rectangle in client coordinates.
+  void ControlEnter(const std::string& Text, const std::string& CtrlType, const std::string& CtrlValue,
+                    const std::string& CtrlID, const TRect& R, int ARow, int ACol, int ADisplayCol);
+  // Writes the open form control's value back into its cell and hides its editor.
+  void ControlExit(TObject* Sender);
+  void ControlComboSelect(TObject* Sender);
+  bool ControlActive() const { return FControlActive; }
+  const std::string& ControlType() const { return FControlType; }
+  TControlEdit* ControlEdit() const { return FControlEdit; }
+  TControlCombo* ControlCombo() const { return FControlCombo; }
+  // A form showing the cells of R as the drag image of a move, 192 of 255 opaque; the
+  // caller shows, moves and frees it.
+  TForm* SelectionToForm(const TGridRect& R);
+  // The window procedure put on an edit link's control: with goTabs the control wants
+  // Tab, arrows and characters; everything else goes to LinkPrevWndProc.
+  void SubclassProc(TMessage& Message);
+  std::function<void(TMessage&)> LinkPrevWndProc;
+  int SelectAnchor = -1;             // the header row or column a header drag started on
+  int FixedColSizingZone = -1;       // the fixed column whose right border is under the mouse
+  int FixedRowSizingZone = -1;       // the fixed row whose bottom border is under the mouse
+  bool FixedColSizing = false, FixedRowSizing = false;
+  int SizingLinePos = 0;
+  bool DragScrollLock = false;
+  int DownLeftCol = -1;
+  TGridRect SavedSelection{-1, -1, -1, -1};
+  TPoint HintCell{-1, -1};
+  const std::string& HoveredAnchor() const { return FHoveredAnchor; }
+  // The cursor the mouse position claims (hand over an anchor, sizing over a fixed border);
+  // crDefault when the grid's Cursor property shows.
+  TCursor MouseCursor() const { return FClaimedCursor; }
+
+protected:
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void TopLeftChanged() override;
+
+private:
+  // The link of the mark-up cell (display column) under X, Y; empty when none.
+  std::string AnchorAt(int ACol, int ARow, int X, int Y);
+  void FixedSizingZones(int X, int Y, int ACol, int ARow);
+  void HeaderDragSelect(int X, int Y, int ACol, int ARow);
+  void MouseMoveZone(int X, int Y, int ACol, int ARow, bool ScrolledUp);
+  void SizingFeedback(int X, int Y);
+  // WM_SIZE: proportional columns and the stretch column; true when the framework's size
+  // handling is to be skipped.
+  bool WMSize(TMessage& Message);
+  // CM_HINTSHOW, CM_MOUSELEAVE, WM_SIZE, and the pan cursor and marker; true when the
+  // message is done.
+  bool MoveWndProc(TMessage& Message);
+  void CMMouseLeave();
+  // The pan cursor and the marker at the pan origin follow the pan state.
+  void PanLook();
+  void DrawIntelliFocusPoint();
+  std::string FHoveredAnchor;
+  TCursor FClaimedCursor = crDefault;  // the cursor an anchor or zone shows; crDefault: the property's
+  bool FControlActive = false;
+  TPoint FControlCell{-1, -1};
+  std::string FControlID, FControlType;
+  int FPrevLeftCol = -1, FPrevTopRow = -1;  // the view before the latest scroll
+  int FShownPanCursor = 0;
+  HCURSOR FPanPrevCursor = nullptr;
+  bool FSizingHintShown = false;
 
 public:
   // ---- balloon tool tip (VezIdidBalloon.cpp) ----------------------------------------------

@@ -31,7 +31,7 @@ TEST_F(GridTest, NewGridHasItsDefaults) {
   EXPECT_EQ(grid->GridFixedLineColor(), TColor(0x808080));
   EXPECT_FALSE(grid->DefaultDrawing());
   EXPECT_EQ(grid->TCustomGrid::GridLineWidth(), 0);
-  EXPECT_EQ(grid->GetVersionString(), "5.0.2.0");
+  EXPECT_EQ(grid->GetVersionString(), "5.0.2.0 Nov, 2009");
   EXPECT_EQ(grid->GetVersionNr(), 0x05000200u);
   EXPECT_EQ(grid->FixedFont()->GetName(), "Tahoma");
   EXPECT_TRUE(grid->FixedFont()->GetStyle().Contains(fsBold));
