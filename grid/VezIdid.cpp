@@ -3,6 +3,8 @@
 // form hook, Assign, and the update bracket.
 #include "grid/VezIdid.h"
 
+using DizDropDown::TDizCustomDropDown;
+
 #include <algorithm>
 
 #include "foundation/DizStyleIF.h"
@@ -303,7 +305,7 @@ void TDavEvadurAvuz::CreateChildControls() {
 
 void TDavEvadurAvuz::SetEditorsStyle(DUZERazav AStyle) {
   FEditorsStyle = AStyle;
-  for (TGridDropDown* d : std::initializer_list<TGridDropDown*>{FColorDropDown, FImageDropDown, FGridDropDown,
+  for (TDizCustomDropDown* d : std::initializer_list<TDizCustomDropDown*>{FColorDropDown, FImageDropDown, FGridDropDown,
                                                                 FDetailPickerDropDown, FTimepickerDropDown,
                                                                 FCalculatorDropDown, FMemoDropDown})
     if (d) d->SetComponentStyle(AStyle);

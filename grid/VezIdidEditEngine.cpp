@@ -73,10 +73,9 @@ bool TDavEvadurAvuz::CanEditShow() {
       FEditChangeSuppressed = false;
       return false;
     } else {
-      // The other kinds need their own editor controls; those not put on screen here
-      // keep the cell out of edit mode rather than edit invisibly.
-      FActiveEditorType = edNormal;
+      FEditActive = true;
       FEditChangeSuppressed = false;
+      ShowEditControl(RemapColInv(base.X), base.Y);
       return false;
     }
   }
@@ -119,12 +118,21 @@ void TDavEvadurAvuz::TextEditorClosed(int ACol, int ARow) {
 void TDavEvadurAvuz::HideCellEdit() { HideEditControl(Col(), Row()); }
 
 void TDavEvadurAvuz::HideEditControl(int ACol, int ARow) {
-  if (FControlEditorShown) EndControlEdit(ACol, ARow);
+  const bool linkKind = FControlEditorKind == edCustom || FControlEditorKind == edRichEdit;
+  if (FControlEditorShown && linkKind) EndControlEdit(ACol, ARow);
+  const bool shown = FControlEditorShown && !linkKind;
   FControlEditorShown = false;
   FHidingEditor = true;
   FPendingEditChar = 0;
-  // No editor control can be shown yet (CanEditShow refuses their kinds), so there is
-  // nothing to read back: the text kinds write through the framework grid.
+  // The editor controls write their value back here; the text kinds write through the
+  // framework grid.
+  try {
+    if (shown) ReadBackEditControl(ACol, ARow);
+  } catch (...) {
+    FHidingEditor = false;
+    FDoneEditingPending = false;
+    throw;
+  }
   if (FActiveEditorType != edNormal && FDoneEditingPending) DoneEditing(RemapCol(ACol), ARow);
   FHidingEditor = false;
   FDoneEditingPending = false;
