@@ -207,7 +207,9 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
         if (OnComboChange) OnComboChange(this, realCol, ARow, 0, first);
         if (OnComboObjectChange) OnComboObjectChange(this, realCol, ARow, 0, first, C->Items()->Objects(0));
       }
-      PostPending(C, pending);
+      // The character goes to the edit part, where the typing happens.
+      if (pending && C->EditHandle()) PostMessage(C->EditHandle(), WM_CHAR, WPARAM(pending), 0);
+      else PostPending(C, pending);
       break;
     }
     case edEditBtn:

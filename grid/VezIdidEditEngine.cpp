@@ -246,9 +246,13 @@ bool TDavEvadurAvuz::ValidateCell(const std::string& Value) {
         if (vCol >= 0 && vCol < ColCount() && vRow >= 0 && vRow < RowCount()) MoveColRow(vCol, vRow, true, true);
         FValidatingCell = false;
         FValidatePending = true;
-        FEditActive = false;
-        ShowInplaceEdit();
-        if (text == Value && vCol != Col()) InvalidateEditor();
+        // An editor control stays open on the cell and shows the value itself; the text
+        // editor is opened again.
+        if (!FControlEditorShown) {
+          FEditActive = false;
+          ShowInplaceEdit();
+          if (text == Value && vCol != Col()) InvalidateEditor();
+        }
         ShowInvalidBalloon();
       }
       ValidateOrigText = GetGridCell(realCol, FValidateRow);
@@ -295,8 +299,10 @@ bool TDavEvadurAvuz::ValidateCellWide(const std::u16string& Value) {
         if (vCol >= 0 && vCol < ColCount() && vRow >= 0 && vRow < RowCount()) MoveColRow(vCol, vRow, true, true);
         FValidatingCell = false;
         FValidatePending = true;
-        FEditActive = false;
-        ShowInplaceEdit();
+        if (!FControlEditorShown) {
+          FEditActive = false;
+          ShowInplaceEdit();
+        }
       }
       ValidateOrigWideText = GetWideCells(realCol, FValidateRow);
     }

@@ -1080,13 +1080,14 @@ void TGridDatePicker::KeyDown(WORD& Key, TShiftState Shift) {
   if (!DroppedDown()) g->DoneInplaceEdit(Key, Shift);
 }
 
-// The date-and-time editor takes its owner as its grid without a test.
+// The date-and-time editor may be made on any owner; it edits for a grid only when its
+// owner is one (otherwise its keys are its own).
 TGridDateTimePicker::TGridDateTimePicker(TComponent* AOwner)
-    : TDizDateTimePicker(AOwner), FGrid(static_cast<TDavEvadurAvuz*>(AOwner)) {}
+    : TDizDateTimePicker(AOwner), FGrid(dynamic_cast<TDavEvadurAvuz*>(AOwner)) {}
 
 void TGridDateTimePicker::KeyDown(WORD& Key, TShiftState Shift) {
   TDavEvadurAvuz* g = FGrid;
-  switch (Key) {
+  switch (g ? Key : 0) {
     case VK_ESCAPE:
       SetDateTimeEx(g->EditStartDateTime);
       g->HideInplaceEdit();

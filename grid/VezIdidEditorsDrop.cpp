@@ -105,6 +105,17 @@ void DropMessage(D* Self, TDavEvadurAvuz* G, TMessage& Message, const std::funct
       Base(Message);
       if (caret) PositionCaretOnClick(Self, Self->Handle(), G);
       return;
+    case WM_CHAR:
+      // Enter, Tab and Esc were handled as keys; as characters only the grid's key
+      // event sees them (the drop-down would pass them on to its parent again).
+      if (Message.WParam == 13 || Message.WParam == 9 || Message.WParam == 27) {
+        char32_t k = char32_t(Message.WParam);
+        if (G->OnKeyPress) G->OnKeyPress(Self, k);
+        Message.Result = 0;
+        return;
+      }
+      Base(Message);
+      return;
     default: Base(Message);
   }
 }
