@@ -1,11 +1,14 @@
 // The grid's non-text cell editors open in their own controls over the cell: the keys
 // that leave the cell come back to the grid after the value was validated there, and the
 // value is read back into the cell when the edit ends.
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GridTestSupport.h"
 #include "platform/gdi/Drawing.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -384,4 +387,58 @@ TEST_F(EditorControlsTest, UnicodeComboCompletesCyrillicItemsWhole) {
   robot.PressKey(VK_ESCAPE);
   Pump();
   EXPECT_EQ(c->ItemIndex(), -1);
+}
+
+// Every editor kind opens over its cell in a demo grid; with LORM_GRID_PNG_DIR set each is
+// saved as a picture.
+TEST_F(EditorControlsTest, EveryKindOpensOverItsCell) {
+  struct Case {
+    TEditorType kind;
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {edSpinEdit, "spin", "42"},          {edComboEdit, "combo", "Ethane"},
+      {edComboList, "combolist", "Methane"}, {edEditBtn, "editbtn", "12.5"},
+      {edUnitEditBtn, "unit", "12.5 kg"},   {edCheckBox, "checkbox", "Yes"},
+      {edDateEdit, "date", ""},             {edTimeEdit, "time", "10:30:00"},
+      {edButton, "button", "Pick"},         {edDateTimeEdit, "datetime", ""},
+      {edUniEdit, "uniedit", "Метан"},      {edUniComboEdit, "unicombo", "Азот"},
+      {edUniEditBtn, "unieditbtn", "Азот"}, {edUniMemo, "unimemo", "Метан"},
+      {edTrackbarDropDown, "trackbar", "3"}, {edMemoDropDown, "memo", "note"},
+      {edCalculatorDropDown, "calculator", "7"}, {edTimePickerDropDown, "timepicker", "10:30"},
+      {edDetailDropDown, "detail", "x"},    {edGridDropDown, "griddrop", "x"},
+      {edColorPickerDropDown, "colour", ""}, {edImagePickerDropDown, "image", ""}};
+  grid->AddComboString("Methane");
+  grid->AddComboString("Ethane");
+  grid->UniCombo()->Items()->Add(u"Азот");
+  grid->UniCombo()->Items()->Add(u"Метан");
+  grid->SetColWidths(1, 140);
+  grid->SetDefaultRowHeight(24);
+  const char* dir = std::getenv("LORM_GRID_PNG_DIR");
+  for (const Case& k : cases) {
+    if ((k.kind == edDateEdit || k.kind == edTimeEdit || k.kind == edDateTimeEdit) && !grid->GetDateTimePicker())
+      continue;
+    grid->SetCells(1, 1, k.text);
+    if (std::string(k.text).find_first_not_of("0123456789.: abcdefghijklmnopqrstuvwxyzPYE") != std::string::npos)
+      grid->SetWideCells(1, 1, Utf8ToUtf16(k.text));
+    Kind(k.kind);
+    Open();
+    ASSERT_TRUE(grid->EditActive()) << k.name;
+    TControl* shown = nullptr;
+    for (int i = 0; i < grid->ControlCount(); ++i)
+      if (grid->Controls(i)->Visible() && dynamic_cast<TWinControl*>(grid->Controls(i)) &&
+          grid->Controls(i) != grid->GetInplaceEditor())
+        shown = grid->Controls(i);
+    ASSERT_NE(shown, nullptr) << k.name;
+    const TRect cell = grid->CellRect(1, 1);
+    EXPECT_LE(std::abs(shown->Left() - cell.Left), 4) << k.name;
+    EXPECT_LE(std::abs(shown->Top() - cell.Top), 4) << k.name;
+    form->Repaint();
+    Pump();
+    if (dir) SaveWindowPng(form->Handle(), (std::filesystem::path(dir) / (std::string("editor_") + k.name + ".png")).string());
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+    grid->HideInplaceEdit();
+    EXPECT_FALSE(shown->Visible()) << k.name;
+  }
 }
