@@ -58,6 +58,8 @@ public:
 protected:
   void DoExit() override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
+  // The state changes when the button or Space goes down, not again on its release.
+  void ButtonReleased() override { Click(); }
 
 private:
   TDavEvadurAvuz* FGrid;

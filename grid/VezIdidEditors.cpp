@@ -61,6 +61,8 @@ void PositionCaretOnClick(TWinControl* C, HWND EditWnd, TDavEvadurAvuz* G) {
 void TGridCheckBox::WndProc(TMessage& Message) {
   if (Message.Msg == WM_LBUTTONDOWN) Toggle();
   TCheckBox::WndProc(Message);
+  // The arrows, Enter and Esc reach its key handling instead of moving the form's focus.
+  if (Message.Msg == WM_GETDLGCODE) Message.Result |= DLGC_WANTARROWS | DLGC_WANTALLKEYS;
 }
 
 void TGridCheckBox::DoExit() {

@@ -3,6 +3,7 @@
 // value is read back into the cell when the edit ends.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -441,4 +442,162 @@ TEST_F(EditorControlsTest, EveryKindOpensOverItsCell) {
     grid->HideInplaceEdit();
     EXPECT_FALSE(shown->Visible()) << k.name;
   }
+}
+
+// What each editor writes back when Enter ends its edit.
+TEST_F(EditorControlsTest, EnterWritesTheEditorsValueBack) {
+  struct Case {
+    TEditorType kind;
+    const char* cell;
+    std::function<void(TDavEvadurAvuz*)> edit;
+    const char* result;
+  } cases[] = {
+      {edSpinEdit, "5", [](TDavEvadurAvuz* g) { g->Spin()->SetText("007"); }, "7"},
+      {edEditBtn, "a", [](TDavEvadurAvuz* g) { g->EditBtn()->SetText("b"); }, "b"},
+      {edComboList, "Methane", [](TDavEvadurAvuz* g) { g->Combo()->SetItemIndex(1); }, "Ethane"},
+      {edUnitEditBtn, "12.5 kg", [](TDavEvadurAvuz* g) { g->UnitEditBtn()->SetText("13"); }, "13 kg"},
+      {edColorPickerDropDown, "", [](TDavEvadurAvuz* g) { g->ColorDropDown()->SetSelectedColor(clRed); }, "Red"},
+      {edMemoDropDown, "", [](TDavEvadurAvuz* g) { g->MemoDropDown()->SetText("note"); }, "note"},
+  };
+  grid->AddComboString("Methane");
+  grid->AddComboString("Ethane");
+  for (const Case& k : cases) {
+    At(1, 1);
+    grid->SetCells(1, 1, k.cell);
+    Kind(k.kind);
+    Open();
+    ASSERT_TRUE(grid->EditActive()) << k.kind;
+    k.edit(grid);
+    robot.PressKey(VK_RETURN);
+    Pump();
+    grid->HideInplaceEdit();
+    EXPECT_EQ(grid->Cells(1, 1), k.result) << k.kind;
+  }
+  EXPECT_EQ(grid->Colors(1, 1), clRed);
+}
+
+TEST_F(EditorControlsTest, EscInTheUnitEditorKeepsTheCellAndDropsTheUnit) {
+  grid->SetCells(1, 1, "12.5 kg");
+  Kind(edUnitEditBtn);
+  Open();
+  TGridUnitEditBtn* u = grid->UnitEditBtn();
+  EXPECT_EQ(u->Text(), "12.5");
+  EXPECT_EQ(u->UnitID(), " kg");
+  u->SetUnitID("g");
+  u->SetText("99");
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_EQ(grid->Cells(1, 1), "12.5 kg");
+}
+
+TEST_F(EditorControlsTest, CheckBoxEditorKeys) {
+  At(1, 2);
+  grid->SetCells(1, 2, "Yes");
+  Kind(edCheckBox);
+  Open();
+  TGridCheckBox* c = grid->CheckBoxEditor();
+  ASSERT_TRUE(c->Focused());
+  robot.PressKey(VK_SPACE);
+  EXPECT_TRUE(c->Checked());
+  EXPECT_TRUE(c->Visible());
+  c->SetCaption("changed");
+  robot.PressKey(VK_ESCAPE);
+  EXPECT_EQ(c->Caption(), "Yes");
+  EXPECT_FALSE(c->Visible());
+  EXPECT_TRUE(grid->Focused());
+  Open();
+  robot.PressKey(VK_UP);
+  EXPECT_FALSE(c->Visible());
+  EXPECT_EQ(grid->Row(), 1);
+  Open();
+  robot.PressKey(VK_LEFT);
+  EXPECT_FALSE(c->Visible());
+  EXPECT_EQ(grid->Col(), 1);
+  EXPECT_EQ(grid->Cells(1, 1), "1:1");
+}
+
+TEST_F(EditorControlsTest, UnicodeMemoTakesEnterAndLeavesOnTab) {
+  grid->SetOptions(grid->Options() + goTabs);
+  grid->SetWideCells(1, 1, u"a");
+  std::vector<std::u16string> validated;
+  grid->OnCellValidateWide = [&](TObject*, int, int, std::u16string& v, bool&) { validated.push_back(v); };
+  Kind(edUniMemo);
+  Open();
+  TGridUniMemo* m = grid->UniMemo();
+  ASSERT_TRUE(m->Focused());
+  m->SetSelStart(1);
+  m->SetSelLength(0);
+  robot.PressKey(VK_RETURN);
+  robot.Type("b");
+  EXPECT_EQ(m->GetWideText(), u"a\r\nb");
+  EXPECT_TRUE(grid->EditActive());
+  robot.PressKey(VK_TAB);
+  Pump();
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_EQ(grid->GetWideCells(1, 1), u"a\r\nb");
+  ASSERT_FALSE(validated.empty());
+  EXPECT_EQ(validated.front(), u"a\r\nb");
+}
+
+// Right at the end of the text walks to the next cell and opens its editor; Right in the
+// middle only moves the caret; Left walks only from the start.
+TEST_F(EditorControlsTest, EditButtonCursorWalk) {
+  grid->Navigation()->CursorWalkEditor = true;
+  grid->SetCells(1, 1, "abc");
+  Kind(edEditBtn);
+  Open();
+  TGridEditBtn* e = grid->EditBtn();
+  e->SetSelStart(0);
+  e->SetSelLength(0);
+  robot.PressKey(VK_RIGHT);
+  EXPECT_EQ(grid->Col(), 1);
+  EXPECT_EQ(e->SelStart(), 1);
+  e->SetSelStart(3);
+  robot.PressKey(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_TRUE(grid->EditActive());
+  EXPECT_TRUE(e->Visible());
+  EXPECT_EQ(grid->Cells(1, 1), "abc");
+  e->SetSelStart(1);
+  e->SetSelLength(0);
+  robot.PressKey(VK_LEFT);
+  EXPECT_EQ(grid->Col(), 2);
+  robot.PressKey(VK_LEFT);
+  Pump();
+  EXPECT_EQ(grid->Col(), 1);
+}
+
+TEST_F(EditorControlsTest, EditButtonCompletesFromTheLookupList) {
+  grid->LookupItems()->Add("Apple");
+  grid->Lookup = true;
+  grid->SetCells(1, 1, "");
+  Kind(edEditBtn);
+  Open();
+  TGridEditBtn* e = grid->EditBtn();
+  robot.Type("ap");
+  EXPECT_EQ(e->Text(), "apple");
+  EXPECT_EQ(e->SelStart(), 2);
+  EXPECT_EQ(e->SelLength(), 3);
+  robot.PressKey(VK_BACK);
+  EXPECT_EQ(e->Text(), "ap");
+}
+
+TEST_F(EditorControlsTest, DateTimeEditorEscShowsTheStartValue) {
+  if (!grid->DateTimePicker()) GTEST_SKIP();
+  const TDateTime start = EncodeDate(2024, 3, 1) + EncodeTime(10, 30, 0, 0);
+  grid->SetCells(1, 1, DateTimeToStr(start));
+  Kind(edDateTimeEdit);
+  Open();
+  TGridDateTimePicker* p = grid->DateTimePicker();
+  ASSERT_TRUE(p->Visible());
+  EXPECT_NEAR(grid->EditStartDateTime, start, 1.0 / 86400);
+  p->SetDateTimeEx(start + 5);
+  p->SetFocus();
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_NEAR(p->GetDateTimeEx(), start, 1.0 / 86400);
+  EXPECT_FALSE(p->Visible());
+  EXPECT_FALSE(grid->EditActive());
 }
