@@ -601,3 +601,61 @@ TEST_F(EditorControlsTest, DateTimeEditorEscShowsTheStartValue) {
   EXPECT_FALSE(p->Visible());
   EXPECT_FALSE(grid->EditActive());
 }
+
+// Without goTabs but with a validation event, Tab in a drop-down editor validates, the
+// grid gets a posted Tab and the editor is hidden.
+TEST_F(EditorControlsTest, DropDownTabWithAValidationEventPostsTab) {
+  int validations = 0;
+  grid->OnCellValidate = [&](TObject*, int, int, std::string&, bool&) { ++validations; };
+  grid->SetCells(1, 1, "");
+  Kind(edMemoDropDown);
+  Open();
+  grid->MemoDropDown()->SetText("x");
+  robot.PressKey(VK_TAB);
+  Pump();
+  EXPECT_EQ(validations, 1);
+  EXPECT_FALSE(grid->MemoDropDown()->Visible());
+  EXPECT_EQ(grid->Cells(1, 1), "x");
+  EXPECT_EQ(grid->Col(), 2);
+}
+
+// Left in a drop-down list combo hides it and moves the grid one column left; PgDn in an
+// editable combo ends the edit where it is.
+TEST_F(EditorControlsTest, ComboListLeftAndEditablePageDown) {
+  grid->AddComboString("Methane");
+  grid->AddComboString("Ethane");
+  At(2, 1);
+  Kind(edComboList);
+  Open();
+  robot.PressKey(VK_LEFT);
+  Pump();
+  EXPECT_FALSE(grid->Combo()->Visible());
+  EXPECT_EQ(grid->Col(), 1);
+  Kind(edComboEdit);
+  Open();
+  ASSERT_TRUE(grid->Combo()->Visible());
+  robot.PressKey(VK_NEXT);
+  Pump();
+  EXPECT_EQ(grid->Col(), 1);
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_FALSE(grid->Combo()->Visible());
+}
+
+// The spin editor's arrows: 9 x 6 glyphs, a black triangle of rows 1, 3, 5 and 7 pixels
+// centred on column 4, on olive.
+TEST_F(EditorControlsTest, SpinArrowGlyphs) {
+  for (bool up : {true, false}) {
+    TBitmap b;
+    b.LoadFromResourceName(nullptr, up ? "ZevSpinUp" : "ZevSpinDown");
+    ASSERT_EQ(b.GetWidth(), 9);
+    ASSERT_EQ(b.GetHeight(), 6);
+    const int widths[4] = {1, 3, 5, 7};
+    for (int r = 0; r < 6; ++r)
+      for (int c = 0; c < 9; ++c) {
+        const int w = r >= 1 && r <= 4 ? widths[up ? r - 1 : 4 - r] : 0;
+        const bool black = w > 0 && std::abs(c - 4) <= w / 2;
+        EXPECT_EQ(b.Canvas()->GetPixel(c, r), black ? TColor(0) : TColor(0x008080)) << up << " " << c << "," << r;
+      }
+  }
+  EXPECT_EQ(grid->Spin()->SpinButtonPair()->UpGlyph()->GetWidth(), 9);
+}
