@@ -1,8 +1,11 @@
 // The grid's combo editor with 100, 1,000 and 10,000 items: sizing the drop-down list to
 // its widest item, and one type-ahead keystroke whose match is the last item. Both walk
-// the items once, so the cost per item should stay flat as the list grows.
+// the items once; the keystroke also selects the matched item in the combo's list, and the
+// sizing measures every item's text, so the list's selection and the text-measure cache
+// show in the figures at 1,000 and 10,000 items.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
