@@ -659,3 +659,57 @@ TEST_F(EditorControlsTest, SpinArrowGlyphs) {
   }
   EXPECT_EQ(grid->Spin()->SpinButtonPair()->UpGlyph()->GetWidth(), 9);
 }
+
+// Typing reaches the grid's OnEditChange with the editor's text; Enter in a combo also
+// raises its OnReturnKey.
+TEST_F(EditorControlsTest, TypingReportsEditChangeAndComboReturnKey) {
+  std::vector<std::string> changes;
+  grid->OnEditChange = [&](TObject* s, int c, int r, const std::string& v) {
+    EXPECT_EQ(s, grid);
+    changes.push_back(v);
+  };
+  grid->SetCells(1, 1, "");
+  Kind(edEditBtn);
+  Open();
+  robot.Type("ab");
+  EXPECT_EQ(changes, (std::vector<std::string>{"a", "ab"}));
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  int returns = 0;
+  grid->Combo()->OnReturnKey = [&](TObject* s) {
+    EXPECT_EQ(s, grid->Combo());
+    ++returns;
+  };
+  Kind(edComboEdit);
+  Open();
+  robot.PressKey(VK_RETURN);
+  Pump();
+  EXPECT_EQ(returns, 1);
+  EXPECT_FALSE(grid->Combo()->Visible());
+}
+
+// No item matches but a lookup entry does: the text completes from it, the typed part
+// keeps its case and the selection stays; a new text is remembered once on leaving.
+TEST_F(EditorControlsTest, ComboLookupListAndHistory) {
+  grid->AddComboString("Methane");
+  grid->LookupItems()->Add("Propane");
+  grid->Lookup = true;
+  grid->LookupHistory = true;
+  grid->SetCells(1, 1, "");
+  Kind(edComboEdit);
+  Open();
+  TGridCombo* c = grid->Combo();
+  c->SetItemIndex(-1);
+  robot.Type("pr");
+  Pump();
+  EXPECT_EQ(c->Text(), "propane");
+  EXPECT_EQ(c->ItemIndex(), -1);
+  c->SetText("Butane");
+  grid->SetFocus();
+  Pump();
+  EXPECT_EQ(grid->GetComboCount(), 2);
+  EXPECT_EQ(grid->Cells(1, 1), "Butane");
+  Open();
+  grid->SetFocus();
+  EXPECT_EQ(grid->GetComboCount(), 2);
+}
