@@ -16,6 +16,16 @@ TZevSpinEdit::TZevSpinEdit(TComponent* AOwner) : TDizSpinEdit(AOwner) {
   SetIncrementFloat(0.1);
   SetIncrementFloatPage(1.0);
   SetIncrementSmart(false);
+  // The grid's own arrow glyphs: black triangles on an olive, transparent background.
+  if (TDizSpinButton* pair = SpinButtonPair()) {
+    TBitmap up, down;
+    up.LoadFromResourceName(nullptr, "ZevSpinUp");
+    down.LoadFromResourceName(nullptr, "ZevSpinDown");
+    pair->SetUpGlyph(&up);
+    pair->SetDownGlyph(&down);
+    pair->SetUpNumGlyphs(1);
+    pair->SetDownNumGlyphs(1);
+  }
 }
 
 void TZevSpinEdit::DownClick(TObject* Sender) {

@@ -3,6 +3,8 @@
 // form hook, Assign, and the update bracket.
 #include "grid/VezIdid.h"
 
+using DizDropDown::TDizCustomDropDown;
+
 #include <algorithm>
 
 #include "foundation/DizStyleIF.h"
@@ -10,6 +12,7 @@
 #include "platform/gdi/UxTheme.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/MonthCalendar.h"
 #include "platform/win/WinUser.h"
 
 TCursor GridLinkCursor = crDefault;
@@ -303,7 +306,7 @@ void TDavEvadurAvuz::CreateChildControls() {
 
 void TDavEvadurAvuz::SetEditorsStyle(DUZERazav AStyle) {
   FEditorsStyle = AStyle;
-  for (TGridDropDown* d : std::initializer_list<TGridDropDown*>{FColorDropDown, FImageDropDown, FGridDropDown,
+  for (TDizCustomDropDown* d : std::initializer_list<TDizCustomDropDown*>{FColorDropDown, FImageDropDown, FGridDropDown,
                                                                 FDetailPickerDropDown, FTimepickerDropDown,
                                                                 FCalculatorDropDown, FMemoDropDown})
     if (d) d->SetComponentStyle(AStyle);
@@ -716,12 +719,28 @@ void TDavEvadurAvuz::InitOrigColSizes() {
 
 void TDavEvadurAvuz::DatePickerCloseUp(TObject*) {
   if (OnDatePickerCloseUp) OnDatePickerCloseUp(this, Row(), Col());
+  if (MouseActions()->DirectDateClose) HideInplaceEdit();
 }
-void TDavEvadurAvuz::DatePickerDropDown(TObject*) {
+// The calendar of the date editor takes the picker's week-number and today switches and
+// its smallest size.
+void TDavEvadurAvuz::DatePickerDropDown(TObject* Sender) {
+  if (auto* p = dynamic_cast<TGridDatePicker*>(Sender); p && p->HandleAllocated()) {
+    if (HWND cal = reinterpret_cast<HWND>(SendMessage(p->Handle(), DTM_GETMONTHCAL, 0, 0))) {
+      LONG_PTR st = GetWindowLongPtr(cal, GWL_STYLE);
+      if (p->Weeknumbers) st |= MCS_WEEKNUMBERS;
+      if (!p->ShowToday) st |= MCS_NOTODAY;
+      if (!p->ShowTodayCircle) st |= MCS_NOTODAYCIRCLE;
+      SetWindowLongPtr(cal, GWL_STYLE, st);
+      RECT r{};
+      SendMessage(cal, MCM_GETMINREQRECT, 0, reinterpret_cast<LPARAM>(&r));
+      SetWindowPos(cal, nullptr, 0, 0, r.right - r.left + 2, r.bottom - r.top + 2, SWP_NOZORDER);
+      ::InvalidateRect(cal, nullptr, TRUE);
+    }
+  }
   if (OnDatePickerDropDown) OnDatePickerDropDown(this, Row(), Col());
 }
 void TDavEvadurAvuz::DateTimePickerChange(TObject*) {
-  if (OnDateTimeChange) OnDateTimeChange(this, Col(), Row(), 0);
+  if (OnDateTimeChange && FDateTimePicker) OnDateTimeChange(this, Col(), Row(), FDateTimePicker->GetDateTimeEx());
 }
 void TDavEvadurAvuz::RichSelChange(TObject*) {
   if (OnRichEditSelectionChange) OnRichEditSelectionChange(this);

@@ -1448,6 +1448,44 @@ public:
   // Ends an edit of the text in-place editor when its window goes (focus loss or hiding).
   void TextEditorClosed(int ACol, int ARow);
 
+  // ---- Cell editor controls (VezIdidEditControl.cpp) --------------------------------
+  // Places, fills, shows and focuses the editor control of the active kind over the cell.
+  void ShowEditControl(int ACol, int ARow);
+  // S through OnEllipsClick (real column, current row).
+  std::string EllipsClick(const std::string& S);
+  // The combo editors' shared item list and the item selected when the text matches none.
+  void ClearComboString();
+  void AddComboString(const std::string& S);
+  void AddComboStringObject(const std::string& S, TObject* AObject);
+  bool RemoveComboString(const std::string& S);
+  int GetComboCount();
+  void SetComboSelection(int Index) { FComboSelection = Index; }
+  bool SetComboSelectionString(const std::string& S);
+  int ComboSelection() const { return FComboSelection; }
+  TControl* ActiveEditControl() const { return FActiveEditControl; }
+  TGridDatePicker* GetDateTimePicker() const { return FDatePicker; }
+  TGridDateTimePicker* DateTimePicker() const { return FDateTimePicker; }
+  TGridCheckBox* CheckBoxEditor() const { return FCheckBox; }
+  TGridButton* ButtonEditor() const { return FButton; }
+  TGridUniEdit* UniEdit() const { return FUniEdit; }
+  TGridUniMemo* UniMemo() const { return FUniMemo; }
+  TGridUniCombo* UniCombo() const { return FUniCombo; }
+  TGridUnitEditBtn* UnitEditBtn() const { return FUnitEditBtn; }
+  TGridTimepickerDropDown* TimepickerDropDown() const { return FTimepickerDropDown; }
+  TGridDetailPickerDropDown* DetailPickerDropDown() const { return FDetailPickerDropDown; }
+  TGridGridDropDown* GridDropDown() const { return FGridDropDown; }
+  // The wide text a unicode editor left when it lost the focus; the value the date-time
+  // editor was opened with; the spin strip half a click that started the edit fell on.
+  std::u16string UniEditorText;
+  TDateTime EditStartDateTime = 0;
+  bool SpinUpRequest = false, SpinDownRequest = false;
+  // An editor that closes itself without the read-back clears the edit state directly.
+  void SetEditActiveFlag(bool Value) { FEditActive = Value; }
+
+private:
+  void ReadBackEditControl(int ACol, int ARow);
+  int FComboSelection = -1;
+
 protected:
   bool EditWndProc(TMessage& Message);
   void DoEnter() override;

@@ -6,6 +6,16 @@
 #include <string>
 
 #include "editors/DEAComboBox.h"
+#include "editors/DizCalculatorDropDown.h"
+#include "editors/DizColorPickerDropDown.h"
+#include "editors/DizDateTimePicker.h"
+#include "editors/DizDetailDropDown.h"
+#include "editors/DizImagePickerDropDown.h"
+#include "editors/DizMemoDropDown.h"
+#include "editors/DizMultiColumnDropDown.h"
+#include "editors/DizTimePickerDropDown.h"
+#include "editors/DizTrackBarDropDown.h"
+#include "platform/vcl/DateTimePicker.h"
 #include "editors/DizSpin.h"
 #include "editors/ZevSpinEdit.h"
 #include "grid/ZevEditBtn.h"
@@ -29,44 +39,290 @@ TDavEvadurAvuz* GridOf(TComponent* AOwner);
 // when the owner is not one.
 TDavEvadurAvuz* GridOwnerOf(TComponent* AOwner);
 
-#define LORM_GRID_CONTROL(Name, Base)                                  \
-  class Name : public Base {                                           \
-    LORM_CLASS(Name, Base)                                             \
-  public:                                                              \
-    explicit Name(TComponent* AOwner) : Base(AOwner), FGrid(GridOwnerOf(AOwner)) {} \
-    TDavEvadurAvuz* Grid() const { return FGrid; }                     \
-    bool IsWinXP = false;                                              \
-    bool IsVista = false;                                              \
-                                                                       \
-  private:                                                             \
-    TDavEvadurAvuz* FGrid;                                             \
-  }
+// ---------------------------------------------------------------------------------------
+// The grid's cell editors (VezIdidEditors.cpp, VezIdidEditorsDrop.cpp). Each is made once
+// by the grid, lives hidden on it between edits, hands Enter, Esc, Tab and the navigation
+// keys back to the grid, validates its value through the grid before it is left and ends
+// the edit when it loses the focus.
 
-// The grid's combo editor on the flat combo box: the drop button 16 wide.
-class TGridCombo : public TDEAComboBox {
-  LORM_CLASS(TGridCombo, TDEAComboBox)
+class TGridCheckBox : public TCheckBox {
+  LORM_CLASS(TGridCheckBox, TCheckBox)
 public:
-  explicit TGridCombo(TComponent* AOwner) : TDEAComboBox(AOwner), FGrid(GridOwnerOf(AOwner)) { SetButtonWidth(16); }
+  explicit TGridCheckBox(TComponent* AOwner) : TCheckBox(AOwner), FGrid(GridOwnerOf(AOwner)) {}
   TDavEvadurAvuz* Grid() const { return FGrid; }
-  bool LookupEnabled = true;
-  TNotifyEvent OnReturnKey;
+  void ReCreate() { RecreateWnd(); }
+  void WndProc(TMessage& Message) override;
+  bool IsWinXP = false;
+  bool IsVista = false;
+
+protected:
+  void DoExit() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  // The state changes when the button or Space goes down, not again on its release.
+  void ButtonReleased() override { Click(); }
 
 private:
   TDavEvadurAvuz* FGrid;
 };
-LORM_GRID_CONTROL(TGridUniEdit, TZevUniEdit);
-LORM_GRID_CONTROL(TGridUniMemo, TZevUniMemo);
-LORM_GRID_CONTROL(TGridUniCombo, TDEAUniComboBox);
-LORM_GRID_CONTROL(TGridCheckBox, TCheckBox);
-LORM_GRID_CONTROL(TGridButton, TButton);
 
+class TGridButton : public TButton {
+  LORM_CLASS(TGridButton, TButton)
+public:
+  explicit TGridButton(TComponent* AOwner) : TButton(AOwner), FGrid(GridOwnerOf(AOwner)) {}
+  TDavEvadurAvuz* Grid() const { return FGrid; }
+  void ReCreate() { RecreateWnd(); }
+  void WndProc(TMessage& Message) override;
+  bool IsWinXP = false;
+  bool IsVista = false;
+
+protected:
+  void DoExit() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+
+private:
+  TDavEvadurAvuz* FGrid;
+};
+
+// The spin editor of the four spin kinds: limits 0 to 100, step 1.
 class TGridSpin : public TZevSpinEdit {
   LORM_CLASS(TGridSpin, TZevSpinEdit)
 public:
-  explicit TGridSpin(TComponent* AOwner) : TZevSpinEdit(AOwner), FGrid(GridOwnerOf(AOwner)) {}
+  explicit TGridSpin(TComponent* AOwner);
   void ReCreate() { RecreateWnd(); }
   TDavEvadurAvuz* Grid() const { return FGrid; }
+  void WndProc(TMessage& Message) override;
+  void UpClick(TObject* Sender) override;
+  void DownClick(TObject* Sender) override;
+  // The grid's spin event of the spin kind, with the new value.
+  void DoClick(bool UpDown);
   bool IsWinXP = false;
+
+protected:
+  void DoExit() override;
+  void Change() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+
+private:
+  TDavEvadurAvuz* FGrid;
+};
+
+// The unicode text editors: validated on their wide text; after losing the focus their
+// text is a single space (the grid keeps what they held in UniEditorText).
+class TGridUniEdit : public TZevUniEdit {
+  LORM_CLASS(TGridUniEdit, TZevUniEdit)
+public:
+  explicit TGridUniEdit(TComponent* AOwner) : TZevUniEdit(AOwner), FGrid(GridOwnerOf(AOwner)) {}
+  TDavEvadurAvuz* Grid() const { return FGrid; }
+  void ReCreate() { RecreateWnd(); }
+  void WndProc(TMessage& Message) override;
+  bool IsWinXP = false;
+  bool IsVista = false;
+
+protected:
+  void DoExit() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+
+private:
+  TDavEvadurAvuz* FGrid;
+};
+
+class TGridUniMemo : public TZevUniMemo {
+  LORM_CLASS(TGridUniMemo, TZevUniMemo)
+public:
+  explicit TGridUniMemo(TComponent* AOwner) : TZevUniMemo(AOwner), FGrid(GridOwnerOf(AOwner)) {}
+  TDavEvadurAvuz* Grid() const { return FGrid; }
+  void ReCreate() { RecreateWnd(); }
+  void WndProc(TMessage& Message) override;
+  bool IsWinXP = false;
+  bool IsVista = false;
+
+protected:
+  void DoExit() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+
+private:
+  TDavEvadurAvuz* FGrid;
+};
+
+class TGridUniEditBtn : public TZevUniEditBtn {
+  LORM_CLASS(TGridUniEditBtn, TZevUniEditBtn)
+public:
+  explicit TGridUniEditBtn(TComponent* AOwner) : TZevUniEditBtn(AOwner), FGrid(GridOwnerOf(AOwner)) {}
+  TDavEvadurAvuz* Grid() const { return FGrid; }
+  void ReCreate() { RecreateWnd(); }
+  void WndProc(TMessage& Message) override;
+
+protected:
+  void DoExit() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+
+private:
+  TDavEvadurAvuz* FGrid;
+};
+
+// The combo editors: type-ahead from the items (and the grid's lookup list), typed values
+// remembered in the items, the wheel steps the selection, the list as wide as its widest
+// item.
+class TGridCombo : public TDEAComboBox {
+  LORM_CLASS(TGridCombo, TDEAComboBox)
+public:
+  explicit TGridCombo(TComponent* AOwner);
+  TDavEvadurAvuz* Grid() const { return FGrid; }
+  void WndProc(TMessage& Message) override;
+  void SizeDropDownWidth();
+  // The type-ahead completion, run after each key-up.
+  void DoChange();
+  bool LookupEnabled = true;
+  TNotifyEvent OnReturnKey;
+
+protected:
+  void DoExit() override;
+  void Change() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+
+private:
+  TDavEvadurAvuz* FGrid;
+};
+
+class TGridUniCombo : public TDEAUniComboBox {
+  LORM_CLASS(TGridUniCombo, TDEAUniComboBox)
+public:
+  explicit TGridUniCombo(TComponent* AOwner);
+  TDavEvadurAvuz* Grid() const { return FGrid; }
+  void WndProc(TMessage& Message) override;
+  void SizeDropDownWidth();
+  void DoChange();
+  bool LookupEnabled = true;
+  TNotifyEvent OnReturnKey;
+
+protected:
+  void DoExit() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+
+private:
+  TDavEvadurAvuz* FGrid;
+};
+
+// The edit-with-button editor (caption "..." by default): number filters, paste through
+// the grid's clipboard events, completion from the grid's lookup list and the walk to the
+// neighbouring cell with the arrow keys.
+class TGridEditBtn : public TZevEditBtn {
+  LORM_CLASS(TGridEditBtn, TZevEditBtn)
+public:
+  explicit TGridEditBtn(TComponent* AOwner);
+  TDavEvadurAvuz* Grid() const { return FGrid; }
+  void ReCreate() { RecreateWnd(); }
+  void WndProc(TMessage& Message) override;
+  // The button was pressed (or F4 typed): the text goes through the grid's OnEllipsClick.
+  void ExtClick(TObject* Sender);
+  void DoChange();
+  bool LookupEnabled = true;
+  int CaretAtKeyDown = 0;
+
+protected:
+  void DoExit() override;
+  void Change() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+
+private:
+  // False when the typed character is dropped.
+  bool FilterChar(char32_t Ch);
+  void Paste();
+  TDavEvadurAvuz* FGrid;
+};
+
+class TGridUnitEditBtn : public TZevUnitEditBtn {
+  LORM_CLASS(TGridUnitEditBtn, TZevUnitEditBtn)
+public:
+  explicit TGridUnitEditBtn(TComponent* AOwner);
+  TDavEvadurAvuz* Grid() const { return FGrid; }
+  void ReCreate() { RecreateWnd(); }
+  void WndProc(TMessage& Message) override;
+  void ExtClick(TObject* Sender);
+
+protected:
+  void DoExit() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+
+private:
+  TDavEvadurAvuz* FGrid;
+};
+
+// The eight drop-down editors share one key routing (VezIdidEditorsDrop.cpp).
+#define LORM_GRID_DROPDOWN(Name, Base)                              \
+  class Name : public Base {                                        \
+    LORM_CLASS(Name, Base)                                          \
+  public:                                                           \
+    explicit Name(TComponent* AOwner);                              \
+    TDavEvadurAvuz* Grid() const { return FGrid; }                  \
+    void WndProc(TMessage& Message) override;                       \
+    DUZERazav Style() const { return GetComponentStyle(); }         \
+    /* The edit's text: set without prefix or suffix processing. */ \
+    void SetCellText(const std::string& Value);                     \
+                                                                    \
+  protected:                                                        \
+    void DoExit() override;                                         \
+    void Change() override;                                         \
+    void KeyDown(WORD& Key, TShiftState Shift) override;            \
+    void KeyPress(char32_t& Key) override;                          \
+                                                                    \
+  private:                                                          \
+    TDavEvadurAvuz* FGrid;                                          \
+  }
+
+LORM_GRID_DROPDOWN(TGridTrackbarDropDown, DizDropDown::TDizTrackBarDropDown);
+LORM_GRID_DROPDOWN(TGridMemoDropDown, DizDropDown::TDizMemoDropDown);
+LORM_GRID_DROPDOWN(TGridCalculatorDropDown, DizDropDown::TDizCalculatorDropdown);
+LORM_GRID_DROPDOWN(TGridTimepickerDropDown, DizDropDown::TDizTimePickerDropDown);
+LORM_GRID_DROPDOWN(TGridDetailPickerDropDown, DizDropDown::TDizDetailDropDown);
+LORM_GRID_DROPDOWN(TGridGridDropDown, DizDropDown::TDizMultiColumnDropDown);
+LORM_GRID_DROPDOWN(TGridColorDropDown, DizDropDown::TDizColorPickerDropDown);
+LORM_GRID_DROPDOWN(TGridImageDropDown, DizDropDown::TDizImagePickerDropDown);
+
+// The date and time picker of the date kinds, drawn flat inside its cell; the calendar's
+// week numbers and today marks follow the three switches when it drops down.
+class TGridDatePicker : public TDateTimePicker {
+  LORM_CLASS(TGridDatePicker, TDateTimePicker)
+public:
+  explicit TGridDatePicker(TComponent* AOwner) : TDateTimePicker(AOwner), FGrid(GridOwnerOf(AOwner)) {}
+  TDavEvadurAvuz* Grid() const { return FGrid; }
+  void ReCreate() { RecreateWnd(); }
+  void WndProc(TMessage& Message) override;
+  bool Weeknumbers = false;
+  bool ShowToday = true;
+  bool ShowTodayCircle = true;
+  // Set by Esc over a cell text that is no date: the edit ends without writing the cell.
+  bool KeepCellText = false;
+
+protected:
+  void DoExit() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
+
+private:
+  void PaintFlatBorder();
+  TDavEvadurAvuz* FGrid;
+};
+
+// The date-and-time editor: its grid is its owner, taken as it is.
+class TGridDateTimePicker : public DizDropDown::TDizDateTimePicker {
+  LORM_CLASS(TGridDateTimePicker, DizDropDown::TDizDateTimePicker)
+public:
+  explicit TGridDateTimePicker(TComponent* AOwner);
+  TDavEvadurAvuz* Grid() const { return FGrid; }
+
+protected:
+  void KeyDown(WORD& Key, TShiftState Shift) override;
 
 private:
   TDavEvadurAvuz* FGrid;
@@ -128,114 +384,6 @@ protected:
 
 private:
   TDavEvadurAvuz* FGrid;
-};
-
-// The edit-with-button editor (caption "..." by default) whose click the grid handles.
-class TGridEditBtn : public TZevEditBtn {
-  LORM_CLASS(TGridEditBtn, TZevEditBtn)
-public:
-  explicit TGridEditBtn(TComponent* AOwner) : TZevEditBtn(AOwner), FGrid(GridOwnerOf(AOwner)) {}
-  TDavEvadurAvuz* Grid() const { return FGrid; }
-  void ReCreate() { RecreateWnd(); }
-  bool LookupEnabled = true;
-  int CaretAtKeyDown = 0;
-
-private:
-  TDavEvadurAvuz* FGrid;
-};
-
-class TGridUnitEditBtn : public TZevUnitEditBtn {
-  LORM_CLASS(TGridUnitEditBtn, TZevUnitEditBtn)
-public:
-  explicit TGridUnitEditBtn(TComponent* AOwner) : TZevUnitEditBtn(AOwner), FGrid(GridOwnerOf(AOwner)) {}
-  TDavEvadurAvuz* Grid() const { return FGrid; }
-  void ReCreate() { RecreateWnd(); }
-
-private:
-  TDavEvadurAvuz* FGrid;
-};
-
-class TGridUniEditBtn : public TZevUniEditBtn {
-  LORM_CLASS(TGridUniEditBtn, TZevUniEditBtn)
-public:
-  explicit TGridUniEditBtn(TComponent* AOwner) : TZevUniEditBtn(AOwner), FGrid(GridOwnerOf(AOwner)) {}
-  TDavEvadurAvuz* Grid() const { return FGrid; }
-
-private:
-  TDavEvadurAvuz* FGrid;
-};
-
-// The drop-down editors: an edit part that can be read-only and a style of the library.
-class TGridDropDown : public TCustomControl, public IDizStyle {
-  LORM_CLASS(TGridDropDown, TCustomControl)
-public:
-  explicit TGridDropDown(TComponent* AOwner) : TCustomControl(AOwner), FGrid(GridOf(AOwner)) {}
-  TDavEvadurAvuz* Grid() const { return FGrid; }
-  bool EditorEnabled() const { return FEditorEnabled; }
-  void SetEditorEnabled(bool Value) { FEditorEnabled = Value; }
-  void SetComponentStyle(DUZERazav AStyle) override { FStyle = AStyle; }
-  DUZERazav Style() const { return FStyle; }
-
-private:
-  TDavEvadurAvuz* FGrid;
-  bool FEditorEnabled = true;
-  DUZERazav FStyle = tsCustom;
-};
-
-#define LORM_GRID_DROPDOWN(Name)                                      \
-  class Name : public TGridDropDown {                                 \
-    LORM_CLASS(Name, TGridDropDown)                                   \
-  public:                                                             \
-    using TGridDropDown::TGridDropDown;                               \
-  }
-
-LORM_GRID_DROPDOWN(TGridTrackbarDropDown);
-LORM_GRID_DROPDOWN(TGridMemoDropDown);
-LORM_GRID_DROPDOWN(TGridCalculatorDropDown);
-LORM_GRID_DROPDOWN(TGridTimepickerDropDown);
-LORM_GRID_DROPDOWN(TGridDetailPickerDropDown);
-LORM_GRID_DROPDOWN(TGridGridDropDown);
-
-class TGridColorDropDown : public TGridDropDown {
-  LORM_CLASS(TGridColorDropDown, TGridDropDown)
-public:
-  using TGridDropDown::TGridDropDown;
-  // Fills the picker with the standard named colours.
-  void AddDefaultColors();
-  int ColorCount() const { return static_cast<int>(FColors.size()); }
-  TColor SelectedColor = clBlack;
-  std::string GetSelectedColorText() const;
-  TNotifyEvent OnSelect;
-
-private:
-  std::vector<std::pair<std::string, TColor>> FColors;
-};
-
-class TGridImageDropDown : public TGridDropDown {
-  LORM_CLASS(TGridImageDropDown, TGridDropDown)
-public:
-  using TGridDropDown::TGridDropDown;
-  int ItemIndex = -1;
-  TNotifyEvent OnSelect;
-};
-
-class TGridDatePicker : public TCustomControl {
-  LORM_CLASS(TGridDatePicker, TCustomControl)
-public:
-  explicit TGridDatePicker(TComponent* AOwner) : TCustomControl(AOwner), FGrid(GridOf(AOwner)) {}
-  TDavEvadurAvuz* Grid() const { return FGrid; }
-  TNotifyEvent OnCloseUp;
-  TNotifyEvent OnDropDown;
-  TNotifyEvent OnChange;
-
-private:
-  TDavEvadurAvuz* FGrid;
-};
-
-class TGridDateTimePicker : public TGridDatePicker {
-  LORM_CLASS(TGridDateTimePicker, TGridDatePicker)
-public:
-  using TGridDatePicker::TGridDatePicker;
 };
 
 // A rich edit bound to its grid: the grid's renderer (converting, measuring and painting

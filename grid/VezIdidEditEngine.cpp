@@ -79,10 +79,9 @@ bool TDavEvadurAvuz::CanEditShow() {
       FEditChangeSuppressed = false;
       return false;
     } else {
-      // The other kinds need their own editor controls; those not put on screen here
-      // keep the cell out of edit mode rather than edit invisibly.
-      FActiveEditorType = edNormal;
+      FEditActive = true;
       FEditChangeSuppressed = false;
+      ShowEditControl(RemapColInv(base.X), base.Y);
       return false;
     }
   }
@@ -125,12 +124,21 @@ void TDavEvadurAvuz::TextEditorClosed(int ACol, int ARow) {
 void TDavEvadurAvuz::HideCellEdit() { HideEditControl(Col(), Row()); }
 
 void TDavEvadurAvuz::HideEditControl(int ACol, int ARow) {
-  if (FControlEditorShown) EndControlEdit(ACol, ARow);
+  const bool linkKind = FControlEditorKind == edCustom || FControlEditorKind == edRichEdit;
+  if (FControlEditorShown && linkKind) EndControlEdit(ACol, ARow);
+  const bool shown = FControlEditorShown && !linkKind;
   FControlEditorShown = false;
   FHidingEditor = true;
   FPendingEditChar = 0;
-  // No editor control can be shown yet (CanEditShow refuses their kinds), so there is
-  // nothing to read back: the text kinds write through the framework grid.
+  // The editor controls write their value back here; the text kinds write through the
+  // framework grid.
+  try {
+    if (shown) ReadBackEditControl(ACol, ARow);
+  } catch (...) {
+    FHidingEditor = false;
+    FDoneEditingPending = false;
+    throw;
+  }
   if (FActiveEditorType != edNormal && FDoneEditingPending) DoneEditing(RemapCol(ACol), ARow);
   FHidingEditor = false;
   FDoneEditingPending = false;
@@ -244,9 +252,13 @@ bool TDavEvadurAvuz::ValidateCell(const std::string& Value) {
         if (vCol >= 0 && vCol < ColCount() && vRow >= 0 && vRow < RowCount()) MoveColRow(vCol, vRow, true, true);
         FValidatingCell = false;
         FValidatePending = true;
-        FEditActive = false;
-        ShowInplaceEdit();
-        if (text == Value && vCol != Col()) InvalidateEditor();
+        // An editor control stays open on the cell and shows the value itself; the text
+        // editor is opened again.
+        if (!FControlEditorShown) {
+          FEditActive = false;
+          ShowInplaceEdit();
+          if (text == Value && vCol != Col()) InvalidateEditor();
+        }
         ShowInvalidBalloon();
       }
       ValidateOrigText = GetGridCell(realCol, FValidateRow);
@@ -293,8 +305,10 @@ bool TDavEvadurAvuz::ValidateCellWide(const std::u16string& Value) {
         if (vCol >= 0 && vCol < ColCount() && vRow >= 0 && vRow < RowCount()) MoveColRow(vCol, vRow, true, true);
         FValidatingCell = false;
         FValidatePending = true;
-        FEditActive = false;
-        ShowInplaceEdit();
+        if (!FControlEditorShown) {
+          FEditActive = false;
+          ShowInplaceEdit();
+        }
       }
       ValidateOrigWideText = GetWideCells(realCol, FValidateRow);
     }

@@ -454,12 +454,11 @@ void TCustomListBox::MakeVisible(int Index) {
   }
   int h = ClientHeight();
   int top = FTopIndex;
-  auto bottomOf = [&](int t) {
-    int y = 0;
-    for (int i = t; i <= Index; ++i) y += HeightOf(i);
-    return y;
-  };
-  while (top < Index && bottomOf(top) > h) ++top;
+  // The height from the top item down to Index, taken in once and shrunk as the top moves
+  // down (one pass over the items, however long the list).
+  int y = 0;
+  for (int i = top; i <= Index; ++i) y += HeightOf(i);
+  while (top < Index && y > h) y -= HeightOf(top++);
   SetTopIndex(top);
 }
 

@@ -571,8 +571,8 @@ TEST_F(EditGridTest, LengthLimitAndPasteFollowTheTypingRules) {
   }
 }
 
-TEST_F(EditGridTest, KindsWithoutAnEditorOnScreenStayOutOfEditMode) {
-  for (TEditorType kind : {edComboEdit, edSpinEdit, edDateEdit, edEditBtn, edNone}) {
+TEST_F(EditGridTest, NoneKindStaysOutOfEditMode) {
+  for (TEditorType kind : {edNone}) {
     grid->OnGetEditorType = [&](TObject*, int, int, TEditorType& e) { e = kind; };
     robot.Type("1");
     EXPECT_FALSE(Editing()) << kind;

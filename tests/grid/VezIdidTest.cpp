@@ -45,7 +45,7 @@ TEST_F(GridTest, NewGridHasItsDefaults) {
   EXPECT_FALSE(grid->Combo()->Enabled());
   EXPECT_EQ(grid->Combo()->Parent(), grid);
   EXPECT_EQ(grid->ColorDropDown()->Style(), tsWindowsXP);
-  EXPECT_GT(grid->ColorDropDown()->ColorCount(), 0);
+  EXPECT_GT(grid->ColorDropDown()->Colors()->Count(), 0);
   EXPECT_EQ(grid->UniEditBtn()->ButtonCaption(), "...");
   EXPECT_EQ(grid->FilterDropList()->Name(), "droplist");
   for (int d = 0; d < 4; ++d) EXPECT_EQ(grid->ArrowWindow(d)->Direction(), d);

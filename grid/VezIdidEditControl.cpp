@@ -1,0 +1,590 @@
+// VezIdid, the editor controls of the non-text kinds: placing, filling, showing and
+// focusing the control over the cell, and reading its value back when the edit ends.
+#include <cstdlib>
+
+#include "foundation/DizUtil.h"
+#include "grid/VezIdid.h"
+
+using DizDropDown::TDizCustomDropDown;
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+// A date or time text read by the locale's short format; the current date and time when
+// it is empty or does not convert.
+TDateTime DateOrNow(const std::string& S, TDateTime (*Conv)(const std::string&)) {
+  if (S.empty()) return Now();
+  try {
+    return Conv(S);
+  } catch (...) {
+    return Now();
+  }
+}
+TDateTime ReadDate(const std::string& S) { return StrToDate(S); }
+TDateTime ReadTime(const std::string& S) { return StrToTime(S); }
+TDateTime ReadDateTime(const std::string& S) { return StrToDateTime(S); }
+
+bool EtchedLook(TGridLook L) {
+  return L == glSoft || L == glZAD || L == glXP || L == glListView || L == glVista || L == glWin7 || L == glOffice2007;
+}
+
+void PostPending(TWinControl* C, char32_t Ch) {
+  if (Ch && C && C->HandleAllocated()) PostMessage(C->Handle(), WM_CHAR, WPARAM(Ch), 0);
+}
+
+void Focus(TWinControl* C) {
+  if (C->CanFocus()) C->SetFocus();
+}
+}  // namespace
+
+std::string TDavEvadurAvuz::EllipsClick(const std::string& S) {
+  std::string r = S;
+  if (OnEllipsClick) OnEllipsClick(this, RemapCol(Col()), Row(), r);
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------
+// The combo editors' item list.
+void TDavEvadurAvuz::ClearComboString() { FCombo->Items()->Clear(); }
+void TDavEvadurAvuz::AddComboString(const std::string& S) { FCombo->Items()->Add(S); }
+void TDavEvadurAvuz::AddComboStringObject(const std::string& S, TObject* AObject) {
+  int i = FCombo->Items()->Add(S);
+  FCombo->Items()->SetObjects(i, AObject);
+}
+bool TDavEvadurAvuz::RemoveComboString(const std::string& S) {
+  int i = FCombo->Items()->IndexOf(S);
+  if (i < 0) return false;
+  FCombo->Items()->Delete(i);
+  return true;
+}
+int TDavEvadurAvuz::GetComboCount() { return FCombo->Items()->Count(); }
+bool TDavEvadurAvuz::SetComboSelectionString(const std::string& S) {
+  int i = FCombo->Items()->IndexOf(S);
+  if (i < 0) return false;
+  FComboSelection = i;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
+  FValidatePending = true;
+  FControlEditorShown = true;
+  FDoneEditingPending = true;
+  FControlEditorKind = FActiveEditorType;
+  TRect R = CellRect(ACol, ARow);
+  const int W = R.Right - R.Left - 1, H = R.Bottom - R.Top - 1;
+  const int realCol = RemapCol(ACol);
+  {
+    TGridDrawState st;
+    TColor ct = clNone, mc = clNone, mct = clNone;
+    TAlignment ha = taLeftJustify;
+    TVAlignment va = VAlignment;
+    bool ww = false;
+    TCellGradientDirection gd{};
+    GetVisualProperties(ACol, Row(), st, false, false, true, Canvas()->Brush(), ct, mc, mct, Canvas()->Font(), ha, va,
+                        ww, gd);
+  }
+  const TColor editColor = Canvas()->Brush()->GetColor();
+  FActiveEditControl = nullptr;
+  FEntryValid = true;
+  const char32_t pending = FPendingEditChar;
+  auto editText = [&] { return GetEditText(ACol, ARow); };
+  auto wideText = [&] {
+    std::u16string v = GetWideCells(realCol, ARow);
+    if (OnGetEditWideText) OnGetEditWideText(this, realCol, ARow, v);
+    return v;
+  };
+  auto editorProp = [&] {
+    if (OnGetEditorProp) OnGetEditorProp(this, realCol, ARow, FEditLink);
+  };
+  auto place = [&](TControl* C) { C->SetBounds(R.Left, R.Top, W, H); };
+  auto spinCommon = [&](auto&& Value) {
+    FSpin->ReCreate();
+    place(FSpin);
+    FSpin->SetVisible(true);
+    FSpin->SetEnabled(true);
+    FSpin->SetColor(editColor);
+    editorProp();
+    Value(editText());
+    FActiveEditControl = FSpin;
+    Focus(FSpin);
+    PostPending(FSpin, pending);
+    if (SpinUpRequest) FSpin->UpClick(FSpin);
+    if (SpinDownRequest) FSpin->DownClick(FSpin);
+    SpinUpRequest = SpinDownRequest = false;
+  };
+  auto comboPlace = [&](TCustomComboBox* C) {
+    C->SetBounds(R.Left, R.Top, 0, 0);
+    C->SetDroppedDown(false);
+  };
+  auto dropCommon = [&](TDizCustomDropDown* D) {
+    D->SetDropDownFooter(ControlLook()->DropDownFooter());
+    D->SetDropDownHeader(ControlLook()->DropDownHeader());
+    D->SetComponentStyle(FEditorsStyle);
+    D->OnDropDownHeaderButtonClick = [this](TObject*, int i) {
+      if (OnDropDownHeaderButtonClick) OnDropDownHeaderButtonClick(this, Col(), Row(), i);
+    };
+    D->OnDropDownFooterButtonClick = [this](TObject*, int i) {
+      if (OnDropDownFooterButtonClick) OnDropDownFooterButtonClick(this, Col(), Row(), i);
+    };
+    editorProp();
+    D->SetBounds(R.Left, R.Top, 0, 0);
+    D->SetEnabled(true);
+    D->SetBorderStyle(bsNone);
+    D->SetBounds(R.Left, R.Top, W, H);
+  };
+  auto dropTail = [&](TDizCustomDropDown* D) {
+    FActiveEditControl = D;
+    Focus(D);
+    PostPending(D, pending);
+    if (MouseActions()->DirectComboDrop) D->ShowDropDown();
+  };
+
+  switch (FActiveEditorType) {
+    case edSpinEdit:
+      spinCommon([&](const std::string& t) {
+        FSpin->SetValue(std::atoi(t.c_str()));
+        FSpin->SetSpinType(sptNormal);
+      });
+      break;
+    case edFloatSpinEdit:
+      spinCommon([&](const std::string& t) {
+        FSpin->SetFloatValue(std::strtod(RemoveSeps(t).c_str(), nullptr));
+        FSpin->SetSpinType(sptFloat);
+      });
+      break;
+    case edTimeSpinEdit:
+      spinCommon([&](const std::string& t) {
+        FSpin->SetText(t);
+        FSpin->SetSpinType(sptTime);
+      });
+      break;
+    case edDateSpinEdit:
+      spinCommon([&](const std::string& t) {
+        FSpin->SetDateValue(DateOrNow(t, ReadDate));
+        FSpin->SetSpinType(sptDate);
+      });
+      break;
+    case edComboEdit:
+    case edComboList: {
+      const bool list = FActiveEditorType == edComboList;
+      TGridCombo* C = FCombo;
+      editorProp();
+      comboPlace(C);
+      bool defaultEvents = false;
+      if (!list) {
+        C->SetStyle(csDropDown);
+        if (C->HandleAllocated()) SendMessage(C->Handle(), CB_SETITEMHEIGHT, WPARAM(-1), H - 6);
+        C->SetText(editText());
+        if (FComboSelection != -1 && C->ItemIndex() == -1) C->SetItemIndex(FComboSelection);
+      } else {
+        C->SetStyle(csDropDownList);
+        C->SetItemIndex(C->Items()->IndexOf(Cells(realCol, ARow)));
+        if (FComboSelection == -1 && C->ItemIndex() == -1) {
+          C->SetItemIndex(0);
+          defaultEvents = C->Items()->Count() > 0;
+        } else if (C->ItemIndex() == -1) {
+          C->SetItemIndex(FComboSelection);
+        }
+        if (C->Items()->IndexOf(editText()) >= 0) C->SetText(editText());
+      }
+      C->SetColor(editColor);
+      if (!list) C->SetMaxLength(MaxComboLength);
+      C->SetBounds(R.Left, R.Top, W, C->ItemHeight() * (C->DropDownCount() + 1) + H);
+      C->SetEnabled(true);
+      C->SetVisible(true);
+      C->SetFlat(EtchedLook(Look()));
+      C->SetEtched(EtchedLook(Look()));
+      if (Navigation()->AutoComboDropSize) C->SizeDropDownWidth();
+      else if (C->DropWidth() > 0 && C->HandleAllocated())
+        SendMessage(C->Handle(), CB_SETDROPPEDWIDTH, C->DropWidth(), 0);
+      FActiveEditControl = C;
+      Focus(C);
+      C->SetDroppedDown(MouseActions()->DirectComboDrop || ControlLook()->DropDownAlwaysVisible);
+      if (defaultEvents) {
+        const std::string first = C->Items()->Strings(0);
+        if (OnComboChange) OnComboChange(this, realCol, ARow, 0, first);
+        if (OnComboObjectChange) OnComboObjectChange(this, realCol, ARow, 0, first, C->Items()->Objects(0));
+      }
+      // The character goes to the edit part, where the typing happens.
+      if (pending && C->EditHandle()) PostMessage(C->EditHandle(), WM_CHAR, WPARAM(pending), 0);
+      else PostPending(C, pending);
+      break;
+    }
+    case edEditBtn:
+    case edNumericEditBtn:
+    case edFloatEditBtn:
+      FEditBtn->ReCreate();
+      place(FEditBtn);
+      FEditBtn->SetText(editText());
+      FEditBtn->SetMaxLength(GetEditLimit());
+      FEditBtn->SetVisible(true);
+      FEditBtn->SetEnabled(true);
+      FEditBtn->SetColor(editColor);
+      FActiveEditControl = FEditBtn;
+      Focus(FEditBtn);
+      FEditBtn->SetHeight(H);
+      PostPending(FEditBtn, pending);
+      break;
+    case edUnitEditBtn: {
+      FUnitEditBtn->ReCreate();
+      place(FUnitEditBtn);
+      FUnitEditBtn->SetMaxLength(GetEditLimit());
+      FUnitEditBtn->SetUnitID("");
+      FUnitEditBtn->SetText("");
+      std::string num, unit;
+      const char ts = FormatSettings().ThousandSeparator, ds = FormatSettings().DecimalSeparator;
+      for (char ch : editText()) {
+        if ((ch >= '0' && ch <= '9') || ch == '-' || ch == ts || ch == ds) num += ch;
+        else unit += ch;
+      }
+      FUnitEditBtn->SetText(num);
+      FUnitEditBtn->SetUnitID(unit);
+      FUnitEditBtn->SetVisible(true);
+      FUnitEditBtn->SetEnabled(true);
+      FUnitEditBtn->SetColor(editColor);
+      FActiveEditControl = FUnitEditBtn;
+      Focus(FUnitEditBtn);
+      FUnitEditBtn->SetHeight(H);
+      PostPending(FUnitEditBtn, pending);
+      break;
+    }
+    case edCheckBox:
+      FCheckBox->ReCreate();
+      place(FCheckBox);
+      FCheckBox->SetCaption(editText());
+      FCheckBox->SetEnabled(true);
+      FCheckBox->SetCheckedValue(false);
+      FCheckBox->SetState(cbUnchecked);
+      FCheckBox->SetVisible(true);
+      Focus(FCheckBox);
+      break;
+    case edButton:
+      FButton->ReCreate();
+      FButton->SetBounds(R.Left - 1, R.Top - 1, W + 2, H + 2);
+      FButton->SetCaption(editText());
+      FButton->SetVisible(true);
+      FButton->SetEnabled(true);
+      FActiveEditControl = FButton;
+      Focus(FButton);
+      break;
+    case edDateEdit:
+    case edDateEditUpDown:
+    case edTimeEdit: {
+      if (!FDatePicker) break;
+      TGridDatePicker* D = FDatePicker;
+      D->SetParent(this);
+      D->ReCreate();
+      D->KeepCellText = false;
+      const std::string t = editText();
+      if (FActiveEditorType == edTimeEdit) {
+        D->SetTime(DateOrNow(t, ReadTime));
+        D->SetKind(dtkTime);
+      } else {
+        TDateTime d = Now();
+        if (!t.empty()) {
+          if (OnCustomStrToDate) OnCustomStrToDate(this, t, d);
+          else d = DateOrNow(t, ReadDate);
+        }
+        D->SetDate(d);
+        D->SetKind(dtkDate);
+        D->SetDateMode(FActiveEditorType == edDateEdit ? dmComboBox : dmUpDown);
+      }
+      editorProp();
+      D->SetBounds(R.Left, R.Top, W, H);
+      D->SetEnabled(true);
+      D->SetVisible(true);
+      D->SetColor(editColor);
+      FActiveEditControl = D;
+      Focus(D);
+      if (FActiveEditorType != edTimeEdit) {
+        if (MouseActions()->DirectDateDrop && D->HandleAllocated()) SendMessage(D->Handle(), WM_KEYDOWN, VK_F4, 0);
+        PostPending(D, pending);
+      }
+      break;
+    }
+    case edDateTimeEdit: {
+      if (!FDateTimePicker) break;
+      TGridDateTimePicker* D = FDateTimePicker;
+      if (FDatePicker) {
+        FDatePicker->SetParent(this);
+        FDatePicker->ReCreate();
+      }
+      TDateTime v = DateOrNow(editText(), ReadDateTime);
+      EditStartDateTime = v;
+      D->SetDateTimeEx(v);
+      D->SetKind(DizDropDown::dkDateTime);
+      D->SetBorderStyle(bsNone);
+      D->SetBounds(R.Left, R.Top, W, std::max(D->Height(), H));
+      D->SetEnabled(true);
+      D->SetVisible(true);
+      D->SetColor(editColor);
+      Focus(D);
+      break;
+    }
+    case edUniEdit:
+    case edUniMemo: {
+      TCustomUNIEdit* E = FActiveEditorType == edUniEdit ? static_cast<TCustomUNIEdit*>(FUniEdit)
+                                                          : static_cast<TCustomUNIEdit*>(FUniMemo);
+      if (FActiveEditorType == edUniEdit) FUniEdit->ReCreate();
+      else FUniMemo->ReCreate();
+      E->SetBounds(R.Left + XYOffset.X + 1, R.Top + XYOffset.Y + 1, W - XOffsetSize() - 2, H - YOffsetSize() - 2);
+      E->SetVisible(true);
+      E->SetEnabled(true);
+      E->SetColor(editColor);
+      E->Font()->Assign(Canvas()->Font());
+      E->SetWideText(wideText());
+      FActiveEditControl = E;
+      Focus(E);
+      if (FActiveEditorType == edUniMemo && !E->GetWideText().empty()) E->SelectAll();
+      PostPending(E, pending);
+      break;
+    }
+    case edUniEditBtn:
+      FUniEditBtn->ReCreate();
+      place(FUniEditBtn);
+      FUniEditBtn->SetVisible(true);
+      FUniEditBtn->SetEnabled(true);
+      FUniEditBtn->SetColor(editColor);
+      FUniEditBtn->Font()->Assign(Canvas()->Font());
+      FUniEditBtn->SetWideText(wideText());
+      FActiveEditControl = FUniEditBtn;
+      Focus(FUniEditBtn);
+      PostPending(FUniEditBtn, pending);
+      break;
+    case edUniComboEdit:
+    case edUniComboList: {
+      TGridUniCombo* C = FUniCombo;
+      std::vector<std::pair<std::u16string, TObject*>> copy;
+      for (int i = 0; i < C->Items()->Count(); ++i) copy.emplace_back(C->Items()->Get(i), C->Items()->GetObject(i));
+      FEditActive = true;
+      comboPlace(C);
+      C->SetEnabled(true);
+      C->SetStyle(FActiveEditorType == edUniComboList ? csDropDownList : csDropDown);
+      C->Items()->Clear();
+      for (auto& [s, o] : copy) C->Items()->PutObject(C->Items()->Add(s), o);
+      const std::u16string wt = wideText();
+      if (FActiveEditorType == edUniComboList) {
+        C->SetItemIndex(C->Items()->IndexOf(wt));
+        if (FComboSelection == -1 && C->ItemIndex() == -1) C->SetItemIndex(0);
+        else if (C->ItemIndex() == -1) C->SetItemIndex(FComboSelection);
+      }
+      C->SetBounds(R.Left, R.Top, W, C->ItemHeight() * (C->DropDownCount() + 1) + H);
+      C->SetWideText(wt);
+      C->SetColor(editColor);
+      C->SetVisible(true);
+      C->Font()->Assign(Canvas()->Font());
+      C->SetFlat(EtchedLook(Look()));
+      C->SetEtched(EtchedLook(Look()));
+      if (Navigation()->AutoComboDropSize) C->SizeDropDownWidth();
+      FActiveEditControl = C;
+      Focus(C);
+      C->SetDroppedDown(MouseActions()->DirectComboDrop || ControlLook()->DropDownAlwaysVisible);
+      if (C->DropWidth() > 0 && C->HandleAllocated()) SendMessage(C->Handle(), CB_SETDROPPEDWIDTH, C->DropWidth(), 0);
+      break;
+    }
+    case edTrackbarDropDown:
+      dropCommon(FTrackbarDropDown);
+      FTrackbarDropDown->SetPosition(std::atoi(editText().c_str()));
+      FTrackbarDropDown->SetColor(editColor);
+      FTrackbarDropDown->SetVisible(true);
+      dropTail(FTrackbarDropDown);
+      break;
+    case edMemoDropDown:
+      dropCommon(FMemoDropDown);
+      FMemoDropDown->SetText(editText());
+      FMemoDropDown->SetColor(editColor);
+      FMemoDropDown->SetVisible(true);
+      dropTail(FMemoDropDown);
+      break;
+    case edCalculatorDropDown:
+      dropCommon(FCalculatorDropDown);
+      FCalculatorDropDown->SetText(editText());
+      FCalculatorDropDown->SetColor(editColor);
+      FCalculatorDropDown->SetVisible(true);
+      dropTail(FCalculatorDropDown);
+      break;
+    case edTimePickerDropDown:
+      dropCommon(FTimepickerDropDown);
+      FTimepickerDropDown->SetText(editText());
+      FTimepickerDropDown->SetColor(editColor);
+      FTimepickerDropDown->SetEditorEnabled(true);
+      FTimepickerDropDown->SetVisible(true);
+      dropTail(FTimepickerDropDown);
+      break;
+    case edDetailDropDown: {
+      TGridDetailPickerDropDown* D = FDetailPickerDropDown;
+      dropCommon(D);
+      D->SetText(editText());
+      D->SetColor(editColor);
+      D->SetEditorEnabled(true);
+      D->SetVisible(true);
+      FActiveEditControl = D;
+      Focus(D);
+      for (int i = 0; i < D->Items()->Count(); ++i)
+        if (D->Items()->Items(i)->Caption() == D->GetText()) {
+          D->SetItemIndex(i);
+          break;
+        }
+      PostPending(D, pending);
+      if (MouseActions()->DirectComboDrop) D->ShowDropDown();
+      break;
+    }
+    case edGridDropDown: {
+      TGridGridDropDown* D = FGridDropDown;
+      dropCommon(D);
+      D->BeginUpdate();
+      D->EndUpdate();
+      if (editText().empty()) D->SetItemIndex(0);
+      D->SetText(editText());
+      D->SetColor(editColor);
+      D->SetEditorEnabled(true);
+      D->SetVisible(true);
+      dropTail(D);
+      break;
+    }
+    case edColorPickerDropDown:
+      dropCommon(FColorDropDown);
+      FColorDropDown->SetSelectedColor(GetCellType(realCol, ARow) == ctShape ? GetShapeColor(realCol, ARow)
+                                                                            : Colors(realCol, ARow));
+      FColorDropDown->SetVisible(true);
+      dropTail(FColorDropDown);
+      break;
+    case edImagePickerDropDown: {
+      TGridImageDropDown* D = FImageDropDown;
+      dropCommon(D);
+      const TCellType ct = GetCellType(realCol, ARow);
+      if (ct == ctImageList || ct == ctDataImage) {
+        D->SetImages(GridImages());
+        if (D->Items()->Count() == 0) D->AddImagesFromImageList();
+        int idx = -1;
+        if (ct == ctImageList) GetImageIdx(realCol, ARow, idx);
+        else idx = std::atoi(Cells(realCol, ARow).c_str());
+        D->SetImageIndex(idx);
+        D->SetText(idx == -1 || D->ItemIndex() < 0 ? std::string() : D->Items()->Items(D->ItemIndex())->Caption());
+      }
+      D->SetVisible(true);
+      dropTail(D);
+      break;
+    }
+    default:
+      break;
+  }
+  FPendingEditChar = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The read-back. The editor is marked inactive before it is hidden, so the focus loss the
+// hiding causes does not end the edit a second time.
+void TDavEvadurAvuz::ReadBackEditControl(int ACol, int ARow) {
+  const int realCol = RemapCol(ACol);
+  auto write = [&](const std::string& S) { UpdateEditingCell(realCol, ARow, S); };
+  auto wideWrite = [&](const std::u16string& S) {
+    if (OnSetEditWideText) OnSetEditWideText(this, realCol, ARow, S);
+    SetWideCells(realCol, ARow, S);
+  };
+  auto hide = [](TControl* C) {
+    C->SetEnabled(false);
+    C->SetVisible(false);
+  };
+  const bool wasActive = FEditActive;
+  FEditActive = false;
+  switch (FActiveEditorType) {
+    case edSpinEdit: SetInts(realCol, ARow, FSpin->GetValue()); hide(FSpin); break;
+    case edFloatSpinEdit: SetFloats(realCol, ARow, FSpin->GetFloatValue()); hide(FSpin); break;
+    case edTimeSpinEdit: write(FSpin->Text()); hide(FSpin); break;
+    case edDateSpinEdit: SetDates(realCol, ARow, FSpin->GetDateValue()); hide(FSpin); break;
+    case edComboEdit:
+    case edComboList:
+      if (wasActive) write(FCombo->Text());
+      hide(FCombo);
+      break;
+    case edEditBtn:
+    case edNumericEditBtn:
+    case edFloatEditBtn:
+      if (wasActive) write(FEditBtn->Text());
+      hide(FEditBtn);
+      break;
+    case edCheckBox: hide(FCheckBox); break;
+    case edDateEdit:
+    case edDateEditUpDown:
+      if (!FDatePicker) break;
+      if (!FDatePicker->KeepCellText) write(FDatePicker->Checked() ? FDatePicker->ShownText() : std::string());
+      hide(FDatePicker);
+      if (FDatePicker->DroppedDown()) FDatePicker->SetDroppedDown(false);
+      break;
+    case edTimeEdit: {
+      if (!FDatePicker) break;
+      std::string saved = FormatSettings().LongTimeFormat;
+      if (!FDatePicker->Format().empty()) FormatSettings().LongTimeFormat = FDatePicker->Format();
+      if (!FDatePicker->KeepCellText) write(FDatePicker->ShownText());
+      FormatSettings().LongTimeFormat = saved;
+      hide(FDatePicker);
+      break;
+    }
+    case edButton: hide(FButton); break;
+    case edUnitEditBtn: write(FUnitEditBtn->Text() + FUnitEditBtn->UnitID()); hide(FUnitEditBtn); break;
+    case edUniEdit: wideWrite(FUniEdit->GetWideText()); hide(FUniEdit); break;
+    case edUniComboEdit:
+    case edUniComboList: wideWrite(FUniCombo->GetWideText()); hide(FUniCombo); break;
+    case edUniEditBtn: wideWrite(FUniEditBtn->GetWideText()); hide(FUniEditBtn); break;
+    case edUniMemo: wideWrite(FUniMemo->GetWideText()); hide(FUniMemo); break;
+    case edDateTimeEdit: {
+      if (!FDateTimePicker) break;
+      const bool checked = !FDatePicker || FDatePicker->Checked();
+      write(checked ? FormatDateTime(FormatSettings().ShortDateFormat + " " + FormatSettings().ShortTimeFormat,
+                                     FDateTimePicker->GetDateTimeEx())
+                    : std::string());
+      hide(FDateTimePicker);
+      break;
+    }
+    case edTrackbarDropDown:
+      if (wasActive) write(FTrackbarDropDown->GetText());
+      hide(FTrackbarDropDown);
+      break;
+    case edMemoDropDown:
+      if (wasActive) write(FMemoDropDown->GetTextEx());
+      hide(FMemoDropDown);
+      break;
+    case edCalculatorDropDown:
+      if (wasActive) write(FCalculatorDropDown->GetText());
+      hide(FCalculatorDropDown);
+      break;
+    case edTimePickerDropDown:
+      if (wasActive) write(FTimepickerDropDown->GetText());
+      hide(FTimepickerDropDown);
+      break;
+    case edDetailDropDown:
+      if (wasActive) write(FDetailPickerDropDown->GetText());
+      hide(FDetailPickerDropDown);
+      break;
+    case edGridDropDown:
+      if (wasActive) write(FGridDropDown->GetTextEx());
+      hide(FGridDropDown);
+      break;
+    case edColorPickerDropDown:
+      if (wasActive) {
+        TColor c = FColorDropDown->SelectedColor();
+        std::string v = FColorDropDown->GetSelectedColorText();
+        if (OnColorSelected) OnColorSelected(this, realCol, ARow, c, v);
+        write(v);
+        if (GetCellType(realCol, ARow) == ctShape) SetShapeColor(realCol, ARow, c);
+        else SetColors(realCol, ARow, c);
+      }
+      hide(FColorDropDown);
+      break;
+    case edImagePickerDropDown:
+      if (wasActive) {
+        int idx = FImageDropDown->GetImageIndex();
+        if (OnImageSelected) OnImageSelected(this, realCol, ARow, idx);
+        const TCellType ct = GetCellType(realCol, ARow);
+        if (ct == ctImageList) SetImageIdx(realCol, ARow, idx);
+        else if (ct == ctDataImage) write(std::to_string(idx));
+      }
+      hide(FImageDropDown);
+      break;
+    default: break;
+  }
+  FActiveEditControl = nullptr;
+}

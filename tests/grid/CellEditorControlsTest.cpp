@@ -1,0 +1,715 @@
+// The grid's non-text cell editors open in their own controls over the cell: the keys
+// that leave the cell come back to the grid after the value was validated there, and the
+// value is read back into the cell when the edit ends.
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GridTestSupport.h"
+#include "platform/gdi/Drawing.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/win/StdEdit.h"
+
+namespace {
+
+class EditorControlsTest : public GridTest {
+protected:
+  EditorControlsTest() {
+    grid->SetColCount(4);
+    grid->SetRowCount(5);
+    grid->SetOptions(grid->Options() + goEditing);
+    FillCoordinates();
+    grid->SetFocus();
+    At(1, 1);
+  }
+  void At(int c, int r) {
+    grid->SetRow(r);
+    grid->SetCol(c);
+  }
+  void Kind(TEditorType K) {
+    grid->OnGetEditorType = [K](TObject*, int, int, TEditorType& e) { e = K; };
+  }
+  // Opens the editor of the current cell as F2 does.
+  void Open() {
+    robot.PressKey(VK_F2);
+    Pump();
+  }
+  void Pump() { scope.Backend().Pump(); }
+  TRobot robot;
+};
+
+}  // namespace
+
+TEST_F(EditorControlsTest, EveryEditorButTheDateTimePickerRefusesAnOwnerThatIsNotAGrid) {
+  EXPECT_THROW(new TGridTrackbarDropDown(form), EInvalidCast);
+  EXPECT_THROW(new TGridMemoDropDown(form), EInvalidCast);
+  EXPECT_THROW(new TGridCalculatorDropDown(form), EInvalidCast);
+  EXPECT_THROW(new TGridTimepickerDropDown(form), EInvalidCast);
+  EXPECT_THROW(new TGridDetailPickerDropDown(form), EInvalidCast);
+  EXPECT_THROW(new TGridGridDropDown(form), EInvalidCast);
+  EXPECT_THROW(new TGridColorDropDown(form), EInvalidCast);
+  EXPECT_THROW(new TGridImageDropDown(form), EInvalidCast);
+  EXPECT_THROW(new TGridDatePicker(form), EInvalidCast);
+  EXPECT_NO_THROW(delete new TGridDateTimePicker(form));
+}
+
+// The colour picker is the library's: its standard colours are appended to what it holds.
+TEST_F(EditorControlsTest, ColourEditorAppendsTheStandardColours) {
+  const int n = grid->ColorDropDown()->Colors()->Count();
+  EXPECT_EQ(n, 16);
+  grid->ColorDropDown()->AddDefaultColors();
+  EXPECT_EQ(grid->ColorDropDown()->Colors()->Count(), 32);
+}
+
+TEST_F(EditorControlsTest, TypingOnAControlCellOpensItsEditorWithTheCharacter) {
+  struct Case {
+    TEditorType kind;
+    TWinControl* (*editor)(TDavEvadurAvuz*);
+  };
+  const Case cases[] = {
+      {edEditBtn, [](TDavEvadurAvuz* g) -> TWinControl* { return g->EditBtn(); }},
+      {edSpinEdit, [](TDavEvadurAvuz* g) -> TWinControl* { return g->Spin(); }},
+      {edComboEdit, [](TDavEvadurAvuz* g) -> TWinControl* { return g->Combo(); }},
+      {edCalculatorDropDown, [](TDavEvadurAvuz* g) -> TWinControl* { return g->CalculatorDropDown(); }},
+      {edUniEdit, [](TDavEvadurAvuz* g) -> TWinControl* { return g->UniEdit(); }},
+  };
+  for (const Case& c : cases) {
+    Kind(c.kind);
+    At(1, 1);
+    grid->SetCells(1, 1, "");
+    robot.Type("7");
+    Pump();
+    TWinControl* e = c.editor(grid);
+    EXPECT_TRUE(grid->EditActive()) << c.kind;
+    EXPECT_TRUE(e->Visible()) << c.kind;
+    EXPECT_TRUE(e->Focused() || GetParent(GetFocus()) == e->Handle()) << c.kind;
+    EXPECT_EQ(e->Text(), "7") << c.kind;
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(grid->EditActive()) << c.kind;
+    EXPECT_FALSE(e->Visible()) << c.kind;
+  }
+  Kind(edNone);
+  robot.Type("1");
+  EXPECT_FALSE(grid->EditActive());
+}
+
+// One control edit: the value is written, OnEditingDone fires, the written value is
+// validated, and OnEditCellDone comes after the message loop; focus loss and a later
+// hiding write it once.
+TEST_F(EditorControlsTest, ControlEditReportsInOrderAndOnce) {
+  std::vector<std::string> log;
+  grid->OnSetEditText = [&](TObject*, int, int, const std::string& v) { log.push_back("set " + v); };
+  grid->OnEditingDone = [&](TObject*) { log.push_back("done"); };
+  grid->OnCellValidate = [&](TObject*, int, int, std::string& v, bool&) { log.push_back("validate " + v); };
+  grid->OnEditCellDone = [&](TObject*, int c, int r) {
+    log.push_back("celldone " + std::to_string(c) + "," + std::to_string(r));
+  };
+  Kind(edEditBtn);
+  Open();
+  ASSERT_TRUE(grid->EditBtn()->Focused());
+  grid->EditBtn()->SetText("ab");
+  log.clear();
+  grid->SetFocus();  // the editor loses the focus
+  EXPECT_EQ(log, (std::vector<std::string>{"set ab", "done", "validate ab"}));
+  grid->HideInplaceEdit();
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"set ab", "done", "validate ab", "celldone 1,1"}));
+  EXPECT_EQ(grid->Cells(1, 1), "ab");
+}
+
+TEST_F(EditorControlsTest, GridSpinHomeAndEndGoToTheLimitsAndReport) {
+  std::vector<std::pair<int, bool>> clicks;
+  grid->OnSpinClick = [&](TObject* s, int c, int r, int v, bool up) {
+    EXPECT_EQ(s, grid);
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(r, 1);
+    clicks.emplace_back(v, up);
+  };
+  grid->SetCells(1, 1, "40");
+  Kind(edSpinEdit);
+  Open();
+  ASSERT_TRUE(grid->Spin()->Focused());
+  robot.PressKey(VK_HOME);
+  EXPECT_EQ(grid->Spin()->Text(), "100");
+  robot.PressKey(VK_END);
+  EXPECT_EQ(grid->Spin()->Text(), "0");
+  EXPECT_EQ(clicks, (std::vector<std::pair<int, bool>>{{100, true}, {0, false}}));
+  // Esc shows the value the cell had and ends the edit.
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(grid->Spin()->Visible());
+  EXPECT_EQ(grid->Cells(1, 1), "40");
+  // Enter writes the integer back and moves on.
+  Open();
+  robot.PressKey(VK_UP);
+  robot.PressKey(VK_RETURN);
+  Pump();
+  EXPECT_EQ(grid->Cells(1, 1), "41");
+  EXPECT_FALSE(grid->EditActive());
+}
+
+TEST_F(EditorControlsTest, ComboCompletesFromItsItemsUntilBackspace) {
+  grid->AddComboString("Methane");
+  grid->AddComboString("Ethane");
+  grid->Lookup = true;
+  grid->SetCells(1, 1, "");
+  Kind(edComboEdit);
+  Open();
+  TGridCombo* c = grid->Combo();
+  ASSERT_TRUE(c->Focused());
+  robot.Type("E");
+  Pump();
+  EXPECT_EQ(c->Text(), "Ethane");
+  EXPECT_EQ(c->ItemIndex(), 1);
+  EXPECT_EQ(c->SelStart(), 1);
+  EXPECT_EQ(c->SelLength(), 5);
+  robot.PressKey(VK_BACK);
+  Pump();
+  EXPECT_EQ(c->Text(), "E");
+  robot.Type("t");
+  Pump();
+  EXPECT_EQ(c->Text(), "Ethane");
+  // Case-insensitive by default: m finds Methane.
+  c->SetText("");
+  robot.Type("m");
+  Pump();
+  EXPECT_EQ(c->ItemIndex(), 0);
+  EXPECT_EQ(c->SelLength(), 6);
+}
+
+TEST_F(EditorControlsTest, ComboWheelStopsAtTheLastItemAndReportsItAgain) {
+  grid->AddComboString("Methane");
+  grid->AddComboString("Ethane");
+  grid->SetCells(1, 1, "Ethane");
+  std::vector<std::string> log;
+  grid->OnEditChange = [&](TObject* s, int, int, const std::string& v) { log.push_back("edit " + v); };
+  grid->OnComboChange = [&](TObject*, int, int, int i, const std::string& v) {
+    log.push_back("combo " + std::to_string(i) + " " + v);
+  };
+  grid->OnComboObjectChange = [&](TObject*, int, int, int i, const std::string& v, TObject*) {
+    log.push_back("object " + std::to_string(i) + " " + v);
+  };
+  Kind(edComboList);
+  Open();
+  TGridCombo* c = grid->Combo();
+  ASSERT_EQ(c->ItemIndex(), 1);
+  log.clear();
+  SendMessage(c->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), 0);
+  EXPECT_EQ(c->ItemIndex(), 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"edit Ethane", "combo 1 Ethane", "object 1 Ethane"}));
+  log.clear();
+  SendMessage(c->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(c->ItemIndex(), 0);
+  EXPECT_EQ(log.front(), "edit Methane");
+}
+
+TEST_F(EditorControlsTest, NumericEditButtonTakesMinusOnlyAtTheStart) {
+  struct Case {
+    int caret;
+    const char* text;
+    int beeps;
+  } cases[] = {{0, "-12", 0}, {1, "12", 1}};
+  for (const Case& k : cases) {
+    grid->SetCells(1, 1, "12");
+    Kind(edNumericEditBtn);
+    Open();
+    TGridEditBtn* e = grid->EditBtn();
+    e->SetSelStart(k.caret);
+    e->SetSelLength(0);
+    const int before = MessageBeepCount();
+    robot.Type("-");
+    EXPECT_EQ(e->Text(), k.text) << k.caret;
+    EXPECT_EQ(MessageBeepCount() - before, k.beeps) << k.caret;
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+  }
+}
+
+// Paste: one trailing line break is dropped; the text obeys what typing obeys and is
+// refused whole where a typed character would be.
+TEST_F(EditorControlsTest, EditButtonPasteFollowsTheTypingRules) {
+  struct Case {
+    TEditorType kind;
+    const char* clip;
+    bool readOnly, editorEnabled;
+    const char* result;
+  } cases[] = {
+      {edFloatEditBtn, "42\r\n", false, true, "42"},
+      {edEditBtn, "a\r\nb\r\n", false, true, "a\r\nb\r\n"},
+      {edNumericEditBtn, "abc", false, true, ""},
+      {edNumericEditBtn, "-7", false, true, "-7"},
+      {edFloatEditBtn, "1x", false, true, ""},
+      {edEditBtn, "abc", true, true, ""},
+      {edEditBtn, "abc", false, false, ""},
+  };
+  for (const Case& k : cases) {
+    grid->SetCells(1, 1, "");
+    Kind(k.kind);
+    Open();
+    TGridEditBtn* e = grid->EditBtn();
+    e->SetReadOnly(k.readOnly);
+    e->SetEditorEnabled(k.editorEnabled);
+    SetClipboardTextUtf8(k.clip);
+    SendMessage(e->Handle(), WM_PASTE, 0, 0);
+    EXPECT_EQ(e->Text(), k.result) << k.clip;
+    e->SetReadOnly(false);
+    e->SetEditorEnabled(true);
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+  }
+}
+
+TEST_F(EditorControlsTest, F4InTheEditButtonEditorShowsTheEllipsisResultSelected) {
+  grid->OnEllipsClick = [&](TObject*, int c, int r, std::string& s) {
+    EXPECT_EQ(c, 1);
+    s = "picked " + s;
+  };
+  grid->SetCells(1, 1, "x");
+  Kind(edEditBtn);
+  Open();
+  robot.PressKey(VK_F4);
+  TGridEditBtn* e = grid->EditBtn();
+  EXPECT_EQ(e->Text(), "picked x");
+  EXPECT_EQ(e->SelStart(), 0);
+  EXPECT_EQ(e->SelLength(), 8);
+}
+
+TEST_F(EditorControlsTest, RefusedEnterInTheCalculatorCompletesAndStaysOpen) {
+  grid->OnCellValidate = [&](TObject*, int, int, std::string& v, bool& ok) {
+    EXPECT_EQ(v, "5");
+    v = "4";
+    ok = false;
+  };
+  grid->SetCells(1, 1, "");
+  Kind(edCalculatorDropDown);
+  Open();
+  TGridCalculatorDropDown* d = grid->CalculatorDropDown();
+  ASSERT_TRUE(d->Focused());
+  d->SetPrecision(0);
+  d->Accumulator = 2;  // 2 + 3 pending
+  d->PendingOperation = 0;
+  d->SetValue(3);
+  robot.PressKey(VK_RETURN);
+  Pump();
+  EXPECT_TRUE(grid->EditActive());
+  EXPECT_TRUE(d->Visible());
+  EXPECT_EQ(d->GetText(), "4");
+  EXPECT_EQ(d->SelStart(), 0);
+  EXPECT_EQ(d->SelLength(), int(d->GetText().size()));
+  // Alt+Down opens the pop-up without ending the edit.
+  robot.PressKey(VK_DOWN, rsAlt);
+  Pump();
+  EXPECT_TRUE(d->DroppedDown());
+  EXPECT_TRUE(grid->EditActive());
+  d->HideDropDown(true);
+}
+
+TEST_F(EditorControlsTest, DatePickerLooksFlatAndEscOverNonDateTextKeepsTheCell) {
+  ASSERT_NE(grid->GetDateTimePicker(), nullptr);
+  grid->SetCells(1, 1, "not a date");
+  Kind(edDateEdit);
+  Open();
+  TGridDatePicker* p = grid->GetDateTimePicker();
+  ASSERT_TRUE(p->Visible());
+  SendMessage(p->Handle(), WM_NCPAINT, 1, 0);
+  HDC dc = GetWindowDC(p->Handle());
+  const COLORREF window = ColorToRGB(clWindow);
+  const int w = p->Width(), h = p->Height();
+  for (POINT pt : {POINT{0, 0}, POINT{w - 1, h / 2}, POINT{1, 1}, POINT{w / 2, h - 2}}) EXPECT_EQ(GetPixel(dc, pt.x, pt.y), window);
+  ReleaseDC(p->Handle(), dc);
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_EQ(grid->Cells(1, 1), "not a date");
+  // Up and Down stay with the picker.
+  grid->SetCells(1, 1, DateToStr(EncodeDate(2024, 5, 10)));
+  Open();
+  robot.PressKey(VK_UP);
+  EXPECT_TRUE(grid->EditActive());
+  EXPECT_EQ(grid->Row(), 1);
+}
+
+TEST_F(EditorControlsTest, ButtonEditorUpMovesTheGridAndLeavesTheCell) {
+  At(1, 2);
+  Kind(edButton);
+  Open();
+  ASSERT_TRUE(grid->ButtonEditor()->Focused());
+  robot.PressKey(VK_UP);
+  Pump();
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_FALSE(grid->ButtonEditor()->Visible());
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_EQ(grid->Cells(1, 2), "1:2");
+  // Space asks the application and writes the caption it returns.
+  grid->OnEllipsClick = [](TObject*, int, int, std::string& s) { s = "ok"; };
+  Open();
+  robot.PressKey(VK_SPACE);
+  EXPECT_EQ(grid->Cells(1, 1), "ok");
+}
+
+TEST_F(EditorControlsTest, UnicodeEditorReadsASpaceAfterFocusLoss) {
+  grid->SetWideCells(1, 1, u"Метан");
+  Kind(edUniEdit);
+  Open();
+  ASSERT_TRUE(grid->UniEdit()->Focused());
+  grid->SetFocus();
+  EXPECT_EQ(grid->UniEdit()->GetWideText(), u" ");
+  EXPECT_EQ(grid->UniEditorText, u"Метан");
+  EXPECT_EQ(grid->GetWideCells(1, 1), u"Метан");
+}
+
+// The unicode combo completes in wide text: Cyrillic survives and the item stays whole.
+TEST_F(EditorControlsTest, UnicodeComboCompletesCyrillicItemsWhole) {
+  const std::u16string longItem = u"Ме" + std::u16string(300, u'я');
+  grid->UniCombo()->Items()->Add(u"Азот");
+  grid->UniCombo()->Items()->Add(u"Метан");
+  grid->Lookup = true;
+  grid->SetWideCells(1, 1, u"");
+  Kind(edUniComboEdit);
+  Open();
+  TGridUniCombo* c = grid->UniCombo();
+  ASSERT_TRUE(c->Focused());
+  robot.Type("Ме");
+  Pump();
+  EXPECT_EQ(c->GetWideText(), u"Метан");
+  EXPECT_EQ(c->ItemIndex(), 1);
+  c->Items()->Clear();
+  c->Items()->Add(longItem);
+  c->SetWideText(u"");
+  robot.Type("М");
+  Pump();
+  EXPECT_EQ(c->GetWideText(), longItem);
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(c->ItemIndex(), -1);
+}
+
+// Every editor kind opens over its cell in a demo grid; with LORM_GRID_PNG_DIR set each is
+// saved as a picture.
+TEST_F(EditorControlsTest, EveryKindOpensOverItsCell) {
+  struct Case {
+    TEditorType kind;
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {edSpinEdit, "spin", "42"},          {edComboEdit, "combo", "Ethane"},
+      {edComboList, "combolist", "Methane"}, {edEditBtn, "editbtn", "12.5"},
+      {edUnitEditBtn, "unit", "12.5 kg"},   {edCheckBox, "checkbox", "Yes"},
+      {edDateEdit, "date", ""},             {edTimeEdit, "time", "10:30:00"},
+      {edButton, "button", "Pick"},         {edDateTimeEdit, "datetime", ""},
+      {edUniEdit, "uniedit", "Метан"},      {edUniComboEdit, "unicombo", "Азот"},
+      {edUniEditBtn, "unieditbtn", "Азот"}, {edUniMemo, "unimemo", "Метан"},
+      {edTrackbarDropDown, "trackbar", "3"}, {edMemoDropDown, "memo", "note"},
+      {edCalculatorDropDown, "calculator", "7"}, {edTimePickerDropDown, "timepicker", "10:30"},
+      {edDetailDropDown, "detail", "x"},    {edGridDropDown, "griddrop", "x"},
+      {edColorPickerDropDown, "colour", ""}, {edImagePickerDropDown, "image", ""}};
+  grid->AddComboString("Methane");
+  grid->AddComboString("Ethane");
+  grid->UniCombo()->Items()->Add(u"Азот");
+  grid->UniCombo()->Items()->Add(u"Метан");
+  grid->SetColWidths(1, 140);
+  grid->SetDefaultRowHeight(24);
+  const char* dir = std::getenv("LORM_GRID_PNG_DIR");
+  for (const Case& k : cases) {
+    if ((k.kind == edDateEdit || k.kind == edTimeEdit || k.kind == edDateTimeEdit) && !grid->GetDateTimePicker())
+      continue;
+    grid->SetCells(1, 1, k.text);
+    if (std::string(k.text).find_first_not_of("0123456789.: abcdefghijklmnopqrstuvwxyzPYE") != std::string::npos)
+      grid->SetWideCells(1, 1, Utf8ToUtf16(k.text));
+    Kind(k.kind);
+    Open();
+    ASSERT_TRUE(grid->EditActive()) << k.name;
+    TControl* shown = nullptr;
+    for (int i = 0; i < grid->ControlCount(); ++i)
+      if (grid->Controls(i)->Visible() && dynamic_cast<TWinControl*>(grid->Controls(i)) &&
+          grid->Controls(i) != grid->GetInplaceEditor())
+        shown = grid->Controls(i);
+    ASSERT_NE(shown, nullptr) << k.name;
+    const TRect cell = grid->CellRect(1, 1);
+    EXPECT_LE(std::abs(shown->Left() - cell.Left), 4) << k.name;
+    EXPECT_LE(std::abs(shown->Top() - cell.Top), 4) << k.name;
+    form->Repaint();
+    Pump();
+    if (dir) SaveWindowPng(form->Handle(), (std::filesystem::path(dir) / (std::string("editor_") + k.name + ".png")).string());
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+    grid->HideInplaceEdit();
+    EXPECT_FALSE(shown->Visible()) << k.name;
+  }
+}
+
+// What each editor writes back when Enter ends its edit.
+TEST_F(EditorControlsTest, EnterWritesTheEditorsValueBack) {
+  struct Case {
+    TEditorType kind;
+    const char* cell;
+    std::function<void(TDavEvadurAvuz*)> edit;
+    const char* result;
+  } cases[] = {
+      {edSpinEdit, "5", [](TDavEvadurAvuz* g) { g->Spin()->SetText("007"); }, "7"},
+      {edEditBtn, "a", [](TDavEvadurAvuz* g) { g->EditBtn()->SetText("b"); }, "b"},
+      {edComboList, "Methane", [](TDavEvadurAvuz* g) { g->Combo()->SetItemIndex(1); }, "Ethane"},
+      {edUnitEditBtn, "12.5 kg", [](TDavEvadurAvuz* g) { g->UnitEditBtn()->SetText("13"); }, "13 kg"},
+      {edColorPickerDropDown, "", [](TDavEvadurAvuz* g) { g->ColorDropDown()->SetSelectedColor(clRed); }, "Red"},
+      {edMemoDropDown, "", [](TDavEvadurAvuz* g) { g->MemoDropDown()->SetText("note"); }, "note"},
+  };
+  grid->AddComboString("Methane");
+  grid->AddComboString("Ethane");
+  for (const Case& k : cases) {
+    At(1, 1);
+    grid->SetCells(1, 1, k.cell);
+    Kind(k.kind);
+    Open();
+    ASSERT_TRUE(grid->EditActive()) << k.kind;
+    k.edit(grid);
+    robot.PressKey(VK_RETURN);
+    Pump();
+    grid->HideInplaceEdit();
+    EXPECT_EQ(grid->Cells(1, 1), k.result) << k.kind;
+  }
+  EXPECT_EQ(grid->Colors(1, 1), clRed);
+}
+
+TEST_F(EditorControlsTest, EscInTheUnitEditorKeepsTheCellAndDropsTheUnit) {
+  grid->SetCells(1, 1, "12.5 kg");
+  Kind(edUnitEditBtn);
+  Open();
+  TGridUnitEditBtn* u = grid->UnitEditBtn();
+  EXPECT_EQ(u->Text(), "12.5");
+  EXPECT_EQ(u->UnitID(), " kg");
+  u->SetUnitID("g");
+  u->SetText("99");
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_EQ(grid->Cells(1, 1), "12.5 kg");
+}
+
+TEST_F(EditorControlsTest, CheckBoxEditorKeys) {
+  At(1, 2);
+  grid->SetCells(1, 2, "Yes");
+  Kind(edCheckBox);
+  Open();
+  TGridCheckBox* c = grid->CheckBoxEditor();
+  ASSERT_TRUE(c->Focused());
+  robot.PressKey(VK_SPACE);
+  EXPECT_TRUE(c->Checked());
+  EXPECT_TRUE(c->Visible());
+  c->SetCaption("changed");
+  robot.PressKey(VK_ESCAPE);
+  EXPECT_EQ(c->Caption(), "Yes");
+  EXPECT_FALSE(c->Visible());
+  EXPECT_TRUE(grid->Focused());
+  Open();
+  robot.PressKey(VK_UP);
+  EXPECT_FALSE(c->Visible());
+  EXPECT_EQ(grid->Row(), 1);
+  Open();
+  robot.PressKey(VK_LEFT);
+  EXPECT_FALSE(c->Visible());
+  EXPECT_EQ(grid->Col(), 1);
+  EXPECT_EQ(grid->Cells(1, 1), "1:1");
+}
+
+TEST_F(EditorControlsTest, UnicodeMemoTakesEnterAndLeavesOnTab) {
+  grid->SetOptions(grid->Options() + goTabs);
+  grid->SetWideCells(1, 1, u"a");
+  std::vector<std::u16string> validated;
+  grid->OnCellValidateWide = [&](TObject*, int, int, std::u16string& v, bool&) { validated.push_back(v); };
+  Kind(edUniMemo);
+  Open();
+  TGridUniMemo* m = grid->UniMemo();
+  ASSERT_TRUE(m->Focused());
+  m->SetSelStart(1);
+  m->SetSelLength(0);
+  robot.PressKey(VK_RETURN);
+  robot.Type("b");
+  EXPECT_EQ(m->GetWideText(), u"a\r\nb");
+  EXPECT_TRUE(grid->EditActive());
+  robot.PressKey(VK_TAB);
+  Pump();
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_EQ(grid->GetWideCells(1, 1), u"a\r\nb");
+  ASSERT_FALSE(validated.empty());
+  EXPECT_EQ(validated.front(), u"a\r\nb");
+}
+
+// Right at the end of the text walks to the next cell and opens its editor; Right in the
+// middle only moves the caret; Left walks only from the start.
+TEST_F(EditorControlsTest, EditButtonCursorWalk) {
+  grid->Navigation()->CursorWalkEditor = true;
+  grid->SetCells(1, 1, "abc");
+  Kind(edEditBtn);
+  Open();
+  TGridEditBtn* e = grid->EditBtn();
+  e->SetSelStart(0);
+  e->SetSelLength(0);
+  robot.PressKey(VK_RIGHT);
+  EXPECT_EQ(grid->Col(), 1);
+  EXPECT_EQ(e->SelStart(), 1);
+  e->SetSelStart(3);
+  robot.PressKey(VK_RIGHT);
+  Pump();
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_TRUE(grid->EditActive());
+  EXPECT_TRUE(e->Visible());
+  EXPECT_EQ(grid->Cells(1, 1), "abc");
+  e->SetSelStart(1);
+  e->SetSelLength(0);
+  robot.PressKey(VK_LEFT);
+  EXPECT_EQ(grid->Col(), 2);
+  robot.PressKey(VK_LEFT);
+  Pump();
+  EXPECT_EQ(grid->Col(), 1);
+}
+
+TEST_F(EditorControlsTest, EditButtonCompletesFromTheLookupList) {
+  grid->LookupItems()->Add("Apple");
+  grid->Lookup = true;
+  grid->SetCells(1, 1, "");
+  Kind(edEditBtn);
+  Open();
+  TGridEditBtn* e = grid->EditBtn();
+  robot.Type("ap");
+  EXPECT_EQ(e->Text(), "apple");
+  EXPECT_EQ(e->SelStart(), 2);
+  EXPECT_EQ(e->SelLength(), 3);
+  robot.PressKey(VK_BACK);
+  EXPECT_EQ(e->Text(), "ap");
+}
+
+TEST_F(EditorControlsTest, DateTimeEditorEscShowsTheStartValue) {
+  if (!grid->DateTimePicker()) GTEST_SKIP();
+  const TDateTime start = EncodeDate(2024, 3, 1) + EncodeTime(10, 30, 0, 0);
+  grid->SetCells(1, 1, DateTimeToStr(start));
+  Kind(edDateTimeEdit);
+  Open();
+  TGridDateTimePicker* p = grid->DateTimePicker();
+  ASSERT_TRUE(p->Visible());
+  EXPECT_NEAR(grid->EditStartDateTime, start, 1.0 / 86400);
+  p->SetDateTimeEx(start + 5);
+  p->SetFocus();
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_NEAR(p->GetDateTimeEx(), start, 1.0 / 86400);
+  EXPECT_FALSE(p->Visible());
+  EXPECT_FALSE(grid->EditActive());
+}
+
+// Without goTabs but with a validation event, Tab in a drop-down editor validates, the
+// grid gets a posted Tab and the editor is hidden.
+TEST_F(EditorControlsTest, DropDownTabWithAValidationEventPostsTab) {
+  int validations = 0;
+  grid->OnCellValidate = [&](TObject*, int, int, std::string&, bool&) { ++validations; };
+  grid->SetCells(1, 1, "");
+  Kind(edMemoDropDown);
+  Open();
+  grid->MemoDropDown()->SetText("x");
+  robot.PressKey(VK_TAB);
+  Pump();
+  EXPECT_EQ(validations, 1);
+  EXPECT_FALSE(grid->MemoDropDown()->Visible());
+  EXPECT_EQ(grid->Cells(1, 1), "x");
+  EXPECT_EQ(grid->Col(), 2);
+}
+
+// Left in a drop-down list combo hides it and moves the grid one column left; PgDn in an
+// editable combo ends the edit where it is.
+TEST_F(EditorControlsTest, ComboListLeftAndEditablePageDown) {
+  grid->AddComboString("Methane");
+  grid->AddComboString("Ethane");
+  At(2, 1);
+  Kind(edComboList);
+  Open();
+  robot.PressKey(VK_LEFT);
+  Pump();
+  EXPECT_FALSE(grid->Combo()->Visible());
+  EXPECT_EQ(grid->Col(), 1);
+  Kind(edComboEdit);
+  Open();
+  ASSERT_TRUE(grid->Combo()->Visible());
+  robot.PressKey(VK_NEXT);
+  Pump();
+  EXPECT_EQ(grid->Col(), 1);
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_FALSE(grid->Combo()->Visible());
+}
+
+// The spin editor's arrows: 9 x 6 glyphs, a black triangle of rows 1, 3, 5 and 7 pixels
+// centred on column 4, on olive.
+TEST_F(EditorControlsTest, SpinArrowGlyphs) {
+  for (bool up : {true, false}) {
+    TBitmap b;
+    b.LoadFromResourceName(nullptr, up ? "ZevSpinUp" : "ZevSpinDown");
+    ASSERT_EQ(b.GetWidth(), 9);
+    ASSERT_EQ(b.GetHeight(), 6);
+    const int widths[4] = {1, 3, 5, 7};
+    for (int r = 0; r < 6; ++r)
+      for (int c = 0; c < 9; ++c) {
+        const int w = r >= 1 && r <= 4 ? widths[up ? r - 1 : 4 - r] : 0;
+        const bool black = w > 0 && std::abs(c - 4) <= w / 2;
+        EXPECT_EQ(b.Canvas()->GetPixel(c, r), black ? TColor(0) : TColor(0x008080)) << up << " " << c << "," << r;
+      }
+  }
+  EXPECT_EQ(grid->Spin()->SpinButtonPair()->UpGlyph()->GetWidth(), 9);
+}
+
+// Typing reaches the grid's OnEditChange with the editor's text; Enter in a combo also
+// raises its OnReturnKey.
+TEST_F(EditorControlsTest, TypingReportsEditChangeAndComboReturnKey) {
+  std::vector<std::string> changes;
+  grid->OnEditChange = [&](TObject* s, int c, int r, const std::string& v) {
+    EXPECT_EQ(s, grid);
+    changes.push_back(v);
+  };
+  grid->SetCells(1, 1, "");
+  Kind(edEditBtn);
+  Open();
+  robot.Type("ab");
+  EXPECT_EQ(changes, (std::vector<std::string>{"a", "ab"}));
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  int returns = 0;
+  grid->Combo()->OnReturnKey = [&](TObject* s) {
+    EXPECT_EQ(s, grid->Combo());
+    ++returns;
+  };
+  Kind(edComboEdit);
+  Open();
+  robot.PressKey(VK_RETURN);
+  Pump();
+  EXPECT_EQ(returns, 1);
+  EXPECT_FALSE(grid->Combo()->Visible());
+}
+
+// No item matches but a lookup entry does: the text completes from it, the typed part
+// keeps its case and the selection stays; a new text is remembered once on leaving.
+TEST_F(EditorControlsTest, ComboLookupListAndHistory) {
+  grid->AddComboString("Methane");
+  grid->LookupItems()->Add("Propane");
+  grid->Lookup = true;
+  grid->LookupHistory = true;
+  grid->SetCells(1, 1, "");
+  Kind(edComboEdit);
+  Open();
+  TGridCombo* c = grid->Combo();
+  c->SetItemIndex(-1);
+  robot.Type("pr");
+  Pump();
+  EXPECT_EQ(c->Text(), "propane");
+  EXPECT_EQ(c->ItemIndex(), -1);
+  c->SetText("Butane");
+  grid->SetFocus();
+  Pump();
+  EXPECT_EQ(grid->GetComboCount(), 2);
+  EXPECT_EQ(grid->Cells(1, 1), "Butane");
+  Open();
+  grid->SetFocus();
+  EXPECT_EQ(grid->GetComboCount(), 2);
+}
