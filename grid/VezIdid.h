@@ -2099,8 +2099,8 @@ public:
   bool FixedButtonPressed = false;
   TRect FixedButtonRect{};
   TPoint PressedControlCell{-1, -1}; // cell of a pressed mark-up button (real column)
-  bool SpinUpRequest = false, SpinDownRequest = false;
-  bool FixedColSizingZone = false, FixedRowSizingZone = false;  // kept by mouse moves
+  int FixedColSizingZone = -1;       // the fixed column whose right border is under the mouse
+  int FixedRowSizingZone = -1;       // the fixed row whose bottom border is under the mouse
   bool FixedColSizing = false, FixedRowSizing = false;
   int SizingLinePos = 0;
   TPoint DblClickEditCell{-1, -1};
@@ -2188,13 +2188,6 @@ public:
   // Tab, arrows and characters; everything else goes to LinkPrevWndProc.
   void SubclassProc(TMessage& Message);
   std::function<void(TMessage&)> LinkPrevWndProc;
-  int SelectAnchor = -1;             // the header row or column a header drag started on
-  int FixedColSizingZone = -1;       // the fixed column whose right border is under the mouse
-  int FixedRowSizingZone = -1;       // the fixed row whose bottom border is under the mouse
-  bool FixedColSizing = false, FixedRowSizing = false;
-  int SizingLinePos = 0;
-  bool DragScrollLock = false;
-  int DownLeftCol = -1;
   TGridRect SavedSelection{-1, -1, -1, -1};
   TPoint HintCell{-1, -1};
   const std::string& HoveredAnchor() const { return FHoveredAnchor; }

@@ -375,13 +375,13 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
   const TRect cr = CellRect(col, row);
   if (FMouseActions->CaretPositioning) CaretOnClick = true;
   // The grid's own sizing of fixed columns and rows on their borders.
-  if (FixedColSizingZone) {
+  if (FixedColSizingZone >= 0) {
     FixedColSizing = true;
     SizingLinePos = X;
     DrawSizingLine(X);
     return true;
   }
-  if (FixedRowSizingZone) {
+  if (FixedRowSizingZone >= 0) {
     FixedRowSizing = true;
     SizingLinePos = Y;
     DrawSizingLineR(Y);

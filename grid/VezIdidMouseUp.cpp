@@ -30,7 +30,8 @@ bool MovingCursor() {
 
 void TDavEvadurAvuz::EndFixedSizing(int X, int Y) {
   if (FixedColSizing) {
-    FixedColSizing = FixedColSizingZone = false;
+    FixedColSizing = false;
+    FixedColSizingZone = -1;
     DrawSizingLine(SizingLinePos);
     int i = 0, left = 0;
     while (i < FixedCols() - 1 && left + ColWidths(i) < SizingLinePos) left += ColWidths(i++);
@@ -42,7 +43,8 @@ void TDavEvadurAvuz::EndFixedSizing(int X, int Y) {
     if (w != width) SetColWidths(i, w);
   }
   if (FixedRowSizing) {
-    FixedRowSizing = FixedRowSizingZone = false;
+    FixedRowSizing = false;
+    FixedRowSizingZone = -1;
     DrawSizingLineR(SizingLinePos);
     int i = 0, top = 0;
     while (i < FixedRows() - 1 && top + RowHeights(i) < SizingLinePos) top += RowHeights(i++);
