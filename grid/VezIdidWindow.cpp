@@ -173,9 +173,11 @@ bool TDavEvadurAvuz::WindowWndProc(TMessage& Message) {
       return true;
     case WM_MOUSEMOVE:
       CellMouseMove(Message.XPos(), Message.YPos());
+      if (OleDragMouseMove(KeysToShiftState(WORD(Message.WParam)), Message.XPos(), Message.YPos())) return true;  // OLE drag start
       return false;
     case WM_DESTROY:
       BalloonDone();
+      OleDropTargetRevoke();
       return false;
     default: return false;
   }
