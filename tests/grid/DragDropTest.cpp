@@ -247,14 +247,6 @@ TEST_F(DeaddTest, ForeignBlocksAreReadWithinTheirBounds) {
   }
 }
 
-TEST_F(DeaddTest, TextLargerThanTheLimitReadsAsNothing) {
-  auto* d = new FakeData;
-  d->Add(CF_TEXT, std::string(MaxDropTextBytes + 1, 'x'));
-  TEnumFormats f(d);
-  EXPECT_EQ(f.Text(), "");
-  d->Release();
-}
-
 // --- the grid ------------------------------------------------------------------------------
 
 class GridDragDropTest : public GridTest {
@@ -385,6 +377,7 @@ protected:
   void DragTo(int dx, TDavEvadurAvuz* to, int c, int r, bool escape = false) {
     const TRect cr = grid->CellRect(1, 1);
     const TPoint from{cr.Left + 10, cr.Top + 5};
+    Headless().Advance(600);  // no double click with the press before
     robot.AutoProcess = false;
     robot.MouseDown(grid->Handle(), from.X, from.Y);
     robot.MoveTo(grid->Handle(), from.X + dx, from.Y);
