@@ -139,12 +139,14 @@ public:
   DWORD Drop() {
     DWORD e = DROPEFFECT_NONE;
     if (FTarget && FEffect != DROPEFFECT_NONE) {
-      IDropTarget* t = FTarget;
+      struct Held {
+        IDropTarget* T;
+        ~Held() { T->Release(); }
+      } t{FTarget};
       FTarget = nullptr;
       e = FOk;
-      if (t->Drop(FData, FKeys, FPt, &e) != S_OK) e = DROPEFFECT_NONE;
+      if (t.T->Drop(FData, FKeys, FPt, &e) != S_OK) e = DROPEFFECT_NONE;
       e &= FOk;
-      t->Release();
     } else if (FForeign && FEffect != DROPEFFECT_NONE) {
       FForeign = false;
       e = DD().Bridge->Drop(FData, FPt, FKeys, FOk) & FOk;
