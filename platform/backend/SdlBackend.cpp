@@ -29,6 +29,11 @@ bool SdlClipboardOwned(TXClipboard* c);
 bool SdlClipboardGet(TXClipboard* c, std::string* text, std::vector<std::pair<std::string, std::string>>* blocks,
                      bool (*wanted)(const std::string& target));
 void SdlClipboardEvent(TXClipboard* c, const SDL_Event& e);
+// SdlXdnd.cpp: drops from other programs.
+void SdlXdndWindowCreated(SDL_Window* window);
+void SdlXdndPoll();
+bool SdlXdndOpen();
+void SdlXdndClose();
 
 namespace {
 
@@ -280,6 +285,7 @@ TSdlBackend::~TSdlBackend() {
   FImageCursors.clear();
   SdlClipboardClose(FXClipboard);
   FXClipboard = nullptr;
+  SdlXdndClose();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
 }
@@ -364,6 +370,7 @@ void TSdlBackend::Create(HWND h) {
   m.Dirty = FullRect(m.Width, m.Height);
   FWindows[h] = m;
   XClipboard();  // the first window shows the display the clipboard lives on
+  if (!m.Popup) SdlXdndWindowCreated(m.Window);  // drops from other programs
 }
 
 void TSdlBackend::TopLevelShown(HWND h) {
@@ -923,6 +930,7 @@ void TSdlBackend::Handle(const SDL_Event& e) {
 void TSdlBackend::PollInput() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
+  SdlXdndPoll();  // drops from other programs come on a connection of their own
   if (FGrabbingPopup) {
     // Without a window manager a press on another program's window tells us nothing: the
     // pointer is watched while an activating pop-up is shown, and a press on no window of
@@ -977,6 +985,7 @@ void TSdlBackend::Wait(bool hasTimer, unsigned long long nextTimerDue) {
   }
   if (FFocusLost) timeout = timeout < 0 ? int(kFocusGraceMs) : std::min(timeout, int(kFocusGraceMs));
   if (FGrabbingPopup) timeout = timeout < 0 ? 30 : std::min(timeout, 30);
+  if (SdlXdndOpen()) timeout = timeout < 0 ? 50 : std::min(timeout, 50);  // the drop connection is polled
   SDL_Event e;
   int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
   if (got) Handle(e);
