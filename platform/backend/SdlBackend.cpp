@@ -31,9 +31,20 @@ bool SdlClipboardGet(TXClipboard* c, std::string* text, std::vector<std::pair<st
 void SdlClipboardEvent(TXClipboard* c, const SDL_Event& e);
 // SdlXdnd.cpp: drops from other programs.
 void SdlXdndWindowCreated(SDL_Window* window);
+void SdlXdndWindowDestroyed(SDL_Window* window);
 void SdlXdndPoll();
 bool SdlXdndOpen();
 void SdlXdndClose();
+// Where a point of one of our SDL windows is in the window system's screen coordinates.
+bool SdlXdndToScreen(SDL_Window* window, int x, int y, int* sx, int* sy) {
+  auto* b = dynamic_cast<TSdlBackend*>(&CurrentBackend());
+  HWND h = b ? b->WindowFromSdl(window) : nullptr;
+  RECT r;
+  if (!h || !GetWindowRect(h, &r)) return false;
+  *sx = r.left + x;
+  *sy = r.top + y;
+  return true;
+}
 
 namespace {
 
@@ -420,6 +431,7 @@ void TSdlBackend::TopLevelDestroyed(HWND h) {
   SDL_Window* w = it->second.Window;
   // Windows made transient for this one lose their owner first.
   FWindows.erase(it);
+  if (w) SdlXdndWindowDestroyed(w);
   if (w) SDL_DestroyWindow(w);
   if (FLastActive == h) FLastActive = nullptr;
 }

@@ -28,6 +28,8 @@ unsigned Drop(int x, int y, unsigned okEffects,
               const std::function<bool(const std::string& type, std::string& bytes)>& fetch);
 }  // namespace xdndbridge
 
+bool SdlXdndToScreen(SDL_Window* window, int x, int y, int* sx, int* sy);
+
 namespace {
 
 struct TXdndXlib {
@@ -51,6 +53,7 @@ struct TXdndXlib {
   int (*CloseDisplay)(Display*) = nullptr;
   int (*Pending)(Display*) = nullptr;
   int (*NextEvent)(Display*, XEvent*) = nullptr;
+  Bool (*TranslateCoordinates)(Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
 
   bool Load() {
     Lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
@@ -77,6 +80,7 @@ struct TXdndXlib {
     get(CloseDisplay, "XCloseDisplay");
     get(Pending, "XPending");
     get(NextEvent, "XNextEvent");
+    get(TranslateCoordinates, "XTranslateCoordinates");
     return ok;
   }
   ~TXdndXlib() {
@@ -99,6 +103,24 @@ struct TXdnd {
   std::vector<std::string> Types;
   unsigned Effect = 0;    // what the last Status offered
   int LastX = 0, LastY = 0;
+  std::vector<std::pair<Window, SDL_Window*>> Windows;  // ours, XdndAware
+
+  // The root point in the window system's coordinates: through the window of ours it is
+  // in (the one the source names first), since a window manager may have placed it
+  // elsewhere than the window system thinks.
+  bool ToScreen(Window named, int x, int y, int* sx, int* sy) {
+    for (int pass = 0; pass < 2; ++pass)
+      for (auto& [xw, sw] : Windows) {
+        if ((pass == 0) != (xw == named)) continue;
+        int lx = 0, ly = 0, w = 0, h = 0;
+        Window child = 0;
+        if (!X.TranslateCoordinates(D, DefaultRootWindow(D), xw, x, y, &lx, &ly, &child)) continue;
+        SDL_GetWindowSize(sw, &w, &h);
+        if (lx < 0 || ly < 0 || lx >= w || ly >= h) continue;
+        if (SdlXdndToScreen(sw, lx, ly, sx, sy)) return true;
+      }
+    return false;
+  }
 
   std::string Name(Atom a) {
     char* n = a ? X.GetAtomName(D, a) : nullptr;
@@ -144,8 +166,11 @@ struct TXdnd {
     Atom actual = None;
     if (!TakeProperty(&actual, bytes, kMaxBlock)) return false;
     if (actual != Incr) return true;
-    // INCR: parts follow, each after we deleted the last; an empty one ends it.
+    // INCR: parts follow, each after we deleted the last; an empty one ends it. What was
+    // noted before our deletion (the INCR property itself) is no part.
     bytes.clear();
+    while (X.CheckTypedWindowEvent(D, Proxy, PropertyNotify, &ev)) {
+    }
     for (;;) {
       do {
         if (!WaitFor(PropertyNotify, &ev)) return false;
@@ -155,7 +180,7 @@ struct TXdnd {
         bytes.clear();
         return false;
       }
-      if (bytes.size() == before) return true;
+      if (bytes.size() == before && actual != None) return true;
     }
   }
 
@@ -207,9 +232,9 @@ struct TXdnd {
 
   void OnPosition(const XClientMessageEvent& m) {
     if (Window(m.data.l[0]) != Source) return;
-    LastX = int((unsigned long)m.data.l[2] >> 16);
-    LastY = int(m.data.l[2] & 0xFFFF);
-    Effect = xdndbridge::Over(LastX, LastY, EffectsOf(Atom(m.data.l[4])));
+    const int rx = int((unsigned long)m.data.l[2] >> 16), ry = int(m.data.l[2] & 0xFFFF);
+    Effect = ToScreen(Target, rx, ry, &LastX, &LastY) ? xdndbridge::Over(LastX, LastY, EffectsOf(Atom(m.data.l[4])))
+                                                       : 0;
     Send(Source, StatusMsg, long(Target), Effect ? 1 | 2 : 2, 0, 0, long(ActionOf(Effect)));
   }
 
@@ -290,6 +315,7 @@ void SdlXdndWindowCreated(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info)) return;
   const Window w = info.info.x11.window;
+  x->Windows.emplace_back(w, window);
   const unsigned long version = 5;
   const unsigned long proxy = x->Proxy;
   x->X.ChangeProperty(x->D, w, x->Aware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&version),
@@ -297,6 +323,13 @@ void SdlXdndWindowCreated(SDL_Window* window) {
   x->X.ChangeProperty(x->D, w, x->ProxyAtom, XA_WINDOW, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&proxy), 1);
   x->X.Flush(x->D);
+}
+
+void SdlXdndWindowDestroyed(SDL_Window* window) {
+  if (!GXdnd) return;
+  auto& v = GXdnd->Windows;
+  for (size_t i = v.size(); i-- > 0;)
+    if (v[i].second == window) v.erase(v.begin() + long(i));
 }
 
 void SdlXdndClose() {

@@ -86,6 +86,7 @@ public:
     FUrl = RegisterClipboardFormat("UniformResourceLocator");
   }
   std::function<bool(const std::string&, std::string&)> Fetch;
+  int Delivered = 0;  // blocks given during the drop: none means the drop took nothing
 
   HRESULT QueryInterface(REFIID riid, void** o) override {
     if (!o) return E_POINTER;
@@ -182,6 +183,7 @@ public:
     GlobalUnlock(h);
     m->tymed = TYMED_HGLOBAL;
     m->hGlobal = h;
+    ++Delivered;
     return S_OK;
   }
   HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
@@ -339,6 +341,7 @@ unsigned Drop(int x, int y, unsigned okEffects,
     e = 0;  // what the target could not take (its error) does nothing here
   }
   d->Fetch = nullptr;
+  if (!d->Delivered) e = 0;  // malformed, too big or refused: nothing was dropped
   t->Release();
   d->Release();
   return e & okEffects;
