@@ -1,4 +1,5 @@
 #include "platform/backend/SdlBackend.h"
+#include "platform/win/OleDragDrop.h"
 
 #include <SDL.h>
 #include <cairo.h>
@@ -726,7 +727,9 @@ POINT TSdlBackend::PointerPoint(std::uint32_t windowId, int x, int y) {
   // While a window holds the capture it may be moving under the pointer (its own moving
   // loop): the event's window coordinates may belong to its place before the last move,
   // so the pointer's place on the screen is asked instead.
-  if (GetCapture()) {
+  // During a drag no window moves, and SDL's global pointer state may lag behind (it is
+  // only refreshed by some input paths): the event's own coordinates serve.
+  if (GetCapture() && !DragDropActive()) {
     int gx = 0, gy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     return POINT{gx, gy};

@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <dlfcn.h>
 
 #include <climits>
@@ -29,6 +30,10 @@ unsigned Drop(int x, int y, unsigned okEffects,
 }  // namespace xdndbridge
 
 bool SdlXdndToScreen(SDL_Window* window, int x, int y, int* sx, int* sy);
+namespace xdndbridge {
+void InstallSource(bool on);
+void EscapePressed();
+}
 
 namespace {
 
@@ -53,6 +58,10 @@ struct TXdndXlib {
   int (*CloseDisplay)(Display*) = nullptr;
   int (*Pending)(Display*) = nullptr;
   int (*NextEvent)(Display*, XEvent*) = nullptr;
+  int (*SetSelectionOwner)(Display*, Atom, Window, Time) = nullptr;
+  int (*GrabKeyboard)(Display*, Window, Bool, int, int, Time) = nullptr;
+  int (*UngrabKeyboard)(Display*, Time) = nullptr;
+  KeyCode (*KeysymToKeycode)(Display*, KeySym) = nullptr;
   Bool (*TranslateCoordinates)(Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
 
   bool Load() {
@@ -81,6 +90,10 @@ struct TXdndXlib {
     get(Pending, "XPending");
     get(NextEvent, "XNextEvent");
     get(TranslateCoordinates, "XTranslateCoordinates");
+    get(SetSelectionOwner, "XSetSelectionOwner");
+    get(GrabKeyboard, "XGrabKeyboard");
+    get(UngrabKeyboard, "XUngrabKeyboard");
+    get(KeysymToKeycode, "XKeysymToKeycode");
     return ok;
   }
   ~TXdndXlib() {
@@ -205,6 +218,179 @@ struct TXdnd {
   }
   Atom ActionOf(unsigned effect) const { return effect & 2 ? ActionMove : effect & 1 ? ActionCopy : None; }
 
+  // --- source: our drag over another program's window --------------------------------
+  Window SrcTarget = 0, SrcTo = 0;  // the XdndAware window and where its messages go
+  std::vector<std::pair<Atom, std::string>> Offers;
+  bool StatusSeen = false, FinishedSeen = false;
+  unsigned SrcEffect = 0;
+  long SrcFinishedAccept = 0;
+  Atom SrcFinishedAction = None;
+
+  bool IsOurs(Window w) const {
+    for (auto& p : Windows)
+      if (p.first == w) return true;
+    return w == Proxy;
+  }
+
+  bool WindowProperty(Window w, Atom prop, unsigned long* out) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool ok = X.GetWindowProperty(D, w, prop, 0, 1, False, AnyPropertyType, &type, &format, &n, &after,
+                                        &data) == Success && data && n == 1 && format == 32;
+    if (ok && out) *out = reinterpret_cast<unsigned long*>(data)[0];
+    if (data) X.Free(data);
+    return ok;
+  }
+
+  // The XdndAware window at the root point, down through any frame.
+  Window AwareAt(int x, int y) {
+    Window root = DefaultRootWindow(D), w = root, child = 0;
+    int lx = 0, ly = 0;
+    for (int depth = 0; depth < 16; ++depth) {
+      if (!X.TranslateCoordinates(D, root, w, x, y, &lx, &ly, &child) || !child) return 0;
+      w = child;
+      if (WindowProperty(w, Aware, nullptr)) return w;
+    }
+    return 0;
+  }
+
+  void SendFromUs(Window to, Window target, Atom type, long l1, long l2, long l3, long l4) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.display = D;
+    e.xclient.window = target;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(Proxy);
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
+    e.xclient.data.l[4] = l4;
+    X.SendEvent(D, to, False, NoEventMask, &e);
+    X.Flush(D);
+  }
+
+  void Serve(const XSelectionRequestEvent& r) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.display = D;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = r.selection;
+    reply.xselection.target = r.target;
+    reply.xselection.time = r.time;
+    reply.xselection.property = None;
+    const Atom prop = r.property != None ? r.property : r.target;
+    for (auto& [a, bytes] : Offers)
+      if (a == r.target && r.selection == Selection) {
+        X.ChangeProperty(D, r.requestor, prop, a, 8, PropModeReplace,
+                         reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+        reply.xselection.property = prop;
+        break;
+      }
+    X.SendEvent(D, r.requestor, False, 0, &reply);
+    X.Flush(D);
+  }
+
+  // Handles what comes while we wait as a source; true when `until` holds.
+  template <class F>
+  bool Pump(Uint32 ms, F until) {
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+      while (X.Pending(D)) {
+        XEvent e;
+        X.NextEvent(D, &e);
+        if (IsEscape(e)) {
+          xdndbridge::EscapePressed();
+        } else if (e.type == SelectionRequest) {
+          Serve(e.xselectionrequest);
+        } else if (e.type == ClientMessage && e.xclient.format == 32 && Window(e.xclient.data.l[0]) == SrcTarget) {
+          if (e.xclient.message_type == StatusMsg) {
+            StatusSeen = true;
+            SrcEffect = (e.xclient.data.l[1] & 1) ? (Atom(e.xclient.data.l[4]) == ActionMove ? 2u : 1u) : 0u;
+          } else if (e.xclient.message_type == Finished) {
+            FinishedSeen = true;
+            SrcFinishedAccept = e.xclient.data.l[1] & 1;
+            SrcFinishedAction = Atom(e.xclient.data.l[2]);
+          }
+        }
+      }
+      if (until()) return true;
+      if (SDL_GetTicks() - start >= ms) return false;
+      SDL_Delay(2);
+    }
+  }
+
+  // While our drag is over another program the keyboard is ours, so that Escape ends it
+  // whichever window has the focus.
+  bool KeyboardGrabbed = false;
+  void Grab(bool on) {
+    if (on == KeyboardGrabbed) return;
+    if (on)
+      KeyboardGrabbed = X.GrabKeyboard(D, Proxy, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    else {
+      X.UngrabKeyboard(D, CurrentTime);
+      KeyboardGrabbed = false;
+    }
+    X.Flush(D);
+  }
+  bool IsEscape(const XEvent& e) {
+    return e.type == KeyPress && KeyboardGrabbed && e.xkey.keycode == X.KeysymToKeycode(D, XK_Escape);
+  }
+
+  void SourceLeave() {
+    if (SrcTarget) SendFromUs(SrcTo, SrcTarget, Leave, 0, 0, 0, 0);
+    SrcTarget = SrcTo = 0;
+    Grab(false);
+  }
+
+  unsigned SourceTrack(int x, int y, const std::vector<std::pair<std::string, std::string>>& offers, unsigned ok,
+                       bool copy) {
+    if (Offers.size() != offers.size()) {
+      Offers.clear();
+      std::vector<unsigned long> atoms;
+      for (auto& [t, b] : offers) {
+        Offers.emplace_back(X.InternAtom(D, t.c_str(), False), b);
+        atoms.push_back(Offers.back().first);
+      }
+      X.ChangeProperty(D, Proxy, TypeList, XA_ATOM, 32, PropModeReplace,
+                       reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
+      X.SetSelectionOwner(D, Selection, Proxy, CurrentTime);
+    }
+    const Window w = AwareAt(x, y);
+    if (w != SrcTarget) {
+      SourceLeave();
+      if (!w || IsOurs(w)) return 0;
+      unsigned long version = 0, proxy = 0;
+      WindowProperty(w, Aware, &version);
+      SrcTarget = w;
+      Grab(true);
+      SrcTo = WindowProperty(w, ProxyAtom, &proxy) && proxy ? Window(proxy) : w;
+      const long v = long(version < 5 ? version : 5);
+      SendFromUs(SrcTo, SrcTarget, Enter, (v << 24) | (Offers.size() > 3 ? 1 : 0),
+                 Offers.size() > 0 ? long(Offers[0].first) : 0, Offers.size() > 1 ? long(Offers[1].first) : 0,
+                 Offers.size() > 2 ? long(Offers[2].first) : 0);
+    }
+    if (!SrcTarget) return 0;
+    StatusSeen = false;
+    const Atom action = copy || !(ok & 2) ? ActionCopy : ActionMove;
+    SendFromUs(SrcTo, SrcTarget, Position, 0, (long(x) << 16) | (y & 0xFFFF), CurrentTime, long(action));
+    Pump(300, [&] { return StatusSeen; });
+    return StatusSeen ? SrcEffect & ok : 0;
+  }
+
+  unsigned SourceDrop(unsigned ok) {
+    if (!SrcTarget) return 0;
+    FinishedSeen = false;
+    SendFromUs(SrcTo, SrcTarget, Drop, 0, CurrentTime, 0, 0);
+    const bool done = Pump(5000, [&] { return FinishedSeen; });
+    SrcTarget = SrcTo = 0;
+    Grab(false);
+    if (!done || !SrcFinishedAccept) return 0;
+    return (SrcFinishedAction == ActionMove ? 2u : 1u) & ok;
+  }
+
   void OnEnter(const XClientMessageEvent& m) {
     if (Source) xdndbridge::Leave();
     Source = Window(m.data.l[0]);
@@ -302,6 +488,7 @@ TXdnd* Open(SDL_Window* window) {
                       reinterpret_cast<const unsigned char*>(&proxy), 1);
   x->X.Flush(x->D);
   GXdnd = x;
+  xdndbridge::InstallSource(true);
   return x;
 }
 
@@ -334,6 +521,7 @@ void SdlXdndWindowDestroyed(SDL_Window* window) {
 
 void SdlXdndClose() {
   if (!GXdnd) return;
+  xdndbridge::InstallSource(false);
   GXdnd->X.DestroyWindow(GXdnd->D, GXdnd->Proxy);
   GXdnd->X.CloseDisplay(GXdnd->D);
   delete GXdnd;
@@ -349,6 +537,8 @@ void SdlXdndPoll() {
   while (x->X.Pending(x->D)) {
     XEvent xe;
     x->X.NextEvent(x->D, &xe);
+    if (x->IsEscape(xe)) xdndbridge::EscapePressed();
+    if (xe.type == SelectionRequest) x->Serve(xe.xselectionrequest);
     if (xe.type != ClientMessage || xe.xclient.format != 32) continue;
     const XClientMessageEvent& m = xe.xclient;
     if (m.message_type == x->Enter) x->OnEnter(m);
@@ -358,3 +548,13 @@ void SdlXdndPoll() {
     if (GXdnd != x) return;
   }
 }
+
+// Our drag over other programs' windows (XdndBridge.cpp): offers are (type, bytes).
+unsigned SdlXdndSourceTrack(int x, int y, const std::vector<std::pair<std::string, std::string>>& offers,
+                            unsigned ok, bool copy) {
+  return GXdnd ? GXdnd->SourceTrack(x, y, offers, ok, copy) : 0;
+}
+void SdlXdndSourceLeave() {
+  if (GXdnd) GXdnd->SourceLeave();
+}
+unsigned SdlXdndSourceDrop(unsigned ok) { return GXdnd ? GXdnd->SourceDrop(ok) : 0; }

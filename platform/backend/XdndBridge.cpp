@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/CodePage.h"
+#include "platform/win/Backend.h"
 #include "platform/win/OleDragDrop.h"
 
 namespace {
@@ -28,6 +29,11 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+unsigned SdlXdndSourceTrack(int x, int y, const std::vector<std::pair<std::string, std::string>>& offers,
+                            unsigned ok, bool copy);
+void SdlXdndSourceLeave();
+unsigned SdlXdndSourceDrop(unsigned ok);
 
 namespace xdndbridge {
 
@@ -345,6 +351,67 @@ unsigned Drop(int x, int y, unsigned okEffects,
   t->Release();
   d->Release();
   return e & okEffects;
+}
+
+
+// Our drag leaving our windows: the text as text/plain;charset=utf-8 and UTF8_STRING,
+// rich text (when the object gives it) as text/rtf. A grid column stays between our windows.
+class TXdndSource : public IDragDropBridge {
+public:
+  DWORD Track(IDataObject* data, POINT pt, DWORD keys, DWORD ok) override {
+    if (data != FData) {
+      FData = data;
+      FOffers.clear();
+      std::string text;
+      if (Block(data, CF_TEXT, text)) {
+        FOffers.emplace_back("text/plain;charset=utf-8", text);
+        FOffers.emplace_back("UTF8_STRING", text);
+      }
+      std::string rtf;
+      if (Block(data, RegisterClipboardFormat("Rich Text Format"), rtf)) FOffers.emplace_back("text/rtf", rtf);
+    }
+    if (FOffers.empty()) return DROPEFFECT_NONE;
+    return SdlXdndSourceTrack(pt.x, pt.y, FOffers, ok, (keys & MK_CONTROL) != 0);
+  }
+  void Leave() override {
+    SdlXdndSourceLeave();
+    FData = nullptr;
+  }
+  DWORD Drop(IDataObject*, POINT, DWORD, DWORD ok) override {
+    const DWORD e = SdlXdndSourceDrop(ok);
+    FData = nullptr;
+    return e;
+  }
+
+private:
+  // A block up to its zero byte; false when the object does not give it.
+  static bool Block(IDataObject* d, UINT format, std::string& out) {
+    FORMATETC f{};
+    f.cfFormat = CLIPFORMAT(format);
+    f.tymed = TYMED_HGLOBAL;
+    if (d->QueryGetData(&f) != S_OK) return false;
+    STGMEDIUM m;
+    if (d->GetData(&f, &m) != S_OK) return false;
+    const char* p = static_cast<const char*>(GlobalLock(m.hGlobal));
+    const size_t n = GlobalSize(m.hGlobal);
+    out = p ? std::string(p, strnlen(p, n)) : std::string();
+    if (p) GlobalUnlock(m.hGlobal);
+    ReleaseStgMedium(&m);
+    return !out.empty();
+  }
+  IDataObject* FData = nullptr;  // compared only, never used after the drag
+  std::vector<std::pair<std::string, std::string>> FOffers;
+};
+
+// Escape while the keyboard is grabbed for our drag: the drag loop sees it as a key.
+void EscapePressed() {
+  InputKey(VK_ESCAPE, true);
+  InputKey(VK_ESCAPE, false);
+}
+
+void InstallSource(bool on) {
+  static TXdndSource source;
+  SetDragDropBridge(on ? &source : nullptr);
 }
 
 }  // namespace xdndbridge

@@ -4,7 +4,10 @@
 // \t, \r, \n) when FILE --report appears (and removes it), then "reported"; it closes when
 // --quit appears.
 //
-//   e2e_dnd_form --log FILE --report FILE --quit FILE
+// With --source the grid holds four cells, (1, 1) to (2, 2), selected, to drag out; with
+// --rtf the drag offers rich text too.
+//
+//   e2e_dnd_form --log FILE --report FILE --quit FILE [--source] [--rtf]
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -29,9 +32,13 @@ static std::string Escaped(const std::string& s) {
 
 int main(int argc, char** argv) {
   std::string logPath, reportPath, quitPath;
-  for (int i = 1; i + 1 < argc; ++i) {
+  bool source = false, rtf = false;
+  for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--log") logPath = argv[++i];
+    if (a == "--source") source = true;
+    else if (a == "--rtf") rtf = true;
+    else if (i + 1 >= argc) break;
+    else if (a == "--log") logPath = argv[++i];
     else if (a == "--report") reportPath = argv[++i];
     else if (a == "--quit") quitPath = argv[++i];
   }
@@ -53,7 +60,19 @@ int main(int argc, char** argv) {
     grid->SetColCount(5);
     grid->SetRowCount(6);
     grid->Navigation()->AllowClipboardAlways = true;  // a drop pastes without the editing option
-    grid->DragDropSettings()->SetOleDropTarget(true);
+    if (!source) grid->DragDropSettings()->SetOleDropTarget(true);
+    if (source) {
+      grid->SetCellEx(1, 1, "Метан");
+      grid->SetCellEx(2, 1, "1,5");
+      grid->SetCellEx(1, 2, "Этан");
+      grid->SetCellEx(2, 2, "2");
+      grid->DragDropSettings()->OleDropSource = true;
+      grid->DragDropSettings()->OleCopyAlways = true;
+      grid->DragDropSettings()->SetOleDropRTF(rtf);
+      grid->SetSelection(TGridRect{1, 1, 2, 2});
+      grid->OnOleDragStart = [&](TObject*, int, int) { log << "drag start\n" << std::flush; };
+      grid->OnOleDragStop = [&](TObject*, int e) { log << "drag stop " << e << "\n" << std::flush; };
+    }
     int idle = 0;
     Application->OnIdle = [&](TObject*, bool& Done) {
       Done = false;

@@ -6,6 +6,12 @@
 // answered: "status ACCEPT ACTION", "finished ACCEPT ACTION" or "timeout".
 //
 //   e2e_xdnd_peer --x X --y Y --type T [--type T2 ...] (--data TEXT | --file PATH) [--escape] [--incr BYTES]
+//
+// With --target it is a drop target instead: an XdndAware window at X, Y (200 × 200) that
+// prints "ready", accepts every drag as a copy, prints "leave" for a leave, and for a drop
+// prints each offered type it read as "drop TYPE HEX" before answering Finished.
+//
+//   e2e_xdnd_peer --target --x X --y Y
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -74,17 +80,104 @@ void Send(Window to, Window target, Atom type, long l1, long l2, long l3, long l
   XFlush(D);
 }
 
+std::string Hex(const std::string& s) {
+  static const char* d = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : s) out += d[c >> 4], out += d[c & 15];
+  return out;
+}
+
+int RunTarget(int x, int y) {
+  Window w = XCreateSimpleWindow(D, DefaultRootWindow(D), x, y, 200, 200, 0, 0, 0xFFFFFF);
+  XSizeHints hints{};
+  hints.flags = PPosition | USPosition;
+  hints.x = x;
+  hints.y = y;
+  XSetWMNormalHints(D, w, &hints);
+  XStoreName(D, w, "Peer");
+  const unsigned long version = 5;
+  XChangeProperty(D, w, A("XdndAware"), XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&version), 1);
+  XMapWindow(D, w);
+  XSync(D, False);
+  std::cout << "ready" << std::endl;
+  std::vector<Atom> types;
+  Window source = 0;
+  const long deadline = NowMs() + 30000;
+  while (NowMs() < deadline) {
+    if (!XPending(D)) {
+      usleep(2000);
+      continue;
+    }
+    XEvent e;
+    XNextEvent(D, &e);
+    if (e.type != ClientMessage) continue;
+    const XClientMessageEvent& m = e.xclient;
+    auto reply = [&](Atom type, long l1, long l2, long l3, long l4) {
+      XEvent r{};
+      r.xclient.type = ClientMessage;
+      r.xclient.display = D;
+      r.xclient.window = source;
+      r.xclient.message_type = type;
+      r.xclient.format = 32;
+      r.xclient.data.l[0] = long(w);
+      r.xclient.data.l[1] = l1;
+      r.xclient.data.l[2] = l2;
+      r.xclient.data.l[3] = l3;
+      r.xclient.data.l[4] = l4;
+      XSendEvent(D, source, False, NoEventMask, &r);
+      XFlush(D);
+    };
+    if (m.message_type == A("XdndEnter")) {
+      source = Window(m.data.l[0]);
+      types.clear();
+      for (int i = 2; i < 5; ++i)
+        if (m.data.l[i]) types.push_back(Atom(m.data.l[i]));
+      std::cout << "enter " << (m.data.l[1] >> 24) << std::endl;
+    } else if (m.message_type == A("XdndPosition")) {
+      reply(A("XdndStatus"), 1, 0, 0, long(A("XdndActionCopy")));
+    } else if (m.message_type == A("XdndLeave")) {
+      std::cout << "leave" << std::endl;
+      return 0;
+    } else if (m.message_type == A("XdndDrop")) {
+      for (Atom t : types) {
+        XConvertSelection(D, A("XdndSelection"), t, A("PEER_DATA"), w, Time(m.data.l[2]));
+        XFlush(D);
+        XEvent n;
+        const long until = NowMs() + 3000;
+        bool got = false;
+        while (NowMs() < until && !(got = XCheckTypedWindowEvent(D, w, SelectionNotify, &n))) usleep(2000);
+        if (!got || n.xselection.property == None) continue;
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(D, w, A("PEER_DATA"), 0, 1 << 20, True, AnyPropertyType, &type, &format, &count, &after, &data);
+        char* name = XGetAtomName(D, t);
+        std::cout << "drop " << name << " " << Hex(std::string(reinterpret_cast<char*>(data), data ? count : 0)) << std::endl;
+        XFree(name);
+        if (data) XFree(data);
+      }
+      reply(A("XdndFinished"), 1, long(A("XdndActionCopy")), 0, 0);
+      std::cout << "finished" << std::endl;
+      return 0;
+    }
+  }
+  std::cout << "timeout" << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int x = -1, y = -1;
-  bool escape = false;
+  bool escape = false, targetMode = false;
   long incr = 0;
   std::vector<std::string> types;
   std::string data;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--escape") escape = true;
+    else if (a == "--target") targetMode = true;
     else if (i + 1 < argc && a == "--x") x = std::stoi(argv[++i]);
     else if (i + 1 < argc && a == "--y") y = std::stoi(argv[++i]);
     else if (i + 1 < argc && a == "--type") types.push_back(argv[++i]);
@@ -96,6 +189,10 @@ int main(int argc, char** argv) {
       s << f.rdbuf();
       data = s.str();
     }
+  }
+  if (targetMode && x >= 0 && y >= 0) {
+    D = XOpenDisplay(nullptr);
+    return D ? RunTarget(x, y) : 3;
   }
   if (x < 0 || y < 0 || types.empty()) {
     std::cerr << "usage: e2e_xdnd_peer --x X --y Y --type T (--data TEXT | --file PATH) [--escape] [--incr BYTES]\n";

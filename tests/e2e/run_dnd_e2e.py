@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Drops from another program onto a grid under Xvfb, bare and under openbox: our small XDND
+"""Drag and drop with another program under Xvfb, bare and under openbox. Our small XDND
 source (over libX11) drops UTF-8 text, a CSV file written by Python's csv module and a
-malformed uri-list; an Escape mid-drag leaves; an endless INCR offer is cut off.
+malformed uri-list; an Escape mid-drag leaves; an endless INCR offer is cut off. Cells
+dragged out of the grid arrive at our small XDND target as text/plain;charset=utf-8 with
+TAB and CR LF (and text/rtf when the grid is RTF-aware); Escape mid-drag gives it a leave.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xwininfo).
 """
@@ -30,7 +32,7 @@ def unescape(s):
 
 
 class Form:
-    def __init__(self, args, env, tag):
+    def __init__(self, args, env, tag, extra=()):
         self.env = env
         self.log = os.path.join(args.out, tag + ".log")
         self.report = os.path.join(args.out, tag + ".report")
@@ -38,8 +40,8 @@ class Form:
         for f in (self.report, self.quit):
             if os.path.exists(f):
                 os.remove(f)
-        self.proc = subprocess.Popen([args.program, "--log", self.log, "--report", self.report, "--quit", self.quit],
-                                     env=env)
+        self.proc = subprocess.Popen([args.program, "--log", self.log, "--report", self.report, "--quit", self.quit]
+                                     + list(extra), env=env)
         if not wait_for_line(self.log, lambda l: l.startswith("ready"), 30, self.proc):
             fail(tag + ": the form did not get ready")
         dx, dy = [int(v) for v in next(l for l in read_log(self.log) if l.startswith("ready")).split()[1:]]
@@ -127,6 +129,55 @@ def scenario(args, env, tag):
             form.proc.kill()
 
 
+def drag_out(args, env, display, tag, rtf, escape):
+    form = Form(args, env, tag + "-out", ["--source"] + (["--rtf"] if rtf else []))
+    target = subprocess.Popen([args.peer, "--target", "--x", "600", "--y", "300"], env=env, stdout=subprocess.PIPE,
+                              text=True)
+    try:
+        if target.stdout.readline().strip() != "ready":
+            fail(tag + ": the peer target did not start")
+        win = subprocess.run(["xdotool", "search", "--sync", "--name", "^Peer$"], env=env, capture_output=True,
+                             text=True, timeout=15).stdout.split()[0]
+        px, py, pw, ph = window_geometry(env, win)
+        cx, cy = form.cell
+        xdo(display, "mousemove", str(cx), str(cy))
+        time.sleep(0.3)
+        xdo(display, "mousedown", "1")
+        time.sleep(0.2)
+        xdo(display, "mousemove", str(cx + 6), str(cy))  # the drag starts on the pressed cell
+        time.sleep(0.2)
+        for i in range(1, 9):
+            xdo(display, "mousemove", str(cx + (px + pw // 2 - cx) * i // 8), str(cy + (py + ph // 2 - cy) * i // 8))
+            time.sleep(0.1)
+        time.sleep(0.4)
+        if escape:
+            xdo(display, "key", "Escape")
+            time.sleep(0.3)
+        xdo(display, "mouseup", "1")
+        try:
+            out, _ = target.communicate(timeout=15)
+        except subprocess.TimeoutExpired:
+            target.kill()
+            fail(tag + ": the peer target got no drop")
+        lines = out.split("\n")
+        if escape:
+            if "leave" not in lines or any(l.startswith("drop") for l in lines):
+                fail("%s: escape gave the peer %s" % (tag, lines))
+        else:
+            drops = {l.split(" ")[1]: bytes.fromhex(l.split(" ")[2]).decode() for l in lines if l.startswith("drop ")}
+            text = drops.get("text/plain;charset=utf-8", "")
+            if not text.startswith("Метан\t1,5\r\nЭтан\t2"):
+                fail("%s: the peer got %r" % (tag, drops))
+            if rtf != ("text/rtf" in drops):
+                fail("%s: rich text offered %s with awareness %s" % (tag, list(drops), rtf))
+        form.stop()
+    finally:
+        if target.poll() is None:
+            target.kill()
+        if form.proc.poll() is None:
+            form.proc.kill()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -148,6 +199,9 @@ def main():
                 wmproc = subprocess.Popen([wm], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 time.sleep(1.0)
             scenario(args, env, wm or "bare")
+            drag_out(args, env, display, wm or "bare", False, False)
+            drag_out(args, env, display, wm or "bare", True, False)
+            drag_out(args, env, display, wm or "bare", False, True)
         finally:
             if wmproc:
                 wmproc.terminate()
