@@ -35,6 +35,7 @@ void SdlXdndWindowCreated(SDL_Window* window);
 void SdlXdndWindowDestroyed(SDL_Window* window);
 void SdlXdndPoll();
 bool SdlXdndOpen();
+bool SdlXdndPointer(int* x, int* y);
 void SdlXdndClose();
 // Where a point of one of our SDL windows is in the window system's screen coordinates.
 bool SdlXdndToScreen(SDL_Window* window, int x, int y, int* sx, int* sy) {
@@ -727,9 +728,11 @@ POINT TSdlBackend::PointerPoint(std::uint32_t windowId, int x, int y) {
   // While a window holds the capture it may be moving under the pointer (its own moving
   // loop): the event's window coordinates may belong to its place before the last move,
   // so the pointer's place on the screen is asked instead.
-  // During a drag no window moves, and SDL's global pointer state may lag behind (it is
-  // only refreshed by some input paths): the event's own coordinates serve.
-  if (GetCapture() && !DragDropActive()) {
+  // During a drag SDL's view of the pointer may lag behind or stop at the window's edge:
+  // the X server is asked.
+  int dx = 0, dy = 0;
+  if (DragDropActive() && SdlXdndPointer(&dx, &dy)) return POINT{dx, dy};
+  if (GetCapture()) {
     int gx = 0, gy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     return POINT{gx, gy};

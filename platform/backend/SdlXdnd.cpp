@@ -62,6 +62,7 @@ struct TXdndXlib {
   int (*GrabKeyboard)(Display*, Window, Bool, int, int, Time) = nullptr;
   int (*UngrabKeyboard)(Display*, Time) = nullptr;
   KeyCode (*KeysymToKeycode)(Display*, KeySym) = nullptr;
+  Bool (*QueryPointer)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*) = nullptr;
   Bool (*TranslateCoordinates)(Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
 
   bool Load() {
@@ -94,6 +95,7 @@ struct TXdndXlib {
     get(GrabKeyboard, "XGrabKeyboard");
     get(UngrabKeyboard, "XUngrabKeyboard");
     get(KeysymToKeycode, "XKeysymToKeycode");
+    get(QueryPointer, "XQueryPointer");
     return ok;
   }
   ~TXdndXlib() {
@@ -529,6 +531,23 @@ void SdlXdndClose() {
 }
 
 bool SdlXdndOpen() { return GXdnd != nullptr; }
+
+bool SdlXdndPointerButtons(int* x, int* y, unsigned* mask) {
+  if (!GXdnd) return false;
+  Window root = 0, child = 0;
+  int wx = 0, wy = 0;
+  return GXdnd->X.QueryPointer(GXdnd->D, DefaultRootWindow(GXdnd->D), &root, &child, x, y, &wx, &wy, mask);
+}
+
+// The pointer on the screen as the X server has it (SDL's own view may be clamped to a
+// window or lag behind while a drag runs).
+bool SdlXdndPointer(int* x, int* y) {
+  if (!GXdnd) return false;
+  Window root = 0, child = 0;
+  int wx = 0, wy = 0;
+  unsigned mask = 0;
+  return GXdnd->X.QueryPointer(GXdnd->D, DefaultRootWindow(GXdnd->D), &root, &child, x, y, &wx, &wy, &mask);
+}
 
 // The protocol's messages that reached the proxy since the last poll.
 void SdlXdndPoll() {

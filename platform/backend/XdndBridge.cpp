@@ -34,6 +34,7 @@ unsigned SdlXdndSourceTrack(int x, int y, const std::vector<std::pair<std::strin
                             unsigned ok, bool copy);
 void SdlXdndSourceLeave();
 unsigned SdlXdndSourceDrop(unsigned ok);
+bool SdlXdndPointerButtons(int* x, int* y, unsigned* mask);
 
 namespace xdndbridge {
 
@@ -376,6 +377,14 @@ public:
   void Leave() override {
     SdlXdndSourceLeave();
     FData = nullptr;
+  }
+  bool Pointer(POINT* pt, DWORD* buttons) override {
+    int x = 0, y = 0;
+    unsigned mask = 0;
+    if (!SdlXdndPointerButtons(&x, &y, &mask)) return false;
+    *pt = POINT{x, y};
+    *buttons = (mask & 0x100) ? MK_LBUTTON : 0;  // Button1Mask
+    return true;
   }
   DWORD Drop(IDataObject*, POINT, DWORD, DWORD ok) override {
     const DWORD e = SdlXdndSourceDrop(ok);

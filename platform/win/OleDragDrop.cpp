@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr UINT_PTR kPointerTimer = 0x0D0D;
+
 struct DragDropState {
   std::map<HWND, IDropTarget*> Targets;
   HCURSOR DragCursor = nullptr;
@@ -210,6 +212,7 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
       SetCapture(H);
     }
     ~Guard() {
+      if (winsys::Valid(H)) KillTimer(H, kPointerTimer);
       if (winsys::Valid(H) && GetCapture() == H) ReleaseCapture();
       DD().Active = false;
       S->Release();
@@ -217,6 +220,7 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
     }
   } guard(data, source, holder);
   HRESULT result = DRAGDROP_S_CANCEL;
+  if (DD().Bridge) SetTimer(holder, kPointerTimer, 50, nullptr);
   DragSession s(data, source, okEffects);
   s.Track(pt, KeyStateNow());
   for (;;) {
@@ -237,6 +241,15 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
       if (m.hwnd) ClientToScreen(m.hwnd, &at);
       keys = DWORD(m.wParam) & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_SHIFT | MK_CONTROL);
       if (GetKeyState(VK_MENU) & 0x8000) keys |= 0x20;
+      moved = true;
+    } else if (m.message == WM_TIMER && m.hwnd == holder && m.wParam == kPointerTimer) {
+      // The display's own view of the pointer, for when its events stop reaching us.
+      POINT p{};
+      DWORD buttons = 0;
+      if (!DD().Bridge || !DD().Bridge->Pointer(&p, &buttons)) continue;
+      keys = buttons | (KeyStateNow() & (MK_SHIFT | MK_CONTROL | 0x20));
+      if (p.x == at.x && p.y == at.y && keys == s.Keys()) continue;
+      at = p;
       moved = true;
     } else if (m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_SYSKEYDOWN ||
                m.message == WM_SYSKEYUP || m.message == WM_CHAR) {

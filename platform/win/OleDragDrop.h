@@ -137,5 +137,8 @@ struct IDragDropBridge {
   virtual DWORD Track(IDataObject* data, POINT screenPt, DWORD keyState, DWORD okEffects) = 0;
   virtual void Leave() = 0;
   virtual DWORD Drop(IDataObject* data, POINT screenPt, DWORD keyState, DWORD okEffects) = 0;
+  // The pointer and its buttons (MK_*) as the display has them, asked now and then while a
+  // drag runs, for when pointer events stop reaching us; false when unknown.
+  virtual bool Pointer(POINT* screenPt, DWORD* buttons) { return false; }
 };
 void SetDragDropBridge(IDragDropBridge* bridge);

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     grid->SetColCount(5);
     grid->SetRowCount(6);
     grid->Navigation()->AllowClipboardAlways = true;  // a drop pastes without the editing option
-    if (!source) grid->DragDropSettings()->SetOleDropTarget(true);
+    grid->DragDropSettings()->SetOleDropTarget(true);
     if (source) {
       grid->SetCellEx(1, 1, "Метан");
       grid->SetCellEx(2, 1, "1,5");
