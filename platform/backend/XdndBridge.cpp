@@ -383,7 +383,7 @@ public:
     unsigned mask = 0;
     if (!SdlXdndPointerButtons(&x, &y, &mask)) return false;
     *pt = POINT{x, y};
-    *buttons = (mask & 0x100) ? MK_LBUTTON : 0;  // Button1Mask
+    *buttons = (mask & 0x100) ? DWORD(MK_LBUTTON) : DWORD(0);  // Button1Mask
     return true;
   }
   DWORD Drop(IDataObject*, POINT, DWORD, DWORD ok) override {

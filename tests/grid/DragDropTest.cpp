@@ -242,7 +242,9 @@ TEST_F(DeaddTest, ForeignBlocksAreReadWithinTheirBounds) {
     ASSERT_TRUE(r.HasFile());
     EXPECT_EQ(r.SomeFiles(&list), c.count > 0);
     EXPECT_EQ(list.Count(), c.count);
-    if (c.count == 2) EXPECT_EQ(list.Strings(0), "/tmp/один.csv");
+    if (c.count == 2) {
+      EXPECT_EQ(list.Strings(0), "/tmp/один.csv");
+    }
     o->Release();
   }
 }

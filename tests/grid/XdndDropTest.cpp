@@ -32,7 +32,9 @@ TEST(XdndUriList, LocalFilesDecodedAndMalformedListsRefused) {
   for (auto& c : cases) {
     std::vector<std::string> names;
     EXPECT_EQ(xdndbridge::ParseUriList(c.list, names), c.ok) << c.list;
-    if (c.ok) EXPECT_EQ(names, c.names);
+    if (c.ok) {
+      EXPECT_EQ(names, c.names);
+    }
   }
   std::string many;
   for (int i = 0; i <= 10000; ++i) many += "file:///f\r\n";
