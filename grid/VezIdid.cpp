@@ -447,6 +447,7 @@ void TDavEvadurAvuz::Loaded() {
   InitOrigColSizes();
   SetColumnOrder();
   if (FBalloon->Enable()) BalloonInit();
+  OleDropTargetLoaded();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -454,6 +455,7 @@ void TDavEvadurAvuz::Loaded() {
 void TDavEvadurAvuz::CreateWnd() {
   if (ComponentState().Contains(csDestroying) || FDestroyingGrid) return;
   TBaseGrid::CreateWnd();
+  OleDropTargetRegister();
   if (!Parent()) return;
   if (!Designing()) {
     if (FDatePicker) FDatePicker->SetParent(this);

@@ -66,6 +66,11 @@ enum TXPColorScheme { xpNone, xpBlue, xpGreen, xpGray, vistaAero };
 
 class TDavEvadurAvuz;
 class TForm;
+// Drag and drop (grid/VezIdidDragDrop.h): the grid keeps one reference to its drop target.
+class TGridDropTarget;
+struct TGridDropTargetRelease {
+  void operator()(TGridDropTarget* Target) const;
+};
 
 // Where a custom editor's control lives: in the cell, or in a pop-up form over it.
 enum TEditStyle { esInplace, esPopup };
@@ -2109,6 +2114,23 @@ public:
   // Opens the transparent editor on a fixed cell (display column); the text goes back to the
   // cell when it closes.
   void StartFixedEdit(int ACol, int ARow);
+  // Drag and drop (VezIdidDragDrop.cpp). OleDragMouseMove: the drag start of a move with a
+  // pending press; true when it ran a drag (or refused one), so the move is handled.
+  bool OleDragMouseMove(TShiftState Shift, int X, int Y);
+  void OleDropTargetWrite(bool Value);  // DragDropSettings.OleDropTarget written
+  TGridDropTarget* OleDropTargetObject() const { return FOleDropTarget.get(); }
+  bool OleDropTargetRegistered() const { return FOleDropRegistered; }
+  void OleDropTargetRevoke();
+  void OleDropTargetLoaded();  // the accept flags after loading
+  void OleDropTargetRegister();
+  friend class TGridDropSource;
+  friend class TGridDropTarget;
+
+private:
+  std::unique_ptr<TGridDropTarget, TGridDropTargetRelease> FOleDropTarget;
+  bool FOleDropRegistered = false;
+
+public:
 
 protected:
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;

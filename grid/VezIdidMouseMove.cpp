@@ -111,7 +111,8 @@ void TDavEvadurAvuz::MouseMove(TShiftState Shift, int X, int Y) {
   HeaderDragSelect(X, Y, col, row);
   FixedSizingZones(X, Y, col, row);
 
-  // (The start of an OLE drag of a pending press belongs here, before the moving.)
+  // The start of an OLE drag of a pending press, before the moving.
+  if (OleDragMouseMove(Shift, X, Y)) return;
 
   if (!Designing()) {
     const TGridState state = GridState();

@@ -432,12 +432,12 @@ void TDragDropSettings::Publish(TClassBuilder<TDragDropSettings>& P) {
       .Bool("OleAcceptText", &S::OleAcceptText, &S::OleAcceptText, true)
       .Bool("OleAcceptURLs", &S::OleAcceptURLs, &S::OleAcceptURLs, true)
       .Bool("OleCopyAlways", &S::OleCopyAlways, &S::OleCopyAlways, false)
-      .Bool("OleDropTarget", &S::OleDropTarget, &S::OleDropTarget, false)
+      .Bool("OleDropTarget", &S::GetOleDropTarget, &S::SetOleDropTarget, false)
       .Bool("OleDropSource", &S::OleDropSource, &S::OleDropSource, false)
       .Bool("OleEntireRows", &S::OleEntireRows, &S::OleEntireRows, false)
       .Bool("OleInsertRows", &S::OleInsertRows, &S::OleInsertRows, false)
       .Bool("OleRemoveRows", &S::OleRemoveRows, &S::OleRemoveRows, false)
-      .Bool("OleDropRTF", &S::OleDropRTF, &S::OleDropRTF, false)
+      .Bool("OleDropRTF", &S::GetOleDropRTF, &S::SetOleDropRTF, false)
       .Bool("OleColumnDragDrop", &S::OleColumnDragDrop, &S::OleColumnDragDrop, false);
 }
 

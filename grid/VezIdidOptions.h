@@ -629,7 +629,14 @@ class TDragDropSettings : public TPersistent {
   LORM_PUBLISHED(TDragDropSettings, TPersistent)
 public:
   explicit TDragDropSettings(TDavEvadurAvuz* AGrid) : FGrid(AGrid) {}
-  void Assign(TPersistent* Source) override { CopyPublishedProps(this, Source); }
+  // Copies the values directly: no drop target is registered, the rich-text switch stays.
+  void Assign(TPersistent* Source) override;
+  // Writing OleDropTarget registers or revokes the grid's drop target; OleDropRTF sets the
+  // process's rich-text awareness (VezIdidDragDrop.cpp).
+  bool GetOleDropTarget() const { return OleDropTarget; }
+  void SetOleDropTarget(bool Value);
+  bool GetOleDropRTF() const { return OleDropRTF; }
+  void SetOleDropRTF(bool Value);
   bool ShowCells = true, OleAcceptText = true, OleAcceptFiles = true, OleAcceptURLs = true, OleCopyAlways = false,
        OleDropTarget = false, OleDropSource = false, OleEntireRows = false, OleInsertRows = false,
        OleRemoveRows = false, OleDropRTF = false, OleColumnDragDrop = false;

@@ -178,6 +178,7 @@ bool TDavEvadurAvuz::WindowWndProc(TMessage& Message) {
       return false;
     case WM_DESTROY:
       BalloonDone();
+      OleDropTargetRevoke();
       return false;
     default: return false;
   }

@@ -1,4 +1,5 @@
 #include "platform/backend/SdlBackend.h"
+#include "platform/win/OleDragDrop.h"
 
 #include <SDL.h>
 #include <cairo.h>
@@ -29,6 +30,23 @@ bool SdlClipboardOwned(TXClipboard* c);
 bool SdlClipboardGet(TXClipboard* c, std::string* text, std::vector<std::pair<std::string, std::string>>* blocks,
                      bool (*wanted)(const std::string& target));
 void SdlClipboardEvent(TXClipboard* c, const SDL_Event& e);
+// SdlXdnd.cpp: drops from other programs.
+void SdlXdndWindowCreated(SDL_Window* window);
+void SdlXdndWindowDestroyed(SDL_Window* window);
+void SdlXdndPoll();
+bool SdlXdndOpen();
+bool SdlXdndPointer(int* x, int* y);
+void SdlXdndClose();
+// Where a point of one of our SDL windows is in the window system's screen coordinates.
+bool SdlXdndToScreen(SDL_Window* window, int x, int y, int* sx, int* sy) {
+  auto* b = dynamic_cast<TSdlBackend*>(&CurrentBackend());
+  HWND h = b ? b->WindowFromSdl(window) : nullptr;
+  RECT r;
+  if (!h || !GetWindowRect(h, &r)) return false;
+  *sx = r.left + x;
+  *sy = r.top + y;
+  return true;
+}
 
 namespace {
 
@@ -288,6 +306,7 @@ TSdlBackend::~TSdlBackend() {
   FImageCursors.clear();
   SdlClipboardClose(FXClipboard);
   FXClipboard = nullptr;
+  SdlXdndClose();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
 }
@@ -377,6 +396,7 @@ void TSdlBackend::Create(HWND h) {
   m.Dirty = FullRect(m.Width, m.Height);
   FWindows[h] = m;
   XClipboard();  // the first window shows the display the clipboard lives on
+  if (!m.Popup) SdlXdndWindowCreated(m.Window);  // drops from other programs
 }
 
 void TSdlBackend::TopLevelShown(HWND h) {
@@ -426,6 +446,7 @@ void TSdlBackend::TopLevelDestroyed(HWND h) {
   SDL_Window* w = it->second.Window;
   // Windows made transient for this one lose their owner first.
   FWindows.erase(it);
+  if (w) SdlXdndWindowDestroyed(w);
   if (w) SDL_DestroyWindow(w);
   if (FLastActive == h) FLastActive = nullptr;
 }
@@ -720,6 +741,10 @@ POINT TSdlBackend::PointerPoint(std::uint32_t windowId, int x, int y) {
   // While a window holds the capture it may be moving under the pointer (its own moving
   // loop): the event's window coordinates may belong to its place before the last move,
   // so the pointer's place on the screen is asked instead.
+  // During a drag SDL's view of the pointer may lag behind or stop at the window's edge:
+  // the X server is asked.
+  int dx = 0, dy = 0;
+  if (DragDropActive() && SdlXdndPointer(&dx, &dy)) return POINT{dx, dy};
   if (GetCapture()) {
     int gx = 0, gy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
@@ -936,6 +961,7 @@ void TSdlBackend::Handle(const SDL_Event& e) {
 void TSdlBackend::PollInput() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
+  SdlXdndPoll();  // drops from other programs come on a connection of their own
   if (FGrabbingPopup) {
     // Without a window manager a press on another program's window tells us nothing: the
     // pointer is watched while an activating pop-up is shown, and a press on no window of
@@ -990,6 +1016,7 @@ void TSdlBackend::Wait(bool hasTimer, unsigned long long nextTimerDue) {
   }
   if (FFocusLost) timeout = timeout < 0 ? int(kFocusGraceMs) : std::min(timeout, int(kFocusGraceMs));
   if (FGrabbingPopup) timeout = timeout < 0 ? 30 : std::min(timeout, 30);
+  if (SdlXdndOpen()) timeout = timeout < 0 ? 50 : std::min(timeout, 50);  // the drop connection is polled
   SDL_Event e;
   int got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
   if (got) Handle(e);
