@@ -35,7 +35,7 @@ void TDavEvadurAvuz::PaintDesigner() {
   C->Font()->SetColor(clNavy);
   C->Font()->SetStyle(TFontStyles{});
   C->Brush()->SetStyle(bsClear);
-  C->TextOut(r.Left + 4, r.Top + 3, "Quick config [v" + GetVersionString() + "]");
+  C->TextOut(r.Left + 4, r.Top + 3, "Quick config [v" + GetVersion() + "]");
   TBitmap close;
   close.LoadFromResourceName(nullptr, "DEACLOSE");
   close.SetTransparent(true);

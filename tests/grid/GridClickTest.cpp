@@ -307,10 +307,13 @@ TEST_F(GridClickTest, FixedColumnSizingSetsTheWidthAtTheUpAndTheHandlerMayChange
   grid->OnEndColumnSize = [&](TObject*, int c) { ended = c; };
   grid->OnUpdateColumnSize = [&](TObject*, int, int& w) { w = w > 60 ? 60 : w; };
   const int y = Mid(0, 2).Y;
+  grid->MouseActions()->SizeFixedCol = true;
   struct Case { int upX, width; } cases[] = {{50, 50}, {90, 60}};
   for (const Case& c : cases) {
-    grid->FixedColSizingZone = true;  // the mouse move marks the border
     Rest();
+    // The mouse move marks the border of column 0 as its sizing zone.
+    robot.MoveTo(grid->Handle(), grid->ColWidths(0), y);
+    EXPECT_EQ(grid->FixedColSizingZone, 0);
     robot.MouseDown(grid->Handle(), grid->ColWidths(0), y);
     EXPECT_TRUE(grid->FixedColSizing);
     robot.MouseUp(grid->Handle(), c.upX, y);

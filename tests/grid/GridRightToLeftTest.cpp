@@ -192,7 +192,7 @@ TEST_F(GridDesignerTest, TheBoxSitsInTheBottomRightCornerWithItsChoices) {
 }
 
 TEST_F(GridDesignerTest, ItShowsTheVersionAndTheCurrentSettings) {
-  EXPECT_EQ(grid->GetVersionString(), "5.0.2.0");
+  EXPECT_EQ(grid->GetVersion(), "5.0.2.0");
   grid->Repaint();
   // The info-tooltip background inside its grey frame.
   EXPECT_EQ(WindowPixel(grid->Handle(), box.Left, box.Top + 10), COLORREF(ColorToRGB(clGray)));
