@@ -131,6 +131,7 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
 }
 
 TVivIzizEzuPager::~TVivIzizEzuPager() {
+  ReleaseKeyHook();
   for (int i = 0; i < FPages->Count(); ++i) GetDizPages(i)->FPager = nullptr;
   FPages->Clear();
   if (FToolBarStyler) FToolBarStyler->RemoveControl(this);
@@ -141,6 +142,7 @@ void TVivIzizEzuPager::Loaded() {
   TCustomControl::Loaded();
   UpdateCaptionButtons(true);
   UpdateHelpButton();
+  InstallKeyHook();
   FLoadedFlag = true;
   InitializeTabsSize();
   UpdateTabSizes();
@@ -162,6 +164,7 @@ void TVivIzizEzuPager::SetParent(TWinControl* AParent) {
 }
 
 void TVivIzizEzuPager::WndProc(TMessage& Message) {
+  if (InputMessage(Message)) return;
   switch (Message.Msg) {
     case WM_SIZE:
       TCustomControl::WndProc(Message);
@@ -189,6 +192,7 @@ void TVivIzizEzuPager::Resized() {
   InitializeScroller();
   UpdateCaptionButtons(false);
   UpdateHelpButton();
+  UpdateQATLayout();
 }
 
 void TVivIzizEzuPager::AlignControls(TControl* AControl, TRect& Rect) {
@@ -861,25 +865,7 @@ TRect TVivIzizEzuPager::GetTabGroupRect(int Group, bool& LeftShown, bool& RightS
   return r;
 }
 
-// ---- mouse ------------------------------------------------------------------------------
-void TVivIzizEzuPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft) return;
-  const int i = PTOnTab(X, Y);
-  if (i >= 0 && GetDizPages(i)->TabEnabled()) {
-    SetActivePageIndex(i);
-    if (OnTabClick) OnTabClick(this, i);
-  }
-}
-
-void TVivIzizEzuPager::MouseMove(TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseMove(Shift, X, Y);
-  const int i = PTOnTab(X, Y);
-  if (i != HotTab) {
-    HotTab = i;
-    Invalidate();
-  }
-}
+// The mouse, the keyboard and the key tips are in VivIzizEzuPagerInput.cpp.
 
 // ---- caption and help buttons -----------------------------------------------------------
 void TVivIzizEzuPager::SetCaptionButtons(TCaptionButtons Value) {
