@@ -14,6 +14,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TypInfo.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinMenu.h"
 #include "toolbar/VivIzizEzuDraw.h"
@@ -359,7 +360,11 @@ void TDizCustomQuickAccessToolBar::UpdateControlsVisiblity() {
     // Everything from the first control past the edge goes, even if a later one would fit.
     FArranging = true;
     if (!GetShowScrollButton()) SetShowScrollButton(true);
-    for (size_t i = FSequence.size(); i-- > k;) FHidden.insert(FHidden.begin(), FSequence[i]);
+    for (size_t i = FSequence.size(); i-- > k;) {
+      // A hidden control may move to the overflow panel: its freeing must still reach us.
+      FSequence[i]->FreeNotification(this);
+      FHidden.insert(FHidden.begin(), FSequence[i]);
+    }
     if (FCustomizeBtn && FCustomizeBtn->Visible() && FCustomizeBtn->Parent() == this) FCustomizeBtn->SetVisible(false);
   } else {
     if (FHidden.empty()) return;
@@ -533,7 +538,10 @@ void TDizCustomQuickAccessToolBar::SetImages(TCustomImageList* Value) {
   if (Value == FImages) return;
   if (FImages) {
     const int delta = Value ? Value->GetHeight() - FImages->GetHeight() : -FImages->GetHeight();
+    const bool sizing = FSizing;
+    FSizing = true;  // the pager sizes the bar again at its next layout, not now
     TCustomControl::SetBounds(Left(), Top(), Width(), Height() + delta);
+    FSizing = sizing;
   }
   FImages = Value;
   if (Value) Value->FreeNotification(this);
@@ -819,6 +827,11 @@ void TDizCustomQuickAccessToolBar::WndProc(TMessage& Message) {
       TCustomControl::WndProc(Message);
       auto* c = reinterpret_cast<TControl*>(Message.WParam);
       if (c == static_cast<TControl*>(FOverflowWindow) || c == static_cast<TControl*>(FOverflowPanel)) return;
+      if (!Message.LParam) {  // removed: forgotten at once (it may be going away)
+        Erase(FSequence, c);
+        Erase(FHidden, c);
+      }
+      if (ComponentState().Contains(csDestroying)) return;
       if (auto* b = dynamic_cast<TDizCustomToolBarButton*>(c)) b->SetInnerOffset(1);
       Relayout();
       return;
@@ -947,6 +960,17 @@ void TDizCustomQuickAccessToolBar::PaintPill(TCanvas* C) {
     Line(bc, L + t + 4, B, L + t + 4 + (R - L - 20), B);
   }
   C->Draw(0, 0, &bg);
+}
+
+}  // namespace VivIzizEzu
+
+namespace VivIzizEzu {
+
+void TDizQuickAccessToolBar::Publish(TClassBuilder<TDizQuickAccessToolBar>& P) {
+  using C = TDizQuickAccessToolBar;
+  P.Str("CustomizeHint", &C::CustomizeHint, &C::SetCustomizeHint)
+      .Bool("ShowCustomizeOption", &C::ShowCustomizeOption, &C::SetShowCustomizeOption, false)
+      .Event("OnCustomizeClick", &C::OnCustomizeClick);
 }
 
 }  // namespace VivIzizEzu

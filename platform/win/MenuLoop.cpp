@@ -618,7 +618,6 @@ int MenuBarItemFromPoint(HWND h, POINT screen) {
 }
 
 void MenuWindowGone(HWND h) {
-  SystemMenuWindowGone(h);
   for (TTracker* t = gTracker; t; t = t->Outer)
     if (t->Owner == h) t->Done = true;
   if (gHotWnd == h) {
