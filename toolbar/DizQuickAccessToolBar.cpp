@@ -39,6 +39,12 @@ void Erase(std::vector<T*>& L, const TControl* C) {
   L.erase(std::remove(L.begin(), L.end(), C), L.end());
 }
 
+// Forgets a component that is being freed: by then it is no longer a control to
+// dynamic_cast, so the listed controls are compared as components.
+void EraseComponent(std::vector<TControl*>& L, const TComponent* C) {
+  L.erase(std::remove_if(L.begin(), L.end(), [C](TControl* x) { return static_cast<TComponent*>(x) == C; }), L.end());
+}
+
 }  // namespace
 
 // ---- the vista button -------------------------------------------------------------------
@@ -200,10 +206,8 @@ void TDizCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperati
   if (AComponent == FOverflowWindow) FOverflowWindow = nullptr, FOverflowPanel = nullptr;
   if (AComponent == FOverflowPanel) FOverflowPanel = nullptr;
   if (AComponent == FDropDownPopupMenu) FDropDownPopupMenu = nullptr;
-  if (auto* c = dynamic_cast<TControl*>(AComponent)) {
-    Erase(FSequence, c);
-    Erase(FHidden, c);
-  }
+  EraseComponent(FSequence, AComponent);
+  EraseComponent(FHidden, AComponent);
   if (ComponentState().Contains(csDestroying)) return;
   if (AComponent == FImages || AComponent == FDisabledImages) {
     if (AComponent == FImages) FImages = nullptr;
@@ -829,7 +833,9 @@ void TDizCustomQuickAccessToolBar::WndProc(TMessage& Message) {
       if (c == static_cast<TControl*>(FOverflowWindow) || c == static_cast<TControl*>(FOverflowPanel)) return;
       if (!Message.LParam) {  // removed: forgotten at once (it may be going away)
         Erase(FSequence, c);
-        Erase(FHidden, c);
+        // ...unless the bar itself moves a hidden control into the overflow pop-up, where
+        // it stays hidden.
+        if (!FArranging) Erase(FHidden, c);
       }
       if (ComponentState().Contains(csDestroying)) return;
       if (auto* b = dynamic_cast<TDizCustomToolBarButton*>(c)) b->SetInnerOffset(1);

@@ -462,6 +462,7 @@ private:
   void TypeKeyTip(WORD Key);
   void MoveFormByCaption(int X, int Y);
   void ShowTabTip(int Index);
+  void RestartDblClickTimer();
   bool FExpanded = true;
   int FExpandedHeight = 0;
   int FClickCount = 0;

@@ -152,6 +152,16 @@ void TVivIzizEzuPager::SetExpanded(bool Value) {
   }
 }
 
+void TVivIzizEzuPager::RestartDblClickTimer() {
+  if (!FDblClickTimer) {
+    FDblClickTimer = new TTimer(this);
+    FDblClickTimer->SetInterval(600);
+    FDblClickTimer->SetOnTimer([this](TObject* s) { OnDblClickTimer(s); });
+  }
+  FDblClickTimer->SetEnabled(false);
+  FDblClickTimer->SetEnabled(true);
+}
+
 void TVivIzizEzuPager::OnDblClickTimer(TObject*) {
   if (FDblClickTimer) FDblClickTimer->SetEnabled(false);
   FClickCount = 0;
@@ -237,7 +247,11 @@ void TVivIzizEzuPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
     if (!ComponentState().Contains(csDesigning) && i < GetVivIzizEzuPageCount())
       GetDizPages(i)->StartGlow(TDizPage::gmClick, 20);
     Invalidate();
+    // The second click of a double click that changed the page must not count; past the
+    // double-click time the count starts again, else the next double click on this tab
+    // would only bring it back to 1.
     FClickCount = -1;
+    RestartDblClickTimer();
   } else {
     PressedTab = i;
     Invalidate();
@@ -288,13 +302,7 @@ void TVivIzizEzuPager::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
     const int i = PTOnTab(X, Y);
     if (i >= 0 && i == FActivePageIndex && !FPageChangedByPress && Button == mbLeft) {
       ++FClickCount;
-      if (!FDblClickTimer) {
-        FDblClickTimer = new TTimer(this);
-        FDblClickTimer->SetInterval(600);
-        FDblClickTimer->SetOnTimer([this](TObject* s) { OnDblClickTimer(s); });
-      }
-      FDblClickTimer->SetEnabled(false);
-      FDblClickTimer->SetEnabled(true);
+      RestartDblClickTimer();
     }
   } else if (Button == mbLeft) {
     const int g = PtOntTabGroup(X, Y);

@@ -187,7 +187,7 @@ TEST_F(QatTest, OverflowAndReturnKeepTheOrder) {
 
 // With hidden controls the overflow button takes the customize button's place, and the
 // pop-up lists the hidden controls and the customize button last.
-TEST_F(QatTest, DISABLED_OverflowPopupHoldsHiddenControlsAndTheCustomizeButton) {
+TEST_F(QatTest, OverflowPopupHoldsHiddenControlsAndTheCustomizeButton) {
   NewPager(2);
   NewQat();
   qat->SetShowCustomizeOption(true);
@@ -202,8 +202,19 @@ TEST_F(QatTest, DISABLED_OverflowPopupHoldsHiddenControlsAndTheCustomizeButton) 
   EXPECT_TRUE(qat->OverflowWindow()->Visible());
   ASSERT_EQ(size_t(qat->OverflowPanel()->ControlListCount()), hidden + 1);
   EXPECT_EQ(qat->OverflowPanel()->ListedControl(int(hidden)), qat->CustomizeButton());
+  EXPECT_EQ(qat->HiddenList().size(), hidden);  // still hidden while in the pop-up
   SavePng("lorm_qat_overflow_popup.png");
   qat->HideOverflowWindow();
+  // A control freed in the pop-up leaves the list; widening brings the others back and
+  // the customize button home.
+  delete qat->HiddenList().front();
+  EXPECT_EQ(qat->HiddenList().size(), hidden - 1);
+  pager->SetWidth(2000);
+  Relayout();
+  EXPECT_TRUE(qat->HiddenList().empty());
+  EXPECT_EQ(qat->SequenceList().size(), 19u);
+  EXPECT_EQ(qat->CustomizeButton()->Parent(), qat);
+  EXPECT_TRUE(qat->CustomizeButton()->Visible());
 }
 
 // FullSize takes the whole room with margins of 4, even when the controls need less.
@@ -303,8 +314,9 @@ class PagerInputTest : public QatTest {
 protected:
   void Pump() { Application->ProcessMessages(); }
   void Advance(int ms) {
-    for (int t = 0; t < ms; t += 10) {
-      scope.Backend().Advance(10);
+    // In steps of the key-tip timer's interval, the shortest that matters here.
+    for (int t = 0; t < ms; t += 50) {
+      scope.Backend().Advance(50);
       Pump();
     }
   }
@@ -332,7 +344,7 @@ TEST_F(PagerInputTest, GetDlgCodeWantsArrowsAndChars) {
 
 // Alt pressed and released shows the tab tips; held 700 ms shows them while still held;
 // F10 held shows them only after its release.
-TEST_F(PagerInputTest, DISABLED_AltAndF10EnterTheKeyTips) {
+TEST_F(PagerInputTest, AltAndF10EnterTheKeyTips) {
   TipPages();
   robot.PressKey(VK_MENU);
   Pump();
@@ -400,20 +412,25 @@ TEST_F(PagerInputTest, AFullTipShowsThePageToolBarTips) {
 
 // Two clicks on the active tab within 600 ms minimize; expanding restores the height, also
 // with the bar below; a double click on another tab only selects it.
-TEST_F(PagerInputTest, DISABLED_DoubleClickOnTheActiveTabMinimizes) {
+TEST_F(PagerInputTest, DoubleClickOnTheActiveTabMinimizes) {
   for (bool below : {false, true}) {
     SCOPED_TRACE(below);
     NewPager(2);
     NewQat();
+    pager->SetActivePageIndex(0);
     if (below) pager->SetShowQATBelow(true);
     const int h = pager->Height();
     int collapsed = 0;
     pager->OnCollaps = [&](TObject*) { ++collapsed; };
     const TRect t = pager->GetTabRect(0);
     const int x = (t.Left + t.Right) / 2, y = (t.Top + t.Bottom) / 2;
-    robot.Click(pager->Handle(), x, y);
-    Pump();
-    Advance(700);  // too slow: the count starts again
+    if (!below) {
+      robot.Click(pager->Handle(), x, y);
+      Pump();
+      robot.MoveTo(form->Handle(), 600, 280);  // the hover glow ends
+      Advance(700);                            // too slow: the count starts again
+      EXPECT_EQ(pager->ClickCount(), 0);
+    }
     robot.Click(pager->Handle(), x, y);
     Pump();
     EXPECT_TRUE(pager->Expanded());
@@ -431,6 +448,22 @@ TEST_F(PagerInputTest, DISABLED_DoubleClickOnTheActiveTabMinimizes) {
     EXPECT_TRUE(pager->Expanded());
     delete pager;
   }
+}
+
+// A click that changes the page does not count towards a double click, but only for the
+// double-click time: a later double click on that tab minimizes.
+TEST_F(PagerInputTest, AfterAPageChangeTheNextDoubleClickMinimizes) {
+  NewPager(2);
+  pager->SetActivePageIndex(0);
+  const TRect t = pager->GetTabRect(1);
+  const int x = (t.Left + t.Right) / 2, y = (t.Top + t.Bottom) / 2;
+  robot.Click(pager->Handle(), x, y);
+  Pump();
+  ASSERT_EQ(pager->GetActivePageIndex(), 1);
+  Advance(700);
+  robot.DoubleClick(pager->Handle(), x, y);
+  Pump();
+  EXPECT_FALSE(pager->Expanded());
 }
 
 // Ctrl+F1 toggles through the thread hook, once per key press even when the message is
