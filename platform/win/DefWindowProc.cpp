@@ -262,7 +262,7 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           if (lp == ' ' && HasWindowMenu(h)) {
             POINT at{0, 0};
             ClientToScreen(h, &at);
-            TrackSystemMenu(h, at);
+            TrackSystemMenu(h, at, true);
           } else {
             MenuKeyCommand(h, UINT(lp));
           }

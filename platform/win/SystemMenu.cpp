@@ -67,10 +67,11 @@ bool HasWindowMenu(HWND h) {
   return (h->Style & WS_SYSMENU) || (h->Style & WS_CAPTION) != WS_CAPTION;
 }
 
-void TrackSystemMenu(HWND h, POINT screen) {
+void TrackSystemMenu(HWND h, POINT screen, bool keyboard) {
   if (!HasWindowMenu(h) || MenuLoopOwner()) return;
   HMENU menu = GetSystemMenu(h, FALSE);
   if (!menu) return;
+  if (keyboard) SelectFirstOnNextPopup();
   const UINT cmd = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, h, nullptr));
   if (cmd && Valid(h)) {
     POINT at{};

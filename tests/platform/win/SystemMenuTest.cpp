@@ -87,14 +87,16 @@ TEST_F(SystemMenu, RevertDropsTheCopyAndStatesRefreshOnEveryAsk) {
   EXPECT_FALSE(IsMenu(again));
 }
 
-// Alt+Space opens the window menu; its Maximize maximizes the window.
-TEST_F(SystemMenu, DISABLED_AltSpaceOpensItAndMaximizeFillsTheScreen) {
+// Alt+Space opens the window menu with its first item highlighted, as a keyboard-opened
+// menu is; its Maximize maximizes the window.
+TEST_F(SystemMenu, AltSpaceOpensItAndMaximizeFillsTheScreen) {
   HWND h = Window();
   SetFocus(h);
   Pump();
-  bool open = false;
+  bool open = false, first = false;
   Step([&] {
     open = GetMenuLoopOwner() == h;
+    first = (GetMenuState(GetSystemMenu(h, FALSE), 0, MF_BYPOSITION) & MF_HILITE) != 0;
     for (int i = 0; i < 4; ++i) Key(VK_DOWN);  // Move, Size, Minimize, Maximize
     Key(VK_RETURN);
   });
@@ -103,6 +105,7 @@ TEST_F(SystemMenu, DISABLED_AltSpaceOpensItAndMaximizeFillsTheScreen) {
   InputKey(VK_MENU, false);
   Pump();
   EXPECT_TRUE(open);
+  EXPECT_TRUE(first);
   EXPECT_TRUE(IsZoomed(h));
   ASSERT_FALSE(Commands.empty());
   EXPECT_EQ(Commands.back(), UINT(SC_MAXIMIZE));
@@ -113,9 +116,10 @@ TEST_F(SystemMenu, RightClickInTheCaptionOpensIt) {
   HWND h = Window();
   Pump();
   RECT item{};
-  bool open = false;
+  bool open = false, none = false;
   Step([&] {
     open = GetMenuLoopOwner() == h;
+    none = (GetMenuState(GetSystemMenu(h, FALSE), 0, MF_BYPOSITION) & MF_HILITE) == 0;
     GetMenuItemRect(nullptr, GetSystemMenu(h, FALSE), 0, &item);
     Key(VK_ESCAPE);
   });
@@ -124,6 +128,7 @@ TEST_F(SystemMenu, RightClickInTheCaptionOpensIt) {
   InputMouseButton(TInputButton::Right, false, caption);
   Pump();
   EXPECT_TRUE(open);
+  EXPECT_TRUE(none);  // opened by the mouse: nothing highlighted
   EXPECT_EQ(item.left / 4, caption.x / 4);  // the menu opens where the pointer is
   open = false;
   InputMouseButton(TInputButton::Right, true, POINT{200, 200});
