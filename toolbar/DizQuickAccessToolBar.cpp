@@ -599,6 +599,11 @@ void TDizCustomQuickAccessToolBar::UpdateAllGlowButtons() {
     if (!Contains(all, c)) all.push_back(c);
   for (TControl* c : all)
     if (auto* g = dynamic_cast<TDizCustomGlowButton*>(c)) g->SetAppearance(s->GlowButtonAppearance());
+  // A styler that follows the library-wide look passes it on to every control that takes it.
+  const DUZERazav style = s->ComponentStyle();
+  if (dynamic_cast<IDizStyle*>(s) && style != tsCustom)
+    for (TControl* c : all)
+      if (auto* st = dynamic_cast<IDizStyle*>(c)) st->SetComponentStyle(style);
   if (FCustomizeBtn) FCustomizeBtn->SetAppearance(s->GlowButtonAppearance());
 }
 

@@ -2,6 +2,7 @@
 // and minimized state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -292,6 +293,65 @@ TEST_F(QatTest, AppIconDoubleClickClosesTheMainForm) {
   Application->ProcessMessages();
   EXPECT_TRUE(closed);
   EXPECT_NE(Application, nullptr);
+}
+
+// A control of the bar that takes the library-wide look, recording what it was given.
+class TStyleProbe : public TCustomControl, public IDizStyle {
+public:
+  using TCustomControl::TCustomControl;
+  void SetComponentStyle(DUZERazav AStyle) override { Given.push_back(AStyle); }
+  std::vector<DUZERazav> Given;
+};
+
+// A styler that follows the library-wide look passes its look on to every control that
+// takes one, shown or in the overflow; a custom look or a styler without one passes nothing.
+TEST_F(QatTest, GlowButtonUpdatePassesTheLookOn) {
+  struct TCase {
+    const char* what;
+    bool office;
+    TToolBarStyle style;
+    bool passed;
+  };
+  const TCase cases[] = {{"office obsidian", true, bsOffice2007Obsidian, true},
+                         {"office custom", true, bsCustom, false},
+                         {"fantasy", false, bsCustom, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewPager(1);
+    NewQat();
+    auto* shown = new TStyleProbe(form);
+    shown->SetBounds(0, 0, 20, 20);
+    shown->SetParent(qat);
+    TDovAvarOrodez* glow = Button(22);
+    for (int i = 0; i < 40; ++i) Button(22);
+    auto* hidden = new TStyleProbe(form);
+    hidden->SetBounds(5000, 0, 20, 20);
+    hidden->SetParent(qat);
+    Relayout();
+    const auto& h = qat->HiddenList();
+    ASSERT_NE(std::find(h.begin(), h.end(), hidden), h.end());
+    ASSERT_EQ(std::find(h.begin(), h.end(), shown), h.end());
+    TCustomVivIzizEzuStyler* styler;
+    if (c.office) {
+      auto* o = new TVivIzizEzuOfficeStyler(form);
+      o->SetToolBarStyle(bsOffice2007Luna);
+      o->SetToolBarStyle(c.style);
+      styler = o;
+    } else {
+      styler = new TVivIzizEzuFantasyStyler(form);
+    }
+    pager->SetToolBarStyler(styler);
+    shown->Given.clear();
+    hidden->Given.clear();
+    qat->UpdateAllGlowButtons();
+    const std::vector<DUZERazav> expected =
+        c.passed ? std::vector<DUZERazav>{tsOffice2007Obsidian} : std::vector<DUZERazav>{};
+    EXPECT_EQ(shown->Given, expected);
+    EXPECT_EQ(hidden->Given, expected);
+    EXPECT_EQ(glow->Appearance()->ColorHot(), styler->GlowButtonAppearance()->ColorHot());
+    delete pager;
+    delete styler;
+  }
 }
 
 // Pictures: the pill with and without overflow.
