@@ -14,6 +14,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Messages.h"
+#include "platform/win/WinResource.h"
 #include "toolbar/DizQuickAccessToolBar.h"
 #include "toolbar/VivIzizEzuOption.h"
 #include "toolbar/VivIzizEzuPager.h"
@@ -29,6 +30,7 @@ protected:
     Application->Restart();
     Application->CreateForm(form);
     form->SetBounds(0, 0, 700, 300);
+    form->SetClientWidth(704);  // room for a 700-pixel pager, no scroll bar
     form->Show();
   }
   ~QatTest() override {
@@ -64,13 +66,14 @@ protected:
     qat->UpdateControlsVisiblity();
     qat->UpdateControlsPos(false);
   }
-  void SavePng(const std::string& name) {
+  // The form, or the whole screen (for pop-ups, which are windows of their own).
+  void SavePng(const std::string& name, bool screen = false) {
     Application->ProcessMessages();
     const char* keep = std::getenv("LORM_KEEP_PNG");
     const std::filesystem::path dir =
         keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
     const auto png = dir / name;
-    EXPECT_TRUE(SaveWindowPng(form->Handle(), png.string()));
+    EXPECT_TRUE(screen ? SaveScreenPng(png.string()) : SaveWindowPng(form->Handle(), png.string()));
     if (!keep) std::filesystem::remove(png);
   }
   THeadlessScope scope;
@@ -204,7 +207,7 @@ TEST_F(QatTest, OverflowPopupHoldsHiddenControlsAndTheCustomizeButton) {
   ASSERT_EQ(size_t(qat->OverflowPanel()->ControlListCount()), hidden + 1);
   EXPECT_EQ(qat->OverflowPanel()->ListedControl(int(hidden)), qat->CustomizeButton());
   EXPECT_EQ(qat->HiddenList().size(), hidden);  // still hidden while in the pop-up
-  SavePng("lorm_qat_overflow_popup.png");
+  SavePng("lorm_qat_overflow_popup.png", true);
   qat->HideOverflowWindow();
   // A control freed in the pop-up leaves the list; widening brings the others back and
   // the customize button home.
@@ -280,9 +283,11 @@ TEST_F(QatTest, AppIconDoubleClickClosesTheMainForm) {
   NewPager(1);
   pager->SetWin7ScenicRibbon(true);
   NewQat();
+  Application->Icon()->SetHandle(CopyIcon(LoadIcon(nullptr, IDI_INFORMATION)));
   qat->UpdateAppIcon();
   ASSERT_TRUE(qat->AppIconButton());
   EXPECT_TRUE(qat->AppIconButton()->Visible());
+  EXPECT_FALSE(qat->AppIconButton()->Picture()->GetEmpty());
   EXPECT_EQ(qat->AppIconButton()->Left(), 0);
   EXPECT_EQ(qat->AppIconButton()->Top(), 5);
   SavePng("lorm_qat_win7_icon.png");
@@ -293,6 +298,7 @@ TEST_F(QatTest, AppIconDoubleClickClosesTheMainForm) {
   Application->ProcessMessages();
   EXPECT_TRUE(closed);
   EXPECT_NE(Application, nullptr);
+  Application->Icon()->SetHandle(nullptr);
 }
 
 // A control of the bar that takes the library-wide look, recording what it was given.
@@ -464,7 +470,7 @@ TEST_F(PagerInputTest, AFullTipShowsThePageToolBarTips) {
   g->SetShortCutHint("S");
   g->SetParent(bar);
   pager->ShowShortCutHintOfAllPages();
-  SavePng("lorm_qat_key_tips.png");
+  SavePng("lorm_qat_key_tips.png", true);
   SendMessage(pager->Handle(), WM_KEYDOWN, 'N', 0);
   EXPECT_EQ(pager->GetActivePageIndex(), 2);
   EXPECT_TRUE(page->KeyTipMode());
