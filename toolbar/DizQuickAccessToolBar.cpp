@@ -1,6 +1,7 @@
 #include "toolbar/DizQuickAccessToolBar.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "foundation/DizGDIP.h"
 #include "foundation/DizStyleIF.h"
@@ -44,6 +45,9 @@ void Erase(std::vector<T*>& L, const TControl* C) {
 void EraseComponent(std::vector<TControl*>& L, const TComponent* C) {
   L.erase(std::remove_if(L.begin(), L.end(), [C](TControl* x) { return static_cast<TComponent*>(x) == C; }), L.end());
 }
+
+// The hidden list as a set, for membership tests over many controls.
+std::unordered_set<const TControl*> SetOf(const std::vector<TControl*>& L) { return {L.begin(), L.end()}; }
 
 }  // namespace
 
@@ -276,9 +280,10 @@ TRect TDizCustomQuickAccessToolBar::GetCustomizeBtnRect() const {
 int TDizCustomQuickAccessToolBar::MaxWidth() const {
   const bool designing = ComponentState().Contains(csDesigning);
   int w = 0;
+  const auto hidden = SetOf(FHidden);
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
-    if ((c->Visible() || designing) && !IsSpecial(c) && !IsHidden(c)) w += c->Width();
+    if ((c->Visible() || designing) && !IsSpecial(c) && !hidden.count(c)) w += c->Width();
   }
   for (TControl* c : FHidden)
     if (!IsSpecial(c)) w += c->Width();
@@ -297,19 +302,32 @@ int TDizCustomQuickAccessToolBar::TotalCtrlsWidth() const {
 void TDizCustomQuickAccessToolBar::GetSequentialControlList(std::vector<TControl*>* List) const {
   if (!List) return;
   const bool designing = ComponentState().Contains(csDesigning);
+  const auto hidden = SetOf(FHidden);
+  std::vector<TControl*> added;
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
-    if (!(c->Visible() || designing) || IsSpecial(c) || dynamic_cast<TAppIconGlowButton*>(c) || IsHidden(c)) continue;
+    if (!(c->Visible() || designing) || IsSpecial(c) || dynamic_cast<TAppIconGlowButton*>(c) || hidden.count(c)) continue;
+    added.push_back(c);
+  }
+  // Each goes before the first listed control whose Left is greater: into an empty list
+  // that is a stable sort by Left.
+  if (List->empty()) {
+    std::stable_sort(added.begin(), added.end(), [](TControl* a, TControl* b) { return a->Left() < b->Left(); });
+    *List = std::move(added);
+    return;
+  }
+  for (TControl* c : added) {
     auto at = std::find_if(List->begin(), List->end(), [c](TControl* o) { return o->Left() > c->Left(); });
     List->insert(at, c);
   }
 }
 
 void TDizCustomQuickAccessToolBar::UpdateHidedControlList() {
-  for (int i = int(FHidden.size()) - 1; i >= 0; --i) {
-    TControl* c = FHidden[size_t(i)];
-    if (c->Parent() != this && !(FOverflowPanel && c->Parent() == FOverflowPanel)) FHidden.erase(FHidden.begin() + i);
-  }
+  FHidden.erase(std::remove_if(FHidden.begin(), FHidden.end(),
+                               [this](TControl* c) {
+                                 return c->Parent() != this && !(FOverflowPanel && c->Parent() == FOverflowPanel);
+                               }),
+                FHidden.end());
 }
 
 void TDizCustomQuickAccessToolBar::UpdateControlList() {
@@ -337,8 +355,9 @@ void TDizCustomQuickAccessToolBar::UpdateControlsPos(bool Resize) {
   int x = IsWin7() && !FFullSize ? L.Left + 15 : L.Left;
   const int h = L.Bottom - L.Top;
   FArranging = true;
+  const auto hidden = SetOf(FHidden);
   for (TControl* c : FSequence) {
-    const int top = IsHidden(c) ? -c->Height() - 2 : L.Top + (h - c->Height()) / 2;
+    const int top = hidden.count(c) ? -c->Height() - 2 : L.Top + (h - c->Height()) / 2;
     c->SetBounds(x, top, c->Width(), c->Height());
     x += c->Width();
   }
@@ -364,11 +383,10 @@ void TDizCustomQuickAccessToolBar::UpdateControlsVisiblity() {
     // Everything from the first control past the edge goes, even if a later one would fit.
     FArranging = true;
     if (!GetShowScrollButton()) SetShowScrollButton(true);
-    for (size_t i = FSequence.size(); i-- > k;) {
-      // A hidden control may move to the overflow panel: its freeing must still reach us.
-      FSequence[i]->FreeNotification(this);
-      FHidden.insert(FHidden.begin(), FSequence[i]);
-    }
+    // A hidden control may move to the overflow panel: its freeing must still reach us.
+    for (size_t i = k; i < FSequence.size(); ++i) FSequence[i]->FreeNotification(this);
+    // In their order, before those hidden already.
+    FHidden.insert(FHidden.begin(), FSequence.begin() + std::ptrdiff_t(k), FSequence.end());
     if (FCustomizeBtn && FCustomizeBtn->Visible() && FCustomizeBtn->Parent() == this) FCustomizeBtn->SetVisible(false);
   } else {
     if (FHidden.empty()) return;
@@ -379,9 +397,11 @@ void TDizCustomQuickAccessToolBar::UpdateControlsVisiblity() {
       room = L.Right - x;
     }
     FArranging = true;
-    const size_t n = FHidden.size();
-    for (size_t i = 0; i < n && room > 0 && !FHidden.empty(); ++i) {
-      TControl* c = FHidden.front();
+    // Back one at a time in their order while each fits whole; the first that does not
+    // stops the return.
+    size_t back = 0;
+    while (back < FHidden.size() && room > 0) {
+      TControl* c = FHidden[back];
       if (room < c->Width()) break;
       if (c->Parent() != this) {
         c->SetParent(this);
@@ -389,8 +409,9 @@ void TDizCustomQuickAccessToolBar::UpdateControlsVisiblity() {
         x += c->Width();
       }
       room -= c->Width();
-      FHidden.erase(FHidden.begin());
+      ++back;
     }
+    FHidden.erase(FHidden.begin(), FHidden.begin() + std::ptrdiff_t(std::min(back, FHidden.size())));
     if (FHidden.empty()) {
       if (GetShowScrollButton()) SetShowScrollButton(false);
       if (FShowCustomizeOption && (!FCustomizeBtn || FCustomizeBtn->Parent() != this || !FCustomizeBtn->Visible())) {

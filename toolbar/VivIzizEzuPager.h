@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "menus/DovAvarOrodez.h"
@@ -474,7 +475,7 @@ private:
   int FAltElapsed = 0;
   HWND FRememberedFocus = nullptr;
   std::vector<TShortCutHintWindow*> FHintWindows;
-  std::vector<std::pair<TDizPage*, TShortCutHintWindow*>> FTabTips;
+  std::unordered_map<TDizPage*, TShortCutHintWindow*> FTabTips;  // each page's tab tip
   bool FOwnsHook = false;
 
 public:

@@ -350,10 +350,8 @@ void TVivIzizEzuPager::DestroyShortCutHintWin(TShortCutHintWindow* Window) {
 
 TShortCutHintWindow* TVivIzizEzuPager::TabTipWindow(int Index) const {
   if (Index < 0 || Index >= GetVivIzizEzuPageCount()) return nullptr;
-  TDizPage* p = GetDizPages(Index);
-  for (const auto& t : FTabTips)
-    if (t.first == p) return t.second;
-  return nullptr;
+  const auto it = FTabTips.find(GetDizPages(Index));
+  return it == FTabTips.end() ? nullptr : it->second;
 }
 
 void TVivIzizEzuPager::ShowTabTip(int Index) {
@@ -362,7 +360,7 @@ void TVivIzizEzuPager::ShowTabTip(int Index) {
   TShortCutHintWindow* w = TabTipWindow(Index);
   if (!w) {
     w = CreateShortCutHintWin();
-    FTabTips.emplace_back(page, w);
+    FTabTips[page] = w;
   }
   w->SetCaption(page->ShortCutHint);
   TCanvas* c = w->Canvas();
