@@ -5,7 +5,8 @@ Runs e2e_ribbon under its own Xvfb (with openbox when installed, and bare) and p
 a user does with xdotool: dragging the ribbon's caption strip moves the window by as much
 as the pointer went (xwininfo: with openbox the window manager moves it, bare the
 program's own loop does); then Alt pressed and released brings up the tab tips and typing
-"h", "b" selects the second page.
+"h", "b" selects the second page; the window menu, opened by a right click in the caption
+(and, bare, by Alt+Space), maximizes the window to the screen.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xwininfo).
 """
@@ -58,7 +59,30 @@ def run_session(args, env, display, name):
             fail("%s: typing h, b did not select the second page:\n%s" % (name, "\n".join(read_log(log))))
         if not wait_for_line(log, lambda l: l == "keytips off", 5, proc):
             fail("%s: the key tips stayed after a full tip:\n%s" % (name, "\n".join(read_log(log))))
-        print("%s: passed (moved from %s to %s)" % (name, before[:2], after[:2]), flush=True)
+        # The window menu: a right click in the caption opens it at the pointer (nothing
+        # highlighted: Restore, Move, Size, Minimize, Maximize); bare, Alt+Space opens it
+        # with Restore highlighted (openbox keeps Alt+Space for its own menu). Its Maximize
+        # makes the window fill the screen.
+        wait_quiet(log, proc)
+        cx, cy = caption_point(log)
+        if name == "bare":
+            xdo(display, "mousemove", str(cx), str(cy + 40))
+            xdo(display, "key", "alt+space")
+            downs = 4
+        else:
+            xdo(display, "mousemove", str(cx), str(cy), "click", "3")
+            downs = 5
+        time.sleep(0.5)
+        xdo(display, *(["key", "Down"] * downs))
+        time.sleep(0.2)
+        xdo(display, "key", "Return")
+        screen = (0, 0, 1024, 768)
+        g = wait_geometry(env, win, screen)
+        if g[2] < screen[2] or g[1] > 30:
+            fail("%s: the window menu's Maximize left the window at %s (the screen is %s)\n%s" %
+                 (name, g, screen[2:], "\n".join(read_log(log))))
+        print("%s: passed (moved from %s to %s; maximized to %s)" % (name, before[:2], after[:2], g),
+              flush=True)
     finally:
         if proc is not None and proc.poll() is None:
             proc.terminate()
