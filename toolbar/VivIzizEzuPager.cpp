@@ -138,6 +138,7 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
 TVivIzizEzuPager::~TVivIzizEzuPager() {
   DestroyFloatingRibbon();
   ForgetPagerMDIWatch(this);
+  ReleaseKeyHook();
   for (int i = 0; i < FPages->Count(); ++i) GetDizPages(i)->FPager = nullptr;
   FPages->Clear();
   if (FToolBarStyler) FToolBarStyler->RemoveControl(this);
@@ -148,6 +149,7 @@ void TVivIzizEzuPager::Loaded() {
   TCustomControl::Loaded();
   UpdateCaptionButtons(true);
   UpdateHelpButton();
+  InstallKeyHook();
   FLoadedFlag = true;
   InitializeTabsSize();
   UpdateTabSizes();
@@ -173,6 +175,7 @@ void TVivIzizEzuPager::SetParent(TWinControl* AParent) {
 }
 
 void TVivIzizEzuPager::WndProc(TMessage& Message) {
+  if (InputMessage(Message)) return;
   switch (Message.Msg) {
     case CM_DESIGNHITTEST: {
       // In the designer a left press on a tab reaches the pager, so a tab can be chosen.
@@ -217,6 +220,7 @@ void TVivIzizEzuPager::Resized() {
   InitializeScroller();
   UpdateCaptionButtons(false);
   UpdateHelpButton();
+  UpdateQATLayout();
 }
 
 void TVivIzizEzuPager::AlignControls(TControl* AControl, TRect& Rect) {
@@ -891,25 +895,7 @@ TRect TVivIzizEzuPager::GetTabGroupRect(int Group, bool& LeftShown, bool& RightS
   return r;
 }
 
-// ---- mouse ------------------------------------------------------------------------------
-void TVivIzizEzuPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft) return;
-  const int i = PTOnTab(X, Y);
-  if (i >= 0 && GetDizPages(i)->TabEnabled()) {
-    SetActivePageIndex(i);
-    if (OnTabClick) OnTabClick(this, i);
-  }
-}
-
-void TVivIzizEzuPager::MouseMove(TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseMove(Shift, X, Y);
-  const int i = PTOnTab(X, Y);
-  if (i != HotTab) {
-    HotTab = i;
-    Invalidate();
-  }
-}
+// The mouse, the keyboard and the key tips are in VivIzizEzuPagerInput.cpp.
 
 // ---- caption and help buttons -----------------------------------------------------------
 void TVivIzizEzuPager::SetCaptionButtons(TCaptionButtons Value) {

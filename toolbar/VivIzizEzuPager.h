@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "menus/DovAvarOrodez.h"
 #include "platform/vcl/Component.h"
@@ -17,6 +19,7 @@ namespace VivIzizEzu {
 
 class TVivIzizEzuPager;
 class TDizPage;
+class TDizCustomQuickAccessToolBar;
 
 class TDizPageCaption : public TPersistent {
   LORM_CLASS(TDizPageCaption, TPersistent)
@@ -423,6 +426,72 @@ public:
   TNotifyEvent OnChange, OnCloseButtonClick, OnMinButtonClick, OnMaxButtonClick, OnHelpClick;
   TTabChangingEvent OnChanging;
   std::function<void(TObject*, int)> OnTabClick;
+
+  // ---- quick-access tool bar, minimizing, mouse, keyboard and key tips
+  // (VivIzizEzuPagerInput.cpp) ----
+  TRect MaxQATRect() const;
+  TDizCustomQuickAccessToolBar* QuickAccessToolBar() const;
+  int GetQATHeight() const { return FCaption->Height() - 2; }
+  bool GetShowQATBelow() const;
+  void SetShowQATBelow(bool Value);
+  void UpdateQATVisibility();
+  bool Expanded() const { return FExpanded; }
+  void SetExpanded(bool Value);
+  void Collaps() { SetExpanded(false); }
+  void Expand() { SetExpanded(true); }
+  void OnDblClickTimer(TObject* Sender);
+  int ClickCount() const { return FClickCount; }
+  TTimer* DblClickTimer() const { return FDblClickTimer; }
+  bool HidePagesOnDblClick = true;
+  bool ShowTabHint = false;
+  int HintTab = -1;
+  TNotifyEvent OnExpand, OnCollaps, OnMouseLeave;
+  std::function<void(TObject*, int)> OnTabDblClick, OnTabGroupClick;
+  static constexpr int SHORTCUT_DELAY = 700;
+  // Ctrl+F1 from the thread's message hook (only messages taken from the queue).
+  void HandleKey(WORD Key);
+  void ShowShortCutHintOfAllPages();
+  void HideShortCutHintOfAllPages(bool AlsoToolBars);
+  void ShowShortCutHint() { ShowShortCutHintOfAllPages(); }
+  void HideShortCutHint() { HideShortCutHintOfAllPages(true); }
+  void OnShortCutTime(TObject* Sender);
+  TShortCutHintWindow* CreateShortCutHintWin();
+  void DestroyShortCutHintWin(TShortCutHintWindow* Window);
+  bool IsMyChild(HWND Handle) const;
+  void ReturnFocus();
+  bool KeyTipMode() const { return FKeyTipMode; }
+  const std::string& TypedTipText() const { return FTypedTip; }
+  TShortCutHintWindow* TabTipWindow(int Index) const;
+  TTimer* ShortCutTimer() const { return FShortCutTimer; }
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+  bool InputMessage(TMessage& Message);
+  void InstallKeyHook();
+  void ReleaseKeyHook();
+  void UpdateQATLayout();
+  void FadeOutHotTab();
+  void EnterKeyTips();
+  void TypeKeyTip(WORD Key);
+  void MoveFormByCaption(int X, int Y);
+  void ShowTabTip(int Index);
+  void RestartDblClickTimer();
+  bool FExpanded = true;
+  int FExpandedHeight = 0;
+  int FClickCount = 0;
+  bool FPageChangedByPress = false;
+  TTimer* FDblClickTimer = nullptr;
+  bool FKeyTipMode = false, FAltPending = false, FAltDown = false;
+  std::string FTypedTip;
+  TTimer* FShortCutTimer = nullptr;
+  int FAltElapsed = 0;
+  HWND FRememberedFocus = nullptr;
+  std::vector<TShortCutHintWindow*> FHintWindows;
+  std::unordered_map<TDizPage*, TShortCutHintWindow*> FTabTips;  // each page's tab tip
+  bool FOwnsHook = false;
+
+public:
+  // ---- end of the input block ----
 
   // Painting.
   void DrawCaption(TCanvas* C);

@@ -21,6 +21,7 @@
 void SdlSetWindowShape(SDL_Window* window, const int* boxes, int count);
 std::string SdlDesktopWindowId(SDL_Window* window);
 bool SdlWindowManagerPresent(SDL_Window* window);  // SdlWindowManager.cpp
+bool SdlWindowManagerMoveResize(SDL_Window* window, int direction, int x, int y, int button);
 // SdlClipboard.cpp
 TXClipboard* SdlClipboardOpen(SDL_Window* window);
 void SdlClipboardClose(TXClipboard* c);
@@ -615,6 +616,24 @@ bool TSdlBackend::CaptionPressed(HWND h, POINT screen) {
   FCaptionPressAt = now;
   FCaptionPressPoint = screen;
   return false;
+}
+
+bool TSdlBackend::MoveSizeByWindowManager(HWND h, UINT command, POINT screen) {
+  SDL_Window* window = WindowOf(h);
+  if (!window || !WindowManagerPresent(window)) return false;
+  const bool sizing = (command & 0xFFF0) == SC_SIZE;
+  const int edge = int(command & 0x0F);
+  // A press that is still held drags; a command from the window menu moves or sizes by
+  // the keyboard (and the pointer), as the manager offers it.
+  const bool held = GetAsyncKeyState(VK_LBUTTON) < 0;
+  int direction = sizing ? 9 : 10;
+  if (held && !sizing) direction = 8;
+  if (held && sizing && edge >= WMSZ_LEFT && edge <= WMSZ_BOTTOMRIGHT) {
+    static const int kEdge[] = {0, 7, 3, 1, 0, 2, 5, 6, 4};  // WMSZ_ order -> the convention's
+    direction = kEdge[edge];
+  }
+  if (!held) GetCursorPos(&screen);
+  return SdlWindowManagerMoveResize(window, direction, screen.x, screen.y, held ? 1 : 0);
 }
 
 bool TSdlBackend::WindowManagerPresent(SDL_Window* window) {

@@ -80,6 +80,8 @@ public:
   // presses on captions and borders are not handed to SDL's window-manager drag but reach
   // the window system, whose moving and sizing loops move the window.
   bool WindowManagerPresent(SDL_Window* window);
+  // SC_MOVE / SC_SIZE of a window on a display with a window manager: handed to it.
+  bool MoveSizeByWindowManager(HWND h, UINT command, POINT screen) override;
 
 private:
   struct TMapped {

@@ -20,6 +20,9 @@ struct TWmXlib {
                            unsigned long*, unsigned char**) = nullptr;
   int (*Free)(void*) = nullptr;
   Window (*RootWindowOf)(Display*) = nullptr;
+  int (*UngrabPointer)(Display*, Time) = nullptr;
+  Status (*SendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
+  int (*Flush)(Display*) = nullptr;
 
   bool Load() {
     Lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
@@ -28,7 +31,10 @@ struct TWmXlib {
     GetWindowProperty = reinterpret_cast<decltype(GetWindowProperty)>(dlsym(Lib, "XGetWindowProperty"));
     Free = reinterpret_cast<decltype(Free)>(dlsym(Lib, "XFree"));
     RootWindowOf = reinterpret_cast<decltype(RootWindowOf)>(dlsym(Lib, "XDefaultRootWindow"));
-    return InternAtom && GetWindowProperty && Free && RootWindowOf;
+    UngrabPointer = reinterpret_cast<decltype(UngrabPointer)>(dlsym(Lib, "XUngrabPointer"));
+    SendEvent = reinterpret_cast<decltype(SendEvent)>(dlsym(Lib, "XSendEvent"));
+    Flush = reinterpret_cast<decltype(Flush)>(dlsym(Lib, "XFlush"));
+    return InternAtom && GetWindowProperty && Free && RootWindowOf && UngrabPointer && SendEvent && Flush;
   }
   ~TWmXlib() {
     if (Lib) dlclose(Lib);
@@ -64,4 +70,31 @@ bool SdlWindowManagerPresent(SDL_Window* window) {
   Atom check = x.InternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
   Window named = x.WindowProperty(d, x.RootWindowOf(d), check);
   return named != 0 && x.WindowProperty(d, named, check) == named;
+}
+
+// Asks the window manager to move or resize `window` (_NET_WM_MOVERESIZE with the
+// convention's direction: 0-7 the edges, 8 a move by the pointer, 9 and 10 by the keyboard)
+// from the root point (x, y) with the pointer button held (0: none). The pointer grab the
+// press gave us is released first, so that the manager can take the pointer. False off X11.
+bool SdlWindowManagerMoveResize(SDL_Window* window, int direction, int x, int y, int button) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  TWmXlib xl;
+  if (!xl.Load()) return false;
+  Display* d = info.info.x11.display;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = info.info.x11.window;
+  e.xclient.message_type = xl.InternAtom(d, "_NET_WM_MOVERESIZE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = x;
+  e.xclient.data.l[1] = y;
+  e.xclient.data.l[2] = direction;
+  e.xclient.data.l[3] = button;
+  e.xclient.data.l[4] = 1;  // a normal application
+  xl.UngrabPointer(d, CurrentTime);
+  xl.SendEvent(d, xl.RootWindowOf(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  xl.Flush(d);
+  return true;
 }

@@ -1238,6 +1238,14 @@ void TWinControl::WndProc(TMessage& Message) {
         if (auto* popup = dynamic_cast<TPopupMenu*>(c->PopupMenu()); popup && popup->IsShortCut(Message)) return;
       if (TCustomForm* form = GetParentForm(this); form && form->IsShortCut(Message)) return;
       if (Perform(CM_CHILDKEY, Message.WParam, LPARAM(this)) != 0) return;
+      // A system key (Alt, F10, Alt with another key) is always a dialog key of the form:
+      // a control may take it before the window's menu.
+      if (Message.Msg == CN_SYSKEYDOWN) {
+        TCustomForm* form = GetParentForm(this);
+        if (form && form->Perform(CM_DIALOGKEY, Message.WParam, Message.LParam) != 0) return;
+        Message.Result = 0;
+        return;
+      }
       UINT mask = 0;
       switch (Message.WParam) {
         case VK_TAB: mask = DLGC_WANTTAB; break;

@@ -42,6 +42,10 @@ public:
   virtual void TopLevelIconChanged(HWND) {}  // WM_SETICON on a top-level window
   virtual void ClipboardChanged() {}
   virtual void Beep(UINT) {}
+  // WM_SYSCOMMAND SC_MOVE or SC_SIZE (edge in the low bits) of a top-level window: a display
+  // back end may hand the move or resize to the desktop's window manager, answering true;
+  // otherwise the window system's own moving and sizing loops run.
+  virtual bool MoveSizeByWindowManager(HWND, UINT /*command*/, POINT /*screen*/) { return false; }
 
   // Whether the file dialogs may ask the desktop's own file chooser (the XDG desktop
   // portal on the session bus) before showing the layer's dialog. A display back end

@@ -260,9 +260,27 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(h, SW_RESTORE); break;
-        case SC_KEYMENU: MenuKeyCommand(h, UINT(lp)); break;
+        case SC_KEYMENU:
+          // Alt+Space: the window menu, under the caption's left end.
+          if (lp == ' ' && HasWindowMenu(h)) {
+            POINT at{0, 0};
+            ClientToScreen(h, &at);
+            TrackSystemMenu(h, at, true);
+          } else {
+            MenuKeyCommand(h, UINT(lp));
+          }
+          break;
         case SC_MOUSEMENU: MenuBarMouseDown(h, LParamToPoint(lp)); break;
-        case SC_MOVE: case SC_SIZE: SizeMoveLoop(h, UINT(wp), LParamToPoint(lp)); break;
+        case SC_MOVE:
+        case SC_SIZE:
+          // A window manager moves and sizes the windows it frames; without one, our loops do.
+          if (IsTopLevel(h) && CurrentBackend().MoveSizeByWindowManager(h, UINT(wp), LParamToPoint(lp))) {
+            if (GetCapture()) ReleaseCapture();
+            ForgetMouseButtons();
+            break;
+          }
+          SizeMoveLoop(h, UINT(wp), LParamToPoint(lp));
+          break;
         default: break;
       }
       return 0;
@@ -285,6 +303,17 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       SendMessage(h, WM_CONTEXTMENU, WPARAM(h), lp);
       return 0;
     case WM_CONTEXTMENU:
+      // A right click in a top-level window's caption: its window menu at the pointer.
+      if (!h->Parent && lp != LPARAM(-1) && HasWindowMenu(h)) {
+        const POINT at = LParamToPoint(lp);
+        const LRESULT hit = SendMessage(h, WM_NCHITTEST, 0, lp);
+        if (hit == HTCAPTION || hit == HTSYSMENU) {
+          TrackSystemMenu(h, at);
+          return 0;
+        }
+      }
+      if (h->Parent) return SendMessage(h->Parent, msg, wp, lp);
+      return 0;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
       if (h->Parent) return SendMessage(h->Parent, msg, wp, lp);

@@ -368,6 +368,14 @@ void WindowGone(HWND h) {
   if (s.LastClickWnd == h) s.LastClickWnd = nullptr;
 }
 
+void ForgetMouseButtons() {
+  auto& s = S();
+  for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) {
+    SetKey(s.Keys, vk, false);
+    SetKey(s.AsyncKeys, vk, false);
+  }
+}
+
 void ResetInput() {
   auto& s = S();
   s.Focus = s.Active = s.Capture = nullptr;

@@ -61,6 +61,15 @@ int MenuBarHot(HWND h);
 bool MenuNoAccel(HWND h);
 // A window is going away: a menu loop it owns ends, the bar state is forgotten.
 void MenuWindowGone(HWND h);
+// The window menu (SystemMenu.cpp): whether a window offers it, opening it at a screen
+// point (the chosen command goes to the window as WM_SYSCOMMAND), forgetting a window's.
+bool HasWindowMenu(HWND h);
+// From the keyboard (Alt+Space) its first item is highlighted.
+void TrackSystemMenu(HWND h, POINT screen, bool keyboard = false);
+// The next TrackPopupMenu opens with its first item highlighted.
+void SelectFirstOnNextPopup();
+void SystemMenuWindowGone(HWND h);
+void ResetSystemMenus();
 // Frees every menu (ResetWindowSystem).
 void ResetMenus();
 void ResetMenuLoopState();

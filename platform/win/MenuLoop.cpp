@@ -51,6 +51,7 @@ TTracker* gTracker = nullptr;
 HWND gHotWnd = nullptr;  // bar hot tracking outside the loop
 int gHotIndex = -1;
 bool gAltAlone = false;
+bool gSelectFirstNext = false;  // the next pop-up opens from the keyboard
 
 bool Notify(const TTracker& t) { return !(t.Flags & TPM_NONOTIFY); }
 
@@ -592,7 +593,10 @@ void ResetMenuLoopState() {
   gHotWnd = nullptr;
   gHotIndex = -1;
   gAltAlone = false;
+  gSelectFirstNext = false;
 }
+
+void SelectFirstOnNextPopup() { gSelectFirstNext = true; }
 
 HWND MenuLoopOwner() { return gTracker ? gTracker->Owner : nullptr; }
 
@@ -715,6 +719,8 @@ bool MenuAltKeyUp(HWND h, UINT msg, WPARAM vk) {
 }  // namespace winsys
 
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params) {
+  const bool selectFirst = gSelectFirstNext;
+  gSelectFirstNext = false;
   if (!ValidMenu(menu) || !IsWindow(owner)) return FALSE;
   if (gTracker && !(flags & TPM_RECURSE)) return FALSE;
   TTracker t;
@@ -748,6 +754,11 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
       }
       return POINT{std::max(0, px), std::max(0, py)};
     });
+    // Opened from the keyboard: its first item is highlighted, as a menu bar's drop-down.
+    if (shown && selectFirst) {
+      const int first = NextSelectable(menu, -1, 1);
+      if (first >= 0) SelectItem(t, 0, first, false);
+    }
     if (shown) RunLoop(t);
   }
   if (!t.Chosen) return (flags & TPM_RETURNCMD) ? 0 : TRUE;

@@ -128,6 +128,7 @@ bool ValidMenu(HMENU m) { return m && LiveMenus().count(m) && m->Magic == 0x554E
 
 void ResetMenus() {
   ResetMenuLoopState();
+  ResetSystemMenus();
   std::vector<HMENU> all(LiveMenus().begin(), LiveMenus().end());
   for (HMENU m : all) {
     if (!LiveMenus().count(m)) continue;

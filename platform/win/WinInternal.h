@@ -537,6 +537,8 @@ void WindowHidden(HWND h);   // activation moves away from a window being hidden
 void ActivateTopLevel(HWND h, bool byMouse);
 void DeactivateIfActive(HWND h);
 void ResetInput();
+// The buttons count as up: a press handed to the window manager ends where we never see it.
+void ForgetMouseButtons();
 void ResetQueue();
 void ResetPainting();
 void ResetClipboard();

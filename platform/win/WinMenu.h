@@ -145,6 +145,10 @@ int MenuItemFromPoint(HWND hwnd, HMENU menu, POINT screenPoint);
 // without TPM_RECURSE.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params);
+// The window menu of a top-level window (Restore, Move, Size, Minimize, Maximize, Close,
+// their ids the SC_ commands), made on first use and enabled by the window's state each
+// time it is asked for. revert: the window's copy is dropped and nullptr returned.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // Ends the menu loop that runs (no command).
 BOOL EndMenu();
 // The menu loop in progress (tests and diagnostics): its owner, nullptr when none.

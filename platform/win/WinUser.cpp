@@ -602,6 +602,7 @@ static void DestroyTree(HWND h, bool top) {
   for (HWND c : children)
     if (Valid(c) && !c->Destroying) DestroyTree(c, false);
   SendMessage(h, WM_NCDESTROY, 0, 0);
+  SystemMenuWindowGone(h);
   WindowGone(h);
   KillTimersFor(h);
   RemoveMessagesFor(h);

@@ -637,18 +637,23 @@ TEST_F(DockPanelTest, DockedToolBarsFollowThePanelsPersistence) {
   EXPECT_EQ(bar->Persistence()->Key(), "layout.ini");
   EXPECT_EQ(bar->Persistence()->Section(), "UnDockedVivIzizEzus");
   EXPECT_FALSE(bar->Persistence()->Enabled());
+  // An enabled panel saves its layout when it goes: into the temporary directory, not
+  // wherever the tests run.
+  const std::string other = (std::filesystem::temp_directory_path() / "lorm_dock_other.ini").string();
   panel->Persistence()->SetEnabled(true);
-  panel->Persistence()->SetKey("other.ini");
+  panel->Persistence()->SetKey(other);
   EXPECT_TRUE(bar->Persistence()->Enabled());
-  EXPECT_EQ(bar->Persistence()->Key(), "other.ini");
+  EXPECT_EQ(bar->Persistence()->Key(), other);
   // Assigning copies without a change notice.
   TPersistence copy(nullptr);
   int changes = 0;
   copy.OnChange = [&](TObject*) { ++changes; };
   copy.Assign(panel->Persistence());
   EXPECT_EQ(changes, 0);
-  EXPECT_EQ(copy.Key(), "other.ini");
+  EXPECT_EQ(copy.Key(), other);
   EXPECT_EQ(copy.Section(), "Dock");
+  panel->Persistence()->SetEnabled(false);
+  std::filesystem::remove(other);
 }
 
 TEST_F(DockPanelTest, LoadingRestoresTheSavedRows) {

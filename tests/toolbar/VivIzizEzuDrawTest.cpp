@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,12 +34,16 @@ protected:
     c->FillRect(TRect{0, 0, w, h});
   }
   TColor At(int x, int y) { return c->GetPixel(x, y) & 0xFFFFFF; }
-  // Saved enlarged Scale times, so that single pixels can be seen.
+  // Saved enlarged Scale times, so that single pixels can be seen; kept only where
+  // LORM_KEEP_PNG points (a directory ending in '/'), never in the working directory.
   void Save(const std::string& name, int Scale = 1) {
     TBitmap big(bmp->GetWidth() * Scale, bmp->GetHeight() * Scale);
     big.Canvas()->StretchDraw({0, 0, big.GetWidth(), big.GetHeight()}, bmp.get());
     const TByteBuffer png = EncodePng(big.ToRawImage());
-    if (FILE* f = std::fopen(("toolbar_" + name).c_str(), "wb")) {
+    const char* keep = std::getenv("LORM_KEEP_PNG");
+    if (!keep) return;
+    const std::string path = (std::filesystem::path(keep).parent_path() / ("toolbar_" + name)).string();
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
       std::fwrite(png.data(), 1, png.size(), f);
       std::fclose(f);
     }

@@ -1,0 +1,102 @@
+// The ribbon's quick-access tool bar with n controls, its pager narrowed until nearly all
+// of them go into the overflow and widened until all come back; and key tips over a pager
+// of n tabs: the tips shown, then the last tab's tip typed (every tip is hidden or kept on
+// each letter). Per control / per tab; bench/ratios.py compares the sizes.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/backend/Headless.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Messages.h"
+#include "toolbar/DizQuickAccessToolBar.h"
+#include "toolbar/VivIzizEzuPager.h"
+
+namespace {
+
+using namespace VivIzizEzu;
+
+class TQatBenchBox : public TGraphicControl {
+public:
+  explicit TQatBenchBox(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 4, 20); }
+};
+
+TVivIzizEzuPager* NewPager(TForm* form, int width) {
+  auto* pager = new TVivIzizEzuPager(form);
+  pager->SetParent(form);
+  pager->SetAlign(alNone);
+  pager->SetBounds(0, 0, width, 149);
+  pager->Loaded();
+  return pager;
+}
+
+void BM_QuickAccessToolBarOverflow(benchmark::State& state) {
+  const int n = int(state.range(0));
+  THeadlessScope scope;
+  Application->Restart();
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetBounds(0, 0, 4 * n + 600, 300);
+  form->Show();
+  TVivIzizEzuPager* pager = NewPager(form, 4 * n + 500);
+  pager->AddDizPage("Page");
+  auto* qat = new TDizQuickAccessToolBar(form);
+  qat->SetParent(pager);
+  qat->Loaded();
+  qat->BeginUpdate();
+  for (int i = 0; i < n; ++i) {
+    auto* b = new TQatBenchBox(form);
+    b->SetLeft(1000 + i);
+    b->SetParent(qat);
+  }
+  qat->EndUpdate();
+  const int full = pager->Width();
+  for (auto _ : state) {
+    pager->SetWidth(200);
+    pager->SetWidth(full);
+    benchmark::DoNotOptimize(qat->HiddenList().size());
+  }
+  if (!qat->HiddenList().empty()) state.SkipWithError("controls stayed hidden");
+  state.SetItemsProcessed(state.iterations() * n);
+  Application->Restart();
+}
+BENCHMARK(BM_QuickAccessToolBarOverflow)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Tips "TAAA", "TAAB", ...: none is the start of another, so only the last letter decides.
+std::string Tip(int i) {
+  return std::string("T") + char('A' + i / 100 % 10) + char('A' + i / 10 % 10) + char('A' + i % 10);
+}
+
+void BM_KeyTipTyping(benchmark::State& state) {
+  const int n = int(state.range(0));
+  THeadlessScope scope;
+  Application->Restart();
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetBounds(0, 0, 700, 300);
+  form->Show();
+  TVivIzizEzuPager* pager = NewPager(form, 600);
+  for (int i = 0; i < n; ++i) {
+    pager->AddDizPage("T" + std::to_string(i));
+    pager->GetDizPages(i)->ShortCutHint = Tip(i);
+  }
+  pager->SetActivePageIndex(0);
+  // The tip windows are made on the first showing; the loop measures the typing.
+  pager->ShowShortCutHintOfAllPages();
+  pager->HideShortCutHintOfAllPages(true);
+  const std::string last = Tip(n - 1);
+  for (auto _ : state) {
+    pager->ShowShortCutHintOfAllPages();
+    for (char ch : last) SendMessage(pager->Handle(), WM_KEYDOWN, WPARAM(ch), 0);
+    if (pager->GetActivePageIndex() != n - 1) {
+      state.SkipWithError("the typed tip did not select its tab");
+      break;
+    }
+    pager->SetActivePageIndex(0);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  Application->Restart();
+}
+BENCHMARK(BM_KeyTipTyping)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""End-to-end test of the ribbon on the display back end.
+
+Runs e2e_ribbon under its own Xvfb (with openbox when installed, and bare) and plays what
+a user does with xdotool: dragging the ribbon's caption strip moves the window by as much
+as the pointer went (xwininfo: with openbox the window manager moves it, bare the
+program's own loop does); then Alt pressed and released brings up the tab tips and typing
+"h", "b" selects the second page; the window menu, opened by a right click in the caption
+(and, bare, by Alt+Space), maximizes the window to the screen.
+
+Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xwininfo).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from run_e2e import (SKIP, drag_steps, fail, lsan_env, read_log, start_form, start_xvfb,  # noqa: E402
+                     wait_for_line, wait_geometry, wait_quiet, window_geometry, xdo)
+
+
+def caption_point(log):
+    at = [l.split() for l in read_log(log) if l.startswith("at caption ")]
+    return int(at[-1][2]), int(at[-1][3])
+
+
+def run_session(args, env, display, name):
+    proc = None
+    try:
+        proc, log, win = start_form(args, env, name, "60,90")
+        wait_quiet(log, proc)
+        before = window_geometry(env, win)
+        cx, cy = caption_point(log)
+        by = (40, 25)
+        xdo(display, *drag_steps(cx, cy, by))
+        want = (before[0] + by[0], before[1] + by[1], before[2], before[3])
+        after = wait_geometry(env, win, want)
+        if after != want:
+            fail("%s: dragging the ribbon caption by %s moved the window from %s to %s (expected %s)\n%s" %
+                 (name, by, before, after, want, "\n".join(read_log(log))))
+        wait_quiet(log, proc)
+
+        # The key tips: Alt alone, then the letters of the second tab's tip.
+        cx, cy = caption_point(log)
+        xdo(display, "mousemove", str(cx), str(cy + 40))
+        xdo(display, "key", "alt")
+        if not wait_for_line(log, lambda l: l == "keytips on", 5, proc):
+            fail("%s: Alt did not bring up the key tips:\n%s" % (name, "\n".join(read_log(log))))
+        if args.xtool:
+            subprocess.run([args.xtool, "shot", os.path.join(args.out, name + "-keytips.png")], env=env,
+                           capture_output=True, timeout=30)
+        xdo(display, "key", "h")
+        time.sleep(0.2)
+        xdo(display, "key", "b")
+        if not wait_for_line(log, lambda l: l == "page 1", 5, proc):
+            fail("%s: typing h, b did not select the second page:\n%s" % (name, "\n".join(read_log(log))))
+        if not wait_for_line(log, lambda l: l == "keytips off", 5, proc):
+            fail("%s: the key tips stayed after a full tip:\n%s" % (name, "\n".join(read_log(log))))
+        # The window menu: a right click in the caption opens it at the pointer (nothing
+        # highlighted: Restore, Move, Size, Minimize, Maximize); bare, Alt+Space opens it
+        # with Restore highlighted (openbox keeps Alt+Space for its own menu). Its Maximize
+        # makes the window fill the screen.
+        wait_quiet(log, proc)
+        cx, cy = caption_point(log)
+        if name == "bare":
+            xdo(display, "mousemove", str(cx), str(cy + 40))
+            xdo(display, "key", "alt+space")
+            downs = 4
+        else:
+            xdo(display, "mousemove", str(cx), str(cy), "click", "3")
+            downs = 5
+        time.sleep(0.5)
+        xdo(display, *(["key", "Down"] * downs))
+        time.sleep(0.2)
+        xdo(display, "key", "Return")
+        screen = (0, 0, 1024, 768)
+        g = wait_geometry(env, win, screen)
+        if g[2] < screen[2] or g[1] > 30:
+            fail("%s: the window menu's Maximize left the window at %s (the screen is %s)\n%s" %
+                 (name, g, screen[2:], "\n".join(read_log(log))))
+        print("%s: passed (moved from %s to %s; maximized to %s)" % (name, before[:2], after[:2], g),
+              flush=True)
+    finally:
+        if proc is not None and proc.poll() is None:
+            proc.terminate()
+            try:
+                proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--xtool")
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+    for tool in ("Xvfb", "xdotool", "xwininfo"):
+        if not shutil.which(tool):
+            print("SKIPPED: %s is not installed" % tool, flush=True)
+            sys.exit(SKIP)
+    os.makedirs(args.out, exist_ok=True)
+    modes = [("bare", None)]
+    if shutil.which("openbox"):
+        modes.insert(0, ("openbox", "openbox"))
+    for name, wm in modes:
+        xvfb, display = start_xvfb(args.out)
+        manager = None
+        try:
+            env = lsan_env(dict(os.environ, DISPLAY=display), args.out)
+            if wm:
+                manager = subprocess.Popen([wm], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                time.sleep(1.0)
+            run_session(args, env, display, name)
+        finally:
+            if manager:
+                manager.kill()
+            xvfb.kill()
+            xvfb.wait()
+    print("PASSED", flush=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,620 @@
+// The quick-access tool bar on a ribbon pager, and the pager's mouse, keyboard, key tips
+// and minimized state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/DizGDIP.h"
+#include "platform/backend/Headless.h"
+#include "platform/backend/Robot.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Messages.h"
+#include "platform/win/WinResource.h"
+#include "toolbar/DizQuickAccessToolBar.h"
+#include "toolbar/VivIzizEzuOption.h"
+#include "toolbar/VivIzizEzuPager.h"
+#include "toolbar/VivIzizEzuStylers.h"
+
+namespace {
+
+using namespace VivIzizEzu;
+
+class QatTest : public ::testing::Test {
+protected:
+  QatTest() {
+    Application->Restart();
+    Application->CreateForm(form);
+    form->SetBounds(0, 0, 700, 300);
+    form->SetClientWidth(704);  // room for a 700-pixel pager, no scroll bar
+    form->Show();
+  }
+  ~QatTest() override {
+    SetWin7(false);
+    Application->Restart();
+  }
+  TVivIzizEzuPager* NewPager(int pages = 0, int width = 700) {
+    pager = new TVivIzizEzuPager(form);
+    pager->SetParent(form);
+    pager->SetAlign(alNone);
+    pager->SetBounds(0, 0, width, 149);
+    pager->Loaded();
+    for (int i = 0; i < pages; ++i) pager->AddDizPage("Page" + std::to_string(i + 1));
+    return pager;
+  }
+  TDizQuickAccessToolBar* NewQat() {
+    qat = new TDizQuickAccessToolBar(form);
+    qat->SetParent(pager);
+    qat->Loaded();
+    return qat;
+  }
+  TDovAvarOrodez* Button(int width, const std::string& tip = "") {
+    auto* g = new TDovAvarOrodez(form);
+    g->SetBounds(1000, 0, width, 20);
+    g->SetShortCutHint(tip);
+    g->SetParent(qat);
+    return g;
+  }
+  void Relayout() {
+    qat->UpdateControlList();
+    qat->UpdateSize();
+    qat->UpdateControlsPos(false);
+    qat->UpdateControlsVisiblity();
+    qat->UpdateControlsPos(false);
+  }
+  // The form, or the whole screen (for pop-ups, which are windows of their own).
+  void SavePng(const std::string& name, bool screen = false) {
+    Application->ProcessMessages();
+    const char* keep = std::getenv("LORM_KEEP_PNG");
+    const std::filesystem::path dir =
+        keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
+    const auto png = dir / name;
+    EXPECT_TRUE(screen ? SaveScreenPng(png.string()) : SaveWindowPng(form->Handle(), png.string()));
+    if (!keep) std::filesystem::remove(png);
+  }
+  THeadlessScope scope;
+  TForm* form = nullptr;
+  TVivIzizEzuPager* pager = nullptr;
+  TDizQuickAccessToolBar* qat = nullptr;
+  TRobot robot;
+};
+
+// The room the pager grants: from x 54 (the tab start margin less 6), 5 with the Windows 7
+// look, in the caption's last strip of QAT height; none without a bar.
+TEST_F(QatTest, MaxQATRectStartsAfterTheAppButton) {
+  NewPager(3);
+  EXPECT_EQ(pager->MaxQATRect(), TRect(-1, -1, -1, -1));
+  NewQat();
+  for (bool win7 : {false, true}) {
+    SCOPED_TRACE(win7);
+    SetWin7(win7);
+    const TRect r = pager->MaxQATRect();
+    EXPECT_EQ(r.Left, win7 ? 5 : 54);
+    EXPECT_EQ(r.Bottom - r.Top, pager->GetQATHeight());
+    EXPECT_EQ(pager->GetQATHeight(), pager->Caption()->Height() - 2);
+  }
+}
+
+// A tab group that starts past the second tab limits the room, never below 60 pixels.
+TEST_F(QatTest, ATabGroupLimitsTheRoomToNoLessThan60) {
+  NewPager(6);
+  NewQat();
+  TTabGroupItem* g = pager->TabGroups()->Add();
+  g->SetTabIndexStart(2);
+  g->SetTabIndexEnd(3);
+  pager->UpdateTabSizes();
+  bool l, r;
+  const TRect gr = pager->GetTabGroupRect(0, l, r);
+  const TRect room = pager->MaxQATRect();
+  ASSERT_GT(gr.Left, 0);
+  EXPECT_EQ(room.Right, std::max(gr.Left, room.Left + 60));
+  EXPECT_GE(room.Width(), 60);
+}
+
+// Only a ribbon pager may hold the bar; nil is allowed.
+TEST_F(QatTest, ANonPagerParentIsInvalid) {
+  NewPager();
+  auto* q = new TDizQuickAccessToolBar(form);
+  try {
+    q->SetParent(form);
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Invalid Parent");
+  }
+  EXPECT_EQ(q->Parent(), nullptr);
+  q->SetParent(pager);
+  EXPECT_NO_THROW(q->SetParent(nullptr));
+}
+
+// With nothing hidden the customize button sits at W - 14 (W - 24 with Windows 7).
+TEST_F(QatTest, CustomizeButtonAtTheRightEnd) {
+  for (bool win7 : {false, true}) {
+    SCOPED_TRACE(win7);
+    NewPager(2);
+    pager->SetWin7ScenicRibbon(win7);
+    NewQat();
+    Button(22);
+    Button(22);
+    qat->SetShowCustomizeOption(true);
+    Relayout();
+    ASSERT_TRUE(qat->CustomizeButton());
+    EXPECT_TRUE(qat->CustomizeButton()->Visible());
+    EXPECT_EQ(qat->CustomizeButton()->Width(), 14);
+    EXPECT_EQ(qat->CustomizeButton()->Left(), qat->Width() - (win7 ? 24 : 14));
+    EXPECT_TRUE(qat->HiddenList().empty());
+    delete pager;
+  }
+}
+
+// Overflow hides every control from the first one past the layout edge, even when a later,
+// narrower one would fit; widening gives them back one at a time, each when it fits whole.
+TEST_F(QatTest, OverflowAndReturnKeepTheOrder) {
+  NewPager(2, 700);
+  NewQat();
+  TDovAvarOrodez* fill = Button(2000);
+  Relayout();
+  const TRect L = qat->GetMyClientRect();
+  const int room = L.Right - L.Left;
+  delete fill;
+  // Added in one batch, so that one pass lays them out.
+  qat->BeginUpdate();
+  fill = Button(room - 5);
+  fill->SetLeft(0);
+  TDovAvarOrodez* wide = Button(30);
+  TDovAvarOrodez* narrow = Button(4);
+  qat->EndUpdate();
+  qat->UpdateControlsPos(false);
+  EXPECT_EQ(qat->HiddenList(), (std::vector<TControl*>{wide, narrow}));
+  EXPECT_TRUE(qat->GetShowScrollButton());
+  EXPECT_LT(narrow->Top(), 0);  // out of sight above the bar
+
+  struct TStep {
+    int grow;
+    std::vector<TControl*> hidden;
+  };
+  const TStep steps[] = {{20, {wide, narrow}}, {8, {narrow}}, {1, {}}};
+  int width = 700;
+  for (const TStep& s : steps) {
+    width += s.grow;
+    SCOPED_TRACE(width);
+    pager->SetWidth(width);
+    Relayout();
+    EXPECT_EQ(qat->HiddenList(), s.hidden);
+  }
+  EXPECT_FALSE(qat->GetShowScrollButton());
+  EXPECT_EQ(qat->SequenceList(), (std::vector<TControl*>{fill, wide, narrow}));
+}
+
+// With hidden controls the overflow button takes the customize button's place, and the
+// pop-up lists the hidden controls and the customize button last.
+TEST_F(QatTest, OverflowPopupHoldsHiddenControlsAndTheCustomizeButton) {
+  NewPager(2);
+  NewQat();
+  qat->SetShowCustomizeOption(true);
+  for (int i = 0; i < 20; ++i) Button(40);
+  Relayout();
+  ASSERT_FALSE(qat->HiddenList().empty());
+  EXPECT_FALSE(qat->CustomizeButton()->Visible());
+  EXPECT_EQ(qat->ScrollButton()->Left(), qat->GetCustomizeBtnRect().Left);
+  const size_t hidden = qat->HiddenList().size();
+  qat->ShowOverflowWindow(0, 0, false);
+  ASSERT_TRUE(qat->OverflowWindow());
+  EXPECT_TRUE(qat->OverflowWindow()->Visible());
+  ASSERT_EQ(size_t(qat->OverflowPanel()->ControlListCount()), hidden + 1);
+  EXPECT_EQ(qat->OverflowPanel()->ListedControl(int(hidden)), qat->CustomizeButton());
+  EXPECT_EQ(qat->HiddenList().size(), hidden);  // still hidden while in the pop-up
+  SavePng("lorm_qat_overflow_popup.png", true);
+  qat->HideOverflowWindow();
+  // A control freed in the pop-up leaves the list; widening brings the others back and
+  // the customize button home.
+  delete qat->HiddenList().front();
+  EXPECT_EQ(qat->HiddenList().size(), hidden - 1);
+  pager->SetWidth(2000);
+  Relayout();
+  EXPECT_TRUE(qat->HiddenList().empty());
+  EXPECT_EQ(qat->SequenceList().size(), 19u);
+  EXPECT_EQ(qat->CustomizeButton()->Parent(), qat);
+  EXPECT_TRUE(qat->CustomizeButton()->Visible());
+}
+
+// FullSize takes the whole room with margins of 4, even when the controls need less.
+TEST_F(QatTest, FullSizeTakesTheWholeRoom) {
+  NewPager(2);
+  NewQat();
+  Button(22);
+  const int before = pager->Height();
+  pager->SetShowQATBelow(true);
+  EXPECT_TRUE(pager->GetShowQATBelow());
+  EXPECT_EQ(pager->Height(), before + pager->GetQATHeight());
+  EXPECT_EQ(qat->GetLeftMargin(), 4);
+  EXPECT_EQ(qat->GetRightMargin(), 4);
+  EXPECT_EQ(qat->Left(), 2);
+  EXPECT_EQ(qat->Width(), pager->ClientWidth() - 4);
+  EXPECT_EQ(qat->Top(), pager->ClientHeight() - pager->GetQATHeight());
+  SavePng("lorm_qat_strip_below.png");
+}
+
+// Images from none to 16 px leaves the height; 16 to 24 px makes the bar 8 px taller.
+TEST_F(QatTest, ImagesChangeTheHeightByTheirDifference) {
+  NewPager(1);
+  NewQat();
+  TCustomImageList i16(form), i24(form);
+  i16.SetHeight(16);
+  i24.SetHeight(24);
+  const int h = qat->Height();
+  qat->SetImages(&i16);
+  EXPECT_EQ(qat->Height(), h);
+  qat->SetImages(&i24);
+  EXPECT_EQ(qat->Height(), h + 8);
+  qat->SetImages(nullptr);
+  EXPECT_EQ(qat->Height(), h - 16);
+}
+
+// Key tips: the start of two hints counts 2 and answers false; a full hint of a disabled
+// button answers true without clicking.
+TEST_F(QatTest, HasShortCutCountsPartialMatches) {
+  NewPager(1);
+  NewQat();
+  TDovAvarOrodez* a = Button(22, "AB");
+  TDovAvarOrodez* b = Button(22, "ac");
+  Button(22, "Z");
+  Relayout();
+  int clicks = 0;
+  a->OnClick = [&](TObject*) { ++clicks; };
+  b->OnClick = [&](TObject*) { ++clicks; };
+  int count = 0;
+  EXPECT_FALSE(qat->HasShortCut("a", count));
+  EXPECT_EQ(count, 2);
+  b->SetEnabled(false);
+  count = 0;
+  EXPECT_TRUE(qat->HasShortCut("AC", count));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(qat->HasShortCut("ab", count));
+  EXPECT_EQ(clicks, 1);
+}
+
+// A double click on the application icon closes the main form through its message queue;
+// the application object lives on.
+TEST_F(QatTest, AppIconDoubleClickClosesTheMainForm) {
+  NewPager(1);
+  pager->SetWin7ScenicRibbon(true);
+  NewQat();
+  Application->Icon()->SetHandle(CopyIcon(LoadIcon(nullptr, IDI_INFORMATION)));
+  qat->UpdateAppIcon();
+  ASSERT_TRUE(qat->AppIconButton());
+  EXPECT_TRUE(qat->AppIconButton()->Visible());
+  EXPECT_FALSE(qat->AppIconButton()->Picture()->GetEmpty());
+  EXPECT_EQ(qat->AppIconButton()->Left(), 0);
+  EXPECT_EQ(qat->AppIconButton()->Top(), 5);
+  SavePng("lorm_qat_win7_icon.png");
+  bool closed = false;
+  form->OnClose = [&](TObject*, TCloseAction&) { closed = true; };
+  qat->AppButtonDblClick(qat->AppIconButton());
+  EXPECT_FALSE(closed);  // posted, not sent
+  Application->ProcessMessages();
+  EXPECT_TRUE(closed);
+  EXPECT_NE(Application, nullptr);
+  Application->Icon()->SetHandle(nullptr);
+}
+
+// A control of the bar that takes the library-wide look, recording what it was given.
+class TStyleProbe : public TCustomControl, public IDizStyle {
+public:
+  using TCustomControl::TCustomControl;
+  void SetComponentStyle(DUZERazav AStyle) override { Given.push_back(AStyle); }
+  std::vector<DUZERazav> Given;
+};
+
+// A styler that follows the library-wide look passes its look on to every control that
+// takes one, shown or in the overflow; a custom look or a styler without one passes nothing.
+TEST_F(QatTest, GlowButtonUpdatePassesTheLookOn) {
+  struct TCase {
+    const char* what;
+    bool office;
+    TToolBarStyle style;
+    bool passed;
+  };
+  const TCase cases[] = {{"office obsidian", true, bsOffice2007Obsidian, true},
+                         {"office custom", true, bsCustom, false},
+                         {"fantasy", false, bsCustom, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewPager(1);
+    NewQat();
+    auto* shown = new TStyleProbe(form);
+    shown->SetBounds(0, 0, 20, 20);
+    shown->SetParent(qat);
+    TDovAvarOrodez* glow = Button(22);
+    for (int i = 0; i < 40; ++i) Button(22);
+    auto* hidden = new TStyleProbe(form);
+    hidden->SetBounds(5000, 0, 20, 20);
+    hidden->SetParent(qat);
+    Relayout();
+    const auto& h = qat->HiddenList();
+    ASSERT_NE(std::find(h.begin(), h.end(), hidden), h.end());
+    ASSERT_EQ(std::find(h.begin(), h.end(), shown), h.end());
+    TCustomVivIzizEzuStyler* styler;
+    if (c.office) {
+      auto* o = new TVivIzizEzuOfficeStyler(form);
+      o->SetToolBarStyle(bsOffice2007Luna);
+      o->SetToolBarStyle(c.style);
+      styler = o;
+    } else {
+      styler = new TVivIzizEzuFantasyStyler(form);
+    }
+    pager->SetToolBarStyler(styler);
+    shown->Given.clear();
+    hidden->Given.clear();
+    qat->UpdateAllGlowButtons();
+    const std::vector<DUZERazav> expected =
+        c.passed ? std::vector<DUZERazav>{tsOffice2007Obsidian} : std::vector<DUZERazav>{};
+    EXPECT_EQ(shown->Given, expected);
+    EXPECT_EQ(hidden->Given, expected);
+    EXPECT_EQ(glow->Appearance()->ColorHot(), styler->GlowButtonAppearance()->ColorHot());
+    delete pager;
+    delete styler;
+  }
+}
+
+// Pictures: the pill with and without overflow.
+TEST_F(QatTest, PillPictures) {
+  NewPager(3);
+  NewQat();
+  qat->SetShowCustomizeOption(true);
+  Button(22);
+  Button(22);
+  Relayout();
+  SavePng("lorm_qat_pill.png");
+  for (int i = 0; i < 20; ++i) Button(22);
+  Relayout();
+  EXPECT_TRUE(qat->GetShowScrollButton());
+  SavePng("lorm_qat_pill_overflow.png");
+}
+
+// ---- the pager's input ------------------------------------------------------------------
+class PagerInputTest : public QatTest {
+protected:
+  void Pump() { Application->ProcessMessages(); }
+  void Advance(int ms) {
+    // In steps of the key-tip timer's interval, the shortest that matters here.
+    for (int t = 0; t < ms; t += 50) {
+      scope.Backend().Advance(50);
+      Pump();
+    }
+  }
+  int Beeps() const { return const_cast<THeadlessScope&>(scope).Backend().Beeps(); }
+  void TipPages() {
+    NewPager(3);
+    pager->GetDizPages(0)->ShortCutHint = "HA";
+    pager->GetDizPages(1)->ShortCutHint = "HB";
+    pager->GetDizPages(2)->ShortCutHint = "N";
+    pager->SetActivePageIndex(0);
+    form->SetFocusedControl(pager);
+    pager->SetFocus();
+    Pump();
+  }
+  bool TipShown(int i) const {
+    TShortCutHintWindow* w = pager->TabTipWindow(i);
+    return w && w->Visible();
+  }
+};
+
+TEST_F(PagerInputTest, GetDlgCodeWantsArrowsAndChars) {
+  NewPager(1);
+  EXPECT_EQ(SendMessage(pager->Handle(), WM_GETDLGCODE, 0, 0), 129);
+}
+
+// Alt pressed and released shows the tab tips; held 700 ms shows them while still held;
+// F10 held shows them only after its release.
+TEST_F(PagerInputTest, AltAndF10EnterTheKeyTips) {
+  TipPages();
+  robot.PressKey(VK_MENU);
+  Pump();
+  Advance(60);
+  EXPECT_TRUE(pager->KeyTipMode());
+  EXPECT_TRUE(TipShown(0) && TipShown(2));
+  pager->HideShortCutHintOfAllPages(true);
+
+  robot.KeyDown(VK_MENU);
+  Pump();
+  Advance(400);
+  EXPECT_FALSE(pager->KeyTipMode());
+  Advance(400);
+  EXPECT_TRUE(pager->KeyTipMode());
+  robot.KeyUp(VK_MENU);
+  Pump();
+  pager->HideShortCutHintOfAllPages(true);
+  pager->SetFocus();
+
+  robot.KeyDown(VK_F10);
+  Pump();
+  Advance(900);
+  EXPECT_FALSE(pager->KeyTipMode());
+  robot.KeyUp(VK_F10);
+  Pump();
+  Advance(60);
+  EXPECT_TRUE(pager->KeyTipMode());
+}
+
+// The first letter of a two-letter tip keeps its matches without a beep; a letter no tip
+// starts with beeps; a full tip selects its page.
+TEST_F(PagerInputTest, TypingTipsNarrowsAndSelects) {
+  TipPages();
+  pager->ShowShortCutHintOfAllPages();
+  const int beeps = Beeps();
+  SendMessage(pager->Handle(), WM_KEYDOWN, 'H', 0);
+  EXPECT_EQ(Beeps(), beeps);
+  EXPECT_TRUE(TipShown(0));
+  EXPECT_TRUE(TipShown(1));
+  EXPECT_FALSE(TipShown(2));
+  SendMessage(pager->Handle(), WM_KEYDOWN, 'B', 0);
+  EXPECT_EQ(pager->GetActivePageIndex(), 1);
+  EXPECT_FALSE(pager->KeyTipMode());
+
+  pager->ShowShortCutHintOfAllPages();
+  SendMessage(pager->Handle(), WM_KEYDOWN, 'X', 0);
+  EXPECT_EQ(Beeps(), beeps + 1);
+  EXPECT_FALSE(pager->KeyTipMode());  // no tip left
+}
+
+// A full tip on a page shows its tool bars' tips.
+TEST_F(PagerInputTest, AFullTipShowsThePageToolBarTips) {
+  TipPages();
+  TDizPage* page = pager->GetDizPages(2);
+  TVivIzizEzu* bar = page->CreateVivIzizEzu();
+  auto* g = new TDovAvarOrodez(form);
+  g->SetShortCutHint("S");
+  g->SetParent(bar);
+  pager->ShowShortCutHintOfAllPages();
+  SavePng("lorm_qat_key_tips.png", true);
+  SendMessage(pager->Handle(), WM_KEYDOWN, 'N', 0);
+  EXPECT_EQ(pager->GetActivePageIndex(), 2);
+  EXPECT_TRUE(page->KeyTipMode());
+}
+
+// Two clicks on the active tab within 600 ms minimize; expanding restores the height, also
+// with the bar below; a double click on another tab only selects it.
+TEST_F(PagerInputTest, DoubleClickOnTheActiveTabMinimizes) {
+  for (bool below : {false, true}) {
+    SCOPED_TRACE(below);
+    NewPager(2);
+    NewQat();
+    pager->SetActivePageIndex(0);
+    if (below) pager->SetShowQATBelow(true);
+    const int h = pager->Height();
+    int collapsed = 0;
+    pager->OnCollaps = [&](TObject*) { ++collapsed; };
+    const TRect t = pager->GetTabRect(0);
+    const int x = (t.Left + t.Right) / 2, y = (t.Top + t.Bottom) / 2;
+    if (!below) {
+      robot.Click(pager->Handle(), x, y);
+      Pump();
+      robot.MoveTo(form->Handle(), 600, 280);  // the hover glow ends
+      Advance(700);                            // too slow: the count starts again
+      EXPECT_EQ(pager->ClickCount(), 0);
+    }
+    robot.Click(pager->Handle(), x, y);
+    Pump();
+    EXPECT_TRUE(pager->Expanded());
+    robot.Click(pager->Handle(), x, y);
+    Pump();
+    EXPECT_FALSE(pager->Expanded());
+    EXPECT_EQ(collapsed, 1);
+    EXPECT_EQ(pager->Height(), pager->GetDizPageRect().Top + (below ? pager->GetQATHeight() : 0));
+    pager->Expand();
+    EXPECT_EQ(pager->Height(), h);
+    const TRect o = pager->GetTabRect(1);
+    robot.DoubleClick(pager->Handle(), (o.Left + o.Right) / 2, y);
+    Pump();
+    EXPECT_EQ(pager->GetActivePageIndex(), 1);
+    EXPECT_TRUE(pager->Expanded());
+    delete pager;
+  }
+}
+
+// A click that changes the page does not count towards a double click, but only for the
+// double-click time: a later double click on that tab minimizes.
+TEST_F(PagerInputTest, AfterAPageChangeTheNextDoubleClickMinimizes) {
+  NewPager(2);
+  pager->SetActivePageIndex(0);
+  const TRect t = pager->GetTabRect(1);
+  const int x = (t.Left + t.Right) / 2, y = (t.Top + t.Bottom) / 2;
+  robot.Click(pager->Handle(), x, y);
+  Pump();
+  ASSERT_EQ(pager->GetActivePageIndex(), 1);
+  Advance(700);
+  robot.DoubleClick(pager->Handle(), x, y);
+  Pump();
+  EXPECT_FALSE(pager->Expanded());
+}
+
+// Ctrl+F1 toggles through the thread hook, once per key press even when the message is
+// peeked first; Ctrl+Shift+F1 and Ctrl+Alt+F1 do nothing.
+TEST_F(PagerInputTest, CtrlF1TogglesOncePerPress) {
+  NewPager(2);
+  struct TCase {
+    TRobotShift shift;
+    bool toggles;
+  };
+  const TCase cases[] = {{rsCtrl, true}, {TRobotShift(rsCtrl | rsShift), false}, {TRobotShift(rsCtrl | rsAlt), false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.shift));
+    const bool before = pager->Expanded();
+    robot.KeyDown(VK_F1, c.shift);
+    MSG m;
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    Pump();
+    robot.KeyUp(VK_F1, c.shift);
+    Pump();
+    EXPECT_EQ(pager->Expanded(), c.toggles ? !before : before);
+  }
+}
+
+// A click on a tab group's caption selects its first enabled, visible tab.
+TEST_F(PagerInputTest, TabGroupClickSelectsItsFirstUsableTab) {
+  NewPager(5);
+  TTabGroupItem* g = pager->TabGroups()->Add();
+  g->SetTabIndexStart(2);
+  g->SetTabIndexEnd(4);
+  g->SetCaption("Group");
+  pager->UpdateTabSizes();
+  pager->GetDizPages(2)->SetTabVisible(false);
+  pager->UpdateTabSizes();
+  int clicked = -1;
+  pager->OnTabGroupClick = [&](TObject*, int i) { clicked = i; };
+  bool l, r;
+  const TRect gr = pager->GetTabGroupRect(0, l, r);
+  ASSERT_GT(gr.Right, gr.Left);
+  const int y = pager->GetTabsArea().Top - 4;
+  robot.Click(pager->Handle(), (gr.Left + gr.Right) / 2, y);
+  Pump();
+  EXPECT_EQ(clicked, 0);
+  EXPECT_EQ(pager->GetActivePageIndex(), 3);
+}
+
+// A press in the caption moves the form by the drag, except a maximized full-width form.
+TEST_F(PagerInputTest, CaptionDragMovesTheFormUnlessMaximized) {
+  NewPager(1);
+  pager->SetCaptionButtons(TCaptionButtons{});
+  const int x0 = form->Left(), y0 = form->Top();
+  robot.Drag(pager->Handle(), POINT{300, 10}, POINT{330, 30}, 3);
+  Pump();
+  EXPECT_EQ(form->Left(), x0 + 30);
+  EXPECT_EQ(form->Top(), y0 + 20);
+  form->SetWindowState(wsMaximized);
+  Pump();
+  const int mx = form->Left(), my = form->Top();
+  robot.Drag(pager->Handle(), POINT{300, 10}, POINT{330, 30}, 3);
+  Pump();
+  EXPECT_EQ(form->Left(), mx);
+  EXPECT_EQ(form->Top(), my);
+}
+
+// A cut caption shows whole as the tab hint; a page's own tab hint comes first.
+TEST_F(PagerInputTest, CutCaptionIsTheTabHint) {
+  NewPager(2, 700);
+  pager->ShowTabHint = true;
+  pager->GetDizPages(1)->SetCaption("A very long caption of a page that is cut");
+  pager->SetWidth(160);
+  pager->UpdateTabSizes();
+  struct TCase {
+    int tab;
+    std::string expected;
+  };
+  pager->GetDizPages(0)->TabHint = "First page";
+  const TCase cases[] = {{0, "First page"}, {1, "A very long caption of a page that is cut"}};
+  for (const TCase& c : cases) {
+    pager->HintTab = c.tab;
+    THintInfo info;
+    info.HintStr = "own";
+    pager->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+    EXPECT_EQ(info.HintStr, c.expected);
+  }
+}
+
+}  // namespace
