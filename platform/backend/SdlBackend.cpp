@@ -619,8 +619,10 @@ bool TSdlBackend::CaptionPressed(HWND h, POINT screen) {
 }
 
 bool TSdlBackend::MoveSizeByWindowManager(HWND h, UINT command, POINT screen) {
-  SDL_Window* window = WindowOf(h);
-  if (!window || !WindowManagerPresent(window)) return false;
+  // Pop-ups (drop-downs with a sizing grip, menus) are not the manager's: our loop sizes them.
+  const TMapped* m = Find(h);
+  SDL_Window* window = m ? m->Window : nullptr;
+  if (!window || m->Popup || !WindowManagerPresent(window)) return false;
   const bool sizing = (command & 0xFFF0) == SC_SIZE;
   const int edge = int(command & 0x0F);
   // A press that is still held drags; a command from the window menu moves or sizes by

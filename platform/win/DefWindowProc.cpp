@@ -274,6 +274,9 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case SC_MOVE:
         case SC_SIZE:
           // A window manager moves and sizes the windows it frames; without one, our loops do.
+          // A maximized or minimized window is not moved or sized at all (its caption's
+          // presses must stay clicks, so a double click can restore it).
+          if (IsZoomed(h) || IsIconic(h)) break;
           if (IsTopLevel(h) && CurrentBackend().MoveSizeByWindowManager(h, UINT(wp), LParamToPoint(lp))) {
             if (GetCapture()) ReleaseCapture();
             ForgetMouseButtons();
