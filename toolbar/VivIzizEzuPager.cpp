@@ -136,6 +136,11 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
 }
 
 TVivIzizEzuPager::~TVivIzizEzuPager() {
+  try {
+    SaveState();
+  } catch (const Exception&) {
+    // A store that cannot be written loses the two choices, not the program.
+  }
   DestroyFloatingRibbon();
   ForgetPagerMDIWatch(this);
   ReleaseKeyHook();
@@ -158,6 +163,7 @@ void TVivIzizEzuPager::Loaded() {
     FAutoMDIButtons = false;
     SetAutoMDIButtons(true);
   }
+  if (FPersistence->Enabled()) LoadState();
 }
 
 void TVivIzizEzuPager::Notification(TComponent* AComponent, TOperation Operation) {

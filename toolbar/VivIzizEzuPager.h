@@ -523,6 +523,11 @@ public:
   // Where "Minimized" and "ShowQATBelow" are kept.
   TPersistence* Persistence() const { return FPersistence.get(); }
   void SetPersistence(TPersistence* Value) { FPersistence->Assign(Value); }
+  void OnPersistenceChanged(TObject* Sender);
+  // "Minimized" and "ShowQATBelow" in Persistence's store (run by the destructor and after
+  // loading); loading never expands the ribbon nor moves the tool bar back above it.
+  void SaveState();
+  void LoadState();
   // The floating ribbon: the active page shown in a pop-up under the tabs.
   void CreateFloatingRibbon();
   void ShowFloatingRibbon();
@@ -530,8 +535,9 @@ public:
   void DestroyFloatingRibbon();
   bool IsFloatingRibbonShowing() const;
   class TMinimizedRibbonWindow* FloatingRibbon() const { return FFloatingRibbon; }
-  // The pager height the page area is laid out for (before hide state, when on).
-  int ExpandedPagerHeight() const { return FHideState ? FHeightBeforeHide : Height(); }
+  // The pager height of the expanded ribbon, without a quick-access tool bar below it
+  // (also while minimized or in hide state): the floating ribbon's page is laid out for it.
+  int ExpandedPagerHeight() const;
   // ---- end of the ribbon form block ----------------------------------------------------
 
 protected:

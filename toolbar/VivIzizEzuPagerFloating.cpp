@@ -5,6 +5,7 @@
 #include "foundation/DizStyleIF.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinUser.h"
+#include "toolbar/DizQuickAccessToolBar.h"
 #include "toolbar/VivIzizEzuPager.h"
 #include "toolbar/VivIzizEzuRibbonWindow.h"
 
@@ -212,8 +213,17 @@ void TVivIzizEzuPager::DestroyFloatingRibbon() {
 }
 
 bool TVivIzizEzuPager::IsFloatingRibbonShowing() const {
-  // The ribbon's minimized state stands with its hide state until minimizing lands here.
-  return FFloatingRibbon && FFloatingRibbon->Visible() && FHideState;
+  return FFloatingRibbon && FFloatingRibbon->Visible() && !Expanded();
+}
+
+int TVivIzizEzuPager::ExpandedPagerHeight() const {
+  // Without the quick-access tool bar below the ribbon: the page area never holds it.
+  if (!FExpanded) return FExpandedHeight;
+  if (FHideState) {
+    const TDizCustomQuickAccessToolBar* q = QuickAccessToolBar();
+    return FHeightBeforeHide - (q && q->FullSize() && FQATVisibleBeforeHide ? GetQATHeight() : 0);
+  }
+  return Height() - (GetShowQATBelow() ? GetQATHeight() : 0);
 }
 
 }  // namespace VivIzizEzu

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "platform/vcl/Forms.h"
+#include "platform/rtl/IniFiles.h"
+#include "toolbar/DizQuickAccessToolBar.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinUser.h"
 #include "toolbar/VivIzizEzuDraw.h"
@@ -59,9 +61,13 @@ void ForgetPagerMDIWatch(TVivIzizEzuPager* Pager) {
 void TVivIzizEzuPager::SetHideState(bool Value) {
   if (Value == FHideState) return;
   TControl* shape = ShapeButton(this);
+  TDizCustomQuickAccessToolBar* qat = QuickAccessToolBar();
   if (Value) {
     FHeightBeforeHide = Height();
     FHideState = true;
+    // Hiding a tool bar below the ribbon shrinks the pager; the caption height follows.
+    FQATVisibleBeforeHide = qat && qat->Visible();
+    if (qat) qat->SetVisible(false);
     SetHeight(FCaption->Height());
     if (shape) {
       FShapeVisibleBeforeHide = shape->Visible();
@@ -69,10 +75,38 @@ void TVivIzizEzuPager::SetHideState(bool Value) {
     }
   } else {
     FHideState = false;
+    if (qat) qat->SetVisible(FQATVisibleBeforeHide);
     SetHeight(FHeightBeforeHide);
     if (shape) shape->SetVisible(FShapeVisibleBeforeHide);
   }
   Invalidate();
+}
+
+// ---- saved state ----------------------------------------------------------------------------
+namespace {
+std::unique_ptr<TCustomIniFile> OpenPagerStore(const TPersistence* P) {
+  if (P->Location() == plIniFile) return std::make_unique<TIniFile>(P->Key());
+  return std::make_unique<TRegistryIniFile>(P->Key());
+}
+}  // namespace
+
+void TVivIzizEzuPager::OnPersistenceChanged(TObject*) {}
+
+void TVivIzizEzuPager::SaveState() {
+  if (!FPersistence->Active() || Designing(this)) return;
+  std::unique_ptr<TCustomIniFile> ini = OpenPagerStore(FPersistence.get());
+  const std::string& sec = FPersistence->Section();
+  ini->WriteInteger(sec, "Minimized", FExpanded ? 0 : 1);
+  ini->WriteInteger(sec, "ShowQATBelow", GetShowQATBelow() ? 1 : 0);
+}
+
+void TVivIzizEzuPager::LoadState() {
+  if (!FPersistence->Active() || Designing(this)) return;
+  std::unique_ptr<TCustomIniFile> ini = OpenPagerStore(FPersistence.get());
+  const std::string& sec = FPersistence->Section();
+  // Loading only ever minimizes and moves the tool bar below; 0 leaves the state as it is.
+  if (ini->ReadInteger(sec, "Minimized", FExpanded ? 0 : 1) > 0) Collaps();
+  if (ini->ReadInteger(sec, "ShowQATBelow", GetShowQATBelow() ? 1 : 0) > 0) SetShowQATBelow(true);
 }
 
 // ---- hit testing --------------------------------------------------------------------------

@@ -136,6 +136,7 @@ void TVivIzizEzuPager::UpdateQATLayout() {
 void TVivIzizEzuPager::SetExpanded(bool Value) {
   if (Value == FExpanded) return;
   if (Value) {
+    HideFloatingRibbon();
     SetHeight(FExpandedHeight + (GetShowQATBelow() ? GetQATHeight() : 0));
     FExpanded = true;
     if (OnExpand) OnExpand(this);
@@ -255,6 +256,15 @@ void TVivIzizEzuPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
   } else {
     PressedTab = i;
     Invalidate();
+  }
+  // A minimized ribbon shows the page in the floating ribbon; a second press closes it,
+  // unless it ends a double click (which expands the ribbon on release).
+  if (!FExpanded) {
+    if (IsFloatingRibbonShowing()) {
+      if (FClickCount < 2) HideFloatingRibbon();
+    } else {
+      ShowFloatingRibbon();
+    }
   }
 }
 
