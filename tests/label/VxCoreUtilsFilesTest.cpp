@@ -382,7 +382,8 @@ TEST_F(TempDir, XdgOpenReachesTheDefaultHandler) {
   const std::string out = P("received");
   Write("data/applications/stub.desktop", "[Desktop Entry]\nType=Application\nName=Stub\nExec=" + P("bin/stub") +
                                               " %f\nMimeType=text/plain;\n");
-  Write("bin/stub", "#!/bin/sh\nprintf '%s' \"$1\" > '" + out + "'\n");
+  // The record appears whole (written aside, then renamed), so the wait never reads half of it.
+  Write("bin/stub", "#!/bin/sh\nprintf '%s' \"$1\" > '" + out + ".part' && mv '" + out + ".part' '" + out + "'\n");
   ::chmod(P("bin/stub").c_str(), 0755);
   Write("config/mimeapps.list", "[Default Applications]\ntext/plain=stub.desktop\n");
   ::setenv("XDG_DATA_HOME", P("data").c_str(), 1);
@@ -398,7 +399,8 @@ TEST_F(TempDir, XdgOpenReachesTheDefaultHandler) {
   if (!disp) ::setenv("DISPLAY", ":987", 1);
   Write("file with space.txt", "hello");
   ASSERT_TRUE(OpenObject(P("file with space.txt")));
-  for (int i = 0; i < 200 && !fs::exists(out); ++i) ::usleep(10000);
+  // xdg-open is a long shell script: a loaded machine may take seconds.
+  for (int i = 0; i < 1500 && !fs::exists(out); ++i) ::usleep(10000);
   EXPECT_EQ(Read(out), P("file with space.txt"));
   ::unsetenv("XDG_DATA_HOME");
   ::unsetenv("XDG_CONFIG_HOME");
