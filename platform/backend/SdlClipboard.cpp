@@ -23,64 +23,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend/XlibCalls.h"
 #include "platform/rtl/CodePage.h"
 
 namespace {
 
 // The Xlib calls used here, looked up in the library SDL has loaded.
-struct TXlib {
-  void* Lib = nullptr;
-  Atom (*InternAtom)(Display*, const char*, Bool) = nullptr;
-  Window (*CreateSimpleWindow)(Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
-                               unsigned long) = nullptr;
-  int (*DestroyWindow)(Display*, Window) = nullptr;
-  int (*SelectInput)(Display*, Window, long) = nullptr;
-  int (*SetSelectionOwner)(Display*, Atom, Window, Time) = nullptr;
-  Window (*GetSelectionOwner)(Display*, Atom) = nullptr;
-  int (*ConvertSelection)(Display*, Atom, Atom, Atom, Window, Time) = nullptr;
-  int (*ChangeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
-  int (*GetWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
-                           unsigned long*, unsigned char**) = nullptr;
-  int (*DeleteProperty)(Display*, Window, Atom) = nullptr;
-  Status (*SendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
-  Bool (*CheckTypedWindowEvent)(Display*, Window, int, XEvent*) = nullptr;
-  int (*Flush)(Display*) = nullptr;
-  int (*Free)(void*) = nullptr;
-  char* (*GetAtomName)(Display*, Atom) = nullptr;
-  long (*ExtendedMaxRequestSize)(Display*) = nullptr;
-  long (*MaxRequestSize)(Display*) = nullptr;
-
-  bool Load() {
-    Lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!Lib) return false;
-    bool ok = true;
-    auto get = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(Lib, name));
-      if (!fn) ok = false;
-    };
-    get(InternAtom, "XInternAtom");
-    get(CreateSimpleWindow, "XCreateSimpleWindow");
-    get(DestroyWindow, "XDestroyWindow");
-    get(SelectInput, "XSelectInput");
-    get(SetSelectionOwner, "XSetSelectionOwner");
-    get(GetSelectionOwner, "XGetSelectionOwner");
-    get(ConvertSelection, "XConvertSelection");
-    get(ChangeProperty, "XChangeProperty");
-    get(GetWindowProperty, "XGetWindowProperty");
-    get(DeleteProperty, "XDeleteProperty");
-    get(SendEvent, "XSendEvent");
-    get(CheckTypedWindowEvent, "XCheckTypedWindowEvent");
-    get(Flush, "XFlush");
-    get(Free, "XFree");
-    get(GetAtomName, "XGetAtomName");
-    get(ExtendedMaxRequestSize, "XExtendedMaxRequestSize");
-    get(MaxRequestSize, "XMaxRequestSize");
-    return ok;
-  }
-  ~TXlib() {
-    if (Lib) dlclose(Lib);
-  }
-};
+using TXlib = TXlibCalls;
 
 // How long a reader waits for the owner's answer (and for each part of a long one).
 constexpr Uint32 kReplyWaitMs = 2000;

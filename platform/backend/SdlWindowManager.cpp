@@ -11,35 +11,11 @@
 #include <X11/Xatom.h>
 #include <dlfcn.h>
 
+#include "platform/backend/XlibCalls.h"
+
 namespace {
 
-struct TWmXlib {
-  void* Lib = nullptr;
-  Atom (*InternAtom)(Display*, const char*, Bool) = nullptr;
-  int (*GetWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
-                           unsigned long*, unsigned char**) = nullptr;
-  int (*Free)(void*) = nullptr;
-  Window (*RootWindowOf)(Display*) = nullptr;
-  int (*UngrabPointer)(Display*, Time) = nullptr;
-  Status (*SendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
-  int (*Flush)(Display*) = nullptr;
-
-  bool Load() {
-    Lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!Lib) return false;
-    InternAtom = reinterpret_cast<decltype(InternAtom)>(dlsym(Lib, "XInternAtom"));
-    GetWindowProperty = reinterpret_cast<decltype(GetWindowProperty)>(dlsym(Lib, "XGetWindowProperty"));
-    Free = reinterpret_cast<decltype(Free)>(dlsym(Lib, "XFree"));
-    RootWindowOf = reinterpret_cast<decltype(RootWindowOf)>(dlsym(Lib, "XDefaultRootWindow"));
-    UngrabPointer = reinterpret_cast<decltype(UngrabPointer)>(dlsym(Lib, "XUngrabPointer"));
-    SendEvent = reinterpret_cast<decltype(SendEvent)>(dlsym(Lib, "XSendEvent"));
-    Flush = reinterpret_cast<decltype(Flush)>(dlsym(Lib, "XFlush"));
-    return InternAtom && GetWindowProperty && Free && RootWindowOf && UngrabPointer && SendEvent && Flush;
-  }
-  ~TWmXlib() {
-    if (Lib) dlclose(Lib);
-  }
-
+struct TWmXlib : TXlibCalls {
   // The window named by a WINDOW property of `on`; 0 when there is none (or `on` has gone:
   // the back end's error handler ignores the error).
   Window WindowProperty(Display* d, Window on, Atom name) {

@@ -21,6 +21,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/backend/XlibCalls.h"
+
 namespace xdndbridge {
 void Enter(const std::vector<std::string>& types);
 unsigned Over(int x, int y, unsigned okEffects);
@@ -37,71 +39,7 @@ void EscapePressed();
 
 namespace {
 
-struct TXdndXlib {
-  void* Lib = nullptr;
-  Atom (*InternAtom)(Display*, const char*, Bool) = nullptr;
-  Window (*CreateSimpleWindow)(Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
-                               unsigned long) = nullptr;
-  int (*DestroyWindow)(Display*, Window) = nullptr;
-  int (*SelectInput)(Display*, Window, long) = nullptr;
-  int (*ConvertSelection)(Display*, Atom, Atom, Atom, Window, Time) = nullptr;
-  int (*ChangeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
-  int (*GetWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
-                           unsigned long*, unsigned char**) = nullptr;
-  int (*DeleteProperty)(Display*, Window, Atom) = nullptr;
-  Status (*SendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
-  Bool (*CheckTypedWindowEvent)(Display*, Window, int, XEvent*) = nullptr;
-  int (*Flush)(Display*) = nullptr;
-  int (*Free)(void*) = nullptr;
-  char* (*GetAtomName)(Display*, Atom) = nullptr;
-  Display* (*OpenDisplay)(const char*) = nullptr;
-  int (*CloseDisplay)(Display*) = nullptr;
-  int (*Pending)(Display*) = nullptr;
-  int (*NextEvent)(Display*, XEvent*) = nullptr;
-  int (*SetSelectionOwner)(Display*, Atom, Window, Time) = nullptr;
-  int (*GrabKeyboard)(Display*, Window, Bool, int, int, Time) = nullptr;
-  int (*UngrabKeyboard)(Display*, Time) = nullptr;
-  KeyCode (*KeysymToKeycode)(Display*, KeySym) = nullptr;
-  Bool (*QueryPointer)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*) = nullptr;
-  Bool (*TranslateCoordinates)(Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
-
-  bool Load() {
-    Lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (!Lib) return false;
-    bool ok = true;
-    auto get = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(Lib, name));
-      if (!fn) ok = false;
-    };
-    get(InternAtom, "XInternAtom");
-    get(CreateSimpleWindow, "XCreateSimpleWindow");
-    get(DestroyWindow, "XDestroyWindow");
-    get(SelectInput, "XSelectInput");
-    get(ConvertSelection, "XConvertSelection");
-    get(ChangeProperty, "XChangeProperty");
-    get(GetWindowProperty, "XGetWindowProperty");
-    get(DeleteProperty, "XDeleteProperty");
-    get(SendEvent, "XSendEvent");
-    get(CheckTypedWindowEvent, "XCheckTypedWindowEvent");
-    get(Flush, "XFlush");
-    get(Free, "XFree");
-    get(GetAtomName, "XGetAtomName");
-    get(OpenDisplay, "XOpenDisplay");
-    get(CloseDisplay, "XCloseDisplay");
-    get(Pending, "XPending");
-    get(NextEvent, "XNextEvent");
-    get(TranslateCoordinates, "XTranslateCoordinates");
-    get(SetSelectionOwner, "XSetSelectionOwner");
-    get(GrabKeyboard, "XGrabKeyboard");
-    get(UngrabKeyboard, "XUngrabKeyboard");
-    get(KeysymToKeycode, "XKeysymToKeycode");
-    get(QueryPointer, "XQueryPointer");
-    return ok;
-  }
-  ~TXdndXlib() {
-    if (Lib) dlclose(Lib);
-  }
-};
+using TXdndXlib = TXlibCalls;
 
 constexpr size_t kMaxBlock = size_t(64) << 20;
 constexpr unsigned long kMaxTypes = 256;
