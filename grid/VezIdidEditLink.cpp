@@ -1,6 +1,7 @@
 // VezIdid, custom and control editors: the edit link through which any control edits an
 // edCustom cell (in place or in a pop-up form), the rich-text cell editor, and the start
 // and end of both in the edit engine.
+#include "foundation/Deahtml.h"
 #include "grid/VezIdid.h"
 #include "platform/vcl/Forms.h"
 
@@ -258,8 +259,37 @@ void TDavEvadurAvuz::EndControlEdit(int ACol, int ARow) {
   FActiveEditControl = nullptr;
 }
 
+// Moves the editing on to the text or list control that follows ControlID in the cell's
+// mark-up (the first one for an empty ID); past the last one the grid takes the focus.
 void TDavEvadurAvuz::AdvanceHTMLEdit(int ACol, int ARow, const std::string& ControlID) {
-  if (CanFocus()) SetFocus();
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
+  const int rc = RemapCol(ACol) < 0 ? ACol : RemapCol(ACol);
+  const std::string text = GetCellEx(rc, ARow);
+  std::string next = GetNextControlID(text, ControlID);
+  if (next.empty()) {
+    if (CanFocus()) SetFocus();
+    return;
+  }
+  // The control's rectangle: the mark-up laid out where the cell paints it, located by ID.
+  TRect tr = CellRect(ACol, ARow);
+  tr.Left += XYOffset.X + 1;
+  tr.Top += XYOffset.Y + 1;
+  if (HasCheckBox(rc, ARow)) tr.Left += FControlLook->CheckBoxSize();
+  std::string anchor, plain, focused, title, ctlValue, ctlType;
+  int ex = 0, ey = 0, links = 0, hit = 0;
+  TRect hot, ctl;
+  std::string ctlID = next;
+  Canvas()->Font()->Assign(Font());
+  HTMLDrawEx(Canvas(), text, tr, FGridImages, -1, -1, -1, -1, 1, true, false, false, false, false, false,
+             !EnhTextSize, false, 1.0, URLColor(), clNone, clNone, clGray, anchor, plain, focused, title, ex, ey,
+             links, hit, hot, ctl, ctlID, ctlValue, ctlType, nullptr, dynamic_cast<TPictureContainer*>(FPictureContainer),
+             HandleAllocated() ? Handle() : nullptr);
+  if (ctlType.empty()) {
+    // Laid out nowhere (a cell out of view): nothing to place an editor over.
+    if (CanFocus()) SetFocus();
+    return;
+  }
+  ControlEnter(text, ctlType, ctlValue, next, ctl, ARow, rc, ACol);
 }
 
 // ---------------------------------------------------------------------------------------

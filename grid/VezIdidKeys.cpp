@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/DizUtil.h"
+#include "foundation/Deahtml.h"
 #include "grid/VezIdid.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
@@ -571,7 +572,14 @@ void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
     CalcFooter(-1);
   }
   // 27. Enter or F2 start an edit: capture the cell's value.
-  if (ck == VK_RETURN || ck == VK_F2) InitValidate(Col(), Row());
+  // A cell holding form controls opens its first text or list control.
+  if (ck == VK_RETURN || ck == VK_F2) {
+    InitValidate(Col(), Row());
+    if (EnableHTML && Col() >= 0 && Col() < ColCount() && Row() >= 0 && Row() < RowCount()) {
+      const int rc = RemapCol(Col()) < 0 ? Col() : RemapCol(Col());
+      if (HasHTMLControl(GetCellEx(rc, Row()))) AdvanceHTMLEdit(Col(), Row(), "");
+    }
+  }
   // 28.
   selectionReport();
 }

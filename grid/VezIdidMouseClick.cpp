@@ -519,14 +519,17 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
   const std::string text = GetCellEx(rc, row);
   const bool markup = EnableHTML && Upper(text).find('<') != std::string::npos;
   std::string anchor, ctlID, ctlValue, ctlType;
+  TRect ctl;
   const bool hasControl = markup && Upper(text).find("<CONTROL") != std::string::npos;
   if (URLShow() && IsURL(text)) {
     anchor = text;
   } else if (markup && (Upper(text).find("<A ") != std::string::npos || hasControl)) {
     std::string plain, focused, title;
     int ex = 0, ey = 0, links = 0, hit = 0;
-    TRect hot, ctl;
-    const TRect tr{cr.Left + 3, cr.Top + 3, cr.Right, cr.Bottom};
+    TRect hot;
+    // Where the cell paints its mark-up: inside the text margins, after a check box.
+    TRect tr{cr.Left + XYOffset.X + 1, cr.Top + XYOffset.Y + 1, cr.Right, cr.Bottom};
+    if (HasCheckBox(rc, row)) tr.Left += FControlLook->CheckBoxSize();
     HTMLDrawEx(Canvas(), text, tr, FGridImages, X, Y, -1, -1, 1, true, false, false, false, false, false,
                !EnhTextSize, false, 1.0, URLColor(), clNone, clNone, clGray, anchor, plain, focused, title, ex, ey,
                links, hit, hot, ctl, ctlID, ctlValue, ctlType, nullptr,
@@ -538,6 +541,8 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
     bool editable = Options().Contains(goEditing);
     DoCanEditCell(rc, row, editable);
     if (!editable) return true;
+    // The control open now keeps what was typed into it before another one is used.
+    if (FControlActive) ControlExit(this);
     std::string cell = GetCellEx(rc, row);
     if (ctlType == "BUTTON") {
       PressedControlCell = TPoint{rc, row};
@@ -552,6 +557,8 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
       SetCellEx(rc, row, cell);
     }
     if (OnControlClick) OnControlClick(this, row, col, ctlID, ctlType, ctlValue);
+    // Text and list controls are edited in place; the other kinds are done with.
+    ControlEnter(cell, ctlType, ctlValue, ctlID, ctl, row, rc, col);
     return true;
   }
   if (!anchor.empty()) {
