@@ -3,6 +3,7 @@
 // they style, the presets, and the main window's menus driven by keys and rendered.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "foundation/DizThemeBinding.h"
@@ -105,7 +106,8 @@ protected:
     if (Styler) popup->SetMenuStyler(Styler);
   }
   std::string Png(const std::string& name) {
-    auto dir = std::filesystem::current_path() / "menus_png";
+    const char* env = std::getenv("LORM_TEST_PNG_DIR");
+    auto dir = env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "lorm-menus_png";
     std::filesystem::create_directories(dir);
     return (dir / (name + ".png")).string();
   }

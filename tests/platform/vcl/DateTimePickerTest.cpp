@@ -2,6 +2,7 @@
 // calendar and its size.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/backend/Headless.h"
@@ -31,8 +32,11 @@ protected:
   static void Key(TWinControl* c, WORD key) { SendMessage(c->Handle(), WM_KEYDOWN, key, 0); }
   static void Char(TWinControl* c, char32_t ch) { SendMessage(c->Handle(), WM_CHAR, WPARAM(ch), 1); }
   static void Save(HWND h, const std::string& name) {
-    std::filesystem::create_directories("pictures");
-    SaveWindowPng(h, "pictures/" + name + ".png");
+    // Kept in the folder the pictures are asked for, else in the temporary folder.
+    const char* dir = std::getenv("LORM_TEST_PNG_DIR");
+    const std::filesystem::path to = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "lorm-pictures";
+    std::filesystem::create_directories(to);
+    SaveWindowPng(h, (to / (name + ".png")).string());
   }
   THeadlessScope scope;
   TFormatSettingsScope locale;
