@@ -970,11 +970,13 @@ void TGridProgressAppearance::Assign(TPersistent* Source) {
 
 namespace {
 // Fixed-size pieces of memory by size class (multiples of 16 bytes), cut from 64 KiB
-// blocks; a class gives its blocks back when its last piece is freed. Pieces of the
+// blocks. When the last piece of a class is freed its blocks are kept (up to 256 MiB) and
+// cut again from the start: hiding and showing many rows again and again reuses memory
+// already in use instead of asking the system for fresh pages each time. Pieces of the
 // biggest classes go to the ordinary heap.
 class TPiecePool {
 public:
-  static constexpr size_t kGrain = 16, kClasses = 64, kBlock = 64 * 1024;
+  static constexpr size_t kGrain = 16, kClasses = 64, kBlock = 64 * 1024, kKeep = 256 * 1024 * 1024;
   void* Get(size_t Size) {
     const size_t k = (Size + kGrain - 1) / kGrain;
     if (k == 0 || k >= kClasses) return ::operator new(Size);
@@ -987,11 +989,15 @@ public:
       return p;
     }
     const size_t piece = k * kGrain;
-    if (c.Blocks.empty() || c.Used + piece > kBlock) {
-      c.Blocks.push_back(std::make_unique<std::byte[]>(kBlock));
+    if (c.Current >= c.Blocks.size() || c.Used + piece > kBlock) {
+      if (c.Current < c.Blocks.size()) ++c.Current;
+      if (c.Current >= c.Blocks.size()) {
+        c.Blocks.emplace_back(new std::byte[kBlock]);
+        c.Current = c.Blocks.size() - 1;
+      }
       c.Used = 0;
     }
-    void* p = c.Blocks.back().get() + c.Used;
+    void* p = c.Blocks[c.Current].get() + c.Used;
     c.Used += piece;
     return p;
   }
@@ -1004,8 +1010,9 @@ public:
     std::lock_guard<std::mutex> lock(FLock);
     TClass& c = FClasses[k];
     if (--c.Live == 0) {
-      c.Blocks.clear();
+      if (c.Blocks.size() > kKeep / kBlock) c.Blocks.resize(kKeep / kBlock);
       c.Free = nullptr;
+      c.Current = 0;
       c.Used = 0;
       return;
     }
@@ -1016,7 +1023,8 @@ public:
 private:
   struct TClass {
     std::vector<std::unique_ptr<std::byte[]>> Blocks;
-    size_t Used = 0;  // bytes given out of the last block
+    size_t Current = 0;  // the block being cut
+    size_t Used = 0;     // bytes given out of it
     void* Free = nullptr;
     size_t Live = 0;
   };
