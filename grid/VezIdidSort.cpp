@@ -693,8 +693,10 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
       std::stable_sort(entries.begin(), entries.end(),
                        [&](const TEntry& X, const TEntry& Y) { return cmp(X, Y) == before; });
       byRuns(entries, [&rows](const TEntry& X) { return rows[X.Index]; },
-             [&texts](const TEntry& X, const TEntry& Y) {
-               return X.Head == Y.Head && X.Size == Y.Size && texts[X.Index] == texts[Y.Index];
+             [&texts, noCase](const TEntry& X, const TEntry& Y) {
+               if (X.Head != Y.Head || X.Size != Y.Size) return false;
+               // Equal heads of equal texts of eight bytes or fewer hold the same bytes.
+               return (!noCase && X.Size <= 8) || texts[X.Index] == texts[Y.Index];
              });
       return true;
     };
