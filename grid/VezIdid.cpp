@@ -373,9 +373,9 @@ TDavEvadurAvuz::~TDavEvadurAvuz() {
   if (FHiddenRows)
     for (int i = 0; i < FHiddenRows->Count(); ++i)
       if (auto* item = dynamic_cast<TGridItem*>(FHiddenRows->Items(i)))
-        for (int c = 0; c < item->Items()->Count(); ++c) {
-          delete item->Items()->Objects(c);
-          item->Items()->SetObjects(c, nullptr);
+        for (int c = 0; c < item->CellCount(); ++c) {
+          delete item->CellObject(c);
+          item->SetCellObject(c, nullptr);
         }
   if (!Designing())
     for (auto*& a : FArrows) {

@@ -165,7 +165,7 @@ TStrings* TDavEvadurAvuz::HiddenRow(int ARow) {
 std::string TDavEvadurAvuz::GetCellsEx(int ACol, int ARow) {
   if (TGridItem* item = HiddenRowRecord(ARow)) {
     // A kept list shorter than the column reads as an empty text.
-    std::string s = ACol >= 0 && ACol < item->Items()->Count() ? item->Items()->Get(ACol) : std::string();
+    std::string s = ACol >= 0 && ACol < item->CellCount() ? item->CellText(ACol) : std::string();
     return GetDisplText(ACol, ARow, s);
   }
   return GetCellEx(ACol, RemapRow(ARow));
@@ -186,7 +186,7 @@ void TDavEvadurAvuz::SetCellsEx(int ACol, int ARow, const std::string& Value) {
 
 std::string TDavEvadurAvuz::GetGridCellsEx(int ACol, int ARow) {
   if (TGridItem* item = HiddenRowRecord(ARow))
-    return ACol >= 0 && ACol < item->Items()->Count() ? item->Items()->Get(ACol) : std::string();
+    return ACol >= 0 && ACol < item->CellCount() ? item->CellText(ACol) : std::string();
   return GetGridCell(ACol, RemapRow(ARow));
 }
 
@@ -207,8 +207,8 @@ void TDavEvadurAvuz::SetWideCellsEx(int ACol, int ARow, const std::u16string& Va
 
 TObject* TDavEvadurAvuz::GetObjectsEx(int ACol, int ARow) {
   if (TGridItem* item = HiddenRowRecord(ARow)) {
-    if (ACol < 0 || ACol >= item->Items()->Count()) return nullptr;
-    TObject* o = item->Items()->Objects(ACol);
+    if (ACol < 0 || ACol >= item->CellCount()) return nullptr;
+    TObject* o = item->CellObject(ACol);
     if (auto* p = dynamic_cast<TCellProperties*>(o)) return p->CellObject;
     return o;
   }
@@ -234,7 +234,7 @@ void TDavEvadurAvuz::SetObjectsEx(int ACol, int ARow, TObject* Value) {
 
 TObject* TDavEvadurAvuz::GetAllGraphicsObject(int ACol, int ARow) {
   if (TGridItem* item = HiddenRowRecord(ARow))
-    return ACol >= 0 && ACol < item->Items()->Count() ? item->Items()->Objects(ACol) : nullptr;
+    return ACol >= 0 && ACol < item->CellCount() ? item->CellObject(ACol) : nullptr;
   return GetGridObject(ACol, RemapRow(ARow));
 }
 

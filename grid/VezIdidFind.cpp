@@ -1,8 +1,11 @@
 // VezIdid, find and replace: scans the cells row by row or column by column from a start
 // cell, forwards or backwards, testing each with the stored parameters and search text.
+#include <vector>
+
 #include "foundation/Deahtml.h"
 #include "foundation/DizUtil.h"
 #include "grid/VezIdid.h"
+#include "grid/VezIdidStoredText.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -114,12 +117,39 @@ TPoint TDavEvadurAvuz::FindInternal(TPoint StartCell, const std::string& S, cons
   if (P.Contains(fnFindInCurrentCol)) col = c1 = c2 = Col();
   if (P.Contains(fnFindInPresetCol)) col = c1 = c2 = PresetCol;
   const int step = back ? -1 : 1;
+  // The common search reads each stored text in place: an 8-bit text search, no mark-up
+  // stripping, no expression, and cells that show their stored texts. Everything else
+  // goes through MatchCell.
+  const bool inPlace = !Wide && !P.Contains(fnMatchRegular) && !P.Contains(fnIgnoreHTMLTags) &&
+                       (!P.Contains(fnIncludeHiddenRows) || NumHiddenRows() == 0) && ShowsStoredTexts(*this);
+  // The real column of each display column of the rectangle, mapped once.
+  std::vector<int> realCols;
+  if (inPlace) {
+    realCols.resize(size_t(c2 - c1 + 1));
+    for (int c = c1; c <= c2; ++c)
+      realCols[size_t(c - c1)] = P.Contains(fnIncludeHiddenColumns) ? c : RemapCol(c);
+  }
+  const bool emptyCell = LastFindText == kEmptyCell, matchStart = P.Contains(fnMatchStart),
+             matchFull = P.Contains(fnMatchFull);
+  std::string upper;
+  auto test = [&](int ACol, int ARow) {
+    if (!inPlace) return MatchCell(ACol, ARow, Wide);
+    const std::string* text = &CellText(realCols[size_t(ACol - c1)], ARow);
+    if (emptyCell) return text->empty();
+    if (!matchCase) {
+      upper = AnsiUpperCase(*text);
+      text = &upper;
+    }
+    if (matchFull) return *text == LastFindText;
+    if (matchStart) return text->compare(0, LastFindText.size(), LastFindText) == 0;
+    return text->find(LastFindText) != std::string::npos;
+  };
   if (rowWise) {
     for (; row >= r1 && row <= r2; row += step) {
       for (; col >= c1 && col <= c2; col += step) {
         if (IsIgnoredColumn(col)) continue;
         ExportNotification(kFindRow, row);
-        if (MatchCell(col, row, Wide)) {
+        if (test(col, row)) {
           result = {col, row};
           break;
         }
@@ -131,7 +161,7 @@ TPoint TDavEvadurAvuz::FindInternal(TPoint StartCell, const std::string& S, cons
     for (; col >= c1 && col <= c2; col += step) {
       for (; row >= r1 && row <= r2; row += step) {
         ExportNotification(kFindRow, row);
-        if (MatchCell(col, row, Wide)) {
+        if (test(col, row)) {
           result = {col, row};
           break;
         }

@@ -157,11 +157,8 @@ std::vector<int> TDavEvadurAvuz::RealRowsOf(int ARow, int ACount) const {
 TGridItem* TDavEvadurAvuz::MakeRecord(int D, int Index) {
   auto* item = static_cast<TGridItem*>(Index < 0 ? FHiddenRows->Add() : FHiddenRows->Insert(Index));
   int cols = TotalColCount();
-  TStringList* items = item->Items();
-  items->SetCapacity(cols);
-  items->BeginUpdate();
-  for (int c = 0; c < cols; ++c) items->AddObject(GetGridCell(c, D), GetGridObject(c, D));
-  items->EndUpdate();
+  item->ReserveCells(cols);
+  for (int c = 0; c < cols; ++c) item->AddCell(GetGridCell(c, D), GetGridObject(c, D));
   item->Height = RowHeights(D);
   return item;
 }
@@ -292,14 +289,13 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
     for (size_t k = 0; k < Records.size(); ++k) {
       TGridItem* item = Records[k];
       int p = shownAt[k];
-      TStrings* items = item->Items();
-      for (int c = 0; c < items->Count() && c < cols; ++c) {
-        const std::string& s = items->Get(c);
+      for (int c = 0; c < item->CellCount() && c < cols; ++c) {
+        const std::string s = item->CellText(c);
         if (!s.empty()) SetGridCell(c, p, s);
-        if (TObject* o = items->Objects(c)) {
+        if (TObject* o = item->CellObject(c)) {
           SetGridObject(c, p, o);
           if (auto* props = dynamic_cast<TCellProperties*>(o)) props->OwnerRow = p;
-          items->SetObjects(c, nullptr);
+          item->SetCellObject(c, nullptr);
         }
       }
       if (p < RowCount() && RowHeights(p) != item->Height && item->Height > 0) SetRowHeights(p, item->Height);

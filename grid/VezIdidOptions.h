@@ -809,13 +809,32 @@ public:
   int Level = 0;
   // Made by a list hide (a range hide leaves Level 0 too).
   bool FromList = false;
-  TStringList* Items() const { return FItems.get(); }
+  // The cells as a string list, made from the compact cells on first use; from then on
+  // the list holds them.
+  TStringList* Items() const;
   // Copies the lines (with their objects); the caller keeps its list.
-  void SetItems(TStrings* Value) {
-    if (Value) FItems->Assign(Value);
-    else FItems->Clear();
-  }
+  void SetItems(TStrings* Value);
+  // The cells without the list: hiding and showing many rows reads and writes them here,
+  // sparing a string list per row.
+  int CellCount() const;
+  std::string CellText(int Index) const;
+  TObject* CellObject(int Index) const;
+  void SetCellObject(int Index, TObject* Value);
+  void AddCell(std::string Text, TObject* Object);
+  void ReserveCells(int Count);
+  // Records and their cells come from blocks shared by many records: hiding a million
+  // rows makes a few hundred allocations, not two million.
+  static void* operator new(size_t Size);
+  static void operator delete(void* P, size_t Size) noexcept;
 
 private:
-  std::unique_ptr<TStringList> FItems;
+  struct TCell {
+    std::string Text;
+    TObject* Object = nullptr;
+  };
+  void FreeCells() const;
+  // The compact cells, while FItems is null: FCellCount of FCellRoom made.
+  mutable TCell* FCells = nullptr;
+  mutable int FCellCount = 0, FCellRoom = 0;
+  mutable std::unique_ptr<TStringList> FItems;
 };

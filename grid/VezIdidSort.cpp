@@ -18,6 +18,7 @@
 #include "foundation/Deahtml.h"
 #include "foundation/DizUtil.h"
 #include "grid/VezIdid.h"
+#include "grid/VezIdidStoredText.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
@@ -148,9 +149,9 @@ bool ValFloat(const std::string& S, double& Value) {
 }
 
 // The number in a cell text for ssNumeric (Financial false) and ssFinancial.
-bool SortNumber(const std::string& Text, const std::string& Prefix, const std::string& Suffix, bool Financial,
+bool SortNumber(std::string_view Text, const std::string& Prefix, const std::string& Suffix, bool Financial,
                 double& Value) {
-  std::string s = Text;
+  std::string s(Text);
   if (!Prefix.empty()) {
     size_t p = s.find(Prefix);
     if (p != std::string::npos) s.erase(p, Prefix.size());
@@ -173,9 +174,9 @@ bool SortNumber(const std::string& Text, const std::string& Prefix, const std::s
 
 // Whether a text starts like a date: a date separator at the second or third character,
 // between two digits.
-bool DateShaped(const std::string& T) {
+bool DateShaped(std::string_view T) {
   size_t p = T.find(FormatSettings().DateSeparator);
-  if (p == std::string::npos || p < 1 || p > 2 || p + 1 >= T.size()) return false;
+  if (p == std::string_view::npos || p < 1 || p > 2 || p + 1 >= T.size()) return false;
   auto digit = [](char C) { return C >= '0' && C <= '9'; };
   return digit(T[p - 1]) && digit(T[p + 1]);
 }
@@ -559,7 +560,9 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
   // Order is then untouched.
   struct TColumnKeys {
     int Kind = -1;  // 0 texts, 1 texts without case, 2 numbers; -1 the full comparison
-    std::vector<std::string> Texts;
+    // The texts: the stored ones in place when the cells show them, else views of Owned.
+    std::vector<std::string_view> Texts;
+    std::vector<std::string> Owned;
     std::vector<double> Values;
   };
   // The keys of one column for the rows Rows[0..N), or Kind -1 when the column cannot be
@@ -570,19 +573,32 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
     TSortStyle style = s->AutoFormat ? ssAutomatic : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
     std::string prefix, suffix;
     GetColFormat(ACol, style, prefix, suffix);
+    // No cell has properties here: every cell is its own base cell and has no graphic.
+    // The texts stay in place while the order is decided unless a comparison handler,
+    // which may change cells, runs for a later column.
+    const bool inPlace = (s->SortOnVirtualCells ? ShowsStoredTexts(*this) : !CellPropertiesCreated()) &&
+                         !OnCustomCompare && !OnRawCompare;
     k.Texts.resize(N);
+    if (!inPlace) k.Owned.resize(N);
     for (size_t i = 0; i < N; ++i) {
       const int row = Rows[i];
+      if (inPlace) {
+        k.Texts[i] = CellText(ACol, row);
+        continue;
+      }
       if (style == ssAutomatic) {
         TCellGraphic* g = GetCellGraphic(ACol, row);
         if (g && g->CellType != ctNone) return TColumnKeys{};
       }
-      k.Texts[i] = SortText(ACol, row);
+      k.Owned[i] = SortText(ACol, row);
+      k.Texts[i] = k.Owned[i];
     }
     if (style == ssAutomatic) {
       size_t numbers = 0;
-      for (const std::string& t : k.Texts) {
-        const TAutoType a = IsType(t);
+      std::string text;
+      for (std::string_view t : k.Texts) {
+        text.assign(t);
+        const TAutoType a = IsType(text);
         if (a == atNumeric || a == atFloat || a == atScientific) ++numbers;
         else if (DateShaped(t)) return TColumnKeys{};
       }
@@ -594,6 +610,7 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
       for (size_t i = 0; i < N; ++i)
         if (!SortNumber(k.Texts[i], prefix, suffix, false, k.Values[i])) return TColumnKeys{};
       k.Texts.clear();
+      k.Owned.clear();
       k.Kind = 2;
     } else if (style == ssAlphabetic || style == ssAlphaCase) {
       k.Kind = 0;
@@ -657,7 +674,7 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
         uint32_t Index, Size;
       };
       const std::vector<int> rows(Order.begin() + std::ptrdiff_t(From), Order.begin() + std::ptrdiff_t(To));
-      const std::vector<std::string>& texts = k.Texts;
+      const std::vector<std::string_view>& texts = k.Texts;
       std::vector<TEntry> entries(n);
       for (size_t i = 0; i < n; ++i) {
         std::string_view t = texts[i];
@@ -676,8 +693,10 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
       std::stable_sort(entries.begin(), entries.end(),
                        [&](const TEntry& X, const TEntry& Y) { return cmp(X, Y) == before; });
       byRuns(entries, [&rows](const TEntry& X) { return rows[X.Index]; },
-             [&texts](const TEntry& X, const TEntry& Y) {
-               return X.Head == Y.Head && X.Size == Y.Size && texts[X.Index] == texts[Y.Index];
+             [&texts, noCase](const TEntry& X, const TEntry& Y) {
+               if (X.Head != Y.Head || X.Size != Y.Size) return false;
+               // Equal heads of equal texts of eight bytes or fewer hold the same bytes.
+               return (!noCase && X.Size <= 8) || texts[X.Index] == texts[Y.Index];
              });
       return true;
     };

@@ -4,7 +4,12 @@
 // lines when FILE --report appears (and the file removed), after "ready" once the grid has
 // the focus on (1, 1); the program closes when --quit appears.
 //
-//   e2e_grid_editors --log FILE --report FILE --quit FILE
+// With --search the grid instead shows texts in column 1 ("gas ab", "air", "gas cd", "xy"
+// in rows 1-4) and its search footer, whose edit has the focus at "ready"; the report is a
+// "found C R COLOR" line: the current cell and the edit's colour ("red" after no match,
+// else "window").
+//
+//   e2e_grid_editors [--search] --log FILE --report FILE --quit FILE
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,14 +23,17 @@
 
 int main(int argc, char** argv) {
   std::string logPath, reportPath, quitPath;
-  for (int i = 1; i + 1 < argc; ++i) {
+  bool search = false;
+  for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--log") logPath = argv[++i];
+    if (a == "--search") search = true;
+    else if (i + 1 >= argc) break;
+    else if (a == "--log") logPath = argv[++i];
     else if (a == "--report") reportPath = argv[++i];
     else if (a == "--quit") quitPath = argv[++i];
   }
   if (logPath.empty() || reportPath.empty() || quitPath.empty()) {
-    std::cerr << "usage: e2e_grid_editors --log FILE --report FILE --quit FILE\n";
+    std::cerr << "usage: e2e_grid_editors [--search] --log FILE --report FILE --quit FILE\n";
     return 2;
   }
   std::ofstream log(logPath, std::ios::trunc);
@@ -50,21 +58,34 @@ int main(int argc, char** argv) {
       if (c == 1) e = edFloatEditBtn;
       else if (c == 2) e = edUniComboEdit;
     };
+    if (search) {
+      const char* texts[] = {"gas ab", "air", "gas cd", "xy"};
+      for (int r = 1; r <= 4; ++r) grid->SetCellEx(1, r, texts[r - 1]);
+      grid->SearchFooter()->SetVisible(true);
+    }
     grid->SetCol(1);
     grid->SetRow(1);
     int idle = 0;
     Application->OnIdle = [&](TObject*, bool& Done) {
       Done = false;
       ++idle;
-      if (idle == 3) grid->SetFocus();
+      if (idle == 3) {
+        if (search) grid->SearchPanel()->SearchEdit()->SetFocus();
+        else grid->SetFocus();
+      }
       if (idle == 10) {
         log << "ready\n";
         log.flush();
       }
       if (idle > 10 && std::filesystem::exists(reportPath)) {
         std::filesystem::remove(reportPath);
-        log << "cell 1 1 " << grid->Cells(1, 1) << "\n";
-        log << "cell 2 1 " << Utf16ToUtf8(grid->GetWideCells(2, 1)) << "\n";
+        if (search) {
+          log << "found " << grid->Col() << " " << grid->Row() << " "
+              << (grid->SearchPanel()->SearchEdit()->Color() == clRed ? "red" : "window") << "\n";
+        } else {
+          log << "cell 1 1 " << grid->Cells(1, 1) << "\n";
+          log << "cell 2 1 " << Utf16ToUtf8(grid->GetWideCells(2, 1)) << "\n";
+        }
         log << "reported\n";
         log.flush();
       }

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The grid's cell editors with the desktop's clipboard under Xvfb: "42" and a line break
 that xclip puts on the clipboard paste as "42" into a float edit-with-button cell, and "Ме"
-pasted into a unicode combo cell completes to "Метан".
+pasted into a unicode combo cell completes to "Метан". Then the grid's search footer: "gas"
+typed into its edit finds (1, 1), Enter goes on to the next match (1, 3), with a screenshot
+when --xtool is given.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xclip).
 """
@@ -23,10 +25,64 @@ def xclip(env, data):
     time.sleep(0.3)
 
 
+def search_footer(args, env, display):
+    """Types into the search footer and steps with Enter; returns the screenshot's path."""
+    log = os.path.join(args.out, "search.log")
+    report = os.path.join(args.out, "search.report")
+    quit_file = os.path.join(args.out, "search.quit")
+    for f in (report, quit_file):
+        if os.path.exists(f):
+            os.remove(f)
+    proc = subprocess.Popen([args.program, "--search", "--log", log, "--report", report, "--quit", quit_file],
+                            env=env)
+    try:
+        if not wait_for_line(log, lambda l: l == "ready", 30, proc):
+            fail("the search form did not get ready")
+        xdo(display, "search", "--sync", "--name", "^Editors$", "windowfocus", "--sync")
+        time.sleep(0.2)
+
+        def found():
+            before = read_log(log).count("reported")
+            open(report, "w").close()
+            deadline = time.time() + 10
+            while read_log(log).count("reported") == before:
+                if time.time() > deadline or proc.poll() is not None:
+                    fail("no search report")
+                time.sleep(0.05)
+            lines = [l for l in read_log(log) if l.startswith("found ")]
+            return lines[-1].split()[1:] if lines else None
+
+        xdo(display, "type", "--delay", "80", "gas")
+        time.sleep(0.5)
+        first = found()
+        if first != ["1", "1", "window"]:
+            fail("typing \"gas\" gave %r, not (1, 1) on a white edit" % first)
+        xdo(display, "key", "Return")
+        time.sleep(0.5)
+        shot = None
+        if args.xtool:
+            shot = os.path.join(args.out, "search_footer.png")
+            r = subprocess.run([args.xtool, "shot", shot], env=env, capture_output=True, timeout=30)
+            if r.returncode != 0:
+                fail("no screenshot")
+        second = found()
+        if second is None or second[:2] != ["1", "3"]:
+            fail("Enter went to %r, not (1, 3)" % second)
+        open(quit_file, "w").close()
+        proc.wait(timeout=20)
+        if proc.returncode != 0:
+            fail("the search form's exit code %d" % proc.returncode)
+        return shot
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--xtool")
     args = ap.parse_args()
     for tool in ("Xvfb", "xdotool", "xclip"):
         if not shutil.which(tool):
@@ -74,7 +130,9 @@ def main():
         proc.wait(timeout=20)
         if proc.returncode != 0:
             fail("exit code %d" % proc.returncode)
-        print("passed")
+        proc = None
+        shot = search_footer(args, env, display)
+        print("passed" + ("; screenshot " + shot if shot else ""))
         return 0
     finally:
         if proc and proc.poll() is None:

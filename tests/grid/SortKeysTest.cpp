@@ -51,6 +51,14 @@ TEST_F(SortKeysTest, SameOrderAsTheFullComparison) {
         Load(c);
         grid->Sort(1, dir);
         const V fast = Both();
+        // Keys read through a display hook (copied, not in place) give the same order.
+        if (dir == sdAscending) {
+          Load(c);
+          grid->OnGetDisplText = [](TObject*, int, int, std::string&) {};
+          grid->Sort(1, dir);
+          grid->OnGetDisplText = nullptr;
+          EXPECT_EQ(fast, Both()) << c[0] << " through the display hook";
+        }
         Load(c);
         grid->OnGetFormat = [](TObject*, int, TSortStyle&, std::string&, std::string&) {};
         grid->Sort(1, dir);

@@ -77,4 +77,44 @@ TEST_F(FindTest, RegularAndCyrillic) {
   EXPECT_EQ(grid->FindWide({-1, -1}, u"ПРИВЕТ", TFindParams{fnMatchFull}), (TPoint{3, 3}));
 }
 
+// Cells read in place give the same cells as cells read one by one through the display
+// text, whatever the order, case, match kind, start and hidden columns; and a display hook
+// that changes the texts is heard.
+TEST_F(FindTest, StoredTextsAndDisplayTextsFindTheSameCells) {
+  struct Case {
+    TPoint Start;
+    const char* Text;
+    TFindParams Params;
+  };
+  const Case cases[] = {
+      {{-1, -1}, "ab", {}},
+      {{1, 1}, "ab", {fnMatchCase}},
+      {{1, 1}, "AB", {fnMatchFull}},
+      {{-1, -1}, "ab", {fnMatchStart, fnMatchCase}},
+      {{-1, -1}, "b", {fnMatchStart}},
+      {{-1, -1}, "\"\"", {fnDirectionLeftRight}},
+      {{3, 3}, "ab", {fnBackward, fnDirectionLeftRight}},
+      {{-1, -1}, "y", {fnIncludeHiddenColumns}},
+      {{-1, -1}, "q", {fnIncludeFixed, fnBackward}},
+      {{2, 1}, "", {}},
+  };
+  for (bool hidden : {false, true}) {
+    for (const Case& c : cases) {
+      Load();
+      if (hidden) grid->HideColumn(2);
+      const TPoint stored = grid->Find(c.Start, c.Text, c.Params);
+      grid->OnGetDisplText = [](TObject*, int, int, std::string&) {};
+      const TPoint shown = grid->Find(c.Start, c.Text, c.Params);
+      grid->OnGetDisplText = nullptr;
+      EXPECT_EQ(stored, shown) << c.Text << " hidden column " << hidden;
+      if (hidden) grid->UnHideColumn(2);
+    }
+  }
+  Load();
+  grid->OnGetDisplText = [](TObject*, int, int ARow, std::string& Value) {
+    if (ARow == 3) Value += "!";
+  };
+  EXPECT_EQ(grid->Find({-1, -1}, "zz!", TFindParams{fnMatchFull}), (TPoint{1, 3}));
+}
+
 }  // namespace

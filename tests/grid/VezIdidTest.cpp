@@ -162,6 +162,38 @@ TEST_F(HiddenRowsTest, HiddenRowTextsAreReadAndWrittenInTheirRecord) {
   EXPECT_EQ(grid->HiddenRow(4), nullptr);
 }
 
+// Hidden rows keep their cells compactly until their list is asked for: texts and objects
+// read the same either way, a list changed through the accessors comes back, and records
+// made and freed again and again (their memory is reused) keep every row's cells.
+TEST_F(GridTest, HiddenRowRecordsKeepTheirCellsWithOrWithoutTheirList) {
+  grid->SetColCount(3);
+  grid->SetRowCount(1201);
+  for (int r = 1; r <= 1200; ++r) {
+    grid->SetCellEx(1, r, "r" + std::to_string(r));
+    grid->SetCellEx(2, r, std::string(40, char('a' + r % 26)));  // beyond a short text
+  }
+  grid->SetObjectEx(1, 5, grid);
+  for (int round = 0; round < 2; ++round) {
+    grid->HideRows(2, 1199);
+    ASSERT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(grid->GetCellsEx(1, 7), "r7");
+    EXPECT_EQ(grid->GetGridCellsEx(2, 8), std::string(40, 'a' + 8));
+    EXPECT_EQ(grid->GetObjectsEx(1, 5), grid);
+    EXPECT_EQ(grid->GetCellsEx(9, 7), "");
+    // One record gets its list and a new text; its neighbours stay compact.
+    ASSERT_NE(grid->HiddenRow(6), nullptr);
+    EXPECT_EQ(grid->HiddenRow(6)->Get(1), "r6");
+    grid->SetCellsEx(1, 6, "six");
+    grid->UnHideRowsAll();
+    ASSERT_EQ(grid->RowCount(), 1201);
+    EXPECT_EQ(grid->GetCellEx(1, 6), "six");
+    EXPECT_EQ(grid->GetCellEx(1, 1199), "r1199");
+    EXPECT_EQ(grid->GetCellEx(2, 1000), std::string(40, char('a' + 1000 % 26)));
+    EXPECT_EQ(grid->GetObjectEx(1, 5), grid);
+    grid->SetCellEx(1, 6, "r6");
+  }
+}
+
 // ---- column maps ------------------------------------------------------------------------
 
 TEST_F(GridTest, HidingAColumnShiftsTheColumnMaps) {
