@@ -3,7 +3,6 @@
 #include "grid/VezIdidOptions.h"
 
 #include <cstddef>
-#include <mutex>
 #include <new>
 
 #include "grid/VezIdid.h"
@@ -968,83 +967,6 @@ void TGridProgressAppearance::Assign(TPersistent* Source) {
   Changed();
 }
 
-namespace {
-// Fixed-size pieces of memory by size class (multiples of 16 bytes), cut from 64 KiB
-// blocks. When the last piece of a class is freed its blocks are kept (up to 256 MiB) and
-// cut again from the start: hiding and showing many rows again and again reuses memory
-// already in use instead of asking the system for fresh pages each time. Pieces of the
-// biggest classes go to the ordinary heap.
-class TPiecePool {
-public:
-  static constexpr size_t kGrain = 16, kClasses = 64, kBlock = 64 * 1024, kKeep = 256 * 1024 * 1024;
-  void* Get(size_t Size) {
-    const size_t k = (Size + kGrain - 1) / kGrain;
-    if (k == 0 || k >= kClasses) return ::operator new(Size);
-    std::lock_guard<std::mutex> lock(FLock);
-    TClass& c = FClasses[k];
-    ++c.Live;
-    if (c.Free) {
-      void* p = c.Free;
-      c.Free = *static_cast<void**>(p);
-      return p;
-    }
-    const size_t piece = k * kGrain;
-    if (c.Current >= c.Blocks.size() || c.Used + piece > kBlock) {
-      if (c.Current < c.Blocks.size()) ++c.Current;
-      if (c.Current >= c.Blocks.size()) {
-        c.Blocks.emplace_back(new std::byte[kBlock]);
-        c.Current = c.Blocks.size() - 1;
-      }
-      c.Used = 0;
-    }
-    void* p = c.Blocks[c.Current].get() + c.Used;
-    c.Used += piece;
-    return p;
-  }
-  void Put(void* P, size_t Size) noexcept {
-    const size_t k = (Size + kGrain - 1) / kGrain;
-    if (k == 0 || k >= kClasses) {
-      ::operator delete(P);
-      return;
-    }
-    std::lock_guard<std::mutex> lock(FLock);
-    TClass& c = FClasses[k];
-    if (--c.Live == 0) {
-      if (c.Blocks.size() > kKeep / kBlock) c.Blocks.resize(kKeep / kBlock);
-      c.Free = nullptr;
-      c.Current = 0;
-      c.Used = 0;
-      return;
-    }
-    *static_cast<void**>(P) = c.Free;
-    c.Free = P;
-  }
-
-private:
-  struct TClass {
-    std::vector<std::unique_ptr<std::byte[]>> Blocks;
-    size_t Current = 0;  // the block being cut
-    size_t Used = 0;     // bytes given out of it
-    void* Free = nullptr;
-    size_t Live = 0;
-  };
-  std::mutex FLock;
-  TClass FClasses[kClasses];
-};
-
-// Never destroyed: records may be freed by grids that outlive static destruction.
-TPiecePool& Pieces() {
-  static TPiecePool* pool = new TPiecePool;
-  return *pool;
-}
-}  // namespace
-
-void* TGridItem::operator new(size_t Size) { return Pieces().Get(Size); }
-
-void TGridItem::operator delete(void* P, size_t Size) noexcept {
-  if (P) Pieces().Put(P, Size);
-}
-
 TGridItem::TGridItem(TCollection* Collection) : TCollectionItem(Collection) {}
 
 TGridItem::~TGridItem() { FreeCells(); }
@@ -1052,14 +974,14 @@ TGridItem::~TGridItem() { FreeCells(); }
 void TGridItem::FreeCells() const {
   if (!FCells) return;
   for (int i = 0; i < FCellCount; ++i) FCells[i].~TCell();
-  Pieces().Put(FCells, sizeof(TCell) * size_t(FCellRoom));
+  ::operator delete(FCells);
   FCells = nullptr;
   FCellCount = FCellRoom = 0;
 }
 
 void TGridItem::ReserveCells(int Count) {
   if (FItems || Count <= FCellRoom) return;
-  auto* cells = static_cast<TCell*>(Pieces().Get(sizeof(TCell) * size_t(Count)));
+  auto* cells = static_cast<TCell*>(::operator new(sizeof(TCell) * size_t(Count)));
   for (int i = 0; i < FCellCount; ++i) new (cells + i) TCell{std::move(FCells[i].Text), FCells[i].Object};
   const int count = FCellCount;
   FreeCells();

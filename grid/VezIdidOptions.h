@@ -822,10 +822,6 @@ public:
   void SetCellObject(int Index, TObject* Value);
   void AddCell(std::string Text, TObject* Object);
   void ReserveCells(int Count);
-  // Records and their cells come from blocks shared by many records: hiding a million
-  // rows makes a few hundred allocations, not two million.
-  static void* operator new(size_t Size);
-  static void operator delete(void* P, size_t Size) noexcept;
 
 private:
   struct TCell {
