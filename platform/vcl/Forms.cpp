@@ -797,6 +797,14 @@ void TCustomForm::WndProc(TMessage& Message) {
     case CM_DEACTIVATE:
       Deactivate();
       return;
+    case CM_BIDIMODECHANGED:
+      // The menu bar follows the window's reading order.
+      TScrollingWinControl::WndProc(Message);
+      if (auto* menu = dynamic_cast<TMainMenu*>(FMenu)) {
+        menu->UpdateItems();
+        if (HandleAllocated()) DrawMenuBar(FHandle);
+      }
+      return;
     case CM_RELEASE:
       delete this;
       return;
