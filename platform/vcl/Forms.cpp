@@ -209,7 +209,7 @@ void TCustomForm::SetClientSize(int W, int H) { TControl::SetClientSize(W, H); }
 void TCustomForm::CreateParams(TCreateParams& Params) {
   TScrollingWinControl::CreateParams(Params);
   Params.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-  Params.ExStyle = 0;
+  Params.ExStyle = Params.ExStyle & WS_EX_LEFTSCROLLBAR;  // the bar's side follows the reading order
   bool caption = true;
   switch (FBorderStyle) {
     case bsNone:
