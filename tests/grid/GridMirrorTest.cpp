@@ -95,6 +95,20 @@ TEST_F(GridMirrorTest, CheckBoxesAndButtonsAreFoundWhereTheyAreDrawn) {
   EXPECT_NE(WindowPixel(grid->Handle(), b.Left + 2, b.Top + 2), COLORREF(0xFFFFFF));
 }
 
+TEST_F(GridMirrorTest, TheBackgroundFillsTheEmptyPartLeftOfTheCells) {
+  RightToLeft();
+  grid->Repaint();
+  const COLORREF plain = WindowPixel(grid->Handle(), 5, 40);
+  grid->BackGround()->SetDisplay(bdGradientHorz);
+  grid->BackGround()->SetColor(0x0000FF);
+  grid->BackGround()->SetColorTo(0xFF0000);
+  grid->Repaint();
+  // Left of the cells the gradient starts red (its left end), not the grid's colour.
+  const COLORREF left = WindowPixel(grid->Handle(), 5, 40);
+  EXPECT_NE(left, plain);
+  EXPECT_GT(GetRValue(left), GetBValue(left));
+}
+
 TEST_F(GridMirrorTest, TheFloatingFooterRunsFromTheRightEdge) {
   FillCoordinates();
   grid->SetColCount(3);
