@@ -47,7 +47,7 @@ void TBaseGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState 
     TGridDrawState state;
     if (IsSelected(b.X, b.Y)) state += gdSelected;
     if (b.Y < FixedRows() || b.X < FixedCols()) state += gdFixed;
-    DrawCell(b.X, b.Y, CellRect(b.X, b.Y), state);
+    DrawCell(b.X, b.Y, CanvasRect(CellRect(b.X, b.Y)), state);
     return;
   }
   if (TCellProperties* p = Props(ACol, ARow)) p->PaintID = FPaintID;
@@ -57,7 +57,7 @@ void TBaseGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState 
     state += gdFixed;
     state -= gdSelected;
   }
-  TRect r = IsMergedCell(ACol, ARow) ? CellRect(ACol, ARow) : ARect;
+  TRect r = IsMergedCell(ACol, ARow) ? CanvasRect(CellRect(ACol, ARow)) : ARect;
   bool fixed = state.Contains(gdFixed);
   // 4. A merged area scrolled partly under the fixed cells is clipped to the scrollable part.
   HDC dc = C->GetHandle();

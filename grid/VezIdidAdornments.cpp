@@ -631,7 +631,10 @@ void TDavEvadurAvuz::PushButton(int ACol, int ARow, bool Down) {
 TRect TDavEvadurAvuz::ButtonRect(int ACol, int ARow) {
   TCellGraphic* g = GetCellGraphic(RemapCol(ACol), ARow);
   if (!g) return TRect{0, 0, 0, 0};
-  TRect r = CellRect(ACol, ARow);
+  // Right to left the button was placed in the cell's left-to-right rectangle of the
+  // mirrored canvas: the place is found there and mirrored back.
+  const bool rtl = UseRightToLeftAlignment();
+  TRect r = rtl ? MirrorRect(CellRect(ACol, ARow)) : CellRect(ACol, ARow);
   const long long p = std::llround(g->CellValue);
   TRect b;
   b.Left = r.Left + static_cast<int>(p & 0xFFFF);
@@ -640,7 +643,7 @@ TRect TDavEvadurAvuz::ButtonRect(int ACol, int ARow) {
   b.Bottom = b.Top + ((g->CellIndex >> 16) & 0xFFFF);
   if (g->CellVAlign == vaFull) b.Top = r.Top, b.Bottom = r.Bottom;
   if (g->CellHAlign == haFull) b.Left = r.Left, b.Right = r.Right;
-  return b;
+  return rtl ? MirrorRect(b) : b;
 }
 
 bool TDavEvadurAvuz::RemoveButton(int ACol, int ARow) {
@@ -730,7 +733,11 @@ bool TDavEvadurAvuz::IsInCheckBox(int ACol, int ARow, int X, int Y) {
     default: return false;
   }
   if (!MouseActions()->PreciseCheckBoxCheck) return true;
-  const TRect r = CellRect(DisplColIndex(ACol), ARow);
+  // Right to left the box stands mirrored: the point is mirrored into the cell's
+  // left-to-right rectangle.
+  const bool rtl = UseRightToLeftAlignment();
+  if (rtl) X = MirrorX(X);
+  const TRect r = rtl ? MirrorRect(CellRect(DisplColIndex(ACol), ARow)) : CellRect(DisplColIndex(ACol), ARow);
   const int s = FControlLook->CheckBoxSize();
   int top;
   switch (g->CellVAlign) {

@@ -254,7 +254,7 @@ void TDavEvadurAvuz::CalcSizingState(int X, int Y, TGridState& State, int& Index
   // column, may refuse to be sized.
   int c = -1, r = -1;
   if (OnColumnSize) {
-    MouseToCell(X - 6, Y, c, r);
+    MouseToCell(UseRightToLeftAlignment() ? X + 6 : X - 6, Y, c, r);  // the column before the line
     if (r >= 0 && r < TCustomGrid::FixedRows() && c >= 0) {
       bool allow = true;
       OnColumnSize(this, c, allow);

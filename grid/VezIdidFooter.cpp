@@ -156,7 +156,9 @@ void TFooterPanel::CreateWnd() {
 }
 
 int TFooterPanel::ColumnAt(int X) {
-  if (!FGrid || X <= 0) return -1;
+  if (!FGrid) return -1;
+  if (FGrid->UseRightToLeftAlignment()) X = ClientWidth() - X;  // the columns run from the right
+  if (X <= 0) return -1;
   int x = 0;
   for (int c = 0; c < FGrid->FixedCols(); ++c) {
     x += FGrid->ColWidths(c);
@@ -174,12 +176,14 @@ TRect TFooterPanel::FooterArea() {
   int w = 0;
   for (int c = 0; c < FGrid->FixedCols(); ++c) w += FGrid->ColWidths(c);
   for (int c = FGrid->LeftCol(); c < FGrid->ColCount(); ++c) w += FGrid->ColWidths(c);
-  r.Right = std::min(r.Right, r.Left + w);
+  if (FGrid->UseRightToLeftAlignment()) r.Left = std::max(r.Left, r.Right - w);
+  else r.Right = std::min(r.Right, r.Left + w);
   return r;
 }
 
 void TFooterPanel::Paint() {
   if (!FGrid) return;
+  if (BiDiMode() != FGrid->BiDiMode()) SetBiDiMode(FGrid->BiDiMode());
   int x = ClientWidth();
   switch (FGrid->FloatingFooter()->FooterStyle) {
     case fsFixedLastRow: x = PaintLastRow(); break;
@@ -190,8 +194,14 @@ void TFooterPanel::Paint() {
   if (border != clNone) {
     Canvas()->Pen()->SetColor(border);
     Canvas()->Pen()->SetWidth(1);
-    Canvas()->MoveTo(0, 0);
-    Canvas()->LineTo(x, 0);
+    // Over the painted width: right to left that is from x to the right edge.
+    if (FGrid->UseRightToLeftAlignment() && x < ClientWidth()) {
+      Canvas()->MoveTo(x, 0);
+      Canvas()->LineTo(ClientWidth(), 0);
+    } else {
+      Canvas()->MoveTo(0, 0);
+      Canvas()->LineTo(x, 0);
+    }
   }
 }
 
@@ -203,7 +213,14 @@ int TFooterPanel::PaintLastRow() {
   cv->Brush()->SetColor(g->FloatingFooter()->Color());
   cv->FillRect(area);
   cv->Brush()->SetColor(g->Color());
-  cv->FillRect(TRect{area.Right, client.Top, client.Right, client.Bottom});
+  const bool rtl = g->UseRightToLeftAlignment();
+  const int W = client.Right;
+  // Right to left the columns run from the right edge: x positions and cell rectangles
+  // are those of the left-to-right layout mirrored across the panel's width.
+  auto mx = [&](int x) { return rtl ? W - x : x; };
+  auto mirrored = [&](const TRect& q) { return rtl ? TRect{W - q.Right, q.Top, W - q.Left, q.Bottom} : q; };
+  cv->FillRect(rtl ? TRect{client.Left, client.Top, area.Left, client.Bottom}
+                   : TRect{area.Right, client.Top, client.Right, client.Bottom});
   const TGridOptions opts = g->Options();
   const bool raisedLook = (g->Look() == glSoft || g->Look() == glZAD || g->Look() == glXP || g->Look() == glVista) &&
                           !g->Flat;
@@ -214,17 +231,17 @@ int TFooterPanel::PaintLastRow() {
   int x = 0;
   for (int c : cols) {
     cv->Pen()->SetColor(clWhite);
-    cv->MoveTo(x, client.Bottom);
-    if (opts.Contains(goFixedVertLine) && raisedLook) cv->LineTo(x, client.Top);
-    cv->MoveTo(x, client.Top);
+    cv->MoveTo(mx(x), client.Bottom);
+    if (opts.Contains(goFixedVertLine) && raisedLook) cv->LineTo(mx(x), client.Top);
+    cv->MoveTo(mx(x), client.Top);
     x += g->ColWidths(c);
     cv->Pen()->SetColor(g->GridLineColor());
     if (opts.Contains(goFixedHorzLine)) {
-      cv->LineTo(x - 1, client.Top);
-      cv->MoveTo(x - 1, client.Top);
+      cv->LineTo(mx(x - 1), client.Top);
+      cv->MoveTo(mx(x - 1), client.Top);
     }
     if (c >= g->FixedCols() && g->Look() != glVista) cv->Pen()->SetColor(0x808080);
-    if (opts.Contains(goFixedVertLine)) cv->LineTo(x - 1, client.Bottom);
+    if (opts.Contains(goFixedVertLine)) cv->LineTo(mx(x - 1), client.Bottom);
   }
   // Cells.
   const int L = g->RowCount() - 1;
@@ -253,21 +270,21 @@ int TFooterPanel::PaintLastRow() {
             g->OnGetCellColor(g, L, g->RemapCol(c), TGridDrawState{gdFixed}, &brush, cv->Font());
             if (brush.GetColor() != clNone) {
               cv->Brush()->SetColor(brush.GetColor());
-              cv->FillRect(r);
+              cv->FillRect(mirrored(r));
             }
           }
           const TColor own = g->Colors(g->RemapCol(c), L);
           if (own != clNone) {
             cv->Brush()->SetColor(own);
-            cv->FillRect(r);
+            cv->FillRect(mirrored(r));
           }
         }
         if (g->IsBaseCell(g->RemapCol(c), L)) {
-          if (c >= g->FixedCols() && g->OnFooterPaint) g->OnFooterPaint(this, c, cv, r);
-          else g->DrawGridCell(cv, c, L, r, TGridDrawState{gdFixed});
+          if (c >= g->FixedCols() && g->OnFooterPaint) g->OnFooterPaint(this, c, cv, mirrored(r));
+          else g->DrawGridCell(cv, c, L, mirrored(r), TGridDrawState{gdFixed});
         }
       }
-      right = r.Right;
+      right = mx(r.Right);
       left = r.Right + 1;
     }
   } catch (...) {
@@ -314,9 +331,11 @@ int TFooterPanel::PaintColumnPreview() {
   }
   g->SetSelectionTextColor(saved);
   cv->Brush()->SetColor(g->Color());
-  cv->FillRect(TRect{area.Right, client.Top, client.Right, client.Bottom});
+  const bool rtl = g->UseRightToLeftAlignment();
+  cv->FillRect(rtl ? TRect{client.Left, client.Top, area.Left, client.Bottom}
+                   : TRect{area.Right, client.Top, client.Right, client.Bottom});
   g->FooterPainting = false;
-  return area.Right;
+  return rtl ? area.Left : area.Right;
 }
 
 int TFooterPanel::PaintCustomPreview() {
@@ -347,8 +366,10 @@ int TFooterPanel::PaintCustomPreview() {
   cv->Brush()->SetStyle(bsSolid);
   g->SetSelectionTextColor(saved);
   cv->Brush()->SetColor(g->Color());
-  cv->FillRect(TRect{area.Right, client.Top, client.Right, client.Bottom});
-  return area.Right;
+  const bool rtl = g->UseRightToLeftAlignment();
+  cv->FillRect(rtl ? TRect{client.Left, client.Top, area.Left, client.Bottom}
+                   : TRect{area.Right, client.Top, client.Right, client.Bottom});
+  return rtl ? area.Left : area.Right;
 }
 
 void TFooterPanel::WndProc(TMessage& Message) {

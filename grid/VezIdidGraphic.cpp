@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/DizUtil.h"
-#include "grid/VezIdid.h"
+#include "grid/VezIdidPaintInternal.h"
 #include "platform/gdi/Edges.h"
 #include "platform/gdi/UxTheme.h"
 #include "platform/rtl/SysUtils.h"
@@ -152,8 +152,12 @@ void TDavEvadurAvuz::GraphicSize(TCellGraphic* g, int ACol, int ARow, int& Width
 
 // ---------------------------------------------------------------------------------------
 // Check boxes.
-void TDavEvadurAvuz::DrawCheck(const TRect& ARect, bool Checked, bool Enabled, TGridControlStyle Style) {
+void TDavEvadurAvuz::DrawCheck(const TRect& Where, bool Checked, bool Enabled, TGridControlStyle Style) {
   TCanvas* C = Canvas();
+  // Right to left the square stands mirrored, drawn the right way round.
+  TRect ARect = Where;
+  TTextMirror mirror(this, ARect, false);
+  mirror.Begin();
   if (FControlLook->NoDisabledCheckRadioLook() || FControlLook->CheckAlwaysActive) Enabled = true;
   if (Style == csTheme && !(FIsComCtl6 && FIsWinXP)) Style = csClassic;
   const int cs = FControlLook->CheckBoxSize();
@@ -502,6 +506,11 @@ void TDavEvadurAvuz::DrawGraphicLayer(TCanvas* Canvas, int ACol, int ARow, TRect
                            ? CellNumber(GetCellEx(rcol, ARow))
                            : 0;
 
+  // Pictures right to left stand in the mirrored place, the right way round.
+  const bool picture = kind == ctBitmap || kind == ctIcon || kind == ctImageList || kind == ctDataImage ||
+                       kind == ctImages || kind == ctPicture || kind == ctFilePicture;
+  TTextMirror pictureMirror(this, GR, false);
+  if (picture) pictureMirror.Begin();
   switch (kind) {
     case ctBitmap: {
       auto* b = dynamic_cast<TBitmap*>(G->CellRef.Object);

@@ -27,3 +27,25 @@ struct TDavEvadurAvuz::TCellPaint {
   // Left by the text layer: the width the text took (for the graphic's placement).
   int TextWidth = 0;
 };
+
+// Right to left, around the drawing of a cell's text (or picture): while the grid paints on
+// its mirrored canvas, Begin switches the canvas to left to right and mirrors R's edges
+// across the client width, so what is drawn reads as the screen shows the cell; while
+// the floating footer paints (its rectangles already mirrored), a text's R only regains
+// the text inset on both sides. End restores the orientation and R. Pictures and check
+// boxes use it too (Text false), so that they show the right way round.
+class TTextMirror {
+public:
+  TTextMirror(TDavEvadurAvuz* Grid, TRect& R, bool Text = true);
+  ~TTextMirror() { End(); }
+  void Begin();
+  void End();
+  // The grid's reading and alignment flags added to a text format.
+  TTextFormat Format(TTextFormat F) const;
+
+private:
+  TDavEvadurAvuz* G;
+  TRect& R;
+  TRect Saved;
+  bool Mirrored, Footer, Active = false;
+};

@@ -201,11 +201,11 @@ void TDavEvadurAvuz::DrawTextLayer(TCanvas* Canvas, TCellPaint& P) {
         Canvas->LineTo(right, TR.Bottom);
       }
       if (SelectionResizer && ACol == s.Right && ARow == s.Bottom) {
-        TRect cr = CellRect(ACol, ARow);
+        // On the mirrored canvas of a right-to-left grid this puts the handle at the
+        // cell's bottom-left corner on the screen.
+        TRect cr = CanvasRect(CellRect(ACol, ARow));
         brush->SetColor(clBlack);
-        // Right to left the handle sits at the cell's left corner.
-        if (UseRightToLeftAlignment()) Canvas->Rectangle(TRect{cr.Left, TR.Bottom - 4, TR.Left + 4, cr.Bottom});
-        else Canvas->Rectangle(TRect{TR.Right - 4, TR.Bottom - 4, cr.Right, cr.Bottom});
+        Canvas->Rectangle(TRect{TR.Right - 4, TR.Bottom - 4, cr.Right, cr.Bottom});
       }
       pen->SetWidth(1);
     }
@@ -234,6 +234,9 @@ void TDavEvadurAvuz::DrawTextLayer(TCanvas* Canvas, TCellPaint& P) {
                                        FSortIndexes->GetSortColumns(0) == rcol);
   int markX = -1;
   TRect markRect = TR;
+  // Right to left the text is drawn left to right into the cell as the screen shows it
+  // (its edges mirrored), and reads from the right.
+  TTextMirror mirror(this, TR);
   if (kind == ttHTML) {
     if (filtered) TR.Right -= 18;
     TR.Left -= 1;
@@ -241,10 +244,12 @@ void TDavEvadurAvuz::DrawTextLayer(TCanvas* Canvas, TCellPaint& P) {
     std::string anchor, plain, focused, title, ctlID, ctlValue, ctlType;
     int ex = 0, ey = 0, links = 0, hit = 0;
     TRect hot, ctl;
+    mirror.Begin();
     HTMLDrawEx(Canvas, text, TR, FGridImages, 0, 0, -1, -1, 1, false, false, false, false, BlinkPhase, false,
                !EnhTextSize, HTMLButtonPressed, 1.0, link, clNone, clNone, clGray, anchor, plain, focused, title, ex,
                ey, links, hit, hot, ctl, ctlID, ctlValue, ctlType, nullptr,
                dynamic_cast<TPictureContainer*>(FPictureContainer), HandleAllocated() ? Handle() : nullptr);
+    mirror.End();
     P.TextWidth = ex + 2;
     markX = TR.Right + 2;
     markRect = TR;
@@ -253,13 +258,15 @@ void TDavEvadurAvuz::DrawTextLayer(TCanvas* Canvas, TCellPaint& P) {
     if (!(AState.Contains(gdSelected) && !AState.Contains(gdFocused) && FSelectionColor == clNone))
       Canvas->FillRect(TR);
     brush->SetStyle(bsClear);
+    mirror.Begin();
     if (RichEdit(0) && !Designing()) {
       RTFPaint(rcol, ARow, TR, Canvas);
     } else {
       std::string plain = RichToPlainText(text);
       TRect r = TR;
-      Canvas->TextRect(r, plain, TTextFormat{tfNoPrefix, tfWordBreak});
+      Canvas->TextRect(r, plain, mirror.Format(TTextFormat{tfNoPrefix, tfWordBreak}));
     }
+    mirror.End();
     brush->SetStyle(bsSolid);
     font->SetColor(clBlack);
   } else if (kind == ttUnicode) {
@@ -272,8 +279,10 @@ void TDavEvadurAvuz::DrawTextLayer(TCanvas* Canvas, TCellPaint& P) {
     TTextFormat fmt = TTextFormat{tfEndEllipsis, tfNoPrefix} + AlignFlags(P.HAlign) + VAlignFlags(P.VAlign);
     fmt += P.WordWrap || Multilinecells ? TTextFormat{tfWordBreak} : TTextFormat{tfSingleLine};
     brush->SetStyle(bsClear);
+    mirror.Begin();
     TRect r = TR;
-    Canvas->TextRect(r, shown, fmt);
+    Canvas->TextRect(r, shown, mirror.Format(fmt));
+    mirror.End();
     brush->SetStyle(bsSolid);
     markRect = TR;
   } else {
@@ -309,6 +318,7 @@ void TDavEvadurAvuz::DrawTextLayer(TCanvas* Canvas, TCellPaint& P) {
     fmt += WrapFlags(wrap, Multilinecells) + AlignFlags(P.HAlign) + VAlignFlags(P.VAlign);
     if (filtered) TR.Right -= 16;
     int width = 0;
+    fmt = mirror.Format(fmt);
     if (P.Graphic) {
       TRect calc = TR;
       std::string t = text;
@@ -319,11 +329,13 @@ void TDavEvadurAvuz::DrawTextLayer(TCanvas* Canvas, TCellPaint& P) {
       width = Canvas->TextWidth(text);
     }
     brush->SetStyle(bsClear);
+    mirror.Begin();
     TRect r = TR;
     Canvas->TextRect(r, text, fmt);
     brush->SetStyle(bsSolid);
     if (P.Graphic && P.Graphic->CellType == ctEmpty && markLen > 0)
       DrawErrorLines(this, Canvas, text, TR, 0, markFrom, markLen);
+    mirror.End();
     // The sort mark beside the text.
     TR = afterFilter;
     if (filtered) TR.Right -= 16;

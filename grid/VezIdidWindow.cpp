@@ -43,12 +43,16 @@ void TDavEvadurAvuz::PaintBackground() {
   // The empty area: right of the last column and below the last row, where visible.
   TRect lastCol = CellRect(ColCount() - 1, TopRow());
   TRect lastRow = CellRect(LeftCol(), RowCount() - 1);
-  bool colShown = lastCol.Right > lastCol.Left && lastCol.Right + lw < client.Right;
+  // Right to left the cells run from the right edge: the empty part is left of them.
+  const bool rtl = UseRightToLeftAlignment();
+  bool colShown = lastCol.Right > lastCol.Left &&
+                  (rtl ? lastCol.Left - lw > client.Left : lastCol.Right + lw < client.Right);
   bool rowShown = lastRow.Bottom > lastRow.Top && lastRow.Bottom + lw < client.Bottom;
   if (!colShown && !rowShown) return;
   HRGN area = CreateRectRgn(0, 0, 0, 0);
   if (colShown) {
-    HRGN r = CreateRectRgn(lastCol.Right + lw, client.Top, client.Right, client.Bottom);
+    HRGN r = rtl ? CreateRectRgn(client.Left, client.Top, lastCol.Left - lw, client.Bottom)
+                 : CreateRectRgn(lastCol.Right + lw, client.Top, client.Right, client.Bottom);
     CombineRgn(area, area, r, RGN_OR);
     DeleteObject(r);
   }

@@ -28,6 +28,25 @@ std::vector<POINT> ToDevice(DC* dc, const POINT* pts, std::size_t n) {
   return out;
 }
 
+// Whether the mapping runs x the other way (a canvas mirrored for a right-to-left layout).
+bool MirroredX(const DC* dc) { return (dc->s.windowExt.cx < 0) != (dc->s.viewportExt.cx < 0); }
+
+// A logical pixel's device pixel. The point x maps to the pixel's edge; on a mirrored
+// canvas that edge is the pixel's right one, so the pixel is one to the left of the mapped
+// point, as a rectangle [x, x + 1) maps to [w - x - 1, w - x).
+POINT PixelToDevice(const DC* dc, POINT p) {
+  POINT d = LogicalToDevice(dc, p);
+  if (MirroredX(dc)) --d.x;
+  return d;
+}
+
+// Pen paths: each point names the pixel the pen covers there.
+std::vector<POINT> PenToDevice(DC* dc, const POINT* pts, std::size_t n) {
+  std::vector<POINT> out(n);
+  for (std::size_t i = 0; i < n; ++i) out[i] = PixelToDevice(dc, pts[i]);
+  return out;
+}
+
 // A filled shape with an outline: the pen paints the ring of `width` pixels inside the
 // shape's edge, the brush the rest.
 void PaintShape(DC* dc, const Spans& shape, bool withBrush) {
@@ -188,7 +207,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
   POINT pts[2] = {dc->s.curPos, POINT{x, y}};
   dc->s.curPos = POINT{x, y};
   Target t(dc);
-  StrokePath(dc, t, ToDevice(dc, pts, 2), false);
+  StrokePath(dc, t, PenToDevice(dc, pts, 2), false);
   return TRUE;
 }
 
@@ -196,7 +215,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
   DC* dc = GetDC(hdc);
   if (!dc || !points || count < 2) return FALSE;
   Target t(dc);
-  StrokePath(dc, t, ToDevice(dc, points, std::size_t(count)), false);
+  StrokePath(dc, t, PenToDevice(dc, points, std::size_t(count)), false);
   return TRUE;
 }
 
@@ -207,7 +226,7 @@ BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
   pts.insert(pts.end(), points, points + count);
   dc->s.curPos = points[count - 1];
   Target t(dc);
-  StrokePath(dc, t, ToDevice(dc, pts.data(), pts.size()), false);
+  StrokePath(dc, t, PenToDevice(dc, pts.data(), pts.size()), false);
   return TRUE;
 }
 
@@ -381,7 +400,7 @@ BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, float startAngle, float sweep
   }
   dc->s.curPos = pts.back();
   Target t(dc);
-  StrokePath(dc, t, ToDevice(dc, pts.data(), pts.size()), false);
+  StrokePath(dc, t, PenToDevice(dc, pts.data(), pts.size()), false);
   return TRUE;
 }
 
@@ -482,7 +501,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   DC* dc = GetDC(hdc);
   if (!dc) return CLR_INVALID;
   Target t(dc, false);
-  POINT d = LogicalToDevice(dc, POINT{x, y});
+  POINT d = PixelToDevice(dc, POINT{x, y});
   if (!t.valid() || !Visible(t, d)) return CLR_INVALID;
   return FromPixel(t.row(d.y)[d.x]);
 }
@@ -491,7 +510,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   DC* dc = GetDC(hdc);
   if (!dc) return CLR_INVALID;
   Target t(dc);
-  POINT d = LogicalToDevice(dc, POINT{x, y});
+  POINT d = PixelToDevice(dc, POINT{x, y});
   if (!t.valid() || !Visible(t, d)) return CLR_INVALID;
   std::uint32_t px = ToPixel(color);
   if (t.mono()) px = GetNearestColor(hdc, color) ? 0xFFFFFFFFu : 0xFF000000u;

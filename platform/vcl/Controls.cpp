@@ -977,6 +977,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   Params.WindowClass.hbrBackground = nullptr;
   Params.WindowClass.hInstance = HInstance();
   Params.WinClassName = ClassName();
+  if (UseRightToLeftScrollBar()) Params.ExStyle |= WS_EX_LEFTSCROLLBAR;
 }
 
 void TWinControl::CreateWnd() {
@@ -1300,6 +1301,16 @@ void TWinControl::WndProc(TMessage& Message) {
       NotifyControls(CM_PARENTSHOWHINTCHANGED);
       return;
     case CM_BIDIMODECHANGED:
+      if (FHandle) {
+        // The scroll bar changes sides with the reading order.
+        LONG_PTR ex = GetWindowLongPtr(FHandle, GWL_EXSTYLE);
+        LONG_PTR want = UseRightToLeftScrollBar() ? (ex | WS_EX_LEFTSCROLLBAR) : (ex & ~LONG_PTR(WS_EX_LEFTSCROLLBAR));
+        if (want != ex) {
+          SetWindowLongPtr(FHandle, GWL_EXSTYLE, want);
+          SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                       SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+      }
       NotifyControls(CM_PARENTBIDIMODECHANGED);
       Invalidate();
       return;

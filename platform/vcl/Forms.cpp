@@ -209,7 +209,7 @@ void TCustomForm::SetClientSize(int W, int H) { TControl::SetClientSize(W, H); }
 void TCustomForm::CreateParams(TCreateParams& Params) {
   TScrollingWinControl::CreateParams(Params);
   Params.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-  Params.ExStyle = 0;
+  Params.ExStyle = Params.ExStyle & WS_EX_LEFTSCROLLBAR;  // the bar's side follows the reading order
   bool caption = true;
   switch (FBorderStyle) {
     case bsNone:
@@ -796,6 +796,14 @@ void TCustomForm::WndProc(TMessage& Message) {
       return;
     case CM_DEACTIVATE:
       Deactivate();
+      return;
+    case CM_BIDIMODECHANGED:
+      // The menu bar follows the window's reading order.
+      TScrollingWinControl::WndProc(Message);
+      if (auto* menu = dynamic_cast<TMainMenu*>(FMenu)) {
+        menu->UpdateItems();
+        if (HandleAllocated()) DrawMenuBar(FHandle);
+      }
       return;
     case CM_RELEASE:
       delete this;

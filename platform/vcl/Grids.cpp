@@ -554,6 +554,12 @@ static bool AxisSpan(const TGridAxisDrawInfo& a, int First, int Last, bool Inclu
 }
 
 TRect TCustomGrid::GridRectToScreenRect(const TGridRect& GridRect, bool IncludeLine) {
+  TRect r = GridRectToDrawRect(GridRect, IncludeLine);
+  if (UseRightToLeftAlignment() && r.Right > r.Left) r = MirrorRect(r);
+  return r;
+}
+
+TRect TCustomGrid::GridRectToDrawRect(const TGridRect& GridRect, bool IncludeLine) {
   TRect r;
   if (GridRect.Left > GridRect.Right || GridRect.Top > GridRect.Bottom) return r;
   TGridDrawInfo d;
@@ -573,6 +579,7 @@ TRect TCustomGrid::BoxRect(int ALeft, int ATop, int ARight, int ABottom) {
 TRect TCustomGrid::CellRect(int ACol, int ARow) { return BoxRect(ACol, ARow, ACol, ARow); }
 
 TGridCoord TCustomGrid::MouseCoord(int X, int Y) {
+  if (UseRightToLeftAlignment()) X = MirrorX(X);
   TGridDrawInfo d;
   CalcDrawInfo(d);
   auto calc = [](const TGridAxisDrawInfo& a, int n) {

@@ -211,6 +211,19 @@ public:
   // The client rectangle of a block of cells, clipped to what is in view.
   TRect BoxRect(int ALeft, int ATop, int ARight, int ABottom);
 
+  // Right to left (UseRightToLeftAlignment): column 0 stands at the right edge. CellRect,
+  // BoxRect and the mouse tests speak of what the screen shows; the paint pass draws in
+  // left-to-right coordinates on a canvas mirrored across the client width, so a cell's
+  // DrawCell rectangle is the mirror of its CellRect.
+  void ChangeGridOrientation(bool RightToLeftOrientation);
+  bool GridOrientationMirrored() const { return FOrientationMirrored; }
+  // Left becomes client width - right and right client width - left.
+  TRect MirrorRect(const TRect& R);
+  // The x of a client pixel in the other orientation: client width - 1 - X.
+  int MirrorX(int X);
+  // A rectangle of what the screen shows as the current canvas orientation takes it.
+  TRect CanvasRect(const TRect& ScreenRect) { return FOrientationMirrored ? MirrorRect(ScreenRect) : ScreenRect; }
+
   // Moves the current cell (SelectCell decides); MoveAnchor moves the anchor with it,
   // Show scrolls it into view. Raises EInvalidGridOperation outside the grid.
   void MoveColRow(int ACol, int ARow, bool MoveAnchor, bool Show);
@@ -343,6 +356,8 @@ private:
   friend struct TGridAxisDrawInfo;
   friend class TInplaceEdit;
   TRect GridRectToScreenRect(const TGridRect& GridRect, bool IncludeLine);
+  TRect GridRectToDrawRect(const TGridRect& GridRect, bool IncludeLine);  // left to right
+  bool FOrientationMirrored = false;
   void DrawCells(const TGridDrawInfo& Info, int ACol, int ARow, int StartX, int StartY, int StopX,
                  int StopY, TColor Color, TGridDrawState IncludeDrawState, const TGridRect& Sel,
                  const TRect& Clip, bool Focused);

@@ -16,6 +16,17 @@ void TCustomGrid::KeyDown(WORD& Key, TShiftState Shift) {
     if (Key == VK_F2) SetEditorMode(true);
     return;
   }
+  // Right to left the arrows move the way the screen shows the columns; the caller gets
+  // its key back as it was.
+  struct TArrowSwap {
+    WORD& K;
+    bool On;
+    TArrowSwap(WORD& k, bool on) : K(k), On(on && (k == VK_LEFT || k == VK_RIGHT)) { Swap(); }
+    ~TArrowSwap() { Swap(); }
+    void Swap() {
+      if (On) K = K == VK_LEFT ? VK_RIGHT : VK_LEFT;
+    }
+  } arrows(Key, UseRightToLeftAlignment());
   TGridDrawInfo d;
   CalcDrawInfo(d);
   int pageWidth = std::max(1, d.Horz.LastFullVisibleCell - FTopLeft.X);

@@ -39,6 +39,7 @@ void TCustomGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index, i
   State = gsNormal;
   Index = -1;
   if (!FOptions.Contains(goColSizing) && !FOptions.Contains(goRowSizing)) return;
+  if (UseRightToLeftAlignment()) X = MirrorX(X);  // the lines are found left to right
   TRect client = ClientRect();
   FixedInfo.Horz.GridExtent = client.Right;
   FixedInfo.Vert.GridExtent = client.Bottom;
@@ -165,7 +166,7 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
     case gsColMoving: {
       TGridCoord cell = MouseCoord(X, Y);
       int hit = cell.X >= 0 ? cell.X : -1;
-      MoveAndScroll(X, hit, d, d.Horz, SB_HORZ, TPoint{X, Y});
+      MoveAndScroll(UseRightToLeftAlignment() ? MirrorX(X) : X, hit, d, d.Horz, SB_HORZ, TPoint{X, Y});
       break;
     }
     case gsRowMoving: {
@@ -177,7 +178,7 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
     case gsRowSizing:
     case gsColSizing:
       InvalidateSizingLine();
-      FSizingPos = (FGridState == gsRowSizing ? Y : X) + FSizingOfs;
+      FSizingPos = (FGridState == gsRowSizing ? Y : UseRightToLeftAlignment() ? MirrorX(X) : X) + FSizingOfs;
       InvalidateSizingLine();
       break;
     default: break;
@@ -249,6 +250,7 @@ void TCustomGrid::ScrollTimer() {
   TGridDrawInfo d;
   CalcDrawInfo(d);
   TGridCoord hit = MouseCoord(p.X, p.Y);
+  if (UseRightToLeftAlignment()) p.X = MirrorX(p.X);  // the edges below are left to right
   switch (FGridState) {
     case gsColMoving: MoveAndScroll(p.X, hit.X, d, d.Horz, SB_HORZ, p); break;
     case gsRowMoving: MoveAndScroll(p.Y, hit.Y, d, d.Vert, SB_VERT, p); break;

@@ -143,12 +143,12 @@ TRect TCustomGrid::MoveMarkRect() {
   if (FMovePos < 0) return TRect{};
   constexpr int kWidth = 5;
   if (FGridState == gsRowMoving) {
-    TRect cell = CellRect(0, FMovePos);
+    TRect cell = GridRectToDrawRect(TGridRect{0, FMovePos, 0, FMovePos}, false);
     if (cell.Bottom <= cell.Top) return TRect{};
     int pos = FMovePos > FMoveIndex ? cell.Bottom : cell.Top;
     return TRect{0, pos - kWidth / 2, client.Right, pos - kWidth / 2 + kWidth};
   }
-  TRect cell = CellRect(FMovePos, 0);
+  TRect cell = GridRectToDrawRect(TGridRect{FMovePos, 0, FMovePos, 0}, false);
   if (cell.Right <= cell.Left) return TRect{};
   int pos = FMovePos > FMoveIndex ? cell.Right : cell.Left;
   return TRect{pos - kWidth / 2, 0, pos - kWidth / 2 + kWidth, client.Bottom};
@@ -156,13 +156,13 @@ TRect TCustomGrid::MoveMarkRect() {
 
 void TCustomGrid::InvalidateSizingLine() {
   if (!HandleAllocated()) return;
-  RECT r = ToRECT(SizingLineRect());
+  RECT r = ToRECT(UseRightToLeftAlignment() ? MirrorRect(SizingLineRect()) : SizingLineRect());
   ::InvalidateRect(FHandle, &r, FALSE);
 }
 
 void TCustomGrid::InvalidateMoveMark() {
   if (!HandleAllocated()) return;
-  RECT r = ToRECT(MoveMarkRect());
+  RECT r = ToRECT(UseRightToLeftAlignment() ? MirrorRect(MoveMarkRect()) : MoveMarkRect());
   if (r.right > r.left && r.bottom > r.top) ::InvalidateRect(FHandle, &r, FALSE);
 }
 
@@ -170,6 +170,9 @@ void TCustomGrid::Paint() {
   FPendingRects = 0;
   FWholeInvalid = false;
   TCanvas* c = Canvas();
+  // Right to left: everything below draws left to right on a mirrored canvas.
+  const bool mirrored = UseRightToLeftAlignment();
+  if (mirrored) ChangeGridOrientation(true);
   TRect clip = c->ClipRect();
   TGridDrawInfo d;
   CalcDrawInfo(d);
@@ -196,7 +199,7 @@ void TCustomGrid::Paint() {
   DrawCells(d, FTopLeft.X, FTopLeft.Y, h.FixedBoundary, v.FixedBoundary, h.GridBoundary, v.GridBoundary, FColor, {},
             sel, clip, focused);
   if (!FComponentState.Contains(csDesigning) && FOptions.Contains(goRowSelect) && FDefaultDrawing && focused) {
-    TRect r = GridRectToScreenRect(sel, false);
+    TRect r = GridRectToDrawRect(sel, false);
     if (r.Right > r.Left && r.Bottom > r.Top) c->DrawFocusRect(r);
   }
   // The client area beyond the cells.
@@ -213,13 +216,24 @@ void TCustomGrid::Paint() {
     RECT r = ToRECT(MoveMarkRect());
     if (r.right > r.left && r.bottom > r.top) InvertRect(dc, &r);
   }
+  if (mirrored) ChangeGridOrientation(false);
 }
 
 void TStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
   if (DefaultDrawing()) {
     static const std::string kNoText;
     const std::string* text = FindText(ACol, ARow);
-    Canvas()->TextRect(ARect, ARect.Left + 2, ARect.Top + 2, text ? *text : kNoText);
+    if (GridOrientationMirrored()) {
+      // Text reads from the right edge of the cell as the screen shows it.
+      TRect r = MirrorRect(ARect);
+      ChangeGridOrientation(false);
+      TCanvas* c = Canvas();
+      const std::string& t = text ? *text : kNoText;
+      c->TextRect(r, r.Right - 2 - c->TextWidth(t), r.Top + 2, t);
+      ChangeGridOrientation(true);
+    } else {
+      Canvas()->TextRect(ARect, ARect.Left + 2, ARect.Top + 2, text ? *text : kNoText);
+    }
   }
   TDrawGrid::DrawCell(ACol, ARow, ARect, AState);
 }

@@ -356,6 +356,8 @@ void TMenuItem::RebuildHandle() {
     if (c->FRadioItem) type |= MFT_RADIOCHECK;
     if (c->FBreak == mbBreak) type |= MFT_MENUBREAK;
     else if (c->FBreak == mbBarBreak) type |= MFT_MENUBARBREAK;
+    // A right-to-left menu: its windows show mirrored (items from the right edge).
+    if (TMenu* owner = c->GetParentMenu(); owner && owner->IsRightToLeft()) type |= MFT_RIGHTORDER;
     mii.fType = type;
     mii.fState = (c->FChecked ? MFS_CHECKED : 0u) | (c->FEnabled ? 0u : MFS_GRAYED) | (c->FDefault ? MFS_DEFAULT : 0u);
     mii.wID = c->FCommand;
@@ -1010,7 +1012,12 @@ void TPopupMenu::Popup(int X, int Y) {
   HMENU h = Handle();
   UpdateItems();
   if (GetMenuItemCount(h) <= 0) return;
-  UINT flags = FAlignment == paRight ? TPM_RIGHTALIGN : FAlignment == paCenter ? TPM_CENTERALIGN : TPM_LEFTALIGN;
+  // Right to left the menu opens towards the left of the point (and a right alignment
+  // towards its right).
+  TPopupAlignment align = FAlignment;
+  if (IsRightToLeft() && align != paCenter) align = align == paLeft ? paRight : paLeft;
+  UINT flags = align == paRight ? TPM_RIGHTALIGN : align == paCenter ? TPM_CENTERALIGN : TPM_LEFTALIGN;
+  if (IsRightToLeft()) flags |= TPM_LAYOUTRTL;
   if (FTrackButton == tbRightButton) flags |= TPM_RIGHTBUTTON;
   SetWindowHandle(PopupList()->Window());
   TrackPopupMenu(h, flags, X, Y, 0, PopupList()->Window(), nullptr);

@@ -42,6 +42,9 @@ bool ValidMenu(HMENU m);
 // The menu bar of a top-level window: lays out its items (measuring owner-drawn ones)
 // for a bar rectangle in window coordinates and paints it.
 void LayoutMenuBar(HWND h, const RECT& bar);
+// A right-to-left menu (its entries carry MFT_RIGHTORDER): mirrored windows, a bar laid
+// out from its right edge, sub-menus opening to the left.
+bool MenuRightToLeft(HMENU m);
 void PaintMenuBar(HWND h, HDC dc, const RECT& bar);
 // Lays the bar out where the frame puts it (before it was ever painted).
 void EnsureMenuBarLayout(HWND h);

@@ -183,7 +183,13 @@ bool OpenSubMenu(TTracker& t, size_t level, int index, bool selectFirst) {
   bool ok = OpenLevel(t, e.SubMenu, index, [&](SIZE s) {
     SIZE scr = Screen();
     int x = parent.right - 3, y = item.top - 3;
-    if (x + s.cx > scr.cx) x = std::max(0, int(parent.left) - int(s.cx) + 3);
+    if (MenuRightToLeft(menu)) {
+      // A right-to-left menu opens its sub-menus to the left, or to the right without room.
+      x = int(parent.left) - int(s.cx) + 3;
+      if (x < 0) x = std::min(int(parent.right) - 3, std::max(0, int(scr.cx) - int(s.cx)));
+    } else if (x + s.cx > scr.cx) {
+      x = std::max(0, int(parent.left) - int(s.cx) + 3);
+    }
     if (y + s.cy > scr.cy) y = std::max(0, int(scr.cy) - int(s.cy));
     return POINT{x, y};
   });
@@ -212,7 +218,8 @@ bool OpenBarItem(TTracker& t, int index, bool selectFirst) {
     GetMenuItemRect(t.Owner, t.Bar, UINT(index), &item);
     ok = OpenLevel(t, e.SubMenu, index, [&](SIZE s) {
       SIZE scr = Screen();
-      int x = item.left, y = item.bottom;
+      // Right to left the drop-down ends at the item's right edge.
+      int x = MenuRightToLeft(t.Bar) ? std::max(0, int(item.right) - int(s.cx)) : int(item.left), y = item.bottom;
       if (y + s.cy > scr.cy && item.top - s.cy >= 0) y = item.top - s.cy;
       if (x + s.cx > scr.cx) x = std::max(0, int(scr.cx) - int(s.cx));
       return POINT{x, y};

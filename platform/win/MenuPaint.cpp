@@ -101,6 +101,13 @@ UINT ItemState(const TMenuEntry& e) {
 
 namespace winsys {
 
+bool MenuRightToLeft(HMENU m) {
+  if (!ValidMenu(m)) return false;
+  for (const TMenuEntry& e : m->Items)
+    if (e.Type & MFT_RIGHTORDER) return true;
+  return false;
+}
+
 HFONT MenuFont(bool bold) {
   NONCLIENTMETRICS ncm;
   SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
@@ -201,6 +208,8 @@ SIZE LayoutPopupMenu(HWND owner, HMENU menu) {
   }
   closeColumn(menu->Items.size());
   int width = x + colWidth;
+  if (MenuRightToLeft(menu))  // columns run from the right edge
+    for (TMenuEntry& e : menu->Items) e.Rect = RECT{width - e.Rect.right, e.Rect.top, width - e.Rect.left, e.Rect.bottom};
   return SIZE{std::max(width, 16) + 2 * kPopupBorder, std::max(height, 4) + 2 * kPopupBorder};
 }
 
@@ -212,6 +221,15 @@ void LayoutMenuBar(HWND h, const RECT& bar) {
   for (size_t i = 0; i < menu->Items.size(); ++i) {
     MeasureMenuEntry(h, menu, int(i), true);
     if ((menu->Items[i].Type & MFT_RIGHTJUSTIFY) && right == menu->Items.size()) right = i;
+  }
+  if (MenuRightToLeft(menu)) {
+    // Right to left the items run from the right edge, the first one rightmost.
+    int rx = bar.right;
+    for (TMenuEntry& e : menu->Items) {
+      rx -= e.Size.cx;
+      e.Rect = RECT{rx, bar.top, rx + e.Size.cx, bar.bottom};
+    }
+    return;
   }
   for (size_t i = 0; i < right; ++i) {
     TMenuEntry& e = menu->Items[i];
@@ -288,7 +306,10 @@ void DrawMenuEntry(HWND owner, HMENU menu, int index, HDC dc, UINT action, bool 
     Fill(dc, r, selected ? COLOR_HIGHLIGHT : COLOR_MENU);
     COLORREF fg = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     COLORREF glyph = grayed ? GetSysColor(COLOR_GRAYTEXT) : fg;
-    RECT check{r.left, r.top, r.left + CheckColumn(), r.bottom};
+    // Right to left the item is mirrored: the check mark at the right, the sub-menu
+    // arrow at the left pointing left, the text from the right edge reading right to left.
+    const bool rtl = MenuRightToLeft(menu);
+    RECT check = rtl ? RECT{r.right - CheckColumn(), r.top, r.right, r.bottom} : RECT{r.left, r.top, r.left + CheckColumn(), r.bottom};
     HBITMAP mark = (e.State & MF_CHECKED) ? e.Checked : e.Unchecked;
     HBITMAP picture = mark ? mark : (!(e.State & MF_CHECKED) && e.Bitmap && !(e.Type & MFT_BITMAP)) ? e.Bitmap : nullptr;
     if (picture && reinterpret_cast<UINT_PTR>(picture) > 16) {
@@ -303,22 +324,29 @@ void DrawMenuEntry(HWND owner, HMENU menu, int index, HDC dc, UINT action, bool 
     } else if (e.State & MF_CHECKED) {
       Glyph(dc, check, (e.Type & MFT_RADIOCHECK) ? 1 : 0, glyph);
     }
-    if (e.SubMenu) Glyph(dc, RECT{r.right - ArrowColumn(), r.top, r.right, r.bottom}, 2, glyph);
+    if (e.SubMenu) {
+      if (rtl) Glyph(dc, RECT{r.left, r.top, r.left + ArrowColumn(), r.bottom}, 3, glyph);
+      else Glyph(dc, RECT{r.right - ArrowColumn(), r.top, r.right, r.bottom}, 2, glyph);
+    }
     std::string label, accel;
     SplitMenuText(e.Text, &label, &accel);
-    RECT t{r.left + CheckColumn(), r.top, r.right - ArrowColumn(), r.bottom};
+    RECT t = rtl ? RECT{r.left + ArrowColumn(), r.top, r.right - CheckColumn(), r.bottom}
+                 : RECT{r.left + CheckColumn(), r.top, r.right - ArrowColumn(), r.bottom};
     if ((e.Type & MFT_BITMAP) && e.Bitmap) {
       BITMAP bm{};
       GetObject(e.Bitmap, sizeof(bm), &bm);
       HDC mem = CreateCompatibleDC(dc);
       HGDIOBJ ob = SelectObject(mem, e.Bitmap);
-      BitBlt(dc, t.left, t.top + (RectHeight(t) - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+      BitBlt(dc, rtl ? t.right - bm.bmWidth : t.left, t.top + (RectHeight(t) - bm.bmHeight) / 2, bm.bmWidth,
+             bm.bmHeight, mem, 0, 0, SRCCOPY);
       SelectObject(mem, ob);
       DeleteDC(mem);
     } else {
-      DrawLabel(dc, label, t, DT_SINGLELINE | DT_VCENTER | DT_LEFT | prefix, grayed, selected, fg);
+      const UINT reading = rtl ? UINT(DT_RTLREADING) : 0u;
+      DrawLabel(dc, label, t, DT_SINGLELINE | DT_VCENTER | (rtl ? DT_RIGHT : DT_LEFT) | prefix | reading, grayed, selected, fg);
       if (!accel.empty())
-        DrawLabel(dc, accel, t, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX, grayed, selected, fg);
+        DrawLabel(dc, accel, t, DT_SINGLELINE | DT_VCENTER | (rtl ? DT_LEFT : DT_RIGHT) | DT_NOPREFIX | reading, grayed,
+                  selected, fg);
     }
   }
   RestoreDC(dc, saved);

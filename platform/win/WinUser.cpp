@@ -214,10 +214,18 @@ static TFrameParts FrameParts(HWND h, const RECT& windowRect) {
   int e = EdgeWidth(h);
   r = MakeRect(r.left + e, r.top + e, r.right - e, r.bottom - e);
   p.Inner = r;
+  // WS_EX_LEFTSCROLLBAR (a right-to-left window) puts the vertical bar, and the corner
+  // box with it, at the left edge.
+  const bool leftBar = h->ExStyle & WS_EX_LEFTSCROLLBAR;
   if (h->Style & WS_VSCROLL) {
     int sw = ScrollBarThickness(h, SB_VERT);
-    p.VScroll = MakeRect(r.right - sw, r.top, r.right, r.bottom);
-    r.right -= sw;
+    if (leftBar) {
+      p.VScroll = MakeRect(r.left, r.top, r.left + sw, r.bottom);
+      r.left += sw;
+    } else {
+      p.VScroll = MakeRect(r.right - sw, r.top, r.right, r.bottom);
+      r.right -= sw;
+    }
   }
   if (h->Style & WS_HSCROLL) {
     int sh = ScrollBarThickness(h, SB_HORZ);
@@ -225,7 +233,8 @@ static TFrameParts FrameParts(HWND h, const RECT& windowRect) {
     r.bottom -= sh;
     if (h->Style & WS_VSCROLL) {
       p.VScroll.bottom -= sh;
-      p.Corner = MakeRect(r.right, r.bottom, p.VScroll.right, r.bottom + sh);
+      p.Corner = leftBar ? MakeRect(p.VScroll.left, r.bottom, r.left, r.bottom + sh)
+                         : MakeRect(r.right, r.bottom, p.VScroll.right, r.bottom + sh);
     }
   }
   if (r.right < r.left) r.right = r.left;

@@ -44,6 +44,13 @@ TEST_F(RightToLeftLook, TheWindowReadsRightToLeftWhereItsControlsDo) {
   auto* popup = dynamic_cast<TPopupMenu*>(F->FindComponent("RerAvideReva1"));
   ASSERT_NE(popup, nullptr);
   EXPECT_TRUE(popup->IsRightToLeft());
+  // The grid is mirrored as a whole (its first column at the right edge) and the menu bar
+  // runs from the right edge.
+  EXPECT_EQ(F->Grid1->CellRect(0, 0).Right, F->Grid1->ClientWidth());
+  RECT first{}, second{};
+  ASSERT_TRUE(GetMenuItemRect(F->Handle(), GetMenu(F->Handle()), 0, &first));
+  ASSERT_TRUE(GetMenuItemRect(F->Handle(), GetMenu(F->Handle()), 1, &second));
+  EXPECT_EQ(second.right, first.left);
   TDizOfficeCheckBox* box = F->DizOfficeCheckBox1;
   box->Repaint();
   EXPECT_TRUE(SaveWindowPng(F->Handle(), SnapshotPath("rtl-main.png")));

@@ -321,6 +321,7 @@ def main():
         if windows(env, "Чтение файла"):
             fail("the second start showed a file box")
         shot = screenshot(args, env, "second-start-mixture")
+        mixture_shot = shot
         if rows_with_text(shot, at, "mixname") != [True, True, True, False]:
             fail("the mixture grid does not show the three gases after the restart")
         click(env, at, "tab2")
@@ -342,6 +343,32 @@ def main():
         click(env, at, "menuFile")
         click(env, at, "itemExit")
         expect_exit(args, proc, "second")
+
+        # A Hebrew desktop (a right-to-left locale): the window, whose form reads left to
+        # right, shows whole and where it did, with the same controls as on any desktop.
+        he_env = dict(env)
+        for var in ("LC_ALL", "LC_MESSAGES"):
+            he_env.pop(var, None)
+        he_env["LANG"] = "he_IL.UTF-8"
+        proc = start(args, he_env, folder, "hebrew")
+        procs.append(proc)
+        hebrew_window = wait_window(env, "Программа пересчета коэффициентов ЛОРМ", proc)
+        time.sleep(1.0)
+        if window_geometry(env, hebrew_window) != start_at:
+            fail("under LANG=he_IL.UTF-8 the main window stands at %s, not %s" %
+                 (window_geometry(env, hebrew_window), start_at))
+        shot = screenshot(args, env, "hebrew-start")
+        if rows_with_text(shot, at, "mixname") != [True, True, True, False]:
+            fail("under LANG=he_IL.UTF-8 the mixture grid does not show the three gases")
+        x0, y0, w, h = start_at
+        differing = sum(1 for y in range(y0, y0 + h)
+                        if shot[2][y][x0 * shot[3]:(x0 + w) * shot[3]] !=
+                        mixture_shot[2][y][x0 * mixture_shot[3]:(x0 + w) * mixture_shot[3]])
+        if differing > h // 20:
+            fail("under LANG=he_IL.UTF-8 %d of the window's %d rows differ from the first look" % (differing, h))
+        click(env, at, "menuFile")
+        click(env, at, "itemExit")
+        expect_exit(args, proc, "hebrew")
     finally:
         for p in procs:
             if p.poll() is None:

@@ -1,6 +1,7 @@
 // The string grid in a right-to-left layout (a Middle-East system, BiDiMode right to
 // left): arrow keys over fixed cells, the text editor's place, the selection resizer, the
 // node hit test and the search footer; and the design-time quick-configuration box.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -76,10 +77,17 @@ TEST_F(GridRightToLeftTest, TheSelectionResizerStandsAtTheCellsLeft) {
   grid->Repaint();
   EXPECT_TRUE(dark(cell.Right - 4, cell.Bottom - 3));
   EXPECT_FALSE(dark(cell.Left + 2, cell.Bottom - 3));
+  // Right to left the whole grid is mirrored: the cell stands mirrored and its handle at
+  // its bottom-left corner, past the selection's outer line there.
   RightToLeft();
   grid->Repaint();
-  EXPECT_TRUE(dark(cell.Left + 2, cell.Bottom - 3));
-  EXPECT_FALSE(dark(cell.Right - 4, cell.Bottom - 3));
+  if (const char* dir = std::getenv("LORM_GRID_PNG_DIR"))
+    SaveWindowPng(grid->Handle(), (std::string(dir) + "/rtl-resizer.png"));
+  const TRect mirrored = grid->CellRect(2, 2);
+  EXPECT_EQ(mirrored.Right, grid->ClientWidth() - cell.Left);
+  EXPECT_TRUE(dark(mirrored.Left + 3, mirrored.Bottom - 3));
+  EXPECT_FALSE(dark(mirrored.Right - 4, mirrored.Bottom - 3));
+  EXPECT_FALSE(dark(mirrored.Left + 3, mirrored.Bottom - 8));
 }
 
 TEST_F(GridRightToLeftTest, TheNodeIsHitAtTheRightEdge) {
