@@ -3,6 +3,12 @@
 that xclip puts on the clipboard paste as "42" into a float edit-with-button cell, and "Ме"
 pasted into a unicode combo cell completes to "Метан".
 
+Then the grid and the mouse as a user meets them, under openbox when it is installed: the
+selection resizer's corner copies the cells as TAB/CR LF text that xclip reads; a web link
+reaches the recording BROWSER through xdg-open and a file: link does not; a header click
+sorts; a border drag sizes; a double click on a border auto-sizes without sorting; the
+middle button pans with the cursor of its direction (screenshots in the output folder).
+
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xclip).
 """
 import argparse
@@ -23,10 +29,154 @@ def xclip(env, data):
     time.sleep(0.3)
 
 
+def mouse_session(args, env, display):
+    """The grid's mouse under a window manager (when one is installed)."""
+    out = args.out
+    manager = None
+    if shutil.which("openbox"):
+        manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.8)
+    # A private desktop without any handler: xdg-open falls back to BROWSER, a recorder.
+    desk = os.path.join(out, "desktop")
+    for d in ("data", "config", "dirs"):
+        os.makedirs(os.path.join(desk, d), exist_ok=True)
+    opened = os.path.join(out, "browser.log")
+    if os.path.exists(opened):
+        os.remove(opened)
+    recorder = os.path.join(desk, "browser")
+    with open(recorder, "w") as f:
+        f.write("#!/bin/sh\nprintf '%%s\\n' \"$1\" >> '%s'\n" % opened)
+    os.chmod(recorder, 0o755)
+    env = dict(env, BROWSER=recorder, XDG_DATA_HOME=os.path.join(desk, "data"),
+               XDG_CONFIG_HOME=os.path.join(desk, "config"), XDG_DATA_DIRS=os.path.join(desk, "dirs"),
+               XDG_CONFIG_DIRS=os.path.join(desk, "dirs"))
+    for name in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"):
+        env.pop(name, None)
+    log = os.path.join(out, "mouse.log")
+    report = os.path.join(out, "mouse.report")
+    quit_file = os.path.join(out, "mouse.quit")
+    for f in (report, quit_file):
+        if os.path.exists(f):
+            os.remove(f)
+    proc = subprocess.Popen([args.program, "--log", log, "--report", report, "--quit", quit_file, "--mouse"],
+                            env=env)
+    try:
+        if not wait_for_line(log, lambda l: l == "ready", 30, proc):
+            fail("the mouse form did not get ready")
+        at = {}
+        for line in read_log(log):
+            w = line.split(" ")
+            if w[0] == "at":
+                at[w[1]] = (int(w[2]), int(w[3]))
+        win = subprocess.run(["xdotool", "search", "--sync", "--name", "^Mouse$"], env=env, capture_output=True,
+                             text=True, timeout=10).stdout.split()[0]
+        xdo(display, "windowfocus", "--sync", win)
+        time.sleep(0.2)
+
+        def move(name, dx=0, dy=0):
+            x, y = at[name]
+            xdo(display, "mousemove", "--window", win, str(x + dx), str(y + dy))
+            time.sleep(0.1)
+
+        def state():
+            before = read_log(log).count("reported")
+            open(report, "w").close()
+            if not wait_for_line(log, lambda l: read_log(log).count("reported") > before, 10, proc):
+                fail("no report from the mouse form")
+            line = [l for l in read_log(log) if l.startswith("state ")][-1]
+            return dict(kv.split("=", 1) for kv in line[6:].split(" "))
+
+        def shot(name):
+            if args.xtool:
+                subprocess.run([args.xtool, "shot", os.path.join(out, name)], env=env, timeout=20,
+                               stdout=subprocess.DEVNULL)
+
+        start = state()
+        # The resizer's corner copies the selected cells.
+        move("resizer")
+        xdo(display, "click", "1")
+        time.sleep(0.3)
+        copied = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True,
+                                timeout=10).stdout.decode("utf-8")
+        if copied.rstrip("\r\n") != "Метан\t10\r\nАзот\t20":
+            fail("the resizer copied %r" % copied)
+        # Links: the file one goes nowhere, the web one to the browser.
+        move("file")
+        xdo(display, "click", "1")
+        time.sleep(0.3)
+        move("web")
+        xdo(display, "click", "1")
+        deadline = time.time() + 10
+        while time.time() < deadline and not read_log(opened):
+            time.sleep(0.1)
+        time.sleep(0.5)
+        if read_log(opened) != ["http://example.org/lorm?gas=1"]:
+            fail("the browser received %r" % read_log(opened))
+        # A header click sorts.
+        move("head1")
+        xdo(display, "click", "1")
+        time.sleep(0.5)
+        sorted_state = state()
+        if sorted_state["order"] != "Азот|Бутан|Гелий|Метан|Пропан|Этан" or sorted_state["sort"] != "1":
+            fail("the header click gave %r" % sorted_state)
+        shot("mouse-sorted.png")
+        # A border drag sizes the column by the distance dragged.
+        move("border1")
+        xdo(display, "mousedown", "1")
+        time.sleep(0.1)
+        for dx in (10, 25, 40):
+            move("border1", dx)
+        xdo(display, "mouseup", "1")
+        time.sleep(0.4)
+        sized = state()
+        if abs(int(sized["w1"]) - (int(start["w1"]) + 40)) > 1:
+            fail("the border drag left column 1 at %s (from %s)" % (sized["w1"], start["w1"]))
+        # A double click on a border auto-sizes that column and does not sort by it.
+        time.sleep(0.6)
+        move("border2", 0)
+        xdo(display, "click", "--repeat", "2", "--delay", "60", "1")
+        time.sleep(0.5)
+        auto = state()
+        if int(auto["w2"]) <= int(start["w2"]) + 40 or auto["sort"] != "1":
+            fail("the double click gave %r (from %r)" % (auto, start))
+        if auto["order"] != sorted_state["order"]:
+            fail("the double click re-sorted: %r" % auto)
+        shot("mouse-autosized.png")
+        # The middle button pans: the all-way cursor at the origin, then the one of the way.
+        move("pan")
+        xdo(display, "click", "2")
+        time.sleep(0.3)
+        panned = state()
+        if panned["panning"] != "1" or panned["pan"] != "8000":
+            fail("the middle button gave %r" % panned)
+        shot("mouse-pan-origin.png")
+        move("pan", 30, -30)
+        time.sleep(0.3)
+        panned = state()
+        if panned["pan"] != "8005":
+            fail("panning up and right shows cursor %s" % panned["pan"])
+        shot("mouse-pan-up-right.png")
+        xdo(display, "key", "Escape")
+        time.sleep(0.3)
+        if state()["panning"] != "0":
+            fail("a key did not end the panning")
+        open(quit_file, "w").close()
+        proc.wait(timeout=20)
+        if proc.returncode != 0:
+            fail("the mouse form's exit code %d" % proc.returncode)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+        if manager:
+            manager.kill()
+            manager.wait()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--xtool")
     args = ap.parse_args()
     for tool in ("Xvfb", "xdotool", "xclip"):
         if not shutil.which(tool):
@@ -74,6 +224,7 @@ def main():
         proc.wait(timeout=20)
         if proc.returncode != 0:
             fail("exit code %d" % proc.returncode)
+        mouse_session(args, env, display)
         print("passed")
         return 0
     finally:
