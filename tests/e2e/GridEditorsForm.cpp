@@ -6,9 +6,9 @@
 //
 // With --mouse the form ("Mouse") holds a grid for the mouse instead: gases in column 1,
 // numbers in column 2, a long text in (2, 6), a web and a file link in column 3, cells
-// (1, 1)-(2, 2) selected with the selection resizer, panning both ways. Before "ready" it
-// writes "at NAME X Y" lines (form client coordinates) for the points the driver uses; a
-// report is one line "state order=A|B|... w1=N w2=N sort=N pan=N panning=0|1".
+// (1, 1)-(2, 2) selected with the selection resizer, panning both ways. A report gives
+// "at NAME X Y" lines (from the form window's corner) for the points the driver uses, then one line
+// "state order=A|B|... w1=N w2=N sort=N pan=N panning=0|1".
 //
 //   e2e_grid_editors --log FILE --report FILE --quit FILE [--mouse]
 #include <filesystem>
@@ -24,10 +24,24 @@
 
 namespace {
 
-// The point (X, Y) of the grid in the form's client coordinates, as an "at" line.
-void At(std::ostream& Log, TForm* Form, TDavEvadurAvuz* Grid, const char* Name, int X, int Y) {
-  const TPoint p = Form->ScreenToClient(Grid->ClientToScreen(TPoint{X, Y}));
-  Log << "at " << Name << " " << p.X << " " << p.Y << "\n";
+// The point (X, Y) of the grid from the form window's top-left corner, as an "at" line.
+void At(std::ostream& Log, TDavEvadurAvuz* Grid, const char* Name, int X, int Y) {
+  const TPoint p = Grid->ClientToScreen(TPoint{X, Y});
+  TControl* form = Grid->Parent();
+  Log << "at " << Name << " " << p.X - form->Left() << " " << p.Y - form->Top() << "\n";
+}
+
+// Where the driver's points lie now.
+void Points(std::ostream& Log, TDavEvadurAvuz* Grid) {
+  const TRect head = Grid->CellRect(1, 0), two = Grid->CellRect(2, 0), corner = Grid->CellRect(2, 2);
+  const TRect web = Grid->CellRect(3, 1), file = Grid->CellRect(3, 2), pan = Grid->CellRect(2, 4);
+  At(Log, Grid, "head1", (head.Left + head.Right) / 2, (head.Top + head.Bottom) / 2);
+  At(Log, Grid, "border1", head.Right - 1, (head.Top + head.Bottom) / 2);
+  At(Log, Grid, "border2", two.Right - 1, (two.Top + two.Bottom) / 2);
+  At(Log, Grid, "resizer", corner.Right - 2, corner.Bottom - 2);
+  At(Log, Grid, "web", web.Left + 12, (web.Top + web.Bottom) / 2);
+  At(Log, Grid, "file", file.Left + 12, (file.Top + file.Bottom) / 2);
+  At(Log, Grid, "pan", (pan.Left + pan.Right) / 2, (pan.Top + pan.Bottom) / 2);
 }
 
 int MouseForm(TForm* Form, TDavEvadurAvuz* Grid, std::ofstream& Log, const std::string& ReportPath,
@@ -56,20 +70,12 @@ int MouseForm(TForm* Form, TDavEvadurAvuz* Grid, std::ofstream& Log, const std::
     ++idle;
     if (idle == 3) Grid->SetFocus();
     if (idle == 10) {
-      const TRect head = Grid->CellRect(1, 0), two = Grid->CellRect(2, 0), corner = Grid->CellRect(2, 2);
-      const TRect web = Grid->CellRect(3, 1), file = Grid->CellRect(3, 2), pan = Grid->CellRect(2, 4);
-      At(Log, Form, Grid, "head1", (head.Left + head.Right) / 2, (head.Top + head.Bottom) / 2);
-      At(Log, Form, Grid, "border1", head.Right - 1, (head.Top + head.Bottom) / 2);
-      At(Log, Form, Grid, "border2", two.Right - 1, (two.Top + two.Bottom) / 2);
-      At(Log, Form, Grid, "resizer", corner.Right - 2, corner.Bottom - 2);
-      At(Log, Form, Grid, "web", web.Left + 12, (web.Top + web.Bottom) / 2);
-      At(Log, Form, Grid, "file", file.Left + 12, (file.Top + file.Bottom) / 2);
-      At(Log, Form, Grid, "pan", (pan.Left + pan.Right) / 2, (pan.Top + pan.Bottom) / 2);
       Log << "ready\n";
       Log.flush();
     }
     if (idle > 10 && std::filesystem::exists(ReportPath)) {
       std::filesystem::remove(ReportPath);
+      Points(Log, Grid);
       Log << "state order=";
       for (int r = 1; r <= 6; ++r) Log << (r > 1 ? "|" : "") << Grid->Cells(1, r);
       Log << " w1=" << Grid->ColWidths(1) << " w2=" << Grid->ColWidths(2) << " sort=" << Grid->SortSettings()->Column
