@@ -10,6 +10,7 @@
 #include "GridTestSupport.h"
 #include "grid/Deadd.h"
 #include "grid/VezIdidDragDrop.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/win/WinUser.h"
 
 namespace {
@@ -442,11 +443,17 @@ TEST_F(TwoGridTest, ThePictureOfTheSelectionFollowsTheDragAndGoesWithIt) {
     bool Image = false, Shown = false;
     RECT Rect{};
     POINT Cursor{};
+    TColor Cell = clNone;
   } seen;
+  const int cellWidth = grid->ColWidths(1);
   grid2->OnOleDragOver = [&](TObject*, int, int, bool&) {
     TForm* f = grid->DragImageForm();
     if (!f) return;  // the drop itself comes after the button was released
     seen.Image = true;
+    // The cells are drawn as not selected: the right end of the first cell, past its text.
+    for (int i = 0; i < f->ControlCount(); ++i)
+      if (auto* image = dynamic_cast<TImage*>(f->Controls(i)))
+        seen.Cell = ColorToRGB(image->Picture()->Bitmap()->Canvas()->GetPixel(cellWidth - 4, 4));
     seen.Shown = IsWindowVisible(f->Handle());
     GetWindowRect(f->Handle(), &seen.Rect);
     GetCursorPos(&seen.Cursor);
@@ -459,6 +466,8 @@ TEST_F(TwoGridTest, ThePictureOfTheSelectionFollowsTheDragAndGoesWithIt) {
   const TRect a = grid->CellRect(1, 1), b = grid->CellRect(2, 2);
   EXPECT_EQ(seen.Rect.right - seen.Rect.left, b.Right - a.Left + 1);
   EXPECT_EQ(seen.Rect.bottom - seen.Rect.top, b.Bottom - a.Top + 1);
+  EXPECT_EQ(seen.Cell, ColorToRGB(grid->Color()));
+  EXPECT_NE(seen.Cell, ColorToRGB(grid->SelectionColor()));
   EXPECT_EQ(grid->DragImageForm(), nullptr);
   EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 2, 2}));  // hidden only for the picture
 
