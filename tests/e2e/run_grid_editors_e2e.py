@@ -8,7 +8,8 @@ window manager): the
 selection resizer's corner copies the cells as TAB/CR LF text that xclip reads; a web link
 reaches the recording BROWSER through xdg-open and a file: link does not; a header click
 sorts; a border drag sizes; a double click on a border auto-sizes without sorting; the
-middle button pans with the cursor of its direction (screenshots in the output folder).
+middle button pans with the cursor of its direction and a key ends it (screenshots in the
+output folder).
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xclip).
 """
@@ -162,11 +163,10 @@ def mouse_session(args, env, display, wm):
         if panned["pan"] != "8005":
             fail("panning up and right shows cursor %s" % panned["pan"])
         shot("mouse-pan-up-right.png")
-        move("pan", 30, -30)
-        xdo(display, "click", "1")
+        xdo(display, "key", "Escape")
         time.sleep(0.3)
         if state()["panning"] != "0":
-            fail("a click did not end the panning")
+            fail("a key did not end the panning")
         open(quit_file, "w").close()
         proc.wait(timeout=20)
         if proc.returncode != 0:
