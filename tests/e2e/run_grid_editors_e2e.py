@@ -3,13 +3,14 @@
 that xclip puts on the clipboard paste as "42" into a float edit-with-button cell, and "Ме"
 pasted into a unicode combo cell completes to "Метан".
 
-Then the grid and the mouse as a user meets them (bare; LORM_E2E_MOUSE_WM=openbox tries a
-window manager): the
-selection resizer's corner copies the cells as TAB/CR LF text that xclip reads; a web link
-reaches the recording BROWSER through xdg-open and a file: link does not; a header click
-sorts; a border drag sizes; a double click on a border auto-sizes without sorting; the
-middle button pans with the cursor of its direction and a key ends it (screenshots in the
-output folder).
+Then the grid and the mouse as a user meets them: the selection resizer's corner copies the
+cells as TAB/CR LF text that xclip reads; a web link reaches the recording BROWSER through
+xdg-open and a file: link does not; a header click sorts; a border drag sizes; a double
+click on a border auto-sizes without sorting; the middle button pans with the cursor of its
+direction and a key ends it (screenshots in the output folder).
+
+Both run under openbox when it is installed (LORM_E2E_MOUSE_WM names another window
+manager, "none" runs them bare).
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xclip).
 """
@@ -31,13 +32,40 @@ def xclip(env, data):
     time.sleep(0.3)
 
 
-def mouse_session(args, env, display, wm):
-    """The grid's mouse, bare or under the window manager wm."""
-    out = args.out
-    manager = None
-    if wm:
-        manager = subprocess.Popen([wm], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def start_manager(env):
+    """Starts the window manager (openbox unless LORM_E2E_MOUSE_WM names another or "none") and
+    waits until it has taken the display; None when there is none to start."""
+    wm = os.environ.get("LORM_E2E_MOUSE_WM", "openbox")
+    if wm in ("", "none") or not shutil.which(wm):
+        return None
+    manager = subprocess.Popen([wm], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if not shutil.which("xprop"):
         time.sleep(0.8)
+        return manager
+    deadline = time.time() + 10
+    while "window id" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                            capture_output=True, text=True, timeout=10).stdout:
+        if time.time() > deadline or manager.poll() is not None:
+            fail("the window manager %s did not start" % wm)
+        time.sleep(0.05)
+    return manager
+
+
+def find_window(env, name, proc):
+    """The id of the window titled name, once it is there."""
+    deadline = time.time() + 15
+    while time.time() < deadline and proc.poll() is None:
+        found = subprocess.run(["xdotool", "search", "--name", "^%s$" % name], env=env, capture_output=True,
+                               text=True, timeout=10).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.05)
+    fail("no window %r" % name)
+
+
+def mouse_session(args, env, display):
+    """The grid's mouse."""
+    out = args.out
     # A private desktop without any handler: xdg-open falls back to BROWSER, a recorder.
     desk = os.path.join(out, "desktop")
     for d in ("data", "config", "dirs"):
@@ -65,8 +93,7 @@ def mouse_session(args, env, display, wm):
     try:
         if not wait_for_line(log, lambda l: l == "ready", 30, proc):
             fail("the mouse form did not get ready")
-        win = subprocess.run(["xdotool", "search", "--sync", "--name", "^Mouse$"], env=env, capture_output=True,
-                             text=True, timeout=15).stdout.split()[0]
+        win = find_window(env, "Mouse", proc)
         xdo(display, "windowfocus", "--sync", win)
         time.sleep(0.3)
         at = {}
@@ -174,9 +201,6 @@ def mouse_session(args, env, display, wm):
     finally:
         if proc.poll() is None:
             proc.kill()
-        if manager:
-            manager.kill()
-            manager.wait()
 
 
 def main():
@@ -191,10 +215,11 @@ def main():
             return SKIP
     os.makedirs(args.out, exist_ok=True)
     xvfb, display = start_xvfb(args.out)
-    proc = None
+    proc = manager = None
     try:
         env = dict(os.environ, DISPLAY=display)
         lsan_env(env, args.out)
+        manager = start_manager(env)
         log = os.path.join(args.out, "editors.log")
         report = os.path.join(args.out, "editors.report")
         quit_file = os.path.join(args.out, "editors.quit")
@@ -204,7 +229,7 @@ def main():
         proc = subprocess.Popen([args.program, "--log", log, "--report", report, "--quit", quit_file], env=env)
         if not wait_for_line(log, lambda l: l == "ready", 30, proc):
             fail("the program did not get ready")
-        xdo(display, "search", "--sync", "--name", "^Editors$", "windowfocus", "--sync")
+        xdo(display, "windowfocus", "--sync", find_window(env, "Editors", proc))
         time.sleep(0.2)
 
         def key(*keys):
@@ -231,14 +256,15 @@ def main():
         proc.wait(timeout=20)
         if proc.returncode != 0:
             fail("exit code %d" % proc.returncode)
-        # Bare: under openbox the display back end places its windows at twice their offset,
-        # so a drag with the capture (the border drag) lands elsewhere.
-        mouse_session(args, env, display, os.environ.get("LORM_E2E_MOUSE_WM"))
+        mouse_session(args, env, display)
         print("passed")
         return 0
     finally:
         if proc and proc.poll() is None:
             proc.kill()
+        if manager:
+            manager.kill()
+            manager.wait()
         xvfb.terminate()
         xvfb.wait(timeout=10)
 
