@@ -504,6 +504,8 @@ void TDavEvadurAvuz::WndProc(TMessage& Message) {
     KillTimer(Handle(), kGridTimer);
     FTimerRunning = false;
   }
+  // Any key ends panning, before the key handling takes the key.
+  if (FPanning && (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN)) EndPan();
   if (ScrollWndProc(Message) || WindowWndProc(Message)) return;
   if (EditWndProc(Message)) return;
   if (MoveWndProc(Message)) return;

@@ -2206,6 +2206,16 @@ public:
   // A form showing the cells of R as the drag image of a move, 192 of 255 opaque; the
   // caller shows, moves and frees it.
   TForm* SelectionToForm(const TGridRect& R);
+  // The drag image shown while a header is moved or cells are dragged (ShowCells); none
+  // between presses.
+  TForm* DragImageForm() const { return FDragForm; }
+  void FreeDragImage();
+  // Shows the drag image, topmost and without taking the focus, with its top-left at At
+  // (screen coordinates).
+  void MoveDragImage(TPoint At);
+  // The look's gradient on the move button: the fixed cells' pair for glZAD and glXP, their
+  // four colours for glVista, none for the other looks.
+  void MoveButtonLook();
   // The window procedure put on an edit link's control: with goTabs the control wants
   // Tab, arrows and characters; everything else goes to LinkPrevWndProc.
   void SubclassProc(TMessage& Message);
@@ -2396,6 +2406,7 @@ private:
   TGridUnitEditBtn* FUnitEditBtn = nullptr;
   TGridButton* FButton = nullptr;
   TPopupButton* FPopupButton = nullptr;
+  TForm* FDragForm = nullptr;
   TControlEdit* FControlEdit = nullptr;
   TControlCombo* FControlCombo = nullptr;
   TScrollBar* FScrollBar1 = nullptr;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "foundation/Deahtml.h"
+#include "grid/RavIze.h"
 #include "grid/VezIdid.h"
 #include "platform/gdi/Blit.h"
 #include "platform/vcl/Forms.h"
@@ -246,4 +247,36 @@ TForm* TDavEvadurAvuz::SelectionToForm(const TGridRect& R) {
   f->SetAlphaBlend(true);
   f->SetAlphaBlendValue(kDragImageAlpha);
   return f;
+}
+
+void TDavEvadurAvuz::FreeDragImage() {
+  TForm* f = FDragForm;
+  FDragForm = nullptr;
+  delete f;
+}
+
+void TDavEvadurAvuz::MoveButtonLook() {
+  TPopupButton* b = FPopupButton;
+  if (!b) return;
+  const TControlLook* l = FControlLook.get();
+  TColor from = clNone, to = clNone, mirrorFrom = clNone, mirrorTo = clNone;
+  if (FLook == glZAD || FLook == glXP) {
+    from = l->FixedGradientFrom();
+    to = l->FixedGradientTo();
+  } else if (FLook == glVista) {
+    from = l->FixedGradientFrom();
+    to = l->FixedGradientTo();
+    mirrorFrom = l->FixedGradientMirrorFrom();
+    mirrorTo = l->FixedGradientMirrorTo();
+  }
+  b->SetGradFrom(from);
+  b->SetGradTo(to);
+  b->SetGradMirrorFrom(mirrorFrom);
+  b->SetGradMirrorTo(mirrorTo);
+}
+
+void TDavEvadurAvuz::MoveDragImage(TPoint At) {
+  if (!FDragForm) return;
+  FDragForm->HandleNeeded();
+  SetWindowPos(FDragForm->Handle(), HWND_TOPMOST, At.X, At.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }

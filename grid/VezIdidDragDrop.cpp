@@ -90,14 +90,19 @@ void TDavEvadurAvuz::OleDropTargetLoaded() {
 // --- drop source -----------------------------------------------------------------------------
 
 void TGridDropSource::QueryDrag() {
-  TPopupButton* b = FGrid->FPopupButton;
-  if (FGrid->FDragDropSettings->ShowCells || !b) return;
   POINT pt{};
   GetCursorPos(&pt);
-  b->SetBounds(pt.x, pt.y - b->Height(), b->Width(), b->Height());
+  if (FGrid->FDragDropSettings->ShowCells) {
+    FGrid->MoveDragImage(TPoint{pt.x + 4, pt.y + 4});
+    return;
+  }
+  TPopupButton* b = FGrid->FPopupButton;
+  if (b) b->SetBounds(pt.x, pt.y - b->Height(), b->Width(), b->Height());
 }
 
-void TGridDropSource::DragDropStop() {}
+void TGridDropSource::DragDropStop() {
+  if (FGrid->FDragDropSettings->ShowCells) FGrid->FreeDragImage();
+}
 
 // --- drop target -----------------------------------------------------------------------------
 
@@ -301,15 +306,38 @@ bool TDavEvadurAvuz::OleDragMouseMove(TShiftState Shift, int X, int Y) {
     ~Holder() { S->Release(); }
   } hold{source};
   if (OnOleDragStart) OnOleDragStart(this, row, rc);
+  const TDragDropSettings* dd = FDragDropSettings.get();
+  if (dd->ShowCells && !FDragForm) {
+    // The visible part of the selection, drawn as unselected cells, under the mouse.
+    TGridRect r = Selection();
+    r.Top = std::max(r.Top, TopRow());
+    r.Bottom = std::min(r.Bottom, TopRow() + VisibleRowCount() - 1);
+    r.Left = std::max(r.Left, LeftCol());
+    r.Right = std::min(r.Right, LeftCol() + VisibleColCount() - 1);
+    if (r.Left <= r.Right && r.Top <= r.Bottom) {
+      const TGridCoord anchor = FAnchor, current = FCurrent;
+      FAnchor = FCurrent = TGridCoord{ColCount(), RowCount()};
+      FDragForm = SelectionToForm(r);
+      FAnchor = anchor;
+      FCurrent = current;
+      const TPoint at = ClientToScreen(TPoint{X, Y});
+      MoveDragImage(TPoint{UseRightToLeftAlignment() ? at.X - FDragForm->Width() : at.X, at.Y});
+    }
+  }
+  // Whatever way the drag ends, its image goes with it.
+  struct ImageHolder {
+    TDavEvadurAvuz* G;
+    ~ImageHolder() { G->FreeDragImage(); }
+  } image{this};
   if (Screen) SetDragDropCursors(Screen->Cursors(crDrag), Screen->Cursors(crNoDrop));
   DWORD effect = DROPEFFECT_NONE;
-  const TDragDropSettings* dd = FDragDropSettings.get();
   if (row < FixedRows() && dd->OleColumnDragDrop) {
     if (FPopupButton) {
       const TPoint at = ClientToScreen(TPoint{X, Y});
       FPopupButton->SetCaption(GetCellEx(col, 0));
       FPopupButton->SetImages(GridImages());
       FPopupButton->SetBounds(at.X, at.Y - RowHeights(0), ColWidths(col), RowHeights(0));
+      MoveButtonLook();
       if (!dd->ShowCells) FPopupButton->SetVisible(true);
     }
     const HRESULT hr = StartColDoDragDrop(source, col, DROPEFFECT_COPY | DROPEFFECT_MOVE, effect);

@@ -70,16 +70,28 @@ void TEditLink::SetFocus(bool Value) {
     if (!c->Enabled()) c->SetEnabled(true);
   }
   if (FHooked != c) {
-    // The control's messages pass a hook first: it asks for every key, so that the
-    // leaving keys reach the control's key-down event rather than dialog navigation.
     FSavedWindowProc = c->WindowProc;
     FHooked = c;
     c->FreeNotification(this);
-    c->WindowProc = [this, c](TMessage& M) {
-      if (FSavedWindowProc) FSavedWindowProc(M);
-      else c->WndProc(M);
-      if (M.Msg == WM_GETDLGCODE) M.Result |= DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTTAB;
-    };
+    std::function<void(TMessage&)> own = FSavedWindowProc;
+    if (!own) own = [c](TMessage& M) { c->WndProc(M); };
+    if (EditStyle == esInplace && FGrid) {
+      // In place the control's messages pass the grid's hook first (which, with goTabs,
+      // makes the control want Tab and the arrows); the grid keeps the control's own
+      // procedure.
+      FGrid->LinkPrevWndProc = own;
+      c->WindowProc = [this, own](TMessage& M) {
+        if (FGrid) FGrid->SubclassProc(M);
+        else own(M);
+      };
+    } else {
+      // In the pop-up form the control asks for every key, so that the leaving keys reach
+      // its key-down event rather than the pop-up form's dialog navigation.
+      c->WindowProc = [own](TMessage& M) {
+        own(M);
+        if (M.Msg == WM_GETDLGCODE) M.Result |= DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTTAB;
+      };
+    }
   }
   if (Value) {
     if (c->CanFocus()) c->SetFocus();
@@ -94,6 +106,7 @@ void TEditLink::RestoreWinProc() {
   if (FHooked == c) {
     c->WindowProc = FSavedWindowProc;
     FHooked = nullptr;
+    if (FGrid) FGrid->LinkPrevWndProc = nullptr;
   }
   if (EditStyle == esInplace && c->HandleAllocated()) c->SetVisible(false);
 }

@@ -87,13 +87,14 @@ void TDavEvadurAvuz::MouseStateWndProc(const TMessage& Message) {
         RepaintColumnHeader(MovingColumn);
         MovingColumn = -1;
       }
-      // The sizing hint, the move button and the target arrows go with the press.
+      // The sizing hint, the move button, the drag image and the target arrows go with the press.
       if (FSizingHintShown && FHintWindow && FHintWindow->HandleAllocated()) {
         ShowWindow(FHintWindow->Handle(), SW_HIDE);
         FHintWindow->SetVisible(false);
       }
       FSizingHintShown = false;
       if (FPopupButton && FPopupButton->Visible()) FPopupButton->SetVisible(false);
+      FreeDragImage();
       for (TArrowWindow* a : FArrows)
         if (a && a->Visible()) a->SetVisible(false);
       if (DisjunctDragActive) {

@@ -163,30 +163,39 @@ void TDavEvadurAvuz::MouseMove(TShiftState Shift, int X, int Y) {
       if (FixedRows() > 0 && Y < RowHeights(0) && TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
       else if (Y > Height() && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
     }
-    // The move button shows the moved header and follows the mouse, held where it was taken.
-    if (FPopupButton) {
-      const bool cols = state == gsColMoving;
-      const int index = FMoveIndex;
-      if (index >= 0 && index < (cols ? ColCount() : RowCount())) {
+    // The drag image of the moved column or row (ShowCells), or else the move button showing
+    // its header, follows the mouse, held where it was taken.
+    const bool cols = state == gsColMoving;
+    const int index = FMoveIndex;
+    const bool showCells = FDragDropSettings->ShowCells;
+    if (index >= 0 && index < (cols ? ColCount() : RowCount())) {
+      TPoint offset{0, 0};
+      int dc = -1, dr = -1;
+      if (DownPos.X >= 0) MouseToCell(DownPos.X, DownPos.Y, dc, dr);
+      if (dc >= 0 && dr >= 0) {
+        const TRect d = CellRect(dc, dr);
+        offset = TPoint{DownPos.X - d.Left, DownPos.Y - d.Top};
+      }
+      const TPoint at = ClientToScreen(TPoint{X - offset.X, Y - offset.Y});
+      if (showCells && !FDragForm && index >= (cols ? FixedCols() : FixedRows())) {
+        const int lastRow = std::min(TopRow() + VisibleRowCount() - 1, RowCount() - 1);
+        const int lastCol = std::min(LeftCol() + VisibleColCount() - 1, ColCount() - 1);
+        FDragForm = SelectionToForm(cols ? TGridRect{index, 0, index, lastRow} : TGridRect{0, index, lastCol, index});
+      }
+      if (FPopupButton) {
         const std::string caption = cols ? GetCellEx(RemapCol(index) < 0 ? index : RemapCol(index), 0) : GetCellEx(0, index);
         const int w = cols ? ColWidths(index) : ColWidths(0);
         const int h = cols ? RowHeights(std::max(Row(), 0)) : RowHeights(index);
-        TPoint offset{0, 0};
-        int dc = -1, dr = -1;
-        if (DownPos.X >= 0) MouseToCell(DownPos.X, DownPos.Y, dc, dr);
-        if (dc >= 0 && dr >= 0) {
-          const TRect d = CellRect(dc, dr);
-          offset = TPoint{DownPos.X - d.Left, DownPos.Y - d.Top};
-        }
-        const TPoint at = ClientToScreen(TPoint{X - offset.X, Y - offset.Y});
         FPopupButton->SetCaption(caption);
         FPopupButton->SetBounds(at.X, at.Y, w, h);
         if (!FPopupButton->Visible()) {
+          MoveButtonLook();
+          if (!showCells) FPopupButton->SetVisible(true);
           FPopupButton->SetImages(FGridImages);
-          FPopupButton->SetVisible(true);
         }
         FPopupButton->SetEnabled(true);
       }
+      if (showCells) MoveDragImage(at);
     }
     claimed = allowed ? crDrag : crNoDrop;
   }

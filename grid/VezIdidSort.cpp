@@ -565,14 +565,33 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
     std::vector<std::string> Owned;
     std::vector<double> Values;
   };
+  // The numbers of one column read ahead for the rows of many runs of equal keys, in the
+  // order the rows lie in the store: sorting the runs one by one would visit the store in
+  // their order, a jump for every row. State by row - Left: 0 not read, 1 a number of an
+  // automatic column (Values holds it), 2 anything else (the run takes the usual way).
+  struct TNumbersAhead {
+    int Col = -1;
+    std::string Prefix, Suffix;
+    std::vector<double> Values;
+    std::vector<unsigned char> State;
+  };
+  TNumbersAhead* numbersAhead = nullptr;
   // The keys of one column for the rows Rows[0..N), or Kind -1 when the column cannot be
   // keyed for them.
-  auto columnKeys = [this](int ACol, const int* Rows, size_t N) {
+  auto columnKeys = [this, &numbersAhead, Left](int ACol, const int* Rows, size_t N) {
     TColumnKeys k;
     TSortSettings* s = SortSettings();
     TSortStyle style = s->AutoFormat ? ssAutomatic : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
     std::string prefix, suffix;
     GetColFormat(ACol, style, prefix, suffix);
+    if (const TNumbersAhead* a = numbersAhead;
+        a && a->Col == ACol && style == ssAutomatic && a->Prefix == prefix && a->Suffix == suffix &&
+        std::all_of(Rows, Rows + N, [&](int R) { return a->State[size_t(R - Left)] == 1; })) {
+      k.Values.resize(N);
+      for (size_t i = 0; i < N; ++i) k.Values[i] = a->Values[size_t(Rows[i] - Left)];
+      k.Kind = 2;
+      return k;
+    }
     // No cell has properties here: every cell is its own base cell and has no graphic.
     // The texts stay in place while the order is decided unless a comparison handler,
     // which may change cells, runs for a later column.
@@ -644,12 +663,55 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
       auto byRuns = [&](auto& Entries, auto RowOf, auto Same) {
         for (size_t i = 0; i < n; ++i) Order[From + i] = RowOf(Entries[i]);
         if (!more) return;
+        std::vector<std::pair<size_t, size_t>> runs;
+        size_t inRuns = 0;
         for (size_t i = 0; i < n;) {
           size_t j = i + 1;
           while (j < n && Same(Entries[i], Entries[j])) ++j;
-          if (j - i > 1) sortOn(Col + 1, From + i, From + j);
+          if (j - i > 1) {
+            runs.emplace_back(From + i, From + j);
+            inRuns += j - i;
+          }
           i = j;
         }
+        TNumbersAhead ahead;
+        TNumbersAhead* outer = numbersAhead;
+        bool automatic = false;
+        if (inRuns >= 4096 && s->AutoFormat && !IsIgnoredColumn(Col + 1)) {
+          TSortStyle style = ssAutomatic;
+          GetColFormat(Col + 1, style, ahead.Prefix, ahead.Suffix);
+          automatic = style == ssAutomatic;
+        }
+        if (automatic) {
+          const size_t span = Order.size();
+          ahead.Col = Col + 1;
+          ahead.Values.resize(span);
+          ahead.State.assign(span, 0);
+          for (const auto& [a, b] : runs)
+            for (size_t k = a; k < b; ++k) ahead.State[size_t(Order[k] - Left)] = 2;
+          const bool graphics = CellPropertiesCreated() || (Col + 1 == 0 && FMouseActions->HotmailRowSelect());
+          for (size_t at = 0; at < span; ++at) {
+            if (!ahead.State[at]) continue;
+            const int row = Left + int(at);
+            if (graphics) {
+              TCellGraphic* g = GetCellGraphic(Col + 1, row);
+              if (g && g->CellType != ctNone) continue;
+            }
+            const std::string text = SortText(Col + 1, row);
+            const TAutoType t = IsType(text);
+            if ((t == atNumeric || t == atFloat || t == atScientific) &&
+                SortNumber(text, ahead.Prefix, ahead.Suffix, false, ahead.Values[at]))
+              ahead.State[at] = 1;
+          }
+          numbersAhead = &ahead;
+        }
+        try {
+          for (const auto& [a, b] : runs) sortOn(Col + 1, a, b);
+        } catch (...) {
+          numbersAhead = outer;
+          throw;
+        }
+        numbersAhead = outer;
       };
       if (k.Kind == 2) {
         struct TEntry {

@@ -22,6 +22,7 @@ void SdlSetWindowShape(SDL_Window* window, const int* boxes, int count);
 std::string SdlDesktopWindowId(SDL_Window* window);
 bool SdlWindowManagerPresent(SDL_Window* window);  // SdlWindowManager.cpp
 bool SdlWindowManagerMoveResize(SDL_Window* window, int direction, int x, int y, int button);
+bool SdlWindowScreenOrigin(SDL_Window* window, int* x, int* y);
 // SdlClipboard.cpp
 TXClipboard* SdlClipboardOpen(SDL_Window* window);
 void SdlClipboardClose(TXClipboard* c);
@@ -823,7 +824,10 @@ void TSdlBackend::HandleWindowEvent(const SDL_Event& e) {
       m->Dirty = FullRect(m->Width, m->Height);
       break;
     case SDL_WINDOWEVENT_MOVED: {
-      POINT p{e.window.data1, e.window.data2};
+      // The position the display really shows (see SdlWindowScreenOrigin), else the event's.
+      int rx = e.window.data1, ry = e.window.data2;
+      SdlWindowScreenOrigin(m->Window, &rx, &ry);
+      POINT p{rx, ry};
       auto it = std::find_if(m->PendingMoves.begin(), m->PendingMoves.end(),
                              [&](const POINT& q) { return q.x == p.x && q.y == p.y; });
       if (it != m->PendingMoves.end()) {

@@ -74,3 +74,21 @@ bool SdlWindowManagerMoveResize(SDL_Window* window, int direction, int x, int y,
   xl.Flush(d);
   return true;
 }
+
+// Where the client area of `window` lies on the screen now, asked of the X server. SDL's
+// own moved events cannot be trusted with it under a reparenting window manager: SDL
+// turns a configure event's position, relative to the parent the window had when the
+// event was sent, into a screen position through the parent the window has when SDL reads
+// it. The first event of a new window was sent with the root as parent and is read once
+// the manager has put the window in its frame, so the position counts the frame's offset
+// twice. False off X11 (the event's position stands).
+bool SdlWindowScreenOrigin(SDL_Window* window, int* x, int* y) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  TWmXlib xl;
+  if (!xl.Load()) return false;
+  Display* d = info.info.x11.display;
+  Window child = 0;
+  return xl.TranslateCoordinates(d, info.info.x11.window, xl.RootWindowOf(d), 0, 0, x, y, &child) != 0;
+}

@@ -9,7 +9,13 @@
 // "found C R COLOR" line: the current cell and the edit's colour ("red" after no match,
 // else "window").
 //
-//   e2e_grid_editors [--search] --log FILE --report FILE --quit FILE
+// With --mouse the form ("Mouse") holds a grid for the mouse instead: gases in column 1,
+// numbers in column 2, a long text in (2, 6), a web and a file link in column 3, cells
+// (1, 1)-(2, 2) selected with the selection resizer, panning both ways. A report gives
+// "at NAME X Y" lines (from the form window's corner) for the points the driver uses, then one line
+// "state order=A|B|... w1=N w2=N sort=N pan=N panning=0|1".
+//
+//   e2e_grid_editors [--search | --mouse] --log FILE --report FILE --quit FILE
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,19 +27,93 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/Forms.h"
 
+namespace {
+
+// The point (X, Y) of the grid from the form window's top-left corner, as an "at" line.
+void At(std::ostream& Log, TDavEvadurAvuz* Grid, const char* Name, int X, int Y) {
+  const TPoint p = Grid->ClientToScreen(TPoint{X, Y});
+  TControl* form = Grid->Parent();
+  Log << "at " << Name << " " << p.X - form->Left() << " " << p.Y - form->Top() << "\n";
+}
+
+// Where the driver's points lie now.
+void Points(std::ostream& Log, TDavEvadurAvuz* Grid) {
+  const TRect head = Grid->CellRect(1, 0), two = Grid->CellRect(2, 0), corner = Grid->CellRect(2, 2);
+  const TRect web = Grid->CellRect(3, 1), file = Grid->CellRect(3, 2), pan = Grid->CellRect(2, 4);
+  At(Log, Grid, "head1", (head.Left + head.Right) / 2, (head.Top + head.Bottom) / 2);
+  At(Log, Grid, "border1", head.Right - 1, (head.Top + head.Bottom) / 2);
+  At(Log, Grid, "border2", two.Right - 1, (two.Top + two.Bottom) / 2);
+  At(Log, Grid, "resizer", corner.Right - 2, corner.Bottom - 2);
+  At(Log, Grid, "web", web.Left + 12, (web.Top + web.Bottom) / 2);
+  At(Log, Grid, "file", file.Left + 12, (file.Top + file.Bottom) / 2);
+  At(Log, Grid, "pan", (pan.Left + pan.Right) / 2, (pan.Top + pan.Bottom) / 2);
+}
+
+int MouseForm(TForm* Form, TDavEvadurAvuz* Grid, std::ofstream& Log, const std::string& ReportPath,
+              const std::string& QuitPath) {
+  const char* gases[] = {"Метан", "Азот", "Этан", "Бутан", "Пропан", "Гелий"};
+  Grid->SetColCount(4);
+  Grid->SetRowCount(7);
+  Grid->SetOptions(Grid->Options() + goColSizing);
+  Grid->SortSettings()->Show = true;
+  Grid->EnableHTML = true;
+  Grid->SelectionRectangle = true;
+  Grid->SelectionResizer = true;
+  Grid->IntelliPan = ipBoth;
+  Grid->SetColWidths(3, 150);
+  for (int r = 1; r <= 6; ++r) {
+    Grid->SetCellEx(1, r, gases[r - 1]);
+    Grid->SetCellEx(2, r, std::to_string(10 * r));
+  }
+  Grid->SetCellEx(2, 6, "60 — пропан-бутановая смесь, сжиженная");
+  Grid->SetCellEx(3, 1, "<a href=\"http://example.org/lorm?gas=1\">открыть сайт</a>");
+  Grid->SetCellEx(3, 2, "<a href=\"file:///etc/hostname\">открыть файл</a>");
+  Grid->SetSelection(TGridRect{1, 1, 2, 2});
+  int idle = 0;
+  Application->OnIdle = [&](TObject*, bool& Done) {
+    Done = false;
+    ++idle;
+    if (idle == 3) Grid->SetFocus();
+    if (idle == 10) {
+      Log << "ready\n";
+      Log.flush();
+    }
+    if (idle > 10 && std::filesystem::exists(ReportPath)) {
+      std::filesystem::remove(ReportPath);
+      Points(Log, Grid);
+      Log << "state order=";
+      for (int r = 1; r <= 6; ++r) Log << (r > 1 ? "|" : "") << Grid->Cells(1, r);
+      Log << " w1=" << Grid->ColWidths(1) << " w2=" << Grid->ColWidths(2) << " sort=" << Grid->SortSettings()->Column
+          << " pan=" << Grid->PanCursorID() << " panning=" << (Grid->Panning() ? 1 : 0) << "\n";
+      Log << "reported\n";
+      Log.flush();
+    }
+    if (idle > 10 && std::filesystem::exists(QuitPath)) Form->Close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  };
+  Application->Run();
+  Application->Restart();
+  ResetWindowSystem();
+  Log << "exit 0\n";
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string logPath, reportPath, quitPath;
-  bool search = false;
+  bool search = false, mouse = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--search") search = true;
+    else if (a == "--mouse") mouse = true;
     else if (i + 1 >= argc) break;
     else if (a == "--log") logPath = argv[++i];
     else if (a == "--report") reportPath = argv[++i];
     else if (a == "--quit") quitPath = argv[++i];
   }
   if (logPath.empty() || reportPath.empty() || quitPath.empty()) {
-    std::cerr << "usage: e2e_grid_editors [--search] --log FILE --report FILE --quit FILE\n";
+    std::cerr << "usage: e2e_grid_editors [--search | --mouse] --log FILE --report FILE --quit FILE\n";
     return 2;
   }
   std::ofstream log(logPath, std::ios::trunc);
@@ -43,10 +123,11 @@ int main(int argc, char** argv) {
     TForm* form = nullptr;
     Application->CreateForm(form);
     form->SetBounds(20, 40, 460, 300);
-    form->SetCaption("Editors");
+    form->SetCaption(mouse ? "Mouse" : "Editors");
     auto* grid = new TDavEvadurAvuz(form);
     grid->SetParent(form);
     grid->SetBounds(8, 8, 440, 260);
+    if (mouse) return MouseForm(form, grid, log, reportPath, quitPath);
     grid->SetColCount(4);
     grid->SetRowCount(5);
     grid->SetColWidths(2, 120);

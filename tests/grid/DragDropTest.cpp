@@ -10,6 +10,7 @@
 #include "GridTestSupport.h"
 #include "grid/Deadd.h"
 #include "grid/VezIdidDragDrop.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/win/WinUser.h"
 
 namespace {
@@ -434,6 +435,51 @@ TEST_F(TwoGridTest, CopyAlwaysKeepsTheSourceAndRowSelectRemovesRows) {
   DragTo(6, grid2, 1, 3);
   EXPECT_EQ(grid->RowCount(), 4);
   EXPECT_EQ(grid->Cells(1, 1), "1:3");
+}
+
+TEST_F(TwoGridTest, ThePictureOfTheSelectionFollowsTheDragAndGoesWithIt) {
+  // Seen from the target while the drag runs: the picture beside the pointer.
+  struct Seen {
+    bool Image = false, Shown = false;
+    RECT Rect{};
+    POINT Cursor{};
+    TColor Cell = clNone;
+  } seen;
+  const int cellWidth = grid->ColWidths(1);
+  grid2->OnOleDragOver = [&](TObject*, int, int, bool&) {
+    TForm* f = grid->DragImageForm();
+    if (!f) return;  // the drop itself comes after the button was released
+    seen.Image = true;
+    // The cells are drawn as not selected: the right end of the first cell, past its text.
+    for (int i = 0; i < f->ControlCount(); ++i)
+      if (auto* image = dynamic_cast<TImage*>(f->Controls(i)))
+        seen.Cell = ColorToRGB(image->Picture()->Bitmap()->Canvas()->GetPixel(cellWidth - 4, 4));
+    seen.Shown = IsWindowVisible(f->Handle());
+    GetWindowRect(f->Handle(), &seen.Rect);
+    GetCursorPos(&seen.Cursor);
+  };
+  DragTo(6, grid2, 1, 3);
+  ASSERT_TRUE(seen.Image);
+  EXPECT_TRUE(seen.Shown);
+  EXPECT_EQ(seen.Rect.left, seen.Cursor.x + 4);
+  EXPECT_EQ(seen.Rect.top, seen.Cursor.y + 4);
+  const TRect a = grid->CellRect(1, 1), b = grid->CellRect(2, 2);
+  EXPECT_EQ(seen.Rect.right - seen.Rect.left, b.Right - a.Left + 1);
+  EXPECT_EQ(seen.Rect.bottom - seen.Rect.top, b.Bottom - a.Top + 1);
+  EXPECT_EQ(seen.Cell, ColorToRGB(grid->Color()));
+  EXPECT_NE(seen.Cell, ColorToRGB(grid->SelectionColor()));
+  EXPECT_EQ(grid->DragImageForm(), nullptr);
+  EXPECT_EQ(grid->Selection(), (TGridRect{1, 1, 2, 2}));  // hidden only for the picture
+
+  // Cancelled with Esc the picture goes too; without ShowCells there is none.
+  grid->SetSelection(TGridRect{1, 1, 2, 2});
+  DragTo(6, grid2, 1, 3, true);
+  EXPECT_EQ(grid->DragImageForm(), nullptr);
+  grid->DragDropSettings()->ShowCells = false;
+  seen = Seen{};
+  grid->SetSelection(TGridRect{1, 1, 2, 2});
+  DragTo(6, grid2, 1, 4);
+  EXPECT_FALSE(seen.Image);
 }
 
 TEST_F(TwoGridTest, EscapeCancelsTheDrag) {

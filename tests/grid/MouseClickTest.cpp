@@ -257,3 +257,21 @@ TEST_F(MouseClickTest, WithoutTheGridsOwnIncrementTheFrameworkAlsoTakesTheWheel)
   EXPECT_EQ(events, 2);
   EXPECT_EQ(grid->Row(), 9);
 }
+
+namespace {
+
+TEST_F(MouseClickTest, KeyEndsPanning) {
+  grid->SetRowCount(30);
+  grid->SetFocus();
+  for (WORD key : {WORD(VK_ESCAPE), WORD('A'), WORD(VK_SHIFT)}) {
+    SCOPED_TRACE(key);
+    Headless().Advance(600);  // each press a single click
+    robot.MoveTo(grid->Handle(), 200, 150);
+    robot.Click(grid->Handle(), 200, 150, TInputButton::Middle);
+    ASSERT_TRUE(grid->Panning());
+    robot.PressKey(key);
+    EXPECT_FALSE(grid->Panning());
+  }
+}
+
+}  // namespace

@@ -328,6 +328,7 @@ TEST_F(MouseMoveTest, HighlightButtonMovesTheMatchCaseBoxAndVersionHasItsDate) {
 TEST_F(MouseMoveTest, OwnColumnMoveShowsTheHeaderAndArrowsAndTheRefusalCursor) {
   grid->SetOptions(grid->Options() + goColMoving);
   grid->EnhRowColMove = true;
+  grid->DragDropSettings()->ShowCells = false;  // the move button rather than the drag image
   std::vector<int> targets;
   bool allow = true;
   grid->OnColumnMoving = [&](TObject*, int c, bool& a) {

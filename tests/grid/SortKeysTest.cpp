@@ -66,3 +66,33 @@ TEST_F(SortKeysTest, SameOrderAsTheFullComparison) {
         EXPECT_EQ(fast, Both()) << c[0] << " descending " << (dir == sdDescending) << " nocase " << ignoreCase;
       }
 }
+
+// Thousands of rows in runs of equal keys: the next column's numbers are read ahead in the
+// store's order. Runs of numbers only, and beside them a run whose next column holds texts
+// (it takes the usual way), keep the full comparison's order.
+TEST_F(SortKeysTest, ManyTiesBrokenByNumbersReadAheadKeepTheOrder) {
+  const int n = 4800;
+  for (bool texts : {false, true})
+    for (TSortDirection dir : {sdAscending, sdDescending}) {
+      auto load = [&] {
+        grid->SetColCount(3);
+        grid->SetRowCount(n + 1);
+        grid->SetFixedRows(1);
+        for (int i = 0; i < n; ++i) {
+          grid->SetCellEx(1, i + 1, std::string(1, char('a' + i % 3)));
+          std::string v = std::to_string((i * 7919) % 1000 - 500);
+          if (i % 4 == 1) v += ".5";
+          if (texts && i % 3 == 2) v = "t" + v;  // the run of "c"
+          grid->SetCellEx(2, i + 1, v);
+        }
+      };
+      load();
+      grid->Sort(1, dir);
+      const V fast = Both();
+      load();
+      grid->OnGetFormat = [](TObject*, int, TSortStyle&, std::string&, std::string&) {};
+      grid->Sort(1, dir);
+      grid->OnGetFormat = nullptr;
+      EXPECT_EQ(fast, Both()) << "texts " << texts << " descending " << (dir == sdDescending);
+    }
+}

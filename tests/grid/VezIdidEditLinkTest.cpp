@@ -65,6 +65,7 @@ protected:
 }  // namespace
 
 TEST_F(LinkTest, EditStartsInTheCellAndStoresTheValue) {
+  grid->SetOptions(grid->Options() + goTabs);  // Tab is the control's key only with goTabs
   Start();
   EXPECT_TRUE(grid->EditActive());
   EXPECT_EQ(link->Edit()->Text(), "1:1");
@@ -166,6 +167,29 @@ TEST_F(LinkTest, PopupFormAtTheCellCornerOwnedByTheLink) {
   EXPECT_EQ(link->PopupForm(), popup);
   EXPECT_EQ(popup->Left(), 100);
   EXPECT_EQ(popup->Top(), 80);
+}
+
+TEST_F(LinkTest, TheGridsHookMakesTheControlWantTabAndArrowsOnlyWithTabs) {
+  auto code = [&] { return link->Edit()->Perform(WM_GETDLGCODE, 0, 0); };
+  Start();
+  const LRESULT own = code();  // without goTabs the control answers for itself
+  EXPECT_EQ(own & DLGC_WANTTAB, 0);
+  EXPECT_TRUE(grid->LinkPrevWndProc);
+  grid->HideInplaceEdit();
+  EXPECT_EQ(code(), own);  // its own procedure is back
+
+  grid->SetOptions(grid->Options() + goTabs);
+  grid->SetCol(1);
+  Start();
+  EXPECT_EQ(code(), LRESULT(DLGC_WANTCHARS | DLGC_WANTTAB | DLGC_WANTARROWS));
+  // Other messages still reach the control: its text is set through its own procedure.
+  link->Edit()->SetText("kept");
+  EXPECT_EQ(link->Edit()->Text(), "kept");
+  robot.PressKey(VK_TAB);  // wanted by the control, so the link ends the edit and advances
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_EQ(grid->Cells(1, 1), "kept");
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_EQ(code(), own);
 }
 
 TEST_F(LinkTest, BaseLinkStoresAnEmptyText) {
