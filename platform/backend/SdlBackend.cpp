@@ -81,17 +81,8 @@ HWND DeepestChildAt(HWND top, POINT screen) {
   return cur;
 }
 
-// Windows' text uses CR LF line breaks; the desktop's uses LF.
-std::string ToDesktopText(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-    out += s[i];
-  }
-  return out;
-}
-
+// The clipboard's text keeps CR LF line breaks both ways (what the grid and the edits copy
+// is what other programs read); a lone LF from another program becomes CR LF.
 std::string FromDesktopText(const std::string& s) {
   std::string out;
   out.reserve(s.size() + s.size() / 16);
@@ -713,8 +704,8 @@ void TSdlBackend::ClipboardChanged() {
   FInClipboard = false;
   FClipboardSeq = GetClipboardSequenceNumber();
   FClipboardSeqKnown = true;
-  if (TXClipboard* x = XClipboard()) SdlClipboardSet(x, ToDesktopText(text), blocks);
-  else SDL_SetClipboardText(ToDesktopText(text).c_str());
+  if (TXClipboard* x = XClipboard()) SdlClipboardSet(x, text, blocks);
+  else SDL_SetClipboardText(text.c_str());
 }
 
 void TSdlBackend::PullClipboard() {

@@ -187,8 +187,8 @@ def mouse_session(args, env, display):
         time.sleep(0.3)
         copied = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True,
                                 timeout=10).stdout.decode("utf-8")
-        # Cells by TAB, rows by line breaks (CR LF inside the program, the desktop's LF here).
-        if copied.replace("\r\n", "\n").rstrip("\n") != "Метан\t10\nАзот\t20":
+        # Cells by TAB, rows by CR LF, as the grid copies them.
+        if copied.rstrip("\r\n") != "Метан\t10\r\nАзот\t20":
             fail("the resizer copied %r" % copied)
         # Links: the file one goes nowhere, the web one to the browser.
         move("file")
