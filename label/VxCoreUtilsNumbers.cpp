@@ -27,10 +27,15 @@ int RomanValue(char c) {
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 // Position (1-based) of Part in S, "?" matching any byte; 0 when none.
-// The first byte is found by memchr, the rest compared in place: no search set-up, which
-// on the short texts these functions mostly see costs more than the search.
+// Short ranges are scanned by plain loops (a library call costs more than the scan);
+// longer ones find the first byte by memchr and compare the rest in place.
 std::size_t FindChar(std::string_view S, char C, std::size_t From = 0) {
   if (From >= S.size()) return std::string_view::npos;
+  if (S.size() - From <= 32) {
+    for (std::size_t k = From; k < S.size(); ++k)
+      if (S[k] == C) return k;
+    return std::string_view::npos;
+  }
   const void* at = std::memchr(S.data() + From, static_cast<unsigned char>(C), S.size() - From);
   return at ? static_cast<std::size_t>(static_cast<const char*>(at) - S.data()) : std::string_view::npos;
 }
@@ -39,11 +44,11 @@ std::size_t FindText(std::string_view S, std::string_view Part) {
   if (Part.empty()) return 0;
   if (Part.size() > S.size()) return std::string_view::npos;
   const std::size_t last = S.size() - Part.size();
-  for (std::size_t k = 0; k <= last;) {
-    k = FindChar(S.substr(0, last + 1), Part[0], k);
-    if (k == std::string_view::npos) break;
-    if (std::memcmp(S.data() + k + 1, Part.data() + 1, Part.size() - 1) == 0) return k;
-    ++k;
+  const std::string_view firsts = S.substr(0, last + 1);
+  for (std::size_t k = FindChar(firsts, Part[0]); k != std::string_view::npos; k = FindChar(firsts, Part[0], k + 1)) {
+    std::size_t i = 1;
+    while (i < Part.size() && S[k + i] == Part[i]) ++i;
+    if (i == Part.size()) return k;
   }
   return std::string_view::npos;
 }

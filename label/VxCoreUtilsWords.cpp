@@ -223,9 +223,14 @@ std::string SubStr(const std::string& S, int Index, const std::string& Separator
     const char* p = S.data();
     const std::size_t n = S.size();
     if (Index == 0 && p[0] == c) return {};
-    // The separators are found by memchr: the fields are short, but its cost is flat.
+    // The next separator: a plain loop over a short rest, memchr over a long one.
     const auto next = [&](std::size_t from) {
-      const void* at = from < n ? std::memchr(p + from, static_cast<unsigned char>(c), n - from) : nullptr;
+      if (from >= n) return n;
+      if (n - from <= 32) {
+        while (from < n && p[from] != c) ++from;
+        return from;
+      }
+      const void* at = std::memchr(p + from, static_cast<unsigned char>(c), n - from);
       return at ? static_cast<std::size_t>(static_cast<const char*>(at) - p) : n;
     };
     std::size_t start = 0;
