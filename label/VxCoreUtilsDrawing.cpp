@@ -423,9 +423,13 @@ int DrawWide(HDC DC, char16_t* Writable, const char16_t* Text, int Count, TRect&
   RECT r{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
   std::string modified;
   const bool modify = Writable && (Flags & DT_MODIFYSTRING);
-  const int res = DrawTextUtf8(DC, text, &r, modify ? Flags : Flags & ~DT_MODIFYSTRING, modify ? &modified : nullptr, Params);
+  const unsigned flags = modify ? Flags : Flags & ~DT_MODIFYSTRING;
+  const int res = DrawTextUtf8(DC, text, &r, flags, modify ? &modified : nullptr, Params);
   Rect = TRect{r.left, r.top, r.right, r.bottom};
-  if (Params) Params->uiLengthDrawn = static_cast<UINT>(Utf8ToUtf16(text.substr(0, std::min<std::size_t>(Params->uiLengthDrawn, text.size()))).size());
+  if (Params) {
+    const std::size_t bytes = std::min<std::size_t>(Params->uiLengthDrawn, text.size());
+    Params->uiLengthDrawn = static_cast<UINT>(Utf8ToUtf16(std::string_view(text).substr(0, bytes)).size());
+  }
   if (modify && res > 0 && !modified.empty()) {
     // The caller's buffer holds the text and 4 more units, as for the byte form.
     const std::u16string wide = Utf8ToUtf16(modified);

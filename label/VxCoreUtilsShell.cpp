@@ -387,7 +387,8 @@ TStrings* GetRecentDocs() {
   std::unique_ptr<TStringList> list(new TStringList);
   TBookmarks marks;
   std::string error;
-  if (!marks.Load(error)) throw EOleSysError("The recent documents cannot be read: " + error, static_cast<int32_t>(0x8000FFFFu));
+  if (!marks.Load(error))
+    throw EOleSysError("The recent documents cannot be read: " + error, static_cast<int32_t>(0x8000FFFFu));
   gsize count = 0;
   gchar** uris = g_bookmark_file_get_uris(marks.File, &count);
   for (gsize i = 0; i < count; ++i) {

@@ -404,6 +404,12 @@ TEST(VxCoreUtilsFolders, FolderChooserAsksThePortalForAFolder) {
   ASSERT_EQ(portal.CallCount(), 1u);
   EXPECT_EQ(TStubPortal::Option(portal.Call(0), "directory"), "true");
   EXPECT_EQ(portal.Call(0).Title, "Папка");
+  // A path past the old 260-character limit comes back whole.
+  const std::string deep = "/home/u/" + std::string(300, 'd');
+  portal.AnswerUris("['file://" + deep + "']");
+  ASSERT_TRUE(BrowseForFolderNative(nullptr, "Папка", folder));
+  EXPECT_EQ(folder, deep);
+  folder = "/home/u/газы";
   portal.Answer({1});  // cancelled
   EXPECT_FALSE(BrowseForFolderNative(nullptr, "Папка", folder));
   EXPECT_EQ(folder, "/home/u/газы");
