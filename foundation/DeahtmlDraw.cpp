@@ -1216,8 +1216,8 @@ struct TDrawnCaption {
 };
 
 // Everything a caption's drawing depends on: the call's inputs and the canvas font and brush.
-std::string CaptionKey(const TEngine& e, const std::string& text, TFont* font, TColor brushColor,
-                       TBrushStyle brushStyle) {
+void CaptionKey(std::string& key, const TEngine& e, const std::string& text, TFont* font, TColor brushColor,
+                TBrushStyle brushStyle) {
   int style = 0, bit = 1;
   for (TFontStyle st : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) {
     if (font->GetStyle().Contains(st)) style |= bit;
@@ -1232,18 +1232,18 @@ std::string CaptionKey(const TEngine& e, const std::string& text, TFont* font, T
                         font->GetHeight(), style, int(font->GetColor()), int(font->GetCharset()),
                         int(font->GetPitch()), font->GetOrientation(), font->PixelsPerInch, int(brushColor),
                         int(brushStyle)};
-  std::string key;
-  key.reserve(sizeof values + sizeof(double) + font->GetName().size() + text.size() + 2);
+  key.clear();
   key.append(reinterpret_cast<const char*>(values), sizeof values);
   key.append(reinterpret_cast<const char*>(&e.PrintScale), sizeof e.PrintScale);
   key += font->GetName();
   key += '\0';
   key += text;
-  return key;
 }
 
-std::unordered_map<std::string, TDrawnCaption>& DrawnCaptions() {
-  thread_local std::unordered_map<std::string, TDrawnCaption> cache;
+// Shared: a caption being drawn again stays alive should a call made meanwhile (a canvas
+// change handler drawing mark-up) empty the cache.
+std::unordered_map<std::string, std::shared_ptr<TDrawnCaption>>& DrawnCaptions() {
+  thread_local std::unordered_map<std::string, std::shared_ptr<TDrawnCaption>> cache;
   return cache;
 }
 
@@ -1274,23 +1274,27 @@ bool RunEngine(TEngine& e, const std::string& text) {
   e.Flags = e.Office ? kOfficeFlags : kGridFlags;
   if (e.Office && text.find(" & ") != std::string::npos) e.Flags |= DT_NOPREFIX;
   if (!e.Wrap) e.Flags |= DT_END_ELLIPSIS;
-  std::string key;
-  TDrawnCaption* kept = nullptr;
+  thread_local std::string key;  // reused: building the key allocates nothing once warm
+  std::shared_ptr<TDrawnCaption> kept;
   TDrawnCaption recorded;
+  std::string recordKey;  // the key of a caption being recorded (the shared one may be reused meanwhile)
   if (!e.HitTestOnly && text.size() < 1024 && text.find("<#") == std::string::npos && OnlyTextTags(text)) {
-    key = CaptionKey(e, text, c->Font(), brushColor, brushStyle);
+    CaptionKey(key, e, text, c->Font(), brushColor, brushStyle);
     auto& cache = DrawnCaptions();
     auto it = cache.find(key);
-    if (it != cache.end()) kept = &it->second;
-    else e.Record = &recorded.Texts;
+    if (it != cache.end()) kept = it->second;
+    else {
+      e.Record = &recorded.Texts;
+      recordKey = key;
+    }
   }
   if (kept) {
     for (TRecordedText& t : kept->Texts) {
       RestoreFont(c, *t.Font);
       c->Brush()->SetColor(t.BrushColor);
       c->Brush()->SetStyle(t.BrushStyle);
-      std::string run = t.Text;
-      c->TextRect(t.R, run, ToTextFormat(t.Flags));
+      // The recorded flags never ask TextRect to change the text or the rectangle.
+      c->TextRect(t.R, t.Text, ToTextFormat(t.Flags));
     }
     RestoreFont(c, *kept->FinalFont);
     e.Result = kept->Result;
@@ -1332,7 +1336,7 @@ bool RunEngine(TEngine& e, const std::string& text) {
       recorded.ControlRect = *e.ControlRect;
       auto& cache = DrawnCaptions();
       if (cache.size() >= 256) cache.clear();
-      cache.emplace(std::move(key), std::move(recorded));
+      cache.emplace(std::move(recordKey), std::make_shared<TDrawnCaption>(std::move(recorded)));
     }
   }
   if (!e.Office) {

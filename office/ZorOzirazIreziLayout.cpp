@@ -1,8 +1,6 @@
 // Pager geometry: tab strip, tabs, button area, glow buttons, the tab scroller and hit tests.
 #include <algorithm>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "office/ZorOzirazIrezi.h"
@@ -274,10 +272,6 @@ const std::vector<int>& TZorOzirazIrezi::TabLengths() {
     FTabLengthKey = std::move(key);
     FTabLengthsValid = true;
   }
-#ifdef LORM_CHECK_TAB_LENGTHS
-  for (size_t j = 0; j < FPages.size(); ++j)
-    if (FTabLengths[j] != TabLength(static_cast<int>(j))) { fprintf(stderr, "STALE TAB LENGTH %zu\n", j); abort(); }
-#endif
   return FTabLengths;
 }
 

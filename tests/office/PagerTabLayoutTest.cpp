@@ -58,8 +58,26 @@ struct TChange {
   std::function<void(TPagerFixture&)> Apply;
 };
 
-TEST(PagerTabLayout, EveryChangeThatSizesATabMovesTheTabsAfterAnActivation) {
-  const TChange changes[] = {
+// Activates a page and paints (the layout is kept), applies the change, activates and paints
+// again, and checks the tabs moved and match a forced new layout.
+void ExpectEachChangeRelaysTheTabs(const std::vector<TChange>& changes) {
+  for (const TChange& c : changes) {
+    SCOPED_TRACE(c.Name);
+    TPagerFixture f;
+    const std::vector<TRect> before = f.Tabs();
+    c.Apply(f);
+    f.Pager->SetActivePageIndex(f.Pager->GetDizOfficePageCount() - 1);
+    f.Scope.Backend().Pump();
+    const std::vector<TRect> after = f.Tabs();
+    EXPECT_FALSE(Same(before, after));
+    // A page moved onto its own place lays every tab out anew.
+    f.Pager->MoveDizPage(0, 0);
+    EXPECT_TRUE(Same(after, f.Tabs()));
+  }
+}
+
+TEST(PagerTabLayout, PageChangesThatSizeATabMoveTheTabsAfterAnActivation) {
+  ExpectEachChangeRelaysTheTabs({
       {"caption", [](TPagerFixture& f) { f.Pages[0]->SetCaption("Первая, с длинным заголовком"); }},
       {"window text", [](TPagerFixture& f) { SetWindowText(f.Pages[1]->Handle(), "В"); }},
       {"wide caption",
@@ -76,6 +94,12 @@ TEST(PagerTabLayout, EveryChangeThatSizesATabMovesTheTabsAfterAnActivation) {
          f.Scope.Backend().Pump();
          f.Pages[0]->TabAppearance()->Font()->SetSize(16);
        }},
+      {"picture", [](TPagerFixture& f) { f.Pages[0]->Picture()->LoadFromResourceName(nullptr, "DIZAOCLOSE"); }},
+  });
+}
+
+TEST(PagerTabLayout, PagerChangesThatSizeTabsMoveTheTabsAfterAnActivation) {
+  ExpectEachChangeRelaysTheTabs({
       {"styler font", [](TPagerFixture& f) { f.Pager->CurrentStyler()->TabAppearance()->Font()->SetSize(14); }},
       {"margin", [](TPagerFixture& f) { f.Pager->TabSettings()->SetLeftMargin(20); }},
       {"anti-alias", [](TPagerFixture& f) { f.Pager->SetAntiAlias(aaNone); }},
@@ -84,24 +108,10 @@ TEST(PagerTabLayout, EveryChangeThatSizesATabMovesTheTabsAfterAnActivation) {
          f.Pager->ButtonSettings()->SetCloseButton(true);
          f.Pager->SetCloseOnTab(true);
        }},
-      {"picture", [](TPagerFixture& f) { f.Pages[0]->Picture()->LoadFromResourceName(nullptr, "DIZAOCLOSE"); }},
       {"moved page", [](TPagerFixture& f) { f.Pager->MoveDizPage(0, 3); }},
       {"removed page", [](TPagerFixture& f) { delete f.Pages[1]; }},
       {"side tabs", [](TPagerFixture& f) { f.Pager->SetTabPosition(tpLeft); }},
-  };
-  for (const TChange& c : changes) {
-    SCOPED_TRACE(c.Name);
-    TPagerFixture f;
-    const std::vector<TRect> before = f.Tabs();
-    c.Apply(f);
-    f.Pager->SetActivePageIndex(f.Pager->GetDizOfficePageCount() - 1);
-    f.Scope.Backend().Pump();
-    const std::vector<TRect> after = f.Tabs();
-    EXPECT_FALSE(Same(before, after));
-    // A page moved onto its own place lays every tab out anew.
-    f.Pager->MoveDizPage(0, 0);
-    EXPECT_TRUE(Same(after, f.Tabs()));
-  }
+  });
 }
 
 // After an activation and its paint, a longer caption on the
