@@ -78,6 +78,54 @@ BENCHMARK(BM_VxSubStr)->Unit(benchmark::kMillisecond);
 void BM_VxSubStr_Baseline(benchmark::State& state) { FindScan(state, ";"); }
 BENCHMARK(BM_VxSubStr_Baseline)->Unit(benchmark::kMillisecond);
 
+// The least work of the same results with plain library calls (no checks of the
+// functions' rules): the floor of each function, beside the find scan that cannot return
+// a new string. BM_VxIsWild_Floor: prefix compare, one find, suffix compare;
+// BM_VxReplaceString_Floor: a copy and std::replace; BM_VxSubStr_Floor: two finds and the
+// field as a new string.
+void BM_VxIsWild_Floor(benchmark::State& state) {
+  const auto& texts = Texts();
+  for (auto _ : state) {
+    int matches = 0;
+    for (const std::string& t : texts)
+      matches += t.compare(0, 3, "rec") == 0 && t.find("9;", 3) != std::string::npos && t.size() >= 4 &&
+                 t.compare(t.size() - 4, 4, ".txt") == 0;
+    benchmark::DoNotOptimize(matches);
+  }
+  state.SetItemsProcessed(state.iterations() * kTexts);
+}
+BENCHMARK(BM_VxIsWild_Floor)->Unit(benchmark::kMillisecond);
+
+void BM_VxReplaceString_Floor(benchmark::State& state) {
+  const auto& texts = Texts();
+  for (auto _ : state) {
+    std::size_t length = 0;
+    for (const std::string& t : texts) {
+      std::string out = t;
+      std::replace(out.begin(), out.end(), ';', ',');
+      length += out.size();
+    }
+    benchmark::DoNotOptimize(length);
+  }
+  state.SetItemsProcessed(state.iterations() * kTexts);
+}
+BENCHMARK(BM_VxReplaceString_Floor)->Unit(benchmark::kMillisecond);
+
+void BM_VxSubStr_Floor(benchmark::State& state) {
+  const auto& texts = Texts();
+  for (auto _ : state) {
+    std::size_t length = 0;
+    for (const std::string& t : texts) {
+      const std::size_t a = t.find(';');
+      const std::size_t b = a == std::string::npos ? a : t.find(';', a + 1);
+      length += a == std::string::npos ? 0 : std::string(t, a + 1, b == std::string::npos ? b : b - a - 1).size();
+    }
+    benchmark::DoNotOptimize(length);
+  }
+  state.SetItemsProcessed(state.iterations() * kTexts);
+}
+BENCHMARK(BM_VxSubStr_Floor)->Unit(benchmark::kMillisecond);
+
 void BM_VxNPos(benchmark::State& state) {
   const auto& texts = Texts();
   for (auto _ : state) {

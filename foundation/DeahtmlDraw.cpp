@@ -4,6 +4,8 @@
 // at its placed position). The language's values and the utilities are in Deahtml.cpp.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 #include <unordered_map>
 
 #include "foundation/Deahtml.h"
@@ -56,6 +58,17 @@ struct TPictureSource {
   bool Large = false;
   std::string Path;
   THTMLPicture* Picture = nullptr;
+};
+
+// A run of text as the engine drew it: the canvas font and brush at the time, the
+// rectangle, the text and the drawing flags.
+struct TRecordedText {
+  std::unique_ptr<TFont> Font;
+  TColor BrushColor = clNone;
+  TBrushStyle BrushStyle = bsSolid;
+  TRect R;
+  std::string Text;
+  UINT Flags = 0;
 };
 
 struct TEngine {
@@ -112,6 +125,7 @@ struct TEngine {
   int CarriedOffset = 0;
   bool Result = false;
   bool LastLine = false;  // no word wrap and the line overflowed: nothing after it
+  std::vector<TRecordedText>* Record = nullptr;  // the text runs drawn, when recording
 
   // ---- line state (shared by the two passes of a line)
   int LineHeight = 0, MinLineHeight = 0, SubAllow = 0, SupAllow = 0, BaselineRaise = 0;
@@ -194,17 +208,32 @@ struct TEngine {
     if (text.size() < 256) cache.emplace(std::move(key), w);
     return w;
   }
+  // Draws a run of text, and adds it to the recording when the call is being recorded.
+  void DrawRun(TRect r, std::string& t, UINT flags) {
+    if (Record) {
+      TRecordedText& rec = Record->emplace_back();
+      rec.Font = std::make_unique<TFont>();
+      rec.Font->PixelsPerInch = C->Font()->PixelsPerInch;
+      rec.Font->Assign(C->Font());
+      rec.BrushColor = C->Brush()->GetColor();
+      rec.BrushStyle = C->Brush()->GetStyle();
+      rec.R = r;
+      rec.Text = t;
+      rec.Flags = flags;
+    }
+    C->TextRect(r, t, ToTextFormat(flags));
+  }
   void DrawPiece(const std::string& text, int x, int bottom, int w) {
     std::string t = text;
     if (Office) {
       if (!Wrap && x >= LineR.Right - C->TextWidth("w")) return;
       TRect r{x, DrawR.Top, std::min(x + w, LineR.Right), bottom};
-      C->TextRect(r, t, ToTextFormat(Flags & ~UINT(DT_EXTERNALLEADING)));
+      DrawRun(r, t, Flags & ~UINT(DT_EXTERNALLEADING));
     } else {
       // A piece that starts at or past the right edge has no room left (it is clipped away).
       if (x >= LineR.Right) return;
       TRect r{x, DrawR.Top, LineR.Right, bottom};
-      C->TextRect(r, t, ToTextFormat(Flags));
+      DrawRun(r, t, Flags);
     }
   }
 
@@ -435,7 +464,7 @@ void TEngine::TextPiece(std::string_view& rem, std::string& consumed) {
       std::string t = decoded;
       TRect r{PenX + ShadowDepth, DrawR.Top + ShadowDepth,
               (Office ? std::min(PenX + w, LineR.Right) : LineR.Right) + ShadowDepth, bottom + ShadowDepth};
-      C->TextRect(r, t, ToTextFormat(Office ? Flags & ~UINT(DT_EXTERNALLEADING) : Flags));
+      DrawRun(r, t, Office ? Flags & ~UINT(DT_EXTERNALLEADING) : Flags);
       C->Font()->SetColor(keep);
     }
     DrawPiece(decoded, PenX, bottom, w);
@@ -1150,6 +1179,74 @@ void TEngine::Zigzag(int left, int right) {
 // ---- entry --------------------------------------------------------------------------------------
 
 
+// ---- drawn captions kept between calls ---------------------------------------------------------
+
+// Captions are painted again and again with the same text, rectangle and font (every repaint
+// of a grid header). A caption whose tags only style its text is laid out once: the text runs
+// it drew are kept with the outputs of the call, and a later call with the same inputs draws
+// the runs again without parsing and measuring.
+
+// True when every tag of the text is one that only changes the font, the brush behind the
+// text or the line: nothing but text runs is drawn and no hit or link state is involved.
+bool OnlyTextTags(const std::string& text) {
+  std::size_t i = text.find('<');
+  while (i != std::string::npos) {
+    std::size_t j = i + 1;
+    if (j < text.size() && text[j] == '/') ++j;
+    const std::size_t nameStart = j;
+    while (j < text.size() && ((text[j] >= 'A' && text[j] <= 'Z') || (text[j] >= 'a' && text[j] <= 'z'))) ++j;
+    if (j >= text.size() || (text[j] != '>' && text[j] != ' ')) return false;
+    const std::string name = Upper(text.substr(nameStart, j - nameStart));
+    static const char* const kTextTags[] = {"B", "I", "U", "S", "SUB", "SUP", "BR", "FONT", "SHAD", "Z"};
+    if (std::find(std::begin(kTextTags), std::end(kTextTags), name) == std::end(kTextTags)) return false;
+    const std::size_t gt = text.find('>', j);
+    if (gt == std::string::npos) return false;
+    i = text.find('<', gt + 1);
+  }
+  return true;
+}
+
+struct TDrawnCaption {
+  std::vector<TRecordedText> Texts;
+  std::unique_ptr<TFont> FinalFont;  // the canvas font when the layout ended
+  bool Result = false;
+  std::string PlainText, FocusedTarget, AnchorTitle, ControlID, ControlValue, ControlType;
+  int ExtentX = 0, ExtentY = 0, LinkCount = 0, HitLinkNumber = -1;
+  TRect ControlRect;
+};
+
+// Everything a caption's drawing depends on: the call's inputs and the canvas font and brush.
+void CaptionKey(std::string& key, const TEngine& e, const std::string& text, TFont* font, TColor brushColor,
+                TBrushStyle brushStyle) {
+  int style = 0, bit = 1;
+  for (TFontStyle st : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) {
+    if (font->GetStyle().Contains(st)) style |= bit;
+    bit <<= 1;
+  }
+  const int values[] = {e.Bounds.Left, e.Bounds.Top, e.Bounds.Right, e.Bounds.Bottom, e.HitX, e.HitY,
+                        e.FocusedLinkIndex, e.HotLinkNumber, e.ShadowDepth,
+                        (e.MeasureOnly ? 1 : 0) | (e.PrintMode ? 2 : 0) | (e.Selected ? 4 : 0) | (e.BlinkOn ? 8 : 0) |
+                            (e.HotOnly ? 16 : 0) | (e.Wrap ? 32 : 0) | (e.ControlPressed ? 64 : 0) |
+                            (e.Office ? 128 : 0) | (e.Themed ? 256 : 0),
+                        int(e.LinkColor), int(e.HotBack), int(e.HotText), int(e.ShadowTint), e.LineGap, e.Ppi,
+                        font->GetHeight(), style, int(font->GetColor()), int(font->GetCharset()),
+                        int(font->GetPitch()), font->GetOrientation(), font->PixelsPerInch, int(brushColor),
+                        int(brushStyle)};
+  key.clear();
+  key.append(reinterpret_cast<const char*>(values), sizeof values);
+  key.append(reinterpret_cast<const char*>(&e.PrintScale), sizeof e.PrintScale);
+  key += font->GetName();
+  key += '\0';
+  key += text;
+}
+
+// Shared: a caption being drawn again stays alive should a call made meanwhile (a canvas
+// change handler drawing mark-up) empty the cache.
+std::unordered_map<std::string, std::shared_ptr<TDrawnCaption>>& DrawnCaptions() {
+  thread_local std::unordered_map<std::string, std::shared_ptr<TDrawnCaption>> cache;
+  return cache;
+}
+
 bool RunEngine(TEngine& e, const std::string& text) {
   TCanvas* c = e.C;
   const TColor penColor = c->Pen()->GetColor();
@@ -1177,14 +1274,71 @@ bool RunEngine(TEngine& e, const std::string& text) {
   e.Flags = e.Office ? kOfficeFlags : kGridFlags;
   if (e.Office && text.find(" & ") != std::string::npos) e.Flags |= DT_NOPREFIX;
   if (!e.Wrap) e.Flags |= DT_END_ELLIPSIS;
-  try {
-    e.Run(text);
-  } catch (...) {
-    if (e.RotFont) e.RotateClose();
-    RestoreFont(c, e.BaseFont);
-    throw;
+  thread_local std::string key;  // reused: building the key allocates nothing once warm
+  std::shared_ptr<TDrawnCaption> kept;
+  TDrawnCaption recorded;
+  std::string recordKey;  // the key of a caption being recorded (the shared one may be reused meanwhile)
+  if (!e.HitTestOnly && text.size() < 1024 && text.find("<#") == std::string::npos && OnlyTextTags(text)) {
+    CaptionKey(key, e, text, c->Font(), brushColor, brushStyle);
+    auto& cache = DrawnCaptions();
+    auto it = cache.find(key);
+    if (it != cache.end()) kept = it->second;
+    else {
+      e.Record = &recorded.Texts;
+      recordKey = key;
+    }
   }
-  if (e.RotFont) e.RotateClose();
+  if (kept) {
+    for (TRecordedText& t : kept->Texts) {
+      RestoreFont(c, *t.Font);
+      c->Brush()->SetColor(t.BrushColor);
+      c->Brush()->SetStyle(t.BrushStyle);
+      // The recorded flags never ask TextRect to change the text or the rectangle.
+      c->TextRect(t.R, t.Text, ToTextFormat(t.Flags));
+    }
+    RestoreFont(c, *kept->FinalFont);
+    e.Result = kept->Result;
+    *e.PlainText = kept->PlainText;
+    *e.FocusedTarget = kept->FocusedTarget;
+    *e.AnchorTitle = kept->AnchorTitle;
+    *e.ControlID = kept->ControlID;
+    *e.ControlValue = kept->ControlValue;
+    *e.ControlType = kept->ControlType;
+    *e.ExtentX = kept->ExtentX;
+    *e.ExtentY = kept->ExtentY;
+    *e.LinkCount = kept->LinkCount;
+    *e.HitLinkNumber = kept->HitLinkNumber;
+    *e.ControlRect = kept->ControlRect;
+  } else {
+    try {
+      e.Run(text);
+    } catch (...) {
+      if (e.RotFont) e.RotateClose();
+      RestoreFont(c, e.BaseFont);
+      throw;
+    }
+    if (e.RotFont) e.RotateClose();
+    if (e.Record) {
+      recorded.FinalFont = std::make_unique<TFont>();
+      recorded.FinalFont->PixelsPerInch = c->Font()->PixelsPerInch;
+      recorded.FinalFont->Assign(c->Font());
+      recorded.Result = e.Result;
+      recorded.PlainText = *e.PlainText;
+      recorded.FocusedTarget = *e.FocusedTarget;
+      recorded.AnchorTitle = *e.AnchorTitle;
+      recorded.ControlID = *e.ControlID;
+      recorded.ControlValue = *e.ControlValue;
+      recorded.ControlType = *e.ControlType;
+      recorded.ExtentX = *e.ExtentX;
+      recorded.ExtentY = *e.ExtentY;
+      recorded.LinkCount = *e.LinkCount;
+      recorded.HitLinkNumber = *e.HitLinkNumber;
+      recorded.ControlRect = *e.ControlRect;
+      auto& cache = DrawnCaptions();
+      if (cache.size() >= 256) cache.clear();
+      cache.emplace(std::move(recordKey), std::make_shared<TDrawnCaption>(std::move(recorded)));
+    }
+  }
   if (!e.Office) {
     c->Pen()->SetColor(penColor);
     c->Pen()->SetWidth(penWidth);

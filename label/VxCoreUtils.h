@@ -13,7 +13,8 @@
 // (string functions), VxCoreUtilsNumbers.cpp (number bases, Roman numerals, wildcards,
 // XOR coding), VxCoreUtilsConvert.cpp (number texts, variants, code pages, memory
 // blocks, command lines, dialog units), VxCoreUtilsDates.cpp (dates), VxCoreUtilsFiles.cpp
-// (paths, files, links), VxCoreUtilsProcess.cpp (programs, windows), VxCoreUtilsDrawing.cpp
+// (paths, files, links), VxCoreUtilsProcess.cpp (programs, windows), VxCoreUtilsShell.cpp
+// (libraries, instances, file types, recent documents), VxCoreUtilsDrawing.cpp
 // (text effects, item mark-up, drawing), VxCoreUtilsRle.cpp (RLE, clipboard, icons).
 #include <any>
 #include <bitset>
@@ -37,6 +38,7 @@ class TIcon;
 class TStream;
 class TMemoryStream;
 struct HICON__;
+struct TLibraryModule;
 using HICON = HICON__*;
 
 namespace VxCoreUtils {
@@ -556,6 +558,68 @@ extern TSpawnHook SpawnHook;
 }  // namespace detail
 
 // ---------------------------------------------------------------------------------
+// Libraries, the CD door, instances, keys, file types, recent documents and the folder
+// chooser (VxCoreUtilsShell.cpp). Libraries are the foundation's optional libraries
+// (LoadLibraryModule, by name), never files loaded at a caller's word. Instances, keys and
+// window switching reach this program's own windows only; the task bar, its start button
+// and monitor power are the desktop's and are left alone.
+
+// Entry types of the library functions below (the system's calling forms).
+struct TDllVersionInfo {
+  uint32_t cbSize, dwMajorVersion, dwMinorVersion, dwBuildNumber, dwPlatformID;
+};
+struct TLzOpenFileRecord {
+  uint8_t cBytes, fFixedDisk;
+  uint16_t nErrCode, Reserved1, Reserved2;
+  char szPathName[128];
+};
+using TRunDllEntry = void (*)(HWND Wnd, TLibraryModule* Module, const char* CmdLine, int Show);
+using TDllServerEntry = int32_t (*)();
+using TDllGetVersionEntry = int32_t (*)(TDllVersionInfo* Info);
+using TLZOpenFileAEntry = int (*)(const char* FileName, TLzOpenFileRecord* Record, uint16_t Mode);
+using TLZCopyEntry = int32_t (*)(int Source, int Dest);
+using TLZCloseEntry = void (*)(int Handle);
+
+// An installed optional library (released with FreeLibraryModule); EOSError with code 126
+// when it is not installed.
+TLibraryModule* LoadDLL(const std::string& Library);
+void RunDll32Internal(HWND Wnd, const std::string& Library, const std::string& Entry, const std::string& CmdLine,
+                      int Show);
+bool RegisterServer(const std::string& Library);
+bool UnregisterServer(const std::string& Library);
+bool GetDLLVersion(const std::string& Library, int& Major, int& Minor);
+void FreeUnusedOle();
+// The tray of /dev/cdrom opened or closed: 0, or the media error code (263, no such device).
+uint32_t OpenCdDrive();
+uint32_t CloseCdDrive();
+void RestoreOtherInstance(const std::string& ClassName, const std::string& Caption);
+HWND FindPrevInstance(const std::string& ClassName, const std::string& Title);
+bool ActivatePrevInstance(const std::string& ClassName, const std::string& Title);
+void SwitchToWindow(HWND Wnd, bool Restore);
+void HideTraybar();
+void ShowTraybar();
+void HideStartButton();
+void ShowStartButton();
+// Monitor power is the desktop's: nothing is sent and the result is 0.
+intptr_t MonitorOn();
+intptr_t LowPower();
+intptr_t MonitorOff();
+bool SendKey(const std::string& WindowClass, char Key);
+// The classes root of the registry store ("Software\\Classes"), then a MIME type of its own
+// ("application/x-lorm-<extension>") and a desktop entry "lorm-<type>.desktop" under
+// $XDG_DATA_HOME, made the type's default with xdg-mime. EIniFileException when a value
+// cannot be written or the extension or type name is not a plain name.
+void AssociateExtension(const std::string& Icon, const std::string& TypeName, const std::string& ProgramPath,
+                        const std::string& Extension);
+// The paths of the desktop's recently used files ($XDG_DATA_HOME/recently-used.xbel), in
+// file order; the caller owns the list. EOleSysError when the file is damaged.
+TStrings* GetRecentDocs();
+void AddToRecentDocs(const std::string& FileName);
+// The desktop portal's folder chooser (over the session bus); false, Folder unchanged, when
+// the user cancels or no portal answers.
+bool BrowseForFolderNative(HWND Handle, const std::string& Title, std::string& Folder);
+
+// ---------------------------------------------------------------------------------
 // Text effects, item mark-up, drawing, RLE, clipboard icons (VxCoreUtilsDrawing.cpp,
 // VxCoreUtilsRle.cpp).
 
@@ -598,6 +662,14 @@ int DrawTextW(TCanvas* Canvas, const std::u16string& Text, int Count, TRect& Rec
 int DrawTextEx(TCanvas* Canvas, const std::string& Text, int Count, TRect& Rect, unsigned Flags,
                DRAWTEXTPARAMS* Params);
 int DrawTextW(TCanvas* Canvas, const char16_t* Text, int Count, TRect& Rect, unsigned Flags);
+// The extended forms over a writable text (DT_MODIFYSTRING passed on: room for 4 more
+// characters) and over wide text; Count counts UTF-16 units in the wide forms.
+int DrawTextEx(TCanvas* Canvas, char* Text, int Count, TRect& Rect, unsigned Flags, DRAWTEXTPARAMS* Params);
+int DrawTextEx(TCanvas* Canvas, const std::u16string& Text, int Count, TRect& Rect, unsigned Flags,
+               DRAWTEXTPARAMS* Params);
+int DrawTextExW(TCanvas* Canvas, char16_t* Text, int Count, TRect& Rect, unsigned Flags, DRAWTEXTPARAMS* Params);
+int DrawTextExW(TCanvas* Canvas, const std::u16string& Text, int Count, TRect& Rect, unsigned Flags,
+                DRAWTEXTPARAMS* Params);
 // Raster operations by ordinal (6 has no operation of its own and passes code 0).
 enum RasterOp {
   roCopy, roOr, roXor, roDstAndNotSrc, roNotCopy, roNotSrcOrDst, roNone, roAnd, roDstInvert,

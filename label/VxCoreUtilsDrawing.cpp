@@ -402,6 +402,61 @@ int DrawTextW(TCanvas* Canvas, const char16_t* Text, int Count, TRect& Rect, uns
   return res;
 }
 
+int DrawTextEx(TCanvas* Canvas, char* Text, int Count, TRect& Rect, unsigned Flags, DRAWTEXTPARAMS* Params) {
+  RECT r{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
+  const int res = ::DrawTextEx(Canvas->GetHandle(), Text, Count, &r, Flags, Params);
+  Rect = TRect{r.left, r.top, r.right, r.bottom};
+  return res;
+}
+
+namespace {
+// Wide text drawn through the UTF-8 drawing: Count in UTF-16 units (-1 up to the zero),
+// the drawn length given back in units, a shortened text written back when asked.
+int DrawWide(HDC DC, char16_t* Writable, const char16_t* Text, int Count, TRect& Rect, unsigned Flags,
+             DRAWTEXTPARAMS* Params) {
+  std::size_t units = 0;
+  if (Text) {
+    if (Count < 0) while (Text[units]) ++units;
+    else units = static_cast<std::size_t>(Count);
+  }
+  const std::string text = Utf16ToUtf8(std::u16string_view(Text ? Text : u"", units));
+  RECT r{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom};
+  std::string modified;
+  const bool modify = Writable && (Flags & DT_MODIFYSTRING);
+  const unsigned flags = modify ? Flags : Flags & ~DT_MODIFYSTRING;
+  const int res = DrawTextUtf8(DC, text, &r, flags, modify ? &modified : nullptr, Params);
+  Rect = TRect{r.left, r.top, r.right, r.bottom};
+  if (Params) {
+    const std::size_t bytes = std::min<std::size_t>(Params->uiLengthDrawn, text.size());
+    Params->uiLengthDrawn = static_cast<UINT>(Utf8ToUtf16(std::string_view(text).substr(0, bytes)).size());
+  }
+  if (modify && res > 0 && !modified.empty()) {
+    // The caller's buffer holds the text and 4 more units, as for the byte form.
+    const std::u16string wide = Utf8ToUtf16(modified);
+    const std::size_t room = units + 4;
+    const std::size_t n = std::min(wide.size(), room - 1);
+    std::copy_n(wide.data(), n, Writable);
+    Writable[n] = 0;
+  }
+  return res;
+}
+}  // namespace
+
+int DrawTextEx(TCanvas* Canvas, const std::u16string& Text, int Count, TRect& Rect, unsigned Flags,
+               DRAWTEXTPARAMS* Params) {
+  return DrawTextExW(Canvas, Text, Count, Rect, Flags, Params);
+}
+
+int DrawTextExW(TCanvas* Canvas, char16_t* Text, int Count, TRect& Rect, unsigned Flags, DRAWTEXTPARAMS* Params) {
+  return DrawWide(Canvas->GetHandle(), Text, Text, Count, Rect, Flags, Params);
+}
+
+int DrawTextExW(TCanvas* Canvas, const std::u16string& Text, int Count, TRect& Rect, unsigned Flags,
+                DRAWTEXTPARAMS* Params) {
+  const int count = Count < 0 ? static_cast<int>(Text.size()) : std::min(Count, static_cast<int>(Text.size()));
+  return DrawWide(Canvas->GetHandle(), nullptr, Text.c_str(), count, Rect, Flags & ~DT_MODIFYSTRING, Params);
+}
+
 int DrawTextW(TCanvas* Canvas, const std::u16string& Text, int Count, TRect& Rect, unsigned Flags) {
   return DrawTextW(Canvas, Text.c_str(), Count, Rect, Flags & ~DT_MODIFYSTRING);
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <string_view>
 
 #include "label/VxCoreUtils.h"
+#include "label/VxCoreUtilsInternal.h"
 #include "platform/image/Resources.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CommandLine.h"
@@ -385,7 +387,6 @@ TDateTime FileTimeToDateTime(int64_t UnixTime) {
   return d >= 0 ? d + tm : d - tm;
 }
 
-bool LZFileExpand(const std::string&, const std::string&) { return false; }
 
 void SaveTextFile(const std::string& FileName, const std::string& Text) {
   std::string data;
@@ -489,10 +490,14 @@ bool ResSaveToFileEx(const void* Module, const std::string& ResourceType, const 
                      bool Compressed, const std::string& FileName) {
   std::string bytes;
   if (!ResSaveToString(Module, ResourceType, ResourceName, bytes)) return false;
-  // There is no LZ expansion here, so a compressed resource cannot be expanded.
-  if (Compressed) return false;
   try {
-    return WriteFileAtomic(FileName, bytes);
+    if (!Compressed) return WriteFileAtomic(FileName, bytes);
+    // The packed bytes go to a temporary neighbour, which the expansion library unpacks
+    // into the file; the neighbour goes in any case.
+    const std::string packed = GenTempFileName(FileName);
+    bool ok = WriteFileAtomic(packed, bytes, 0600) && LZFileExpand(packed, FileName);
+    ::unlink(Posix(packed).c_str());
+    return ok;
   } catch (...) {
     return false;
   }
@@ -866,5 +871,18 @@ void CreateFileLink(const std::string& FileName, const std::string& LinkName, in
 }
 
 void DeleteFileLink(const std::string& LinkName, int Folder) { ::unlink(LinkFileName(LinkName, Folder).c_str()); }
+
+namespace internal {
+std::string DesktopEntryString(const std::string& S) { return EntryString(S); }
+std::string DesktopExecArg(const std::string& S) { return ExecArg(S); }
+std::string DataHome() { return EnvOr("XDG_DATA_HOME", HomeDir() + "/.local/share"); }
+bool WriteWhole(const std::string& Path, const std::string& Data) { return WriteFileAtomic(Path, Data); }
+bool MakeFolders(const std::string& Folder) {
+  for (std::size_t p = Folder.find('/', 1);; p = Folder.find('/', p + 1)) {
+    if (::mkdir(Folder.substr(0, p).c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (p == std::string::npos) return true;
+  }
+}
+}  // namespace internal
 
 }  // namespace VxCoreUtils

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the VxCoreUtils sources.
 #include <string>
+#include <vector>
 
 #include "platform/rtl/CodePage.h"
 
@@ -15,5 +16,20 @@ inline std::size_t CodePointBytes(const std::string& S, int N) {
   for (int i = 0; i < N && pos < S.size(); ++i) Utf8Next(S, pos);
   return pos;
 }
+
+namespace internal {
+// Desktop Entry quoting (VxCoreUtilsFiles.cpp): a string value, and one argument of Exec.
+std::string DesktopEntryString(const std::string& S);
+std::string DesktopExecArg(const std::string& S);
+// $XDG_DATA_HOME, else ~/.local/share.
+std::string DataHome();
+// Whole file through a temporary neighbour and a rename.
+bool WriteWhole(const std::string& Path, const std::string& Data);
+// The folder and its missing parents.
+bool MakeFolders(const std::string& Folder);
+// Runs the program (looked up in PATH) with the arguments, no shell, while the message
+// loop keeps running (VxCoreUtilsProcess.cpp); its exit status, -1 when it did not start.
+int RunAndWait(const std::vector<std::string>& Argv);
+}  // namespace internal
 
 }  // namespace VxCoreUtils

@@ -1,5 +1,6 @@
 // VxCoreUtils: numbers in other bases, Roman numerals, binary digit groups, wildcard
 // matching, XOR coding and a switch's value on the command line.
+#include <cstring>
 #include <string_view>
 
 #include "label/VxCoreUtils.h"
@@ -26,20 +27,27 @@ int RomanValue(char c) {
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 // Position (1-based) of Part in S, "?" matching any byte; 0 when none.
-// Short texts are searched by plain loops: a library search costs more than it saves.
+// Short ranges are scanned by plain loops (a library call costs more than the scan);
+// longer ones find the first byte by memchr and compare the rest in place.
 std::size_t FindChar(std::string_view S, char C, std::size_t From = 0) {
-  if (S.size() > 64) return S.find(C, From);
-  for (std::size_t k = From; k < S.size(); ++k)
-    if (S[k] == C) return k;
-  return std::string_view::npos;
+  if (From >= S.size()) return std::string_view::npos;
+  if (S.size() - From <= 32) {
+    for (std::size_t k = From; k < S.size(); ++k)
+      if (S[k] == C) return k;
+    return std::string_view::npos;
+  }
+  const void* at = std::memchr(S.data() + From, static_cast<unsigned char>(C), S.size() - From);
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - S.data()) : std::string_view::npos;
 }
 
 std::size_t FindText(std::string_view S, std::string_view Part) {
-  if (S.size() > 64) return S.find(Part);
+  if (Part.empty()) return 0;
   if (Part.size() > S.size()) return std::string_view::npos;
-  for (std::size_t k = 0; k + Part.size() <= S.size(); ++k) {
-    std::size_t i = 0;
-    while (i < Part.size() && Part[i] == S[k + i]) ++i;
+  const std::size_t last = S.size() - Part.size();
+  const std::string_view firsts = S.substr(0, last + 1);
+  for (std::size_t k = FindChar(firsts, Part[0]); k != std::string_view::npos; k = FindChar(firsts, Part[0], k + 1)) {
+    std::size_t i = 1;
+    while (i < Part.size() && S[k + i] == Part[i]) ++i;
     if (i == Part.size()) return k;
   }
   return std::string_view::npos;

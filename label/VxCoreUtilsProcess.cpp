@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "label/VxCoreUtils.h"
+#include "label/VxCoreUtilsInternal.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Exceptions.h"
@@ -125,8 +126,9 @@ void Exec(const std::string& FileName, const std::string& Parameters, const std:
   ReapLater(Spawn(argv, dir));
 }
 
-int ExecuteAndWait(const std::string& FileName, int) {
-  const std::vector<std::string> argv = SplitCmdLineText(FileName);
+int ExecuteAndWait(const std::string& FileName, int) { return internal::RunAndWait(SplitCmdLineText(FileName)); }
+
+int internal::RunAndWait(const std::vector<std::string>& argv) {
   const pid_t pid = Spawn(argv, "");
   if (pid <= 0) return -1;
   if (detail::SpawnHook) return 0;

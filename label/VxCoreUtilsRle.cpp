@@ -148,10 +148,9 @@ void ClipBoardToMemStream(TMemoryStream& MemStream, UINT Format) {
   MemStream.SetPosition(0);
 }
 
-UINT CF_ICON() {
-  static const UINT format = RegisterClipboardFormat("Kelvane Icon");
-  return format;
-}
+// Registered on each call (the same number every time): a number kept from an earlier
+// registration would outlive a reset of the window system.
+UINT CF_ICON() { return RegisterClipboardFormat("Kelvane Icon"); }
 
 void CopyIconToClipboard(TIcon* Icon, TColor BackColor) {
   // The picture: the icon at its own size over BackColor; other programs read it as PNG.

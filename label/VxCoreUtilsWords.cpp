@@ -223,16 +223,25 @@ std::string SubStr(const std::string& S, int Index, const std::string& Separator
     const char* p = S.data();
     const std::size_t n = S.size();
     if (Index == 0 && p[0] == c) return {};
+    // The next separator: a plain loop over a short rest, memchr over a long one.
+    const auto next = [&](std::size_t from) {
+      if (from >= n) return n;
+      if (n - from <= 32) {
+        while (from < n && p[from] != c) ++from;
+        return from;
+      }
+      const void* at = std::memchr(p + from, static_cast<unsigned char>(c), n - from);
+      return at ? static_cast<std::size_t>(static_cast<const char*>(at) - p) : n;
+    };
     std::size_t start = 0;
     for (int i = 0; i < Index; ++i) {
-      while (start < n && p[start] != c) ++start;
+      start = next(start);
       if (start == n) return {};
       if (++start >= n) return {};
     }
     if (folded(p[start]) == folded(c)) return {};
-    std::size_t end = start + 1;
-    while (end < n && p[end] != c) ++end;
-    return std::string(p + start, std::min(end, n) - start);
+    const std::size_t end = next(start + 1);
+    return std::string(p + start, end - start);
   }
   return Field(S, Index, Separator);
 }

@@ -188,6 +188,7 @@ void TDizOfficePage::SetCaption(const std::string& Value) { SetText(Value); }
 void TDizOfficePage::SetWideCaption(const std::u16string& Value) {
   if (FWideCaption == Value) return;
   FWideCaption = Value;
+  if (FPager) FPager->InvalidateTabLengths();
   Invalidate();
   if (FPager && Caption().empty()) {
     FPager->Invalidate();
@@ -196,18 +197,21 @@ void TDizOfficePage::SetWideCaption(const std::u16string& Value) {
 }
 
 void TDizOfficePage::SetPicture(TGDIPPicture* Value) {
+  if (FPager) FPager->InvalidateTabLengths();
   FPicture->Assign(Value);
   if (FPager) FPager->Invalidate();
   Invalidate();
 }
 
 void TDizOfficePage::SetDisabledPicture(TGDIPPicture* Value) {
+  if (FPager) FPager->InvalidateTabLengths();
   FDisabledPicture->Assign(Value);
   if (FPager) FPager->Invalidate();
   Invalidate();
 }
 
 void TDizOfficePage::SetImageIndex(int Value) {
+  if (FPager) FPager->InvalidateTabLengths();
   FImageIndex = Value;
   if (FPager) FPager->Invalidate();
 }
@@ -215,6 +219,7 @@ void TDizOfficePage::SetImageIndex(int Value) {
 void TDizOfficePage::SetTabVisible(bool Value) {
   if (FTabVisible == Value) return;
   FTabVisible = Value;
+  if (FPager) FPager->InvalidateTabLengths();
   if (FPager) {
     if (FPager->CloseOnTab()) FPager->InitializeAndUpdateButtons();
     if (TDizOfficePage* a = FPager->ActivePage()) a->Invalidate();
@@ -241,6 +246,7 @@ void TDizOfficePage::SetChecked(bool Value) {
 void TDizOfficePage::SetShowCheckBox(bool Value) {
   if (FShowCheckBox == Value) return;
   FShowCheckBox = Value;
+  if (FPager) FPager->InvalidateTabLengths();
   if (FPager) {
     FPager->InitializeAndUpdateButtons();
     FPager->Invalidate();
@@ -251,6 +257,7 @@ void TDizOfficePage::SetShowCheckBox(bool Value) {
 void TDizOfficePage::SetShowClose(bool Value) {
   if (FShowClose == Value) return;
   FShowClose = Value;
+  if (FPager) FPager->InvalidateTabLengths();
   if (!Value && FCloseButton) {
     TDovAvarOrodez* b = FCloseButton;
     FCloseButton = nullptr;
@@ -266,6 +273,7 @@ void TDizOfficePage::SetShowClose(bool Value) {
 void TDizOfficePage::SetUseTabAppearance(bool Value) {
   if (FUseTabAppearance == Value) return;
   FUseTabAppearance = Value;
+  if (FPager) FPager->InvalidateTabLengths();
   OnTabAppearanceFontChanged(this);
   if (FPager) FPager->Invalidate();
   Invalidate();
@@ -287,6 +295,7 @@ void TDizOfficePage::SetPageIndex(int Value) {
 }
 
 void TDizOfficePage::PictureChanged(TObject*) {
+  if (FPager) FPager->InvalidateTabLengths();
   if (FPager) {
     FPager->Invalidate();
     if (!IsLoading(this)) ButtonsAndScroller(true);
@@ -301,6 +310,7 @@ void TDizOfficePage::OnTabAppearanceChanged(TObject*) {
 
 void TDizOfficePage::OnTabAppearanceFontChanged(TObject*) {
   if (!FUseTabAppearance) return;
+  if (FPager) FPager->InvalidateTabLengths();
   Invalidate();
   if (FPager) {
     FPager->Invalidate();
@@ -390,9 +400,13 @@ void TDizOfficePage::WndProc(TMessage& Message) {
     DefaultHandler(Message);
     return;
   }
+  // A new text or enabled state may change the tab's length (its caption, its picture).
+  const bool tabChange = Message.Msg == WM_SETTEXT || Message.Msg == CM_TEXTCHANGED || Message.Msg == CM_ENABLEDCHANGED;
   if (Message.Msg == WM_SETTEXT || Message.Msg == CM_TEXTCHANGED) FTabTextSize.CaptionKnown = false;
+  if (tabChange && FPager) FPager->InvalidateTabLengths();
   TCustomControl::WndProc(Message);
   if (Message.Msg == WM_SETTEXT) FTabTextSize.CaptionKnown = false;
+  if (tabChange && FPager) FPager->InvalidateTabLengths();
   switch (Message.Msg) {
     case CM_TEXTCHANGED:
       Invalidate();
@@ -707,6 +721,7 @@ int TZorOzirazIrezi::IndexOfPage(const TDizOfficePage* Page) const {
 
 int TZorOzirazIrezi::AddDizPage(TDizOfficePage* Page) {
   if (!Page) return -1;
+  InvalidateTabLengths();
   if (IndexOfPage(Page) < 0) {
     FPages.push_back(Page);
     if (IsDesigning(this) && FCurrentStyler) {
@@ -746,6 +761,7 @@ void TZorOzirazIrezi::RemoveDizPage(TDizOfficePage* Page) {
   if (i == FActivePageIndex) SelectNextPage(true);
   TDizOfficePage* newActive = (FActivePageIndex == i) ? nullptr : ActivePage();
   FPages.erase(FPages.begin() + i);
+  InvalidateTabLengths();
   Page->FPager = nullptr;
   if (Page->FCloseButton) {
     TDovAvarOrodez* b = Page->FCloseButton;
@@ -776,6 +792,7 @@ void TZorOzirazIrezi::MoveDizPage(int CurIndex, int NewIndex) {
   TDizOfficePage* p = FPages[static_cast<size_t>(CurIndex)];
   FPages.erase(FPages.begin() + CurIndex);
   FPages.insert(FPages.begin() + NewIndex, p);
+  InvalidateTabLengths();
   if (active) FActivePageIndex = IndexOfPage(active);
   UpdateTabScroller();
   if (OnTabMoved) OnTabMoved(this, CurIndex, NewIndex);

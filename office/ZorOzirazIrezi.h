@@ -740,6 +740,29 @@ private:
   TRect TabStrip();
   // GetTabRect(i) of every page, laid out in one pass.
   std::vector<TRect> AllTabRects();
+  // TabLength of every page, kept until a page's tab changes (caption, picture, font, shown
+  // parts, the page list) or the pager's settings that size tabs differ from the key the
+  // lengths were taken with: an activation and its paints lay the strip out from this list
+  // without visiting each page.
+  struct TTabLengthKey {
+    int Position = 0, AntiAlias = 0, ImagePosition = 0, Shape = 0, Rounding = 0;
+    int LeftMargin = 0, RightMargin = 0, Width = 0;
+    bool Rotate = false, WordWrap = false, CloseOnTab = false, CloseButton = false;
+    const void* Styler = nullptr;
+    std::string FontName;
+    int FontHeight = 0, FontOrientation = 0, FontPixelsPerInch = 0, FontCharset = 0, FontPitch = 0;
+    TFontStyles FontStyle;
+    const void* Images = nullptr;
+    const void* DisabledImages = nullptr;
+    int ImagesWidth = 0, ImagesHeight = 0, DisabledWidth = 0, DisabledHeight = 0;
+    bool operator==(const TTabLengthKey&) const = default;
+  };
+  TTabLengthKey CurrentTabLengthKey() const;
+  const std::vector<int>& TabLengths();
+  void InvalidateTabLengths() { FTabLengthsValid = false; }
+  std::vector<int> FTabLengths;
+  TTabLengthKey FTabLengthKey;
+  bool FTabLengthsValid = false;
   // Every tab's rectangle while a paint draws them all (empty otherwise).
   std::vector<TRect> FPaintTabRects;
   // Where the pages were placed last, and how many there were.

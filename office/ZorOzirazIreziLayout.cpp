@@ -225,6 +225,56 @@ int TZorOzirazIrezi::TabLength(int PageIndex) {
   return L;
 }
 
+TZorOzirazIrezi::TTabLengthKey TZorOzirazIrezi::CurrentTabLengthKey() const {
+  TTabLengthKey k;
+  k.Position = int(FTabPosition);
+  k.Rotate = FRotateTabLeftRight;
+  k.AntiAlias = int(FAntiAlias);
+  k.CloseOnTab = FCloseOnTab;
+  k.CloseButton = FButtonSettings->CloseButton();
+  const TPagerTabSettings* ts = FTabSettings.get();
+  k.ImagePosition = int(ts->ImagePosition());
+  k.Shape = int(ts->Shape());
+  k.Rounding = int(ts->Rounding());
+  k.LeftMargin = ts->LeftMargin();
+  k.RightMargin = ts->RightMargin();
+  k.Width = ts->Width();
+  k.WordWrap = ts->WordWrap();
+  k.Styler = FCurrentStyler;
+  if (FCurrentStyler) {
+    TFont* f = FCurrentStyler->TabAppearance()->Font();
+    k.FontName = f->GetName();
+    k.FontHeight = f->GetHeight();
+    k.FontStyle = f->GetStyle();
+    k.FontCharset = int(f->GetCharset());
+    k.FontPitch = int(f->GetPitch());
+    k.FontOrientation = f->GetOrientation();
+    k.FontPixelsPerInch = f->PixelsPerInch;
+  }
+  k.Images = FImages;
+  if (FImages) {
+    k.ImagesWidth = FImages->GetWidth();
+    k.ImagesHeight = FImages->GetHeight();
+  }
+  k.DisabledImages = FDisabledImages;
+  if (FDisabledImages) {
+    k.DisabledWidth = FDisabledImages->GetWidth();
+    k.DisabledHeight = FDisabledImages->GetHeight();
+  }
+  return k;
+}
+
+const std::vector<int>& TZorOzirazIrezi::TabLengths() {
+  TTabLengthKey key = CurrentTabLengthKey();
+  if (!FTabLengthsValid || FTabLengths.size() != FPages.size() || !(key == FTabLengthKey)) {
+    FTabLengths.resize(FPages.size());
+    for (size_t j = 0; j < FPages.size(); ++j) FTabLengths[j] = TabLength(static_cast<int>(j));
+    FTabLengthKey = std::move(key);
+    FTabLengthsValid = true;
+  }
+  return FTabLengths;
+}
+
 TRect TZorOzirazIrezi::TabStrip() {
   TRect TR = GetTabsRect();
   if (FTabsUnderButtons) {
@@ -246,8 +296,9 @@ TRect TZorOzirazIrezi::GetTabRect(int StartIndex, int PageIndex, bool ConsiderTa
   const int farEdge = horz ? TR.Right : TR.Bottom;
   int c = horz ? TR.Left : TR.Top;
   int v = 0;
+  const std::vector<int>& lengths = TabLengths();
   for (int j = StartIndex; j <= PageIndex && j < GetDizOfficePageCount(); ++j) {
-    const int L = TabLength(j);
+    const int L = lengths[static_cast<size_t>(j)];
     if (L < 0) continue;  // a hidden tab
     if (c + L > farEdge - FPageMargin) {
       if (!ConsiderTabScroller) break;
@@ -274,8 +325,9 @@ std::vector<TRect> TZorOzirazIrezi::AllTabRects() {
   const int farEdge = horz ? TR.Right : TR.Bottom;
   int c = horz ? TR.Left : TR.Top;
   int v = 0;
+  const std::vector<int>& lengths = TabLengths();
   for (int j = 0; j < n; ++j) {
-    const int L = TabLength(j);
+    const int L = lengths[static_cast<size_t>(j)];
     if (L < 0) continue;
     const bool dropped =
         c + L > farEdge - FPageMargin && FTabScroller.Visible() && FTabScroller.Position() != j;
@@ -305,9 +357,10 @@ int TZorOzirazIrezi::ComputeFirstFitCount() {
   std::vector<long long> before(static_cast<size_t>(last) + 1, 0);
   std::vector<int> length(static_cast<size_t>(last) + 1, -1);
   long long sum = 0;
+  const std::vector<int>& lengths = TabLengths();
   for (int j = 0; j <= last; ++j) {
     before[static_cast<size_t>(j)] = sum;
-    length[static_cast<size_t>(j)] = TabLength(j);
+    length[static_cast<size_t>(j)] = lengths[static_cast<size_t>(j)];
     if (length[static_cast<size_t>(j)] >= 0) sum += length[static_cast<size_t>(j)] + spacing;
   }
   std::vector<long long> reach(static_cast<size_t>(last) + 2, LLONG_MIN);

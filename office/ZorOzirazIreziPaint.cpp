@@ -80,6 +80,7 @@ void TZorOzirazIrezi::DrawAllTabs() {
   constexpr int kReach = 16;  // how far a tab's drawing may pass its rectangle
   for (int i = 0; i < GetDizOfficePageCount(); ++i) {
     const TRect& r = FPaintTabRects[static_cast<size_t>(i)];
+    if (r.Left < 0 && r.Right < 0) continue;  // not shown: DrawTab draws nothing for it
     if (clipped && r.Right >= 0 &&
         (r.Right + kReach <= clip.left || r.Left - kReach >= clip.right || r.Bottom + kReach <= clip.top ||
          r.Top - kReach >= clip.bottom))

@@ -35,6 +35,8 @@ std::string TargetOfFormat(const std::string& Format) {
   return Format;
 }
 
+bool IsPng(const std::string& Bytes) { return Bytes.size() > 8 && Bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
+
 std::string FormatOfTarget(const std::string& Target) {
   if (Target == "text/html") return kHtml;
   if (Target == "text/rtf" || Target == "application/rtf") return kRtf;

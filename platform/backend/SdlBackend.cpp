@@ -14,6 +14,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Regions.h"
 #include "platform/backend/ClipboardFormats.h"
+#include "platform/win/GlobalMemory.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/win/LayeredWindow.h"
 #include "platform/win/WinIcon.h"
@@ -701,6 +702,17 @@ void TSdlBackend::ClipboardChanged() {
   std::vector<std::pair<std::string, std::string>> blocks;
   for (auto& [format, bytes] : GetClipboardNamedBlocks())
     blocks.emplace_back(desktopclip::TargetOfFormat(format), desktopclip::BlockToDesktop(format, bytes));
+  // The picture, when the clipboard holds one as PNG bytes.
+  if (OpenClipboard(nullptr)) {
+    if (HANDLE h = GetClipboardData(CF_BITMAP)) {
+      if (const void* p = GlobalLock(h)) {
+        std::string png(static_cast<const char*>(p), GlobalSize(h));
+        GlobalUnlock(h);
+        if (desktopclip::IsPng(png)) blocks.emplace_back(desktopclip::kPictureTarget, std::move(png));
+      }
+    }
+    CloseClipboard();
+  }
   FInClipboard = false;
   FClipboardSeq = GetClipboardSequenceNumber();
   FClipboardSeqKnown = true;
@@ -712,7 +724,9 @@ void TSdlBackend::PullClipboard() {
   std::string raw;
   std::vector<std::pair<std::string, std::string>> got;
   if (TXClipboard* x = XClipboard()) {
-    auto wanted = [](const std::string& target) { return !desktopclip::FormatOfTarget(target).empty(); };
+    auto wanted = [](const std::string& target) {
+      return !desktopclip::FormatOfTarget(target).empty() || target == desktopclip::kPictureTarget;
+    };
     if (SdlClipboardOwned(x) || !SdlClipboardGet(x, &raw, &got, wanted)) return;  // ours already, or none
   } else {
     if (!SDL_HasClipboardText()) return;
@@ -724,14 +738,29 @@ void TSdlBackend::PullClipboard() {
   std::string text = FromDesktopText(raw);
   // One block per format: the first target naming it wins.
   std::vector<std::pair<std::string, std::string>> blocks;
+  std::string picture;
   for (auto& [target, bytes] : got) {
+    if (target == desktopclip::kPictureTarget) {
+      if (picture.empty() && desktopclip::IsPng(bytes)) picture = std::move(bytes);
+      continue;
+    }
     const std::string format = desktopclip::FormatOfTarget(target);
     bool dup = false;
     for (auto& b : blocks) dup = dup || b.first == format;
     if (!dup) blocks.emplace_back(format, desktopclip::BlockFromDesktop(format, bytes));
   }
   FInClipboard = true;
-  if (!blocks.empty() || text != GetClipboardTextUtf8()) SetClipboardContents(text, blocks);
+  if (!blocks.empty() || !picture.empty() || text != GetClipboardTextUtf8()) SetClipboardContents(text, blocks);
+  if (!picture.empty() && OpenClipboard(nullptr)) {
+    if (HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, picture.size())) {
+      if (void* p = GlobalLock(g)) {
+        std::copy(picture.begin(), picture.end(), static_cast<char*>(p));
+        GlobalUnlock(g);
+      }
+      if (!SetClipboardData(CF_BITMAP, g)) GlobalFree(g);
+    }
+    CloseClipboard();
+  }
   FInClipboard = false;
   FClipboardSeq = GetClipboardSequenceNumber();
   FClipboardSeqKnown = true;

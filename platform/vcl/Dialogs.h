@@ -120,6 +120,7 @@ struct TFileDialogRequest {
   std::string FileName;    // the name field's starting text
   std::string DefaultExt;
   TOpenOptions Options;
+  bool Folder = false;     // a folder is chosen instead of files
 };
 
 // A handler's answer: the names as typed into the name field (relative to the starting

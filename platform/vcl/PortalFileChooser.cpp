@@ -230,6 +230,7 @@ GVariant* TPortalSession::Options(const TFileDialogRequest& Request, const std::
   if (!Request.Save)
     g_variant_builder_add(&b, "{sv}", "multiple",
                           g_variant_new_boolean(Request.Options.Contains(ofAllowMultiSelect)));
+  if (Request.Folder) g_variant_builder_add(&b, "{sv}", "directory", g_variant_new_boolean(TRUE));
   std::vector<TFilterItem> filters = ParseFilter(Request.Filter);
   if (!filters.empty()) {
     GVariantBuilder list;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
@@ -364,12 +365,66 @@ TRectSet VisibleWindowArea(HWND h, bool clipChildren) {
 // Device contexts hold their own reference to the surface they draw on, so a window's
 // surface is let go of at once when replaced or freed: one still drawn on by a device
 // context lives until that context is deleted, and no later.
+namespace {
+// Back buffers of freed windows, kept for the next window of the same size (a pop-up
+// opened again, its shadow): the pages of a new buffer are fresh memory the system must
+// map on first touch, which for a tall pop-up costs more than painting it; a kept buffer
+// is only filled again. A few, and a bounded number of bytes.
+struct TSparedSurface {
+  int W, H;
+  cairo_surface_t* S;
+};
+constexpr std::size_t kMaxSpared = 4;
+constexpr std::size_t kMaxSparedBytes = std::size_t(64) << 20;
+std::vector<TSparedSurface>& Spared() {
+  static std::vector<TSparedSurface> spared;
+  return spared;
+}
+std::size_t SurfaceBytes(cairo_surface_t* s) {
+  return std::size_t(cairo_image_surface_get_stride(s)) * std::size_t(cairo_image_surface_get_height(s));
+}
+cairo_surface_t* TakeSpared(int w, int h) {
+  auto& spared = Spared();
+  for (auto it = spared.begin(); it != spared.end(); ++it)
+    if (it->W == w && it->H == h) {
+      cairo_surface_t* s = it->S;
+      spared.erase(it);
+      return s;
+    }
+  return nullptr;
+}
+// Keeps a buffer nothing else refers to; one still drawn on by a device context goes
+// with its last reference as before.
+void Spare(cairo_surface_t* s) {
+  if (cairo_surface_get_reference_count(s) != 1 || SurfaceBytes(s) > kMaxSparedBytes) {
+    cairo_surface_destroy(s);
+    return;
+  }
+  // No longer a window's buffer: the live count drops now.
+  cairo_surface_set_user_data(s, &gSurfaceKey, nullptr, nullptr);
+  auto& spared = Spared();
+  spared.push_back({cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), s});
+  std::size_t bytes = 0;
+  for (const auto& k : spared) bytes += SurfaceBytes(k.S);
+  while (spared.size() > kMaxSpared || bytes > kMaxSparedBytes) {
+    bytes -= SurfaceBytes(spared.front().S);
+    cairo_surface_destroy(spared.front().S);
+    spared.erase(spared.begin());
+  }
+}
+void DropSpared() {
+  for (auto& k : Spared()) cairo_surface_destroy(k.S);
+  Spared().clear();
+}
+}  // namespace
+
 void EnsureSurface(HWND h) {
   if (h->Parent) return;
   int w = std::clamp(RectWidth(h->Rect), 1, kMaxSurfaceSide), ht = std::clamp(RectHeight(h->Rect), 1, kMaxSurfaceSide);
   auto* old = reinterpret_cast<cairo_surface_t*>(h->Surface);
   if (old && cairo_image_surface_get_width(old) == w && cairo_image_surface_get_height(old) == ht) return;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, ht);
+  cairo_surface_t* s = TakeSpared(w, ht);
+  if (!s) s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, ht);
   // (cairo takes null user data for "remove": the count itself is the data.)
   if (cairo_surface_set_user_data(s, &gSurfaceKey, &gLiveSurfaces, SurfaceGone) == CAIRO_STATUS_SUCCESS)
     ++gLiveSurfaces;
@@ -389,7 +444,7 @@ void EnsureSurface(HWND h) {
 void FreeSurface(HWND h) {
   auto* s = reinterpret_cast<cairo_surface_t*>(h->Surface);
   h->Surface = nullptr;
-  if (s) cairo_surface_destroy(s);
+  if (s) Spare(s);
 }
 
 int LiveWindowSurfaces() { return gLiveSurfaces; }
@@ -437,6 +492,7 @@ bool FindPaintWindow(HWND filter, HWND* out) {
 void ResetPainting() {
   for (auto& [dc, info] : DCs()) DeleteSurfaceDC(dc);
   DCs().clear();
+  DropSpared();
 }
 
 // The icon a caption shows: the window's small or big icon, else its class's; none for
