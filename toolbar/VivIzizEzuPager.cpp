@@ -97,6 +97,8 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
       FOptionDisabledPicture(std::make_unique<TGDIPPicture>()),
       FPersistence(std::make_unique<TPersistence>(this)) {
   SetWin7(false);
+  FFreshlyDropped = AOwner && AOwner->ComponentState().Contains(csDesigning) &&
+                    !AOwner->ComponentState().Contains(csReading) && !AOwner->ComponentState().Contains(csLoading);
   SetAlign(alTop);
   SetHeight(149);
   SetDoubleBuffered(true);
@@ -142,6 +144,7 @@ TVivIzizEzuPager::~TVivIzizEzuPager() {
     // A store that cannot be written loses the two choices, not the program.
   }
   DestroyFloatingRibbon();
+  UnhookParentForm();
   ForgetPagerMDIWatch(this);
   ReleaseKeyHook();
   for (int i = 0; i < FPages->Count(); ++i) GetDizPages(i)->FPager = nullptr;
@@ -171,6 +174,8 @@ void TVivIzizEzuPager::Notification(TComponent* AComponent, TOperation Operation
   if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
   if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
   if (AComponent == FImages) FImages = nullptr;
+  // The form goes first: its procedure chain goes with it.
+  if (AComponent == FHookedForm) UnhookParentForm();
 }
 
 void TVivIzizEzuPager::SetParent(TWinControl* AParent) {
@@ -205,16 +210,9 @@ void TVivIzizEzuPager::WndProc(TMessage& Message) {
         return;
       }
       break;
-    case WM_MOUSEWHEEL:
-    case CM_MOUSEWHEEL:
-      // The wheel over the ribbon steps between tabs, without wrapping round.
-      if (EnableWheel && FPages->Count() > 0) {
-        const int delta = static_cast<short>((Message.WParam >> 16) & 0xFFFF);
-        if (delta > 0) PrevActivePage();
-        else NextActivePage();
-        Message.Result = 1;
-        return;
-      }
+    case WM_DESTROY:
+      // The form's procedure chain loses this link with the pager's window.
+      if (!ComponentState().Contains(csDesigning)) UnhookParentForm();
       break;
   }
   TCustomControl::WndProc(Message);
@@ -348,7 +346,11 @@ void TVivIzizEzuPager::ChangeActivePage(int Index) {
   bool allow = true;
   if (OnChanging) OnChanging(this, FActivePageIndex, Index, allow);
   if (!allow) return;
-  if (TDizPage* old = GetActivePage()) old->SetVisible(false);
+  if (TDizPage* old = GetActivePage()) {
+    old->SetVisible(false);
+    // A minimized ribbon's floating window shows the old page: it goes with it.
+    if (!FExpanded) DestroyFloatingRibbon();
+  }
   FActivePageIndex = Index;
   TDizPage* p = GetDizPages(Index);
   p->SetVisible(true);
@@ -398,6 +400,8 @@ TRect TVivIzizEzuPager::GetDizPageRect() const {
   TRect r = const_cast<TVivIzizEzuPager*>(this)->ClientRect();
   const int inset = GetPagerInset();
   if (FCaption->Visible()) r.Top += FCaption->Height();
+  // A quick-access tool bar below the ribbon takes the bottom strip, not the page.
+  if (GetShowQATBelow()) r.Bottom -= GetQATHeight();
   r.Top += FTabSettings->Height();
   r.Left += inset + FPageLeftMargin;
   r.Right -= inset + FPageRightMargin;

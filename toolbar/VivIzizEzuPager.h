@@ -538,6 +538,14 @@ public:
   // The pager height of the expanded ribbon, without a quick-access tool bar below it
   // (also while minimized or in hide state): the floating ribbon's page is laid out for it.
   int ExpandedPagerHeight() const;
+  // The parent form's message procedure, chained while the pager has a window: the wheel
+  // over an expanded ribbon (the focus elsewhere) steps through the pages without
+  // wrapping; moving, sizing, clicking, maximizing or minimizing the form hides the key
+  // tips. SubclassProc answers true for a message it took.
+  bool SubclassProc(TMessage& Message);
+  void AfterFormMessage(TMessage& Message);
+  bool IsFocusInsidePager() const;
+  TCustomForm* HookedForm() const { return FHookedForm; }
   // ---- end of the ribbon form block ----------------------------------------------------
 
 protected:
@@ -550,6 +558,13 @@ private:
   friend class TDizPage;
   friend class TMinimizedRibbonWindow;
   // Ribbon form block: fields.
+  void CreateWnd() override;
+  void HookParentForm();
+  void UnhookParentForm();
+  void CreateDefaultPages();
+  TCustomForm* FHookedForm = nullptr;
+  std::shared_ptr<struct TPagerFormHook> FFormHook;
+  bool FFreshlyDropped = false;
   bool FHideState = false;
   int FHeightBeforeHide = 0;
   bool FQATVisibleBeforeHide = false, FShapeVisibleBeforeHide = false;

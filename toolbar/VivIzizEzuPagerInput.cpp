@@ -488,9 +488,16 @@ void TVivIzizEzuPager::TypeKeyTip(WORD Key) {
       HideShortCutHintOfAllPages(false);
       if (p->TabEnabled() && p->TabVisible()) {
         SetActivePageIndex(i);
-        if (FExpanded) {
-          if (TDizCustomToolBar* t = FirstFocusableToolBar(p)) t->SetFocus();
-          p->ShowShortCutHintOfAllToolBars();
+        // A minimized ribbon shows the page in the floating ribbon and the tips go to the
+        // tool bars of the copy there.
+        TDizPage* shown = p;
+        if (!FExpanded) {
+          if (!IsFloatingRibbonShowing()) ShowFloatingRibbon();
+          shown = p->Clone();
+        }
+        if (shown) {
+          if (TDizCustomToolBar* t = FirstFocusableToolBar(shown)) t->SetFocus();
+          shown->ShowShortCutHintOfAllToolBars();
         }
       }
       found = true;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/backend/Robot.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Messages.h"
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuDraw.h"
@@ -163,10 +165,30 @@ TEST_F(RibbonTest, InvalidParentIsRefused) {
   EXPECT_EQ(other->Parent(), form);
 }
 
+// The wheel reaches the ribbon through its form: turned over the expanded ribbon while the
+// focus is elsewhere it steps through the pages without wrapping round; with the focus in
+// the ribbon, with the wheel switched off, while minimized or away from the ribbon the
+// form's own wheel handling gets it.
 TEST_F(RibbonTest, WheelStepsWithoutWrapping) {
   TVivIzizEzuPager* p = NewPager(3);
   p->SetActivePageIndex(0);
-  auto wheel = [&](int notches) { p->Perform(WM_MOUSEWHEEL, WPARAM(unsigned(notches * 120) << 16), 0); };
+  auto* edit = new TEdit(form);
+  edit->SetParent(form);
+  edit->SetBounds(10, 200, 100, 24);
+  edit->SetFocus();
+  // Turns of the wheel that reached the form's own handling.
+  int formWheels = 0, seen = 0;
+  form->OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool&) { ++seen; };
+  auto reachedForm = [&] {
+    const bool reached = seen > 0;
+    seen = 0;
+    formWheels += reached;
+  };
+  auto wheel = [&](int notches, int y = 80) {
+    robot.Wheel(p->Handle(), 300, y, notches);
+    Application->ProcessMessages();
+    reachedForm();
+  };
   wheel(-1);
   EXPECT_EQ(p->GetActivePageIndex(), 1);
   wheel(-1);
@@ -174,6 +196,71 @@ TEST_F(RibbonTest, WheelStepsWithoutWrapping) {
   EXPECT_EQ(p->GetActivePageIndex(), 2);
   for (int i = 0; i < 3; ++i) wheel(1);
   EXPECT_EQ(p->GetActivePageIndex(), 0);
+  EXPECT_EQ(formWheels, 0);
+  wheel(-1, 160);  // below the ribbon
+  EXPECT_EQ(p->GetActivePageIndex(), 0);
+  EXPECT_EQ(formWheels, 1);
+  p->EnableWheel = false;
+  wheel(-1);
+  EXPECT_EQ(p->GetActivePageIndex(), 0);
+  EXPECT_EQ(formWheels, 2);
+  p->EnableWheel = true;
+  p->Collaps();
+  wheel(-1, 20);
+  EXPECT_EQ(p->GetActivePageIndex(), 0);
+  EXPECT_EQ(formWheels, 3);
+  p->Expand();
+  p->SetFocus();
+  wheel(-1);
+  EXPECT_EQ(p->GetActivePageIndex(), 0);
+  EXPECT_EQ(formWheels, 4);
+}
+
+// The form's procedure is a chain: a pager freed under another procedure chained over it
+// leaves its link as a pass-through; freed as the outermost link it gives the form its
+// earlier procedure back. Moving or sizing the form hides the key tips.
+TEST_F(RibbonTest, FormProcedureChainSurvivesEitherOrder) {
+  int earlier = 0, later = 0;
+  const std::function<void(TMessage&)> original = form->WindowProc;
+  TForm* f = form;
+  form->WindowProc = [&earlier, original, f](TMessage& m) {
+    if (m.Msg == WM_USER + 7) ++earlier;
+    if (original) original(m);
+    else f->WndProc(m);
+  };
+  TVivIzizEzuPager* p = NewPager(2);
+  p->HandleNeeded();
+  ASSERT_EQ(p->HookedForm(), form);
+  p->GetDizPages(0)->ShortCutHint = "A";
+  p->SetActivePageIndex(0);
+  p->ShowShortCutHintOfAllPages();
+  ASSERT_TRUE(p->KeyTipMode());
+  form->SetBounds(form->Left(), form->Top(), form->Width() + 20, form->Height());
+  EXPECT_FALSE(p->KeyTipMode());
+  // Another procedure over the pager's link, then the pager goes first.
+  struct TCounter {
+    int* Count;
+    std::function<void(TMessage&)> Underneath;
+    void operator()(TMessage& m) const {
+      if (m.Msg == WM_USER + 7) ++*Count;
+      Underneath(m);
+    }
+  };
+  form->WindowProc = TCounter{&later, form->WindowProc};
+  delete p;
+  form->Perform(WM_USER + 7, 0, 0);
+  EXPECT_EQ(later, 1);
+  EXPECT_EQ(earlier, 1);
+  // A pager freed as the outermost link puts back exactly what it found.
+  TVivIzizEzuPager* q = NewPager(1);
+  q->HandleNeeded();
+  ASSERT_EQ(q->HookedForm(), form);
+  delete q;
+  EXPECT_NE(form->WindowProc.target<TCounter>(), nullptr);
+  form->Perform(WM_USER + 7, 0, 0);
+  EXPECT_EQ(later, 2);
+  EXPECT_EQ(earlier, 2);
+  form->SetBounds(form->Left(), form->Top(), form->Width() - 20, form->Height());
 }
 
 TEST_F(RibbonTest, TabsGiveWaySpacingFirstThenWidestByFive) {
