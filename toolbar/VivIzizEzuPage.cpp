@@ -69,6 +69,9 @@ void TDizPage::SetParent(TWinControl* AParent) {
     }
   }
   TCustomControl::SetParent(AParent);
+  // A page read from a stored form inside a pager becomes one of its pages.
+  if (!FPager && !FParentGuard && ComponentState().Contains(csReading))
+    if (auto* pager = dynamic_cast<TVivIzizEzuPager*>(AParent)) SetVivIzizEzuPager(pager);
 }
 
 void TDizPage::SetVivIzizEzuPager(TVivIzizEzuPager* Pager) {

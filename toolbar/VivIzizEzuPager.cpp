@@ -174,6 +174,7 @@ void TVivIzizEzuPager::Notification(TComponent* AComponent, TOperation Operation
   if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
   if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
   if (AComponent == FImages) FImages = nullptr;
+  if (AComponent == FDisabledImages) FDisabledImages = nullptr;
   // The form goes first: its procedure chain goes with it.
   if (AComponent == FHookedForm) UnhookParentForm();
 }

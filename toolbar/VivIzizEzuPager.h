@@ -22,7 +22,7 @@ class TDizPage;
 class TDizCustomQuickAccessToolBar;
 
 class TDizPageCaption : public TPersistent {
-  LORM_CLASS(TDizPageCaption, TPersistent)
+  LORM_PUBLISHED(TDizPageCaption, TPersistent)
 public:
   void Assign(TPersistent* Source) override;
   const std::string& Caption() const { return FCaption; }
@@ -55,7 +55,7 @@ private:
 };
 
 class TVIETabSettings : public TPersistent {
-  LORM_CLASS(TVIETabSettings, TPersistent)
+  LORM_PUBLISHED(TVIETabSettings, TPersistent)
 public:
   void Assign(TPersistent* Source) override;
   int LeftMargin() const { return FLeftMargin; }
@@ -93,7 +93,7 @@ struct TVIETabScroller {
 };
 
 class TTabGroupItem : public TCollectionItem {
-  LORM_CLASS(TTabGroupItem, TCollectionItem)
+  LORM_PUBLISHED(TTabGroupItem, TCollectionItem)
 public:
   explicit TTabGroupItem(TCollection* Collection);
   ~TTabGroupItem() override;
@@ -184,7 +184,7 @@ private:
 
 // ---- the page ---------------------------------------------------------------------------
 class TDizPage : public TCustomControl, public IToolBarPage {
-  LORM_CLASS(TDizPage, TCustomControl)
+  LORM_PUBLISHED(TDizPage, TCustomControl)
 public:
   explicit TDizPage(TComponent* AOwner);
   ~TDizPage() override;
@@ -312,7 +312,7 @@ using TCaptionButtons = TSet<TCaptionButton>;
 using TTabChangingEvent = std::function<void(TObject* Sender, int FromPage, int ToPage, bool& AllowChange)>;
 
 class TVivIzizEzuPager : public TCustomControl, public IVivIzizEzuStylerClient {
-  LORM_CLASS(TVivIzizEzuPager, TCustomControl)
+  LORM_PUBLISHED(TVivIzizEzuPager, TCustomControl)
 public:
   explicit TVivIzizEzuPager(TComponent* AOwner);
   ~TVivIzizEzuPager() override;
@@ -320,6 +320,8 @@ public:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void SetParent(TWinControl* AParent) override;
   void WndProc(TMessage& Message) override;
+  // Stored forms list the pages first, in tab order, then the other children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   // Styler client.
   TStylerClientKind StylerClientKind() const override { return sckPager; }
@@ -362,12 +364,15 @@ public:
   void SetAntiAlias(TAntiAlias V) { FAntiAlias = V; Invalidate(); }
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* V) { FImages = V; Invalidate(); }
+  TCustomImageList* DisabledImages() const { return FDisabledImages; }
+  void SetDisabledImages(TCustomImageList* V) { FDisabledImages = V; Invalidate(); }
   bool ShowNonSelectedTabs() const { return FShowNonSelectedTabs; }
   void SetShowNonSelectedTabs(bool V) { FShowNonSelectedTabs = V; Invalidate(); }
   bool EnableWheel = true;
   bool CanMove = true;
   static std::string GetVersion() { return "3.5.3.0"; }
   std::string Version() const { return GetVersion(); }
+  void SetVersion(const std::string&) {}
   TGDIPPicture* OptionPicture() const { return FOptionPicture.get(); }
   TGDIPPicture* OptionDisabledPicture() const { return FOptionDisabledPicture.get(); }
   bool Win7ScenicRibbon() const;
@@ -589,6 +594,7 @@ private:
   int FPageLeftMargin = 0, FPageRightMargin = 0;
   TAntiAlias FAntiAlias = aaClearType;
   TCustomImageList* FImages = nullptr;
+  TCustomImageList* FDisabledImages = nullptr;
   bool FShowNonSelectedTabs = false;
   bool FLoadedFlag = false;
   int FSpacing = 4, FLeftMargin = 4, FRightMargin = 4, FGroupLeftMargin = 4, FGroupRightMargin = 4;

@@ -12,6 +12,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Messages.h"
@@ -261,6 +262,125 @@ TEST_F(RibbonTest, FormProcedureChainSurvivesEitherOrder) {
   EXPECT_EQ(later, 2);
   EXPECT_EQ(earlier, 2);
   form->SetBounds(form->Left(), form->Top(), form->Width() - 20, form->Height());
+}
+
+// Dropped on a form in the designer, a named pager gets three pages named after it, the
+// first active; not while the form is being read, and not when it already owns a page.
+TEST_F(RibbonTest, DesignerDropGivesThreeDefaultPages) {
+  auto* design = new TForm(nullptr);
+  design->SetBounds(0, 0, 600, 300);
+  design->SetDesigning(true);
+  auto drop = [&](const std::string& Name, bool OwnPage) {
+    auto* p = new TVivIzizEzuPager(design);
+    p->SetName(Name);
+    if (OwnPage) new TDizPage(p);
+    p->SetParent(design);
+    p->HandleNeeded();
+    return p;
+  };
+  TVivIzizEzuPager* p = drop("Ribbon", false);
+  ASSERT_EQ(p->GetVivIzizEzuPageCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    TDizPage* page = p->GetDizPages(i);
+    EXPECT_EQ(page->Name(), "Ribbon" + std::to_string(i + 1));
+    EXPECT_EQ(page->Caption(), page->Name());
+    EXPECT_EQ(page->Owner(), design);
+    EXPECT_EQ(page->Parent(), p);
+  }
+  EXPECT_EQ(p->GetActivePageIndex(), 0);
+  // Once only: a new window does not add more.
+  p->RecreateWnd();
+  p->HandleNeeded();
+  EXPECT_EQ(p->GetVivIzizEzuPageCount(), 3);
+  EXPECT_EQ(drop("Owning", true)->GetVivIzizEzuPageCount(), 0);
+  design->SetLoading(true);
+  TVivIzizEzuPager* read = drop("Read", false);
+  design->SetLoading(false);
+  EXPECT_EQ(read->GetVivIzizEzuPageCount(), 0);
+  // Outside the designer nothing is added.
+  TVivIzizEzuPager* run = NewPager();
+  run->SetName("Running");
+  run->HandleNeeded();
+  EXPECT_EQ(run->GetVivIzizEzuPageCount(), 0);
+  delete design;
+}
+
+// A stored ribbon reads back through the form reader: its options, tab groups and pages
+// (linked to the pager in their stored order, the stored page active); written again, it
+// lists the pages first and leaves defaults and the version out.
+TEST_F(RibbonTest, StoredRibbonReadsBackAndWritesAgain) {
+  const std::string text =
+      "object F: TForm\n"
+      "  object Ribbon: TVivIzizEzuPager\n"
+      "    Left = 0\n    Top = 0\n    Width = 600\n    Height = 149\n"
+      "    ActivePage = Page2\n    AntiAlias = aaAntiAlias\n    CanMove = False\n"
+      "    Caption.Caption = 'Doc - Editor'\n    Caption.Indent = 40\n    CaptionButtons = [cbClose]\n"
+      "    EnableWheel = False\n    HidePagesOnDblClick = False\n    ShowHelpButton = False\n"
+      "    ShowTabHint = True\n    TabSettings.StartMargin = 40\n    TabSettings.Spacing = 6\n"
+      "    PageLeftMargin = 2\n    Persistence.Section = 'Ribbon'\n    Version = '9.9'\n"
+      "    TabGroups = <\n      item\n        Caption = 'Tools'\n        TabIndexStart = 1\n"
+      "        TabIndexEnd = 2\n      end>\n"
+      "    object Page1: TDizPage\n      Caption = 'Home'\n      ShortCutHint = 'H'\n    end\n"
+      "    object Page2: TDizPage\n      Caption = 'Insert'\n      TabHint = 'More'\n"
+      "      ShortCutHintPos = shpTop\n    end\n"
+      "    object Page3: TDizPage\n      Caption = 'View'\n      TabEnabled = False\n    end\n"
+      "  end\n"
+      "end\n";
+  auto* read = new TForm(nullptr);
+  ReadComponentFromText(text, read);
+  auto* p = dynamic_cast<TVivIzizEzuPager*>(read->FindComponent("Ribbon"));
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->GetVivIzizEzuPageCount(), 3);
+  EXPECT_EQ(p->GetDizPages(0)->Caption(), "Home");
+  EXPECT_EQ(p->GetDizPages(2)->Name(), "Page3");
+  EXPECT_EQ(p->GetActivePageIndex(), 1);
+  EXPECT_TRUE(p->GetDizPages(1)->Visible());
+  EXPECT_FALSE(p->GetDizPages(0)->Visible());
+  EXPECT_EQ(p->AntiAlias(), aaAntiAlias);
+  EXPECT_FALSE(p->CanMove);
+  EXPECT_EQ(p->Caption()->Caption(), "Doc - Editor");
+  EXPECT_EQ(p->Caption()->Indent(), 40);
+  EXPECT_EQ(p->CaptionButtons(), TCaptionButtons{cbClose});
+  EXPECT_FALSE(p->EnableWheel);
+  EXPECT_FALSE(p->HidePagesOnDblClick);
+  EXPECT_FALSE(p->ShowHelpButton());
+  EXPECT_EQ(p->HelpButton(), nullptr);
+  EXPECT_TRUE(p->ShowTabHint);
+  EXPECT_EQ(p->TabSettings()->StartMargin(), 40);
+  EXPECT_EQ(p->TabSettings()->Spacing(), 6);
+  EXPECT_EQ(p->PageLeftMargin(), 2);
+  EXPECT_EQ(p->GetDizPageRect().Left, 4 + 2);
+  EXPECT_EQ(p->Persistence()->Section(), "Ribbon");
+  EXPECT_EQ(p->Version(), "3.5.3.0");
+  ASSERT_EQ(p->TabGroups()->Count(), 1);
+  EXPECT_EQ(p->TabGroups()->Items(0)->Caption(), "Tools");
+  EXPECT_EQ(p->TabGroups()->Items(0)->TabIndexEnd(), 2);
+  EXPECT_EQ(p->GetDizPages(0)->ShortCutHint, "H");
+  EXPECT_EQ(p->GetDizPages(1)->TabHint, "More");
+  EXPECT_EQ(p->GetDizPages(1)->ShortCutHintPos, shpTop);
+  EXPECT_FALSE(p->GetDizPages(2)->TabEnabled());
+  // Written again: pages first in tab order (after a move), changed values only.
+  p->MoveDizPage(2, 0);
+  const std::string written = WriteComponentToText(read);
+  const size_t p3 = written.find("object Page3"), p1 = written.find("object Page1");
+  ASSERT_NE(p3, std::string::npos);
+  EXPECT_LT(p3, p1);
+  for (const char* stored : {"ActivePage = Page2", "CaptionButtons = [cbClose]", "Caption.Caption = 'Doc - Editor'",
+                             "TabSettings.Spacing = 6", "EnableWheel = False", "TabIndexStart = 1"})
+    EXPECT_NE(written.find(stored), std::string::npos) << stored;
+  for (const char* left : {"Version", "ShowNonSelectedTabs", "PageIndex", "TabSettings.Height", "AutoPosition"})
+    EXPECT_EQ(written.find(left), std::string::npos) << left;
+  // And read into a fresh form it gives the same ribbon.
+  auto* again = new TForm(nullptr);
+  ReadComponentFromText(written, again);
+  auto* q = dynamic_cast<TVivIzizEzuPager*>(again->FindComponent("Ribbon"));
+  ASSERT_NE(q, nullptr);
+  ASSERT_EQ(q->GetVivIzizEzuPageCount(), 3);
+  EXPECT_EQ(q->GetDizPages(0)->Caption(), "View");
+  EXPECT_EQ(q->GetActivePage()->Name(), "Page2");
+  EXPECT_EQ(q->CaptionButtons(), TCaptionButtons{cbClose});
+  delete again;
+  delete read;
 }
 
 TEST_F(RibbonTest, TabsGiveWaySpacingFirstThenWidestByFive) {
