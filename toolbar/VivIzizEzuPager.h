@@ -483,6 +483,8 @@ private:
   void RestartDblClickTimer();
   bool FExpanded = true;
   int FExpandedHeight = 0;
+  bool FCaptionPressPending = false;  // a caption press that has not yet moved the form
+  TPoint FCaptionPressAt;
   int FClickCount = 0;
   bool FPageChangedByPress = false;
   TTimer* FDblClickTimer = nullptr;

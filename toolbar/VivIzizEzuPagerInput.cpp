@@ -3,6 +3,7 @@
 // the ribbon, Ctrl+F1, and the key tips that Alt or F10 bring up. Also the quick-access
 // tool bar's room and place and the minimized state.
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/rtl/Exceptions.h"
@@ -233,7 +234,11 @@ void TVivIzizEzuPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
     return;
   }
   if (inCaption) {
-    MoveFormByCaption(X, Y);
+    // The move starts once the pointer has left the press by the drag distance: a
+    // window manager handed the move at the press would take the second press of a
+    // double click (which maximizes) as the end of that move.
+    FCaptionPressPending = !Shift.Contains(ssDouble);
+    FCaptionPressAt = TPoint(X, Y);
     return;
   }
   FPageChangedByPress = false;
@@ -270,6 +275,17 @@ void TVivIzizEzuPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
 
 void TVivIzizEzuPager::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
+  if (FCaptionPressPending) {
+    if (!Shift.Contains(ssLeft) && !Shift.Contains(ssMiddle)) {
+      FCaptionPressPending = false;
+    } else if (std::abs(X - FCaptionPressAt.X) > GetSystemMetrics(SM_CXDRAG) ||
+               std::abs(Y - FCaptionPressAt.Y) > GetSystemMetrics(SM_CYDRAG)) {
+      // Moved from the press point: the form follows the pointer from there.
+      FCaptionPressPending = false;
+      MoveFormByCaption(FCaptionPressAt.X, FCaptionPressAt.Y);
+      return;
+    }
+  }
   if (ComponentState().Contains(csDesigning)) return;
   if (HotTab >= GetVivIzizEzuPageCount()) HotTab = -1;
   if (!Inside(GetTabsArea(), X, Y)) return;
@@ -304,6 +320,7 @@ void TVivIzizEzuPager::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TVivIzizEzuPager::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  FCaptionPressPending = false;
   if (PressedTab >= 0) {
     PressedTab = -1;
     Invalidate();
