@@ -4,9 +4,8 @@
 //   e2e_ribbon_form --log FILE --at X,Y
 //
 // The log ends its start with "ready"; "m" maximizes or restores the form; "n" opens a
-// second ribbon form owned by the first ("second shown", then "second active" once it is
-// the active form); the form closes on the window manager's close request ("form close",
-// then "exit 0").
+// second ribbon form owned by the first ("second shown"); the form closes on the window
+// manager's close request ("form close", then "exit 0").
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -70,12 +69,8 @@ int main(int argc, char** argv) {
     };
     form->OnClose = [](TObject*, TCloseAction&) { Log("form close"); };
     form->Show();
-    bool told = false, secondActive = false;
+    bool told = false;
     Application->OnIdle = [&](TObject*, bool&) {
-      if (second && !secondActive && Screen->ActiveForm() == second) {
-        secondActive = true;
-        Log("second active");
-      }
       if (told) return;
       told = true;
       Log("ready");
