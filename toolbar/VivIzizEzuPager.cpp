@@ -973,10 +973,10 @@ void TVivIzizEzuPager::UpdateCaptionButtons(bool RebuildGlyphs) {
       TCustomForm* form = GetParentForm(this);
       if (k == cbClose) DrawCloseGlyph(bmp.Canvas(), gr, c, 7);
       else if (k == cbMaximize) {
-        if (form && form->WindowState() != wsNormal) DrawRestoreGlyph(bmp.Canvas(), gr, c, false);
-        else DrawMaximizeGlyph(bmp.Canvas(), gr, c, false);
+        if (form && form->WindowState() != wsNormal) DrawRestoreGlyph(bmp.Canvas(), gr, c, true);
+        else DrawMaximizeGlyph(bmp.Canvas(), gr, c, true);
       } else {
-        DrawMinimizeGlyph(bmp.Canvas(), gr, c, false);
+        DrawMinimizeGlyph(bmp.Canvas(), gr, c, true);
       }
       bmp.SetTransparent(true);
       b->Picture()->Assign(&bmp);

@@ -194,8 +194,8 @@ void TVivIzizEzuPager::UpdateMDIButtons(bool RebuildGlyphs) {
       bmp.Canvas()->FillRect(TRect{0, 0, 16, 16});
       const TRect gr{0, 0, 14, 14};
       if (k == cbClose) DrawCloseGlyph(bmp.Canvas(), gr, c, 7);
-      else if (k == cbMaximize) DrawRestoreGlyph(bmp.Canvas(), gr, c, false);
-      else DrawMinimizeGlyph(bmp.Canvas(), gr, c, false);
+      else if (k == cbMaximize) DrawRestoreGlyph(bmp.Canvas(), gr, c, true);
+      else DrawMinimizeGlyph(bmp.Canvas(), gr, c, true);
       bmp.SetTransparent(true);
       FMDIBtn[k]->Picture()->Assign(&bmp);
     }

@@ -71,6 +71,27 @@ bool SdlWindowManagerMoveResize(SDL_Window* window, int direction, int x, int y,
   e.xclient.data.l[4] = 1;  // a normal application
   xl.UngrabPointer(d, CurrentTime);
   xl.SendEvent(d, xl.RootWindowOf(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  if (button) {
+    // The manager takes the release of the held button; SDL, which saw the press, would
+    // take the button as still held and drop the next press as a repeat (the second press
+    // of a double click, or the next click after a drag). It is told the button went up.
+    XEvent up{};
+    up.xbutton.type = ButtonRelease;
+    up.xbutton.display = d;
+    up.xbutton.window = info.info.x11.window;
+    up.xbutton.root = xl.RootWindowOf(d);
+    up.xbutton.time = CurrentTime;
+    up.xbutton.x_root = x;
+    up.xbutton.y_root = y;
+    up.xbutton.state = Button1Mask;
+    up.xbutton.button = static_cast<unsigned>(button);
+    up.xbutton.same_screen = True;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    up.xbutton.x = x - wx;
+    up.xbutton.y = y - wy;
+    xl.SendEvent(d, info.info.x11.window, False, ButtonReleaseMask, &up);
+  }
   xl.Flush(d);
   return true;
 }

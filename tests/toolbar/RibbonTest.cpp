@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,26 @@ TEST_F(RibbonTest, TabRowAndHelpAndCaptionButtons) {
   }
   p->SetWin7ScenicRibbon(true);
   EXPECT_EQ(p->CaptionButton(cbClose)->Left(), p->Width() - 18);
+}
+
+// The caption buttons show the window glyphs in their large, horizontal form: minimize is
+// a bar across the middle of its 14 x 14 picture, not a stroke down its left edge.
+TEST_F(RibbonTest, CaptionGlyphsAreTheHorizontalForms) {
+  TVivIzizEzuPager* p = NewPager(1);
+  auto glyph = [&](TCaptionButton Which) {
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->SetSize(14, 14);
+    bmp->Canvas()->Brush()->SetColor(clWhite);
+    bmp->Canvas()->FillRect(TRect{0, 0, 14, 14});
+    p->CaptionButton(Which)->Picture()->Draw(bmp->Canvas(), TRect{0, 0, 14, 14});
+    return bmp;
+  };
+  auto minimize = glyph(cbMinimize);
+  for (int x = 2; x < 8; ++x) EXPECT_NE(minimize->Canvas()->GetPixel(x, 7), clWhite) << x;
+  for (int y = 0; y < 6; ++y) EXPECT_EQ(minimize->Canvas()->GetPixel(0, y), clWhite) << y;
+  // Maximize: the top bar of the large frame from x0 = 2, y0 = 2.
+  auto maximize = glyph(cbMaximize);
+  for (int x = 2; x < 11; ++x) EXPECT_NE(maximize->Canvas()->GetPixel(x, 3), clWhite) << x;
 }
 
 TEST_F(RibbonTest, CloseButtonClosesTheFormByDefault) {
