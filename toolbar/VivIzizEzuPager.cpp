@@ -3,6 +3,9 @@
 #include "toolbar/VivIzizEzuPager.h"
 
 #include <algorithm>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "foundation/DizGDIP.h"
 #include "platform/rtl/Exceptions.h"
@@ -123,7 +126,10 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
     InitializeTabsSize();
     Invalidate();
   };
-  FTabGroups->OnChange = [this](TObject*) { Invalidate(); };
+  FTabGroups->OnChange = [this](TObject*) {
+    FGroupTabsStale = true;
+    Invalidate();
+  };
   for (auto [pic, name] : {std::pair{FOptionPicture.get(), "OPTIONIND_PIC"}, {FOptionDisabledPicture.get(), "OPTIONIND_PICD"}}) {
     TBitmap bmp;
     try {
@@ -275,6 +281,7 @@ int TVivIzizEzuPager::AddDizPage(TDizPage* Page) {
     Page->FParentGuard = false;
   }
   Page->FPager = this;
+  FGroupTabsStale = true;
   SetPagePosition(Page);
   if (i != FActivePageIndex) Page->SetVisible(false);
   if (TDizPage* a = GetActivePage()) a->BringToFront();
@@ -307,6 +314,8 @@ void TVivIzizEzuPager::RemoveDizPage(TDizPage* Page) {
   }
   FPages->Delete(i);
   Page->FPager = nullptr;
+  Page->FGroupTab = false;
+  FGroupTabsStale = true;
   if (active > i) --active;
   FActivePageIndex = active;
   InitializeTabsSize();
@@ -318,6 +327,7 @@ void TVivIzizEzuPager::MoveDizPage(int CurIndex, int NewIndex) {
   if (CurIndex < 0 || CurIndex >= n || NewIndex < 0 || NewIndex >= n) return;
   TDizPage* active = GetActivePage();
   FPages->Move(CurIndex, NewIndex);
+  FGroupTabsStale = true;
   if (active) FActivePageIndex = FPages->IndexOf(active);
   UpdateTabScroller();
   UpdateTabPosition();
@@ -511,7 +521,16 @@ int TDizPage::GetTabWidth() const {
   return FContentWidth + FPager->FLeftMargin + FPager->FRightMargin;
 }
 
-bool TDizPage::IsGroupTab() const { return FPager && FPager->GroupOfTab(GetPageIndex()) >= 0; }
+bool TDizPage::IsGroupTab() const {
+  if (!FPager) return false;
+  if (FPager->FGroupTabsStale) FPager->RefreshGroupTabs();
+  return FGroupTab;
+}
+
+void TVivIzizEzuPager::RefreshGroupTabs() const {
+  FGroupTabsStale = false;
+  for (int i = 0; i < FPages->Count(); ++i) GetDizPages(i)->FGroupTab = GroupOfTab(i) >= 0;
+}
 
 TRect TVivIzizEzuPager::GetTabRect(int Index) const {
   if (!CanShowTab(Index)) return kNoRect;
@@ -619,21 +638,35 @@ void TVivIzizEzuPager::UpdateTabSizes() {
     }
     return g;
   };
-  auto largest = [&](bool IncludeGroups) {
-    int best = -1, bw = -1;
-    for (int i = 0; i < n; ++i) {
-      TDizPage* p = GetDizPages(i);
-      if (!p->TabVisible() || (!IncludeGroups && p->IsGroupTab())) continue;
-      if (p->GetTabWidth() > bw) bw = p->GetTabWidth(), best = i;
+  // Tabs change width one at a time; the lefts of the tabs after each are shifted once,
+  // after the loop, by the sum of the changes before them.
+  std::vector<int> moved;
+  auto shiftLefts = [&] {
+    if (moved.empty()) return;
+    int sum = 0;
+    for (int j = 0; j < n; ++j) {
+      GetDizPages(j)->FTabLeft += sum;
+      sum += moved[size_t(j)];
     }
-    return best;
+    moved.clear();
   };
   auto shrinkOne = [&](int i, int& E) {
     TDizPage* p = GetDizPages(i);
     const int d = std::min({p->GetTabWidth() - kMinTabWidth, kStep, E});
     p->FContentWidth -= d;
-    for (int j = i + 1; j < n; ++j) GetDizPages(j)->FTabLeft -= d;
+    if (moved.empty()) moved.assign(size_t(n), 0);
+    moved[size_t(i)] -= d;
     E -= d;
+  };
+  // The widest tab first, the first of equally wide ones: a heap of (width, -index).
+  using TWide = std::pair<int, int>;
+  auto widest = [&](bool IncludeGroups) {
+    std::priority_queue<TWide> q;
+    for (int i = 0; i < n; ++i) {
+      TDizPage* p = GetDizPages(i);
+      if (p->TabVisible() && (IncludeGroups || !p->IsGroupTab())) q.push({p->GetTabWidth(), -i});
+    }
+    return q;
   };
   if (W == A) {
     const int g = groupSlack();
@@ -666,20 +699,16 @@ void TVivIzizEzuPager::UpdateTabSizes() {
         TDizPage* p = GetDizPages(i);
         anyOutside = anyOutside || (p->TabVisible() && !p->IsGroupTab() && p->GetTabWidth() > kMinTabWidth);
       }
-      if (anyOutside) {
-        for (int steps = 0; E > 0 && steps < W; ++steps) {
-          const int i = largest(false);
-          if (i < 0 || GetDizPages(i)->GetTabWidth() <= kMinTabWidth) break;
-          shrinkOne(i, E);
-        }
-      } else {
-        E -= kStep;
-        for (int steps = 0; E > 0 && steps < W; ++steps) {
-          const int i = largest(true);
-          if (i < 0 || GetDizPages(i)->GetTabWidth() <= kMinTabWidth || !GetDizPages(i)->IsGroupTab()) break;
-          shrinkOne(i, E);
-        }
+      std::priority_queue<TWide> q = widest(!anyOutside);
+      if (!anyOutside) E -= kStep;
+      for (int steps = 0; E > 0 && steps < W && !q.empty(); ++steps) {
+        const int i = -q.top().second;
+        q.pop();
+        if (GetDizPages(i)->GetTabWidth() <= kMinTabWidth || (!anyOutside && !GetDizPages(i)->IsGroupTab())) break;
+        shrinkOne(i, E);
+        q.push({GetDizPages(i)->GetTabWidth(), -i});
       }
+      shiftLefts();
     }
   } else if (W < A) {
     int R = A - W;
@@ -693,24 +722,28 @@ void TVivIzizEzuPager::UpdateTabSizes() {
     if (anyExpandable()) {
       const int g = groupSlack();
       if (g > R) R += std::min(kStep, g - R);
+      // Grouped tabs grow first; then the narrowest (below 1500), the first of equally
+      // narrow ones: heaps of (-width, -index) for each kind.
+      std::priority_queue<TWide> grouped, plain;
+      for (int i = 0; i < n; ++i) {
+        TDizPage* p = GetDizPages(i);
+        if (!p->TabVisible() || p->FContentWidth >= p->FNaturalWidth) continue;
+        (p->IsGroupTab() ? grouped : plain).push({-p->GetTabWidth(), -i});
+      }
       for (int steps = 0; R > 0 && steps < W; ++steps) {
-        int best = -1, bw = 1500;
-        bool bestGroup = false;
-        for (int i = 0; i < n; ++i) {
-          TDizPage* p = GetDizPages(i);
-          if (!p->TabVisible() || p->FContentWidth >= p->FNaturalWidth) continue;
-          const bool grp = p->IsGroupTab();
-          if ((grp && !bestGroup) || (grp == bestGroup && p->GetTabWidth() < bw)) {
-            best = i, bw = p->GetTabWidth(), bestGroup = grp;
-          }
-        }
-        if (best < 0) break;
+        std::priority_queue<TWide>& q = grouped.empty() ? plain : grouped;
+        if (q.empty() || (&q == &plain && -q.top().first >= 1500)) break;
+        const int best = -q.top().second;
+        q.pop();
         TDizPage* p = GetDizPages(best);
         const int d = std::min({p->FNaturalWidth - p->FContentWidth, kStep, R});
         p->FContentWidth += d;
-        for (int j = best + 1; j < n; ++j) GetDizPages(j)->FTabLeft += d;
+        if (moved.empty()) moved.assign(size_t(n), 0);
+        moved[size_t(best)] += d;
         R -= d;
+        if (p->FContentWidth < p->FNaturalWidth) q.push({-p->GetTabWidth(), -best});
       }
+      shiftLefts();
     }
     if (!anyExpandable()) {
       auto grow = [&](int& Field, int Limit) {

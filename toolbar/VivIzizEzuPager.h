@@ -294,6 +294,7 @@ private:
   bool FLayoutGuard = false, FTransferGuard = false, FParentGuard = false;
   int FTabLeft = 0, FContentWidth = 0, FNaturalWidth = 0;
   bool FKeyTipMode = false;
+  bool FGroupTab = false;  // the tab lies in a tab group (kept by the pager)
   std::string FTypedText;
   TVIETabScroller FScroller;
   int FFirstIndex = 0;
@@ -581,6 +582,10 @@ private:
   std::unique_ptr<TPersistence> FPersistence;
   class TMinimizedRibbonWindow* FFloatingRibbon = nullptr;
   void Resized();
+  // Marks each page whose tab lies in a tab group; done when asked after page or group
+  // changes (a group being made already tells its collection of the change).
+  void RefreshGroupTabs() const;
+  mutable bool FGroupTabsStale = true;
   bool Loaded_() const { return FLoadedFlag; }
   TCustomTabAppearance* TabAppearanceOf(int Index) const;
   std::unique_ptr<TDbgList> FPages;
