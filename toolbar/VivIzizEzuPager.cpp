@@ -427,7 +427,8 @@ void TVivIzizEzuPager::SetPagePosition(TDizPage* Page) {
 }
 
 void TVivIzizEzuPager::SetAllPagesPosition() {
-  for (int i = 0; i < FPages->Count(); ++i) SetPagePosition(GetDizPages(i));
+  const TRect r = GetDizPageRect();
+  for (int i = 0; i < FPages->Count(); ++i) GetDizPages(i)->SetBounds(r.Left, r.Top, r.Width(), r.Height());
 }
 
 void TVivIzizEzuPager::SetPageLeftMargin(int V) {

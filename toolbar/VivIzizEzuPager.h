@@ -484,6 +484,7 @@ private:
   void RestartDblClickTimer();
   bool FExpanded = true;
   int FExpandedHeight = 0;
+  TDizCustomQuickAccessToolBar* FQuickAccess = nullptr;  // the one most recently inserted
   bool FCaptionPressPending = false;  // a caption press that has not yet moved the form
   TPoint FCaptionPressAt;
   int FClickCount = 0;

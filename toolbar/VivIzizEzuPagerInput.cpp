@@ -71,11 +71,7 @@ TDizCustomToolBar* FirstFocusableToolBar(TDizPage* Page) {
 }  // namespace
 
 // ---- quick-access tool bar and minimized state ------------------------------------------
-TDizCustomQuickAccessToolBar* TVivIzizEzuPager::QuickAccessToolBar() const {
-  for (int i = 0; i < const_cast<TVivIzizEzuPager*>(this)->ControlCount(); ++i)
-    if (auto* q = dynamic_cast<TDizCustomQuickAccessToolBar*>(const_cast<TVivIzizEzuPager*>(this)->Controls(i))) return q;
-  return nullptr;
-}
+TDizCustomQuickAccessToolBar* TVivIzizEzuPager::QuickAccessToolBar() const { return FQuickAccess; }
 
 TRect TVivIzizEzuPager::MaxQATRect() const {
   const TDizCustomQuickAccessToolBar* q = QuickAccessToolBar();
@@ -569,6 +565,18 @@ void TVivIzizEzuPager::TypeKeyTip(WORD Key) {
 // ---- messages ---------------------------------------------------------------------------
 bool TVivIzizEzuPager::InputMessage(TMessage& Message) {
   switch (Message.Msg) {
+    case CM_CONTROLCHANGE: {
+      // The quick-access tool bar is the one most recently inserted; it is forgotten when
+      // it leaves (by address: a control leaving from its destructor is no longer one).
+      TCustomControl::WndProc(Message);
+      auto* c = reinterpret_cast<TControl*>(Message.WParam);
+      if (Message.LParam) {
+        if (auto* q = dynamic_cast<TDizCustomQuickAccessToolBar*>(c)) FQuickAccess = q;
+      } else if (c && FQuickAccess && c == static_cast<TControl*>(FQuickAccess)) {
+        FQuickAccess = nullptr;
+      }
+      return true;
+    }
     case WM_GETDLGCODE:
       Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
       return true;
