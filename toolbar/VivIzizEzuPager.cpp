@@ -275,6 +275,8 @@ int TVivIzizEzuPager::AddDizPage(TDizPage* Page) {
   int i = FPages->IndexOf(Page);
   if (i >= 0) return i;
   i = FPages->Add(Page);
+  // A page that is not shown gets no window until it is.
+  if (i != FActivePageIndex && Page->Parent() != this) Page->SetVisible(false);
   if (Page->Parent() != this) {
     Page->FParentGuard = true;
     Page->SetParent(this);
@@ -421,7 +423,8 @@ TRect TVivIzizEzuPager::GetDizPageRect() const {
 }
 
 void TVivIzizEzuPager::SetPagePosition(TDizPage* Page) {
-  if (FPages->IndexOf(Page) < 0) return;
+  // One of the pages: linked to this pager and not a floating ribbon's copy.
+  if (!Page || Page->FPager != this || Page->FCloneOf) return;
   const TRect r = GetDizPageRect();
   Page->SetBounds(r.Left, r.Top, r.Width(), r.Height());
 }
