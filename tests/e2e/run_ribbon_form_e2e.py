@@ -102,11 +102,13 @@ def main():
         # A double click on the ribbon caption (a plain part of it, right of the tabs' start)
         # maximizes the form to the work area; another one restores it.
         cx, cy = 250, 10
+        time.sleep(0.5)
         run_e2e.press_caption(display, normal[0] + cx, normal[1] + cy, 2, 0.1)
         got = run_e2e.wait_geometry(env, f_win, area)
         if got != area:
             run_e2e.fail("a double click on the ribbon caption left the form at %s; the work area is %s" %
                          (got, area))
+        time.sleep(0.5)  # the program takes in its new place before the next presses
         run_e2e.press_caption(display, area[0] + cx, area[1] + cy, 2, 0.1)
         got = run_e2e.wait_geometry(env, f_win, normal)
         if got != normal:
