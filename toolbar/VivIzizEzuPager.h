@@ -304,7 +304,10 @@ private:
   TTimer* FGlowTimer = nullptr;
   TGlowMode FGlowMode = gmIdle;
   int FStep = 20, FHover = 0, FClick = 0;
-  int FFitDepth = 0;
+  // Fitting (VivIzizEzuPageFit.cpp): while a run defers the layout, the layout only
+  // notes that it is due and the run lays the page out once when it ends.
+  friend class TPageFit;
+  bool FDeferLayout = false, FLayoutDue = false;
 };
 
 // ---- the pager --------------------------------------------------------------------------

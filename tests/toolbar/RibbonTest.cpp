@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -572,6 +573,66 @@ TEST_F(RibbonTest, FittingShrinksSmallestSavingThenCompactsRightMost) {
     EXPECT_EQ(t->GetToolBarControlCount(), 3);
   }
   EXPECT_EQ(static_cast<TDovAvarOrodez*>(bars[2]->GetToolBarControls(0))->Caption(), "Go 0");
+}
+
+// A page whose tool bars stand in its layout's order keeps each bar's next saving or need
+// from step to step and lays out once; a page that also holds a visible bar of no width is
+// measured and scanned anew at every step. Narrowed and widened alike, both reach the same
+// variants, compact states and places.
+TEST_F(RibbonTest, FittingKeepsTheChoicesOfAFullRescan) {
+  struct Spec {
+    int Buttons;
+    const char* Caption;
+  };
+  const Spec specs[] = {{3, "Go"}, {1, "Single"}, {4, "Wider label"}, {2, "Ab"}, {3, "Go"}, {1, "X"}};
+  auto makePage = [&](int top, bool zeroWidthBar) {
+    TVivIzizEzuPager* p = NewPager(1);
+    p->SetBounds(0, top, 1400, 149);
+    p->SetActivePageIndex(0);
+    TDizPage* page = p->GetDizPages(0);
+    std::vector<TVivIzizEzu*> bars;
+    for (const Spec& s : specs) {
+      TVivIzizEzu* t = page->CreateVivIzizEzu();
+      t->SetAutoSizeEx(true);
+      for (int k = 0; k < s.Buttons; ++k) Glow(t, s.Caption + std::string(" ") + std::to_string(k));
+      t->SetControlsPosition(true);
+      bars.push_back(t);
+    }
+    if (zeroWidthBar) {
+      TVivIzizEzu* z = page->CreateVivIzizEzu();
+      z->SetBounds(0, 3, 0, z->Height());
+      EXPECT_EQ(z->Width(), 0);
+    }
+    page->UpdateVivIzizEzusPosition();
+    return std::make_pair(p, bars);
+  };
+  auto [kept, keptBars] = makePage(0, false);
+  auto [rescanned, rescannedBars] = makePage(150, true);
+  auto shape = [](const std::vector<TVivIzizEzu*>& bars) {
+    std::string s;
+    for (TVivIzizEzu* t : bars) {
+      s += std::to_string(t->Left()) + "+" + std::to_string(t->Width()) + (t->IsSmallestVariant() ? "c" : "");
+      for (int i = 0; i < t->GetToolBarControlCount(); ++i)
+        s += "glL"[static_cast<TDovAvarOrodez*>(t->GetToolBarControls(i))->ButtonSizeState()];
+      s += " ";
+    }
+    return s;
+  };
+  ASSERT_EQ(shape(keptBars), shape(rescannedBars));
+  const std::string full = shape(keptBars);
+  std::set<std::string> seen;
+  std::string marks;
+  for (int w : {700, 560, 420, 380, 340, 250, 420, 700, 1400}) {
+    kept->SetWidth(w);
+    rescanned->SetWidth(w);
+    ASSERT_EQ(shape(keptBars), shape(rescannedBars)) << "at " << w;
+    seen.insert(shape(keptBars));
+    marks += shape(keptBars);
+  }
+  // The walk went through label, glyph and compact states and came back to full size.
+  EXPECT_GE(seen.size(), 6u);
+  for (char mark : {'l', 'g', 'c'}) EXPECT_NE(marks.find(mark), std::string::npos) << mark;
+  EXPECT_EQ(shape(keptBars), full);
 }
 
 TEST_F(RibbonTest, ButtonRowsAndKeyTipPositions) {
