@@ -340,18 +340,23 @@ bool TDizPage::HasShortCut(const std::string& Text) {
 }
 
 // ---- scrolling of tool bars -------------------------------------------------------------
-int TDizPage::ScrollPageVIEVisibleCount(int Index, bool Forward) {
-  TList L;
-  GetSequencialToolBarList(&L);
+// How many tool bars of L fit from L[Index] on (Forward) or back from it, in Width.
+static int FittingFrom(const TList& L, int Index, bool Forward, int Width) {
   if (Index < 0 || Index >= L.Count()) return 0;
   int x = 3, count = 0;
   for (int i = Index; Forward ? i < L.Count() : i >= 0; i += Forward ? 1 : -1) {
     x += BarAt(L, i)->Width();
-    if (x >= Width()) break;
+    if (x >= Width) break;
     x += 3;
     ++count;
   }
   return count;
+}
+
+int TDizPage::ScrollPageVIEVisibleCount(int Index, bool Forward) {
+  TList L;
+  GetSequencialToolBarList(&L);
+  return FittingFrom(L, Index, Forward, Width());
 }
 
 void TDizPage::InitializeScroller() {
@@ -362,14 +367,15 @@ void TDizPage::InitializeScroller() {
 
 void TDizPage::UpdateScroller() {
   if (ComponentState().Contains(csDesigning)) return;
-  const int A = std::max(1, ScrollPageVIEVisibleCount(0, true));
+  // One ordered list serves every count: a page of many narrow bars takes many steps.
+  TList L;
+  GetSequencialToolBarList(&L);
+  const int A = std::max(1, FittingFrom(L, 0, true, Width()));
   const int V = VisibleToolBarCount();
   if (V > A && ALLVIESmallestVariant()) {
-    TList L;
-    GetSequencialToolBarList(&L);
     int start = 0, total = 0, steps = 0;
     for (int k = 0; k < L.Count(); ++k) {
-      const int K = std::max(1, ScrollPageVIEVisibleCount(start, true));
+      const int K = std::max(1, FittingFrom(L, start, true, Width()));
       total += K;
       if (total >= V) break;
       start += K;
