@@ -11,6 +11,8 @@
 #include <X11/Xatom.h>
 #include <dlfcn.h>
 
+#include <cstdint>
+
 #include "platform/backend/XlibCalls.h"
 
 namespace {
@@ -94,4 +96,54 @@ bool SdlWindowManagerMoveResize(SDL_Window* window, int direction, int x, int y,
   }
   xl.Flush(d);
   return true;
+}
+
+namespace {
+
+// The X server time in a CARDINAL property of `on`; 0 when it has none.
+unsigned long TimeProperty(TXlibCalls& x, Display* d, Window on, Atom name) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, rest = 0;
+  unsigned char* data = nullptr;
+  unsigned long result = 0;
+  if (x.GetWindowProperty(d, on, name, 0, 1, False, XA_CARDINAL, &type, &format, &count, &rest, &data) == Success &&
+      data && type == XA_CARDINAL && format == 32 && count == 1)
+    result = static_cast<unsigned long>(*reinterpret_cast<long*>(data)) & 0xFFFFFFFFul;
+  if (data) x.Free(data);
+  return result;
+}
+
+}  // namespace
+
+// Gives `window`, about to be mapped, the time of the user's latest input to the program:
+// SDL notes the time of each key and button press on the window that took it
+// (_NET_WM_USER_TIME); the newest of `others` goes on the new window. A window manager
+// that prevents focus stealing compares that time with the user's latest input anywhere
+// and gives the focus to a window opened in answer to it, as to any program's new window;
+// without the property it may keep the focus on the window the user last typed in.
+void SdlWindowManagerLatestUserTime(SDL_Window* window, SDL_Window* const* others, int count) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  TXlibCalls x;
+  if (!x.Load()) return;
+  Display* d = info.info.x11.display;
+  const Atom userTime = x.InternAtom(d, "_NET_WM_USER_TIME", False);
+  unsigned long latest = 0;
+  for (int i = 0; i < count; ++i) {
+    SDL_SysWMinfo other;
+    SDL_VERSION(&other.version);
+    if (!others[i] || others[i] == window || !SDL_GetWindowWMInfo(others[i], &other) ||
+        other.subsystem != SDL_SYSWM_X11)
+      continue;
+    const unsigned long t = TimeProperty(x, d, other.info.x11.window, userTime);
+    // Server times wrap around after 49 days: the newer is the one less than half a turn on.
+    if (t && (!latest || static_cast<int32_t>(static_cast<uint32_t>(t - latest)) > 0)) latest = t;
+  }
+  if (!latest) return;
+  const long value = static_cast<long>(latest);
+  x.ChangeProperty(d, info.info.x11.window, userTime, XA_CARDINAL, 32, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(&value), 1);
+  x.Flush(d);
 }

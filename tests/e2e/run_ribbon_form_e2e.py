@@ -6,7 +6,8 @@ e2e_ribbon_form and checks with xwininfo that dragging the form's right edge and
 bottom-right corner (which the form answers itself: it has no system frame) resizes it,
 that the form is a managed window (in _NET_CLIENT_LIST), that maximized it fills the
 work area left by the panel, that dragging its ribbon caption moves it and a double click
-there maximizes and restores it, and that a second ribbon form is a managed window.
+there maximizes and restores it, and that a second ribbon form is a managed window
+that takes the focus.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool, openbox, xwininfo or xprop).
 """
@@ -28,6 +29,13 @@ def client_list(env):
                        timeout=15)
     ids = r.stdout.partition("#")[2].replace(",", " ").split()
     return {int(i, 16) for i in ids if i.startswith("0x")}
+
+
+def active_window(env):
+    r = subprocess.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], env=env, capture_output=True, text=True,
+                       timeout=15)
+    ids = [i for i in r.stdout.partition("#")[2].replace(",", " ").split() if i.startswith("0x")]
+    return int(ids[0], 16) if ids else None
 
 
 def main():
@@ -131,12 +139,22 @@ def main():
             time.sleep(0.1)
         if len(added) != 1:
             run_e2e.fail("the second ribbon form is not one new managed window (_NET_CLIENT_LIST): %s" % added)
+        # Opened by a key press in the first form, it takes the focus as any program's new
+        # window does: the window manager's focus-stealing prevention lets it.
+        second_id = next(iter(added))
+        deadline, active = time.time() + 5, None
+        while active != second_id and time.time() < deadline:
+            active = active_window(env)
+            time.sleep(0.1)
+        if active != second_id:
+            run_e2e.fail("the second ribbon form (0x%x) did not take the focus: the active window is %s" %
+                         (second_id, hex(active) if active else active))
         r = subprocess.run([args.xtool, "close", f_win], env=env, capture_output=True, text=True, timeout=15)
         if r.returncode != 0:
             run_e2e.fail("cannot ask the window to close: " + r.stderr)
         run_e2e.expect_exit("ribbon", f, f_log, args.out)
         print("PASSED: resized by its edge and corner, managed, maximized to %s, moved by its caption, "
-              "maximized by a double click, a second form managed" % (area,))
+              "maximized by a double click, a second form managed and focused" % (area,))
         return 0
     finally:
         for p in reversed(procs):
