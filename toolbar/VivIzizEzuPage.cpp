@@ -13,11 +13,8 @@
 
 namespace VivIzizEzu {
 
-int GetPagerInset();
-
 namespace {
 TDizCustomToolBar* BarAt(const TList& L, int I) { return static_cast<TDizCustomToolBar*>(L.Get(I)); }
-bool Shown(TDizCustomToolBar* T) { return T->Visible() && T->Width() > 0; }
 }  // namespace
 
 TDizPage::TDizPage(TComponent* AOwner) : TCustomControl(AOwner), FToolBars(std::make_unique<TDbgList>()) {
@@ -69,6 +66,9 @@ void TDizPage::SetParent(TWinControl* AParent) {
     }
   }
   TCustomControl::SetParent(AParent);
+  // A page read from a stored form inside a pager becomes one of its pages.
+  if (!FPager && !FParentGuard && ComponentState().Contains(csReading))
+    if (auto* pager = dynamic_cast<TVivIzizEzuPager*>(AParent)) SetVivIzizEzuPager(pager);
 }
 
 void TDizPage::SetVivIzizEzuPager(TVivIzizEzuPager* Pager) {
@@ -245,6 +245,10 @@ bool TDizPage::ALLVIESmallestVariant() {
 }
 
 void TDizPage::UpdateVivIzizEzusPosition() {
+  if (FDeferLayout) {
+    FLayoutDue = true;
+    return;
+  }
   if (!FAutoPosition || FLayoutGuard || ComponentState().Contains(csLoading)) return;
   FLayoutGuard = true;
   const bool designing = ComponentState().Contains(csDesigning);
@@ -261,105 +265,6 @@ void TDizPage::UpdateVivIzizEzusPosition() {
 void TDizPage::InvalidateAllVivIzizEzus() {
   if (!Visible()) return;
   for (int i = 0; i < FToolBars->Count(); ++i) GetVivIzizEzus(i)->Invalidate();
-}
-
-// ---- fitting ----------------------------------------------------------------------------
-int TDizPage::FreeSpace(TList& L) {
-  GetSequencialToolBarList(&L);
-  if (L.Count() == 0) return 0;
-  TDizCustomToolBar* last = BarAt(L, L.Count() - 1);
-  return Width() - (last->Left() + last->Width()) - 2;
-}
-
-// Fitting runs as loops rather than recursion: every applied step changes one variant or
-// one compact state, and a pass that applies nothing ends the loop, so fitting always
-// ends even when a variant's saving and its growth disagree.
-void TDizPage::DecreaseToolBarSize() {
-  if (ComponentState().Contains(csDesigning)) return;
-  for (int guard = 0; guard < 10000; ++guard) {
-    TList L;
-    const int F = FreeSpace(L);
-    if (L.Count() == 0 || F > 0) return;
-    int S = -F;
-    int best = -1, bestD = 0;
-    TButtonSizeState bestState = bsLabel;
-    for (int i = L.Count() - 1; i >= 0; --i) {
-      TDizCustomToolBar* t = BarAt(L, i);
-      if (!Shown(t) || t->IsSmallestVariant() || !t->LoadedFlag()) continue;
-      TButtonSizeState st = bsLabel;
-      const int d = t->SmallerVariantDifference(true, st);
-      if (d <= 0) continue;
-      if (best < 0 || (d < bestD && st == bestState) || (st == bsLabel && bestState == bsGlyph))
-        best = i, bestD = d, bestState = st;
-    }
-    if (best >= 0) {
-      TButtonSizeState st = bsLabel;
-      S -= BarAt(L, best)->SetSmallerVariant(true, st, true);
-      UpdateVivIzizEzusPosition();
-      if (S <= 0) return;
-      continue;
-    }
-    int pick = -1;
-    for (int i = L.Count() - 1; i >= 0 && pick < 0; --i) {
-      TDizCustomToolBar* t = BarAt(L, i);
-      if (Shown(t) && !t->IsSmallestVariant() && t->LoadedFlag()) pick = i;
-    }
-    if (pick < 0) return;
-    TDizCustomToolBar* t = BarAt(L, pick);
-    t->SetCompact(true);
-    if (!t->IsSmallestVariant()) return;  // the bar refused
-    t->SetSelfCloneReduced(true);
-    UpdateVivIzizEzusPosition();
-  }
-}
-
-void TDizPage::IncreaseToolBarSize() {
-  if (ComponentState().Contains(csDesigning)) return;
-  for (int guard = 0; guard < 10000; ++guard) {
-    TList L;
-    int F = FreeSpace(L);
-    if (L.Count() == 0 || F <= 0) return;
-    bool uncompacted = false, blocked = false;
-    for (int i = 0; i < L.Count(); ++i) {
-      TDizCustomToolBar* t = BarAt(L, i);
-      if (!Shown(t) || !t->IsSmallestVariant() || !t->CanUnCompact()) continue;
-      if (t->GetInCompactWidth() - t->GetCompactWidth() + GetPagerInset() <= F) {
-        t->SetCompact(false);
-        UpdateVivIzizEzusPosition();
-        uncompacted = true;
-      } else {
-        blocked = true;
-      }
-      break;
-    }
-    if (blocked) return;
-    if (uncompacted) continue;
-    int best = -1, bestD = 0;
-    TButtonSizeState bestState = bsLarge;
-    for (int i = 0; i < L.Count(); ++i) {
-      TDizCustomToolBar* t = BarAt(L, i);
-      if (!Shown(t) || t->IsSmallestVariant() || !t->LoadedFlag()) continue;
-      TButtonSizeState st = bsLarge;
-      const int d = t->LargerVariantDifference(true, st);
-      if (d <= 0) continue;
-      if (best < 0 || (d > bestD && st == bestState) || (st == bsLabel && bestState == bsLarge))
-        best = i, bestD = d, bestState = st;
-    }
-    if (best < 0 || bestD >= F) return;
-    TButtonSizeState st = bsLarge;
-    const int added = BarAt(L, best)->SetLargerVariant(true, st, true);
-    UpdateVivIzizEzusPosition();
-    if (added <= 0) return;
-  }
-}
-
-void TDizPage::UpdateAllToolBars() {
-  if (ComponentState().Contains(csDesigning)) return;
-  TList L;
-  const int F = FreeSpace(L);
-  if (L.Count() == 0) return;
-  if (F <= 0) DecreaseToolBarSize();
-  else IncreaseToolBarSize();
 }
 
 // ---- size changes -----------------------------------------------------------------------
@@ -435,18 +340,23 @@ bool TDizPage::HasShortCut(const std::string& Text) {
 }
 
 // ---- scrolling of tool bars -------------------------------------------------------------
-int TDizPage::ScrollPageVIEVisibleCount(int Index, bool Forward) {
-  TList L;
-  GetSequencialToolBarList(&L);
+// How many tool bars of L fit from L[Index] on (Forward) or back from it, in Width.
+static int FittingFrom(const TList& L, int Index, bool Forward, int Width) {
   if (Index < 0 || Index >= L.Count()) return 0;
   int x = 3, count = 0;
   for (int i = Index; Forward ? i < L.Count() : i >= 0; i += Forward ? 1 : -1) {
     x += BarAt(L, i)->Width();
-    if (x >= Width()) break;
+    if (x >= Width) break;
     x += 3;
     ++count;
   }
   return count;
+}
+
+int TDizPage::ScrollPageVIEVisibleCount(int Index, bool Forward) {
+  TList L;
+  GetSequencialToolBarList(&L);
+  return FittingFrom(L, Index, Forward, Width());
 }
 
 void TDizPage::InitializeScroller() {
@@ -457,14 +367,15 @@ void TDizPage::InitializeScroller() {
 
 void TDizPage::UpdateScroller() {
   if (ComponentState().Contains(csDesigning)) return;
-  const int A = std::max(1, ScrollPageVIEVisibleCount(0, true));
+  // One ordered list serves every count: a page of many narrow bars takes many steps.
+  TList L;
+  GetSequencialToolBarList(&L);
+  const int A = std::max(1, FittingFrom(L, 0, true, Width()));
   const int V = VisibleToolBarCount();
   if (V > A && ALLVIESmallestVariant()) {
-    TList L;
-    GetSequencialToolBarList(&L);
     int start = 0, total = 0, steps = 0;
     for (int k = 0; k < L.Count(); ++k) {
-      const int K = std::max(1, ScrollPageVIEVisibleCount(start, true));
+      const int K = std::max(1, FittingFrom(L, start, true, Width()));
       total += K;
       if (total >= V) break;
       start += K;

@@ -3,6 +3,9 @@
 #include "toolbar/VivIzizEzuPager.h"
 
 #include <algorithm>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "foundation/DizGDIP.h"
 #include "platform/rtl/Exceptions.h"
@@ -97,6 +100,8 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
       FOptionDisabledPicture(std::make_unique<TGDIPPicture>()),
       FPersistence(std::make_unique<TPersistence>(this)) {
   SetWin7(false);
+  FFreshlyDropped = AOwner && AOwner->ComponentState().Contains(csDesigning) &&
+                    !AOwner->ComponentState().Contains(csReading) && !AOwner->ComponentState().Contains(csLoading);
   SetAlign(alTop);
   SetHeight(149);
   SetDoubleBuffered(true);
@@ -121,7 +126,10 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
     InitializeTabsSize();
     Invalidate();
   };
-  FTabGroups->OnChange = [this](TObject*) { Invalidate(); };
+  FTabGroups->OnChange = [this](TObject*) {
+    FGroupTabsStale = true;
+    Invalidate();
+  };
   for (auto [pic, name] : {std::pair{FOptionPicture.get(), "OPTIONIND_PIC"}, {FOptionDisabledPicture.get(), "OPTIONIND_PICD"}}) {
     TBitmap bmp;
     try {
@@ -142,6 +150,7 @@ TVivIzizEzuPager::~TVivIzizEzuPager() {
     // A store that cannot be written loses the two choices, not the program.
   }
   DestroyFloatingRibbon();
+  UnhookParentForm();
   ForgetPagerMDIWatch(this);
   ReleaseKeyHook();
   for (int i = 0; i < FPages->Count(); ++i) GetDizPages(i)->FPager = nullptr;
@@ -171,6 +180,9 @@ void TVivIzizEzuPager::Notification(TComponent* AComponent, TOperation Operation
   if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
   if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
   if (AComponent == FImages) FImages = nullptr;
+  if (AComponent == FDisabledImages) FDisabledImages = nullptr;
+  // The form goes first: its procedure chain goes with it.
+  if (AComponent == FHookedForm) UnhookParentForm();
 }
 
 void TVivIzizEzuPager::SetParent(TWinControl* AParent) {
@@ -205,16 +217,9 @@ void TVivIzizEzuPager::WndProc(TMessage& Message) {
         return;
       }
       break;
-    case WM_MOUSEWHEEL:
-    case CM_MOUSEWHEEL:
-      // The wheel over the ribbon steps between tabs, without wrapping round.
-      if (EnableWheel && FPages->Count() > 0) {
-        const int delta = static_cast<short>((Message.WParam >> 16) & 0xFFFF);
-        if (delta > 0) PrevActivePage();
-        else NextActivePage();
-        Message.Result = 1;
-        return;
-      }
+    case WM_DESTROY:
+      // The form's procedure chain loses this link with the pager's window.
+      if (!ComponentState().Contains(csDesigning)) UnhookParentForm();
       break;
   }
   TCustomControl::WndProc(Message);
@@ -270,12 +275,15 @@ int TVivIzizEzuPager::AddDizPage(TDizPage* Page) {
   int i = FPages->IndexOf(Page);
   if (i >= 0) return i;
   i = FPages->Add(Page);
+  // A page that is not shown gets no window until it is.
+  if (i != FActivePageIndex && Page->Parent() != this) Page->SetVisible(false);
   if (Page->Parent() != this) {
     Page->FParentGuard = true;
     Page->SetParent(this);
     Page->FParentGuard = false;
   }
   Page->FPager = this;
+  FGroupTabsStale = true;
   SetPagePosition(Page);
   if (i != FActivePageIndex) Page->SetVisible(false);
   if (TDizPage* a = GetActivePage()) a->BringToFront();
@@ -308,6 +316,8 @@ void TVivIzizEzuPager::RemoveDizPage(TDizPage* Page) {
   }
   FPages->Delete(i);
   Page->FPager = nullptr;
+  Page->FGroupTab = false;
+  FGroupTabsStale = true;
   if (active > i) --active;
   FActivePageIndex = active;
   InitializeTabsSize();
@@ -319,6 +329,7 @@ void TVivIzizEzuPager::MoveDizPage(int CurIndex, int NewIndex) {
   if (CurIndex < 0 || CurIndex >= n || NewIndex < 0 || NewIndex >= n) return;
   TDizPage* active = GetActivePage();
   FPages->Move(CurIndex, NewIndex);
+  FGroupTabsStale = true;
   if (active) FActivePageIndex = FPages->IndexOf(active);
   UpdateTabScroller();
   UpdateTabPosition();
@@ -348,7 +359,11 @@ void TVivIzizEzuPager::ChangeActivePage(int Index) {
   bool allow = true;
   if (OnChanging) OnChanging(this, FActivePageIndex, Index, allow);
   if (!allow) return;
-  if (TDizPage* old = GetActivePage()) old->SetVisible(false);
+  if (TDizPage* old = GetActivePage()) {
+    old->SetVisible(false);
+    // A minimized ribbon's floating window shows the old page: it goes with it.
+    if (!FExpanded) DestroyFloatingRibbon();
+  }
   FActivePageIndex = Index;
   TDizPage* p = GetDizPages(Index);
   p->SetVisible(true);
@@ -398,6 +413,8 @@ TRect TVivIzizEzuPager::GetDizPageRect() const {
   TRect r = const_cast<TVivIzizEzuPager*>(this)->ClientRect();
   const int inset = GetPagerInset();
   if (FCaption->Visible()) r.Top += FCaption->Height();
+  // A quick-access tool bar below the ribbon takes the bottom strip, not the page.
+  if (GetShowQATBelow()) r.Bottom -= GetQATHeight();
   r.Top += FTabSettings->Height();
   r.Left += inset + FPageLeftMargin;
   r.Right -= inset + FPageRightMargin;
@@ -406,13 +423,15 @@ TRect TVivIzizEzuPager::GetDizPageRect() const {
 }
 
 void TVivIzizEzuPager::SetPagePosition(TDizPage* Page) {
-  if (FPages->IndexOf(Page) < 0) return;
+  // One of the pages: linked to this pager and not a floating ribbon's copy.
+  if (!Page || Page->FPager != this || Page->FCloneOf) return;
   const TRect r = GetDizPageRect();
   Page->SetBounds(r.Left, r.Top, r.Width(), r.Height());
 }
 
 void TVivIzizEzuPager::SetAllPagesPosition() {
-  for (int i = 0; i < FPages->Count(); ++i) SetPagePosition(GetDizPages(i));
+  const TRect r = GetDizPageRect();
+  for (int i = 0; i < FPages->Count(); ++i) GetDizPages(i)->SetBounds(r.Left, r.Top, r.Width(), r.Height());
 }
 
 void TVivIzizEzuPager::SetPageLeftMargin(int V) {
@@ -506,7 +525,16 @@ int TDizPage::GetTabWidth() const {
   return FContentWidth + FPager->FLeftMargin + FPager->FRightMargin;
 }
 
-bool TDizPage::IsGroupTab() const { return FPager && FPager->GroupOfTab(GetPageIndex()) >= 0; }
+bool TDizPage::IsGroupTab() const {
+  if (!FPager) return false;
+  if (FPager->FGroupTabsStale) FPager->RefreshGroupTabs();
+  return FGroupTab;
+}
+
+void TVivIzizEzuPager::RefreshGroupTabs() const {
+  FGroupTabsStale = false;
+  for (int i = 0; i < FPages->Count(); ++i) GetDizPages(i)->FGroupTab = GroupOfTab(i) >= 0;
+}
 
 TRect TVivIzizEzuPager::GetTabRect(int Index) const {
   if (!CanShowTab(Index)) return kNoRect;
@@ -614,21 +642,35 @@ void TVivIzizEzuPager::UpdateTabSizes() {
     }
     return g;
   };
-  auto largest = [&](bool IncludeGroups) {
-    int best = -1, bw = -1;
-    for (int i = 0; i < n; ++i) {
-      TDizPage* p = GetDizPages(i);
-      if (!p->TabVisible() || (!IncludeGroups && p->IsGroupTab())) continue;
-      if (p->GetTabWidth() > bw) bw = p->GetTabWidth(), best = i;
+  // Tabs change width one at a time; the lefts of the tabs after each are shifted once,
+  // after the loop, by the sum of the changes before them.
+  std::vector<int> moved;
+  auto shiftLefts = [&] {
+    if (moved.empty()) return;
+    int sum = 0;
+    for (int j = 0; j < n; ++j) {
+      GetDizPages(j)->FTabLeft += sum;
+      sum += moved[size_t(j)];
     }
-    return best;
+    moved.clear();
   };
   auto shrinkOne = [&](int i, int& E) {
     TDizPage* p = GetDizPages(i);
     const int d = std::min({p->GetTabWidth() - kMinTabWidth, kStep, E});
     p->FContentWidth -= d;
-    for (int j = i + 1; j < n; ++j) GetDizPages(j)->FTabLeft -= d;
+    if (moved.empty()) moved.assign(size_t(n), 0);
+    moved[size_t(i)] -= d;
     E -= d;
+  };
+  // The widest tab first, the first of equally wide ones: a heap of (width, -index).
+  using TWide = std::pair<int, int>;
+  auto widest = [&](bool IncludeGroups) {
+    std::priority_queue<TWide> q;
+    for (int i = 0; i < n; ++i) {
+      TDizPage* p = GetDizPages(i);
+      if (p->TabVisible() && (IncludeGroups || !p->IsGroupTab())) q.push({p->GetTabWidth(), -i});
+    }
+    return q;
   };
   if (W == A) {
     const int g = groupSlack();
@@ -661,20 +703,16 @@ void TVivIzizEzuPager::UpdateTabSizes() {
         TDizPage* p = GetDizPages(i);
         anyOutside = anyOutside || (p->TabVisible() && !p->IsGroupTab() && p->GetTabWidth() > kMinTabWidth);
       }
-      if (anyOutside) {
-        for (int steps = 0; E > 0 && steps < W; ++steps) {
-          const int i = largest(false);
-          if (i < 0 || GetDizPages(i)->GetTabWidth() <= kMinTabWidth) break;
-          shrinkOne(i, E);
-        }
-      } else {
-        E -= kStep;
-        for (int steps = 0; E > 0 && steps < W; ++steps) {
-          const int i = largest(true);
-          if (i < 0 || GetDizPages(i)->GetTabWidth() <= kMinTabWidth || !GetDizPages(i)->IsGroupTab()) break;
-          shrinkOne(i, E);
-        }
+      std::priority_queue<TWide> q = widest(!anyOutside);
+      if (!anyOutside) E -= kStep;
+      for (int steps = 0; E > 0 && steps < W && !q.empty(); ++steps) {
+        const int i = -q.top().second;
+        q.pop();
+        if (GetDizPages(i)->GetTabWidth() <= kMinTabWidth || (!anyOutside && !GetDizPages(i)->IsGroupTab())) break;
+        shrinkOne(i, E);
+        q.push({GetDizPages(i)->GetTabWidth(), -i});
       }
+      shiftLefts();
     }
   } else if (W < A) {
     int R = A - W;
@@ -688,24 +726,28 @@ void TVivIzizEzuPager::UpdateTabSizes() {
     if (anyExpandable()) {
       const int g = groupSlack();
       if (g > R) R += std::min(kStep, g - R);
+      // Grouped tabs grow first; then the narrowest (below 1500), the first of equally
+      // narrow ones: heaps of (-width, -index) for each kind.
+      std::priority_queue<TWide> grouped, plain;
+      for (int i = 0; i < n; ++i) {
+        TDizPage* p = GetDizPages(i);
+        if (!p->TabVisible() || p->FContentWidth >= p->FNaturalWidth) continue;
+        (p->IsGroupTab() ? grouped : plain).push({-p->GetTabWidth(), -i});
+      }
       for (int steps = 0; R > 0 && steps < W; ++steps) {
-        int best = -1, bw = 1500;
-        bool bestGroup = false;
-        for (int i = 0; i < n; ++i) {
-          TDizPage* p = GetDizPages(i);
-          if (!p->TabVisible() || p->FContentWidth >= p->FNaturalWidth) continue;
-          const bool grp = p->IsGroupTab();
-          if ((grp && !bestGroup) || (grp == bestGroup && p->GetTabWidth() < bw)) {
-            best = i, bw = p->GetTabWidth(), bestGroup = grp;
-          }
-        }
-        if (best < 0) break;
+        std::priority_queue<TWide>& q = grouped.empty() ? plain : grouped;
+        if (q.empty() || (&q == &plain && -q.top().first >= 1500)) break;
+        const int best = -q.top().second;
+        q.pop();
         TDizPage* p = GetDizPages(best);
         const int d = std::min({p->FNaturalWidth - p->FContentWidth, kStep, R});
         p->FContentWidth += d;
-        for (int j = best + 1; j < n; ++j) GetDizPages(j)->FTabLeft += d;
+        if (moved.empty()) moved.assign(size_t(n), 0);
+        moved[size_t(best)] += d;
         R -= d;
+        if (p->FContentWidth < p->FNaturalWidth) q.push({-p->GetTabWidth(), -best});
       }
+      shiftLefts();
     }
     if (!anyExpandable()) {
       auto grow = [&](int& Field, int Limit) {
@@ -968,10 +1010,10 @@ void TVivIzizEzuPager::UpdateCaptionButtons(bool RebuildGlyphs) {
       TCustomForm* form = GetParentForm(this);
       if (k == cbClose) DrawCloseGlyph(bmp.Canvas(), gr, c, 7);
       else if (k == cbMaximize) {
-        if (form && form->WindowState() != wsNormal) DrawRestoreGlyph(bmp.Canvas(), gr, c, false);
-        else DrawMaximizeGlyph(bmp.Canvas(), gr, c, false);
+        if (form && form->WindowState() != wsNormal) DrawRestoreGlyph(bmp.Canvas(), gr, c, true);
+        else DrawMaximizeGlyph(bmp.Canvas(), gr, c, true);
       } else {
-        DrawMinimizeGlyph(bmp.Canvas(), gr, c, false);
+        DrawMinimizeGlyph(bmp.Canvas(), gr, c, true);
       }
       bmp.SetTransparent(true);
       b->Picture()->Assign(&bmp);

@@ -22,7 +22,7 @@ class TDizPage;
 class TDizCustomQuickAccessToolBar;
 
 class TDizPageCaption : public TPersistent {
-  LORM_CLASS(TDizPageCaption, TPersistent)
+  LORM_PUBLISHED(TDizPageCaption, TPersistent)
 public:
   void Assign(TPersistent* Source) override;
   const std::string& Caption() const { return FCaption; }
@@ -55,7 +55,7 @@ private:
 };
 
 class TVIETabSettings : public TPersistent {
-  LORM_CLASS(TVIETabSettings, TPersistent)
+  LORM_PUBLISHED(TVIETabSettings, TPersistent)
 public:
   void Assign(TPersistent* Source) override;
   int LeftMargin() const { return FLeftMargin; }
@@ -93,7 +93,7 @@ struct TVIETabScroller {
 };
 
 class TTabGroupItem : public TCollectionItem {
-  LORM_CLASS(TTabGroupItem, TCollectionItem)
+  LORM_PUBLISHED(TTabGroupItem, TCollectionItem)
 public:
   explicit TTabGroupItem(TCollection* Collection);
   ~TTabGroupItem() override;
@@ -184,7 +184,7 @@ private:
 
 // ---- the page ---------------------------------------------------------------------------
 class TDizPage : public TCustomControl, public IToolBarPage {
-  LORM_CLASS(TDizPage, TCustomControl)
+  LORM_PUBLISHED(TDizPage, TCustomControl)
 public:
   explicit TDizPage(TComponent* AOwner);
   ~TDizPage() override;
@@ -294,6 +294,7 @@ private:
   bool FLayoutGuard = false, FTransferGuard = false, FParentGuard = false;
   int FTabLeft = 0, FContentWidth = 0, FNaturalWidth = 0;
   bool FKeyTipMode = false;
+  bool FGroupTab = false;  // the tab lies in a tab group (kept by the pager)
   std::string FTypedText;
   TVIETabScroller FScroller;
   int FFirstIndex = 0;
@@ -303,7 +304,10 @@ private:
   TTimer* FGlowTimer = nullptr;
   TGlowMode FGlowMode = gmIdle;
   int FStep = 20, FHover = 0, FClick = 0;
-  int FFitDepth = 0;
+  // Fitting (VivIzizEzuPageFit.cpp): while a run defers the layout, the layout only
+  // notes that it is due and the run lays the page out once when it ends.
+  friend class TPageFit;
+  bool FDeferLayout = false, FLayoutDue = false;
 };
 
 // ---- the pager --------------------------------------------------------------------------
@@ -312,7 +316,7 @@ using TCaptionButtons = TSet<TCaptionButton>;
 using TTabChangingEvent = std::function<void(TObject* Sender, int FromPage, int ToPage, bool& AllowChange)>;
 
 class TVivIzizEzuPager : public TCustomControl, public IVivIzizEzuStylerClient {
-  LORM_CLASS(TVivIzizEzuPager, TCustomControl)
+  LORM_PUBLISHED(TVivIzizEzuPager, TCustomControl)
 public:
   explicit TVivIzizEzuPager(TComponent* AOwner);
   ~TVivIzizEzuPager() override;
@@ -320,6 +324,8 @@ public:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void SetParent(TWinControl* AParent) override;
   void WndProc(TMessage& Message) override;
+  // Stored forms list the pages first, in tab order, then the other children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   // Styler client.
   TStylerClientKind StylerClientKind() const override { return sckPager; }
@@ -362,12 +368,15 @@ public:
   void SetAntiAlias(TAntiAlias V) { FAntiAlias = V; Invalidate(); }
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* V) { FImages = V; Invalidate(); }
+  TCustomImageList* DisabledImages() const { return FDisabledImages; }
+  void SetDisabledImages(TCustomImageList* V) { FDisabledImages = V; Invalidate(); }
   bool ShowNonSelectedTabs() const { return FShowNonSelectedTabs; }
   void SetShowNonSelectedTabs(bool V) { FShowNonSelectedTabs = V; Invalidate(); }
   bool EnableWheel = true;
   bool CanMove = true;
   static std::string GetVersion() { return "3.5.3.0"; }
   std::string Version() const { return GetVersion(); }
+  void SetVersion(const std::string&) {}
   TGDIPPicture* OptionPicture() const { return FOptionPicture.get(); }
   TGDIPPicture* OptionDisabledPicture() const { return FOptionDisabledPicture.get(); }
   bool Win7ScenicRibbon() const;
@@ -478,6 +487,9 @@ private:
   void RestartDblClickTimer();
   bool FExpanded = true;
   int FExpandedHeight = 0;
+  TDizCustomQuickAccessToolBar* FQuickAccess = nullptr;  // the one most recently inserted
+  bool FCaptionPressPending = false;  // a caption press that has not yet moved the form
+  TPoint FCaptionPressAt;
   int FClickCount = 0;
   bool FPageChangedByPress = false;
   TTimer* FDblClickTimer = nullptr;
@@ -538,6 +550,14 @@ public:
   // The pager height of the expanded ribbon, without a quick-access tool bar below it
   // (also while minimized or in hide state): the floating ribbon's page is laid out for it.
   int ExpandedPagerHeight() const;
+  // The parent form's message procedure, chained while the pager has a window: the wheel
+  // over an expanded ribbon (the focus elsewhere) steps through the pages without
+  // wrapping; moving, sizing, clicking, maximizing or minimizing the form hides the key
+  // tips. SubclassProc answers true for a message it took.
+  bool SubclassProc(TMessage& Message);
+  void AfterFormMessage(TMessage& Message);
+  bool IsFocusInsidePager() const;
+  TCustomForm* HookedForm() const { return FHookedForm; }
   // ---- end of the ribbon form block ----------------------------------------------------
 
 protected:
@@ -550,6 +570,13 @@ private:
   friend class TDizPage;
   friend class TMinimizedRibbonWindow;
   // Ribbon form block: fields.
+  void CreateWnd() override;
+  void HookParentForm();
+  void UnhookParentForm();
+  void CreateDefaultPages();
+  TCustomForm* FHookedForm = nullptr;
+  std::shared_ptr<struct TPagerFormHook> FFormHook;
+  bool FFreshlyDropped = false;
   bool FHideState = false;
   int FHeightBeforeHide = 0;
   bool FQATVisibleBeforeHide = false, FShapeVisibleBeforeHide = false;
@@ -559,6 +586,10 @@ private:
   std::unique_ptr<TPersistence> FPersistence;
   class TMinimizedRibbonWindow* FFloatingRibbon = nullptr;
   void Resized();
+  // Marks each page whose tab lies in a tab group; done when asked after page or group
+  // changes (a group being made already tells its collection of the change).
+  void RefreshGroupTabs() const;
+  mutable bool FGroupTabsStale = true;
   bool Loaded_() const { return FLoadedFlag; }
   TCustomTabAppearance* TabAppearanceOf(int Index) const;
   std::unique_ptr<TDbgList> FPages;
@@ -574,6 +605,7 @@ private:
   int FPageLeftMargin = 0, FPageRightMargin = 0;
   TAntiAlias FAntiAlias = aaClearType;
   TCustomImageList* FImages = nullptr;
+  TCustomImageList* FDisabledImages = nullptr;
   bool FShowNonSelectedTabs = false;
   bool FLoadedFlag = false;
   int FSpacing = 4, FLeftMargin = 4, FRightMargin = 4, FGroupLeftMargin = 4, FGroupRightMargin = 4;

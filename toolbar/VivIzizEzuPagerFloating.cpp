@@ -207,6 +207,8 @@ void TVivIzizEzuPager::DestroyFloatingRibbon() {
   if (!FFloatingRibbon) return;
   TMinimizedRibbonWindow* w = FFloatingRibbon;
   FFloatingRibbon = nullptr;
+  // Tips shown on the copy's tool bars go with the window.
+  if (TDizPage* copy = w->Page(); copy && copy->KeyTipMode()) copy->HideShortCutHintOfAllToolBars();
   for (int i = 0; i < GetVivIzizEzuPageCount(); ++i)
     if (GetDizPages(i)->Clone() == w->Page()) GetDizPages(i)->DestroyClone();
   delete w;

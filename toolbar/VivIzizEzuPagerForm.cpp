@@ -2,6 +2,9 @@
 // transparency to hit testing, the application button's repaint and the MDI buttons of
 // the form's maximized MDI child beside the tabs.
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "platform/vcl/Forms.h"
 #include "platform/rtl/IniFiles.h"
@@ -191,8 +194,8 @@ void TVivIzizEzuPager::UpdateMDIButtons(bool RebuildGlyphs) {
       bmp.Canvas()->FillRect(TRect{0, 0, 16, 16});
       const TRect gr{0, 0, 14, 14};
       if (k == cbClose) DrawCloseGlyph(bmp.Canvas(), gr, c, 7);
-      else if (k == cbMaximize) DrawRestoreGlyph(bmp.Canvas(), gr, c, false);
-      else DrawMinimizeGlyph(bmp.Canvas(), gr, c, false);
+      else if (k == cbMaximize) DrawRestoreGlyph(bmp.Canvas(), gr, c, true);
+      else DrawMinimizeGlyph(bmp.Canvas(), gr, c, true);
       bmp.SetTransparent(true);
       FMDIBtn[k]->Picture()->Assign(&bmp);
     }
@@ -261,6 +264,114 @@ void TVivIzizEzuPager::SetAutoMDIButtons(bool Value) {
   SetAllPagesPosition();
   UpdateTabSizes();
   UpdateMDIButtons(true);
+}
+
+}  // namespace VivIzizEzu
+
+// ---- the parent form's procedure ------------------------------------------------------------
+namespace VivIzizEzu {
+
+// One link of the form's procedure chain: the procedure the form had before, and the pager
+// it serves. A pager that goes while another procedure is chained over this link leaves it
+// in place as a plain pass-through (Pager cleared), so nobody's procedure is lost.
+struct TPagerFormHook {
+  std::function<void(TMessage&)> Previous;
+  TControl* Form = nullptr;
+  TVivIzizEzuPager* Pager = nullptr;
+};
+
+namespace {
+struct TPagerFormDispatch {
+  std::shared_ptr<TPagerFormHook> Hook;
+  void operator()(TMessage& Message) const {
+    std::shared_ptr<TPagerFormHook> keep = Hook;
+    if (keep->Pager && keep->Pager->SubclassProc(Message)) return;
+    if (keep->Previous) keep->Previous(Message);
+    else keep->Form->WndProc(Message);
+    if (keep->Pager) keep->Pager->AfterFormMessage(Message);
+  }
+};
+
+TCustomForm* FormAbove(TControl* C) {
+  for (TControl* p = C->Parent(); p; p = p->Parent())
+    if (auto* f = dynamic_cast<TCustomForm*>(p)) return f;
+  return nullptr;
+}
+}  // namespace
+
+void TVivIzizEzuPager::CreateWnd() {
+  TCustomControl::CreateWnd();
+  if (Designing(this)) {
+    if (FFreshlyDropped && !Name().empty()) CreateDefaultPages();
+    return;
+  }
+  HookParentForm();
+}
+
+void TVivIzizEzuPager::HookParentForm() {
+  TCustomForm* form = FormAbove(this);
+  if (form == FHookedForm) return;
+  UnhookParentForm();
+  if (!form) return;
+  FFormHook = std::make_shared<TPagerFormHook>();
+  FFormHook->Form = form;
+  FFormHook->Pager = this;
+  FFormHook->Previous = form->WindowProc;
+  form->WindowProc = TPagerFormDispatch{FFormHook};
+  FHookedForm = form;
+  form->FreeNotification(this);
+}
+
+void TVivIzizEzuPager::UnhookParentForm() {
+  if (!FFormHook) return;
+  std::shared_ptr<TPagerFormHook> hook = std::move(FFormHook);
+  hook->Pager = nullptr;
+  TCustomForm* form = FHookedForm;
+  FHookedForm = nullptr;
+  if (!form || form->ComponentState().Contains(csDestroying)) return;
+  // The previous procedure comes back only while this link is the outermost one.
+  if (auto* d = form->WindowProc.target<TPagerFormDispatch>(); d && d->Hook == hook) form->WindowProc = hook->Previous;
+  form->RemoveFreeNotification(this);
+}
+
+bool TVivIzizEzuPager::IsFocusInsidePager() const {
+  if (!HandleAllocated()) return false;
+  HWND f = GetFocus();
+  return f && (f == const_cast<TVivIzizEzuPager*>(this)->Handle() || IsMyChild(f));
+}
+
+bool TVivIzizEzuPager::SubclassProc(TMessage& Message) {
+  if (Message.Msg != CM_MOUSEWHEEL || !EnableWheel || !FExpanded || !HandleAllocated()) return false;
+  POINT p{Message.XPos(), Message.YPos()};
+  ::ScreenToClient(Handle(), &p);
+  if (p.x < 0 || p.y < 0 || p.x >= ClientWidth() || p.y >= ClientHeight() || IsFocusInsidePager()) return false;
+  if (static_cast<SHORT>(HIWORD(Message.WParam)) > 0) PrevActivePage();
+  else NextActivePage();
+  Message.Result = 1;
+  return true;
+}
+
+void TVivIzizEzuPager::AfterFormMessage(TMessage& Message) {
+  const WPARAM cmd = Message.WParam & 0xFFF0;
+  if (Message.Msg == WM_MOVING || Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_SIZE ||
+      (Message.Msg == WM_SYSCOMMAND && (cmd == SC_MAXIMIZE || cmd == SC_MINIMIZE)))
+    HideShortCutHintOfAllPages(true);
+}
+
+// ---- design time ----------------------------------------------------------------------------
+// A pager dropped on a form in the designer starts with three pages named after it.
+void TVivIzizEzuPager::CreateDefaultPages() {
+  FFreshlyDropped = false;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (std::string(Components(i)->ClassName()) == "TDizPage") return;
+  TComponent* owner = Owner() ? Owner() : this;
+  for (int i = 1; i <= 3; ++i) {
+    auto* page = new TDizPage(owner);
+    page->SetName(Name() + std::to_string(i));
+    page->SetCaption(page->Name());
+    page->SetVivIzizEzuPager(this);
+  }
+  SetActivePageIndex(0);
 }
 
 }  // namespace VivIzizEzu

@@ -3,6 +3,7 @@
 // the ribbon, Ctrl+F1, and the key tips that Alt or F10 bring up. Also the quick-access
 // tool bar's room and place and the minimized state.
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/rtl/Exceptions.h"
@@ -70,11 +71,7 @@ TDizCustomToolBar* FirstFocusableToolBar(TDizPage* Page) {
 }  // namespace
 
 // ---- quick-access tool bar and minimized state ------------------------------------------
-TDizCustomQuickAccessToolBar* TVivIzizEzuPager::QuickAccessToolBar() const {
-  for (int i = 0; i < const_cast<TVivIzizEzuPager*>(this)->ControlCount(); ++i)
-    if (auto* q = dynamic_cast<TDizCustomQuickAccessToolBar*>(const_cast<TVivIzizEzuPager*>(this)->Controls(i))) return q;
-  return nullptr;
-}
+TDizCustomQuickAccessToolBar* TVivIzizEzuPager::QuickAccessToolBar() const { return FQuickAccess; }
 
 TRect TVivIzizEzuPager::MaxQATRect() const {
   const TDizCustomQuickAccessToolBar* q = QuickAccessToolBar();
@@ -233,7 +230,11 @@ void TVivIzizEzuPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
     return;
   }
   if (inCaption) {
-    MoveFormByCaption(X, Y);
+    // The move starts once the pointer has left the press by the drag distance: a
+    // window manager handed the move at the press would take the second press of a
+    // double click (which maximizes) as the end of that move.
+    FCaptionPressPending = !Shift.Contains(ssDouble);
+    FCaptionPressAt = TPoint(X, Y);
     return;
   }
   FPageChangedByPress = false;
@@ -270,6 +271,17 @@ void TVivIzizEzuPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
 
 void TVivIzizEzuPager::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
+  if (FCaptionPressPending) {
+    if (!Shift.Contains(ssLeft) && !Shift.Contains(ssMiddle)) {
+      FCaptionPressPending = false;
+    } else if (std::abs(X - FCaptionPressAt.X) > GetSystemMetrics(SM_CXDRAG) ||
+               std::abs(Y - FCaptionPressAt.Y) > GetSystemMetrics(SM_CYDRAG)) {
+      // Moved from the press point: the form follows the pointer from there.
+      FCaptionPressPending = false;
+      MoveFormByCaption(FCaptionPressAt.X, FCaptionPressAt.Y);
+      return;
+    }
+  }
   if (ComponentState().Contains(csDesigning)) return;
   if (HotTab >= GetVivIzizEzuPageCount()) HotTab = -1;
   if (!Inside(GetTabsArea(), X, Y)) return;
@@ -304,6 +316,7 @@ void TVivIzizEzuPager::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TVivIzizEzuPager::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  FCaptionPressPending = false;
   if (PressedTab >= 0) {
     PressedTab = -1;
     Invalidate();
@@ -488,9 +501,16 @@ void TVivIzizEzuPager::TypeKeyTip(WORD Key) {
       HideShortCutHintOfAllPages(false);
       if (p->TabEnabled() && p->TabVisible()) {
         SetActivePageIndex(i);
-        if (FExpanded) {
-          if (TDizCustomToolBar* t = FirstFocusableToolBar(p)) t->SetFocus();
-          p->ShowShortCutHintOfAllToolBars();
+        // A minimized ribbon shows the page in the floating ribbon and the tips go to the
+        // tool bars of the copy there.
+        TDizPage* shown = p;
+        if (!FExpanded) {
+          if (!IsFloatingRibbonShowing()) ShowFloatingRibbon();
+          shown = p->Clone();
+        }
+        if (shown) {
+          if (TDizCustomToolBar* t = FirstFocusableToolBar(shown)) t->SetFocus();
+          shown->ShowShortCutHintOfAllToolBars();
         }
       }
       found = true;
@@ -545,6 +565,18 @@ void TVivIzizEzuPager::TypeKeyTip(WORD Key) {
 // ---- messages ---------------------------------------------------------------------------
 bool TVivIzizEzuPager::InputMessage(TMessage& Message) {
   switch (Message.Msg) {
+    case CM_CONTROLCHANGE: {
+      // The quick-access tool bar is the one most recently inserted; it is forgotten when
+      // it leaves (by address: a control leaving from its destructor is no longer one).
+      TCustomControl::WndProc(Message);
+      auto* c = reinterpret_cast<TControl*>(Message.WParam);
+      if (Message.LParam) {
+        if (auto* q = dynamic_cast<TDizCustomQuickAccessToolBar*>(c)) FQuickAccess = q;
+      } else if (c && FQuickAccess && c == static_cast<TControl*>(FQuickAccess)) {
+        FQuickAccess = nullptr;
+      }
+      return true;
+    }
     case WM_GETDLGCODE:
       Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
       return true;

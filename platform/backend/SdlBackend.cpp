@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <vector>
 
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Regions.h"
@@ -24,6 +25,7 @@ std::string SdlDesktopWindowId(SDL_Window* window);
 bool SdlWindowManagerPresent(SDL_Window* window);  // SdlWindowManager.cpp
 bool SdlWindowManagerMoveResize(SDL_Window* window, int direction, int x, int y, int button);
 bool SdlWindowScreenOrigin(SDL_Window* window, int* x, int* y);
+void SdlWindowManagerLatestUserTime(SDL_Window* window, SDL_Window* const* others, int count);
 // SdlClipboard.cpp
 TXClipboard* SdlClipboardOpen(SDL_Window* window);
 void SdlClipboardClose(TXClipboard* c);
@@ -400,12 +402,22 @@ void TSdlBackend::TopLevelShown(HWND h) {
     m = Find(h);
   }
   SDL_Window* focused = SDL_GetKeyboardFocus();
+  if (!m->Popup && !m->Visible) {
+    // A window opened in answer to the user's input carries that input's time, so that a
+    // window manager gives it the focus.
+    std::vector<SDL_Window*> others;
+    for (auto& [oh, om] : FWindows)
+      if (&om != m && om.Visible && !om.Popup) others.push_back(om.Window);
+    SdlWindowManagerLatestUserTime(m->Window, others.data(), int(others.size()));
+  }
   SDL_ShowWindow(m->Window);
   m->Visible = true;
   m->Dirty = FullRect(m->Width, m->Height);
-  if (m->Popup && focused && focused != m->Window) {
+  if (m->Popup && focused && focused != m->Window && !WindowManagerPresent(m->Window)) {
     // Without a window manager SDL gives every window it shows the keyboard focus, and
-    // the focus is lost for good when that window goes; a pop-up never keeps it.
+    // the focus is lost for good when that window goes; a pop-up never keeps it. A window
+    // manager gives a pop-up no focus, and may just have given it to a new window of ours
+    // that SDL has not heard of yet: the focus is left alone.
     SDL_SetWindowInputFocus(focused);
   }
   TopLevelMoved(h);

@@ -11,6 +11,8 @@
 #include <X11/Xatom.h>
 #include <dlfcn.h>
 
+#include <cstdint>
+
 #include "platform/backend/XlibCalls.h"
 
 namespace {
@@ -71,6 +73,27 @@ bool SdlWindowManagerMoveResize(SDL_Window* window, int direction, int x, int y,
   e.xclient.data.l[4] = 1;  // a normal application
   xl.UngrabPointer(d, CurrentTime);
   xl.SendEvent(d, xl.RootWindowOf(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  if (button) {
+    // The manager takes the release of the held button; SDL, which saw the press, would
+    // take the button as still held and drop the next press as a repeat (the second press
+    // of a double click, or the next click after a drag). It is told the button went up.
+    XEvent up{};
+    up.xbutton.type = ButtonRelease;
+    up.xbutton.display = d;
+    up.xbutton.window = info.info.x11.window;
+    up.xbutton.root = xl.RootWindowOf(d);
+    up.xbutton.time = CurrentTime;
+    up.xbutton.x_root = x;
+    up.xbutton.y_root = y;
+    up.xbutton.state = Button1Mask;
+    up.xbutton.button = static_cast<unsigned>(button);
+    up.xbutton.same_screen = True;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    up.xbutton.x = x - wx;
+    up.xbutton.y = y - wy;
+    xl.SendEvent(d, info.info.x11.window, False, ButtonReleaseMask, &up);
+  }
   xl.Flush(d);
   return true;
 }
@@ -91,4 +114,54 @@ bool SdlWindowScreenOrigin(SDL_Window* window, int* x, int* y) {
   Display* d = info.info.x11.display;
   Window child = 0;
   return xl.TranslateCoordinates(d, info.info.x11.window, xl.RootWindowOf(d), 0, 0, x, y, &child) != 0;
+}
+
+namespace {
+
+// The X server time in a CARDINAL property of `on`; 0 when it has none.
+unsigned long TimeProperty(TXlibCalls& x, Display* d, Window on, Atom name) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, rest = 0;
+  unsigned char* data = nullptr;
+  unsigned long result = 0;
+  if (x.GetWindowProperty(d, on, name, 0, 1, False, XA_CARDINAL, &type, &format, &count, &rest, &data) == Success &&
+      data && type == XA_CARDINAL && format == 32 && count == 1)
+    result = static_cast<unsigned long>(*reinterpret_cast<long*>(data)) & 0xFFFFFFFFul;
+  if (data) x.Free(data);
+  return result;
+}
+
+}  // namespace
+
+// Gives `window`, about to be mapped, the time of the user's latest input to the program:
+// SDL notes the time of each key and button press on the window that took it
+// (_NET_WM_USER_TIME); the newest of `others` goes on the new window. A window manager
+// that prevents focus stealing compares that time with the user's latest input anywhere
+// and gives the focus to a window opened in answer to it, as to any program's new window;
+// without the property it may keep the focus on the window the user last typed in.
+void SdlWindowManagerLatestUserTime(SDL_Window* window, SDL_Window* const* others, int count) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  TXlibCalls x;
+  if (!x.Load()) return;
+  Display* d = info.info.x11.display;
+  const Atom userTime = x.InternAtom(d, "_NET_WM_USER_TIME", False);
+  unsigned long latest = 0;
+  for (int i = 0; i < count; ++i) {
+    SDL_SysWMinfo other;
+    SDL_VERSION(&other.version);
+    if (!others[i] || others[i] == window || !SDL_GetWindowWMInfo(others[i], &other) ||
+        other.subsystem != SDL_SYSWM_X11)
+      continue;
+    const unsigned long t = TimeProperty(x, d, other.info.x11.window, userTime);
+    // Server times wrap around after 49 days: the newer is the one less than half a turn on.
+    if (t && (!latest || static_cast<int32_t>(static_cast<uint32_t>(t - latest)) > 0)) latest = t;
+  }
+  if (!latest) return;
+  const long value = static_cast<long>(latest);
+  x.ChangeProperty(d, info.info.x11.window, userTime, XA_CARDINAL, 32, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(&value), 1);
+  x.Flush(d);
 }

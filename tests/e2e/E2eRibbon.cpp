@@ -5,8 +5,10 @@
 //   e2e_ribbon --log FILE [--at X,Y]
 //
 // The log tells "at caption X Y" (a point in the ribbon's caption strip, on the screen,
-// told again whenever the window moves) and "ready"; then "keytips on" / "keytips off"
-// when the tab tips show and go, and "page N" whenever the active page changes.
+// told again whenever the window moves), "tab N X Y" (the middle of each tab on the
+// screen, with it) and "ready"; then "keytips on" / "keytips off" when the tab tips show
+// and go, and "page N" whenever the active page changes. An edit box below the ribbon
+// holds the focus, so the wheel over the tabs reaches the ribbon through its form.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,6 +16,7 @@
 
 #include "platform/backend/SdlBackend.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/WinInternal.h"
 #include "toolbar/VivIzizEzuPager.h"
 
@@ -58,7 +61,11 @@ int main(int argc, char** argv) {
       pager->GetDizPages(i)->ShortCutHint = tips[i];
     }
     pager->SetActivePageIndex(0);
+    auto* edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 170, 200, 24);
     form->Show();
+    edit->SetFocus();
     bool told = false, tips_on = false;
     int page = 0;
     Application->OnIdle = [&](TObject*, bool&) {
@@ -71,6 +78,12 @@ int main(int argc, char** argv) {
         POINT c{pager->Width() / 2, 8};
         ::ClientToScreen(pager->Handle(), &c);
         Log("at caption " + std::to_string(c.x) + " " + std::to_string(c.y));
+        for (int i = 0; i < pager->GetVivIzizEzuPageCount(); ++i) {
+          const TRect t = pager->GetTabRect(i);
+          POINT m{(t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2};
+          ::ClientToScreen(pager->Handle(), &m);
+          Log("tab " + std::to_string(i) + " " + std::to_string(m.x) + " " + std::to_string(m.y));
+        }
         Log("ready");
         told = true;
       }

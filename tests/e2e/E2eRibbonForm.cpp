@@ -3,8 +3,9 @@
 //
 //   e2e_ribbon_form --log FILE --at X,Y
 //
-// The log ends its start with "ready"; "m" maximizes or restores the form; the form closes
-// on the window manager's close request ("form close", then "exit 0").
+// The log ends its start with "ready"; "m" maximizes or restores the form; "n" opens a
+// second ribbon form owned by the first ("second shown"); the form closes on the window
+// manager's close request ("form close", then "exit 0").
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -50,8 +51,21 @@ int main(int argc, char** argv) {
     pager->Loaded();
     for (const char* name : {"Home", "Insert", "View"}) pager->AddDizPage(name);
     pager->SetActivePageIndex(0);
-    form->OnKeyDown = [form](TObject*, WORD& Key, TShiftState) {
+    TVivIzizEzuForm* second = nullptr;
+    form->OnKeyDown = [form, &second](TObject*, WORD& Key, TShiftState) {
       if (Key == 'M') form->SetWindowState(form->WindowState() == wsNormal ? wsMaximized : wsNormal);
+      if (Key == 'N' && !second) {
+        second = new TVivIzizEzuForm(form);
+        second->SetBounds(form->Left() + 80, form->Top() + 60, 420, 260);
+        auto* ribbon = new VivIzizEzu::TVivIzizEzuPager(second);
+        ribbon->SetParent(second);
+        ribbon->Caption()->SetCaption("Second ribbon form");
+        ribbon->Loaded();
+        ribbon->AddDizPage("Home");
+        ribbon->SetActivePageIndex(0);
+        second->Show();
+        Log("second shown");
+      }
     };
     form->OnClose = [](TObject*, TCloseAction&) { Log("form close"); };
     form->Show();

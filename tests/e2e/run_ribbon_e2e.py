@@ -4,7 +4,8 @@
 Runs e2e_ribbon under its own Xvfb (with openbox when installed, and bare) and plays what
 a user does with xdotool: dragging the ribbon's caption strip moves the window by as much
 as the pointer went (xwininfo: with openbox the window manager moves it, bare the
-program's own loop does); then Alt pressed and released brings up the tab tips and typing
+program's own loop does); with openbox, clicking a tab and turning the wheel over the tabs
+switch the pages (screenshots of each); then Alt pressed and released brings up the tab tips and typing
 "h", "b" selects the second page; the window menu, opened by a right click in the caption
 (and, bare, by Alt+Space), maximizes the window to the screen.
 
@@ -27,6 +28,25 @@ def caption_point(log):
     return int(at[-1][2]), int(at[-1][3])
 
 
+def tab_point(log, index):
+    at = [l.split() for l in read_log(log) if l.startswith("tab %d " % index)]
+    return int(at[-1][2]), int(at[-1][3])
+
+
+def count(log, line):
+    return sum(1 for l in read_log(log) if l == line)
+
+
+def wait_for_another(log, line, seen, proc):
+    return wait_for_line(log, lambda l: count(log, line) > seen, 5, proc)
+
+
+def shot(args, env, name):
+    if args.xtool:
+        subprocess.run([args.xtool, "shot", os.path.join(args.out, name)], env=env, capture_output=True,
+                       timeout=30)
+
+
 def run_session(args, env, display, name):
     proc = None
     try:
@@ -43,6 +63,36 @@ def run_session(args, env, display, name):
                  (name, by, before, after, want, "\n".join(read_log(log))))
         wait_quiet(log, proc)
 
+        # Tabs clicked and the wheel turned over them (the focus in the edit box below): the
+        # pages switch, and the wheel stops at the first page.
+        if name != "bare":
+            x, y = tab_point(log, 2)
+            xdo(display, "mousemove", str(x), str(y), "click", "1")
+            if not wait_for_line(log, lambda l: l == "page 2", 5, proc):
+                fail("%s: a click on the third tab did not select it:\n%s" % (name, "\n".join(read_log(log))))
+            shot(args, env, name + "-tab3.png")
+            x, y = tab_point(log, 1)
+            for want in ("page 1", "page 0"):
+                seen = count(log, want)
+                xdo(display, "mousemove", str(x), str(y), "click", "4")
+                if not wait_for_another(log, want, seen, proc):
+                    fail("%s: the wheel over the tabs did not bring %s:\n%s" % (name, want, "\n".join(read_log(log))))
+                shot(args, env, name + "-wheel-" + want.replace(" ", "") + ".png")
+            pages = sum(1 for l in read_log(log) if l.startswith("page "))
+            xdo(display, "click", "4")
+            time.sleep(0.5)
+            if sum(1 for l in read_log(log) if l.startswith("page ")) != pages:
+                fail("%s: the wheel went round past the first page:\n%s" % (name, "\n".join(read_log(log))))
+            seen = count(log, "page 1")
+            xdo(display, "click", "5")
+            if not wait_for_another(log, "page 1", seen, proc):
+                fail("%s: the wheel turned back did not bring the second page" % name)
+            seen = count(log, "page 0")
+            xdo(display, "mousemove", str(x), str(y), "click", "1")
+            xdo(display, "mousemove", str(tab_point(log, 0)[0]), str(y), "click", "1")
+            if not wait_for_another(log, "page 0", seen, proc):
+                fail("%s: a click on the first tab did not select it" % name)
+
         # The key tips: Alt alone, then the letters of the second tab's tip.
         cx, cy = caption_point(log)
         xdo(display, "mousemove", str(cx), str(cy + 40))
@@ -52,10 +102,11 @@ def run_session(args, env, display, name):
         if args.xtool:
             subprocess.run([args.xtool, "shot", os.path.join(args.out, name + "-keytips.png")], env=env,
                            capture_output=True, timeout=30)
+        seen = count(log, "page 1")
         xdo(display, "key", "h")
         time.sleep(0.2)
         xdo(display, "key", "b")
-        if not wait_for_line(log, lambda l: l == "page 1", 5, proc):
+        if not wait_for_another(log, "page 1", seen, proc):
             fail("%s: typing h, b did not select the second page:\n%s" % (name, "\n".join(read_log(log))))
         if not wait_for_line(log, lambda l: l == "keytips off", 5, proc):
             fail("%s: the key tips stayed after a full tip:\n%s" % (name, "\n".join(read_log(log))))

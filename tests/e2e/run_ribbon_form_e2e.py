@@ -4,8 +4,10 @@
 Starts its own Xvfb, openbox and a panel reserving the screen's bottom, runs
 e2e_ribbon_form and checks with xwininfo that dragging the form's right edge and its
 bottom-right corner (which the form answers itself: it has no system frame) resizes it,
-that the form is a managed window (in _NET_CLIENT_LIST), and that maximized it fills the
-work area left by the panel.
+that the form is a managed window (in _NET_CLIENT_LIST), that maximized it fills the
+work area left by the panel, that dragging its ribbon caption moves it and a double click
+there maximizes and restores it, and that a second ribbon form is a managed window
+that takes the focus.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool, openbox, xwininfo or xprop).
 """
@@ -27,6 +29,13 @@ def client_list(env):
                        timeout=15)
     ids = r.stdout.partition("#")[2].replace(",", " ").split()
     return {int(i, 16) for i in ids if i.startswith("0x")}
+
+
+def active_window(env):
+    r = subprocess.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], env=env, capture_output=True, text=True,
+                       timeout=15)
+    ids = [i for i in r.stdout.partition("#")[2].replace(",", " ").split() if i.startswith("0x")]
+    return int(ids[0], 16) if ids else None
 
 
 def main():
@@ -98,11 +107,54 @@ def main():
         got = run_e2e.wait_geometry(env, f_win, normal)
         if got != normal:
             run_e2e.fail("restored, the form is at %s (was %s)" % (got, normal))
+        # A double click on the ribbon caption (a plain part of it, right of the tabs' start)
+        # maximizes the form to the work area; another one restores it.
+        cx, cy = 250, 10
+        time.sleep(0.5)
+        run_e2e.press_caption(display, normal[0] + cx, normal[1] + cy, 2, 0.1)
+        got = run_e2e.wait_geometry(env, f_win, area)
+        if got != area:
+            run_e2e.fail("a double click on the ribbon caption left the form at %s; the work area is %s" %
+                         (got, area))
+        time.sleep(0.5)  # the program takes in its new place before the next presses
+        run_e2e.press_caption(display, area[0] + cx, area[1] + cy, 2, 0.1)
+        got = run_e2e.wait_geometry(env, f_win, normal)
+        if got != normal:
+            run_e2e.fail("a second double click on the caption left the form at %s (was %s)" % (got, normal))
+        # The form moves by its ribbon caption.
+        run_e2e.xdo(display, *run_e2e.drag_steps(normal[0] + cx, normal[1] + cy, (30, 20)))
+        want = (normal[0] + 30, normal[1] + 20, normal[2], normal[3])
+        got = run_e2e.wait_geometry(env, f_win, want)
+        if got != want:
+            run_e2e.fail("dragging the ribbon caption by (30, 20) gave %s (expected %s)" % (got, want))
+        # A second ribbon form (a captionless pop-up with a system menu, owned by the first) is
+        # a managed window.
+        known = client_list(env)
+        run_e2e.xdo(display, "key", "n")
+        if not run_e2e.wait_for_line(f_log, lambda l: l == "second shown", 5, f):
+            run_e2e.fail("the second ribbon form did not open:\n" + "\n".join(run_e2e.read_log(f_log)))
+        deadline, added = time.time() + 10, set()
+        while not added and time.time() < deadline:
+            added = client_list(env) - known
+            time.sleep(0.1)
+        if len(added) != 1:
+            run_e2e.fail("the second ribbon form is not one new managed window (_NET_CLIENT_LIST): %s" % added)
+        # Opened by a key press in the first form, it takes the focus as any program's new
+        # window does: the window manager's focus-stealing prevention lets it.
+        second_id = next(iter(added))
+        deadline, active = time.time() + 5, None
+        while active != second_id and time.time() < deadline:
+            active = active_window(env)
+            time.sleep(0.1)
+        if active != second_id:
+            run_e2e.fail("the second ribbon form (0x%x) did not take the focus: the active window is %s" %
+                         (second_id, hex(active) if active else active))
         r = subprocess.run([args.xtool, "close", f_win], env=env, capture_output=True, text=True, timeout=15)
         if r.returncode != 0:
             run_e2e.fail("cannot ask the window to close: " + r.stderr)
         run_e2e.expect_exit("ribbon", f, f_log, args.out)
-        print("PASSED: resized by its edge and corner, managed, maximized to %s" % (area,))
+        print("PASSED: resized by its edge and corner, managed, maximized to %s, moved by its caption, "
+              "maximized by a double click, a second form managed and focused" % (area,))
         return 0
     finally:
         for p in reversed(procs):

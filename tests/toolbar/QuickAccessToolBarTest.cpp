@@ -18,6 +18,7 @@
 #include "toolbar/DizQuickAccessToolBar.h"
 #include "toolbar/VivIzizEzuOption.h"
 #include "toolbar/VivIzizEzuPager.h"
+#include "toolbar/VivIzizEzuRibbonWindow.h"
 #include "toolbar/VivIzizEzuStylers.h"
 
 namespace {
@@ -474,6 +475,45 @@ TEST_F(PagerInputTest, AFullTipShowsThePageToolBarTips) {
   SendMessage(pager->Handle(), WM_KEYDOWN, 'N', 0);
   EXPECT_EQ(pager->GetActivePageIndex(), 2);
   EXPECT_TRUE(page->KeyTipMode());
+}
+
+// On a minimized ribbon a full tip opens the floating ribbon with that page and the tips
+// move to the tool bars of the copy shown there; the page itself stays out of key tips.
+TEST_F(PagerInputTest, AFullTipOnAMinimizedRibbonOpensTheFloatingRibbon) {
+  TipPages();
+  TDizPage* page = pager->GetDizPages(2);
+  TVivIzizEzu* bar = page->CreateVivIzizEzu();
+  auto* g = new TDovAvarOrodez(form);
+  g->SetShortCutHint("S");
+  g->SetParent(bar);
+  pager->Collaps();
+  pager->SetFocus();
+  pager->ShowShortCutHintOfAllPages();
+  SendMessage(pager->Handle(), WM_KEYDOWN, 'N', 0);
+  EXPECT_EQ(pager->GetActivePageIndex(), 2);
+  EXPECT_FALSE(pager->Expanded());
+  ASSERT_TRUE(pager->IsFloatingRibbonShowing());
+  TDizPage* copy = page->Clone();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(bar->Parent(), copy);
+  EXPECT_TRUE(copy->KeyTipMode());
+  EXPECT_FALSE(page->KeyTipMode());
+  // A second full tip for the page already shown keeps the same floating ribbon.
+  pager->ShowShortCutHintOfAllPages();
+  SendMessage(pager->Handle(), WM_KEYDOWN, 'N', 0);
+  EXPECT_TRUE(pager->IsFloatingRibbonShowing());
+  EXPECT_EQ(page->Clone(), copy);
+  // Another tab's tip brings that page into the floating ribbon instead.
+  pager->ShowShortCutHintOfAllPages();
+  SendMessage(pager->Handle(), WM_KEYDOWN, 'H', 0);
+  SendMessage(pager->Handle(), WM_KEYDOWN, 'A', 0);
+  EXPECT_EQ(pager->GetActivePageIndex(), 0);
+  EXPECT_EQ(page->Clone(), nullptr);
+  EXPECT_EQ(bar->Parent(), page);
+  ASSERT_TRUE(pager->IsFloatingRibbonShowing());
+  EXPECT_EQ(pager->GetDizPages(0)->Clone(), pager->FloatingRibbon()->Page());
+  pager->Expand();
+  EXPECT_EQ(pager->FloatingRibbon(), nullptr);
 }
 
 // Two clicks on the active tab within 600 ms minimize; expanding restores the height, also

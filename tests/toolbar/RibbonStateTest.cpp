@@ -199,6 +199,25 @@ TEST_F(RibbonStateTest, MinimizeAndExpandRestoreTheHeight) {
   }
 }
 
+// The page area ends above a quick-access tool bar below the ribbon, and every page
+// follows it there and back; the bar keeps its own strip.
+TEST_F(RibbonStateTest, PageAreaLeavesOutTheQuickAccessToolBarBelow) {
+  NewPager();
+  const int W = pager->ClientWidth();
+  EXPECT_EQ(pager->GetDizPageRect(), (TRect{4, 53, W - 4, 149 - 5}));
+  pager->SetShowQATBelow(true);
+  const int H = pager->ClientHeight();
+  ASSERT_EQ(H, 149 + pager->GetQATHeight());
+  EXPECT_EQ(pager->GetDizPageRect(), (TRect{4, 53, W - 4, H - pager->GetQATHeight() - 5}));
+  for (int i = 0; i < 3; ++i) {
+    TDizPage* page = pager->GetDizPages(i);
+    EXPECT_EQ(page->Top() + page->Height(), 149 - 5) << i;
+    EXPECT_LE(page->Top() + page->Height(), qat->Top()) << i;
+  }
+  pager->SetShowQATBelow(false);
+  EXPECT_EQ(pager->GetDizPages(1)->Top() + pager->GetDizPages(1)->Height(), 149 - 5);
+}
+
 // A tab press on a minimized ribbon opens the floating ribbon under the tabs; a second
 // press closes it; a press on another tab shows that page; expanding closes it. The
 // window of an expanded ribbon does not count as showing.

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,7 +14,9 @@
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Messages.h"
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuDraw.h"
@@ -110,6 +115,26 @@ TEST_F(RibbonTest, TabRowAndHelpAndCaptionButtons) {
   EXPECT_EQ(p->CaptionButton(cbClose)->Left(), p->Width() - 18);
 }
 
+// The caption buttons show the window glyphs in their large, horizontal form: minimize is
+// a bar across the middle of its 14 x 14 picture, not a stroke down its left edge.
+TEST_F(RibbonTest, CaptionGlyphsAreTheHorizontalForms) {
+  TVivIzizEzuPager* p = NewPager(1);
+  auto glyph = [&](TCaptionButton Which) {
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->SetSize(14, 14);
+    bmp->Canvas()->Brush()->SetColor(clWhite);
+    bmp->Canvas()->FillRect(TRect{0, 0, 14, 14});
+    p->CaptionButton(Which)->Picture()->Draw(bmp->Canvas(), TRect{0, 0, 14, 14});
+    return bmp;
+  };
+  auto minimize = glyph(cbMinimize);
+  for (int x = 2; x < 8; ++x) EXPECT_NE(minimize->Canvas()->GetPixel(x, 7), clWhite) << x;
+  for (int y = 0; y < 6; ++y) EXPECT_EQ(minimize->Canvas()->GetPixel(0, y), clWhite) << y;
+  // Maximize: the top bar of the large frame from x0 = 2, y0 = 2.
+  auto maximize = glyph(cbMaximize);
+  for (int x = 2; x < 11; ++x) EXPECT_NE(maximize->Canvas()->GetPixel(x, 3), clWhite) << x;
+}
+
 TEST_F(RibbonTest, CloseButtonClosesTheFormByDefault) {
   TVivIzizEzuPager* p = NewPager(1);
   bool closed = false;
@@ -163,10 +188,30 @@ TEST_F(RibbonTest, InvalidParentIsRefused) {
   EXPECT_EQ(other->Parent(), form);
 }
 
+// The wheel reaches the ribbon through its form: turned over the expanded ribbon while the
+// focus is elsewhere it steps through the pages without wrapping round; with the focus in
+// the ribbon, with the wheel switched off, while minimized or away from the ribbon the
+// form's own wheel handling gets it.
 TEST_F(RibbonTest, WheelStepsWithoutWrapping) {
   TVivIzizEzuPager* p = NewPager(3);
   p->SetActivePageIndex(0);
-  auto wheel = [&](int notches) { p->Perform(WM_MOUSEWHEEL, WPARAM(unsigned(notches * 120) << 16), 0); };
+  auto* edit = new TEdit(form);
+  edit->SetParent(form);
+  edit->SetBounds(10, 200, 100, 24);
+  edit->SetFocus();
+  // Turns of the wheel that reached the form's own handling.
+  int formWheels = 0, seen = 0;
+  form->OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool&) { ++seen; };
+  auto reachedForm = [&] {
+    const bool reached = seen > 0;
+    seen = 0;
+    formWheels += reached;
+  };
+  auto wheel = [&](int notches, int y = 80) {
+    robot.Wheel(p->Handle(), 300, y, notches);
+    Application->ProcessMessages();
+    reachedForm();
+  };
   wheel(-1);
   EXPECT_EQ(p->GetActivePageIndex(), 1);
   wheel(-1);
@@ -174,6 +219,190 @@ TEST_F(RibbonTest, WheelStepsWithoutWrapping) {
   EXPECT_EQ(p->GetActivePageIndex(), 2);
   for (int i = 0; i < 3; ++i) wheel(1);
   EXPECT_EQ(p->GetActivePageIndex(), 0);
+  EXPECT_EQ(formWheels, 0);
+  wheel(-1, 160);  // below the ribbon
+  EXPECT_EQ(p->GetActivePageIndex(), 0);
+  EXPECT_EQ(formWheels, 1);
+  p->EnableWheel = false;
+  wheel(-1);
+  EXPECT_EQ(p->GetActivePageIndex(), 0);
+  EXPECT_EQ(formWheels, 2);
+  p->EnableWheel = true;
+  p->Collaps();
+  wheel(-1, 20);
+  EXPECT_EQ(p->GetActivePageIndex(), 0);
+  EXPECT_EQ(formWheels, 3);
+  p->Expand();
+  p->SetFocus();
+  wheel(-1);
+  EXPECT_EQ(p->GetActivePageIndex(), 0);
+  EXPECT_EQ(formWheels, 4);
+}
+
+// The form's procedure is a chain: a pager freed under another procedure chained over it
+// leaves its link as a pass-through; freed as the outermost link it gives the form its
+// earlier procedure back. Moving or sizing the form hides the key tips.
+TEST_F(RibbonTest, FormProcedureChainSurvivesEitherOrder) {
+  int earlier = 0, later = 0;
+  const std::function<void(TMessage&)> original = form->WindowProc;
+  TForm* f = form;
+  form->WindowProc = [&earlier, original, f](TMessage& m) {
+    if (m.Msg == WM_USER + 7) ++earlier;
+    if (original) original(m);
+    else f->WndProc(m);
+  };
+  TVivIzizEzuPager* p = NewPager(2);
+  p->HandleNeeded();
+  ASSERT_EQ(p->HookedForm(), form);
+  p->GetDizPages(0)->ShortCutHint = "A";
+  p->SetActivePageIndex(0);
+  p->ShowShortCutHintOfAllPages();
+  ASSERT_TRUE(p->KeyTipMode());
+  form->SetBounds(form->Left(), form->Top(), form->Width() + 20, form->Height());
+  EXPECT_FALSE(p->KeyTipMode());
+  // Another procedure over the pager's link, then the pager goes first.
+  struct TCounter {
+    int* Count;
+    std::function<void(TMessage&)> Underneath;
+    void operator()(TMessage& m) const {
+      if (m.Msg == WM_USER + 7) ++*Count;
+      Underneath(m);
+    }
+  };
+  form->WindowProc = TCounter{&later, form->WindowProc};
+  delete p;
+  form->Perform(WM_USER + 7, 0, 0);
+  EXPECT_EQ(later, 1);
+  EXPECT_EQ(earlier, 1);
+  // A pager freed as the outermost link puts back exactly what it found.
+  TVivIzizEzuPager* q = NewPager(1);
+  q->HandleNeeded();
+  ASSERT_EQ(q->HookedForm(), form);
+  delete q;
+  EXPECT_NE(form->WindowProc.target<TCounter>(), nullptr);
+  form->Perform(WM_USER + 7, 0, 0);
+  EXPECT_EQ(later, 2);
+  EXPECT_EQ(earlier, 2);
+  form->SetBounds(form->Left(), form->Top(), form->Width() - 20, form->Height());
+}
+
+// Dropped on a form in the designer, a named pager gets three pages named after it, the
+// first active; not while the form is being read, and not when it already owns a page.
+TEST_F(RibbonTest, DesignerDropGivesThreeDefaultPages) {
+  auto* design = new TForm(nullptr);
+  design->SetBounds(0, 0, 600, 300);
+  design->SetDesigning(true);
+  auto drop = [&](const std::string& Name, bool OwnPage) {
+    auto* p = new TVivIzizEzuPager(design);
+    p->SetName(Name);
+    if (OwnPage) new TDizPage(p);
+    p->SetParent(design);
+    p->HandleNeeded();
+    return p;
+  };
+  TVivIzizEzuPager* p = drop("Ribbon", false);
+  ASSERT_EQ(p->GetVivIzizEzuPageCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    TDizPage* page = p->GetDizPages(i);
+    EXPECT_EQ(page->Name(), "Ribbon" + std::to_string(i + 1));
+    EXPECT_EQ(page->Caption(), page->Name());
+    EXPECT_EQ(page->Owner(), design);
+    EXPECT_EQ(page->Parent(), p);
+  }
+  EXPECT_EQ(p->GetActivePageIndex(), 0);
+  // Once only: a new window does not add more.
+  p->RecreateWnd();
+  p->HandleNeeded();
+  EXPECT_EQ(p->GetVivIzizEzuPageCount(), 3);
+  EXPECT_EQ(drop("Owning", true)->GetVivIzizEzuPageCount(), 0);
+  design->SetLoading(true);
+  TVivIzizEzuPager* read = drop("Read", false);
+  design->SetLoading(false);
+  EXPECT_EQ(read->GetVivIzizEzuPageCount(), 0);
+  // Outside the designer nothing is added.
+  TVivIzizEzuPager* run = NewPager();
+  run->SetName("Running");
+  run->HandleNeeded();
+  EXPECT_EQ(run->GetVivIzizEzuPageCount(), 0);
+  delete design;
+}
+
+// A stored ribbon reads back through the form reader: its options, tab groups and pages
+// (linked to the pager in their stored order, the stored page active); written again, it
+// lists the pages first and leaves defaults and the version out.
+TEST_F(RibbonTest, StoredRibbonReadsBackAndWritesAgain) {
+  const std::string text =
+      "object F: TForm\n"
+      "  object Ribbon: TVivIzizEzuPager\n"
+      "    Left = 0\n    Top = 0\n    Width = 600\n    Height = 149\n"
+      "    ActivePage = Page2\n    AntiAlias = aaAntiAlias\n    CanMove = False\n"
+      "    Caption.Caption = 'Doc - Editor'\n    Caption.Indent = 40\n    CaptionButtons = [cbClose]\n"
+      "    EnableWheel = False\n    HidePagesOnDblClick = False\n    ShowHelpButton = False\n"
+      "    ShowTabHint = True\n    TabSettings.StartMargin = 40\n    TabSettings.Spacing = 6\n"
+      "    PageLeftMargin = 2\n    Persistence.Section = 'Ribbon'\n    Version = '9.9'\n"
+      "    TabGroups = <\n      item\n        Caption = 'Tools'\n        TabIndexStart = 1\n"
+      "        TabIndexEnd = 2\n      end>\n"
+      "    object Page1: TDizPage\n      Caption = 'Home'\n      ShortCutHint = 'H'\n    end\n"
+      "    object Page2: TDizPage\n      Caption = 'Insert'\n      TabHint = 'More'\n"
+      "      ShortCutHintPos = shpTop\n    end\n"
+      "    object Page3: TDizPage\n      Caption = 'View'\n      TabEnabled = False\n    end\n"
+      "  end\n"
+      "end\n";
+  auto* read = new TForm(nullptr);
+  ReadComponentFromText(text, read);
+  auto* p = dynamic_cast<TVivIzizEzuPager*>(read->FindComponent("Ribbon"));
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->GetVivIzizEzuPageCount(), 3);
+  EXPECT_EQ(p->GetDizPages(0)->Caption(), "Home");
+  EXPECT_EQ(p->GetDizPages(2)->Name(), "Page3");
+  EXPECT_EQ(p->GetActivePageIndex(), 1);
+  EXPECT_TRUE(p->GetDizPages(1)->Visible());
+  EXPECT_FALSE(p->GetDizPages(0)->Visible());
+  EXPECT_EQ(p->AntiAlias(), aaAntiAlias);
+  EXPECT_FALSE(p->CanMove);
+  EXPECT_EQ(p->Caption()->Caption(), "Doc - Editor");
+  EXPECT_EQ(p->Caption()->Indent(), 40);
+  EXPECT_EQ(p->CaptionButtons(), TCaptionButtons{cbClose});
+  EXPECT_FALSE(p->EnableWheel);
+  EXPECT_FALSE(p->HidePagesOnDblClick);
+  EXPECT_FALSE(p->ShowHelpButton());
+  EXPECT_EQ(p->HelpButton(), nullptr);
+  EXPECT_TRUE(p->ShowTabHint);
+  EXPECT_EQ(p->TabSettings()->StartMargin(), 40);
+  EXPECT_EQ(p->TabSettings()->Spacing(), 6);
+  EXPECT_EQ(p->PageLeftMargin(), 2);
+  EXPECT_EQ(p->GetDizPageRect().Left, 4 + 2);
+  EXPECT_EQ(p->Persistence()->Section(), "Ribbon");
+  EXPECT_EQ(p->Version(), "3.5.3.0");
+  ASSERT_EQ(p->TabGroups()->Count(), 1);
+  EXPECT_EQ(p->TabGroups()->Items(0)->Caption(), "Tools");
+  EXPECT_EQ(p->TabGroups()->Items(0)->TabIndexEnd(), 2);
+  EXPECT_EQ(p->GetDizPages(0)->ShortCutHint, "H");
+  EXPECT_EQ(p->GetDizPages(1)->TabHint, "More");
+  EXPECT_EQ(p->GetDizPages(1)->ShortCutHintPos, shpTop);
+  EXPECT_FALSE(p->GetDizPages(2)->TabEnabled());
+  // Written again: pages first in tab order (after a move), changed values only.
+  p->MoveDizPage(2, 0);
+  const std::string written = WriteComponentToText(read);
+  const size_t p3 = written.find("object Page3"), p1 = written.find("object Page1");
+  ASSERT_NE(p3, std::string::npos);
+  EXPECT_LT(p3, p1);
+  for (const char* stored : {"ActivePage = Page2", "CaptionButtons = [cbClose]", "Caption.Caption = 'Doc - Editor'",
+                             "TabSettings.Spacing = 6", "EnableWheel = False", "TabIndexStart = 1"})
+    EXPECT_NE(written.find(stored), std::string::npos) << stored;
+  for (const char* left : {"Version", "ShowNonSelectedTabs", "PageIndex", "TabSettings.Height", "AutoPosition"})
+    EXPECT_EQ(written.find(left), std::string::npos) << left;
+  // And read into a fresh form it gives the same ribbon.
+  auto* again = new TForm(nullptr);
+  ReadComponentFromText(written, again);
+  auto* q = dynamic_cast<TVivIzizEzuPager*>(again->FindComponent("Ribbon"));
+  ASSERT_NE(q, nullptr);
+  ASSERT_EQ(q->GetVivIzizEzuPageCount(), 3);
+  EXPECT_EQ(q->GetDizPages(0)->Caption(), "View");
+  EXPECT_EQ(q->GetActivePage()->Name(), "Page2");
+  EXPECT_EQ(q->CaptionButtons(), TCaptionButtons{cbClose});
+  delete again;
+  delete read;
 }
 
 TEST_F(RibbonTest, TabsGiveWaySpacingFirstThenWidestByFive) {
@@ -344,6 +573,66 @@ TEST_F(RibbonTest, FittingShrinksSmallestSavingThenCompactsRightMost) {
     EXPECT_EQ(t->GetToolBarControlCount(), 3);
   }
   EXPECT_EQ(static_cast<TDovAvarOrodez*>(bars[2]->GetToolBarControls(0))->Caption(), "Go 0");
+}
+
+// A page whose tool bars stand in its layout's order keeps each bar's next saving or need
+// from step to step and lays out once; a page that also holds a visible bar of no width is
+// measured and scanned anew at every step. Narrowed and widened alike, both reach the same
+// variants, compact states and places.
+TEST_F(RibbonTest, FittingKeepsTheChoicesOfAFullRescan) {
+  struct Spec {
+    int Buttons;
+    const char* Caption;
+  };
+  const Spec specs[] = {{3, "Go"}, {1, "Single"}, {4, "Wider label"}, {2, "Ab"}, {3, "Go"}, {1, "X"}};
+  auto makePage = [&](int top, bool zeroWidthBar) {
+    TVivIzizEzuPager* p = NewPager(1);
+    p->SetBounds(0, top, 1400, 149);
+    p->SetActivePageIndex(0);
+    TDizPage* page = p->GetDizPages(0);
+    std::vector<TVivIzizEzu*> bars;
+    for (const Spec& s : specs) {
+      TVivIzizEzu* t = page->CreateVivIzizEzu();
+      t->SetAutoSizeEx(true);
+      for (int k = 0; k < s.Buttons; ++k) Glow(t, s.Caption + std::string(" ") + std::to_string(k));
+      t->SetControlsPosition(true);
+      bars.push_back(t);
+    }
+    if (zeroWidthBar) {
+      TVivIzizEzu* z = page->CreateVivIzizEzu();
+      z->SetBounds(0, 3, 0, z->Height());
+      EXPECT_EQ(z->Width(), 0);
+    }
+    page->UpdateVivIzizEzusPosition();
+    return std::make_pair(p, bars);
+  };
+  auto [kept, keptBars] = makePage(0, false);
+  auto [rescanned, rescannedBars] = makePage(150, true);
+  auto shape = [](const std::vector<TVivIzizEzu*>& bars) {
+    std::string s;
+    for (TVivIzizEzu* t : bars) {
+      s += std::to_string(t->Left()) + "+" + std::to_string(t->Width()) + (t->IsSmallestVariant() ? "c" : "");
+      for (int i = 0; i < t->GetToolBarControlCount(); ++i)
+        s += "glL"[static_cast<TDovAvarOrodez*>(t->GetToolBarControls(i))->ButtonSizeState()];
+      s += " ";
+    }
+    return s;
+  };
+  ASSERT_EQ(shape(keptBars), shape(rescannedBars));
+  const std::string full = shape(keptBars);
+  std::set<std::string> seen;
+  std::string marks;
+  for (int w : {700, 560, 420, 380, 340, 250, 420, 700, 1400}) {
+    kept->SetWidth(w);
+    rescanned->SetWidth(w);
+    ASSERT_EQ(shape(keptBars), shape(rescannedBars)) << "at " << w;
+    seen.insert(shape(keptBars));
+    marks += shape(keptBars);
+  }
+  // The walk went through label, glyph and compact states and came back to full size.
+  EXPECT_GE(seen.size(), 6u);
+  for (char mark : {'l', 'g', 'c'}) EXPECT_NE(marks.find(mark), std::string::npos) << mark;
+  EXPECT_EQ(shape(keptBars), full);
 }
 
 TEST_F(RibbonTest, ButtonRowsAndKeyTipPositions) {
