@@ -6,6 +6,8 @@
 
 #include "platform/vcl/ExtCtrls.h"
 #include "toolbar/VivIzizEzuBar.h"
+#include "toolbar/VivIzizEzuPager.h"
+#include "toolbar/VivIzizEzuRibbonWindow.h"
 
 namespace VivIzizEzu {
 namespace {
@@ -76,12 +78,29 @@ bool TDizCustomToolBar::HasShortCut(const std::string& Text, int& Partial) {
     if (SameTip(tip, Text)) {
       // A hidden or disabled button with the typed tip is passed over, and not counted.
       if (!g->Visible() || !g->Enabled()) return false;
+      if (!Direct) {
+        press(g);
+        ReturnFocus();
+        return true;
+      }
+      // The floating ribbon must stay while the compact button's key tip opens its pop-up.
+      TDizPage* page = RibbonPage();
+      auto* floating = page ? dynamic_cast<TMinimizedRibbonWindow*>(page->Parent()) : nullptr;
+      const bool compactTip = g == FCompactButton;
+      const bool keepFloating = compactTip && floating;
+      const bool oldHide = keepFloating && floating->HideOnDeActivate;
+      if (keepFloating) floating->HideOnDeActivate = false;
       press(g);
-      if (Direct && FCompact && FSelfClone && g == FCompactButton && OnPage()) {
+      if (!compactTip)
+        if (TVivIzizEzuPager* pager = RibbonPager(); pager && pager->IsFloatingRibbonShowing()) pager->HideFloatingRibbon();
+      if (FCompact && FSelfClone && page) {
         FSelfClone->ShowShortCutHintOfButtons();
         FSelfClone->FKeyTipMode = true;
         if (FSelfClone->CanFocus()) FSelfClone->SetFocus();
+      } else {
+        ReturnFocus();
       }
+      if (keepFloating) floating->HideOnDeActivate = oldHide;
       return true;
     }
     if (!tip.empty()) {

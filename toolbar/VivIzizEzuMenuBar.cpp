@@ -273,10 +273,15 @@ bool TDizCustomToolBar::TrackMenu(TDizCustomToolBarButton* Button) {
     TDizCustomToolBar* T;
     ~TEnd() { T->CancelMenu(); }
   };
+  // A given button drops its menu inside InitMenu, before the loop below would start: the
+  // loop counts as running from here, so that the menu closing without a switch to another
+  // button (an item chosen, a click elsewhere) ends it instead of leaving the bar in menu
+  // mode holding the mouse until the next Escape.
+  if (Button && FMenu) FInMenuLoop = true;
   InitMenu(Button);
   TEnd end{this};
   if (FMenu) {
-    FInMenuLoop = true;
+    if (!Button) FInMenuLoop = true;
     while (FInMenuLoop && Application && !Application->Terminated()) Application->HandleMessage();
   }
   return FMenuItemChosen;
@@ -384,6 +389,7 @@ bool TDizCustomToolBar::CheckMenuDropdown(TDizCustomToolBarButton* Button) {
       if (auto* vo = dynamic_cast<TVerOvizEzur*>(m)) temp->SetDisabledImages(vo->DisabledImages());
     }
     FSourceMenuItem = item;
+    AddWindowMenuEntries(item);
     gLentEvents.clear();
     for (int i = 0; i < item->Count(); ++i) KeepEvents(item->Items(i));
     for (int i = item->Count() - 1; i >= 0; --i) {
@@ -452,6 +458,7 @@ void TDizCustomToolBar::ClearTempMenu() {
   FDropDownPopup = nullptr;
   FLastDroppedButton = nullptr;
   FSourceMenuItem = nullptr;
+  if (TCustomForm* f = GetMyParentForm(); f && f->WindowMenu()) FreeWindowMenuEntries();
 }
 
 // ---- messages --------------------------------------------------------------------------
