@@ -266,4 +266,27 @@ TEST_F(MenuBarTest, MergingAChildMenuByGroupIndex) {
   EXPECT_EQ(captions(), (std::vector<std::string>{"File", "Edit", "View"}));
 }
 
+// From the keyboard, through the form and the dock panel: Alt alone enters menu mode on the
+// first button; Alt and a letter drops that button's menu, and choosing an item there ends
+// menu mode.
+TEST_F(MenuBarTest, AltAndAltLetterFromTheKeyboard) {
+  robot.PressKey(VK_MENU);
+  robot.PressKey(VK_RIGHT);
+  robot.PressKey(VK_ESCAPE);
+  Application->ProcessMessages();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], "Edit");
+  EXPECT_FALSE(bar->InMenuLoop());
+  log.clear();
+  robot.KeyDown(VK_MENU);
+  robot.PressKey('E');
+  robot.KeyUp(VK_MENU);
+  robot.PressKey(VK_RETURN);
+  Application->ProcessMessages();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Edit", "Cut"}));
+  EXPECT_FALSE(bar->InMenuLoop());
+  EXPECT_FALSE(bar->KeyboardMenuMode());
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 }  // namespace
