@@ -3,6 +3,8 @@
 // given to a bar passes to its first button, and a container off the ribbon stops at its ends.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,62 @@ TEST_F(ToolBarFocusTest, KeyTipsTypedOnAButtonPressTheMatchAndGiveTheFocusBack) 
   EXPECT_TRUE(p->KeyTipMode());
   ASSERT_NE(p->TabTipWindow(0), nullptr);
   EXPECT_TRUE(p->TabTipWindow(0)->Visible());
+}
+
+// Pictures: key tips of three rows of small buttons and of a large one, and the compact
+// window of a bar that went compact, opened under its button.
+TEST_F(ToolBarFocusTest, KeyTipRowsAndTheCompactWindowToPng) {
+  const char* keep = std::getenv("LORM_KEEP_PNG");
+  const std::filesystem::path dir =
+      keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
+  TVivIzizEzuPager* p = NewPager();
+  TDizPage* page = p->GetDizPages(0);
+  TVivIzizEzu* t = page->CreateVivIzizEzu();
+  t->SetCaption("Clipboard");
+  t->SetAutoPositionControls(false);
+  auto* big = Glow(t, "Paste");
+  big->SetBounds(4, 2, 40, t->Height() - t->CaptionHeight() - 6);
+  big->SetShortCutHint("V");
+  big->SetShortCutHintPos(shpAuto);
+  const char* names[] = {"Cut", "Copy", "Format"};
+  const char* tips[] = {"X", "C", "FP"};
+  for (int i = 0; i < 3; ++i) {
+    auto* g = Glow(t, names[i]);
+    g->SetBounds(48, 2 + 24 * i, 60, 22);
+    g->SetShortCutHint(tips[i]);
+    g->SetShortCutHintPos(shpAuto);
+  }
+  t->SetWidth(120);
+  t->UpdateButtonRowCount();
+  ASSERT_GT(t->ButtonRow(2), 0);  // three rows
+  TVivIzizEzu* c = page->CreateVivIzizEzu();
+  c->SetCaption("Font");
+  c->SetCompactCaption("Font");
+  c->SetCompactShortCutHint("ZF");
+  c->SetAutoSizeEx(true);
+  for (const char* n : {"Bold", "Italic"}) Glow(c, n)->SetAutoSize(true);
+  c->SetControlsPosition(true);
+  const int natural = c->Width();
+  c->SetCompactMode(true);
+  ASSERT_TRUE(c->IsSmallestVariant());
+  page->UpdateVivIzizEzusPosition();
+  page->ShowShortCutHintOfAllToolBars();
+  Application->ProcessMessages();
+  const auto tipsPng = dir / "lorm_key_tip_rows.png";
+  EXPECT_TRUE(SaveScreenPng(tipsPng.string()));
+  page->HideShortCutHintOfAllToolBars();
+  c->OnCompactBtnDropDown(c->CompactButton());
+  ASSERT_TRUE(c->CompactWindow() && c->CompactWindow()->Visible());
+  // The pop-up holds the bar as wide as it was: its last button whole.
+  EXPECT_EQ(c->SelfClone()->Width(), natural);
+  EXPECT_EQ(c->CompactWindow()->Width(), natural + 2);
+  Application->ProcessMessages();
+  const auto compactPng = dir / "lorm_compact_window.png";
+  EXPECT_TRUE(SaveScreenPng(compactPng.string()));
+  if (!keep) {
+    std::filesystem::remove(tipsPng);
+    std::filesystem::remove(compactPng);
+  }
 }
 
 }  // namespace
