@@ -138,11 +138,19 @@ TEST_F(ToolBarFocusTest, KeyTipsTypedOnAButtonPressTheMatchAndGiveTheFocusBack) 
   ASSERT_TRUE(p->KeyTipMode());
   p->HideShortCutHintOfAllPages(false);
   page->ShowShortCutHintOfAllToolBars();
+  // A letter no tip begins with hides them all.
+  auto tipShown = [](TDovAvarOrodez* g) { return g->ShortCutHintWindow() && g->ShortCutHintWindow()->Visible(); };
+  int partial = 0;
+  EXPECT_FALSE(t->HasShortCut("X", partial));
+  EXPECT_EQ(partial, 0);
+  EXPECT_FALSE(tipShown(fi) || tipShown(fo));
+  page->ShowShortCutHintOfAllToolBars();
+  ASSERT_TRUE(tipShown(fi) && tipShown(fo));
   fi->SetFocus();
   Application->ProcessMessages();
   Press('F');
   EXPECT_TRUE(page->KeyTipMode());
-  EXPECT_TRUE(fi->ShortCutHintWindow() && fi->ShortCutHintWindow()->Visible());
+  EXPECT_TRUE(tipShown(fi) && tipShown(fo));
   EXPECT_EQ(page->TypedToolBarKeyTip(), "F");
   Press('O');
   EXPECT_EQ(clicks, 1);
