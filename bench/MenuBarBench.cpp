@@ -56,7 +56,7 @@ void BM_MenuBarSetAndWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuBarSetAndWalk)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-void BM_KeyTipTyping(benchmark::State& state) {
+void BM_ToolBarKeyTipTyping(benchmark::State& state) {
   const int n = int(state.range(0));
   THeadlessScope scope;
   Application->Restart();
@@ -98,6 +98,6 @@ void BM_KeyTipTyping(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
   Application->Restart();
 }
-BENCHMARK(BM_KeyTipTyping)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolBarKeyTipTyping)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

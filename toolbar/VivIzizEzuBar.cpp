@@ -621,6 +621,11 @@ void TDizCustomToolBar::AdjustControl(TControl* Control) {
   const int i = FSequence->IndexOf(Control);
   if (i < 0) return;
   if (IsDesigning() || IsLoading()) ReorderControl(i, Control->Left(), Control->Top());
+  if (FUpdateCount > 0 && !IsDestroying()) {
+    // Held back with the layout: EndUpdate adjusts once for all controls that changed.
+    FAdjustPending = true;
+    return;
+  }
   FAdjusting = !IsDesigning() && DockSite() != nullptr;
   SetControlsPosition(true);
   UpdateRULists();
@@ -1067,6 +1072,12 @@ void TDizCustomToolBar::EndUpdate() {
       InvalidateRect(Handle(), nullptr, FALSE);
     }
     SetControlsPosition(true);
+    if (FAdjustPending) {
+      FAdjustPending = false;
+      UpdateRULists();
+      if (!IsDesigning() && !IsLoading() && !FAllowBoundChange)
+        if (IToolBarDockSite* site = DockSite()) site->ArrangeToolBarRow(this);
+    }
   }
 }
 

@@ -694,6 +694,7 @@ private:
   // Menu-bar mode.
   bool MenuBarMessage(TMessage& Message);
   bool FocusMessage(TMessage& Message);
+  bool FAdjustPending = false;  // a control changed during BeginUpdate/EndUpdate
   void MenuItemTimerOnTime(TObject* Sender);
   void HighlightNeighbour(bool Forward);
   bool FMenuDropped = false, FInMenuLoop = false, FKeyboardMenuMode = false, FMenuItemChosen = false;
