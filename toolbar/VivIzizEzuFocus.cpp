@@ -149,14 +149,27 @@ bool TDizCustomToolBar::FocusMessage(TMessage& Message) {
   }
 }
 
+// The tool bar a glow button stands on now (directly or in a container), looked up at each
+// call: a button outlives a bar it has left, and must never reach a bar that is gone.
+static TDizCustomToolBar* ToolBarOf(TObject* Sender) {
+  auto* c = dynamic_cast<TControl*>(Sender);
+  for (TWinControl* p = c ? c->Parent() : nullptr; p; p = p->Parent())
+    if (auto* bar = dynamic_cast<TDizCustomToolBar*>(p)) return bar;
+  return nullptr;
+}
+
 // Glow buttons placed on a bar of a ribbon page (or in a container of any bar) report
 // their keys to the bar, which makes them want the arrow keys.
 void TDizCustomToolBar::ConnectGlowButton(TDizCustomGlowButton* Button, bool KeyTips) {
-  Button->OnContainerKeyDown = [this](TObject* S, WORD& K, TShiftState Sh) { OnGlowButtonKeyDown(S, K, Sh); };
+  Button->OnContainerKeyDown = [](TObject* S, WORD& K, TShiftState Sh) {
+    if (TDizCustomToolBar* bar = ToolBarOf(S)) bar->OnGlowButtonKeyDown(S, K, Sh);
+  };
   if (!KeyTips) return;
-  Button->OnSetButtonSize = [this](TObject* S, int& W, int& H) { OnSetGlowButtonSize(S, W, H); };
-  Button->OnGetShortCutHintPos = [this](TObject* S, TButtonSizeState St, TShortCutHintPos& P) {
-    OnGetGlowButtonShortCutHintPos(S, St, P);
+  Button->OnSetButtonSize = [](TObject* S, int& W, int& H) {
+    if (TDizCustomToolBar* bar = ToolBarOf(S)) bar->OnSetGlowButtonSize(S, W, H);
+  };
+  Button->OnGetShortCutHintPos = [](TObject* S, TButtonSizeState St, TShortCutHintPos& P) {
+    if (TDizCustomToolBar* bar = ToolBarOf(S)) bar->OnGetGlowButtonShortCutHintPos(S, St, P);
   };
 }
 
