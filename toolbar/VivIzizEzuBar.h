@@ -433,6 +433,10 @@ public:
   int HoverProgress() const { return FHoverProgress; }
   int HoverStep() const { return FHoverStep; }
   bool HoverFadeRunning() const;
+  // Repaints the bar and the items drawn over its surface (containers, glow buttons, items
+  // with a published Transparent property).
+  void InvalidateTransparentControls();
+  void RepaintContainerChildren();
   int SetSmallerVariant(bool Flag, TButtonSizeState& SizeState, bool Apply);
   int SmallerVariantDifference(bool Flag, TButtonSizeState& SizeState);
   int SetLargerVariant(bool Flag, TButtonSizeState& SizeState, bool Apply);

@@ -3,8 +3,10 @@
 // button rows, and the bar's surface fades in and out as the mouse comes and goes.
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/TypInfo.h"
 #include "toolbar/VivIzizEzuBar.h"
 #include "toolbar/VivIzizEzuPager.h"
 #include "toolbar/VivIzizEzuRibbonWindow.h"
@@ -203,13 +205,34 @@ void TDizCustomToolBar::HoverFadeTick() {
     // The timer stops where the fade ended (120 after rising, -20 after falling); it is
     // kept for the next fade rather than freed inside its own tick.
     if (FHoverTimer) FHoverTimer->SetEnabled(false);
+    RepaintContainerChildren();
     return;
   }
+  InvalidateTransparentControls();
+  for (int i = 0; i < FSequence->Count(); ++i)
+    if (auto* box = dynamic_cast<TVivIzizEzuContainer*>(ItemAt(FSequence.get(), i)))
+      for (int j = 0; j < box->ControlCount(); ++j)
+        if (dynamic_cast<TDovAvarOrodez*>(box->Controls(j))) box->Controls(j)->Invalidate();
+  RepaintContainerChildren();
+}
+
+// Items drawn over the bar's surface repaint with it.
+void TDizCustomToolBar::InvalidateTransparentControls() {
   Invalidate();
   for (int i = 0; i < FSequence->Count(); ++i) {
     TControl* c = ItemAt(FSequence.get(), i);
-    if (dynamic_cast<TVivIzizEzuContainer*>(c) || dynamic_cast<TDovAvarOrodez*>(c)) c->Invalidate();
+    if (dynamic_cast<TVivIzizEzuContainer*>(c) || dynamic_cast<TDovAvarOrodez*>(c) ||
+        std::string_view(c->ClassName()).find("DizOffice") != std::string_view::npos || IsPublishedProp(c, "Transparent"))
+      c->Invalidate();
   }
+}
+
+// While the fade shows, the children of the bar's containers are repainted at once.
+void TDizCustomToolBar::RepaintContainerChildren() {
+  if (FHoverProgress <= 0) return;
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* box = dynamic_cast<TVivIzizEzuContainer*>(Controls(i)))
+      for (int j = 0; j < box->ControlCount(); ++j) box->Controls(j)->Repaint();
 }
 
 bool TDizCustomToolBar::HoverFadeRunning() const { return FHoverTimer && FHoverTimer->Enabled(); }
