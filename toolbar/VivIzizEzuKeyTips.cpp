@@ -200,7 +200,11 @@ void TDizCustomToolBar::StartHoverFade(bool Rising) {
 void TDizCustomToolBar::HoverFadeTick() {
   if (!HoverFadeRunning()) return;
   FHoverProgress += FHoverStep;
-  const bool ended = (FHoverStep > 0 && FHoverProgress > 100) || (FHoverStep < 0 && FHoverProgress < 0);
+  // Without a hot colour there is nothing to fade to: the fade ends at this tick.
+  const TCustomVivIzizEzuStyler* styler = StylerInForce();
+  const bool noHot = styler && styler->ColorHot()->Color() == clNone;
+  const bool ended =
+      (FHoverStep > 0 && FHoverProgress > 100) || (FHoverStep < 0 && FHoverProgress < 0) || noHot;
   if (ended) {
     // The timer stops where the fade ended (120 after rising, -20 after falling); it is
     // kept for the next fade rather than freed inside its own tick.
