@@ -116,7 +116,9 @@ static bool IsOwnedBy(HWND w, HWND owner) {
 // no walk of the whole stack.
 void InsertTopLevel(HWND h, HWND after) {
   auto& list = S().TopLevels;
-  if (auto at = std::find(list.begin(), list.end(), h); at != list.end()) list.erase(at);
+  // A window raised is mostly one from low in the stack (tips shown again in the order
+  // they were made come from its bottom): look from the end.
+  if (auto at = std::find(list.rbegin(), list.rend(), h); at != list.rend()) list.erase(std::next(at).base());
   bool topmost = h->ExStyle & WS_EX_TOPMOST;
   size_t pos;
   if (after == HWND_BOTTOM) {
