@@ -142,6 +142,14 @@ void TDizDockPanel::WndProc(TMessage& Message) {
         if (auto* bar = dynamic_cast<TDizCustomToolBar*>(reinterpret_cast<TControl*>(Message.WParam)))
           if (FToolBars->IndexOf(bar) >= 0 || FRows->IsToolBarAlreadyAdded(bar) >= 0) RemoveToolBar(bar);
       return;
+    case WM_SYSCOMMAND:
+      // Alt, F10 or Alt and a letter, handed down by the form: a menu bar among the docked
+      // tool bars may take it.
+      if ((Message.WParam & 0xFFF0) == SC_KEYMENU) {
+        Broadcast(Message);
+        return;
+      }
+      break;
     default: break;
   }
   TCustomControl::WndProc(Message);

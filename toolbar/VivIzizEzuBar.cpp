@@ -192,6 +192,7 @@ IToolBarPage* TDizCustomToolBar::Page() const { return dynamic_cast<IToolBarPage
 void TDizCustomToolBar::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
   if (Operation != opRemove || !AComponent) return;
+  ForgetMenuBarComponent(AComponent, IsDestroying());
   if (IsDestroying()) {
     // Going too: only forget what is going first.
     if (AComponent == FToolBarStyler) FToolBarStyler = nullptr;
@@ -424,6 +425,7 @@ void RunPostedRULists(TDizCustomToolBar* T, const TDbgList* Seq, const TDbgList*
 
 void TDizCustomToolBar::WndProc(TMessage& Message) {
   if (MenuBarMessage(Message)) return;
+  if (FocusMessage(Message)) return;
   if (Message.Msg == CompactWinHideMessage()) {
     // The form re-lays out its menu bar once the compact pop-up has gone.
     if (TCustomForm* form = GetParentForm(this))
@@ -582,6 +584,8 @@ void TDizCustomToolBar::InsertControl(TControl* Control) {
           dynamic_cast<TDizGlowMenuButton*>(g))
         g->SetAppearance(FStylerInForce->GlowButtonAppearance());
   }
+  if (auto* g = dynamic_cast<TDizCustomGlowButton*>(Control); g && RibbonPage() && !IsDesigning())
+    ConnectGlowButton(g, true);
   const int i = FSequence->IndexOf(Control);
   if (i >= 0) ReorderControl(i, Control->Left(), Control->Top());
   else FSequence->Insert(ControlIndex(-1, Control->Left(), Control->Top()), Control);
@@ -617,6 +621,11 @@ void TDizCustomToolBar::AdjustControl(TControl* Control) {
   const int i = FSequence->IndexOf(Control);
   if (i < 0) return;
   if (IsDesigning() || IsLoading()) ReorderControl(i, Control->Left(), Control->Top());
+  if (FUpdateCount > 0 && !IsDestroying()) {
+    // Held back with the layout: EndUpdate adjusts once for all controls that changed.
+    FAdjustPending = true;
+    return;
+  }
   FAdjusting = !IsDesigning() && DockSite() != nullptr;
   SetControlsPosition(true);
   UpdateRULists();
@@ -1063,6 +1072,12 @@ void TDizCustomToolBar::EndUpdate() {
       InvalidateRect(Handle(), nullptr, FALSE);
     }
     SetControlsPosition(true);
+    if (FAdjustPending) {
+      FAdjustPending = false;
+      UpdateRULists();
+      if (!IsDesigning() && !IsLoading() && !FAllowBoundChange)
+        if (IToolBarDockSite* site = DockSite()) site->ArrangeToolBarRow(this);
+    }
   }
 }
 

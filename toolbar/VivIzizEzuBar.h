@@ -65,6 +65,8 @@ class TVivIzizEzuContainer;
 class TFloatingWindow;
 class TOptionSelectorWindow;
 class TControlSelectorPanel;
+class TDizPage;
+class TVivIzizEzuPager;
 
 enum TPersistenceLocation { plRegistry, plIniFile };
 
@@ -316,6 +318,17 @@ public:
   // Where a menu W wide and H high drops from Button (screen), by the bar's side: below,
   // or above when it would pass the monitor's bottom; kept W + 52 inside its right edge.
   TPoint MenuDropPoint(TDizCustomToolBarButton* Button, int W, int H, bool RightToLeft);
+  // MDI child entries listed in the form's window menu while it drops from the bar, and a
+  // child form's menu merged into the bar (VivIzizEzuMenuMerge.cpp).
+  void AddMDIChildMenu(TCustomForm* Form, const std::string& Caption);
+  void RemoveMDIChildMenu(TCustomForm* Form, const std::string& Caption);
+  void RemoveAllMDIChildMenu();
+  int MDIChildEntryCount() const { return int(FMDIChildEntries.size()); }
+  const std::string& MDIChildEntryCaption(int Index) const { return FMDIChildEntries[Index].first; }
+  void OnMDIChildMenuClick(TObject* Sender);
+  void MergeMenu(TMenu* Value);
+  void UnmergeMenu(TMenu* Value);
+  TMenu* MergedMenu() const { return FMergedMenu; }
   // ---- overflow (VivIzizEzuOverflow.cpp) ----
   // Marks a control as just used: to the front of the recently-used list, back from the
   // hidden list, then the overflow is worked out again.
@@ -406,12 +419,24 @@ public:
   TWinControl* GetFirstTabControl(bool MustFocus);
   TWinControl* GetLastTabControl(bool MustFocus);
   TWinControl* GetControlFromHandle(HWND Handle);
+  // Keyboard focus on a ribbon page and in the compact window (VivIzizEzuFocus.cpp): the
+  // arrow keys walk the glow buttons across the page's bars; Escape or Up goes to the tabs.
+  void OnGlowButtonKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void ReturnFocus();
+  // Routes a glow button's keys (and, with KeyTips, its key-tip placement) to this bar.
+  void ConnectGlowButton(TDizCustomGlowButton* Button, bool KeyTips);
+  TDizPage* RibbonPage() const;
+  TVivIzizEzuPager* RibbonPager() const;
   // The hover fade of a bar on a page: Enter starts it rising, leaving falling.
   void StartHoverFade(bool Rising);
   void HoverFadeTick();
   int HoverProgress() const { return FHoverProgress; }
   int HoverStep() const { return FHoverStep; }
   bool HoverFadeRunning() const;
+  // Repaints the bar and the items drawn over its surface (containers, glow buttons, items
+  // with a published Transparent property).
+  void InvalidateTransparentControls();
+  void RepaintContainerChildren();
   int SetSmallerVariant(bool Flag, TButtonSizeState& SizeState, bool Apply);
   int SmallerVariantDifference(bool Flag, TButtonSizeState& SizeState);
   int SetLargerVariant(bool Flag, TButtonSizeState& SizeState, bool Apply);
@@ -672,6 +697,8 @@ private:
   bool FRULPosted = false;
   // Menu-bar mode.
   bool MenuBarMessage(TMessage& Message);
+  bool FocusMessage(TMessage& Message);
+  bool FAdjustPending = false;  // a control changed during BeginUpdate/EndUpdate
   void MenuItemTimerOnTime(TObject* Sender);
   void HighlightNeighbour(bool Forward);
   bool FMenuDropped = false, FInMenuLoop = false, FKeyboardMenuMode = false, FMenuItemChosen = false;
@@ -683,6 +710,14 @@ private:
   TDizCustomToolBarButton* FDisplayedMenuButton = nullptr;
   TDizCustomToolBarButton* FPendingMenuButton = nullptr;
   TTimer* FMenuItemTimer = nullptr;
+  std::vector<std::pair<std::string, TCustomForm*>> FMDIChildEntries;
+  std::vector<TMenuItem*> FTempWindowMenuItems;
+  TMenu* FMergedMenu = nullptr;
+  void AddWindowMenuEntries(TMenuItem* Item);
+  void FreeWindowMenuEntries();
+  void AddMergedMenuItems();
+  void DeleteMergedMenuItems();
+  void ForgetMenuBarComponent(TComponent* AComponent, bool Destroying);
   friend LRESULT MenuFilterHookProc(int, WPARAM, LPARAM);
   friend LRESULT MenuKeyHookProc(int, WPARAM, LPARAM);
   // MDI buttons.

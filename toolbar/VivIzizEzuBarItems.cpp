@@ -210,6 +210,9 @@ void TVivIzizEzuContainer::SetVivIzizEzu(TDizCustomToolBar* ToolBar) {
   FVivIzizEzu = ToolBar;
   for (TControl* c : ControlList())
     if (auto* item = dynamic_cast<TDizCustomToolBarControl*>(c)) item->FVivIzizEzu = ToolBar;
+  if (ToolBar)
+    for (TControl* c : ControlList())
+      if (auto* g = dynamic_cast<TDizCustomGlowButton*>(c)) ToolBar->ConnectGlowButton(g, false);
   Invalidate();
 }
 
@@ -313,6 +316,7 @@ void TVivIzizEzuContainer::WndProc(TMessage& Message) {
         if (right > 0 && right < Width()) c->SetLeft(right);
       }
       if (auto* item = dynamic_cast<TDizCustomToolBarControl*>(c)) item->FVivIzizEzu = FVivIzizEzu;
+      if (auto* g = dynamic_cast<TDizCustomGlowButton*>(c); g && FVivIzizEzu) FVivIzizEzu->ConnectGlowButton(g, false);
       return;
     }
     default: break;

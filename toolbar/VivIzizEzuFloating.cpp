@@ -7,6 +7,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/WindowHints.h"
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuStylers.h"
 
@@ -63,6 +64,13 @@ void TFloatingWindow::CreateParams(TCreateParams& Params) {
 }
 
 void TFloatingWindow::WndProc(TMessage& Message) { TCustomForm::WndProc(Message); }
+
+// The desktop is told to manage the window as a utility window of its form (transient for
+// it, no taskbar entry, above the form only), not as an unmanaged pop-up.
+void TFloatingWindow::CreateWnd() {
+  TCustomForm::CreateWnd();
+  SetProp(Handle(), kUtilityWindowHint, HANDLE(1));
+}
 
 void TFloatingWindow::SetBorderWidth(int Value) {
   if (Value == FBorderWidth) return;

@@ -3,9 +3,13 @@
 // button rows, and the bar's surface fades in and out as the mouse comes and goes.
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/TypInfo.h"
 #include "toolbar/VivIzizEzuBar.h"
+#include "toolbar/VivIzizEzuPager.h"
+#include "toolbar/VivIzizEzuRibbonWindow.h"
 
 namespace VivIzizEzu {
 namespace {
@@ -76,12 +80,29 @@ bool TDizCustomToolBar::HasShortCut(const std::string& Text, int& Partial) {
     if (SameTip(tip, Text)) {
       // A hidden or disabled button with the typed tip is passed over, and not counted.
       if (!g->Visible() || !g->Enabled()) return false;
+      if (!Direct) {
+        press(g);
+        ReturnFocus();
+        return true;
+      }
+      // The floating ribbon must stay while the compact button's key tip opens its pop-up.
+      TDizPage* page = RibbonPage();
+      auto* floating = page ? dynamic_cast<TMinimizedRibbonWindow*>(page->Parent()) : nullptr;
+      const bool compactTip = g == FCompactButton;
+      const bool keepFloating = compactTip && floating;
+      const bool oldHide = keepFloating && floating->HideOnDeActivate;
+      if (keepFloating) floating->HideOnDeActivate = false;
       press(g);
-      if (Direct && FCompact && FSelfClone && g == FCompactButton && OnPage()) {
+      if (!compactTip)
+        if (TVivIzizEzuPager* pager = RibbonPager(); pager && pager->IsFloatingRibbonShowing()) pager->HideFloatingRibbon();
+      if (FCompact && FSelfClone && page) {
         FSelfClone->ShowShortCutHintOfButtons();
         FSelfClone->FKeyTipMode = true;
         if (FSelfClone->CanFocus()) FSelfClone->SetFocus();
+      } else {
+        ReturnFocus();
       }
+      if (keepFloating) floating->HideOnDeActivate = oldHide;
       return true;
     }
     if (!tip.empty()) {
@@ -179,18 +200,43 @@ void TDizCustomToolBar::StartHoverFade(bool Rising) {
 void TDizCustomToolBar::HoverFadeTick() {
   if (!HoverFadeRunning()) return;
   FHoverProgress += FHoverStep;
-  const bool ended = (FHoverStep > 0 && FHoverProgress > 100) || (FHoverStep < 0 && FHoverProgress < 0);
+  // Without a hot colour there is nothing to fade to: the fade ends at this tick.
+  const TCustomVivIzizEzuStyler* styler = StylerInForce();
+  const bool noHot = styler && styler->ColorHot()->Color() == clNone;
+  const bool ended =
+      (FHoverStep > 0 && FHoverProgress > 100) || (FHoverStep < 0 && FHoverProgress < 0) || noHot;
   if (ended) {
     // The timer stops where the fade ended (120 after rising, -20 after falling); it is
     // kept for the next fade rather than freed inside its own tick.
     if (FHoverTimer) FHoverTimer->SetEnabled(false);
+    RepaintContainerChildren();
     return;
   }
+  InvalidateTransparentControls();
+  for (int i = 0; i < FSequence->Count(); ++i)
+    if (auto* box = dynamic_cast<TVivIzizEzuContainer*>(ItemAt(FSequence.get(), i)))
+      for (int j = 0; j < box->ControlCount(); ++j)
+        if (dynamic_cast<TDovAvarOrodez*>(box->Controls(j))) box->Controls(j)->Invalidate();
+  RepaintContainerChildren();
+}
+
+// Items drawn over the bar's surface repaint with it.
+void TDizCustomToolBar::InvalidateTransparentControls() {
   Invalidate();
   for (int i = 0; i < FSequence->Count(); ++i) {
     TControl* c = ItemAt(FSequence.get(), i);
-    if (dynamic_cast<TVivIzizEzuContainer*>(c) || dynamic_cast<TDovAvarOrodez*>(c)) c->Invalidate();
+    if (dynamic_cast<TVivIzizEzuContainer*>(c) || dynamic_cast<TDovAvarOrodez*>(c) ||
+        std::string_view(c->ClassName()).find("DizOffice") != std::string_view::npos || IsPublishedProp(c, "Transparent"))
+      c->Invalidate();
   }
+}
+
+// While the fade shows, the children of the bar's containers are repainted at once.
+void TDizCustomToolBar::RepaintContainerChildren() {
+  if (FHoverProgress <= 0) return;
+  for (int i = 0; i < ControlCount(); ++i)
+    if (auto* box = dynamic_cast<TVivIzizEzuContainer*>(Controls(i)))
+      for (int j = 0; j < box->ControlCount(); ++j) box->Controls(j)->Repaint();
 }
 
 bool TDizCustomToolBar::HoverFadeRunning() const { return FHoverTimer && FHoverTimer->Enabled(); }

@@ -118,6 +118,14 @@ void TVivIzizEzuMenuButton::SetMenuItem(TMenuItem* Value) {
 
 void TDizCustomToolBar::SetMenu(TComponent* Value) {
   if (Value == FMenu) return;
+  // The bar is laid out once, after all buttons went and came: a layout per button would
+  // make a long menu quadratic.
+  struct TUpdate {
+    TDizCustomToolBar* T;
+    ~TUpdate() { T->EndUpdate(); }
+  };
+  BeginUpdate();
+  TUpdate update{this};
   auto madeForMenu = [this](int i) {
     auto* b = dynamic_cast<TVivIzizEzuMenuButton*>(GetToolBarControls(i));
     return b && b->MadeForMenu ? b : nullptr;
@@ -234,17 +242,28 @@ void TDizCustomToolBar::UpdateButtonHot(TDizCustomToolBarButton* Button) {
 }
 
 // Left and Right in the menu loop: the previous or next highlightable button, wrapping.
+// Walks from the highlighted button only as far as the next one that qualifies.
 void TDizCustomToolBar::HighlightNeighbour(bool Forward) {
-  const auto hidden = HiddenSet();
-  std::vector<TDizCustomToolBarButton*> list;
-  for (int i = 0; i < GetToolBarControlCount(); ++i)
-    if (TControl* c = GetToolBarControls(i); Highlightable(this, c, hidden))
-      list.push_back(static_cast<TDizCustomToolBarButton*>(c));
-  if (list.empty()) return;
-  auto it = std::find(list.begin(), list.end(), FHighlightedButton);
-  size_t i = it == list.end() ? 0 : size_t(it - list.begin());
-  if (it != list.end()) i = Forward ? (i + 1) % list.size() : (i + list.size() - 1) % list.size();
-  SetButtonHot(list[i]);
+  const int n = GetToolBarControlCount();
+  if (n == 0) return;
+  std::unordered_set<const void*> hidden;
+  if (FState == tsDocked) hidden = HiddenSet();
+  const int from = FHighlightedButton ? IndexOfToolBarControl(FHighlightedButton) : -1;
+  if (from < 0) {
+    for (int i = 0; i < n; ++i)
+      if (TControl* c = GetToolBarControls(i); Highlightable(this, c, hidden)) {
+        SetButtonHot(static_cast<TDizCustomToolBarButton*>(c));
+        return;
+      }
+    return;
+  }
+  for (int step = 1; step <= n; ++step) {
+    const int i = Forward ? (from + step) % n : (from - step % n + n) % n;
+    if (TControl* c = GetToolBarControls(i); Highlightable(this, c, hidden)) {
+      SetButtonHot(static_cast<TDizCustomToolBarButton*>(c));
+      return;
+    }
+  }
 }
 
 // ---- keyboard menu mode ----------------------------------------------------------------
@@ -273,10 +292,15 @@ bool TDizCustomToolBar::TrackMenu(TDizCustomToolBarButton* Button) {
     TDizCustomToolBar* T;
     ~TEnd() { T->CancelMenu(); }
   };
+  // A given button drops its menu inside InitMenu, before the loop below would start: the
+  // loop counts as running from here, so that the menu closing without a switch to another
+  // button (an item chosen, a click elsewhere) ends it instead of leaving the bar in menu
+  // mode holding the mouse until the next Escape.
+  if (Button && FMenu) FInMenuLoop = true;
   InitMenu(Button);
   TEnd end{this};
   if (FMenu) {
-    FInMenuLoop = true;
+    if (!Button) FInMenuLoop = true;
     while (FInMenuLoop && Application && !Application->Terminated()) Application->HandleMessage();
   }
   return FMenuItemChosen;
@@ -384,6 +408,7 @@ bool TDizCustomToolBar::CheckMenuDropdown(TDizCustomToolBarButton* Button) {
       if (auto* vo = dynamic_cast<TVerOvizEzur*>(m)) temp->SetDisabledImages(vo->DisabledImages());
     }
     FSourceMenuItem = item;
+    AddWindowMenuEntries(item);
     gLentEvents.clear();
     for (int i = 0; i < item->Count(); ++i) KeepEvents(item->Items(i));
     for (int i = item->Count() - 1; i >= 0; --i) {
@@ -452,6 +477,7 @@ void TDizCustomToolBar::ClearTempMenu() {
   FDropDownPopup = nullptr;
   FLastDroppedButton = nullptr;
   FSourceMenuItem = nullptr;
+  if (TCustomForm* f = GetMyParentForm(); f && f->WindowMenu()) FreeWindowMenuEntries();
 }
 
 // ---- messages --------------------------------------------------------------------------

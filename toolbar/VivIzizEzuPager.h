@@ -247,6 +247,11 @@ public:
   void HideShortCutHintOfAllToolBars();
   bool HasShortCut(const std::string& Text);
   bool KeyTipMode() const { return FKeyTipMode; }
+  // Text typed at the tool bars' key tips from a glow button or the compact window;
+  // TypeToolBarKeyTip appends and answers whether a button matched it whole.
+  void AppendToolBarKeyTip(char C);
+  bool TypeToolBarKeyTip(char C);
+  const std::string& TypedToolBarKeyTip() const { return FTypedText; }
 
   // Tool bar scrolling.
   void InitializeScroller();

@@ -173,6 +173,12 @@ void TDizCustomToolBar::UpdateCompactWindow(bool MoveControls) {
   clone->FAutoPositionControls = false;
   clone->FAutoSizeEx = false;
   clone->FAutoArrangeButtons = false;
+  // The limits the clone's own sizing left behind (of an empty bar) must not cut the
+  // source bar's width when the clone takes it.
+  clone->Constraints()->SetMinWidth(0);
+  clone->Constraints()->SetMaxWidth(0);
+  clone->Constraints()->SetMinHeight(0);
+  clone->Constraints()->SetMaxHeight(0);
   clone->SetAllowFloating(FAllowFloating);
   clone->SetAutoOptionMenu(FAutoOptionMenu);
   clone->SetCaption(Caption());

@@ -19,6 +19,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/win/LayeredWindow.h"
 #include "platform/win/WinIcon.h"
+#include "platform/win/WindowHints.h"
 
 void SdlSetWindowShape(SDL_Window* window, const int* boxes, int count);
 std::string SdlDesktopWindowId(SDL_Window* window);
@@ -362,7 +363,8 @@ void TSdlBackend::Create(HWND h) {
   // at screen coordinates, unmanaged by the window manager.
   // One with a system menu but no caption (a form that draws its own) stays a managed
   // top-level window with a taskbar entry.
-  m.Popup = owner && (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && !(style & WS_SYSMENU);
+  const bool utility = owner && GetProp(h, kUtilityWindowHint);
+  m.Popup = owner && (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && !(style & WS_SYSMENU) && !utility;
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
   if (m.Popup) {
     bool hint = (ex & WS_EX_NOACTIVATE) || GetClassNameStr(h) == "THintWindow";
@@ -372,8 +374,10 @@ void TSdlBackend::Create(HWND h) {
     // manager must let it be resized.
     bool ownFrame = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && (style & WS_SYSMENU);
     if ((style & WS_THICKFRAME) || ownFrame) flags |= SDL_WINDOW_RESIZABLE;
-    if (ex & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
-    if (ex & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if ((ex & WS_EX_TOOLWINDOW) || utility) flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+    // A utility window stays above its owner by being transient for it, not above every
+    // other program.
+    if ((ex & WS_EX_TOPMOST) && !utility) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   }
   RECT r;
   GetWindowRect(h, &r);

@@ -1698,11 +1698,18 @@ void TWinControl::InsertControl(TControl* AControl) {
 }
 
 namespace {
-// Children mostly leave last first (a parent frees them from the top): look from the end.
+// Children mostly leave last first (a parent frees them from the top), or first first (a
+// run of them moved to another parent in order): look from both ends at once, the end
+// first, so either way a child is found in a step or two.
 template <class T>
 auto FindFromEnd(std::vector<T*>& list, const void* item) {
-  auto it = std::find(list.rbegin(), list.rend(), item);
-  return it == list.rend() ? list.end() : std::next(it).base();
+  size_t front = 0, back = list.size();
+  while (front < back) {
+    if (list[--back] == item) return list.begin() + std::ptrdiff_t(back);
+    if (front < back && list[front] == item) return list.begin() + std::ptrdiff_t(front);
+    ++front;
+  }
+  return list.end();
 }
 }  // namespace
 

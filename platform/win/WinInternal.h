@@ -245,6 +245,7 @@ struct alignas(64) HWND__ {
   std::unique_ptr<winsys::TChildGrid> Grid;  // parents with many children
   // Less often read.
   HWND Owner = nullptr;                  // top-level windows: the owner
+  bool HasOwned = false;                 // has been some window's owner (set, never cleared)
   std::string Text;
   LONG_PTR Id = 0;
   HINSTANCE Instance = nullptr;

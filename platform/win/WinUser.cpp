@@ -111,10 +111,14 @@ static bool IsOwnedBy(HWND w, HWND owner) {
 }
 
 // Places a top-level window: topmost windows above the others, owned windows above their
-// owners. after: HWND_TOP, HWND_BOTTOM or a window to go below.
+// owners. after: HWND_TOP, HWND_BOTTOM or a window to go below. The list is only walked as
+// far as the answer needs: a window shown on top of many others (key tips, hints) costs
+// no walk of the whole stack.
 void InsertTopLevel(HWND h, HWND after) {
   auto& list = S().TopLevels;
-  list.erase(std::remove(list.begin(), list.end(), h), list.end());
+  // A window raised is mostly one from low in the stack (tips shown again in the order
+  // they were made come from its bottom): look from the end.
+  if (auto at = std::find(list.rbegin(), list.rend(), h); at != list.rend()) list.erase(std::next(at).base());
   bool topmost = h->ExStyle & WS_EX_TOPMOST;
   size_t pos;
   if (after == HWND_BOTTOM) {
@@ -126,19 +130,25 @@ void InsertTopLevel(HWND h, HWND after) {
     auto it = std::find(list.begin(), list.end(), after);
     pos = it == list.end() ? 0 : size_t(it - list.begin()) + 1;
   }
-  // Keep the topmost band above the rest.
+  // Keep the topmost band above the rest: a topmost window goes no lower than the first
+  // normal window, a normal one no higher. Only the entries above pos decide the first.
   size_t firstNormal = 0;
-  while (firstNormal < list.size() && (list[firstNormal]->ExStyle & WS_EX_TOPMOST)) ++firstNormal;
+  const size_t bound = topmost ? std::min(pos, list.size()) : list.size();
+  while (firstNormal < bound && (list[firstNormal]->ExStyle & WS_EX_TOPMOST)) ++firstNormal;
   if (topmost) pos = std::min(pos, firstNormal);
   else pos = std::max(pos, firstNormal);
   // Never below a window it owns... owned windows are moved above it afterwards; never
-  // above its owner's position is allowed (an owner can't cover its owned windows).
+  // above its owner's position is allowed (an owner can't cover its owned windows). An
+  // owner placed below pos leaves pos as it is, so only the entries above it are looked at.
   if (h->Owner) {
-    auto it = std::find(list.begin(), list.end(), h->Owner);
-    if (it != list.end()) pos = std::min(pos, size_t(it - list.begin()));
+    const auto top = list.begin() + std::ptrdiff_t(std::min(pos, list.size()));
+    auto it = std::find(list.begin(), top, h->Owner);
+    if (it != top) pos = size_t(it - list.begin());
   }
-  list.insert(list.begin() + pos, h);
-  // Owned windows stay above their owner (keeping their relative order).
+  list.insert(list.begin() + std::ptrdiff_t(pos), h);
+  // Owned windows stay above their owner (keeping their relative order). A window that
+  // never owned another has none below it to lift.
+  if (!h->HasOwned) return;
   std::vector<HWND> owned;
   for (size_t i = pos + 1; i < list.size(); ++i)
     if (IsOwnedBy(list[i], h)) owned.push_back(list[i]);
@@ -511,6 +521,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     h->Id = LONG_PTR(menu);
   } else {
     h->Owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+    if (h->Owner) h->Owner->HasOwned = true;
     h->Menu = menu;
     if (!(style & WS_POPUP)) h->Style |= WS_CLIPSIBLINGS | WS_CAPTION;  // overlapped windows
   }
@@ -620,8 +631,9 @@ static void DestroyTree(HWND h, bool top) {
   h->Children.clear();
   h->PendingKids.Clear();
   h->Grid.reset();
-  for (HWND w : S().TopLevels)
-    if (w->Owner == h) w->Owner = nullptr;
+  if (h->HasOwned)
+    for (HWND w : S().TopLevels)
+      if (w->Owner == h) w->Owner = nullptr;
   if (!h->Parent) {
     CurrentBackend().TopLevelDestroyed(h);
     FreeSurface(h);
@@ -1057,6 +1069,7 @@ LONG_PTR SetWindowLongPtr(HWND h, int index, LONG_PTR value) {
         HWND owner = reinterpret_cast<HWND>(value);
         h->Owner = Valid(owner) ? TopLevelOf(owner) : nullptr;
         if (h->Owner == h) h->Owner = nullptr;
+        if (h->Owner) h->Owner->HasOwned = true;
         InsertTopLevel(h, HWND_TOP);
       }
       break;

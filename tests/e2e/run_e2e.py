@@ -162,12 +162,13 @@ def compare(robot, display):
         fail("the form received different input on the display than through the robot:\n" + diff)
 
 
-def start_form(args, env, name, at):
+def start_form(args, env, name, at, extra=()):
     log = os.path.join(args.out, name + ".log")
     if os.path.exists(log):
         os.remove(log)
     err = open(os.path.join(args.out, name + ".stderr"), "w")
-    proc = subprocess.Popen([args.program, "--log", log, "--at", at], env=env, stdout=err, stderr=err)
+    proc = subprocess.Popen([args.program, "--log", log, "--at", at] + list(extra), env=env, stdout=err,
+                            stderr=err)
     err.close()
     if not wait_for_line(log, lambda l: l == "ready", 20, proc):
         fail(name + ": the form did not come up:\n" + "\n".join(read_log(log)))

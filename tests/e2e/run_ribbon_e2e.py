@@ -9,6 +9,12 @@ switch the pages (screenshots of each); then Alt pressed and released brings up 
 "h", "b" selects the second page; the window menu, opened by a right click in the caption
 (and, bare, by Alt+Space), maximizes the window to the screen.
 
+With openbox it also runs the tool bar form (e2e_ribbon --bars): Alt, Right, Down, Enter
+runs the Edit menu's first item; a click on the compact button opens the compact window and
+a click on an xmessage window closes it; the Tools bar is torn off by its grip into a
+utility window transient for the form (xprop), which an xmessage raised over the form
+covers (the stacking order), and docked back by its caption.
+
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xwininfo).
 """
 import argparse
@@ -45,6 +51,100 @@ def shot(args, env, name):
     if args.xtool:
         subprocess.run([args.xtool, "shot", os.path.join(args.out, name)], env=env, capture_output=True,
                        timeout=30)
+
+
+def last_at(log, what):
+    at = [l.split() for l in read_log(log) if l.startswith("at %s " % what)]
+    return int(at[-1][2]), int(at[-1][3])
+
+
+def xmessage(env, name, at):
+    """Starts an xmessage window titled `name` at `at`; returns (process, window id)."""
+    proc = subprocess.Popen(["xmessage", "-name", name, "-title", name, "-geometry", "+%d+%d" % at,
+                             "covering the form"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    r = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % name], env=env,
+                       capture_output=True, text=True, timeout=15)
+    if r.returncode != 0 or not r.stdout.split():
+        proc.kill()
+        fail("the xmessage window did not appear")
+    return proc, int(r.stdout.split()[0])
+
+
+def run_bars_session(args, env, display):
+    name = "bars"
+    proc, msg = None, None
+    try:
+        proc, log, win = start_form(args, env, name, "60,90", ["--bars"])
+        wait_quiet(log, proc)
+        dump = lambda: "\n".join(read_log(log))
+        # The menu bar from the keyboard.
+        gx, gy = last_at(log, "grip")
+        xdo(display, "mousemove", str(gx + 200), str(gy + 150))
+        for key in ("alt", "Right", "Down", "Return"):
+            xdo(display, "key", key)
+            time.sleep(0.15)
+        if not wait_for_line(log, lambda l: l == "item Cut", 5, proc):
+            fail("%s: Alt, Right, Down, Enter did not run Edit's first item:\n%s" % (name, dump()))
+        # The compact window opens on a click and closes on a click in another program.
+        cx, cy = last_at(log, "compact")
+        xdo(display, "mousemove", str(cx), str(cy), "click", "1")
+        if not wait_for_line(log, lambda l: l == "compact shown", 5, proc):
+            fail("%s: a click on the compact button did not open its window:\n%s" % (name, dump()))
+        msg, msg_id = xmessage(env, "lormcover", (700, 40))
+        time.sleep(0.3)
+        xdo(display, "mousemove", "--window", str(msg_id), "10", "10", "click", "1")
+        if not wait_for_line(log, lambda l: l == "compact hidden", 5, proc):
+            fail("%s: a click on another program's window left the compact window open:\n%s" % (name, dump()))
+        msg.kill()
+        msg.wait()
+        msg = None
+        # Torn off by the grip.
+        wait_quiet(log, proc)
+        gx, gy = last_at(log, "grip")
+        xdo(display, *drag_steps(gx, gy, (150, 140)))
+        if not wait_for_line(log, lambda l: l.startswith("ids "), 5, proc):
+            fail("%s: dragging the grip did not tear the bar off:\n%s" % (name, dump()))
+        ids = [l.split() for l in read_log(log) if l.startswith("ids ")][-1]
+        form_id, float_id = (int(x.split(":")[1], 16) for x in ids[1:3])
+        r = subprocess.run(["xprop", "-id", str(float_id), "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR"], env=env,
+                           capture_output=True, text=True, timeout=15)
+        if "_NET_WM_WINDOW_TYPE_UTILITY" not in r.stdout:
+            fail("%s: the floating window is not a utility window:\n%s" % (name, r.stdout))
+        owner = [l for l in r.stdout.splitlines() if l.startswith("WM_TRANSIENT_FOR")]
+        if not owner or int(owner[0].split("#")[-1].strip(), 16) != form_id:
+            fail("%s: the floating window is not transient for the form (%x):\n%s" % (name, form_id, r.stdout))
+        # Another program's window raised over the form covers the floating bar too.
+        wait_quiet(log, proc)
+        fx, fy = last_at(log, "float")
+        msg, msg_id = xmessage(env, "lormover", (fx - 30, fy - 20))
+        xdo(display, "windowraise", str(msg_id))
+        time.sleep(0.4)
+        r = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=env, capture_output=True,
+                           text=True, timeout=15)
+        order = [int(w.strip().rstrip(","), 16) for w in r.stdout.split("#")[-1].split(",") if w.strip()]
+        if float_id not in order or msg_id not in order or order.index(msg_id) < order.index(float_id):
+            fail("%s: the xmessage raised over the form stays below the floating bar: %s" % (name, r.stdout))
+        msg.kill()
+        msg.wait()
+        msg = None
+        # Docked back by its caption, dropped just below the panel.
+        time.sleep(0.3)
+        wait_quiet(log, proc)
+        fx, fy = last_at(log, "float")
+        bottom = int([l.split() for l in read_log(log) if l.startswith("panel bottom ")][-1][2])
+        xdo(display, *drag_steps(fx, fy, (0, bottom + 5 - fy)))
+        if not wait_for_line(log, lambda l: l == "docked", 5, proc):
+            fail("%s: dragging the floating caption onto the panel did not dock the bar:\n%s" % (name, dump()))
+        print("%s: passed" % name, flush=True)
+    finally:
+        for p in (msg, proc):
+            if p is not None and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
 
 
 def run_session(args, env, display, name):
@@ -167,6 +267,8 @@ def main():
                 manager = subprocess.Popen([wm], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 time.sleep(1.0)
             run_session(args, env, display, name)
+            if wm and shutil.which("xmessage") and shutil.which("xprop"):
+                run_bars_session(args, env, display)
         finally:
             if manager:
                 manager.kill()

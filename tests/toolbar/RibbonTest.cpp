@@ -712,6 +712,36 @@ TEST_F(RibbonTest, KeyTipTypingAndHoverFade) {
   EXPECT_EQ(t->HoverProgress(), -20);
 }
 
+// A styler without a hot colour has nothing to fade to: the fade ends at its first tick,
+// the progress staying where that tick left it; a hot colour again fades the whole way.
+TEST_F(RibbonTest, HoverFadeEndsWithoutHotColour) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TVivIzizEzu* t = p->GetDizPages(0)->CreateVivIzizEzu();
+  Glow(t, "A", bsLabel);
+  ASSERT_NE(t->StylerInForce(), nullptr);
+  TGradientBackground* hot = t->StylerInForce()->ColorHot();
+  const TColor was = hot->Color();
+  hot->SetColor(clNone);
+  t->StartHoverFade(true);
+  EXPECT_TRUE(t->HoverFadeRunning());
+  t->HoverFadeTick();
+  EXPECT_FALSE(t->HoverFadeRunning());
+  EXPECT_EQ(t->HoverProgress(), 20);
+  t->StartHoverFade(false);
+  t->HoverFadeTick();
+  EXPECT_FALSE(t->HoverFadeRunning());
+  EXPECT_EQ(t->HoverProgress(), 0);
+  // Only the first colour counts: a missing second colour still fades.
+  hot->SetColor(was);
+  hot->SetColorTo(clNone);
+  t->StartHoverFade(true);
+  int ticks = 0;
+  while (t->HoverFadeRunning() && ticks < 20) t->HoverFadeTick(), ++ticks;
+  EXPECT_EQ(ticks, 6);
+  EXPECT_EQ(t->HoverProgress(), 120);
+}
+
 TEST_F(RibbonTest, CaptionDrawsHeadInExtendedColour) {
   TVivIzizEzuPager* p = NewPager(2);
   p->SetActivePageIndex(0);

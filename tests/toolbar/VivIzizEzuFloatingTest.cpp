@@ -270,6 +270,25 @@ TEST_F(FloatingTest, TearsOffBeyond26PixelsBelowTheOnlyRow) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// One queued drag goes on in the floating window the tear-off made halfway: the pointer
+// ends over the bar's grip point in the window, carried along by the later moves.
+TEST_F(FloatingTest, ADragGoesOnInTheWindowMadeHalfway) {
+  TDizDockPanel* panel = NewPanel();
+  TVivIzizEzu* bar = NewBar(panel, {23, 23, 23});
+  const POINT from = Screen(bar, 2, 10);
+  const POINT to{from.x + 140, from.y + 160};
+  robot.Drag(bar->Handle(), POINT{2, 10}, POINT{142, 170}, 8);
+  ASSERT_EQ(bar->ToolBarState(), tsFloating);
+  ASSERT_TRUE(bar->FloatingWindow());
+  RECT r;
+  GetWindowRect(bar->FloatingWindow()->Handle(), &r);
+  EXPECT_TRUE(to.x >= r.left && to.x < r.right && to.y >= r.top && to.y < r.bottom)
+      << r.left << "," << r.top << " " << r.right << "," << r.bottom << " pointer " << to.x << "," << to.y;
+  // Far from where it tore off: the moves after the tear-off moved the window.
+  EXPECT_GT(r.top, from.y + 100);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(FloatingTest, NoTearOffWithoutFloatingOrWhenRefused) {
   TDizDockPanel* panel = NewPanel();
   TVivIzizEzu* bar = NewBar(panel, {23, 23, 23});

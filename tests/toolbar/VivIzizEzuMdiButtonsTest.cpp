@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
@@ -166,6 +168,90 @@ TEST_F(MdiButtonsTest, RendersTheButtonsToPng) {
   const std::filesystem::path dir =
       keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
   EXPECT_TRUE(SaveWindowPng(frame->Handle(), (dir / "lorm_mdi_buttons.png").string()));
+}
+
+// ---- MDI child entries in the window menu --------------------------------------------
+TVivIzizEzu* gEntriesBar = nullptr;
+std::vector<std::string>* gShown = nullptr;
+HHOOK gEntriesHook = nullptr;
+
+// Notes the open window menu's items (caption, radio, checked, tag) when F12 comes by.
+LRESULT EntriesHook(int Code, WPARAM W, LPARAM L) {
+  auto* m = reinterpret_cast<MSG*>(L);
+  if (Code == HC_ACTION && m && m->message == WM_KEYUP && m->wParam == VK_F12 && gEntriesBar && gShown &&
+      gShown->empty())
+    if (TPopupMenu* p = gEntriesBar->DropDownPopup())
+      for (int i = 0; i < p->Items()->Count(); ++i) {
+        TMenuItem* it = p->Items()->Items(i);
+        gShown->push_back(it->Caption() + (it->RadioItem() ? " r" : "") + (it->Checked() ? " c" : "") + " " +
+                          std::to_string(it->Tag()));
+      }
+  return CallNextHookEx(gEntriesHook, Code, W, L);
+}
+
+TEST_F(MdiButtonsTest, ChildEntriesJoinTheWindowMenuWhileItDropsAndFocusTheirForm) {
+  auto* window = new TMenuItem(frame);
+  window->SetCaption("&Window");
+  menu->Items()->Add(window);
+  auto* tile = new TMenuItem(frame);
+  tile->SetCaption("Tile");
+  window->Add(tile);
+  // Entries need a window menu on the form.
+  auto* a = new TForm(nullptr);
+  a->SetFormStyle(fsMDIChild);
+  a->SetCaption("Doc A");
+  a->Show();
+  bar->AddMDIChildMenu(a, "");
+  EXPECT_EQ(bar->MDIChildEntryCount(), 0);
+  frame->SetWindowMenu(window);
+  bar->UpdateMenu();
+  auto* b = new TForm(nullptr);
+  b->SetFormStyle(fsMDIChild);
+  b->SetCaption("Doc B");
+  b->Show();
+  bar->AddMDIChildMenu(a, "");
+  bar->AddMDIChildMenu(b, "Second");
+  ASSERT_EQ(bar->MDIChildEntryCount(), 2);
+  EXPECT_EQ(bar->MDIChildEntryCaption(0), "Doc A");
+  // Removal matches the caption in any case, but only with the entry's own form.
+  bar->RemoveMDIChildMenu(b, "doc a");
+  EXPECT_EQ(bar->MDIChildEntryCount(), 2);
+  bar->RemoveMDIChildMenu(a, "DOC A");
+  ASSERT_EQ(bar->MDIChildEntryCount(), 1);
+  bar->AddMDIChildMenu(a, "");
+  ASSERT_EQ(frame->ActiveMDIChild(), b);
+  // Dropped: the entries follow the window menu's own items; then "Doc A" is chosen.
+  std::vector<std::string> shown;
+  gEntriesBar = bar;
+  gShown = &shown;
+  gEntriesHook = SetWindowsHookEx(WH_GETMESSAGE, &EntriesHook, nullptr, GetCurrentThreadId());
+  robot.AutoProcess = false;
+  b->SetFocus();  // keys reach a focused window as plain key presses
+  robot.PressKey(VK_F12);
+  robot.PressKey(VK_DOWN);
+  robot.PressKey(VK_DOWN);
+  robot.PressKey(VK_RETURN);
+  TDizCustomToolBarButton* wb = bar->FindButtonFromAccel("w");
+  ASSERT_NE(wb, nullptr);
+  // The menu dropped by Alt and the letter closes with the choice, and so does menu mode.
+  EXPECT_TRUE(bar->TrackMenu(wb));
+  EXPECT_FALSE(bar->InMenuLoop());
+  EXPECT_FALSE(bar->KeyboardMenuMode());
+  Application->ProcessMessages();
+  UnhookWindowsHookEx(gEntriesHook);
+  gEntriesBar = nullptr;
+  gShown = nullptr;
+  EXPECT_EQ(shown, (std::vector<std::string>{"Tile 0", "Second r c 0", "Doc A r 1"}));
+  EXPECT_EQ(frame->ActiveMDIChild(), a);
+  // Afterwards the window menu holds its own item only.
+  EXPECT_EQ(window->Count(), 1);
+  // An entry whose form is freed goes with it.
+  delete a;
+  EXPECT_EQ(bar->MDIChildEntryCount(), 1);
+  bar->RemoveAllMDIChildMenu();
+  EXPECT_EQ(bar->MDIChildEntryCount(), 0);
+  frame->SetWindowMenu(nullptr);
+  delete b;
 }
 
 }  // namespace

@@ -228,4 +228,65 @@ TEST_F(MenuBarTest, InARightToLeftMenuTheArrowKeysSwap) {
   SysLocale = saved;
 }
 
+// A child's menu merged into the bar: an item with a group index takes the button of the
+// own item of that group once; group 0 always adds a button; unmerging (or freeing the
+// child's menu) rebuilds the own buttons.
+TEST_F(MenuBarTest, MergingAChildMenuByGroupIndex) {
+  file->SetGroupIndex(1);
+  view->SetGroupIndex(1);
+  auto* child = new TMainMenu(form);
+  auto* doc = new TMenuItem(child);
+  doc->SetCaption("&Document");
+  doc->SetGroupIndex(1);
+  child->Items()->Add(doc);
+  auto* tools = new TMenuItem(child);
+  tools->SetCaption("&Tools");
+  child->Items()->Add(tools);
+  auto captions = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < bar->GetToolBarControlCount(); ++i)
+      if (auto* b = Button(i); b && b->Visible()) out.push_back(StripHotkey(b->Caption()) + (b->MergedTag ? "*" : ""));
+    return out;
+  };
+  bar->MergeMenu(child);
+  EXPECT_EQ(bar->MergedMenu(), child);
+  EXPECT_EQ(captions(), (std::vector<std::string>{"Document*", "Edit", "View", "Tools*"}));
+  bar->MergeMenu(child);  // the same menu again changes nothing
+  EXPECT_EQ(bar->GetToolBarControlCount(), 5);
+  bar->UnmergeMenu(menu);  // not the merged one
+  EXPECT_EQ(bar->MergedMenu(), child);
+  bar->UnmergeMenu(child);
+  EXPECT_EQ(bar->MergedMenu(), nullptr);
+  EXPECT_EQ(captions(), (std::vector<std::string>{"File", "Edit", "View"}));
+  EXPECT_EQ(Button(1)->MenuItem(), file);
+  // A merged menu that is freed takes its buttons along.
+  bar->MergeMenu(child);
+  delete child;
+  EXPECT_EQ(bar->MergedMenu(), nullptr);
+  EXPECT_EQ(captions(), (std::vector<std::string>{"File", "Edit", "View"}));
+}
+
+// From the keyboard, through the form and the dock panel: Alt alone enters menu mode on the
+// first button; Alt and a letter drops that button's menu, and choosing an item there ends
+// menu mode.
+TEST_F(MenuBarTest, AltAndAltLetterFromTheKeyboard) {
+  robot.PressKey(VK_MENU);
+  robot.PressKey(VK_RIGHT);
+  robot.PressKey(VK_ESCAPE);
+  Application->ProcessMessages();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], "Edit");
+  EXPECT_FALSE(bar->InMenuLoop());
+  log.clear();
+  robot.KeyDown(VK_MENU);
+  robot.PressKey('E');
+  robot.KeyUp(VK_MENU);
+  robot.PressKey(VK_RETURN);
+  Application->ProcessMessages();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Edit", "Cut"}));
+  EXPECT_FALSE(bar->InMenuLoop());
+  EXPECT_FALSE(bar->KeyboardMenuMode());
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 }  // namespace

@@ -482,3 +482,40 @@ TEST_F(Windows, CaptionCloseButtonClosesTheWindow) {
 }
 
 }  // namespace
+
+// The stack of top-level windows: topmost ones above the rest, owned windows above their
+// owners (through a chain of owners too), each move placed as its insert-after asks.
+TEST_F(Windows, TopLevelStackKeepsTheTopmostBandAndOwnedWindowsAboveTheirOwners) {
+  auto stack = [] {
+    std::vector<HWND> s;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) s.push_back(w);
+    return s;
+  };
+  const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  HWND a = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, MakeRect(0, 0, 200, 200));
+  HWND b = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, MakeRect(10, 10, 200, 200));
+  HWND t = Make(WS_POPUP, nullptr, MakeRect(0, 0, 20, 20), nullptr, WS_EX_TOPMOST);
+  ASSERT_EQ(stack(), (std::vector<HWND>{t, b, a}));
+  HWND o = Make(WS_POPUP, a, MakeRect(0, 0, 20, 20));  // owned by a, under the topmost band
+  EXPECT_EQ(stack(), (std::vector<HWND>{t, o, b, a}));
+  SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, keep);  // its owned window comes along above it
+  EXPECT_EQ(stack(), (std::vector<HWND>{t, o, a, b}));
+  HWND o2 = Make(WS_POPUP, o, MakeRect(0, 0, 20, 20));  // owned by a's owned window
+  SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, keep);
+  EXPECT_EQ(stack(), (std::vector<HWND>{t, b, o2, o, a}));
+  SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, keep);
+  EXPECT_EQ(stack(), (std::vector<HWND>{t, o2, o, a, b}));
+  HWND tip = Make(WS_POPUP, a, MakeRect(0, 0, 20, 20), nullptr, WS_EX_TOPMOST);
+  EXPECT_EQ(stack(), (std::vector<HWND>{tip, t, o2, o, a, b}));
+  SetWindowPos(t, HWND_BOTTOM, 0, 0, 0, 0, keep);  // a topmost window stays in its band
+  EXPECT_EQ(stack(), (std::vector<HWND>{tip, t, o2, o, a, b}));
+  SetWindowPos(o2, a, 0, 0, 0, 0, keep);  // never below its owner
+  EXPECT_EQ(stack(), (std::vector<HWND>{tip, t, o2, o, a, b}));
+  SetWindowPos(tip, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
+  EXPECT_EQ(stack(), (std::vector<HWND>{t, tip, o2, o, a, b}));
+  // An owner given later lifts its owned window above it too.
+  SetWindowLongPtr(b, GWLP_HWNDPARENT, LONG_PTR(t));
+  EXPECT_EQ(stack(), (std::vector<HWND>{b, t, tip, o2, o, a}));
+  SetWindowPos(t, HWND_TOP, 0, 0, 0, 0, keep);
+  EXPECT_EQ(stack(), (std::vector<HWND>{b, t, tip, o2, o, a}));
+}

@@ -1,0 +1,103 @@
+// A tool bar as the window's menu bar with n top-level items: the menu set (one button per
+// item), then Alt and Right across every button and Escape, per item; and key-tip typing
+// over a ribbon page bar of n glow buttons: the tips shown, a letter that all tips begin
+// with, then a whole tip, per button. bench/ratios.py compares the sizes.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/backend/Headless.h"
+#include "platform/backend/Robot.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win/WinUser.h"
+#include "toolbar/DizDockPanel.h"
+#include "toolbar/VivIzizEzuPager.h"
+
+namespace {
+
+using namespace VivIzizEzu;
+
+void BM_MenuBarSetAndWalk(benchmark::State& state) {
+  const int n = int(state.range(0));
+  THeadlessScope scope;
+  Application->Restart();
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetBounds(0, 0, 800, 300);
+  form->Show();
+  auto* menu = new TMainMenu(form);
+  for (int i = 0; i < n; ++i) {
+    auto* top = new TMenuItem(menu);
+    top->SetCaption("Item" + std::to_string(i));
+    menu->Items()->Add(top);
+    auto* sub = new TMenuItem(menu);
+    sub->SetCaption("Run");
+    top->Add(sub);
+  }
+  auto* panel = new TDizDockPanel(form);
+  panel->SetParent(form);
+  panel->SetDockAlign(daTop);
+  auto* bar = new TVivIzizEzu(form);
+  bar->SetParent(panel);
+  bar->SetFullSize(true);  // a menu bar spans its row: nothing goes to the overflow
+  TRobot robot;
+  robot.AutoProcess = false;
+  for (auto _ : state) {
+    bar->SetMenu(nullptr);
+    bar->SetMenu(menu);
+    for (int i = 0; i < n; ++i) robot.PressKey(VK_RIGHT);
+    robot.PressKey(VK_ESCAPE);
+    bar->TrackMenu(nullptr);
+  }
+  if (bar->GetToolBarControlCount() != n || bar->InMenuLoop()) state.SkipWithError("menu bar not as expected");
+  state.SetItemsProcessed(state.iterations() * n);
+  Application->Restart();
+}
+BENCHMARK(BM_MenuBarSetAndWalk)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_ToolBarKeyTipTyping(benchmark::State& state) {
+  const int n = int(state.range(0));
+  THeadlessScope scope;
+  Application->Restart();
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetBounds(0, 0, 800, 300);
+  form->Show();
+  auto* pager = new TVivIzizEzuPager(form);
+  pager->SetParent(form);
+  pager->SetAlign(alNone);
+  pager->SetBounds(0, 0, 800, 149);
+  pager->Loaded();
+  pager->AddDizPage("Home");
+  pager->SetActivePageIndex(0);
+  TDizPage* page = pager->GetDizPages(0);
+  TVivIzizEzu* bar = page->CreateVivIzizEzu();
+  bar->SetAutoPositionControls(false);
+  bar->BeginUpdate();
+  TDovAvarOrodez* lastButton = nullptr;
+  for (int i = 0; i < n; ++i) {
+    auto* g = lastButton = new TDovAvarOrodez(form);
+    g->SetParent(bar);
+    g->SetBounds(2 + (i % 30) * 24, 2 + (i / 30 % 3) * 24, 22, 22);
+    g->SetShortCutHint("Q" + std::to_string(i));
+  }
+  bar->EndUpdate();
+  const std::string last = "Q" + std::to_string(n - 1);
+  int clicks = 0;
+  lastButton->OnClick = [&](TObject*) { ++clicks; };
+  for (auto _ : state) {
+    page->ShowShortCutHintOfAllToolBars();
+    int partial = 0;
+    bar->HasShortCut("Q", partial);
+    partial = 0;
+    bar->HasShortCut(last, partial);
+    bar->HideShortCutHintOfButtons();
+  }
+  if (clicks != int(state.iterations())) state.SkipWithError("the typed tip did not press its button");
+  state.SetItemsProcessed(state.iterations() * n);
+  Application->Restart();
+}
+BENCHMARK(BM_ToolBarKeyTipTyping)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
