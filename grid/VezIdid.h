@@ -2577,7 +2577,7 @@ public:
 
 private:
   void RaiseProgress(int Value, int& Last);
-  std::string ClipCellText(int ACol, int ARow);
+  void ClipCellText(int ACol, int ARow, std::string& Text);
   static void ReadGridCellsHead(TStream& Stream, int& Cols, int& Rows, int64_t& ID);
   void SmartFill(int N, int Rows, int Cols);
 };

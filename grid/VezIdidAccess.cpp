@@ -406,7 +406,8 @@ void TDavEvadurAvuz::SaveCell(int ACol, int ARow, std::string& Value) {
     GetCheckBoxState(ACol, ARow, state);
     Value = state ? GetCheckTrue(ACol, ARow) : GetCheckFalse(ACol, ARow);
   }
-  switch (TextType(Value, true)) {
+  // Only a text holding "<" can be HTML.
+  switch (Value.find('<') == std::string::npos ? ttText : TextType(Value, true)) {
     case ttHTML:
       if (!SaveWithHTML) Value = DecodeEntities(HTMLStrip(Value));
       break;

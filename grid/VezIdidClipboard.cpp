@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "grid/VezIdid.h"
+#include "grid/VezIdidTextOut.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
@@ -53,9 +54,10 @@ bool ClipboardBytes(UINT Format, std::string& Out) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-std::string TDavEvadurAvuz::ClipCellText(int ACol, int ARow) {
-  std::string s;
+void TDavEvadurAvuz::ClipCellText(int ACol, int ARow, std::string& s) {
   SaveCell(ACol, ARow, s);
+  // Each conversion below needs one of these characters; most cells hold none.
+  if (!HoldsAnyOf<'|', '\r', '<', '{'>(s)) return;
   if (s.compare(0, 2, "|\\") == 0) {
     const std::u16string w = DecodeWideStr(s);
     s = Utf16ToUtf8(w);
@@ -68,7 +70,6 @@ std::string TDavEvadurAvuz::ClipCellText(int ACol, int ARow) {
     s = RichToPlainText(s);
   }
   if (CopyLineBreaksAsCSV && LinesInText(s, Multilinecells) > 1) LineFeedsToCSV(s);
-  return s;
 }
 
 void TDavEvadurAvuz::CopyFunc(const TRect& R, bool Disjunct) {
@@ -77,18 +78,24 @@ void TDavEvadurAvuz::CopyFunc(const TRect& R, bool Disjunct) {
   const int state = (R.Top > FixedRows() || R.Bottom < RowCount() - 1 - FixedFooters()) ? esExportSelRow : esExportNewRow;
   for (int r = R.Top; r <= R.Bottom; ++r) ExportNotification(state, r);
   TMouseActions* ma = MouseActions();
-  std::string text;
+  std::string text, cell;
+  bool reserved = false;
   for (int r = R.Top; r <= R.Bottom; ++r) {
     if (ma->DisjunctRowSelect() && Disjunct && !ma->DisjunctColSelect() && !GetRowSelect(r)) continue;
     ExportNotification(esExportNewRow, r);
+    const size_t rowStart = text.size();
+    const bool someCols = Disjunct && ma->DisjunctColSelect();
     bool first = true;
     for (int c = R.Left; c <= R.Right; ++c) {
-      if (ma->DisjunctColSelect() && Disjunct && !GetColSelect(c)) continue;
+      if (someCols && !GetColSelect(c)) continue;
       if (!first) text += '\t';
       first = false;
-      text += ClipCellText(RemapCol(c), r);
+      ClipCellText(RemapCol(c), r, cell);
+      text += cell;
     }
     if (R.Bottom > R.Top) text += "\r\n";
+    if (!reserved) ReserveRows(text, text.size() - rowStart, R.Bottom - r);
+    reserved = true;
   }
   SetClipboardTextUtf8(text);
   if (Navigation()->AllowRTFClipboard) CopyRTFFunc(R.Left, R.Top);

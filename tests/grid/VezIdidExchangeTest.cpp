@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "GridTestSupport.h"
+#include "grid/VezIdidTextOut.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Filer.h"
@@ -292,6 +293,28 @@ TEST_F(ExchangeTest, BinaryStreamLoadsFromAFile) {
       }
   bool state = false;
   EXPECT_TRUE(g2->GetCheckBoxState(2, 2, state) && state);
+}
+
+// The writers' scan for characters that need encoding finds them at every position of
+// the eight-byte words and of the tail, and nothing else (neighbouring byte values,
+// bytes with the high bit).
+TEST(TextOutTest, HoldsAnyOfEveryPosition) {
+  for (size_t len = 1; len <= 19; ++len)
+    for (size_t at = 0; at < len; ++at)
+      for (char c : {'\r', '<', '{', '|'}) {
+        std::string s(len, 'a');
+        s[at] = c;
+        EXPECT_TRUE((HoldsAnyOf<'|', '\r', '<', '{'>(s))) << len << " " << at << " " << int(c);
+        EXPECT_TRUE(HoldsAnyOf4(s, '|', '\r', '<', '{')) << len << " " << at << " " << int(c);
+        for (char other : {char(c - 1), char(c + 1), char(c | 0x80), '\0'}) {
+          s[at] = other;
+          const bool in = other == '|' || other == '\r' || other == '<' || other == '{';  // '{' and '|' are neighbours
+          EXPECT_EQ((HoldsAnyOf<'|', '\r', '<', '{'>(s)), in) << len << " " << at << " " << int(other);
+          EXPECT_EQ(HoldsAnyOf4(s, '|', '\r', '<', '{'), in) << len << " " << at << " " << int(other);
+        }
+      }
+  EXPECT_FALSE((HoldsAnyOf<'\r'>(std::string())));
+  EXPECT_TRUE((HoldsAnyOf<'\0'>(std::string(9, '\0'))));
 }
 
 // ---- text cell file and stream --------------------------------------------------------
