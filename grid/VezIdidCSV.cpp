@@ -222,7 +222,7 @@ void TDavEvadurAvuz::OutputToCSV(const std::string& FileName, bool Append) {
     const int k0 = GetSaveStartCol(), k1 = GetSaveEndCol() + hidden;
     for (int k = k0; k <= k1; ++k) {
       if (k > k0) out += delim;
-      SaveCell(ExchangeHiddenColumns ? k : RemapCol(k), r, v);
+      SaveCell(ExchangeHiddenColumns || FHiddenColCount == 0 ? k : RemapCol(k), r, v);
       if (!v.empty() && !OemConvert && !CSVAlwaysQuote && PlainField(v, delim)) {
         out += v;
         continue;

@@ -54,10 +54,9 @@ bool ClipboardBytes(UINT Format, std::string& Out) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
+// The cell's saved text S made fit for the clipboard's plain text. Each conversion needs
+// one of "|", CR, "<" or "{": the copy calls this only for texts holding one.
 void TDavEvadurAvuz::ClipCellText(int ACol, int ARow, std::string& s) {
-  SaveCell(ACol, ARow, s);
-  // Each conversion below needs one of these characters; most cells hold none.
-  if (!HoldsAnyOf<'|', '\r', '<', '{'>(s)) return;
   if (s.compare(0, 2, "|\\") == 0) {
     const std::u16string w = DecodeWideStr(s);
     s = Utf16ToUtf8(w);
@@ -90,7 +89,9 @@ void TDavEvadurAvuz::CopyFunc(const TRect& R, bool Disjunct) {
       if (someCols && !GetColSelect(c)) continue;
       if (!first) text += '\t';
       first = false;
-      ClipCellText(RemapCol(c), r, cell);
+      const int rc = FHiddenColCount == 0 ? c : RemapCol(c);
+      SaveCell(rc, r, cell);
+      if (HoldsAnyOf<'|', '\r', '<', '{'>(cell)) ClipCellText(rc, r, cell);
       text += cell;
     }
     if (R.Bottom > R.Top) text += "\r\n";

@@ -122,7 +122,7 @@ void TDavEvadurAvuz::SaveToFile(const std::string& FileName) {
     ExportNotification(esExportNewRow, r);
     const size_t rowStart = out.size();
     for (int c = c0; c <= c1; ++c) {
-      SaveCell(ExchangeHiddenColumns ? c : RemapCol(c), r, v);
+      SaveCell(ExchangeHiddenColumns || FHiddenColCount == 0 ? c : RemapCol(c), r, v);
       if (v.empty()) continue;
       AppendCellLine(out, c, r, v);
     }
