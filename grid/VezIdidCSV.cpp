@@ -215,10 +215,8 @@ void TDavEvadurAvuz::OutputToCSV(const std::string& FileName, bool Append) {
   ExportNotification(esExportStart, -1);
   int last = -1;
   std::string v;
-  const int r0 = GetSaveStartRow(), r1 = GetSaveEndRow();
-  for (int r = r0; r <= r1; ++r) {
+  for (int r = GetSaveStartRow(); r <= GetSaveEndRow(); ++r) {
     ExportNotification(esExportNewRow, r);
-    const size_t rowStart = out.size();
     const int k0 = GetSaveStartCol(), k1 = GetSaveEndCol() + hidden;
     for (int k = k0; k <= k1; ++k) {
       if (k > k0) out += delim;
@@ -255,7 +253,6 @@ void TDavEvadurAvuz::OutputToCSV(const std::string& FileName, bool Append) {
       out += f;
     }
     out += "\r\n";
-    if (r == r0) ReserveRows(out, out.size() - rowStart, r1 - r);
     RaiseProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, RowCount() - 1))), last);
   }
   ExportNotification(esExportDone, -1);

@@ -78,11 +78,9 @@ void TDavEvadurAvuz::CopyFunc(const TRect& R, bool Disjunct) {
   for (int r = R.Top; r <= R.Bottom; ++r) ExportNotification(state, r);
   TMouseActions* ma = MouseActions();
   std::string text, cell;
-  bool reserved = false;
   for (int r = R.Top; r <= R.Bottom; ++r) {
     if (ma->DisjunctRowSelect() && Disjunct && !ma->DisjunctColSelect() && !GetRowSelect(r)) continue;
     ExportNotification(esExportNewRow, r);
-    const size_t rowStart = text.size();
     const bool someCols = Disjunct && ma->DisjunctColSelect();
     bool first = true;
     for (int c = R.Left; c <= R.Right; ++c) {
@@ -95,8 +93,6 @@ void TDavEvadurAvuz::CopyFunc(const TRect& R, bool Disjunct) {
       text += cell;
     }
     if (R.Bottom > R.Top) text += "\r\n";
-    if (!reserved) ReserveRows(text, text.size() - rowStart, R.Bottom - r);
-    reserved = true;
   }
   SetClipboardTextUtf8(text);
   if (Navigation()->AllowRTFClipboard) CopyRTFFunc(R.Left, R.Top);

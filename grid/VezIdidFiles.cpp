@@ -120,13 +120,11 @@ void TDavEvadurAvuz::SaveToFile(const std::string& FileName) {
   std::string v;
   for (int r = r0; r <= r1; ++r) {
     ExportNotification(esExportNewRow, r);
-    const size_t rowStart = out.size();
     for (int c = c0; c <= c1; ++c) {
       SaveCell(ExchangeHiddenColumns || FHiddenColCount == 0 ? c : RemapCol(c), r, v);
       if (v.empty()) continue;
       AppendCellLine(out, c, r, v);
     }
-    if (r == r0) ReserveRows(out, out.size() - rowStart, r1 - r);
     RaiseProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, GetSaveRowCount() - 1))), last);
   }
   ExportNotification(esExportDone, -1);

@@ -1,6 +1,5 @@
 #pragma once
-// Helpers of the grid's text writers (CSV, the text cell file, the clipboard text): the
-// whole text is built in memory, then written or handed over at once.
+// Helpers of the grid's text writers (CSV, the text cell file, the clipboard text).
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -8,15 +7,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-
-// After a first row of RowBytes, room for RowsLeft more like it, so a long text is not
-// moved over and over as it grows. Bounded: a large first row only means less room.
-inline void ReserveRows(std::string& Out, size_t RowBytes, int64_t RowsLeft) {
-  constexpr size_t kMost = size_t{1} << 28;
-  if (RowsLeft <= 0 || RowBytes == 0 || RowBytes > kMost / static_cast<size_t>(RowsLeft)) return;
-  const size_t want = Out.size() + RowBytes * static_cast<size_t>(RowsLeft) * 9 / 8;
-  if (want > Out.capacity()) Out.reserve(want);
-}
 
 // Appends N in decimal.
 inline void AppendInt(std::string& Out, int64_t N) {
