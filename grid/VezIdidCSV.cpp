@@ -185,7 +185,9 @@ char DetectDelimiter(const std::string& a, const std::string& b) {
 }
 
 // True when a field goes out as it is: none of the delimiter, a quote or a line break.
-bool PlainField(const std::string& v, char Delim) { return !HoldsAnyOf4(v, Delim, '"', '\r', '\n'); }
+bool PlainField(const std::string& v, char Delim) {
+  return Delim == ',' ? !HoldsAnyOf<',', '"', '\r', '\n'>(v) : !HoldsAnyOf4(v, Delim, '"', '\r', '\n');
+}
 
 // Length in characters of UTF-8 text.
 int CharLen(const std::string& s) {

@@ -55,7 +55,7 @@ bool ClipboardBytes(UINT Format, std::string& Out) {
 
 // ---------------------------------------------------------------------------------------
 // The cell's saved text S made fit for the clipboard's plain text. Each conversion needs
-// one of "|", CR, "<" or "{": the copy calls this only for texts holding one.
+// a leading "|" or one of CR, "<" or "{": the copy calls this only for such texts.
 void TDavEvadurAvuz::ClipCellText(int ACol, int ARow, std::string& s) {
   if (s.compare(0, 2, "|\\") == 0) {
     const std::u16string w = DecodeWideStr(s);
@@ -89,7 +89,7 @@ void TDavEvadurAvuz::CopyFunc(const TRect& R, bool Disjunct) {
       first = false;
       const int rc = FHiddenColCount == 0 ? c : RemapCol(c);
       SaveCell(rc, r, cell);
-      if (HoldsAnyOf<'|', '\r', '<', '{'>(cell)) ClipCellText(rc, r, cell);
+      if ((!cell.empty() && cell[0] == '|') || HoldsAnyOf<'\r', '<', '{'>(cell)) ClipCellText(rc, r, cell);
       text += cell;
     }
     if (R.Bottom > R.Top) text += "\r\n";
