@@ -2578,6 +2578,7 @@ public:
 private:
   void RaiseProgress(int Value, int& Last);
   void ClipCellText(int ACol, int ARow, std::string& Text);
+  bool SavesStoredTexts() const;
   static void ReadGridCellsHead(TStream& Stream, int& Cols, int& Rows, int64_t& ID);
   void SmartFill(int N, int Rows, int Cols);
 };

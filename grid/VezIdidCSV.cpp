@@ -217,12 +217,22 @@ void TDavEvadurAvuz::OutputToCSV(const std::string& FileName, bool Append) {
   ExportNotification(esExportStart, -1);
   int last = -1;
   std::string v;
+  const bool stored = !OemConvert && !CSVAlwaysQuote && SavesStoredTexts();
   for (int r = GetSaveStartRow(); r <= GetSaveEndRow(); ++r) {
     ExportNotification(esExportNewRow, r);
     const int k0 = GetSaveStartCol(), k1 = GetSaveEndCol() + hidden;
     for (int k = k0; k <= k1; ++k) {
       if (k > k0) out += delim;
-      SaveCell(ExchangeHiddenColumns || FHiddenColCount == 0 ? k : RemapCol(k), r, v);
+      const int col = ExchangeHiddenColumns || FHiddenColCount == 0 ? k : RemapCol(k);
+      // A plain stored text goes as it is; the rest through SaveCell and the quoting.
+      if (stored) {
+        const std::string& t = CellText(col, r);
+        if (!t.empty() && PlainField(t, delim) && t.find('<') == std::string::npos && !HasCellProperties(col, r)) {
+          out += t;
+          continue;
+        }
+      }
+      SaveCell(col, r, v);
       if (!v.empty() && !OemConvert && !CSVAlwaysQuote && PlainField(v, delim)) {
         out += v;
         continue;

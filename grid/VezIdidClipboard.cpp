@@ -78,6 +78,7 @@ void TDavEvadurAvuz::CopyFunc(const TRect& R, bool Disjunct) {
   for (int r = R.Top; r <= R.Bottom; ++r) ExportNotification(state, r);
   TMouseActions* ma = MouseActions();
   std::string text, cell;
+  const bool stored = SavesStoredTexts();
   for (int r = R.Top; r <= R.Bottom; ++r) {
     if (ma->DisjunctRowSelect() && Disjunct && !ma->DisjunctColSelect() && !GetRowSelect(r)) continue;
     ExportNotification(esExportNewRow, r);
@@ -88,6 +89,14 @@ void TDavEvadurAvuz::CopyFunc(const TRect& R, bool Disjunct) {
       if (!first) text += '\t';
       first = false;
       const int rc = FHiddenColCount == 0 ? c : RemapCol(c);
+      // A plain stored text goes as it is; the rest through SaveCell and its conversions.
+      if (stored) {
+        const std::string& t = CellText(rc, r);
+        if (!t.empty() && t[0] != '|' && !HoldsAnyOf<'\r', '<', '{'>(t) && !HasCellProperties(rc, r)) {
+          text += t;
+          continue;
+        }
+      }
       SaveCell(rc, r, cell);
       if ((!cell.empty() && cell[0] == '|') || HoldsAnyOf<'\r', '<', '{'>(cell)) ClipCellText(rc, r, cell);
       text += cell;
