@@ -1,9 +1,10 @@
 // The grid's own exchange formats with 1,000,000 cells (100,000 rows of 10 columns), each
-// against plain code in the same run that writes or parses the same kind of bytes: CSV,
-// the text cell file, the binary cell stream, and copying and pasting through the clipboard.
+// against plain code in the same run that writes or parses the same bytes: CSV, the text
+// cell file, the binary cell stream, and copying and pasting through the clipboard.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -112,37 +113,157 @@ std::vector<std::string> PlainReadCellLines(const std::string& Bytes) {
   return cells;
 }
 
-// Plain binary records: column, row and length as 32-bit integers, then the text.
+// Plain code writing the grid's binary cell stream byte for byte: a grid record of
+// counts and sizes, then per cell a record of column, row, text and "no properties", each
+// "TPF0", class name, empty name, named values and two zero bytes.
+struct TPlainForm {
+  std::string Out;
+  void Short(const std::string& s) {
+    Out += static_cast<char>(s.size());
+    Out += s;
+  }
+  void Int32(int64_t n) {
+    const auto u = static_cast<uint32_t>(n);
+    const char b[4] = {char(u), char(u >> 8), char(u >> 16), char(u >> 24)};
+    Out.append(b, 4);
+  }
+  void Int(int64_t n) {
+    if (n >= -128 && n <= 127) {
+      Out += '\x02';
+      Out += static_cast<char>(n);
+    } else if (n >= -32768 && n <= 32767) {
+      Out += '\x03';
+      Out += static_cast<char>(n);
+      Out += static_cast<char>(n >> 8);
+    } else {
+      Out += '\x04';
+      Int32(n);
+    }
+  }
+  void Str(const std::string& s) {
+    bool ascii = true;
+    for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii && s.size() <= 255) {
+      Out += '\x06';
+      Short(s);
+    } else {
+      Out += ascii ? '\x0C' : '\x14';
+      Int32(static_cast<int64_t>(s.size()));
+      Out += s;
+    }
+  }
+  void Begin(const std::string& Class) {
+    Out += "TPF0";
+    Short(Class);
+    Out += '\0';
+  }
+  void End() { Out.append(2, '\0'); }
+};
+
 std::string PlainRecords(TDavEvadurAvuz& Grid) {
-  std::string out;
+  TPlainForm f;
+  std::string widths, heights;
+  for (int c = 0; c < kCols; ++c) widths += (c ? "," : "") + std::to_string(Grid.ColWidths(c));
+  for (int r = 0; r < kRows; ++r) heights += (r ? "," : "") + std::to_string(Grid.RowHeights(r));
+  f.Begin("TGridPropIO");
+  f.Short("ColCount");
+  f.Int(kCols);
+  f.Short("RowCount");
+  f.Int(kRows);
+  f.Short("ColWidths");
+  f.Str(widths);
+  f.Short("RowHeights");
+  f.Str(heights);
+  f.Short("FullGrid");
+  f.Out += '\x09';  // true
+  f.Short("ID");
+  f.Int(static_cast<int32_t>(reinterpret_cast<intptr_t>(Grid.Handle()) & 0xFFFFFFFF));
+  f.End();
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) {
+      f.Begin("TGridCellIO");
+      f.Short("Col");
+      f.Int(c);
+      f.Short("Row");
+      f.Int(r);
       const std::string s = Grid.GetCellEx(c, r);
-      const int32_t head[3] = {c, r, static_cast<int32_t>(s.size())};
-      out.append(reinterpret_cast<const char*>(head), sizeof head);
-      out += s;
+      if (!s.empty()) {
+        f.Short("Cell");
+        f.Str(s);
+      }
+      f.Short("HasProp");
+      f.Out += '\x08';  // false
+      f.End();
     }
-  return out;
+  return f.Out;
 }
 
+// Plain parse of those records: every named value read by its type, the cell texts kept.
 std::vector<std::string> PlainReadRecords(const std::string& Bytes) {
   std::vector<std::string> cells;
   cells.reserve(kRows * kCols);
-  for (size_t at = 0; at + 12 <= Bytes.size();) {
-    int32_t head[3];
-    std::memcpy(head, Bytes.data() + at, sizeof head);
-    at += sizeof head;
-    cells.emplace_back(Bytes, at, static_cast<size_t>(head[2]));
-    at += static_cast<size_t>(head[2]);
+  const char* p = Bytes.data();
+  const char* end = p + Bytes.size();
+  auto u8 = [&] { return static_cast<uint8_t>(*p++); };
+  auto i32 = [&] {
+    uint32_t u;
+    std::memcpy(&u, p, 4);
+    p += 4;
+    return static_cast<int32_t>(u);
+  };
+  long sum = 0;
+  while (end - p > 1) {
+    p += 4;     // signature
+    p += u8();  // class name
+    p += u8();  // object name
+    while (const uint8_t n = u8()) {
+      const char* name = p;
+      p += n;
+      switch (u8()) {
+        case 2: sum += static_cast<int8_t>(u8()); break;
+        case 3: sum += static_cast<int16_t>(u8() | u8() << 8); break;
+        case 4: sum += i32(); break;
+        case 6: {
+          const uint8_t len = u8();
+          if (n == 4) cells.emplace_back(p, len);
+          p += len;
+          break;
+        }
+        case 12:
+        case 20: {
+          const int32_t len = i32();
+          if (n == 4) cells.emplace_back(p, static_cast<size_t>(len));
+          p += len;
+          break;
+        }
+        default: sum += name[0]; break;  // a boolean
+      }
+    }
+    ++p;  // no children
   }
+  benchmark::DoNotOptimize(sum);
   return cells;
 }
 
-void Report(benchmark::State& State, double Grid, double Plain) {
-  const double n = static_cast<double>(State.iterations());
-  State.counters["grid_ms"] = 1000 * Grid / n;
-  State.counters["plain_ms"] = 1000 * Plain / n;
-  State.counters["time_ratio"] = Grid / Plain;
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The medians of the rounds: on a shared machine one slow round says little.
+void Report(benchmark::State& State, const std::vector<double>& Grid, const std::vector<double>& Plain) {
+  const double g = Median(Grid), p = Median(Plain);
+  State.counters["grid_ms"] = 1000 * g;
+  State.counters["plain_ms"] = 1000 * p;
+  State.counters["time_ratio"] = g / p;
+}
+
+// Rounds of each work, grid and plain code taking turns; LORM_EXCHANGE_ROUNDS changes it.
+int Rounds() {
+  const char* s = std::getenv("LORM_EXCHANGE_ROUNDS");
+  const int n = s ? std::atoi(s) : 0;
+  return n > 0 ? n : 3;
 }
 
 enum TWork { wCSVSave, wCSVLoad, wTextSave, wTextLoad, wBinSave, wBinLoad, wCopy, wPaste };
@@ -162,45 +283,52 @@ void BM_GridExchange(benchmark::State& State) {
   switch (work) {
     case wCSVLoad: grid.SaveToCSV(a); break;
     case wTextLoad: grid.SaveToFile(a); break;
-    case wBinLoad: grid.SaveToBinFile(a); WriteFile(b, PlainRecords(grid)); break;
+    case wBinSave:
+    case wBinLoad:
+      // The plain code must give the grid's bytes, or it measures something else.
+      grid.SaveToBinFile(a);
+      if (PlainRecords(grid) != ReadFile(a)) State.SkipWithError("the plain records differ from the grid's stream");
+      WriteFile(b, PlainRecords(grid));
+      break;
     case wPaste: text = PlainJoin(grid, '\t', false); break;
     default: break;
   }
-  double g = 0, p = 0;
+  std::vector<double> g, p;
   size_t sink = 0;
-  for (auto _ : State) {
-    auto t0 = std::chrono::steady_clock::now();
-    switch (work) {
-      case wCSVSave: grid.SaveToCSV(a); break;
-      case wCSVLoad: grid.LoadFromCSV(a); break;
-      case wTextSave: grid.SaveToFile(a); break;
-      case wTextLoad: grid.LoadFromFile(a); break;
-      case wBinSave: grid.SaveToBinFile(a); break;
-      case wBinLoad: grid.LoadFromBinFile(a); break;
-      case wCopy:
-        grid.SelectRange(0, kCols - 1, 0, kRows - 1);
-        grid.CopyToClipBoard();
-        break;
-      case wPaste: {
-        int rows = 0, cols = 0;
-        grid.PasteText(0, 0, text, rows, cols);
-        break;
+  for (auto _ : State)
+    for (int round = 0; round < Rounds(); ++round) {
+      auto t0 = std::chrono::steady_clock::now();
+      switch (work) {
+        case wCSVSave: grid.SaveToCSV(a); break;
+        case wCSVLoad: grid.LoadFromCSV(a); break;
+        case wTextSave: grid.SaveToFile(a); break;
+        case wTextLoad: grid.LoadFromFile(a); break;
+        case wBinSave: grid.SaveToBinFile(a); break;
+        case wBinLoad: grid.LoadFromBinFile(a); break;
+        case wCopy:
+          grid.SelectRange(0, kCols - 1, 0, kRows - 1);
+          grid.CopyToClipBoard();
+          break;
+        case wPaste: {
+          int rows = 0, cols = 0;
+          grid.PasteText(0, 0, text, rows, cols);
+          break;
+        }
       }
+      g.push_back(Seconds(t0));
+      t0 = std::chrono::steady_clock::now();
+      switch (work) {
+        case wCSVSave: WriteFile(b, PlainJoin(grid, ',', false)); break;
+        case wCSVLoad: sink += PlainSplit(ReadFile(a), ',').size(); break;
+        case wTextSave: WriteFile(b, PlainJoin(grid, ',', true)); break;
+        case wTextLoad: sink += PlainReadCellLines(ReadFile(a)).size(); break;
+        case wBinSave: WriteFile(b, PlainRecords(grid)); break;
+        case wBinLoad: sink += PlainReadRecords(ReadFile(b)).size(); break;
+        case wCopy: SetClipboardTextUtf8(PlainJoin(grid, '\t', false)); break;
+        case wPaste: sink += PlainSplit(text, '\t').size(); break;
+      }
+      p.push_back(Seconds(t0));
     }
-    g += Seconds(t0);
-    t0 = std::chrono::steady_clock::now();
-    switch (work) {
-      case wCSVSave: WriteFile(b, PlainJoin(grid, ',', false)); break;
-      case wCSVLoad: sink += PlainSplit(ReadFile(a), ',').size(); break;
-      case wTextSave: WriteFile(b, PlainJoin(grid, ',', true)); break;
-      case wTextLoad: sink += PlainReadCellLines(ReadFile(a)).size(); break;
-      case wBinSave: WriteFile(b, PlainRecords(grid)); break;
-      case wBinLoad: sink += PlainReadRecords(ReadFile(b)).size(); break;
-      case wCopy: SetClipboardTextUtf8(PlainJoin(grid, '\t', false)); break;
-      case wPaste: sink += PlainSplit(text, '\t').size(); break;
-    }
-    p += Seconds(t0);
-  }
   benchmark::DoNotOptimize(sink);
   std::remove(a.c_str());
   std::remove(b.c_str());

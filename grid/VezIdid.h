@@ -2588,7 +2588,8 @@ public:
 
 private:
   void RaiseProgress(int Value, int& Last);
-  std::string ClipCellText(int ACol, int ARow);
+  void ClipCellText(int ACol, int ARow, std::string& Text);
+  bool SavesStoredTexts() const;
   static void ReadGridCellsHead(TStream& Stream, int& Cols, int& Rows, int64_t& ID);
   void SmartFill(int N, int Rows, int Cols);
 };

@@ -2,6 +2,7 @@
 // accessors that reach hidden rows, wide text, the column order, the current cell, the
 // editor text and the per-cell load, save and calculation hooks.
 #include <algorithm>
+#include <typeinfo>
 
 #include "foundation/DizUtil.h"
 #include "foundation/Deahtml.h"
@@ -406,11 +407,23 @@ void TDavEvadurAvuz::SaveCell(int ACol, int ARow, std::string& Value) {
     GetCheckBoxState(ACol, ARow, state);
     Value = state ? GetCheckTrue(ACol, ARow) : GetCheckFalse(ACol, ARow);
   }
-  switch (TextType(Value, true)) {
+  // Only a text holding "<" can be HTML.
+  switch (Value.find('<') == std::string::npos ? ttText : TextType(Value, true)) {
     case ttHTML:
       if (!SaveWithHTML) Value = DecodeEntities(HTMLStrip(Value));
       break;
     default: break;
   }
   if (OnSaveCell) OnSaveCell(this, ACol, ARow, Value);
+}
+
+// Whether SaveCell gives the stored text as it is for every cell whose text is not empty,
+// holds no "<" and that has no cell properties (so no merging): no event, option or
+// derived grid's override can change it. Writers test this once and then take such texts
+// straight from the store, leaving the rest to SaveCell.
+bool TDavEvadurAvuz::SavesStoredTexts() const {
+  if (typeid(*this) != typeid(TDavEvadurAvuz) || OnSaveCell) return false;
+  if (!SaveFormatted) return true;
+  return !OnGetFloatFormat && !OnGetDisplText && !OnGetDisplWideText && !FURLShowInText &&
+         !FGrouping->ShowGroupCount;
 }

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 
 #include "grid/VezIdid.h"
+#include "grid/VezIdidTextOut.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -44,35 +46,51 @@ std::vector<std::string> SplitLines(const std::string& s) {
   return lines;
 }
 
+// The first physical lines of a text (CR, LF or CR LF end a line), at most Count.
+std::vector<std::string> FirstLines(const std::string& s, size_t Count) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < s.size() && lines.size() < Count; ++i) {
+    if (s[i] != '\r' && s[i] != '\n') continue;
+    lines.push_back(s.substr(start, i - start));
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (lines.size() < Count && start < s.size()) lines.push_back(s.substr(start));
+  return lines;
+}
+
 // Records: like lines, but a line break inside a field that opens with a double quote
-// (right after the delimiter or at the record's start) belongs to the field.
-std::vector<std::string> SplitRecords(const std::string& s, char Delim) {
-  if (Delim == '\0') return SplitLines(s);
-  std::vector<std::string> recs;
-  std::string cur;
+// (right after the delimiter or at the record's start) belongs to the field. Each
+// record is the text between its line breaks, so records are views into S.
+std::vector<std::string_view> SplitRecords(const std::string& s, char Delim) {
+  std::vector<std::string_view> recs;
+  const char* p = s.data();
+  const size_t n = s.size();
+  size_t start = 0;
   bool inQuote = false, fieldStart = true;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
+  for (size_t i = 0; i < n; ++i) {
+    const char c = p[i];
     if (inQuote) {
-      cur += c;
       if (c == '"') {
-        if (i + 1 < s.size() && s[i + 1] == '"') cur += s[++i];
+        if (i + 1 < n && p[i + 1] == '"') ++i;
         else inQuote = false;
       }
       continue;
     }
     if (c == '\r' || c == '\n') {
-      recs.push_back(std::move(cur));
-      cur.clear();
-      if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+      recs.emplace_back(p + start, i - start);
+      if (c == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+      start = i + 1;
       fieldStart = true;
       continue;
     }
-    if (c == '"' && fieldStart) inQuote = true;
-    fieldStart = c == Delim;
-    cur += c;
+    if (Delim != '\0') {
+      if (c == '"' && fieldStart) inQuote = true;
+      fieldStart = c == Delim;
+    }
   }
-  if (!cur.empty()) recs.push_back(std::move(cur));
+  if (start < n) recs.emplace_back(p + start, n - start);
   return recs;
 }
 
@@ -95,18 +113,25 @@ std::string FieldLineBreaks(const std::string& s) {
 // that closes it (doubled quotes are one quote); what stands between that quote and the
 // next delimiter is dropped. An opening quote that is never closed takes the rest of the
 // record. Other fields run to the next delimiter, doubled quotes read as one.
-std::vector<std::string> SplitFields(const std::string& rec, char Delim, bool Java) {
-  std::vector<std::string> fields;
+//
+// Fills Fields from the front, reusing the strings already there, and returns the count.
+size_t SplitFields(std::string_view rec, char Delim, bool Java, std::vector<std::string>& Fields) {
+  size_t n = 0;
+  auto next = [&]() -> std::string& {
+    if (n == Fields.size()) Fields.emplace_back();
+    std::string& f = Fields[n++];
+    f.clear();
+    return f;
+  };
   if (Delim == '\0') {
-    fields.push_back(rec);
-    return fields;
+    next().assign(rec);
+    return n;
   }
+  constexpr size_t npos = std::string_view::npos;
   size_t i = 0;
   for (;;) {
-    std::string f;
-    bool quoted = false;
+    std::string& f = next();
     if (i < rec.size() && rec[i] == '"') {
-      quoted = true;
       size_t j = i + 1;
       for (; j < rec.size(); ++j) {
         if (rec[j] != '"') {
@@ -120,20 +145,20 @@ std::vector<std::string> SplitFields(const std::string& rec, char Delim, bool Ja
         }
         break;
       }
-      i = j < rec.size() ? rec.find(Delim, j + 1) : std::string::npos;
+      i = j < rec.size() ? rec.find(Delim, j + 1) : npos;
     } else {
       const size_t d = rec.find(Delim, i);
-      f = DoubleToSingleChar('"', rec.substr(i, d == std::string::npos ? std::string::npos : d - i));
+      const std::string_view raw = rec.substr(i, d == npos ? npos : d - i);
+      if (raw.find('"') == npos) f.assign(raw);
+      else f = DoubleToSingleChar('"', std::string(raw));
       i = d;
     }
     if (Java) JavaToLineFeeds(f);
-    else f = FieldLineBreaks(f);
-    (void)quoted;
-    fields.push_back(std::move(f));
-    if (i == std::string::npos) break;
+    else if (HoldsAnyOf<'\r', '\n', '\x0B'>(f)) f = FieldLineBreaks(f);
+    if (i == npos) break;
     ++i;  // past the delimiter; a record ending with it has an empty last field
   }
-  return fields;
+  return n;
 }
 
 // Three passes over the first two lines: equal single-occurrence counts, equal plain
@@ -157,6 +182,11 @@ char DetectDelimiter(const std::string& a, const std::string& b) {
       if (x > n || y > n) best = c, n = std::max(x, y);
     }
   return best;
+}
+
+// True when a field goes out as it is: none of the delimiter, a quote or a line break.
+bool PlainField(const std::string& v, char Delim) {
+  return Delim == ',' ? !HoldsAnyOf<',', '"', '\r', '\n'>(v) : !HoldsAnyOf4(v, Delim, '"', '\r', '\n');
 }
 
 // Length in characters of UTF-8 text.
@@ -187,11 +217,26 @@ void TDavEvadurAvuz::OutputToCSV(const std::string& FileName, bool Append) {
   ExportNotification(esExportStart, -1);
   int last = -1;
   std::string v;
+  const bool stored = !OemConvert && !CSVAlwaysQuote && SavesStoredTexts();
   for (int r = GetSaveStartRow(); r <= GetSaveEndRow(); ++r) {
     ExportNotification(esExportNewRow, r);
-    for (int k = GetSaveStartCol(); k <= GetSaveEndCol() + hidden; ++k) {
-      if (k > GetSaveStartCol()) out += delim;
-      SaveCell(ExchangeHiddenColumns ? k : RemapCol(k), r, v);
+    const int k0 = GetSaveStartCol(), k1 = GetSaveEndCol() + hidden;
+    for (int k = k0; k <= k1; ++k) {
+      if (k > k0) out += delim;
+      const int col = ExchangeHiddenColumns || FHiddenColCount == 0 ? k : RemapCol(k);
+      // A plain stored text goes as it is; the rest through SaveCell and the quoting.
+      if (stored) {
+        const std::string& t = CellText(col, r);
+        if (!t.empty() && PlainField(t, delim) && t.find('<') == std::string::npos && !HasCellProperties(col, r)) {
+          out += t;
+          continue;
+        }
+      }
+      SaveCell(col, r, v);
+      if (!v.empty() && !OemConvert && !CSVAlwaysQuote && PlainField(v, delim)) {
+        out += v;
+        continue;
+      }
       std::string f = CSVQuotes(v);
       if (OemConvert) StringToOem(f);
       bool quoted = false;
@@ -229,7 +274,7 @@ void TDavEvadurAvuz::OutputToCSV(const std::string& FileName, bool Append) {
 void TDavEvadurAvuz::InputFromCSV(const std::string& FileName, bool Insert, int MaxRows) {
   const int fc = ExportFixedCells ? 0 : FixedCols(), fr = ExportFixedCells ? 0 : FixedRows();
   const std::string bytes = LoadBytes(FileName);
-  const std::vector<std::string> physical = SplitLines(bytes);
+  const std::vector<std::string> physical = FirstLines(bytes, 2);
   if (physical.empty()) throw Exception("File is empty");
   int row = fr;
   std::vector<std::string> footer;
@@ -244,22 +289,30 @@ void TDavEvadurAvuz::InputFromCSV(const std::string& FileName, bool Insert, int 
   }
   char delim = CSVDelimiter;
   if (delim == '\0') delim = DetectDelimiter(physical[0], physical.size() > 1 ? physical[1] : std::string());
-  std::vector<std::string> recs = SplitRecords(bytes, delim);
+  const std::vector<std::string_view> recs = SplitRecords(bytes, delim);
   size_t first = CSVReadFirstLine ? 0 : 1;
   const int total = static_cast<int>(recs.size()) - static_cast<int>(first);
   if (OnFileProgress)
     SetRowCount(Insert ? static_cast<int>(recs.size()) + RowCount() : static_cast<int>(recs.size()) + fr + FixedFooters());
   const int hidden = ExchangeHiddenColumns ? NumHiddenColumns() : 0;
   int done = 0, last = -1;
+  std::vector<std::string> fields;
+  std::string converted;
   for (size_t i = first; i < recs.size(); ++i) {
     if (MaxRows > 0 && done >= MaxRows) break;
-    std::string rec = recs[i];
-    if (OemConvert) OemToString(rec);
-    if (row >= RowCount() - FixedFooters()) SetRowCount(row + 1000);
+    std::string_view rec = recs[i];
+    if (OemConvert) {
+      converted.assign(rec);
+      OemToString(converted);
+      rec = converted;
+    }
+    // Room for every record left at once (the count is trimmed at the end).
+    if (row >= RowCount() - FixedFooters()) SetRowCount(row + std::max<int>(1000, static_cast<int>(recs.size() - i)));
     int col = fc;
-    for (const std::string& f : SplitFields(rec, delim, CSVJavaMode)) {
+    const size_t n = SplitFields(rec, delim, CSVJavaMode, fields);
+    for (size_t k = 0; k < n; ++k) {
       if (col >= ColCount() + hidden) SetColCount(col + 1 - hidden);
-      LoadCell(col, row, f);
+      LoadCell(col, row, fields[k]);
       ++col;
     }
     ++row;

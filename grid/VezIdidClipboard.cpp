@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "grid/VezIdid.h"
+#include "grid/VezIdidTextOut.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
@@ -53,9 +54,9 @@ bool ClipboardBytes(UINT Format, std::string& Out) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-std::string TDavEvadurAvuz::ClipCellText(int ACol, int ARow) {
-  std::string s;
-  SaveCell(ACol, ARow, s);
+// The cell's saved text S made fit for the clipboard's plain text. Each conversion needs
+// a leading "|" or one of CR, "<" or "{": the copy calls this only for such texts.
+void TDavEvadurAvuz::ClipCellText(int ACol, int ARow, std::string& s) {
   if (s.compare(0, 2, "|\\") == 0) {
     const std::u16string w = DecodeWideStr(s);
     s = Utf16ToUtf8(w);
@@ -68,7 +69,6 @@ std::string TDavEvadurAvuz::ClipCellText(int ACol, int ARow) {
     s = RichToPlainText(s);
   }
   if (CopyLineBreaksAsCSV && LinesInText(s, Multilinecells) > 1) LineFeedsToCSV(s);
-  return s;
 }
 
 void TDavEvadurAvuz::CopyFunc(const TRect& R, bool Disjunct) {
@@ -77,16 +77,29 @@ void TDavEvadurAvuz::CopyFunc(const TRect& R, bool Disjunct) {
   const int state = (R.Top > FixedRows() || R.Bottom < RowCount() - 1 - FixedFooters()) ? esExportSelRow : esExportNewRow;
   for (int r = R.Top; r <= R.Bottom; ++r) ExportNotification(state, r);
   TMouseActions* ma = MouseActions();
-  std::string text;
+  std::string text, cell;
+  const bool stored = SavesStoredTexts();
   for (int r = R.Top; r <= R.Bottom; ++r) {
     if (ma->DisjunctRowSelect() && Disjunct && !ma->DisjunctColSelect() && !GetRowSelect(r)) continue;
     ExportNotification(esExportNewRow, r);
+    const bool someCols = Disjunct && ma->DisjunctColSelect();
     bool first = true;
     for (int c = R.Left; c <= R.Right; ++c) {
-      if (ma->DisjunctColSelect() && Disjunct && !GetColSelect(c)) continue;
+      if (someCols && !GetColSelect(c)) continue;
       if (!first) text += '\t';
       first = false;
-      text += ClipCellText(RemapCol(c), r);
+      const int rc = FHiddenColCount == 0 ? c : RemapCol(c);
+      // A plain stored text goes as it is; the rest through SaveCell and its conversions.
+      if (stored) {
+        const std::string& t = CellText(rc, r);
+        if (!t.empty() && t[0] != '|' && !HoldsAnyOf<'\r', '<', '{'>(t) && !HasCellProperties(rc, r)) {
+          text += t;
+          continue;
+        }
+      }
+      SaveCell(rc, r, cell);
+      if ((!cell.empty() && cell[0] == '|') || HoldsAnyOf<'\r', '<', '{'>(cell)) ClipCellText(rc, r, cell);
+      text += cell;
     }
     if (R.Bottom > R.Top) text += "\r\n";
   }

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "grid/VezIdid.h"
+#include "grid/VezIdidTextOut.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -13,7 +15,7 @@ namespace {
 // Leading blanks, a sign, the prefixes "$", "0x", "x", "X" (hexadecimal), then the value
 // of the digits up to the first other character; 0 without digits. Saturates instead of
 // overflowing.
-int ReadLooseInteger(const std::string& s) {
+int ReadLooseInteger(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   bool neg = false;
@@ -42,23 +44,38 @@ int ReadLooseInteger(const std::string& s) {
   return static_cast<int>(neg ? -v : v);
 }
 
-// The file's lines; a line ends at CR, LF or CR LF.
-std::vector<std::string> ReadLines(const std::string& FileName) {
-  TMemoryStream m;
-  m.LoadFromFile(FileName);
-  const char* p = static_cast<const char*>(m.Memory());
-  const size_t n = static_cast<size_t>(m.Size());
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (p[i] != '\r' && p[i] != '\n') continue;
-    lines.emplace_back(p + start, i - start);
-    if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < n) lines.emplace_back(p + start, n - start);
-  return lines;
+// One cell's line "col,row,text" with the text kept on the line.
+void AppendCellLine(std::string& Out, int Col, int Row, const std::string& Text) {
+  AppendInt(Out, Col);
+  Out += ',';
+  AppendInt(Out, Row);
+  Out += ',';
+  if (!HoldsAnyOf<'\r', '\n', '\b'>(Text)) Out += Text;  // nothing to encode
+  else Out += LfToFile(Text);
+  Out += "\r\n";
 }
+
+// The lines of a text, read in place; a line ends at CR, LF or CR LF.
+class TLineCursor {
+public:
+  TLineCursor(const char* P, size_t N) : FAt(P), FEnd(P + N) {}
+  bool Next(std::string_view& Line) {
+    if (FAt >= FEnd) return false;
+    const char* q = FAt;
+    while (q < FEnd && *q != '\r' && *q != '\n') ++q;
+    Line = std::string_view(FAt, static_cast<size_t>(q - FAt));
+    if (q < FEnd) {
+      if (*q == '\r' && q + 1 < FEnd && q[1] == '\n') ++q;
+      ++q;
+    }
+    FAt = q;
+    return true;
+  }
+
+private:
+  const char* FAt;
+  const char* FEnd;
+};
 
 // One line of a stream: up to a CR (dropped, and an LF right after it) or the stream's
 // end. A CR followed by anything but LF leaves that byte for the next line.
@@ -104,9 +121,9 @@ void TDavEvadurAvuz::SaveToFile(const std::string& FileName) {
   for (int r = r0; r <= r1; ++r) {
     ExportNotification(esExportNewRow, r);
     for (int c = c0; c <= c1; ++c) {
-      SaveCell(ExchangeHiddenColumns ? c : RemapCol(c), r, v);
+      SaveCell(ExchangeHiddenColumns || FHiddenColCount == 0 ? c : RemapCol(c), r, v);
       if (v.empty()) continue;
-      out += std::to_string(c) + "," + std::to_string(r) + "," + LfToFile(v) + "\r\n";
+      AppendCellLine(out, c, r, v);
     }
     RaiseProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, GetSaveRowCount() - 1))), last);
   }
@@ -116,34 +133,41 @@ void TDavEvadurAvuz::SaveToFile(const std::string& FileName) {
 }
 
 void TDavEvadurAvuz::LoadFromFile(const std::string& FileName) {
-  const std::vector<std::string> lines = ReadLines(FileName);
+  TMemoryStream m;
+  m.LoadFromFile(FileName);
+  TLineCursor lines(static_cast<const char*>(m.Memory()), static_cast<size_t>(m.Size()));
   const int fc = ExportFixedCells ? 0 : FixedCols(), fr = ExportFixedCells ? 0 : FixedRows();
   int cols = 0, rows = 0;
-  if (!lines.empty() && !lines[0].empty()) {
-    const size_t comma = lines[0].find(',');
-    cols = ReadLooseInteger(lines[0].substr(0, comma)) + fc;
-    rows = comma == std::string::npos ? fr : ReadLooseInteger(lines[0].substr(comma + 1)) + fr;
+  std::string_view line;
+  if (lines.Next(line) && !line.empty()) {
+    const size_t comma = line.find(',');
+    cols = ReadLooseInteger(line.substr(0, comma)) + fc;
+    rows = comma == std::string_view::npos ? fr : ReadLooseInteger(line.substr(comma + 1)) + fr;
   }
   // Checked before the grid changes: a file without a usable size line keeps the cells.
   if (cols <= 0 || rows <= 0) throw EVezIdidError("File contains no data or corrupt file " + FileName);
   SetColCount(cols);
   SetRowCount(rows);
   int last = -1;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+  std::string text;
+  for (size_t i = 1; lines.Next(line); ++i) {
     if (line.compare(0, 2, "cw") == 0) {
       const size_t comma = line.find(',');
-      const int col = ReadLooseInteger(line.size() > 3 ? line.substr(3, comma == std::string::npos ? std::string::npos : comma - 3) : std::string());
-      const int width = comma == std::string::npos ? 0 : ReadLooseInteger(line.substr(comma + 1, 255));
+      const int col = ReadLooseInteger(line.size() > 3 ? line.substr(3, comma == std::string_view::npos ? std::string_view::npos : comma - 3) : std::string_view());
+      const int width = comma == std::string_view::npos ? 0 : ReadLooseInteger(line.substr(comma + 1, 255));
       if (col >= 0 && col < ColCount()) SetColWidths(col, width);
       continue;
     }
     const size_t c1 = line.find(',');
-    const size_t c2 = c1 == std::string::npos ? std::string::npos : line.find(',', c1 + 1);
-    const int col = ReadLooseInteger(c1 == std::string::npos ? std::string() : line.substr(0, c1));
-    const int row = ReadLooseInteger(c2 == std::string::npos ? std::string() : line.substr(c1 + 1, c2 - c1 - 1));
-    const std::string text = c2 == std::string::npos ? line : line.substr(c2 + 1);
-    if (col >= 0 && col < ColCount() && row >= 0 && row < RowCount()) LoadCell(col, row, FileToLf(text, Multilinecells));
+    const size_t c2 = c1 == std::string_view::npos ? std::string_view::npos : line.find(',', c1 + 1);
+    const int col = ReadLooseInteger(c1 == std::string_view::npos ? std::string_view() : line.substr(0, c1));
+    const int row = ReadLooseInteger(c2 == std::string_view::npos ? std::string_view() : line.substr(c1 + 1, c2 - c1 - 1));
+    if (col >= 0 && col < ColCount() && row >= 0 && row < RowCount()) {
+      text.assign(c2 == std::string_view::npos ? line : line.substr(c2 + 1));
+      // A text without the encoding's BS and without a CR reads as it stands.
+      if (!HoldsAnyOf<'\b', '\r'>(text)) LoadCell(col, row, text);
+      else LoadCell(col, row, FileToLf(text, Multilinecells));
+    }
     if (OnFileProgress) RaiseProgress(static_cast<int>(std::lround(row * 100.0 / std::max(1, RowCount() - 1))), last);
     // Keeps the interface live during long loads without paying for it on every line.
     if ((i & 4095) == 0) Application->ProcessMessages();
@@ -163,7 +187,7 @@ void TDavEvadurAvuz::SaveToStream(TStream& Stream) {
     for (int c = c0; c <= GetSaveEndCol(); ++c) {
       SaveCell(RemapCol(c), r, v);
       if (v.empty()) continue;
-      out += std::to_string(c - c0) + "," + std::to_string(r - r0) + "," + LfToFile(v) + "\r\n";
+      AppendCellLine(out, c - c0, r - r0, v);
     }
   }
   ExportNotification(esExportDone, -1);

@@ -228,8 +228,9 @@ void TDavEvadurAvuz::GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TV
 }
 
 std::string TDavEvadurAvuz::GetFormattedCell(int ACol, int ARow) {
+  if (!OnGetFloatFormat) return GetCellEx(ACol, ARow);
   std::string s = GetCellEx(ACol, ARow);
-  if (!OnGetFloatFormat || !IsNumberType(IsType(s))) return s;
+  if (!IsNumberType(IsType(s))) return s;
   bool isFloat = true;
   std::string format = FloatFormat;
   OnGetFloatFormat(this, ACol, ARow, isFloat, format);

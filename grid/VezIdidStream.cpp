@@ -85,6 +85,209 @@ struct TRecord {
   }
 };
 
+// Cell records are most of a stream and most of them are plain: column, row, text and
+// no properties. They are encoded here straight into a buffer, byte for byte as the form
+// writer encodes the same record, and the buffer goes to the stream in large blocks; the
+// rarer property and graphic records go through the form writer after a flush.
+class TRecordBuffer {
+public:
+  explicit TRecordBuffer(TStream& S) : FStream(S) {}
+  void CellRecord(int64_t Col, int64_t Row, const std::string& Text, bool HasProp) {
+    // Signature, class name, the empty object name, then the named values.
+    Lit("TPF0\x0BTGridCellIO\x00\x03" "Col");
+    Int(Col);
+    Lit("\x03Row");
+    Int(Row);
+    if (!Text.empty()) {
+      Lit("\x04" "Cell");
+      Str(Text);
+    }
+    Lit("\x07HasProp");
+    FOut += static_cast<char>(HasProp ? vaTrue : vaFalse);
+    FOut += static_cast<char>(vaNull);  // end of the properties
+    FOut += static_cast<char>(vaNull);  // no children
+    if (FOut.size() >= kBlock) Flush();
+  }
+  void Flush() {
+    FStream.WriteBuffer(FOut.data(), static_cast<int64_t>(FOut.size()));
+    FOut.clear();
+  }
+
+private:
+  static constexpr size_t kBlock = 1 << 16;
+  template <size_t N>
+  void Lit(const char (&s)[N]) {
+    FOut.append(s, N - 1);
+  }
+  void Byte(uint8_t b) { FOut += static_cast<char>(b); }
+  void Int32(int64_t n) {
+    const auto u = static_cast<uint32_t>(n);
+    const char b[4] = {char(u), char(u >> 8), char(u >> 16), char(u >> 24)};
+    FOut.append(b, 4);
+  }
+  void Int(int64_t n) {
+    if (n >= -128 && n <= 127) {
+      Byte(vaInt8);
+      Byte(static_cast<uint8_t>(n));
+    } else if (n >= -32768 && n <= 32767) {
+      Byte(vaInt16);
+      Byte(static_cast<uint8_t>(n));
+      Byte(static_cast<uint8_t>(static_cast<uint16_t>(n) >> 8));
+    } else if (n >= INT32_MIN && n <= INT32_MAX) {
+      Byte(vaInt32);
+      Int32(n);
+    } else {
+      Byte(vaInt64);
+      for (int i = 0; i < 8; ++i) Byte(static_cast<uint8_t>(static_cast<uint64_t>(n) >> (8 * i)));
+    }
+  }
+  void Str(const std::string& s) {
+    const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && s.size() <= 255) {
+      Byte(vaString);
+      Byte(static_cast<uint8_t>(s.size()));
+    } else {
+      Byte(ascii ? vaLString : vaUTF8String);
+      Int32(static_cast<int64_t>(s.size()));
+    }
+    FOut += s;
+  }
+  TStream& FStream;
+  std::string FOut;
+};
+
+// The stream's bytes where the stream keeps them in memory, else a copy of what is left.
+class TStreamBytes {
+public:
+  explicit TStreamBytes(TStream& S) {
+    if (auto* m = dynamic_cast<TMemoryStream*>(&S)) {
+      FData = static_cast<const char*>(m->Memory());
+      FSize = m->Size();
+    } else if (auto* t = dynamic_cast<TStringStream*>(&S)) {
+      FData = t->DataString().data();
+      FSize = t->Size();
+    } else {
+      // Read to the end into a memory stream the reader then works on.
+      const int64_t rest = S.Size() - S.Position();
+      if (rest > 0) FCopy.CopyFrom(S, rest);
+      FCopy.SetPosition(0);
+      FData = static_cast<const char*>(FCopy.Memory());
+      FSize = FCopy.Size();
+    }
+  }
+  // The stream the records are read from: the caller's, or the copy.
+  TStream& Stream(TStream& S) { return FCopy.Size() > 0 ? FCopy : S; }
+  const char* Data() const { return FData; }
+  int64_t Size() const { return FSize; }
+
+private:
+  TMemoryStream FCopy;
+  const char* FData = nullptr;
+  int64_t FSize = 0;
+};
+
+bool IsValidUtf8(const char* p, size_t n) {
+  for (size_t i = 0; i < n;) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || len > n - i) return false;
+    for (size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(p[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+// A plain cell record read in place.
+struct TPlainCell {
+  int64_t Col = 0, Row = 0;
+  const char* Text = nullptr;
+  size_t TextLen = 0;
+  bool HasProp = false;
+};
+
+// Reads the cell record at P (End bounds every read) when it has the plain shape the
+// writer gives it: the cell class, no name, each of Col, Row, Cell and HasProp at most
+// once with an integer, a valid UTF-8 string and a boolean, no children. Returns the
+// record's end, or null to leave the record (whatever it holds) to the form reader,
+// whose results and errors stand for every other shape.
+const char* ReadPlainCell(const char* P, const char* End, TPlainCell& Cell) {
+  auto left = [&] { return static_cast<size_t>(End - P); };
+  static constexpr char kHead[] = "TPF0\x0BTGridCellIO\x00";  // signature, class, empty name
+  constexpr size_t kHeadLen = sizeof kHead - 1;
+  if (left() < kHeadLen || std::memcmp(P, kHead, kHeadLen) != 0) return nullptr;
+  P += kHeadLen;
+  Cell = TPlainCell{};
+  unsigned seen = 0;
+  for (;;) {
+    if (left() < 1) return nullptr;
+    const auto n = static_cast<uint8_t>(*P++);
+    if (n == 0) break;
+    if (left() < n + 1u) return nullptr;
+    const std::string_view name(P, n);
+    P += n;
+    const auto type = static_cast<uint8_t>(*P++);
+    unsigned bit;
+    if (name == "Col" || name == "Row") {
+      bit = name == "Col" ? 1 : 2;
+      int64_t v;
+      if (type == vaInt8) {
+        if (left() < 1) return nullptr;
+        v = static_cast<int8_t>(*P);
+        P += 1;
+      } else if (type == vaInt16) {
+        if (left() < 2) return nullptr;
+        v = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(P[0]) | static_cast<uint8_t>(P[1]) << 8));
+        P += 2;
+      } else if (type == vaInt32 || type == vaInt64) {
+        const size_t w = type == vaInt32 ? 4 : 8;
+        if (left() < w) return nullptr;
+        uint64_t u = 0;
+        for (size_t i = w; i-- > 0;) u = u << 8 | static_cast<uint8_t>(P[i]);
+        v = w == 4 ? static_cast<int32_t>(static_cast<uint32_t>(u)) : static_cast<int64_t>(u);
+        P += w;
+      } else {
+        return nullptr;
+      }
+      (bit == 1 ? Cell.Col : Cell.Row) = v;
+    } else if (name == "Cell") {
+      bit = 4;
+      size_t len;
+      if (type == vaString) {
+        if (left() < 1) return nullptr;
+        len = static_cast<uint8_t>(*P++);
+      } else if (type == vaLString || type == vaUTF8String) {
+        if (left() < 4) return nullptr;
+        const auto u = static_cast<uint32_t>(static_cast<uint8_t>(P[0]) | static_cast<uint8_t>(P[1]) << 8 |
+                                             static_cast<uint8_t>(P[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(P[3])) << 24);
+        if (u > INT32_MAX) return nullptr;
+        len = u;
+        P += 4;
+      } else {
+        return nullptr;
+      }
+      if (len > left() || !IsValidUtf8(P, len)) return nullptr;
+      Cell.Text = P;
+      Cell.TextLen = len;
+      P += len;
+    } else if (name == "HasProp") {
+      bit = 8;
+      if (type != vaTrue && type != vaFalse) return nullptr;
+      Cell.HasProp = type == vaTrue;
+    } else {
+      return nullptr;
+    }
+    if (seen & bit) return nullptr;
+    seen |= bit;
+  }
+  if (left() < 1 || *P != vaNull) return nullptr;
+  return P + 1;
+}
+
 TRecord ReadRecord(TStream& S, const char* ClassName) {
   TRecord r{ReadBinaryForm(S)};
   if (r.O.ClassName != ClassName) throw EReadError(std::string("Invalid stream format: ") + ClassName + " expected");
@@ -184,16 +387,14 @@ void TDavEvadurAvuz::SaveRectToBinStream(const TRect& R, TStream& Stream) {
                Prop("ID", Int(WindowID(this)))});
   ExportNotification(esExportStart, -1);
   int last = -1;
+  TRecordBuffer buffer(Stream);
   for (int r = R.Top; r <= R.Bottom; ++r) {
     ExportNotification(esExportNewRow, r);
     for (int c = R.Left; c <= R.Right; ++c) {
       const bool hasProp = HasCellProperties(c, r);
-      std::vector<TFormProperty> cell{Prop("Col", Int(c)), Prop("Row", Int(r))};
-      const std::string text = GetCellEx(c, r);
-      if (!text.empty()) cell.push_back(Prop("Cell", Str(text)));
-      cell.push_back(Prop("HasProp", Bool(hasProp)));
-      WriteRecord(Stream, "TGridCellIO", std::move(cell));
+      buffer.CellRecord(c, r, GetCellEx(c, r), hasProp);
       if (!hasProp) continue;
+      buffer.Flush();
       TCellProperties* p = GetCellProperties(c, r);
       const TCellType type = GetCellType(c, r);
       TCellGraphic* g = type == ctEmpty ? nullptr : GetCellGraphic(c, r);
@@ -270,6 +471,7 @@ void TDavEvadurAvuz::SaveRectToBinStream(const TRect& R, TStream& Stream) {
     }
     RaiseProgress(static_cast<int>(std::lround((r - R.Top) * 100.0 / std::max(1, R.Bottom - R.Top))), last);
   }
+  buffer.Flush();
   ExportNotification(esExportDone, -1);
 }
 
@@ -302,17 +504,33 @@ void TDavEvadurAvuz::LoadAtPointFromBinStream(TPoint P, TStream& Stream) {
   }
   TPoint origin{0, 0};
   bool taken = false;
-  while (Stream.Position() < Stream.Size() - 1) {
-    TRecord cell = ReadRecord(Stream, "TGridCellIO");
-    const int64_t col = cell.GetInt("Col"), row = cell.GetInt("Row");
+  TStreamBytes bytes(Stream);
+  TStream& in = bytes.Stream(Stream);
+  const int64_t size = in.Size();
+  TPlainCell plain;
+  std::string text;
+  while (in.Position() < size - 1) {
+    // A plain cell record is read in place; any other goes through the form reader.
+    const char* next = ReadPlainCell(bytes.Data() + in.Position(), bytes.Data() + size, plain);
+    std::optional<TRecord> cell;
+    if (next) in.SetPosition(next - bytes.Data());
+    else cell = ReadRecord(in, "TGridCellIO");
+    const int64_t col = next ? plain.Col : cell->GetInt("Col"), row = next ? plain.Row : cell->GetInt("Row");
     if (!taken && !head.FullGrid) origin = TPoint{Clamp32(col), Clamp32(row)};
     taken = true;
-    const int64_t tc = col + P.X - origin.X, tr = row + P.Y - origin.Y;
+    // Coordinates beyond 32 bits name no cell (and must not overflow the sums below).
+    const bool in32 = col == static_cast<int32_t>(col) && row == static_cast<int32_t>(row);
+    const int64_t tc = in32 ? col + P.X - origin.X : -1, tr = in32 ? row + P.Y - origin.Y : -1;
     const bool inside = tc >= 0 && tr >= 0 && tc < GetAllColCount() && tr < RowCount();
     const int c = static_cast<int>(tc), r = static_cast<int>(tr);
-    if (inside) SetCellEx(c, r, cell.GetStr("Cell"));
-    if (!cell.GetBool("HasProp")) continue;
-    TRecord props = ReadRecord(Stream, "TGridCellPropIO");
+    if (inside && next) {
+      text.assign(plain.Text, plain.TextLen);
+      SetCellEx(c, r, text);
+    } else if (inside) {
+      SetCellEx(c, r, cell->GetStr("Cell"));
+    }
+    if (!(next ? plain.HasProp : cell->GetBool("HasProp"))) continue;
+    TRecord props = ReadRecord(in, "TGridCellPropIO");
     const bool hasGraphic = props.GetBool("HasGraphic");
     if (inside) {
       TCellProperties* p = GetCellProperties(c, r);
@@ -341,19 +559,19 @@ void TDavEvadurAvuz::LoadAtPointFromBinStream(TPoint P, TStream& Stream) {
       p->OwnerRow = r;
     }
     if (!hasGraphic) continue;
-    TRecord gr = ReadRecord(Stream, "TGridGraphicIO");
+    TRecord gr = ReadRecord(in, "TGridGraphicIO");
     const std::string G = "CellGraphic.";
     const int64_t type = gr.GetInt(G + "CellType", ctNone);
     if (type < ctBitmap || type > ctRating) throw EReadError("Invalid property value: CellType");
     std::optional<TRecord> data;
     switch (static_cast<TCellType>(type)) {
       case ctBitmap:
-      case ctBitButton: data = ReadRecord(Stream, "TGridBMPIO"); break;
-      case ctIcon: data = ReadRecord(Stream, "TGridIconIO"); break;
+      case ctBitButton: data = ReadRecord(in, "TGridBMPIO"); break;
+      case ctIcon: data = ReadRecord(in, "TGridIconIO"); break;
       case ctRadio:
-      case ctImages: data = ReadRecord(Stream, "TGridSLIO"); break;
-      case ctPicture: data = ReadRecord(Stream, "TGridPicIO"); break;
-      case ctFilePicture: data = ReadRecord(Stream, "TGridFilePicIO"); break;
+      case ctImages: data = ReadRecord(in, "TGridSLIO"); break;
+      case ctPicture: data = ReadRecord(in, "TGridPicIO"); break;
+      case ctFilePicture: data = ReadRecord(in, "TGridFilePicIO"); break;
       default: break;
     }
     if (!inside) continue;

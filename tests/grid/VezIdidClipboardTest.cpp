@@ -51,6 +51,31 @@ TEST_F(ClipboardTest, CopyTextLayout) {
   EXPECT_EQ(GetClipboardTextUtf8(), "\"x\n\ny\"");
 }
 
+// The copy converts each cell whatever the position of the character that calls for it
+// (in the first eight bytes or past them), and leaves plain cells as they are.
+TEST_F(ClipboardTest, CopyConvertsCellsByContent) {
+  struct {
+    std::string cell, text;
+  } cases[] = {
+      {"plain text of twenty", "plain text of twenty"},
+      {"<b>bold</b>", "bold"},
+      {"a long text, then <i>it</i>", "a long text, then it"},
+      {"{\\rtf1 hello}", "hello"},
+      {"two lines of text\r\nhere", "\"two lines of text\n\nhere\""},
+      {EncodeWideStr(u"шир"), "шир"},
+      {"a|b{c", "a|b{c"},
+  };
+  grid->SetColCount(2);
+  grid->SetRowCount(2);
+  grid->Navigation()->CopyHTMLTagsToClipboard = false;
+  for (const auto& c : cases) {
+    grid->SetCellEx(1, 1, c.cell);
+    grid->SetSelection(Sel(1, 1, 1, 1));
+    grid->CopySelectionToClipboard();
+    EXPECT_EQ(GetClipboardTextUtf8(), c.text) << c.cell;
+  }
+}
+
 TEST_F(ClipboardTest, PasteTextGrowsAndCounts) {
   int rows = 0, cols = 0;
   EXPECT_EQ(grid->PasteText(1, 1, "a\tb\r\nc\td\r\n", rows, cols), 5);

@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "GridTestSupport.h"
+#include "grid/VezIdidTextOut.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Filer.h"
 
 namespace {
 class ExchangeTest : public GridTest {
@@ -181,6 +183,138 @@ TEST_F(ExchangeTest, DamagedStreamsFailCleanly) {
     }
     EXPECT_LE(g->RowCount() * static_cast<int64_t>(g->ColCount()), static_cast<int64_t>(bad.size()) * 4 + 25);
   }
+}
+
+namespace {
+std::string FormBytes(const std::string& Class, std::vector<TFormProperty> Props) {
+  TFormObject o;
+  o.ClassName = Class;
+  o.Props = std::move(Props);
+  TMemoryStream m;
+  WriteBinaryForm(m, o);
+  return std::string(static_cast<char*>(m.Memory()), static_cast<size_t>(m.Size()));
+}
+TFormProperty P(const std::string& Name, TFormValue V) { return TFormProperty{Name, std::move(V), 0}; }
+TFormValue IntV(int64_t v) { return TFormValue::MakeInt(v); }
+TFormValue StrV(const std::string& s) { return TFormValue::MakeString(s); }
+TFormValue BoolV(bool b) { return TFormValue::MakeBool(b); }
+}  // namespace
+
+// The cell records the grid writes itself are the form writer's bytes for the same record,
+// for every width of coordinate and every kind of string.
+TEST_F(ExchangeTest, CellRecordsAreTheFormWritersBytes) {
+  grid->SetRowCount(32769);
+  const std::string ascii255(255, 'x'), ascii256(256, 'y');
+  struct TCase {
+    int Col, Row;
+    std::string Text;
+    bool Prop;
+  } cases[] = {{0, 0, "", false},        {1, 2, "a", false},        {2, 128, ascii255, false}, {3, 32768, ascii256, false},
+               {1, 200, "Привет", false}, {2, 32767, "a\r\nb", true}, {3, 300, "é", false}};
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(std::to_string(t.Col) + "," + std::to_string(t.Row));
+    grid->SetCellEx(t.Col, t.Row, t.Text);
+    if (t.Prop) grid->GetCellProperties(t.Col, t.Row)->BrushColor = clRed;
+    TMemoryStream m;
+    grid->SaveRectToBinStream(TRect{t.Col, t.Row, t.Col, t.Row}, m);
+    m.SetPosition(0);
+    ReadBinaryForm(m);  // the grid record
+    const std::string got(static_cast<char*>(m.Memory()) + m.Position(), static_cast<size_t>(m.Size() - m.Position()));
+    std::vector<TFormProperty> props{P("Col", IntV(t.Col)), P("Row", IntV(t.Row))};
+    if (!t.Text.empty()) props.push_back(P("Cell", StrV(t.Text)));
+    props.push_back(P("HasProp", BoolV(t.Prop)));
+    const std::string want = FormBytes("TGridCellIO", props);
+    ASSERT_GE(got.size(), want.size());
+    EXPECT_EQ(got.substr(0, want.size()), want);
+    if (!t.Prop) {
+      EXPECT_EQ(got.size(), want.size());
+    }
+  }
+}
+
+// Records of other shapes than the grid writes (values in another order or encoding,
+// unknown values, 8-bit or wide strings, children) read as the form reader reads them.
+TEST_F(ExchangeTest, CellRecordsOfAnyShapeRead) {
+  const std::string head = FormBytes("TGridPropIO", {P("ColCount", IntV(4)), P("RowCount", IntV(5)),
+                                                     P("ColWidths", StrV("64,64,64,64")),
+                                                     P("RowHeights", StrV("24,24,24,24,24")), P("FullGrid", BoolV(true))});
+  TFormValue wide = StrV("ширина");
+  wide.Wide = true;
+  // Col as a 32-bit value, then a string of one Latin-1 byte (not UTF-8).
+  std::string int32Col = "TPF0\x0BTGridCellIO";
+  int32Col += std::string("\0\x03" "Col\x04\x01\0\0\0\x03Row\x02\x01\x04" "Cell\x06\x01\xE9\x07HasProp\x08\0\0", 35);
+  TFormObject withChild;
+  withChild.ClassName = "TGridCellIO";
+  withChild.Props = {P("Col", IntV(3)), P("Row", IntV(4)), P("Cell", StrV("kid")), P("HasProp", BoolV(false))};
+  withChild.Children.push_back(TFormObject{});
+  withChild.Children[0].ClassName = "TChild";
+  TMemoryStream child;
+  WriteBinaryForm(child, withChild);
+  struct TCase {
+    std::string Record;
+    int Col, Row;
+    std::string Text;
+  } cases[] = {
+      {FormBytes("TGridCellIO", {P("HasProp", BoolV(false)), P("Cell", StrV("back")), P("Row", IntV(2)), P("Col", IntV(2))}), 2, 2, "back"},
+      {FormBytes("TGridCellIO", {P("Col", IntV(1)), P("Row", IntV(3)), P("Extra", IntV(9)), P("Cell", StrV("more")), P("HasProp", BoolV(false))}), 1, 3, "more"},
+      {FormBytes("TGridCellIO", {P("Col", IntV(0)), P("Row", IntV(4)), P("Cell", wide), P("HasProp", BoolV(false))}), 0, 4, "ширина"},
+      {int32Col, 1, 1, "é"},
+      {child.DataString(), 3, 4, "kid"},
+      // 64-bit coordinates name no cell: skipped, not wrapped into the grid.
+      {FormBytes("TGridCellIO", {P("Col", IntV(int64_t{1} << 40)), P("Row", IntV(-(int64_t{1} << 40) + 2)), P("Cell", StrV("far")), P("HasProp", BoolV(false))}), -1, -1, "far"},
+  };
+  for (const TCase& t : cases) {
+    SCOPED_TRACE(t.Text);
+    TStringStream s(head + t.Record);
+    grid->LoadFromBinStream(s);
+    EXPECT_EQ(s.Position(), s.Size());
+    for (int r = 0; r < 5; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_EQ(grid->GetCellEx(c, r), c == t.Col && r == t.Row ? t.Text : "") << c << "," << r;
+  }
+}
+
+// A stream not held in memory (a file) reads the same, to its end.
+TEST_F(ExchangeTest, BinaryStreamLoadsFromAFile) {
+  FillCoordinates();
+  grid->AddCheckBox(2, 2, true, false);
+  const std::string path = TempFile("cells.bin");
+  grid->SaveToBinFile(path);
+  auto* g2 = new TDavEvadurAvuz(form);
+  g2->SetParent(form);
+  {
+    TFileStream f(path, fmOpenRead);
+    g2->LoadFromBinStream(f);
+    EXPECT_EQ(f.Position(), f.Size());
+  }
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (c != 2 || r != 2) {
+        EXPECT_EQ(g2->GetCellEx(c, r), grid->GetCellEx(c, r));
+      }
+  bool state = false;
+  EXPECT_TRUE(g2->GetCheckBoxState(2, 2, state) && state);
+}
+
+// The writers' scan for characters that need encoding finds them at every position of
+// the eight-byte words and of the tail, and nothing else (neighbouring byte values,
+// bytes with the high bit).
+TEST(TextOutTest, HoldsAnyOfEveryPosition) {
+  for (size_t len = 1; len <= 19; ++len)
+    for (size_t at = 0; at < len; ++at)
+      for (char c : {'\r', '<', '{', '|'}) {
+        std::string s(len, 'a');
+        s[at] = c;
+        EXPECT_TRUE((HoldsAnyOf<'|', '\r', '<', '{'>(s))) << len << " " << at << " " << int(c);
+        EXPECT_TRUE(HoldsAnyOf4(s, '|', '\r', '<', '{')) << len << " " << at << " " << int(c);
+        for (char other : {char(c - 1), char(c + 1), char(c | 0x80), '\0'}) {
+          s[at] = other;
+          const bool in = other == '|' || other == '\r' || other == '<' || other == '{';  // '{' and '|' are neighbours
+          EXPECT_EQ((HoldsAnyOf<'|', '\r', '<', '{'>(s)), in) << len << " " << at << " " << int(other);
+          EXPECT_EQ(HoldsAnyOf4(s, '|', '\r', '<', '{'), in) << len << " " << at << " " << int(other);
+        }
+      }
+  EXPECT_FALSE((HoldsAnyOf<'\r'>(std::string())));
+  EXPECT_TRUE((HoldsAnyOf<'\0'>(std::string(9, '\0'))));
 }
 
 // ---- text cell file and stream --------------------------------------------------------
