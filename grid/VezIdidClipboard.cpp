@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "grid/VezIdid.h"
 #include "platform/rtl/CodePage.h"
@@ -214,17 +215,18 @@ void TDavEvadurAvuz::PasteNotify(TPoint Source, const TRect& Target, TClipOperat
 }
 
 void TDavEvadurAvuz::PasteSize(const std::string& Text, TPoint& Size) {
+  const std::string_view text(Text);
   int rows = 0, widest = 0;
   size_t pos = 0;
   for (;;) {
-    const size_t cr = Text.find('\r', pos);
-    const std::string line = Text.substr(pos, cr == std::string::npos ? std::string::npos : cr - pos);
+    const size_t cr = text.find('\r', pos);
+    const std::string_view line = text.substr(pos, cr == std::string_view::npos ? std::string_view::npos : cr - pos);
     if (line.empty()) --rows;
     widest = std::max(widest, 1 + static_cast<int>(std::count(line.begin(), line.end(), '\t')));
-    if (cr == std::string::npos) break;
+    if (cr == std::string_view::npos) break;
     ++rows;
     pos = cr + 1;
-    if (pos < Text.size() && Text[pos] == '\n') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
   }
   Size = TPoint{widest, rows};
 }
@@ -235,32 +237,46 @@ int TDavEvadurAvuz::PasteText(int ACol, int ARow, const std::string& Text, int& 
   TNavigation* nav = Navigation();
   if (ACol < 0 || ARow < 0) return 0;
   if (!Options().Contains(goEditing) && !nav->AllowClipboardAlways && !MouseActions()->RangeSelectAndEdit) return 0;
+  // One repaint for the whole block: while a row's strings are in an update the store
+  // repaints no single cell (each would look up its place on the screen), and the end of
+  // the update repaints the grid and reloads the editor's cell. Not while the in-place
+  // editor is shown, so that what is typed there stays.
+  struct TRepaintOnce {
+    TStrings* Lock;
+    ~TRepaintOnce() {
+      if (Lock) Lock->EndUpdate();
+    }
+  } repaint{EditorMode() ? nullptr : TStringGrid::Rows(ARow)};
+  if (repaint.Lock) repaint.Lock->BeginUpdate();
   TVezIdidUndoRedo* undo = UndoRedo();
   if (undo) undo->StartSequence();
   int i = ARow, count = 0, lastCol = ACol, lastRow = ARow;
   size_t pos = 0;
   const bool fixedLast = FloatingFooter()->Visible() && FloatingFooter()->FooterStyle == fsFixedLastRow;
+  const std::string_view text(Text);
+  std::string v;  // the field being pasted; one buffer for all of them
   for (;;) {
-    const size_t cr = Text.find('\r', pos);
-    std::string line = Text.substr(pos, cr == std::string::npos ? std::string::npos : cr - pos);
+    const size_t cr = text.find('\r', pos);
+    const std::string_view line = text.substr(pos, cr == std::string_view::npos ? std::string_view::npos : cr - pos);
     size_t next = std::string::npos;
     if (cr != std::string::npos) {
       next = cr + 1;
-      if (next < Text.size() && Text[next] == '\n') ++next;
+      if (next < text.size() && text[next] == '\n') ++next;
     }
-    const bool more = next != std::string::npos && next < Text.size();
+    const bool more = next != std::string::npos && next < text.size();
     ++Rows;
     ImportNotification(WholeGridPaste ? isImportNewRow : isImportSelRow, i);
     if (nav->ClipboardPasteAction == paInsert && !line.empty()) InsertRows(i, 1, true);
     int j = ACol;
     size_t f = 0;
     int fields = 0;
+    const bool lineBreaks = line.find('\n') != std::string_view::npos;  // in a quoted field
     for (;;) {
       const size_t tab = line.find('\t', f);
-      const bool lastField = tab == std::string::npos;
-      std::string v = line.substr(f, lastField ? std::string::npos : tab - f);
+      const bool lastField = tab == std::string_view::npos;
+      v.assign(line.substr(f, lastField ? std::string_view::npos : tab - f));
       ++fields;
-      if (v.find('\n') != std::string::npos) {
+      if (lineBreaks && v.find('\n') != std::string::npos) {
         if (!v.empty() && v.front() == '"') v.erase(0, 1);
         if (!v.empty() && v.back() == '"' && v.find('"') == v.size() - 1) v.pop_back();
         std::string w;
@@ -272,11 +288,10 @@ int TDavEvadurAvuz::PasteText(int ACol, int ARow, const std::string& Text, int& 
         v = w;
       }
       const bool store = !lastField || !v.empty() || more;
-      const int rc = RemapCol(j);
       if (nav->AllowClipboardColGrow && ColCount() <= j && (!lastField || store)) SetColCount(j + 1);
       if (store && j < ColCount() && i < RowCount() && (IsEditable(RemapCol(j), i) || nav->AllowClipboardAlways)) {
         bool allow = true;
-        const bool wide = v.compare(0, 2, "|\\") == 0;
+        const bool wide = v.size() >= 2 && v[0] == '|' && v[1] == '\\';  // "|\\": wide text
         if (wide) {
           std::u16string w = DecodeWideStr(v);
           if (OnClipboardBeforePasteWideCell) OnClipboardBeforePasteWideCell(this, j, i, w, allow);
@@ -294,7 +309,6 @@ int TDavEvadurAvuz::PasteText(int ACol, int ARow, const std::string& Text, int& 
             OnClipboardAfterPasteCell(this, j, i, v);
         }
       }
-      (void)rc;
       ++count;
       if (!lastField || store) ++j;
       if (lastField) break;
