@@ -4,7 +4,9 @@
 // grows the grid or inserts rows, runs the per-cell events, registers one undo step and
 // can fill a selection smartly (repeat, numeric, date and time series, block repeat).
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -63,6 +65,43 @@ int CountTabs(std::string_view Line) {
     n += lane;
   }
   return n;
+}
+
+// The end of the field starting at F in Line: the first TAB from F on, or the line's end;
+// LineFeed tells whether a LF lies before it. Eight bytes are looked at a time where the
+// buffer holding the line (up to End) has them; bytes past the line are not taken.
+size_t FieldEnd(std::string_view Line, size_t F, const char* End, bool& LineFeed) {
+  LineFeed = false;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    // The lowest set high bit marks exactly the first byte of the word equal to the one
+    // XORed away (the bits above it may be false marks, never the one below).
+    auto firstEqual = [](uint64_t w, uint64_t b) {
+      const uint64_t x = w ^ (b * ones);
+      return (x - ones) & ~x & highs;
+    };
+    while (F < Line.size() && End - (Line.data() + F) >= 8) {
+      uint64_t w;
+      std::memcpy(&w, Line.data() + F, 8);
+      const size_t left = Line.size() - F;
+      uint64_t tabs = firstEqual(w, '\t'), feeds = firstEqual(w, '\n');
+      if (left < 8) {
+        const uint64_t inLine = (uint64_t(1) << (8 * left)) - 1;
+        tabs &= inLine;
+        feeds &= inLine;
+      }
+      if (tabs) {
+        const uint64_t first = tabs & (0 - tabs);
+        LineFeed |= (feeds & (first - 1)) != 0;
+        return F + static_cast<size_t>(std::countr_zero(first)) / 8;
+      }
+      LineFeed |= feeds != 0;
+      if (left <= 8) return Line.size();
+      F += 8;
+    }
+  }
+  for (; F < Line.size() && Line[F] != '\t'; ++F) LineFeed |= Line[F] == '\n';
+  return F;
 }
 
 // Whether PasteText may put a block's fields straight into the store, with nothing that
@@ -336,6 +375,7 @@ int TDavEvadurAvuz::PasteText(int ACol, int ARow, const std::string& Text, int& 
   size_t pos = 0;
   const bool fixedLast = FloatingFooter()->Visible() && FloatingFooter()->FooterStyle == fsFixedLastRow;
   const std::string_view text(Text);
+  const char* const textEnd = text.data() + text.size();
   std::string v;  // the field being pasted; one buffer for all of them
   for (;;) {
     const size_t cr = text.find('\r', pos);
@@ -354,9 +394,8 @@ int TDavEvadurAvuz::PasteText(int ACol, int ARow, const std::string& Text, int& 
     int fields = 0;
     for (;;) {
       // The field up to the next TAB; a line feed in it comes from a quoted field.
-      size_t tab = f;
       bool lineFeed = false;
-      for (; tab < line.size() && line[tab] != '\t'; ++tab) lineFeed |= line[tab] == '\n';
+      const size_t tab = FieldEnd(line, f, textEnd, lineFeed);
       const bool lastField = tab == line.size();
       std::string_view value = line.substr(f, tab - f);
       ++fields;

@@ -146,3 +146,36 @@ TEST_F(PasteTextStraightTest, CellsWithASayKeepThePerCellPath) {
 }
 
 }  // namespace
+
+namespace {
+// Fields of every length up to 17 bytes at every offset within eight bytes, UTF-8 letters
+// among them, and a quoted line break after them: each lands whole in its cell.
+TEST_F(PasteTextStraightTest, FieldsOfEveryLengthAndOffsetSplitAtTheirTabs) {
+  grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+  grid->SetColCount(6);
+  grid->SetRowCount(4);
+  const std::string letters = "\"Мa\nb\x0Bйc123\"4567890";
+  for (size_t offset = 0; offset < 9; ++offset)
+    for (size_t length = 0; length < 18; ++length) {
+      SCOPED_TRACE("offset " + std::to_string(offset) + ", length " + std::to_string(length));
+      std::string field;
+      for (size_t k = 0; field.size() < length; ++k) {
+        const char ch = letters[(offset + k) % letters.size()];
+        if (ch != '\n' && ch != '\x0B') field += ch;
+      }
+      field.resize(length);  // may cut a letter: bytes are bytes here
+      const std::string lead(offset, 'x');
+      int rows = 0, cols = 0;
+      grid->PasteText(1, 1, lead + "\t" + field + "\t\"q\nr\"\r\nz", rows, cols);
+      EXPECT_EQ(grid->Cells(1, 1), lead);
+      EXPECT_EQ(grid->Cells(2, 1), field);
+      EXPECT_EQ(grid->Cells(3, 1), "q\r\nr");
+      EXPECT_EQ(grid->Cells(1, 2), "z");
+      std::string plain = field;  // a field with a line break loses its quotes
+      std::erase(plain, '"');
+      grid->PasteText(1, 1, plain + "\n" + lead + "\tend", rows, cols);
+      EXPECT_EQ(grid->Cells(1, 1), plain + "\r\n" + lead);
+      EXPECT_EQ(grid->Cells(2, 1), "end");
+    }
+}
+}  // namespace
