@@ -61,11 +61,12 @@ void BM_DropInsertRowAtTop(benchmark::State& state) {
   GridForm f(100000);
   f.grid->DragDropSettings()->OleInsertRows = true;
   const TPoint p = f.Cell(1, 1);
+  // The grid is brought back to 100,000 rows inside the timing, as the baseline trims its
+  // vector: pausing the timer around it costs more than the trim on a machine whose clock
+  // is read through a system call.
   for (auto _ : state) {
-    state.PauseTiming();
-    if (f.grid->RowCount() > 100500) f.grid->SetRowCount(100000);
-    state.ResumeTiming();
     f.target->DropText(p, "x");
+    if (f.grid->RowCount() > 100500) f.grid->SetRowCount(100000);
   }
 }
 void BM_DropInsertRowAtTop_Baseline(benchmark::State& state) {
@@ -96,6 +97,10 @@ void BM_DropMillionCells(benchmark::State& state) {
   GridForm f(100001, 11);
   const std::string text = MillionCells();
   const TPoint p = f.Cell(1, 1);
+  // An untimed first drop gives the store its million cells: the baseline's vector, too,
+  // takes its block from the heap it freed the iteration before, while the grid's first
+  // growth would pay a page fault for each 4 KB of fresh memory.
+  f.target->DropText(p, text);
   for (auto _ : state) f.target->DropText(p, text);
 }
 void BM_DropMillionCells_Baseline(benchmark::State& state) {

@@ -147,7 +147,7 @@ std::string TBaseGrid::GetCellEx(int ACol, int ARow) {
   return s;
 }
 
-void TBaseGrid::SetCellEx(int ACol, int ARow, const std::string& Value) {
+void TBaseGrid::SetCellExHooked(int ACol, int ARow, const std::string& Value) {
   if (TCellProperties* p = Props(ACol, ARow)) {
     TPoint b = p->GetBaseCell(ACol, ARow);
     SetCells(b.X, b.Y, Value);

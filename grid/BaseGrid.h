@@ -175,7 +175,12 @@ public:
 
   // Cell text.
   std::string GetCellEx(int ACol, int ARow);
-  void SetCellEx(int ACol, int ARow, const std::string& Value);
+  void SetCellEx(int ACol, int ARow, const std::string& Value) {
+    // Without cell properties (so no merged areas) and without a floating footer the text
+    // goes straight to the store: the common case stays inline.
+    if (!FPropsCreated && !FFloatingFooterShown) SetCells(ACol, ARow, Value);
+    else SetCellExHooked(ACol, ARow, Value);
+  }
   std::string GetGridCell(int ACol, int ARow) const { return Cells(ACol, ARow); }
   void SetGridCell(int ACol, int ARow, const std::string& Value) { SetCells(ACol, ARow, Value); }
 
@@ -297,6 +302,8 @@ protected:
     return FPropsCreated ? dynamic_cast<TCellProperties*>(Objects(ACol, ARow)) : nullptr;
   }
   void FreeProps(int ACol, int ARow);
+  // SetCellEx with cell properties or a floating footer: the base cell takes the text.
+  [[gnu::noinline]] void SetCellExHooked(int ACol, int ARow, const std::string& Value);
 
   int FDisplTextRowLimit = INT_MAX;
   bool FShowSelection = true;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "foundation/DizUtil.h"
@@ -395,6 +396,16 @@ public:
   TObject* GetAllGraphicsObject(int ACol, int ARow);
   TStrings* HiddenRow(int ARow);
   std::u16string GetWideCells(int ACol, int ARow) { return DecodeWide(GetCellEx(ACol, ARow)); }
+  // The text shown in a cell, as TBaseGrid::GetCellEx gives it. A grid of this very class
+  // with no cell properties, no display-text events and neither links nor group counts
+  // shown shows its stored texts, read here without the display-text chain; a derived class
+  // may rewrite texts in its own GetDisplText, so it always takes the full path.
+  std::string GetCellEx(int ACol, int ARow) {
+    if (!CellPropertiesCreated() && !OnGetDisplText && !OnGetDisplWideText && !FURLShowInText &&
+        !FGrouping->ShowGroupCount && &typeid(*this) == &typeid(TDavEvadurAvuz))
+      return Cells(ACol, ARow);
+    return TBaseGrid::GetCellEx(ACol, ARow);
+  }
   void SetWideCells(int ACol, int ARow, const std::u16string& Value);
   std::string GetStrippedCell(int ACol, int ARow);
   std::string GetOriginalCells(int ACol, int ARow);

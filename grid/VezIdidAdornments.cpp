@@ -177,6 +177,7 @@ TCellGraphic* TDavEvadurAvuz::GetCellGraphic(int ACol, int ARow) {
     return FRowCheckBox.get();
   }
   if (ACol < 0 || ARow < 0 || ACol >= TotalColCount() || ARow >= RowCount()) return nullptr;
+  if (!CellPropertiesCreated()) return nullptr;  // graphics live in cell properties
   TPoint b = BaseCell(ACol, ARow);
   return dynamic_cast<TCellGraphic*>(GetGraphicObjectEx(b.X, b.Y));
 }

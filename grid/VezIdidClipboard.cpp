@@ -4,8 +4,11 @@
 // grows the grid or inserts rows, runs the per-cell events, registers one undo step and
 // can fill a selection smartly (repeat, numeric, date and time series, block repeat).
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "grid/VezIdid.h"
 #include "grid/VezIdidTextOut.h"
@@ -50,6 +53,107 @@ bool ClipboardBytes(UINT Format, std::string& Out) {
   Out.assign(p, n);
   GlobalUnlock(h);
   return true;
+}
+
+// The TABs in a line, counted in byte-wide lanes of at most 255 bytes each, a loop the
+// compiler turns into vector compares.
+int CountTabs(std::string_view Line) {
+  int n = 0;
+  for (size_t k = 0; k < Line.size();) {
+    const size_t end = std::min(Line.size(), k + 255);
+    unsigned char lane = 0;
+    for (; k < end; ++k) lane += static_cast<unsigned char>(Line[k] == '\t');
+    n += lane;
+  }
+  return n;
+}
+
+// The end of the field starting at F in Line: the first TAB from F on, or the line's end;
+// LineFeed tells whether a LF lies before it. Eight bytes are looked at a time where the
+// buffer holding the line (up to End) has them; bytes past the line are not taken.
+size_t FieldEnd(std::string_view Line, size_t F, const char* End, bool& LineFeed) {
+  LineFeed = false;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    // The lowest set high bit marks exactly the first byte of the word equal to the one
+    // XORed away (the bits above it may be false marks, never the one below).
+    auto firstEqual = [](uint64_t w, uint64_t b) {
+      const uint64_t x = w ^ (b * ones);
+      return (x - ones) & ~x & highs;
+    };
+    while (F < Line.size() && End - (Line.data() + F) >= 8) {
+      uint64_t w;
+      std::memcpy(&w, Line.data() + F, 8);
+      const size_t left = Line.size() - F;
+      uint64_t tabs = firstEqual(w, '\t'), feeds = firstEqual(w, '\n');
+      if (left < 8) {
+        const uint64_t inLine = (uint64_t(1) << (8 * left)) - 1;
+        tabs &= inLine;
+        feeds &= inLine;
+      }
+      if (tabs) {
+        const uint64_t first = tabs & (0 - tabs);
+        LineFeed |= (feeds & (first - 1)) != 0;
+        return F + static_cast<size_t>(std::countr_zero(first)) / 8;
+      }
+      LineFeed |= feeds != 0;
+      if (left <= 8) return Line.size();
+      F += 8;
+    }
+  }
+  for (; F < Line.size() && Line[F] != '\t'; ++F) LineFeed |= Line[F] == '\n';
+  return F;
+}
+
+// Whether PasteText may put a block's fields straight into the store, with nothing that
+// could tell it from the per-cell path: no event on the way (editable and fixed cell
+// questions, the paste events), no undo to record, no cell properties (so neither merged
+// cells nor check boxes), no row check boxes in the block, no hidden columns, no floating
+// footer, no editor shown, paste replacing rather than inserting rows, and every cell of
+// the block editable alike. Only for a grid of this very class: a derived one may answer
+// the per-cell questions its own way.
+bool PastesStraight(TDavEvadurAvuz& G, int ACol, int ARow) {
+  TNavigation* nav = G.Navigation();
+  if (&typeid(G) != &typeid(TDavEvadurAvuz)) return false;
+  if (G.OnCanEditCell || G.OnIsFixedCell || G.OnClipboardBeforePasteCell || G.OnClipboardBeforePasteWideCell ||
+      G.OnClipboardAfterPasteCell || G.OnClipboardAfterPasteWideCell)
+    return false;
+  if (G.UndoRedo() || G.CellPropertiesCreated() || G.NumHiddenColumns() != 0 || G.FloatingFooter()->Visible() ||
+      G.EditorMode() || nav->ClipboardPasteAction == paInsert)
+    return false;
+  if (ACol == 0 && G.MouseActions()->HotmailRowSelect()) return false;
+  // Editing is on here unless the clipboard may always paste (PasteText checked it): then
+  // a cell is editable when it is not fixed, and no cell of the block is.
+  return nav->AllowClipboardAlways ||
+         (!G.FixedRowAlways && !G.FixedColAlways && ACol >= G.GetFixedColsEx() && ARow >= G.GetFixedRowsEx());
+}
+
+// The lines PasteText reads from Pos on, and the most columns one of them fills: every
+// field but the last, and the last when it has text or another line follows.
+struct TBlockShape {
+  int Lines = 0;
+  int Widest = 0;
+};
+TBlockShape BlockShape(std::string_view Text, size_t Pos) {
+  TBlockShape shape;
+  for (;;) {
+    const size_t cr = Text.find('\r', Pos);
+    const std::string_view line = Text.substr(Pos, cr == std::string_view::npos ? std::string_view::npos : cr - Pos);
+    size_t next = std::string_view::npos;
+    if (cr != std::string_view::npos) {
+      next = cr + 1;
+      if (next < Text.size() && Text[next] == '\n') ++next;
+    }
+    const bool more = next != std::string_view::npos && next < Text.size();
+    const size_t lastTab = line.rfind('\t');
+    const bool lastFilled = lastTab == std::string_view::npos ? !line.empty() : lastTab + 1 < line.size();
+    const int fields = CountTabs(line) + (lastFilled || more ? 1 : 0);
+    ++shape.Lines;
+    shape.Widest = std::max(shape.Widest, fields);
+    if (!more) break;
+    Pos = next;
+  }
+  return shape;
 }
 }  // namespace
 
@@ -227,17 +331,18 @@ void TDavEvadurAvuz::PasteNotify(TPoint Source, const TRect& Target, TClipOperat
 }
 
 void TDavEvadurAvuz::PasteSize(const std::string& Text, TPoint& Size) {
+  const std::string_view text(Text);
   int rows = 0, widest = 0;
   size_t pos = 0;
   for (;;) {
-    const size_t cr = Text.find('\r', pos);
-    const std::string line = Text.substr(pos, cr == std::string::npos ? std::string::npos : cr - pos);
+    const size_t cr = text.find('\r', pos);
+    const std::string_view line = text.substr(pos, cr == std::string_view::npos ? std::string_view::npos : cr - pos);
     if (line.empty()) --rows;
-    widest = std::max(widest, 1 + static_cast<int>(std::count(line.begin(), line.end(), '\t')));
-    if (cr == std::string::npos) break;
+    widest = std::max(widest, 1 + CountTabs(line));
+    if (cr == std::string_view::npos) break;
     ++rows;
     pos = cr + 1;
-    if (pos < Text.size() && Text[pos] == '\n') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
   }
   Size = TPoint{widest, rows};
 }
@@ -248,20 +353,52 @@ int TDavEvadurAvuz::PasteText(int ACol, int ARow, const std::string& Text, int& 
   TNavigation* nav = Navigation();
   if (ACol < 0 || ARow < 0) return 0;
   if (!Options().Contains(goEditing) && !nav->AllowClipboardAlways && !MouseActions()->RangeSelectAndEdit) return 0;
+  // One repaint for the whole block: while a row's strings are in an update the store
+  // repaints no single cell (each would look up its place on the screen), and the end of
+  // the update repaints the grid and reloads the editor's cell. Not while the in-place
+  // editor is shown, so that what is typed there stays.
+  struct TRepaintOnce {
+    TStrings* Lock;
+    ~TRepaintOnce() {
+      if (Lock) Lock->EndUpdate();
+    }
+  } repaint{EditorMode() ? nullptr : TStringGrid::Rows(ARow)};
+  if (repaint.Lock) repaint.Lock->BeginUpdate();
   TVezIdidUndoRedo* undo = UndoRedo();
   if (undo) undo->StartSequence();
+  // Straight into the store: the grid takes the size the per-cell path would reach, at the
+  // first row or column that path would add (unless that size is beyond the grid's limits:
+  // then it grows as the per-cell path does, up to the same error).
+  const bool straight = PastesStraight(*this, ACol, ARow);
+  bool shaped = false;
+  // The rows grow from the row about to be added, or on from a row inside the grid; a
+  // block starting below the grid adds none.
+  auto growOnce = [&](size_t LineStart, int LineRow, bool RowAdded) {
+    if (shaped) return;
+    shaped = true;
+    const TBlockShape shape = BlockShape(Text, LineStart);
+    const bool addRows = nav->AllowClipboardRowGrow && (RowAdded || LineRow < RowCount());
+    const long long cols = nav->AllowClipboardColGrow ? std::max<long long>(ColCount(), 0LL + ACol + shape.Widest) : ColCount();
+    const long long rows = addRows ? std::max<long long>(RowCount(), 0LL + LineRow + shape.Lines) : RowCount();
+    if (cols > MaxGridCount || rows > MaxGridCount || cols * rows > MaxGridCells) return;
+    SetColCount(static_cast<int>(cols));
+    SetRowCount(static_cast<int>(rows));
+  };
   int i = ARow, count = 0, lastCol = ACol, lastRow = ARow;
   size_t pos = 0;
   const bool fixedLast = FloatingFooter()->Visible() && FloatingFooter()->FooterStyle == fsFixedLastRow;
+  const std::string_view text(Text);
+  const char* const textEnd = text.data() + text.size();
+  std::string v;  // the field being pasted; one buffer for all of them
   for (;;) {
-    const size_t cr = Text.find('\r', pos);
-    std::string line = Text.substr(pos, cr == std::string::npos ? std::string::npos : cr - pos);
+    const size_t cr = text.find('\r', pos);
+    const std::string_view line = text.substr(pos, cr == std::string_view::npos ? std::string_view::npos : cr - pos);
     size_t next = std::string::npos;
     if (cr != std::string::npos) {
       next = cr + 1;
-      if (next < Text.size() && Text[next] == '\n') ++next;
+      if (next < text.size() && text[next] == '\n') ++next;
     }
-    const bool more = next != std::string::npos && next < Text.size();
+    const bool more = next != std::string::npos && next < text.size();
     ++Rows;
     ImportNotification(WholeGridPaste ? isImportNewRow : isImportSelRow, i);
     if (nav->ClipboardPasteAction == paInsert && !line.empty()) InsertRows(i, 1, true);
@@ -269,27 +406,46 @@ int TDavEvadurAvuz::PasteText(int ACol, int ARow, const std::string& Text, int& 
     size_t f = 0;
     int fields = 0;
     for (;;) {
-      const size_t tab = line.find('\t', f);
-      const bool lastField = tab == std::string::npos;
-      std::string v = line.substr(f, lastField ? std::string::npos : tab - f);
+      // The field up to the next TAB; a line feed in it comes from a quoted field.
+      bool lineFeed = false;
+      const size_t tab = FieldEnd(line, f, textEnd, lineFeed);
+      const bool lastField = tab == line.size();
+      std::string_view value = line.substr(f, tab - f);
       ++fields;
-      if (v.find('\n') != std::string::npos) {
-        if (!v.empty() && v.front() == '"') v.erase(0, 1);
-        if (!v.empty() && v.back() == '"' && v.find('"') == v.size() - 1) v.pop_back();
-        std::string w;
-        for (char ch : v) {
-          if (ch == '\x0B') w += "\r\n";
-          else if (ch == '\n') w += "\r\n";
-          else w += ch;
+      // The straight path reads a plain field where it lies; anything else is copied.
+      if (!straight || lineFeed || (value.size() >= 2 && value[0] == '|' && value[1] == '\\')) {
+        v.assign(value);
+        if (lineFeed) {
+          if (!v.empty() && v.front() == '"') v.erase(0, 1);
+          if (!v.empty() && v.back() == '"' && v.find('"') == v.size() - 1) v.pop_back();
+          std::string w;
+          for (char ch : v) {
+            if (ch == '\x0B') w += "\r\n";
+            else if (ch == '\n') w += "\r\n";
+            else w += ch;
+          }
+          v = w;
         }
-        v = w;
+        value = v;
       }
-      const bool store = !lastField || !v.empty() || more;
-      const int rc = RemapCol(j);
-      if (nav->AllowClipboardColGrow && ColCount() <= j && (!lastField || store)) SetColCount(j + 1);
-      if (store && j < ColCount() && i < RowCount() && (IsEditable(RemapCol(j), i) || nav->AllowClipboardAlways)) {
+      const bool store = !lastField || !value.empty() || more;
+      if (nav->AllowClipboardColGrow && ColCount() <= j && (!lastField || store)) {
+        if (straight) growOnce(pos, i, false);
+        if (ColCount() <= j) SetColCount(j + 1);
+      }
+      if (straight) {
+        if (store && j < ColCount() && i < RowCount()) {
+          if (value.size() >= 2 && value[0] == '|' && value[1] == '\\') {
+            v = EncodeWideStr(DecodeWideStr(v));
+            value = v;
+          }
+          SetCellText(j, i, value);
+          lastCol = std::max(lastCol, j);
+          lastRow = std::max(lastRow, i);
+        }
+      } else if (store && j < ColCount() && i < RowCount() && (IsEditable(RemapCol(j), i) || nav->AllowClipboardAlways)) {
         bool allow = true;
-        const bool wide = v.compare(0, 2, "|\\") == 0;
+        const bool wide = v.size() >= 2 && v[0] == '|' && v[1] == '\\';  // "|\\": wide text
         if (wide) {
           std::u16string w = DecodeWideStr(v);
           if (OnClipboardBeforePasteWideCell) OnClipboardBeforePasteWideCell(this, j, i, w, allow);
@@ -307,7 +463,6 @@ int TDavEvadurAvuz::PasteText(int ACol, int ARow, const std::string& Text, int& 
             OnClipboardAfterPasteCell(this, j, i, v);
         }
       }
-      (void)rc;
       ++count;
       if (!lastField || store) ++j;
       if (lastField) break;
@@ -318,7 +473,10 @@ int TDavEvadurAvuz::PasteText(int ACol, int ARow, const std::string& Text, int& 
     if (more) {
       ++i;
       const int limit = fixedLast ? RowCount() - 1 : RowCount();
-      if (i == limit && nav->AllowClipboardRowGrow) SetRowCount(RowCount() + 1);
+      if (i == limit && nav->AllowClipboardRowGrow) {
+        if (straight) growOnce(next, i, true);
+        if (!straight || i == RowCount()) SetRowCount(RowCount() + 1);
+      }
     }
     pos = next;
     if (!more) {

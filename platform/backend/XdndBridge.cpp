@@ -345,7 +345,11 @@ unsigned Drop(int x, int y, unsigned okEffects,
   try {
     if (t->Drop(d, 0, POINT{x, y}, &e) != S_OK) e = 0;
   } catch (...) {
-    e = 0;  // what the target could not take (its error) does nothing here
+    // The target could not take what came (an unreadable file, say): the other program
+    // hears that nothing was dropped, and the target's error is raised again from the
+    // message loop once the exchange is over, so the application reports it.
+    e = 0;
+    PostDropError(std::current_exception());
   }
   d->Fetch = nullptr;
   if (!d->Delivered) e = 0;  // malformed, too big or refused: nothing was dropped

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -518,6 +519,17 @@ public:
       return;
     }
     SetCellsSlow(ACol, ARow, Value);
+  }
+  // SetCells for a text that is a view of other bytes: no string is built for the common case.
+  void SetCellText(int ACol, int ARow, std::string_view Value) {
+    if (size_t(ARow) < FRowSlot.size() && size_t(ACol) < size_t(FStride) && !Value.empty() && FFar.empty()) {
+      std::string& slot = RowCells(ARow)[ACol];
+      FDenseTexts += size_t(slot.empty());
+      slot.assign(Value.data(), Value.size());
+      if (FUpdating <= 0 && (HandleAllocated() || (ACol == FCurrent.X && ARow == FCurrent.Y))) CellChanged(ACol, ARow);
+      return;
+    }
+    SetCellsSlow(ACol, ARow, std::string(Value));
   }
   TObject* Objects(int ACol, int ARow) const;
   void SetObjects(int ACol, int ARow, TObject* Value);

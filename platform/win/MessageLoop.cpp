@@ -419,6 +419,7 @@ bool TTimerSet::HasProc(HWND wnd, TIMERPROC proc) const {
 void ResetQueue() {
   auto& s = S();
   s.Posted.clear();
+  s.PostedErrors.clear();
   s.CookedInput.clear();
   s.RawInput.clear();
   s.QuitPosted = false;
@@ -469,6 +470,9 @@ BOOL PostMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 BOOL PostThreadMessage(DWORD, UINT msg, WPARAM wp, LPARAM lp) { return PostMessage(nullptr, msg, wp, lp); }
+
+// Registered anew after the queue was reset, so not kept.
+UINT winsys::PostedErrorMessage() { return RegisterWindowMessage("LormPostedError"); }
 DWORD GetCurrentThreadId() { return 1; }
 DWORD GetWindowThreadProcessId(HWND h, DWORD* processId) {
   if (!Valid(h)) return 0;
@@ -533,6 +537,13 @@ LRESULT DispatchMessage(const MSG* msg) {
     TDispatchScope scope;
     proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
     return 0;
+  }
+  if (!msg->hwnd && !s.PostedErrors.empty() && msg->message == PostedErrorMessage()) {
+    auto it = s.PostedErrors.find(msg->wParam);
+    if (it == s.PostedErrors.end()) return 0;
+    std::exception_ptr error = std::move(it->second);
+    s.PostedErrors.erase(it);
+    std::rethrow_exception(error);
   }
   if (!msg->hwnd || !Valid(msg->hwnd)) return 0;
   HWND h = msg->hwnd;

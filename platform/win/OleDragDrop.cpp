@@ -87,6 +87,14 @@ HCURSOR LastDragDropCursor() { return DD().LastCursor; }
 bool DragDropActive() { return DD().Active; }
 void SetDragDropBridge(IDragDropBridge* bridge) { DD().Bridge = bridge; }
 
+void PostDropError(std::exception_ptr error) {
+  if (!error) return;
+  auto& s = winsys::S();
+  const WPARAM key = ++s.NextPostedError;
+  s.PostedErrors[key] = std::move(error);
+  PostMessage(nullptr, winsys::PostedErrorMessage(), key, 0);
+}
+
 namespace {
 
 // One drag: the target under the pointer (ours, through a reference, or the bridge's).

@@ -8,6 +8,7 @@
 // cursor to show, and talks to the registered target under the pointer, found from the
 // window under the pointer up through its parents. A display back end may take the drag
 // over to other programs while the pointer is outside our windows (SetDragDropBridge).
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -142,3 +143,8 @@ struct IDragDropBridge {
   virtual bool Pointer(POINT* screenPt, DWORD* buttons) { return false; }
 };
 void SetDragDropBridge(IDragDropBridge* bridge);
+// A drop from another program failed in our target (its error, an unreadable file say):
+// the error is raised again from the message loop, once the exchange with the other
+// program is over, by a thread message whose dispatch rethrows it; so it reaches whoever
+// handles the errors of dispatched messages (the application reports it).
+void PostDropError(std::exception_ptr error);

@@ -2,6 +2,7 @@
 // Internal state of the window system, shared by its source files only.
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <unordered_map>
 #include <unordered_set>
 #include <cstdint>
@@ -440,6 +441,8 @@ struct TState {
   // invalid, as on Windows, instead of naming a stranger.
   std::deque<HWND> Retired;
   std::deque<MSG> Posted;        // posted and input messages in arrival order
+  std::map<WPARAM, std::exception_ptr> PostedErrors;  // PostError's, by their message's wParam
+  WPARAM NextPostedError = 0;
   bool QuitPosted = false;
   int QuitCode = 0;
   TTimerSet Timers;
@@ -478,6 +481,9 @@ struct TState {
   ~TState();  // the program ends: frees the windows still there
 };
 TState& S();
+// The thread message that raises a posted error (PostDropError) when dispatched: its
+// wParam keys the error in TState::PostedErrors.
+UINT PostedErrorMessage();
 
 bool Valid(HWND h);  // a live window (not destroyed)
 HWND TopLevelOf(HWND h);

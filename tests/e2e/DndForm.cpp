@@ -2,7 +2,7 @@
 // end. After "ready DX DY" (the middle of cell (1, 1) relative to the form's top-left
 // corner) it writes the cells as "cell C R TEXT" lines (tabs and line breaks escaped as
 // \t, \r, \n) when FILE --report appears (and removes it), then "reported"; it closes when
-// --quit appears.
+// --quit appears. An error that reaches the application is logged as "error reported TEXT".
 //
 // With --source the grid holds four cells, (1, 1) to (2, 2), selected, to drag out; with
 // --rtf the drag offers rich text too.
@@ -73,6 +73,11 @@ int main(int argc, char** argv) {
       grid->OnOleDragStart = [&](TObject*, int, int) { log << "drag start\n" << std::flush; };
       grid->OnOleDragStop = [&](TObject*, int e) { log << "drag stop " << e << "\n" << std::flush; };
     }
+    // An error the grid raises while taking a drop (a file it cannot load) reaches the
+    // application as the error of a handler: logged here instead of a message box.
+    Application->OnException = [&](TObject*, const Exception& E) {
+      log << "error reported " << E.Message() << "\n" << std::flush;
+    };
     int idle = 0;
     Application->OnIdle = [&](TObject*, bool& Done) {
       Done = false;

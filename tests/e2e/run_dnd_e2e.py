@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Drag and drop with another program under Xvfb, bare and under openbox. Our small XDND
 source (over libX11) drops UTF-8 text, a CSV file written by Python's csv module and a
-malformed uri-list; an Escape mid-drag leaves; an endless INCR offer is cut off. Cells
+malformed uri-list, and a CSV file that is not there (the grid's error reaches the
+application); an Escape mid-drag leaves; an endless INCR offer is cut off. Cells
 dragged out of the grid arrive at our small XDND target as text/plain;charset=utf-8 with
 TAB and CR LF (and text/rtf when the grid is RTF-aware); Escape mid-drag gives it a leave.
 
@@ -109,8 +110,23 @@ def scenario(args, env, tag):
                 if got[(c, r)] != v:
                     fail("%s: cell %d %d is %r, csv.reader reads %r" % (tag, c, r, got[(c, r)], v))
 
-        # A malformed uri-list and an endless INCR offer are refused; nothing changes.
+        # A file the grid cannot load: the peer hears that nothing was dropped, and the grid's
+        # error reaches the application once the exchange is over.
         before = form.cells()
+        gone = os.path.join(args.out, "нет-такого.csv")
+        if os.path.exists(gone):
+            os.remove(gone)
+        uri = "file://" + "".join(c if c.isascii() and (c.isalnum() or c in "/._-") else
+                                  "".join("%%%02X" % b for b in c.encode()) for c in gone)
+        out = peer(args, env, form.cell, "--type", "text/uri-list", "--data", uri + "\r\n")
+        if "finished 0 None" not in out:
+            fail("%s: the drop of a missing file answered %s" % (tag, out))
+        if not wait_for_line(form.log, lambda l: l.startswith("error reported"), 10, form.proc):
+            fail("%s: the failed file drop reported no error" % tag)
+        if form.cells() != before:
+            fail("%s: a failed file drop changed the cells" % tag)
+
+        # A malformed uri-list and an endless INCR offer are refused; nothing changes.
         out = peer(args, env, form.cell, "--type", "text/uri-list", "--data", "file:///x%zz\r\n")
         if "finished 0 None" not in out:
             fail("%s: the malformed list answered %s" % (tag, out))

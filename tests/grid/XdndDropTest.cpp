@@ -1,6 +1,7 @@
 // Drops from other programs through the back end's bridge (the part of the XDND target that
 // does not need a display): the offered types reach the grid as text, files and links;
 // malformed or refused data does nothing.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "GridTestSupport.h"
 #include "grid/VezIdidDragDrop.h"
+#include "platform/rtl/MessageService.h"
 
 namespace xdndbridge {
 bool ParseUriList(const std::string& list, std::vector<std::string>& names);
@@ -92,6 +94,55 @@ TEST_F(XdndDropTest, ACsvFileLoadsItsCells) {
   EXPECT_EQ(grid->Cells(1, 0), "a,b");
   EXPECT_EQ(grid->Cells(0, 1), "Метан \"x\"");
   std::remove(name.c_str());
+}
+
+// A file the grid cannot load reaches the user as the grid's own error, once the exchange
+// with the other program is over (that program hears that nothing was dropped).
+TEST_F(XdndDropTest, AFileTheGridCannotLoadReportsTheGridsError) {
+  std::vector<std::string> boxes;
+  struct Restore {
+    TMessageBoxHandler Previous;
+    ~Restore() { SetMessageBoxHandler(std::move(Previous)); }
+  } restore{SetMessageBoxHandler([&](const std::string& text, const std::string&, int) {
+    boxes.push_back(text);
+    return IDOK;
+  })};
+  struct Case { std::string name; const char* bytes; } cases[] = {
+      {"нет-такого.csv", nullptr},              // gone before the drop
+      {"пустой.csv", ""},                       // "File is empty"
+      {"книга.xls", "not a workbook at all"},  // not a workbook
+  };
+  for (const Case& c : cases) {
+    const std::string name = ::testing::TempDir() + c.name;
+    std::remove(name.c_str());
+    if (c.bytes) std::ofstream(name) << c.bytes;
+    // What the grid raises when asked to load the file itself.
+    std::string expected;
+    try {
+      if (c.name.ends_with(".csv")) grid->LoadFromCSV(name, -1);
+      else grid->LoadFromXLS(name);
+    } catch (const std::exception& e) {
+      expected = e.what();
+    }
+    ASSERT_FALSE(expected.empty()) << c.name;
+    grid->SetCellEx(1, 1, "kept");
+    boxes.clear();
+    std::string uri = "file://";
+    for (unsigned char ch : name) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", ch);
+      uri += (std::isalnum(ch) || ch == '/' || ch == '.' || ch == '_') ? std::string(1, char(ch)) : std::string(buf);
+    }
+    EXPECT_EQ(DropOn(1, 1, {"text/uri-list"}, {{"text/uri-list", uri + "\r\n"}}), 0u) << c.name;
+    EXPECT_TRUE(boxes.empty()) << "reported while the other program still waits: " << c.name;
+    Application->ProcessMessages();
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    EXPECT_EQ(boxes[0].rfind(expected, 0), 0u) << boxes[0] << " / " << expected;
+    EXPECT_EQ(grid->Cells(1, 1), "kept") << c.name;
+    Application->ProcessMessages();
+    EXPECT_EQ(boxes.size(), 1u) << "reported once: " << c.name;
+    std::remove(name.c_str());
+  }
 }
 
 TEST_F(XdndDropTest, ALinkGoesInAsLinkAndText) {
