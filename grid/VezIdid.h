@@ -396,14 +396,18 @@ public:
   TObject* GetAllGraphicsObject(int ACol, int ARow);
   TStrings* HiddenRow(int ARow);
   std::u16string GetWideCells(int ACol, int ARow) { return DecodeWide(GetCellEx(ACol, ARow)); }
-  // The text shown in a cell, as TBaseGrid::GetCellEx gives it. A grid of this very class
-  // with no cell properties, no display-text events and neither links nor group counts
-  // shown shows its stored texts, read here without the display-text chain; a derived class
-  // may rewrite texts in its own GetDisplText, so it always takes the full path.
+  // Whether the cells show exactly their stored texts: a grid of this very class with no
+  // cell properties (merged cells among them), no display-text events and neither links nor
+  // group counts shown. Reads of many cells (find, sort keys, the display text) may then take
+  // the stored texts in place; a derived class may rewrite texts in its own GetDisplText, so
+  // it always takes the full path.
+  bool ShowsStoredTexts() const {
+    return !CellPropertiesCreated() && !OnGetDisplText && !OnGetDisplWideText && !FURLShowInText &&
+           !FGrouping->ShowGroupCount && typeid(*this) == typeid(TDavEvadurAvuz);
+  }
+  // The text shown in a cell, as TBaseGrid::GetCellEx gives it.
   std::string GetCellEx(int ACol, int ARow) {
-    if (!CellPropertiesCreated() && !OnGetDisplText && !OnGetDisplWideText && !FURLShowInText &&
-        !FGrouping->ShowGroupCount && &typeid(*this) == &typeid(TDavEvadurAvuz))
-      return Cells(ACol, ARow);
+    if (ShowsStoredTexts()) return Cells(ACol, ARow);
     return TBaseGrid::GetCellEx(ACol, ARow);
   }
   void SetWideCells(int ACol, int ARow, const std::u16string& Value);

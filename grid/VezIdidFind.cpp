@@ -5,7 +5,6 @@
 #include "foundation/Deahtml.h"
 #include "foundation/DizUtil.h"
 #include "grid/VezIdid.h"
-#include "grid/VezIdidStoredText.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -121,7 +120,7 @@ TPoint TDavEvadurAvuz::FindInternal(TPoint StartCell, const std::string& S, cons
   // stripping, no expression, and cells that show their stored texts. Everything else
   // goes through MatchCell.
   const bool inPlace = !Wide && !P.Contains(fnMatchRegular) && !P.Contains(fnIgnoreHTMLTags) &&
-                       (!P.Contains(fnIncludeHiddenRows) || NumHiddenRows() == 0) && ShowsStoredTexts(*this);
+                       (!P.Contains(fnIncludeHiddenRows) || NumHiddenRows() == 0) && ShowsStoredTexts();
   // The real column of each display column of the rectangle, mapped once.
   std::vector<int> realCols;
   if (inPlace) {

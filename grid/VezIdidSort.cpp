@@ -18,7 +18,6 @@
 #include "foundation/Deahtml.h"
 #include "foundation/DizUtil.h"
 #include "grid/VezIdid.h"
-#include "grid/VezIdidStoredText.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
@@ -595,7 +594,7 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
     // No cell has properties here: every cell is its own base cell and has no graphic.
     // The texts stay in place while the order is decided unless a comparison handler,
     // which may change cells, runs for a later column.
-    const bool inPlace = (s->SortOnVirtualCells ? ShowsStoredTexts(*this) : !CellPropertiesCreated()) &&
+    const bool inPlace = (s->SortOnVirtualCells ? ShowsStoredTexts() : !CellPropertiesCreated()) &&
                          !OnCustomCompare && !OnRawCompare;
     k.Texts.resize(N);
     if (!inPlace) k.Owned.resize(N);
