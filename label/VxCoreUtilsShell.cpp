@@ -266,16 +266,9 @@ std::string Identifier(const std::string& S) {
 }
 
 std::string XmlText(const std::string& S) {
-  std::string r;
-  for (char c : S) {
-    switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      case '"': r += "&quot;"; break;
-      default: r += c;
-    }
-  }
+  gchar* e = g_markup_escape_text(S.c_str(), static_cast<gssize>(S.size()));
+  std::string r(e);
+  g_free(e);
   return r;
 }
 
