@@ -370,7 +370,10 @@ void DrawMenuItemBackground(TMenuItem* Item, TCanvas* Canvas, TRect R, TOwnerDra
                        : TRect{itemRect.Left, menuRect.Top, itemRect.Left + icon->Size(), menuRect.Bottom};
     // The separator line runs along the column's inner edge.
     const int lineX = rtl ? column.Left : column.Right - 1;
-    DrawGradientClipped(nullptr, Canvas, column, itemRect, icon->Color(), icon->ColorTo(), icon->GradientDirection());
+    // A sideways gradient runs mirrored as well: from the outer edge to the text.
+    const bool swap = rtl && icon->GradientDirection() == gdHorizontal;
+    DrawGradientClipped(nullptr, Canvas, column, itemRect, swap ? icon->ColorTo() : icon->Color(),
+                        swap ? icon->Color() : icon->ColorTo(), icon->GradientDirection());
     if (icon->SeparatorColor() != clNone) {
       if (!SeparatorLeftToLastEntry(Item, window)) {
         PenLine(Canvas, icon->SeparatorColor(), lineX, menuRect.Top, lineX, menuRect.Bottom);
