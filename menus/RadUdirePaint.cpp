@@ -71,14 +71,24 @@ void CanvasText(TCanvas* Canvas, const std::string& Text, TRect& R, UINT Flags) 
 }
 
 // A glyph bitmap drawn with its dark pixels in Color; its light pixels stay transparent.
-void DrawGlyph(TCanvas* Canvas, int X, int Y, TBitmap* Glyph, TColor Color) {
+// Mirrored, the glyph is flipped left for right (a sub-menu arrow pointing left).
+void DrawGlyph(TCanvas* Canvas, int X, int Y, TBitmap* Glyph, TColor Color, bool Mirrored = false) {
   if (!Glyph || Glyph->GetEmpty()) return;
   TCanvas* src = Glyph->Canvas();
+  const int w = Glyph->GetWidth();
   for (int y = 0; y < Glyph->GetHeight(); ++y)
-    for (int x = 0; x < Glyph->GetWidth(); ++x) {
+    for (int x = 0; x < w; ++x) {
       COLORREF c = ColorToRGB(src->GetPixel(x, y));
-      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 384) Canvas->SetPixel(X + x, Y + y, ColorToRGB(Color));
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 384)
+        Canvas->SetPixel(X + (Mirrored ? w - 1 - x : x), Y + y, ColorToRGB(Color));
     }
+}
+
+// A right-to-left menu on a Middle-East system lays its items out mirrored: the icon
+// column at the right, the caption right-aligned, the shortcut and the sub-menu arrow at the left.
+bool RightToLeftItem(TMenuItem* Item) {
+  TMenu* m = Item->GetParentMenu();
+  return m && m->IsRightToLeft();
 }
 
 bool IsBarItem(TMenuItem* Item) { return IsInTopMainMenu(Item); }
@@ -355,22 +365,31 @@ void DrawMenuItemBackground(TMenuItem* Item, TCanvas* Canvas, TRect R, TOwnerDra
       DrawBarSplitter(menu, Canvas, bar);
     }
     TIconBar* icon = s->IconBar();
-    TRect column{itemRect.Left, menuRect.Top, itemRect.Left + icon->Size(), menuRect.Bottom};
-    DrawGradientClipped(nullptr, Canvas, column, itemRect, icon->Color(), icon->ColorTo(), icon->GradientDirection());
+    const bool rtl = RightToLeftItem(Item);
+    TRect column = rtl ? TRect{itemRect.Right - icon->Size(), menuRect.Top, itemRect.Right, menuRect.Bottom}
+                       : TRect{itemRect.Left, menuRect.Top, itemRect.Left + icon->Size(), menuRect.Bottom};
+    // The separator line runs along the column's inner edge.
+    const int lineX = rtl ? column.Left : column.Right - 1;
+    // A sideways gradient runs mirrored as well: from the outer edge to the text.
+    const bool swap = rtl && icon->GradientDirection() == gdHorizontal;
+    DrawGradientClipped(nullptr, Canvas, column, itemRect, swap ? icon->ColorTo() : icon->Color(),
+                        swap ? icon->Color() : icon->ColorTo(), icon->GradientDirection());
     if (icon->SeparatorColor() != clNone) {
       if (!SeparatorLeftToLastEntry(Item, window)) {
-        PenLine(Canvas, icon->SeparatorColor(), column.Right - 1, menuRect.Top, column.Right - 1, menuRect.Bottom);
+        PenLine(Canvas, icon->SeparatorColor(), lineX, menuRect.Top, lineX, menuRect.Bottom);
       } else {
         // The pen and position the line would have left.
         Canvas->Pen()->SetStyle(psSolid);
         Canvas->Pen()->SetWidth(1);
         Canvas->Pen()->SetColor(icon->SeparatorColor());
-        Canvas->MoveTo(column.Right - 1, menuRect.Bottom);
+        Canvas->MoveTo(lineX, menuRect.Bottom);
       }
     }
     TBackground* back = s->Background();
-    TRect area{column.Right, itemRect.Top, itemRect.Right, itemRect.Bottom};
-    TRect full{column.Right, menuRect.Top, itemRect.Right, menuRect.Bottom};
+    TRect area = rtl ? TRect{itemRect.Left, itemRect.Top, column.Left, itemRect.Bottom}
+                     : TRect{column.Right, itemRect.Top, itemRect.Right, itemRect.Bottom};
+    TRect full = rtl ? TRect{itemRect.Left, menuRect.Top, column.Left, menuRect.Bottom}
+                     : TRect{column.Right, menuRect.Top, itemRect.Right, menuRect.Bottom};
     if (back->MarginX() > 0 || back->MarginY() > 0) {
       FillSolid(Canvas, area, back->Color());
       area = TRect{area.Left + back->MarginX(), area.Top + back->MarginY(), area.Right - back->MarginX(),
@@ -396,12 +415,13 @@ void DrawMenuItemEx(IZedIvad* Menu, TMenuItem* Item, TCanvas* Canvas, TOwnerDraw
   else DrawMenuItem(Menu, Item, Canvas, State, R);
 }
 
-void DrawLineItem(IZedIvad* Menu, TMenuItem*, TCanvas* Canvas, TOwnerDrawState, TRect R) {
+void DrawLineItem(IZedIvad* Menu, TMenuItem* Item, TCanvas* Canvas, TOwnerDrawState, TRect R) {
   TCustomRadUdirEtyler* s = StylerOf(Menu);
   if (!s) return;
   TSeparator* sep = s->Separator();
   TRect l = R;
-  l.Left += s->IconBar()->Size();
+  if (Item && RightToLeftItem(Item)) l.Right -= s->IconBar()->Size();
+  else l.Left += s->IconBar()->Size();
   int mid = l.Top + (l.Bottom - l.Top) / 2;
   TRect line{l.Left, mid - sep->Width() / 2, l.Right, mid + (sep->Width() + 1) / 2};
   DrawGradientEx(nullptr, Canvas, line, sep->Color(), sep->ColorTo(), gdHorizontal, sep->GradientType(),
@@ -491,7 +511,14 @@ void DrawMenuItem(IZedIvad* Menu, TMenuItem* Item, TCanvas* Canvas, TOwnerDrawSt
   else if (auto* popup = dynamic_cast<TPopupMenu*>(menu))
     align = popup->Alignment() == paRight ? DT_RIGHT : popup->Alignment() == paCenter ? DT_CENTER : DT_LEFT;
 
-  TRect square{R.Left, R.Top + 1, R.Left + s->IconBar()->Size(), R.Bottom - 1};
+  const bool rtl = RightToLeftItem(Item);
+  TRect square = rtl ? TRect{R.Right - s->IconBar()->Size(), R.Top + 1, R.Right, R.Bottom - 1}
+                     : TRect{R.Left, R.Top + 1, R.Left + s->IconBar()->Size(), R.Bottom - 1};
+  // A bar item's glyph sits 6 pixels in from the item's leading edge.
+  auto barGlyph = [&](const TRect& g) {
+    int w = RectWidth(g);
+    return rtl ? TRect{R.Right - 6 - w, g.Top, R.Right - 6, g.Bottom} : TRect{R.Left + 6, g.Top, R.Left + 6 + w, g.Bottom};
+  };
   CenterRect(square, std::min(RectWidth(square), RectHeight(square)), std::min(RectWidth(square), RectHeight(square)));
 
   TCustomImageList* images = Item->GetImageList();
@@ -507,7 +534,7 @@ void DrawMenuItem(IZedIvad* Menu, TMenuItem* Item, TCanvas* Canvas, TOwnerDrawSt
     if (hasImage || hasActionImage) {
       TCustomImageList* list = hasActionImage ? actionImages : images;
       CenterRect(glyph, list->GetWidth(), list->GetHeight());
-      if (bar) glyph = TRect{R.Left + 6, glyph.Top, R.Left + 6 + RectWidth(glyph), glyph.Bottom};
+      if (bar) glyph = barGlyph(glyph);
       int index = Item->ImageIndex();
       if (images && index >= 0 && index < images->Count()) {
         if (actionImages && index < actionImages->Count())
@@ -526,26 +553,32 @@ void DrawMenuItem(IZedIvad* Menu, TMenuItem* Item, TCanvas* Canvas, TOwnerDrawSt
     } else {
       TBitmap* bitmap = Item->Bitmap();
       CenterRect(glyph, bitmap->GetWidth(), bitmap->GetHeight());
-      if (bar) glyph = TRect{R.Left + 6, glyph.Top, R.Left + 6 + RectWidth(glyph), glyph.Bottom};
+      if (bar) glyph = barGlyph(glyph);
       bitmap->SetTransparentMode(tmAuto);
       bitmap->SetTransparent(true);
       Canvas->Draw(glyph.Left, glyph.Top, bitmap);
     }
   }
 
-  TMenu* owningMenu = Item->GetParentMenu();
-  bool rightToLeftMenu = SysLocale.MiddleEast && owningMenu && owningMenu->BiDiMode() == bdRightToLeft;
-  if (!bar && Item->Count() > 0 && !rightToLeftMenu) {
+  // Right to left the arrow is the mirror image of the left-to-right one: at the left,
+  // pointing left, so that a sub-menu stays visible as such.
+  if (!bar && Item->Count() > 0) {
     int y = (R.Top + R.Bottom - 5) / 2;
-    TRect arrow = align == DT_RIGHT ? TRect{R.Left + 5, y, R.Left + 8, y + 6} : TRect{R.Right - 8, y, R.Right - 5, y + 6};
+    TRect arrow = align == DT_RIGHT && !rtl ? TRect{R.Left + 5, y, R.Left + 8, y + 6} : TRect{R.Right - 8, y, R.Right - 5, y + 6};
     TBitmap* sub = s->Glyphs()->SubMenu();
     CenterRect(arrow, sub->GetWidth(), sub->GetHeight());
-    DrawGlyph(Canvas, arrow.Left, arrow.Top, sub, clBlack);
+    if (rtl) arrow = TRect{R.Left + R.Right - arrow.Right, arrow.Top, R.Left + R.Right - arrow.Left, arrow.Bottom};
+    DrawGlyph(Canvas, arrow.Left, arrow.Top, sub, clBlack, rtl);
   }
 
   TRect text = R;
-  if (!bar) text.Left = R.Left + s->IconBar()->Size() + 8;
-  else if (hasImage || hasBitmap) text.Left = R.Left + RectWidth(glyph);
+  if (!bar) {
+    if (rtl) text.Right = R.Right - s->IconBar()->Size() - 8;
+    else text.Left = R.Left + s->IconBar()->Size() + 8;
+  } else if (hasImage || hasBitmap) {
+    if (rtl) text.Right = R.Right - RectWidth(glyph);
+    else text.Left = R.Left + RectWidth(glyph);
+  }
   UINT flags = align | DT_SINGLELINE | DT_EXPANDTABS;
   TRect line = text;
   DrawMenuItemText(Item, Canvas, Item->Caption(), flags | DT_CALCRECT | DT_NOCLIP, State, text);
@@ -555,13 +588,26 @@ void DrawMenuItem(IZedIvad* Menu, TMenuItem* Item, TCanvas* Canvas, TOwnerDrawSt
   if (bar) {
     text.Left = line.Left;
     text.Right = line.Right;
+  } else if (rtl) {
+    // Measuring keeps the left edge; the right-aligned caption ends at the line's right.
+    const int w = RectWidth(text);
+    text.Right = line.Right;
+    text.Left = line.Right - w;
   }
   DrawMenuItemText(Item, Canvas, Item->Caption(), flags, State, text);
 
   if (!bar && Item->ShortCut() != 0) {
-    text.Right = line.Right - 10;
-    DrawMenuItemText(Item, Canvas, DizShortCutToText(Item->ShortCut(), Menu->GetIntlKeybShortCuts()), DT_RIGHT, State,
-                     text);
+    const std::string shortcut = DizShortCutToText(Item->ShortCut(), Menu->GetIntlKeybShortCuts());
+    if (rtl) {
+      // The shortcut starts 10 pixels in from the left edge.
+      TRect m = text;
+      DrawMenuItemText(Item, Canvas, shortcut, DT_RIGHT | DT_CALCRECT | DT_NOCLIP, State, m);
+      text.Left = line.Left + 10;
+      text.Right = text.Left + RectWidth(m);
+    } else {
+      text.Right = line.Right - 10;
+    }
+    DrawMenuItemText(Item, Canvas, shortcut, DT_RIGHT, State, text);
   }
 }
 

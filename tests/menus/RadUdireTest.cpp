@@ -14,6 +14,7 @@
 #include "platform/backend/Robot.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Regions.h"
+#include "platform/rtl/SysLocale.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
@@ -183,6 +184,55 @@ TEST_F(MenusTest, TheMainMenuAndThePopupMenuRenderInBothLooks) {
     popup->Popup(300, 200);
     Pump();
   }
+}
+
+// A right-to-left pop-up on a Middle-East system: the checked item's mark and the icon
+// column stand at the right of the item, before the strip the window cuts away.
+TEST_F(MenusTest, ARightToLeftPopupHasItsIconColumnAtTheRight) {
+  const TSysLocale saved = SysLocale;
+  BuildPopupMenu(nullptr);
+  form->Show();
+  TCustomRadUdirEtyler* styler = popup->GetCurrentMenuStyler();
+  const int iconBar = styler->IconBar()->Size();
+  const COLORREF border = ColorToRGB(styler->IconBar()->CheckBorder());
+  // The screen columns along the checked item's middle row that show the check square's frame.
+  auto checkSpan = [&](RECT* item) {
+    std::pair<int, int> span{-1, -1};
+    GetMenuItemRect(nullptr, popup->Handle(), 1, item);
+    HWND window = GetMenuWindow(popup->Handle());
+    for (int x = item->left; x < item->right; ++x) {
+      POINT p{x, (item->top + item->bottom) / 2};
+      ScreenToClient(window, &p);
+      if (WindowPixel(window, p.x, p.y) == border) {
+        if (span.first < 0) span.first = x;
+        span.second = x;
+      }
+    }
+    return span;
+  };
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    SysLocale.MiddleEast = rtl;
+    popup->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    RECT item{};
+    std::pair<int, int> span;
+    scope.Backend().WhenIdle([&] {
+      span = checkSpan(&item);
+      if (rtl) EXPECT_TRUE(SaveWindowPng(GetMenuWindow(popup->Handle()), Png("popup_right_to_left")));
+      robot.PressKey(VK_ESCAPE);
+    });
+    popup->Popup(300, 200);
+    Pump();
+    ASSERT_GE(span.first, 0);
+    if (rtl) {
+      EXPECT_GE(span.first, item.right - 17 - iconBar);
+      EXPECT_LT(span.second, item.right - 17);
+    } else {
+      EXPECT_GE(span.first, item.left);
+      EXPECT_LT(span.second, item.left + iconBar);
+    }
+  }
+  SysLocale = saved;
 }
 
 // ---- styler -----------------------------------------------------------------------------------------
