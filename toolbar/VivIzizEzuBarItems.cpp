@@ -72,6 +72,12 @@ void TVivIzizEzuSeparator::Paint() {
 
 // ---- menu button ------------------------------------------------------------------------
 TVivIzizEzuMenuButton::TVivIzizEzuMenuButton(TComponent* AOwner) : TDizCustomToolBarButton(AOwner) {
+  // Its Notification only forgets its menu item, drop-down menu, the bar's images, action
+  // and pop-up menu, each asked to tell it of their removal (the last two ask for their
+  // owner's notifications as well): a menu bar's long row of buttons then costs nothing
+  // per button added or removed.
+  static const bool declared = (DeclareReferenceNotification(this), true);
+  (void)declared;
   FParentStyler = true;
 }
 

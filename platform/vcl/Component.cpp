@@ -24,6 +24,10 @@ std::vector<TNotificationFn>& PlainNotifications() {
   static std::vector<TNotificationFn> list;
   return list;
 }
+std::vector<TNotificationFn>& ReferenceNotifications() {
+  static std::vector<TNotificationFn> list;
+  return list;
+}
 }  // namespace
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -43,7 +47,33 @@ void TComponent::DeclarePlainNotification(TComponent* Self) {
 #endif
 }
 
-bool TComponent::IgnoresOwnerNotifications() {
+void TComponent::DeclareReferenceNotification(TComponent* Self) {
+#ifdef LORM_NOTIFICATION_OF
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+  TNotificationFn fn = LORM_NOTIFICATION_OF(Self);
+#pragma GCC diagnostic pop
+  auto& list = ReferenceNotifications();
+  if (std::find(list.begin(), list.end(), fn) == list.end()) list.push_back(fn);
+#else
+  (void)Self;
+#endif
+}
+
+bool TComponent::NotifiedOfReferencesOnly() {
+#ifdef LORM_NOTIFICATION_OF
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+  TNotificationFn fn = LORM_NOTIFICATION_OF(this);
+#pragma GCC diagnostic pop
+  const auto& list = ReferenceNotifications();
+  return std::find(list.begin(), list.end(), fn) != list.end();
+#else
+  return false;
+#endif
+}
+
+bool TComponent::IgnoresAllNotifications() {
 #ifdef LORM_NOTIFICATION_OF
   if (FOwnerNotices || !FComponents.empty() || !FFreeNotifies.empty()) return false;
 #pragma GCC diagnostic push
@@ -57,21 +87,48 @@ bool TComponent::IgnoresOwnerNotifications() {
 #endif
 }
 
+bool TComponent::IgnoresOwnerNotifications() {
+#ifdef LORM_NOTIFICATION_OF
+  FQuietRefs = false;
+  if (IgnoresAllNotifications()) return true;
+  // One that only forgets what it asked to be told of: its links and the components
+  // someone asked of are told to it apart. What it owns must ignore notifications
+  // altogether, as it is then passed nothing else.
+  if (FOwnerNotices || !NotifiedOfReferencesOnly()) return false;
+  for (TComponent* c : FComponents)
+    if (c->FQuiet ? c->FQuietRefs : !c->IgnoresAllNotifications()) return false;
+  for (TComponent* c : FComponents) c->FQuiet = true;
+  FListeners.clear();
+  FQuietRefs = true;
+  return true;
+#else
+  return false;
+#endif
+}
+
 void TComponent::NeedOwnerNotifications() {
   FOwnerNotices = true;
   Wake();
 }
 
-void TComponent::Wake() {
+void TComponent::Wake(bool ForLink) {
   if (!FQuiet) return;
+  if (ForLink && FQuietRefs) return;  // its links reach it anyway
   FQuiet = false;
-  if (FOwner) FOwner->RebuildListeners();
+  FQuietRefs = false;
+  if (FOwner) {
+    FOwner->RebuildListeners();
+    FOwner->Wake();  // an owner passes notifications on to what it owns
+  }
 }
 
 void TComponent::RebuildListeners() {
   FListeners.clear();
-  for (TComponent* c : FComponents)
+  FHasQuietRefs = false;
+  for (TComponent* c : FComponents) {
     if (!c->FQuiet) FListeners.push_back(c);
+    else if (c->FQuietRefs) FHasQuietRefs = true;
+  }
 }
 
 TComponent::TComponent(TComponent* AOwner) {
@@ -171,6 +228,7 @@ void TComponent::Insert(TComponent* AComponent) {
   ++FComponentsVersion;
   AComponent->FOwner = this;
   AComponent->FQuiet = false;
+  AComponent->FQuietRefs = false;
   FListeners.push_back(AComponent);
   Wake();  // an owner passes notifications on to what it owns
 }
@@ -186,6 +244,7 @@ void TComponent::Remove(TComponent* AComponent) {
     if (l != FListeners.rend()) FListeners.erase(std::next(l).base());
   }
   AComponent->FQuiet = false;
+  AComponent->FQuietRefs = false;
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -210,7 +269,11 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   // and, once the list has changed, skip those already gone. Components the call would not
   // change are left out of the listeners as they are met (the component the notification
   // is about may still be under construction, so it is not judged).
-  if (FListeners.empty()) return;
+  if (!FListeners.empty()) TellListeners(AComponent, Operation);
+  if (Operation == opRemove && AComponent && FHasQuietRefs) TellReferrers(AComponent);
+}
+
+void TComponent::TellListeners(TComponent* AComponent, TOperation Operation) {
   std::vector<TComponent*> list = FListeners;
   unsigned version = FComponentsVersion;
   bool quieted = false;
@@ -222,6 +285,7 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     if (c != AComponent && c->IgnoresOwnerNotifications()) {
       c->FQuiet = true;
       quieted = true;
+      if (c->FQuietRefs) FHasQuietRefs = true;
       continue;
     }
     c->Notification(AComponent, Operation);
@@ -229,6 +293,22 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (quieted)
     FListeners.erase(std::remove_if(FListeners.begin(), FListeners.end(), [](TComponent* c) { return c->FQuiet; }),
                      FListeners.end());
+}
+
+void TComponent::TellReferrers(TComponent* AComponent) {
+  // The quiet components that only forget what they asked to be told of: all of them
+  // when someone asked of AComponent (a component of the same owner leaves no link),
+  // else those linked with it.
+  std::vector<TComponent*> told;
+  if (AComponent->FComponentState.Contains(csFreeNotification)) {
+    for (TComponent* c : FComponents)
+      if (c->FQuiet && c->FQuietRefs) told.push_back(c);
+  } else {
+    for (TComponent* c : AComponent->FFreeNotifies)
+      if (c->FOwner == this && c->FQuiet && c->FQuietRefs) told.push_back(c);
+  }
+  for (TComponent* c : told)
+    if (c->FOwner == this && c->FQuiet && c->FQuietRefs) c->Notification(AComponent, opRemove);
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {
@@ -239,8 +319,8 @@ void TComponent::FreeNotification(TComponent* AComponent) {
     if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) ==
         AComponent->FFreeNotifies.end())
       AComponent->FFreeNotifies.push_back(this);
-    Wake();
-    AComponent->Wake();
+    Wake(true);
+    AComponent->Wake(true);
   }
   FComponentState.Include(csFreeNotification);
 }

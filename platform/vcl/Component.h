@@ -108,6 +108,11 @@ protected:
   // NeedOwnerNotifications covers: called in their constructor, it records the
   // Notification this object reaches now as one that only does that.
   static void DeclarePlainNotification(TComponent* Self);
+  // For subclasses whose Notification, beyond the base's, only forgets components it
+  // asked FreeNotification of: called in their constructor. The owner then tells such an
+  // object only of removals it may care about (a component that someone asked to be told
+  // of, or one linked with it), so that a long list of them costs nothing per change.
+  static void DeclareReferenceNotification(TComponent* Self);
   // This component reacts to its owner's notifications whatever its links and owned
   // components (it holds a reference that the base does not know of).
   void NeedOwnerNotifications();
@@ -120,9 +125,16 @@ private:
   // Notification reached is a plain one, and there are no links, no owned components and
   // no reference set aside by NeedOwnerNotifications.
   bool IgnoresOwnerNotifications();
-  // Joins the owner's listeners again after being found to ignore notifications.
-  void Wake();
+  // The plain case alone, with no side effect.
+  bool IgnoresAllNotifications();
+  // Its kind was declared with DeclareReferenceNotification.
+  bool NotifiedOfReferencesOnly();
+  // Joins the owner's listeners again after being found to ignore notifications; a new
+  // link does not wake one that is told of its links apart.
+  void Wake(bool ForLink = false);
   void RebuildListeners();
+  void TellListeners(TComponent* AComponent, TOperation Operation);
+  void TellReferrers(TComponent* AComponent);
 
   TComponent* FOwner = nullptr;
   std::string FName;
@@ -135,6 +147,8 @@ private:
   // notifications, so that a notification costs the number of components that care.
   std::vector<TComponent*> FListeners;
   bool FQuiet = false;          // left out of the owner's FListeners
+  bool FQuietRefs = false;      // quiet, but told of removals of what it may refer to
+  bool FHasQuietRefs = false;   // some owned component is so
   bool FOwnerNotices = false;   // NeedOwnerNotifications was called
 };
 
