@@ -1,0 +1,144 @@
+// The string grid mirrored right to left, the cells that draw on their own: rotated text
+// and the in-cell scroll bar.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "GridTestSupport.h"
+#include <cairo.h>
+
+#include "platform/gdi/Blit.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/rtl/SysLocale.h"
+
+namespace {
+
+class GridMirrorCellTest : public GridTest {
+protected:
+  GridMirrorCellTest() {
+    grid->SetBounds(0, 0, 450, 300);
+    grid->SetScrollBars(ssNone);
+    grid->SetColCount(5);
+    grid->SetRowCount(4);
+    grid->SetColor(clWhite);
+    grid->SetDefaultRowHeight(64);
+    grid->SetDefaultColWidth(80);
+    grid->Font()->SetColor(clBlack);
+  }
+  ~GridMirrorCellTest() override { SysLocale = saved; }
+  void RightToLeft(bool On = true) {
+    SysLocale.MiddleEast = On;
+    grid->SetBiDiMode(On ? bdRightToLeft : bdLeftToRight);
+  }
+  // The dark (text) pixels of a cell as the screen shows it, one string per pixel row,
+  // relative to the cell's top-left corner.
+  // A copy of the grid's client area as the screen shows it.
+  void Snap() {
+    scope.Backend().Pump();
+    (void)WindowPixel(grid->Handle(), 0, 0);  // paints what is pending
+    snap.SetSize(grid->ClientWidth(), grid->ClientHeight());
+    HDC dc = GetDC(grid->Handle());
+    BitBlt(snap.Canvas()->GetHandle(), 0, 0, grid->ClientWidth(), grid->ClientHeight(), dc, 0, 0, SRCCOPY);
+    ReleaseDC(grid->Handle(), dc);
+    cairo_surface_t* s = GetBitmapSurface(snap.GetHandle());
+    cairo_surface_flush(s);
+    pixels = cairo_image_surface_get_data(s);
+    stride = cairo_image_surface_get_stride(s);
+  }
+  COLORREF Pixel(int x, int y) const {
+    uint32_t v;
+    std::memcpy(&v, pixels + y * stride + x * 4, 4);
+    return RGB(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF));
+  }
+  std::vector<std::string> Dark(int ACol, int ARow) {
+    const TRect r = grid->CellRect(ACol, ARow);
+    std::vector<std::string> rows;
+    for (int y = r.Top + 2; y < r.Bottom - 2; ++y) {
+      std::string line;
+      for (int x = r.Left + 2; x < r.Right - 2; ++x) {
+        const COLORREF c = Pixel(x, y);
+        line += GetRValue(c) < 0x80 && GetGValue(c) < 0x80 && GetBValue(c) < 0x80 ? '#' : '.';
+      }
+      rows.push_back(line);
+    }
+    return rows;
+  }
+  // The first and the last pixel column (from the cell's left) that hold ink; {-1, -1} for none.
+  static std::pair<int, int> InkColumns(const std::vector<std::string>& Rows) {
+    int first = -1, last = -1;
+    for (const std::string& line : Rows)
+      for (int x = 0; x < int(line.size()); ++x)
+        if (line[x] == '#') {
+          if (first < 0 || x < first) first = x;
+          last = std::max(last, x);
+        }
+    return {first, last};
+  }
+  void SavePng(HWND h, const char* name) {
+    if (const char* dir = std::getenv("LORM_GRID_PNG_DIR"))
+      SaveWindowPng(h, (std::filesystem::path(dir) / name).string());
+  }
+  TSysLocale saved = SysLocale;
+  TBitmap snap;
+  const unsigned char* pixels = nullptr;
+  int stride = 0;
+};
+
+// Rotated text reads the same way in the mirrored cell: left-aligned text stands where
+// right-aligned text stands left to right, pixel for pixel (not a mirror image), and the
+// other way round; centred text keeps its place. Header cells do the same.
+TEST_F(GridMirrorCellTest, RotatedTextStandsMirroredTheRightWayRound) {
+  const int angles[] = {90, 45, 135, 200, 270, 315};
+  const TAlignment aligns[] = {taLeftJustify, taRightJustify, taCenter};
+  grid->SetColCount(1 + 3);
+  grid->SetRowCount(1 + 6);
+  grid->SetDefaultColWidth(70);
+  grid->SetDefaultRowHeight(40);
+  grid->SetBounds(0, 0, 320, 40 * 7 + 10);
+  grid->SetRow(6);
+  for (int a = 0; a < 6; ++a)
+    for (int h = 0; h < 3; ++h) {
+      grid->AddRotated(1 + h, 1 + a, angles[a], "Rk");
+      grid->SetAlignments(1 + h, 1 + a, aligns[h]);
+    }
+  grid->AddRotated(1, 0, 90, "Rk");
+  grid->AddRotated(2, 0, 90, "Rk");
+  grid->SetAlignments(2, 0, taRightJustify);
+  grid->Repaint();
+  Snap();
+  SavePng(grid->Handle(), "rtl-rotated-ltr.png");
+  std::vector<std::vector<std::string>> ltr;
+  for (int r = 0; r <= 6; ++r)
+    for (int c = 1; c <= 3; ++c) ltr.push_back(Dark(c, r));
+  RightToLeft();
+  grid->Repaint();
+  Snap();
+  SavePng(grid->Handle(), "rtl-rotated.png");
+  auto at = [&](int c, int r) { return ltr[std::size_t(r * 3 + c - 1)]; };
+  for (int r = 0; r <= 6; ++r)
+    for (int c = 1; c <= 3; ++c) {
+      if (r == 0 && c == 3) continue;
+      SCOPED_TRACE(testing::Message() << "cell " << c << ":" << r);
+      const int opposite = c == 3 ? 3 : 3 - c;  // left <-> right, centre stays
+      const std::vector<std::string> shown = Dark(c, r);
+      EXPECT_NE(InkColumns(shown).first, -1);
+      if (r > 0) {
+        EXPECT_EQ(shown, at(opposite, r));
+      } else {
+        // A header's insets (one pixel at the left, two at the right) are mirrored with
+        // it: the text stands one pixel further right.
+        std::vector<std::string> moved = at(opposite, r);
+        for (std::string& line : moved) line = "." + line.substr(0, line.size() - 1);
+        EXPECT_EQ(shown, moved);
+      }
+    }
+  // A left-aligned upright column of text stands at the mirrored place: as far from the
+  // cell's right edge as it stood from the left one, give or take the glyphs' own margins.
+  const int w = grid->CellRect(1, 2).Width() - 4;
+  const auto before = InkColumns(at(1, 1)), after = InkColumns(Dark(1, 1));
+  EXPECT_LE(std::abs((w - 1 - after.second) - before.first), 3);
+  EXPECT_LE(std::abs((w - 1 - after.first) - before.second), 3);
+  EXPECT_GT(after.first, w / 2);
+}
+
+}  // namespace
