@@ -141,4 +141,64 @@ TEST_F(GridMirrorCellTest, RotatedTextStandsMirroredTheRightWayRound) {
   EXPECT_GT(after.first, w / 2);
 }
 
+// The in-cell scroll bar stands at the cell's left edge on the screen, the same bar as left
+// to right (thumb at the same height), and the text keeps clear of it; the bar laid over
+// the cell under the mouse stands there too and moves the position as left to right.
+TEST_F(GridMirrorCellTest, TheInCellScrollBarStandsAtTheCellsLeftEdge) {
+  grid->SetRow(3);
+  grid->AddScrollBar(2, 1, false);
+  const int w = grid->CellScrollBar(0)->Width();
+  ASSERT_GT(w, 8);
+  const TRect l = grid->CellRect(2, 1);
+  grid->SetCellEx(2, 1, "MMMMMMMMMMMMMMMM");
+  grid->SetAlignments(2, 1, taRightJustify);
+  grid->SetScrollProp(2, 1, TScrollProp{20, 100});
+  grid->SetScrollPosition(2, 1, 30);
+  grid->Repaint();
+  Snap();
+  SavePng(grid->Handle(), "rtl-cell-scroll-ltr.png");
+
+  // Left to right: the bar's columns just left of the cell's grid line (its last column).
+  std::vector<std::vector<COLORREF>> bar(static_cast<std::size_t>(w));
+  for (int i = 0; i < w; ++i)
+    for (int y = l.Top; y < l.Bottom; ++y) bar[std::size_t(i)].push_back(Pixel(l.Right - 1 - w + i, y));
+  EXPECT_NE(bar[std::size_t(w / 2)][2], COLORREF(0xFFFFFF));
+  RightToLeft();
+  grid->Repaint();
+  Snap();
+  SavePng(grid->Handle(), "rtl-cell-scroll.png");
+  const TRect r = grid->CellRect(2, 1);
+  ASSERT_EQ(r.Width(), l.Width());
+  // The grid line stands at the cell's left now, and the mirrored place of
+  // [Right - 1 - w, Right - 1) is [Left + 1, Left + 1 + w): the same columns in the same
+  // order (the thumb at the same height), not a mirror image.
+  for (int i = 0; i < w; ++i) {
+    SCOPED_TRACE(i);
+    std::vector<COLORREF> column;
+    for (int y = r.Top; y < r.Bottom; ++y) column.push_back(Pixel(r.Left + 1 + i, y));
+    EXPECT_EQ(column, bar[std::size_t(i)]);
+  }
+  // Right-aligned text reads from the cell's left edge, beside the bar, not under it.
+  const auto ink = InkColumns(Dark(2, 1));
+  ASSERT_NE(ink.first, -1);
+  const int textLeft = r.Left + 2 + ink.first, barRight = r.Left + 1 + w;
+  EXPECT_GE(textLeft, barRight);
+  EXPECT_LT(textLeft, barRight + 8);
+  // Nothing of the bar at the cell's right edge.
+  for (int y = r.Top + 2; y < r.Bottom - 2; ++y) EXPECT_EQ(Pixel(r.Right - 4, y), COLORREF(0xFFFFFF)) << y;
+
+  TScrollBar* hover = grid->CellScrollBar(1);
+  TRobot robot;
+  robot.MoveTo(grid->Handle(), r.Right - 5, r.Top + 5);
+  ASSERT_TRUE(hover->Visible());
+  const int lw = grid->GridLineWidth();
+  EXPECT_EQ(hover->Left(), r.Left + lw);
+  EXPECT_EQ(hover->Width(), 17);
+  robot.Click(hover->Handle(), 8, hover->Height() - 3);  // the down arrow
+  EXPECT_EQ(grid->GetScrollPosition(2, 1), 31);
+  robot.Click(hover->Handle(), 8, 2);  // the up arrow
+  robot.Click(hover->Handle(), 8, 2);
+  EXPECT_EQ(grid->GetScrollPosition(2, 1), 29);
+}
+
 }  // namespace
