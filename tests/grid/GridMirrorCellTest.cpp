@@ -201,4 +201,37 @@ TEST_F(GridMirrorCellTest, TheInCellScrollBarStandsAtTheCellsLeftEdge) {
   EXPECT_EQ(grid->GetScrollPosition(2, 1), 29);
 }
 
+// A control editor (spin, combo, edit with button) stands over the cell as the text editor
+// does: right to left one pixel in from the cell's left edge (its grid line), one narrower.
+TEST_F(GridMirrorCellTest, ControlEditorsStandOnePixelInFromTheLeftGridLine) {
+  grid->SetOptions(grid->Options() + goEditing);
+  const struct {
+    TEditorType Kind;
+    TWinControl* (*Editor)(TDavEvadurAvuz*);
+  } cases[] = {
+      {edSpinEdit, [](TDavEvadurAvuz* g) -> TWinControl* { return g->Spin(); }},
+      {edComboList, [](TDavEvadurAvuz* g) -> TWinControl* { return g->Combo(); }},
+      {edEditBtn, [](TDavEvadurAvuz* g) -> TWinControl* { return g->EditBtn(); }},
+  };
+  grid->SetFocus();
+  for (const auto& c : cases)
+    for (bool rtl : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.Kind << (rtl ? " rtl" : " ltr"));
+      RightToLeft(rtl);
+      grid->OnGetEditorType = [&c](TObject*, int, int, TEditorType& e) { e = c.Kind; };
+      grid->SetRow(2);
+      grid->SetCol(2);
+      TRobot robot;
+      robot.PressKey(VK_F2);
+      scope.Backend().Pump();
+      TWinControl* e = c.Editor(grid);
+      ASSERT_TRUE(e->Visible());
+      const TRect cell = grid->CellRect(2, 2);
+      EXPECT_EQ(e->Left(), cell.Left + (rtl ? 1 : 0));
+      EXPECT_EQ(e->Width(), cell.Width() - (rtl ? 2 : 1));
+      robot.PressKey(VK_ESCAPE);
+      scope.Backend().Pump();
+    }
+}
+
 }  // namespace
