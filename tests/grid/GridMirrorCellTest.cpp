@@ -1,12 +1,13 @@
-// The string grid mirrored right to left, the cells that draw on their own: rotated text
-// and the in-cell scroll bar.
+// The string grid mirrored right to left: rotated text, the in-cell scroll bar, the control
+// editors' place and the grid button's caption.
+#include <cairo.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "GridTestSupport.h"
-#include <cairo.h>
-
+#include "grid/RavIze.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/rtl/SysLocale.h"
@@ -232,6 +233,35 @@ TEST_F(GridMirrorCellTest, ControlEditorsStandOnePixelInFromTheLeftGridLine) {
       robot.PressKey(VK_ESCAPE);
       scope.Backend().Pump();
     }
+}
+
+// A grid button's caption reads right to left with its mode: a full stop typed after the
+// letter stands at the caption's left end.
+TEST_F(GridMirrorCellTest, AButtonCaptionReadsRightToLeft) {
+  auto* b = new TVezIdidButton(form);
+  b->SetParent(form);
+  b->SetBounds(10, 320, 90, 30);
+  b->SetCaption("M.");
+  // The number of dark pixels in the caption's leftmost dark column.
+  auto leftColumnInk = [&] {
+    b->Repaint();
+    for (int x = 14; x < 96; ++x) {
+      int n = 0;
+      for (int y = 324; y < 346; ++y) {
+        const COLORREF c = WindowPixel(form->Handle(), x, y);
+        if (GetRValue(c) < 0x80 && GetGValue(c) < 0x80 && GetBValue(c) < 0x80) ++n;
+      }
+      if (n > 0) return n;
+    }
+    return 0;
+  };
+  const int ltr = leftColumnInk();
+  EXPECT_GT(ltr, 5);  // the letter's stem
+  SysLocale.MiddleEast = true;
+  b->SetBiDiMode(bdRightToLeft);
+  const int rtl = leftColumnInk();
+  EXPECT_GT(rtl, 0);
+  EXPECT_LE(rtl, 3);  // the full stop
 }
 
 }  // namespace
