@@ -1,10 +1,12 @@
-// The string grid mirrored right to left: rotated text, the in-cell scroll bar, the control
-// editors' place and the grid button's caption.
+// The string grid mirrored right to left: rotated text, the in-cell scroll bar, pictures,
+// the control editors' place, the node hit test and the grid button's caption.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "GridTestSupport.h"
 #include "grid/RavIze.h"
@@ -262,6 +264,85 @@ TEST_F(GridMirrorCellTest, AButtonCaptionReadsRightToLeft) {
   const int rtl = leftColumnInk();
   EXPECT_GT(rtl, 0);
   EXPECT_LE(rtl, 3);  // the full stop
+}
+
+// Right to left a node's box is hit at the right edge, left of the vertical scroll bar
+// when the rows do not all fit.
+TEST_F(GridMirrorCellTest, TheNodeIsHitLeftOfTheVerticalScrollBar) {
+  grid->SetFixedCols(0);
+  grid->SetRowCount(40);
+  grid->SetScrollBars(ssVertical);
+  grid->AddNode(1, 2);
+  grid->MouseActions()->PreciseNodeClick = true;
+  RightToLeft();
+  ASSERT_GT(grid->RowCount() - grid->FixedRows(), grid->VisibleRowCount());
+  const int I = grid->CellNode()->NodeIndent(), L = grid->GetNodeLevel(1), W = grid->Width();
+  const int sb = GetSystemMetrics(SM_CXVSCROLL), G = 4;  // G: the flat node's
+  ASSERT_GE(L, 1);
+  const struct {
+    int X;
+    bool Hit;
+  } cases[] = {{W - sb - 2 - L * I - G, true}, {W - sb - 2 - L * I - G - 1, false},
+               {W - sb - (L - 1) * I - 1, true}, {W - sb - (L - 1) * I, false}};
+  for (const auto& c : cases) EXPECT_EQ(grid->InNodeRect(1, c.X), c.Hit) << c.X;
+}
+
+// Pictures stand at the mirrored place the right way round: a left-aligned picture right
+// to left shows exactly as a right-aligned one left to right, and the other way round.
+TEST_F(GridMirrorCellTest, PicturesStandMirroredTheRightWayRound) {
+  // Red, green and blue bands from the left; the top-left pixel is the transparent colour.
+  TBitmap bands;
+  bands.SetSize(12, 10);
+  const TColor colours[] = {clRed, clLime, clBlue};
+  for (int i = 0; i < 3; ++i) {
+    bands.Canvas()->Brush()->SetColor(colours[i]);
+    bands.Canvas()->FillRect(TRect{i * 4, 0, i * 4 + 4, 10});
+  }
+  bands.Canvas()->SetPixel(0, 0, clFuchsia);
+  TImageList images(form);
+  images.SetWidth(12);
+  images.SetHeight(10);
+  images.Add(&bands, nullptr);
+  grid->SetGridImages(&images);
+  TPicture picture;
+  picture.SetGraphic(&bands);
+  grid->SetRow(3);
+  const struct {
+    const char* Name;
+    std::function<void(TCellHAlign)> Add;
+  } cases[] = {
+      {"bitmap", [&](TCellHAlign H) { grid->AddBitmap(2, 1, &bands, false, H, vaCenter); }},
+      {"transparent bitmap", [&](TCellHAlign H) { grid->AddBitmap(2, 1, &bands, true, H, vaCenter); }},
+      {"image list", [&](TCellHAlign H) { grid->AddImageIdx(2, 1, 0, H, vaCenter); }},
+      {"picture", [&](TCellHAlign H) { grid->AddPicture(2, 1, &picture, false, noStretch, 0, H, vaCenter); }},
+  };
+  // The cell's pixels without its left and right columns (where the grid line changes side).
+  auto cellPixels = [&] {
+    grid->Repaint();
+    Snap();
+    const TRect r = grid->CellRect(2, 1);
+    std::vector<COLORREF> px;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left + 1; x < r.Right - 1; ++x) px.push_back(Pixel(x, y));
+    return px;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RightToLeft(false);
+    c.Add(haLeft);
+    const std::vector<COLORREF> left = cellPixels();
+    c.Add(haRight);
+    const std::vector<COLORREF> right = cellPixels();
+    ASSERT_NE(left, right);
+    EXPECT_NE(std::find(left.begin(), left.end(), COLORREF(0x0000FF)), left.end());  // red drawn
+    RightToLeft();
+    c.Add(haLeft);
+    EXPECT_EQ(cellPixels(), right);
+    c.Add(haRight);
+    EXPECT_EQ(cellPixels(), left);
+  }
+  SavePng(grid->Handle(), "rtl-pictures.png");
+  grid->SetGridImages(nullptr);
 }
 
 }  // namespace
