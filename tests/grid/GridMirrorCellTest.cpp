@@ -345,4 +345,26 @@ TEST_F(GridMirrorCellTest, PicturesStandMirroredTheRightWayRound) {
   grid->SetGridImages(nullptr);
 }
 
+// The cells' vertical lines stand at the exact mirror of their left-to-right places (the
+// line at a cell's right edge shows at its left edge), in the header and the data rows.
+TEST_F(GridMirrorCellTest, GridLinesStandAtTheirMirroredPlaces) {
+  grid->SetRow(3);
+  auto lineColumns = [&](int Y) {
+    grid->Repaint();
+    Snap();
+    std::vector<int> xs;
+    const COLORREF line = ColorToRGB(grid->GridLineColor());
+    for (int x = 0; x < grid->ClientWidth(); ++x)
+      if (Pixel(x, Y) == line) xs.push_back(x);
+    return xs;
+  };
+  const int dataY = grid->CellRect(2, 2).Top + 10;
+  const std::vector<int> ltr = lineColumns(dataY);
+  ASSERT_GE(ltr.size(), 4u);
+  RightToLeft();
+  std::vector<int> mirrored;
+  for (int x : ltr) mirrored.insert(mirrored.begin(), grid->ClientWidth() - 1 - x);
+  EXPECT_EQ(lineColumns(dataY), mirrored);
+}
+
 }  // namespace
