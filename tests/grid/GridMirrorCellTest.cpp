@@ -367,4 +367,44 @@ TEST_F(GridMirrorCellTest, GridLinesStandAtTheirMirroredPlaces) {
   EXPECT_EQ(lineColumns(dataY), mirrored);
 }
 
+// In the floating footer, whose cells are laid out mirrored already, a cell's scroll bar
+// stands at its left edge right to left too.
+TEST_F(GridMirrorCellTest, TheFloatingFootersScrollBarStandsAtTheCellsLeftEdge) {
+  grid->SetColCount(3);
+  grid->SetDefaultRowHeight(24);
+  grid->FloatingFooter()->SetColor(clYellow);
+  grid->FloatingFooter()->SetHeight(30);
+  grid->FloatingFooter()->SetVisible(true);
+  const int last = grid->RowCount() - 1;
+  grid->AddScrollBar(1, last, false);
+  grid->SetScrollProp(1, last, TScrollProp{10, 100});
+  // Pixels off the cell's background (taken at its middle) in the leftmost and the
+  // rightmost 16 columns of the cell.
+  auto ends = [&](bool Rtl) {
+    RightToLeft(Rtl);
+    scope.Backend().Pump();
+    TFooterPanel* p = grid->FooterPanel();
+    EXPECT_NE(p, nullptr);
+    if (!p) return std::pair<int, int>{0, 0};
+    p->Repaint();
+    const int w0 = grid->ColWidths(0), w1 = grid->ColWidths(1), h = p->ClientHeight();
+    const int left = Rtl ? p->ClientWidth() - w0 - w1 : w0, right = left + w1;
+    const COLORREF back = WindowPixel(p->Handle(), (left + right) / 2, h / 2);
+    auto off = [&](int From, int To) {
+      int n = 0;
+      for (int y = 4; y < h - 4; ++y)
+        for (int x = From; x < To; ++x)
+          if (WindowPixel(p->Handle(), x, y) != back) ++n;
+      return n;
+    };
+    if (Rtl) SavePng(form->Handle(), "rtl-footer-scroll.png");
+    return std::pair<int, int>{off(left + 2, left + 16), off(right - 16, right - 2)};
+  };
+  const auto ltr = ends(false), rtl = ends(true);
+  EXPECT_EQ(ltr.first, 0);
+  EXPECT_GT(ltr.second, 50);
+  EXPECT_GT(rtl.first, 50);
+  EXPECT_EQ(rtl.second, 0);
+}
+
 }  // namespace
