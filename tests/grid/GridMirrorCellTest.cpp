@@ -202,6 +202,16 @@ TEST_F(GridMirrorCellTest, TheInCellScrollBarStandsAtTheCellsLeftEdge) {
   robot.Click(hover->Handle(), 8, 2);  // the up arrow
   robot.Click(hover->Handle(), 8, 2);
   EXPECT_EQ(grid->GetScrollPosition(2, 1), 29);
+
+  // The painting bar, when shown, follows the current cell's left edge.
+  TScrollBar* painter = grid->CellScrollBar(0);
+  painter->SetVisible(true);
+  grid->CellControlsUpdate();
+  EXPECT_EQ(painter->Left(), grid->CellRect(grid->Col(), grid->Row()).Left);
+  RightToLeft(false);
+  grid->CellControlsUpdate();
+  EXPECT_EQ(painter->BoundsRect().Right, grid->CellRect(grid->Col(), grid->Row()).Right);
+  painter->SetVisible(false);
 }
 
 // A control editor (spin, combo, edit with button) stands over the cell as the text editor
