@@ -192,7 +192,10 @@ void TDEACustomCombo::DrawButton(HDC DC) {
 void TDEACustomCombo::PaintWindow(HDC DC) {
   TCustomComboBox::PaintWindow(DC);
   if (IsVista || !FFlat) return;
-  if (Style() != csSimple) DrawButton(DC);
+  // The own drop button and its edge only left to right: in another bidirectional mode
+  // the combo box's standard button stays.
+  const bool ownButton = Style() != csSimple && BiDiMode() == bdLeftToRight;
+  if (ownButton) DrawButton(DC);
   DrawControlBorder(DC);
-  if (Style() != csSimple) DrawButtonBorder(DC);
+  if (ownButton) DrawButtonBorder(DC);
 }

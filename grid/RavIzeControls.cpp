@@ -513,7 +513,8 @@ void TVezIdidButton::Paint() {
   if ((FState == bsDown || FState == bsExclusive) && !FFlat) offset = TPoint{1, 1};
   TPoint glyphPos;
   TRect textBounds;
-  CalcButtonLayout(C, R, offset, caption, FLayout, FMargin, FSpacing, glyphPos, textBounds, DrawTextBiDiModeFlags(0));
+  const UINT bidi = DrawTextBiDiModeFlags(0);
+  CalcButtonLayout(C, R, offset, caption, FLayout, FMargin, FSpacing, glyphPos, textBounds, bidi);
   if (caption.empty()) glyphPos = TPoint{0, 0};
   if (!glyph->GetEmpty()) {
     glyph->SetTransparentColor(glyph->Canvas()->GetPixel(0, glyph->GetHeight() - 1));
@@ -532,6 +533,9 @@ void TVezIdidButton::Paint() {
   if (FShowCaption && !caption.empty()) {
     C->Brush()->SetStyle(bsClear);
     TTextFormat fmt{tfCenter, tfVerticalCenter};
+    // The caption reads as the button's bidirectional mode says.
+    if (bidi & DT_RIGHT) fmt += tfRight;
+    if (bidi & DT_RTLREADING) fmt += tfRtlReading;
     if (FState == bsDisabled) {
       TRect shifted{textBounds.Left + 1, textBounds.Top + 1, textBounds.Right + 1, textBounds.Bottom + 1};
       std::string t = caption;

@@ -36,3 +36,8 @@ TTextFormat TTextMirror::Format(TTextFormat F) const {
   if (G->UseRightToLeftReading()) F += tfRtlReading;
   return F;
 }
+
+TAlignment TTextMirror::Alignment(TAlignment A) const {
+  if (!G->UseRightToLeftAlignment() || A == taCenter) return A;
+  return A == taRightJustify ? taLeftJustify : taRightJustify;
+}

@@ -166,8 +166,8 @@ bool TDavEvadurAvuz::WMSize(TMessage& Message) {
   return false;
 }
 
-// The cell scroll bar stays at the current cell's right edge; the controls placed in
-// cells follow their cells and hide with them.
+// The cell scroll bar stays at the current cell's right edge (its left one right to left);
+// the controls placed in cells follow their cells and hide with them.
 void TDavEvadurAvuz::CellControlsUpdate() {
   if (!HandleAllocated()) return;
   if (FScrollBar1 && FScrollBar1->Visible()) {
@@ -175,7 +175,8 @@ void TDavEvadurAvuz::CellControlsUpdate() {
                         Row() < TopRow() + VisibleRowCount();
     if (inView) {
       const TRect r = CellRect(Col(), Row());
-      FScrollBar1->SetBounds(r.Right - FScrollBar1->Width(), r.Top, FScrollBar1->Width(), r.Bottom - r.Top);
+      const int left = UseRightToLeftAlignment() ? r.Left : r.Right - FScrollBar1->Width();
+      FScrollBar1->SetBounds(left, r.Top, FScrollBar1->Width(), r.Bottom - r.Top);
     } else {
       FScrollBar1->SetHeight(0);
     }

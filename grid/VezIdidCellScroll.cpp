@@ -1,11 +1,12 @@
 // VezIdid, the in-cell scroll bar of ctScrollbar cells: the adornment's values, its
-// painting at the right edge of the cell and the scroll bar control the mouse works with.
+// painting at the right edge of the cell (the left one in a right-to-left grid) and the
+// scroll bar control the mouse works with.
 //
 // One hidden scroll bar control paints the bar of every such cell onto the canvas; a second
 // one is laid over the cell under the mouse and moves that cell's position.
 #include <algorithm>
 
-#include "grid/VezIdid.h"
+#include "grid/VezIdidPaintInternal.h"
 #include "platform/win/ToolTip.h"
 
 namespace {
@@ -95,7 +96,20 @@ void TDavEvadurAvuz::DrawCellScrollBar(TCanvas* Canvas, int ACol, int ARow, TRec
   LoadCellScrollBar(bar, ACol, ARow);
   const int width = std::min(bar->Width(), R.Right - R.Left);
   if (bar->Height() != R.Bottom - R.Top || bar->Width() != width) bar->SetBounds(bar->Left(), bar->Top(), width, R.Bottom - R.Top);
-  bar->PaintTo(Canvas->GetHandle(), R.Right - width, R.Top);
+  // Right to left the bar stands at the cell's left edge on the screen, drawn the right way
+  // round: on the mirrored canvas that is R's right edge; while the floating footer paints
+  // its already mirrored cells, R's left edge.
+  const bool mirrored = GridOrientationMirrored();
+  if (!mirrored && FooterPainting && UseRightToLeftAlignment()) {
+    bar->PaintTo(Canvas->GetHandle(), R.Left, R.Top);
+    R.Left += width;
+    return;
+  }
+  TRect at = R;
+  TTextMirror mirror(this, at, false);
+  mirror.Begin();
+  bar->PaintTo(Canvas->GetHandle(), mirrored ? at.Left : at.Right - width, at.Top);
+  mirror.End();
   R.Right -= width;
 }
 
@@ -117,7 +131,9 @@ void TDavEvadurAvuz::CellMouseMove(int X, int Y) {
   const TRect cell = CellRect(col, row);
   const int lw = std::max(GridLineWidth(), 0);
   constexpr int kBarWidth = 17;
-  bar->SetBounds(cell.Right - kBarWidth - lw, cell.Top + lw, kBarWidth, cell.Bottom - cell.Top - 2 * lw);
+  // At the cell's right side, or its left one in a mirrored grid.
+  const int left = UseRightToLeftAlignment() ? cell.Left + lw : cell.Right - kBarWidth - lw;
+  bar->SetBounds(left, cell.Top + lw, kBarWidth, cell.Bottom - cell.Top - 2 * lw);
   bar->SetSmallChange(1);
   bar->SetLargeChange(10);
   bar->OnScroll = [this](TObject* Sender, TScrollCode Code, int& Pos) { CellScrollBarScroll(Sender, Code, Pos); };

@@ -73,6 +73,8 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
   FDoneEditingPending = true;
   FControlEditorKind = FActiveEditorType;
   TRect R = CellRect(ACol, ARow);
+  // Right to left the cell's grid line is at its left: the control starts one pixel in.
+  if (UseRightToLeftAlignment()) R.Left += 1;
   const int W = R.Right - R.Left - 1, H = R.Bottom - R.Top - 1;
   const int realCol = RemapCol(ACol);
   {

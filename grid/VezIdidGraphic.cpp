@@ -592,16 +592,22 @@ void TDavEvadurAvuz::DrawGraphicLayer(TCanvas* Canvas, int ACol, int ARow, TRect
     case ctRotated: {
       GR = R;
       const std::string text = GetFormattedCell(rcol, ARow);
-      const TPoint at = CalcTextPos(Canvas, GR, G->CellAngle, text, HA, VA);
+      // Right to left the text stands in the mirrored cell with its alignment mirrored,
+      // drawn the right way round as the cell's other texts are.
+      TRect TR = R;
+      TTextMirror mirror(this, TR, false);
+      mirror.Begin();
+      const TPoint at = CalcTextPos(Canvas, TR, G->CellAngle, text, mirror.Alignment(HA), VA);
       TFont* f = Canvas->Font();
       const int savedOrientation = f->GetOrientation();
       f->SetOrientation(G->CellAngle * 10);
       const TBrushStyle savedBrush = Canvas->Brush()->GetStyle();
       Canvas->Brush()->SetStyle(bsClear);
-      const TRect clip{R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2};
+      const TRect clip{TR.Left + 2, TR.Top + 2, TR.Right - 2, TR.Bottom - 2};
       Canvas->TextRect(clip, at.X, at.Y, text);
       Canvas->Brush()->SetStyle(savedBrush);
       f->SetOrientation(savedOrientation);
+      mirror.End();
       if (FSortSettings->Show && FSortSettings->Column == rcol && ARow == FSortSettings->Row())
         DrawSortIndicator(Canvas, rcol, GR.Right - 10, GR.Top + 8);
       break;

@@ -42,6 +42,8 @@ public:
   void End();
   // The grid's reading and alignment flags added to a text format.
   TTextFormat Format(TTextFormat F) const;
+  // A horizontal alignment as the grid's reading shows it: left and right exchanged.
+  TAlignment Alignment(TAlignment A) const;
 
 private:
   TDavEvadurAvuz* G;

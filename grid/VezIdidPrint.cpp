@@ -144,7 +144,7 @@ TPoint TDavEvadurAvuz::PrintCellSize(int Col, int Row) {
   if (ww && FPrintSettings->NoAutoSize && !rotated) {
     int right = IsXMergedCell(Col, Row) ? 65535 : FPrintColWidths[size_t(std::max(0, DisplColIndex(Col)))];
     RECT r{0, 0, right, 50};
-    int h = DrawTextUtf8(C->GetHandle(), text, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    int h = DrawTextUtf8(C->GetHandle(), text, &r, DrawTextBiDiModeFlags(DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX));
     result = TPoint{r.right, std::abs(h)};
     widest = result.X;
   } else {

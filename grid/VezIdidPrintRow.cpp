@@ -182,7 +182,7 @@ void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, 
       UINT f = DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX;
       if (a == taRightJustify) f |= DT_RIGHT;
       else if (a == taCenter) f |= DT_CENTER;
-      DrawTextUtf8(C->GetHandle(), text, &dr, f);
+      DrawTextUtf8(C->GetHandle(), text, &dr, DrawTextBiDiModeFlags(f));
     } else if (lines <= 1) {
       std::string rest = text;
       std::string line = GetNextLine(rest, Multilinecells);

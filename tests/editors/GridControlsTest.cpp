@@ -1,6 +1,8 @@
 // The grid's own controls: the flat combo box and the grid's spin edit.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "editors/DEAComboBox.h"
 #include "editors/ZevSpinEdit.h"
 #include "platform/backend/Headless.h"
@@ -86,6 +88,34 @@ TEST_F(GridControlsTest, ThirdDecimalAtPrecisionTwoIsRefused) {
   e->SetSelStart(0);
   k = '7';
   EXPECT_TRUE(e->IsValidChar(k));
+}
+
+// Only left to right does the flat combo draw its own drop button and edge; in another
+// bidirectional mode the standard button shows, as on a combo that is not flat.
+TEST_F(GridControlsTest, FlatComboDrawsItsOwnButtonOnlyLeftToRight) {
+  auto* c = new TDEAComboBox(form);
+  c->SetParent(form);
+  c->SetBounds(10, 10, 150, 24);
+  c->Items()->Add("Methane");
+  auto buttonArea = [&] {
+    c->Repaint();
+    std::vector<COLORREF> px;
+    const int w = c->ClientWidth(), h = c->ClientHeight();
+    for (int y = 3; y < h - 3; ++y)
+      for (int x = w - c->ButtonWidth() - 2; x < w - 3; ++x) px.push_back(WindowPixel(c->Handle(), x, y));
+    return px;
+  };
+  c->SetFlat(false);
+  const std::vector<COLORREF> standard = buttonArea();
+  c->SetFlat(true);
+  const std::vector<COLORREF> own = buttonArea();
+  EXPECT_NE(own, standard);
+  for (TBiDiMode mode : {bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly}) {
+    c->SetBiDiMode(mode);
+    EXPECT_EQ(buttonArea(), standard) << mode;
+  }
+  c->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(buttonArea(), own);
 }
 
 }  // namespace

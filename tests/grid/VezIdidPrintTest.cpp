@@ -8,6 +8,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/image/PngCodec.h"
+#include "platform/rtl/SysLocale.h"
 #include "platform/vcl/Printers.h"
 #include "grid/VezIdidPreview.h"
 #include "tests/grid/GridTestSupport.h"
@@ -346,4 +347,58 @@ TEST_F(PrintTest, MarkupImagesPicturesAndBarsReachThePaper) {
   EXPECT_NE(text.find("этан"), std::string::npos) << text;
   EXPECT_EQ(text.find("<b>"), std::string::npos) << text;
   if (std::getenv("LORM_KEEP_PRINTS")) pdftools::ToPng(Pdf(), (dir / "markup").string(), 60);
+}
+
+namespace {
+// The box of a page preview's dark (text) pixels: left, top, right, bottom (inclusive);
+// Left -1 for none.
+TRect DarkBox(TBitmap* B) {
+  const TRawImage raw = B->ToRawImage();
+  TRect box{-1, -1, -1, -1};
+  for (int y = 0; y < raw.Height; ++y)
+    for (int x = 0; x < raw.Width; ++x) {
+      const std::uint32_t p = raw.Pixels[std::size_t(y) * std::size_t(raw.Width) + std::size_t(x)];
+      if (ArgbRed(p) >= 0x80 || ArgbGreen(p) >= 0x80 || ArgbBlue(p) >= 0x80) continue;
+      if (box.Left < 0) box = TRect{x, y, x, y};
+      box = TRect{std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x), std::max(box.Bottom, y)};
+    }
+  return box;
+}
+}  // namespace
+
+// Word-wrapped cells of fixed size print their alignment mirrored on a right-to-left
+// grid (left-aligned text at the cell's right edge, right-aligned at its left), on the
+// same lines as left to right.
+TEST_F(PrintTest, WrappedCellsPrintMirroredAlignmentRightToLeft) {
+  const TSysLocale saved = SysLocale;
+  grid->SetColCount(2);
+  grid->SetRowCount(2);
+  grid->SetFixedCols(0);
+  grid->SetFixedRows(0);
+  grid->SetColWidths(0, 300);
+  grid->SetColWidths(1, 20);
+  grid->SetWordWrapEx(true);
+  grid->PrintSettings()->NoAutoSize = true;
+  grid->PrintSettings()->Borders = pbNoborder;
+  grid->SetCellEx(0, 0, "MM");
+  struct Case {
+    TAlignment Align;
+    bool Rtl;
+  };
+  std::vector<TRect> ink;
+  for (const Case& c : {Case{taLeftJustify, false}, Case{taLeftJustify, true}, Case{taRightJustify, false},
+                        Case{taRightJustify, true}}) {
+    SysLocale.MiddleEast = c.Rtl;
+    grid->SetBiDiMode(c.Rtl ? bdRightToLeft : bdLeftToRight);
+    grid->SetAlignments(0, 0, c.Align);
+    auto page = Preview(1);
+    ink.push_back(DarkBox(page.get()));
+    ASSERT_NE(ink.back().Left, -1);
+  }
+  SysLocale = saved;
+  // Left-aligned right to left stands where right-aligned stands left to right, and back.
+  EXPECT_GT(ink[1].Left, ink[0].Right);
+  EXPECT_EQ(ink[1], ink[2]);
+  EXPECT_LT(ink[3].Right, ink[2].Left);
+  EXPECT_EQ(ink[3], ink[0]);
 }
