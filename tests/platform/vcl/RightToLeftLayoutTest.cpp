@@ -278,7 +278,7 @@ TEST_F(RightToLeftLayoutTest, ARightToLeftSubMenuOpensToTheLeft) {
     GetWindowRect(GetMenuWindow(f.Menu->Handle()), &parent);
     robot.PressKey(VK_DOWN);
     robot.PressKey(VK_DOWN);
-    robot.PressKey(VK_RIGHT);
+    robot.PressKey(VK_LEFT);  // towards where the sub-menu opens
   });
   scope.Backend().WhenIdle([&] {
     HWND w = GetMenuWindow(f.Sub->Handle());
