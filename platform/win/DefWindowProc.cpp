@@ -18,7 +18,7 @@ using namespace winsys;
 namespace {
 
 // Arrow1 and Arrow2 are the top/left and bottom/right arrows on screen; the thumb is where
-// it shows. A mirrored horizontal bar (a right-to-left window) has position Min at its right
+// it shows. A mirrored horizontal bar (a right-to-left layout) has position Min at its right
 // end: its right arrow scrolls towards Min and its left arrow towards Max.
 struct TTrack {
   RECT Bar{};       // window coordinates
@@ -28,9 +28,10 @@ struct TTrack {
   bool Mirrored = false;
 };
 
-// A right-to-left window's horizontal bar runs from the right: the window asked for the
-// left-side vertical bar (the framework's right-to-left controls) or for mirrored layout.
-bool HorzBarMirrored(HWND h) { return (h->ExStyle & (WS_EX_LEFTSCROLLBAR | WS_EX_LAYOUTRTL)) != 0; }
+// The horizontal bar runs from the right in a window of mirrored layout, whose content
+// runs from the right too. A window that only puts its vertical bar at the left
+// (WS_EX_LEFTSCROLLBAR) keeps its content, and so its horizontal bar, left to right.
+bool HorzBarMirrored(HWND h) { return (h->ExStyle & WS_EX_LAYOUTRTL) != 0; }
 
 TTrack ScrollGeometry(HWND h, int bar) {
   TTrack t;

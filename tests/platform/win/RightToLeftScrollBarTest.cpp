@@ -1,6 +1,7 @@
-// The horizontal scroll bar of a right-to-left window (left-side scroll bar or mirrored
-// layout style) runs from the right: its thumb, arrows, track clicks and thumb drags are
-// mirrored on screen while the positions the program sets and reads are unchanged.
+// The horizontal scroll bar of a window of mirrored layout runs from the right: its thumb,
+// arrows, track clicks and thumb drags are mirrored on screen while the positions the
+// program sets and reads are unchanged. A window that only puts its vertical bar at the
+// left keeps its horizontal bar left to right.
 #include <vector>
 
 #include "platform/win/WinInternal.h"
@@ -57,7 +58,7 @@ protected:
 TEST_F(RightToLeftScrollBar, TheThumbIsMirroredExactlyAcrossTheBar) {
   const int arrow = GetSystemMetrics(SM_CXHSCROLL);
   for (DWORD style : {DWORD(WS_HSCROLL), DWORD(WS_HSCROLL | WS_VSCROLL)})
-    for (DWORD rtlStyle : {DWORD(WS_EX_LEFTSCROLLBAR), DWORD(WS_EX_LAYOUTRTL)})
+    for (DWORD rtlStyle : {DWORD(WS_EX_LAYOUTRTL), DWORD(WS_EX_LAYOUTRTL | WS_EX_LEFTSCROLLBAR)})
       for (int pos : {0, 1, 37, 89, 90}) {
         HWND ltr = MakeBar(0, style, pos);
         HWND rtl = MakeBar(rtlStyle, style, pos);
@@ -76,11 +77,18 @@ TEST_F(RightToLeftScrollBar, TheThumbIsMirroredExactlyAcrossTheBar) {
         DestroyWindow(ltr);
         DestroyWindow(rtl);
       }
-  // The vertical bar of such a window is not mirrored: position 0 at the top.
-  HWND rtl = MakeBar(WS_EX_LEFTSCROLLBAR, WS_HSCROLL | WS_VSCROLL, 0);
+  // The vertical bar of such a window stands at the left and is not mirrored: position 0
+  // at the top.
+  HWND rtl = MakeBar(WS_EX_LAYOUTRTL, WS_HSCROLL | WS_VSCROLL, 0);
   RECT vt{};
   ASSERT_TRUE(winsys::ScrollThumbRect(rtl, SB_VERT, &vt));
+  EXPECT_EQ(winsys::ScrollBarRect(rtl, SB_VERT).left, 0);
   EXPECT_EQ(vt.top, winsys::ScrollBarRect(rtl, SB_VERT).top + GetSystemMetrics(SM_CYVSCROLL));
+  // Only the vertical bar at the left: the horizontal thumb of position 0 at the left end.
+  HWND left = MakeBar(WS_EX_LEFTSCROLLBAR, WS_HSCROLL | WS_VSCROLL, 0);
+  const RECT hb = winsys::ScrollBarRect(left, SB_HORZ);
+  EXPECT_EQ(hb.left, GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(Thumb(left).left, hb.left + arrow);
 }
 
 // Arrows and the track send the codes of the screen's direction: towards the left end
@@ -97,12 +105,12 @@ TEST_F(RightToLeftScrollBar, ArrowAndTrackClicksSendMirroredCodes) {
       {0, width - 3, SB_LINEDOWN},                   // right arrow
       {0, arrow + 2, SB_PAGEUP},                     // track left of the thumb
       {0, width - arrow - 2, SB_PAGEDOWN},           // track right of the thumb
-      {WS_EX_LEFTSCROLLBAR, 3, SB_LINEDOWN},
-      {WS_EX_LEFTSCROLLBAR, width - 3, SB_LINEUP},
-      {WS_EX_LEFTSCROLLBAR, arrow + 2, SB_PAGEDOWN},
-      {WS_EX_LEFTSCROLLBAR, width - arrow - 2, SB_PAGEUP},
       {WS_EX_LAYOUTRTL, 3, SB_LINEDOWN},
+      {WS_EX_LAYOUTRTL, width - 3, SB_LINEUP},
       {WS_EX_LAYOUTRTL, arrow + 2, SB_PAGEDOWN},
+      {WS_EX_LAYOUTRTL, width - arrow - 2, SB_PAGEUP},
+      {WS_EX_LEFTSCROLLBAR, 3, SB_LINEUP},  // not mirrored
+      {WS_EX_LEFTSCROLLBAR, arrow + 2, SB_PAGEUP},
   };
   for (const TCase& c : cases) {
     HWND h = MakeBar(c.ExStyle, WS_HSCROLL, 45);
@@ -118,7 +126,7 @@ TEST_F(RightToLeftScrollBar, ArrowAndTrackClicksSendMirroredCodes) {
 // the first in a left-to-right one; back to the other end the opposite.
 TEST_F(RightToLeftScrollBar, ThumbDragsMapMirrored) {
   for (bool rtl : {false, true}) {
-    HWND h = MakeBar(rtl ? WS_EX_LEFTSCROLLBAR : 0, WS_HSCROLL, rtl ? 0 : 90);
+    HWND h = MakeBar(rtl ? WS_EX_LAYOUTRTL : 0, WS_HSCROLL, rtl ? 0 : 90);
     const RECT t = Thumb(h);
     const RECT bar = winsys::ScrollBarRect(h, SB_HORZ);
     const POINT grab{(t.left + t.right) / 2, (t.top + t.bottom) / 2};
