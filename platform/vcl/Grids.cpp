@@ -129,6 +129,9 @@ void TCustomGrid::CreateParams(TCreateParams& Params) {
   if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
   if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) Params.Style |= WS_HSCROLL;
   if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
+  // Right-aligned, the grid lays its columns out from the right edge: its window is of
+  // mirrored layout, so the horizontal bar runs from the right as well.
+  if (UseRightToLeftAlignment()) Params.ExStyle |= WS_EX_LAYOUTRTL;
   Params.WindowClass.style |= CS_DBLCLKS;
 }
 

@@ -168,6 +168,19 @@ void TCustomGrid::WndProc(TMessage& Message) {
         return;
       }
       break;
+    case CM_BIDIMODECHANGED:
+      TCustomControl::WndProc(Message);
+      if (HandleAllocated()) {
+        // The window's layout follows the alignment (see CreateParams).
+        const LONG_PTR ex = GetWindowLongPtr(FHandle, GWL_EXSTYLE);
+        const LONG_PTR want = UseRightToLeftAlignment() ? (ex | WS_EX_LAYOUTRTL) : (ex & ~LONG_PTR(WS_EX_LAYOUTRTL));
+        if (want != ex) {
+          SetWindowLongPtr(FHandle, GWL_EXSTYLE, want);
+          SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+                       SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+      }
+      return;
     case WM_SIZE:
       TCustomControl::WndProc(Message);
       UpdateScrollRange();

@@ -17,17 +17,27 @@ using namespace winsys;
 
 namespace {
 
+// Arrow1 and Arrow2 are the top/left and bottom/right arrows on screen; the thumb is where
+// it shows. A mirrored horizontal bar (a right-to-left layout) has position Min at its right
+// end: its right arrow scrolls towards Min and its left arrow towards Max.
 struct TTrack {
   RECT Bar{};       // window coordinates
   RECT Arrow1{}, Arrow2{}, Thumb{};
   int TrackStart = 0, TrackLen = 0, ThumbLen = 0;
   bool Vertical = true;
+  bool Mirrored = false;
 };
+
+// The horizontal bar runs from the right in a window of mirrored layout, whose content
+// runs from the right too. A window that only puts its vertical bar at the left
+// (WS_EX_LEFTSCROLLBAR) keeps its content, and so its horizontal bar, left to right.
+bool HorzBarMirrored(HWND h) { return (h->ExStyle & WS_EX_LAYOUTRTL) != 0; }
 
 TTrack ScrollGeometry(HWND h, int bar) {
   TTrack t;
   t.Bar = ScrollBarRect(h, bar);
   t.Vertical = bar == SB_VERT;
+  t.Mirrored = !t.Vertical && HorzBarMirrored(h);
   if (RectEmpty(t.Bar)) return t;
   int len = t.Vertical ? RectHeight(t.Bar) : RectWidth(t.Bar);
   int arrow = std::min(ScrollArrowLength(h, bar), len / 2);
@@ -50,13 +60,16 @@ TTrack ScrollGeometry(HWND h, int bar) {
   int span = maxPos - sb.Min;
   int offset = span > 0 ? int((long long)(t.TrackLen - thumb) * (std::clamp(sb.Pos, sb.Min, maxPos) - sb.Min) / span) : 0;
   int start = t.TrackStart + offset;
+  if (t.Mirrored) start = t.Bar.left + t.Bar.right - start - thumb;  // the same distance from the right end
   t.Thumb = t.Vertical ? MakeRect(t.Bar.left, start, t.Bar.right, start + thumb)
                        : MakeRect(start, t.Bar.top, start + thumb, t.Bar.bottom);
   return t;
 }
 
+// The position for a thumb whose top or left edge is at thumbStart on screen.
 int PosFromThumb(HWND h, int bar, const TTrack& t, int thumbStart) {
   const TScrollBarState& sb = h->Scroll[bar];
+  if (t.Mirrored) thumbStart = t.Bar.left + t.Bar.right - thumbStart - t.ThumbLen;
   int maxPos = sb.Max - std::max(int(sb.Page) - 1, 0);
   int free = t.TrackLen - t.ThumbLen;
   if (free <= 0) return sb.Min;
@@ -119,11 +132,12 @@ void TrackScrollBar(HWND h, int hit, POINT screen) {
     if (!Valid(h)) return;
     SendMessage(h, msg, MAKEWPARAM(SB_THUMBPOSITION, WORD(last)), 0);
   } else {
-    int code;
-    if (RectContains(t.Arrow1, p)) code = SB_LINEUP;
-    else if (RectContains(t.Arrow2, p)) code = SB_LINEDOWN;
-    else if (!RectEmpty(t.Thumb) && coord < (t.Vertical ? t.Thumb.top : t.Thumb.left)) code = SB_PAGEUP;
-    else code = SB_PAGEDOWN;
+    // Towards the top/left end on screen, or towards the other end.
+    bool first = RectContains(t.Arrow1, p) ||
+                 (!RectContains(t.Arrow2, p) && !RectEmpty(t.Thumb) && coord < (t.Vertical ? t.Thumb.top : t.Thumb.left));
+    bool arrow = RectContains(t.Arrow1, p) || RectContains(t.Arrow2, p);
+    if (t.Mirrored) first = !first;
+    int code = arrow ? (first ? SB_LINEUP : SB_LINEDOWN) : (first ? SB_PAGEUP : SB_PAGEDOWN);
     SendMessage(h, msg, MAKEWPARAM(WORD(code), 0), 0);
     if (!Valid(h)) return;
     TrackLoop(h, MSGF_SCROLLBAR, [](POINT) {}, &release);

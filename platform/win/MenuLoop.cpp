@@ -324,6 +324,17 @@ void MenuChar(TTracker& t, char32_t ch) {
   }
 }
 
+// In a right-to-left menu the arrow keys follow the screen: sub-menus open to the left and
+// the bar runs from the right, so Left opens a sub-menu or goes to the next bar item and
+// Right closes one or goes to the previous bar item. A message filter that has turned the
+// key round already (mirrored) has read it in the menu's direction: it is not turned again.
+WPARAM MenuDirectionKey(const TTracker& t, WPARAM vk, bool mirrored) {
+  if (mirrored || (vk != VK_LEFT && vk != VK_RIGHT)) return vk;
+  HMENU m = t.Levels.empty() ? t.Bar : t.Levels.back().Menu;
+  if (!MenuRightToLeft(m)) return vk;
+  return vk == VK_LEFT ? VK_RIGHT : VK_LEFT;
+}
+
 void KeyDown(TTracker& t, UINT msg, WPARAM vk) {
   bool hasLevels = !t.Levels.empty();
   HMENU top = hasLevels ? t.Levels.back().Menu : nullptr;
@@ -561,11 +572,13 @@ void RunLoop(TTracker& t) {
     if (m.message == WM_QUIT) break;  // left for the outer loop
     if (IsButtonDown(m.message) && !HitTest(t, m.pt).InMenu) break;  // the click stays for its window
     PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);
+    const WPARAM sent = m.wParam;
     if (CallMsgFilter(&m, MSGF_MENU)) continue;
     UINT msg = m.message;
     if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) {
       t.Keyboard = true;
-      KeyDown(t, msg, m.wParam);
+      const bool turned = (sent == VK_LEFT && m.wParam == VK_RIGHT) || (sent == VK_RIGHT && m.wParam == VK_LEFT);
+      KeyDown(t, msg, MenuDirectionKey(t, m.wParam, turned));
       if (!t.Done) TranslateMessage(&m);
     } else if (msg == WM_CHAR || msg == WM_SYSCHAR) {
       if (m.wParam >= 32) MenuChar(t, char32_t(m.wParam));

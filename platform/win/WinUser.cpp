@@ -224,9 +224,9 @@ static TFrameParts FrameParts(HWND h, const RECT& windowRect) {
   int e = EdgeWidth(h);
   r = MakeRect(r.left + e, r.top + e, r.right - e, r.bottom - e);
   p.Inner = r;
-  // WS_EX_LEFTSCROLLBAR (a right-to-left window) puts the vertical bar, and the corner
-  // box with it, at the left edge.
-  const bool leftBar = h->ExStyle & WS_EX_LEFTSCROLLBAR;
+  // WS_EX_LEFTSCROLLBAR or mirrored layout (a right-to-left window) puts the vertical bar,
+  // and the corner box with it, at the left edge.
+  const bool leftBar = h->ExStyle & (WS_EX_LEFTSCROLLBAR | WS_EX_LAYOUTRTL);
   if (h->Style & WS_VSCROLL) {
     int sw = ScrollBarThickness(h, SB_VERT);
     if (leftBar) {

@@ -180,6 +180,60 @@ TEST_F(RightToLeftLayoutTest, VerticalScrollBarsStandAtTheLeftEdge) {
   SavePng(form->Handle(), "rtl-scroll-bars.png");
 }
 
+// The horizontal bar of a right-to-left grid runs from the right: at the first column its
+// thumb stands at the right end, and the left arrow brings the next columns in (from the
+// left, where the mirrored grid shows them).
+TEST_F(RightToLeftLayoutTest, TheHorizontalScrollBarRunsFromTheRightEdge) {
+  TStringGrid* g = NewGrid(form);
+  g->SetScrollBars(ssBoth);
+  g->SetColCount(12);
+  g->SetRowCount(40);
+  const int arrow = GetSystemMetrics(SM_CXHSCROLL), hbar = GetSystemMetrics(SM_CYHSCROLL);
+  struct TLook {
+    COLORREF NearLeft, NearRight;  // just inside the arrows
+    int AfterLeftArrow, AfterRightArrow;
+  };
+  auto look = [&](bool rtl) {
+    SysLocale.MiddleEast = rtl;
+    g->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    g->SetLeftCol(1);
+    g->Repaint();
+    const int cw = g->ClientWidth(), y = g->ClientHeight() + hbar / 2;
+    TLook l{WindowPixel(g->Handle(), arrow + 4, y), WindowPixel(g->Handle(), cw - 1 - arrow - 4, y), 0, 0};
+    if (rtl) SavePng(form->Handle(), "rtl-horizontal-scroll-bar.png");
+    robot.Click(g->Handle(), 3, y);
+    l.AfterLeftArrow = g->LeftCol();
+    g->SetLeftCol(5);
+    robot.Click(g->Handle(), cw - 3, y);
+    l.AfterRightArrow = g->LeftCol();
+    return l;
+  };
+  const TLook ltr = look(false), rtl = look(true);
+  EXPECT_NE(ltr.NearLeft, ltr.NearRight);  // thumb and track differ
+  EXPECT_EQ(rtl.NearRight, ltr.NearLeft);  // the thumb at the right end
+  EXPECT_EQ(rtl.NearLeft, ltr.NearRight);
+  EXPECT_EQ(ltr.AfterLeftArrow, 1);  // at the first column already
+  EXPECT_EQ(ltr.AfterRightArrow, 6);
+  EXPECT_EQ(rtl.AfterLeftArrow, 2);
+  EXPECT_EQ(rtl.AfterRightArrow, 4);
+  // A grid made right to left from the start, and the form itself, whose controls stay
+  // where they are: the form's bar keeps its thumb at the left.
+  form->SetBiDiMode(bdRightToLeft);
+  g->SetVisible(false);
+  TStringGrid* made = NewGrid(form);
+  made->SetScrollBars(ssBoth);
+  made->SetColCount(12);
+  auto* far = new TButton(form);
+  far->SetParent(form);
+  far->SetBounds(600, 10, 80, 25);  // past the form's right edge: the form scrolls
+  form->Repaint();
+  SavePng(form->Handle(), "rtl-horizontal-scroll-bars.png");
+  const int y = made->ClientHeight() + hbar / 2;
+  EXPECT_EQ(WindowPixel(made->Handle(), made->ClientWidth() - 1 - arrow - 4, y), ltr.NearLeft);
+  const int fy = form->ClientHeight() + hbar / 2;
+  EXPECT_EQ(WindowPixel(form->Handle(), arrow + 4, fy), ltr.NearLeft);
+}
+
 // A pop-up menu with a checked item, a sub-menu and a short cut.
 struct TMenuFixture {
   TPopupMenu* Menu;
@@ -278,7 +332,7 @@ TEST_F(RightToLeftLayoutTest, ARightToLeftSubMenuOpensToTheLeft) {
     GetWindowRect(GetMenuWindow(f.Menu->Handle()), &parent);
     robot.PressKey(VK_DOWN);
     robot.PressKey(VK_DOWN);
-    robot.PressKey(VK_RIGHT);
+    robot.PressKey(VK_LEFT);  // towards where the sub-menu opens
   });
   scope.Backend().WhenIdle([&] {
     HWND w = GetMenuWindow(f.Sub->Handle());

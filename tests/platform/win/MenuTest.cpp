@@ -512,3 +512,132 @@ TEST_F(MenuTest, ThemedMenusCastAShadowThatTakesNoInput) {
   }
   SetThemeActive(true);
 }
+
+// Right-to-left menus (items of the right order): the bar runs from the right and
+// sub-menus open to the left, so the arrow keys are mirrored; a message filter that turns
+// the key round itself is not turned again.
+namespace {
+
+class RightToLeftMenuTest : public MenuTest {
+protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    for (HMENU m : {Bar, File, Edit, Deep})
+      for (int i = 0; i < GetMenuItemCount(m); ++i) {
+        MENUITEMINFO mii{};
+        mii.cbSize = sizeof(mii);
+        mii.fMask = MIIM_FTYPE;
+        ASSERT_TRUE(GetMenuItemInfo(m, UINT(i), TRUE, &mii));
+        mii.fType |= MFT_RIGHTORDER;
+        ASSERT_TRUE(SetMenuItemInfo(m, UINT(i), TRUE, &mii));
+      }
+    Pump();
+  }
+  // The bar item last announced by WM_MENUSELECT (a pop-up's position, else its command).
+  int BarSel() const {
+    for (auto it = Log.rbegin(); it != Log.rend(); ++it)
+      if (it->Msg == WM_MENUSELECT && HMENU(it->L) == Bar) return LOWORD(it->W);
+    return -1;
+  }
+};
+
+TEST_F(RightToLeftMenuTest, LeftWalksTheBarToTheNextItemOnTheScreen) {
+  RECT first = ItemRect(Bar, 0), second = ItemRect(Bar, 1);
+  ASSERT_LT(second.right, first.right);  // the second item stands left of the first
+  Step([this] {
+    EXPECT_EQ(BarSel(), 0);
+    Key(VK_LEFT);
+  });
+  Step([this] {
+    EXPECT_EQ(BarSel(), 1);
+    Key(VK_RIGHT);
+  });
+  Step([this] {
+    EXPECT_EQ(BarSel(), 0);
+    Key(VK_RIGHT);  // before the first: the last
+  });
+  Step([this] {
+    EXPECT_EQ(BarSel(), int(idAbout));  // not a pop-up: announced by its command
+    Key(VK_ESCAPE);
+  });
+  Key(VK_MENU);
+  Pump();
+  EXPECT_EQ(GetMenuLoopOwner(), nullptr);
+  EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(RightToLeftMenuTest, LeftOpensASubMenuAndRightClosesItOrGoesBack) {
+  RECT fileWnd{}, deepWnd{};
+  Step([] { Key(VK_UP); });  // File open, "Exit"
+  Step([] { Key(VK_UP); });  // "More"
+  Step([this] {
+    EXPECT_EQ(Sel(File), 3);
+    Key(VK_LEFT);  // into Deep, which opens to the left
+  });
+  Step([&] {
+    ASSERT_NE(GetMenuWindow(Deep), nullptr);
+    EXPECT_EQ(Sel(Deep), 0);
+    GetWindowRect(GetMenuWindow(File), &fileWnd);
+    GetWindowRect(GetMenuWindow(Deep), &deepWnd);
+    Key(VK_RIGHT);  // Deep closes
+  });
+  Step([this] {
+    EXPECT_EQ(GetMenuWindow(Deep), nullptr);
+    ASSERT_NE(GetMenuWindow(File), nullptr);
+    EXPECT_EQ(Sel(File), 3);
+    Key(VK_DOWN);  // "Exit", no sub-menu
+  });
+  Step([] { Key(VK_LEFT); });  // the next bar item opens: Edit
+  Step([this] {
+    EXPECT_EQ(GetMenuWindow(File), nullptr);
+    EXPECT_NE(GetMenuWindow(Edit), nullptr);
+    EXPECT_EQ(BarSel(), 1);
+    Key(VK_RIGHT);  // back to File
+  });
+  Step([this] {
+    EXPECT_NE(GetMenuWindow(File), nullptr);
+    EXPECT_EQ(BarSel(), 0);
+    Key(VK_ESCAPE);
+  });
+  Step([] { Key(VK_ESCAPE); });
+  AltKey('F');
+  Pump();
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_LT(deepWnd.left, fileWnd.left);
+}
+
+// In a right-to-left pop-up, Left on an item with a sub-menu opens it, whether or not a
+// message filter has already turned the key round for its own reading.
+TEST_F(RightToLeftMenuTest, AFilterThatTurnsTheKeyIsNotTurnedAgain) {
+  static bool turn;
+  HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, [](int code, WPARAM w, LPARAM l) -> LRESULT {
+    auto* m = reinterpret_cast<MSG*>(l);
+    if (turn && code == MSGF_MENU && m->message == WM_KEYDOWN && (m->wParam == VK_LEFT || m->wParam == VK_RIGHT))
+      m->wParam = m->wParam == VK_LEFT ? VK_RIGHT : VK_LEFT;
+    return CallNextHookEx(nullptr, code, w, l);
+  }, nullptr, GetCurrentThreadId());
+  for (bool t : {false, true}) {
+    turn = t;
+    bool opened = false, closed = false;
+    Step([] { Key(VK_UP); });
+    Step([] { Key(VK_UP); });  // "More"
+    Step([&] {
+      Key(VK_LEFT);
+    });
+    Step([&] {
+      opened = GetMenuWindow(Deep) != nullptr;
+      Key(VK_RIGHT);
+    });
+    Step([&] {
+      closed = GetMenuWindow(Deep) == nullptr && GetMenuWindow(File) != nullptr;
+      EndMenu();
+    });
+    TrackPopupMenu(File, 0, 300, 200, 0, Wnd, nullptr);
+    Pump();
+    EXPECT_TRUE(opened) << t;
+    EXPECT_TRUE(closed) << t;
+  }
+  UnhookWindowsHookEx(hook);
+}
+
+}  // namespace
