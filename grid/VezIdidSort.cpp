@@ -413,7 +413,7 @@ void SortByKey(TEntry* First, TEntry* Last, TEntry* Buffer) {
   std::copy(Buffer, Buffer + n, First);
   size_t start = 0;
   for (int v = 0; v < 256 && start < n; ++v) {
-    SortByKey(First + start, First + ends[v], Buffer + start);
+    if (ends[v] - start > 1) SortByKey(First + start, First + ends[v], Buffer + start);
     start = ends[v];
   }
 }
