@@ -348,16 +348,16 @@ private:
 // cost more than a merge sort).
 constexpr size_t kRadixRows = 1024, kBucketRows = 65536;
 
-// Orders Entries by their Head member, stably: the least significant byte first, one pass
-// for each byte in which the heads differ. Descending puts the greatest heads first.
+// Orders the N entries at Entries by their Head member, stably: the least significant byte
+// first, one pass for each byte in which the heads differ. Descending puts the greatest
+// heads first.
 template <class TEntry>
-void RadixSortByHead(std::vector<TEntry>& Entries, bool Descending) {
-  const size_t n = Entries.size();
+void RadixSortByHead(TEntry* Entries, size_t n, bool Descending) {
   const uint64_t flip = Descending ? ~uint64_t(0) : 0;
   uint64_t all = ~uint64_t(0), any = 0;
-  for (const TEntry& e : Entries) {
-    all &= e.Head;
-    any |= e.Head;
+  for (const TEntry* e = Entries; e != Entries + n; ++e) {
+    all &= e->Head;
+    any |= e->Head;
   }
   const uint64_t differ = all ^ any;
   int shifts[8], passes = 0;
@@ -365,10 +365,10 @@ void RadixSortByHead(std::vector<TEntry>& Entries, bool Descending) {
     if ((differ >> (8 * b)) & 0xFF) shifts[passes++] = 8 * b;
   if (passes == 0) return;
   std::vector<size_t> counts(size_t(passes) * 256, 0);
-  for (const TEntry& e : Entries)
-    for (int p = 0; p < passes; ++p) ++counts[size_t(p) * 256 + (((e.Head ^ flip) >> shifts[p]) & 0xFF)];
+  for (const TEntry* e = Entries; e != Entries + n; ++e)
+    for (int p = 0; p < passes; ++p) ++counts[size_t(p) * 256 + (((e->Head ^ flip) >> shifts[p]) & 0xFF)];
   std::vector<TEntry> buffer(n);
-  TEntry* from = Entries.data();
+  TEntry* from = Entries;
   TEntry* to = buffer.data();
   for (int p = 0; p < passes; ++p) {
     size_t* at = &counts[size_t(p) * 256];
@@ -381,7 +381,7 @@ void RadixSortByHead(std::vector<TEntry>& Entries, bool Descending) {
     for (size_t i = 0; i < n; ++i) to[at[((from[i].Head ^ flip) >> shifts[p]) & 0xFF]++] = from[i];
     std::swap(from, to);
   }
-  if (from != Entries.data()) Entries.swap(buffer);
+  if (from != Entries) std::copy(from, from + n, Entries);
 }
 
 // Orders [First, Last) by the Key member, stably: into buckets by the eight bits that
@@ -921,8 +921,9 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
                [](const TEntry& X, const TEntry& Y) { return X.Key == Y.Key; });
         return true;
       }
-      // Texts: the first eight bytes (upper-cased without case) as one number decide most
-      // comparisons; equal ones go on to the whole texts.
+      // Texts: eight bytes (upper-cased without case) as one number, the head, decide most
+      // comparisons; equal ones go on to the whole texts. The heads start as the first
+      // eight bytes; in a long run of texts that share them, the next eight.
       const bool noCase = k.Kind == 1;
       // Sixteen bytes per row: the head, the key's index and its length.
       struct TEntry {
@@ -934,13 +935,16 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
       auto texts = [this, &k, &rows, Col](uint32_t I) -> std::string_view {
         return k.InPlace ? std::string_view(CellText(Col, rows[I])) : std::string_view(k.Owned[I]);
       };
+      auto headAt = [noCase](std::string_view T, size_t Offset) {
+        uint64_t head = 0;
+        for (size_t b = Offset; b < Offset + 8; ++b)
+          head = (head << 8) | (b < T.size() ? (noCase ? FoldedByte(T, b) : static_cast<unsigned char>(T[b])) : 0u);
+        return head;
+      };
       std::vector<TEntry> entries(n);
       for (size_t i = 0; i < n; ++i) {
         std::string_view t = texts(uint32_t(i));
-        uint64_t head = 0;
-        for (size_t b = 0; b < 8; ++b)
-          head = (head << 8) | (b < t.size() ? (noCase ? FoldedByte(t, b) : static_cast<unsigned char>(t[b])) : 0u);
-        entries[i] = {head, uint32_t(i), uint32_t(std::min<size_t>(t.size(), UINT32_MAX))};
+        entries[i] = {headAt(t, 0), uint32_t(i), uint32_t(std::min<size_t>(t.size(), UINT32_MAX))};
       }
       auto cmp = [noCase, &texts](const TEntry& X, const TEntry& Y) {
         if (X.Head != Y.Head) return X.Head < Y.Head ? -1 : 1;
@@ -956,23 +960,36 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
         // Equal heads of equal texts of eight bytes or fewer hold the same bytes.
         return (!noCase && X.Size <= 8) || texts(X.Index) == texts(Y.Index);
       };
-      if (n < kRadixRows) {
-        std::stable_sort(entries.begin(), entries.end(), less);
-      } else {
-        // The heads in a few byte passes, then each run of equal heads by the whole texts,
-        // unless its texts are all the same (as in long runs of equal keys).
-        RadixSortByHead(entries, before == 1);
-        for (size_t i = 0; i < n;) {
+      // Orders entries [A, B), whose texts agree on their first Offset bytes, by their heads
+      // taken at Offset: in a few byte passes when there are many, then each run of equal
+      // heads on (unless its texts are all the same, as in long runs of equal keys).
+      auto sortRange = [&](auto& Self, size_t A, size_t B, size_t Offset) -> void {
+        const auto first = entries.begin() + std::ptrdiff_t(A);
+        if (B - A < kRadixRows) {
+          std::stable_sort(first, entries.begin() + std::ptrdiff_t(B), less);
+          return;
+        }
+        RadixSortByHead(entries.data() + A, B - A, before == 1);
+        for (size_t i = A; i < B;) {
           size_t j = i + 1;
-          while (j < n && entries[j].Head == entries[i].Head) ++j;
-          if (j - i > 1) {
-            size_t m = i + 1;
-            while (m < j && same(entries[i], entries[m])) ++m;
-            if (m < j) std::stable_sort(entries.begin() + std::ptrdiff_t(i), entries.begin() + std::ptrdiff_t(j), less);
+          while (j < B && entries[j].Head == entries[i].Head) ++j;
+          size_t m = i + 1;
+          while (m < j && same(entries[i], entries[m])) ++m;
+          if (m < j) {
+            const auto from = entries.begin() + std::ptrdiff_t(i), to = entries.begin() + std::ptrdiff_t(j);
+            // Texts that all hold the head's bytes share them: the next eight bytes decide,
+            // for the first 64 bytes; beyond, whole texts are compared.
+            if (Offset < 64 && std::all_of(from, to, [Offset](const TEntry& E) { return E.Size >= Offset + 8; })) {
+              for (auto e = from; e != to; ++e) e->Head = headAt(texts(e->Index), Offset + 8);
+              Self(Self, i, j, Offset + 8);
+            } else {
+              std::stable_sort(from, to, less);
+            }
           }
           i = j;
         }
-      }
+      };
+      sortRange(sortRange, 0, n, 0);
       byRuns(entries, [&rows](const TEntry& X) { return rows[X.Index]; }, same);
       return true;
     };

@@ -121,6 +121,10 @@ TEST_F(SortKeysTest, LongRunsOfEqualKeysSortAsTheFullComparison) {
       {"Cyrillic case",
        {"яблоко", "Яблоко", "ЯБЛОКО", "ёж", "Ёж", "ягода", "абв", "АБВ", "Абв", "яблоко зелёное", "Яблоко Зелёное"},
        numbers, words, true},
+      {"keys sharing more than their heads",
+       {"Калибровка счётчика 1", "Калибровка счётчика 10", "Калибровка счётчика 2", "Калибровка СЧЁТЧИКА 1",
+        "Калибровка", "Калибровка счётчика 1 ", "Калибровка счётчиков", "Калибровка счётчика 1"},
+       numbers, words, true},
       {"empty cells", {"", "b", "B", "", "a", "ё"}, {"", "2", "", "1", "10"}, words, false},
       {"texts next", {"x", "y", "x ", "X"}, words, numbers, true},
       {"numbers and texts mixed next", {"k1", "k2", "k1 "}, {"-1", "x", "-2.5", "ab", "-10", "-7e1"}, words, false},
@@ -128,7 +132,7 @@ TEST_F(SortKeysTest, LongRunsOfEqualKeysSortAsTheFullComparison) {
       {"numbers and texts mixed as keys", {"10", "9", "abc", "9.5", "", "Abc"}, numbers, words, false},
   };
   // More rows than the keys' byte passes need.
-  const int n = 1100;
+  const int n = 1040;
   auto load = [&](const TCase& C) {
     grid->SetColCount(5);
     grid->SetRowCount(n + 1);
