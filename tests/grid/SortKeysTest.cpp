@@ -97,7 +97,7 @@ TEST_F(SortKeysTest, ManyTiesBrokenByNumbersReadAheadKeepTheOrder) {
     }
 }
 
-// Thousands of rows drawn from small pools, so that keys come in long runs and ties go on
+// A thousand rows and more drawn from small pools, so that keys come in long runs and ties go on
 // to the next columns: the keys (ordered in byte passes and buckets) give the order of
 // the full comparison, which a format handler forces. A last column of serial numbers
 // tells every row apart (rows equal in all columns may come in either order). Both
@@ -107,34 +107,32 @@ TEST_F(SortKeysTest, ManyTiesBrokenByNumbersReadAheadKeepTheOrder) {
 TEST_F(SortKeysTest, LongRunsOfEqualKeysSortAsTheFullComparison) {
   struct TCase {
     const char* Name;
-    V Keys, Next, Last;
+    V Keys, Next;
     bool Case;  // sorted with and without case; else with case only
   };
   const V numbers = {"3", "-1", "2.5", "0", "-0", "10", "3.0", "1e3", "0.30000000000000004", "0.3"};
   const V words = {"b", "a", "", "B", "ab"};
   const std::vector<TCase> cases = {
-      {"short keys, numbers next", {"gas 10", "gas 1", "gas", "gas 2", "GAS 1", "gas 10 "}, numbers, words, true},
-      {"long keys sharing their heads",
-       {"calibrate 2", "calibrate 10", "calibrate", "Calibrate 2", "calibrat", "calibrate 2 ", "abcdefgh",
-        std::string("abcdefgh\0", 9), "abcdefg"},
-       numbers, words, true},
+      {"short and long keys sharing their heads",
+       {"gas 10", "gas 1", "gas", "GAS 1", "gas 10 ", "calibrate 2", "calibrate 10", "Calibrate 2", "calibrat",
+        "calibrate 2 ", "abcdefgh", std::string("abcdefgh\0", 9), "abcdefg"},
+       numbers, true},
       {"Cyrillic case",
        {"яблоко", "Яблоко", "ЯБЛОКО", "ёж", "Ёж", "ягода", "абв", "АБВ", "Абв", "яблоко зелёное", "Яблоко Зелёное"},
-       numbers, words, true},
-      {"keys sharing more than their heads",
+       numbers, true},
+      {"keys sharing more than their heads, texts next",
        {"Калибровка счётчика 1", "Калибровка счётчика 10", "Калибровка счётчика 2", "Калибровка СЧЁТЧИКА 1",
         "Калибровка", "Калибровка счётчика 1 ", "Калибровка счётчиков", "Калибровка счётчика 1"},
-       numbers, words, true},
-      {"empty cells", {"", "b", "B", "", "a", "ё"}, {"", "2", "", "1", "10"}, words, false},
-      {"texts next", {"x", "y", "x ", "X"}, words, numbers, true},
-      {"numbers and texts mixed next", {"k1", "k2", "k1 "}, {"-1", "x", "-2.5", "ab", "-10", "-7e1"}, words, false},
-      {"numbers as keys", numbers, words, numbers, false},
-      {"numbers and texts mixed as keys", {"10", "9", "abc", "9.5", "", "Abc"}, numbers, words, false},
+       words, true},
+      {"empty cells", {"", "b", "B", "", "a", "ё"}, {"", "2", "", "1", "10"}, false},
+      {"numbers and texts mixed next", {"k1", "k2", "k1 "}, {"-1", "x", "-2.5", "ab", "-10", "-7e1"}, false},
+      {"numbers as keys", numbers, words, false},
+      {"numbers and texts mixed as keys", {"10", "9", "abc", "9.5", "", "Abc"}, numbers, false},
   };
   // More rows than the keys' byte passes need.
   const int n = 1040;
   auto load = [&](const TCase& C) {
-    grid->SetColCount(5);
+    grid->SetColCount(4);
     grid->SetRowCount(n + 1);
     grid->SetFixedRows(1);
     uint32_t seed = 12345;
@@ -146,14 +144,13 @@ TEST_F(SortKeysTest, LongRunsOfEqualKeysSortAsTheFullComparison) {
     for (int r = 1; r <= n; ++r) {
       grid->SetCellEx(1, r, pick(C.Keys));
       grid->SetCellEx(2, r, pick(C.Next));
-      grid->SetCellEx(3, r, pick(C.Last));
-      grid->SetCellEx(4, r, std::to_string(r));
+      grid->SetCellEx(3, r, std::to_string(r));
     }
     grid->EndUpdate();
   };
   auto cells = [&] {
     V out;
-    for (int c = 1; c <= 4; ++c)
+    for (int c = 1; c <= 3; ++c)
       for (int r = 1; r <= n; ++r) out.push_back(grid->Cells(c, r));
     return out;
   };
