@@ -977,11 +977,21 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
           while (m < j && same(entries[i], entries[m])) ++m;
           if (m < j) {
             const auto from = entries.begin() + std::ptrdiff_t(i), to = entries.begin() + std::ptrdiff_t(j);
-            // Texts that all hold the head's bytes share them: the next eight bytes decide,
-            // for the first 64 bytes; beyond, whole texts are compared.
+            // Texts that all hold the head's bytes share them, and any more bytes that they
+            // all hold alike: the eight bytes after those decide, within the first 64 bytes;
+            // beyond, whole texts are compared.
             if (Offset < 64 && std::all_of(from, to, [Offset](const TEntry& E) { return E.Size >= Offset + 8; })) {
-              for (auto e = from; e != to; ++e) e->Head = headAt(texts(e->Index), Offset + 8);
-              Self(Self, i, j, Offset + 8);
+              const std::string_view lead = texts(from->Index);
+              size_t shared = std::min<size_t>(lead.size(), 64);
+              for (auto e = from + 1; e != to && shared > Offset + 8; ++e) {
+                const std::string_view t = texts(e->Index);
+                const size_t most = std::min(shared, t.size());
+                shared = size_t(std::mismatch(lead.begin(), lead.begin() + std::ptrdiff_t(most), t.begin()).first -
+                                lead.begin());
+              }
+              const size_t next = std::max(Offset + 8, shared);
+              for (auto e = from; e != to; ++e) e->Head = headAt(texts(e->Index), next);
+              Self(Self, i, j, next);
             } else {
               std::stable_sort(from, to, less);
             }
