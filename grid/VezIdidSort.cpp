@@ -6,6 +6,7 @@
 // comparing the rows where they stand, with the texts and the values derived from them
 // read once per cell), then moves every row that changes place once.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -104,7 +105,7 @@ int CompareNoCase(std::string_view A, std::string_view B) {
 // A number as the run-time library's Val reads it: leading blanks, a sign, digits with one
 // '.', an exponent, nothing after. A text that does not read is not converted and keeps
 // the number read before the fault, with its sign and decimal point ("3.5kg" is 3.5).
-bool ValFloat(const std::string& S, double& Value) {
+bool ValFloat(std::string_view S, double& Value) {
   size_t i = S.find_first_not_of(' ');
   if (i == std::string::npos) i = S.size();
   size_t start = i;
@@ -122,16 +123,18 @@ bool ValFloat(const std::string& S, double& Value) {
     readDigits();
   }
   const size_t mantissaEnd = i;
-  bool ok = count > 0;
+  bool ok = count > 0, exponentPart = false, tinyExponent = false;
   if (ok && i < S.size() && (S[i] == 'e' || S[i] == 'E')) {
+    exponentPart = true;
     ++i;
+    tinyExponent = i < S.size() && S[i] == '-';
     if (i < S.size() && (S[i] == '+' || S[i] == '-')) ++i;
     size_t exponent = i;
     while (i < S.size() && S[i] >= '0' && S[i] <= '9') ++i;
     ok = i > exponent;
   }
   const char* first = S.data() + start;
-  if (*first == '+') ++first;
+  if (start < S.size() && *first == '+') ++first;
   if (!ok || i != S.size()) {
     Value = 0;
     if (count > 0) {
@@ -141,15 +144,64 @@ bool ValFloat(const std::string& S, double& Value) {
     }
     return false;
   }
+  const bool negative = *first == '-';
+  if (!exponentPart && count <= 15) {
+    // At most fifteen digits hold exactly in a double, as does the power of ten that the
+    // decimals divide by: one division rounds as the full conversion does.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    uint64_t digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (const char* c = first + negative; c != S.data() + mantissaEnd; ++c) {
+      if (*c == '.') {
+        point = true;
+        continue;
+      }
+      digits = digits * 10 + uint64_t(*c - '0');
+      decimals += point;
+    }
+    Value = double(digits) / kPowers[decimals];
+    if (negative) Value = -Value;
+    return true;
+  }
   auto [end, error] = std::from_chars(first, S.data() + S.size(), Value);
-  if (error == std::errc::result_out_of_range)
-    Value = (*first == '-' ? -1 : 1) * HUGE_VAL;
+  if (error == std::errc::result_out_of_range) {
+    // Out of range: infinite when the number is at least one, zero when it is below (the
+    // two limits lie hundreds of powers of ten from one).
+    long magnitude = 0, exponent = 0;
+    bool point = false, leading = true;
+    const char* c = first + negative;
+    for (; c != S.data() + mantissaEnd; ++c) {
+      if (*c == '.') {
+        point = true;
+      } else if (leading && *c == '0') {
+        if (point) --magnitude;
+      } else {
+        leading = false;
+        if (!point) ++magnitude;
+      }
+    }
+    for (c = S.data() + mantissaEnd; c != S.data() + S.size(); ++c)
+      if (*c >= '0' && *c <= '9' && exponent < 100000) exponent = exponent * 10 + (*c - '0');
+    if (tinyExponent) exponent = -exponent;
+    Value = (negative ? -1 : 1) * (magnitude + exponent > 0 ? HUGE_VAL : 0.0);
+  }
   return true;
 }
 
 // The number in a cell text for ssNumeric (Financial false) and ssFinancial.
 bool SortNumber(std::string_view Text, const std::string& Prefix, const std::string& Suffix, bool Financial,
                 double& Value) {
+  const TFormatSettings& fs = FormatSettings();
+  // Nothing to take out or replace: the text is read where it stands.
+  if (Prefix.empty() && Suffix.empty() && !Financial &&
+      (fs.DecimalSeparator == '.' || Text.find(fs.DecimalSeparator) == std::string_view::npos)) {
+    if (ValFloat(Text, Value)) return true;
+    if (!Text.empty()) return false;
+    Value = 0;
+    return true;
+  }
   std::string s(Text);
   if (!Prefix.empty()) {
     size_t p = s.find(Prefix);
@@ -159,7 +211,6 @@ bool SortNumber(std::string_view Text, const std::string& Prefix, const std::str
     size_t p = s.find(Suffix);
     if (p != std::string::npos) s.erase(p, Suffix.size());
   }
-  const TFormatSettings& fs = FormatSettings();
   if (Financial) s.erase(std::remove(s.begin(), s.end(), fs.ThousandSeparator), s.end());
   if (fs.DecimalSeparator != '.') {
     size_t p = s.find(fs.DecimalSeparator);
@@ -171,10 +222,38 @@ bool SortNumber(std::string_view Text, const std::string& Prefix, const std::str
   return true;
 }
 
+// Whether IsType reads a text as a number (atNumeric, atFloat or atScientific). Digits
+// with at most one decimal separator are one at once, and a text holding a character that
+// no number may hold (a letter other than an exponent, a blank) is none; the rest is left
+// to IsType.
+bool IsNumberText(std::string_view T, const TFormatSettings& Fs) {
+  if (T.empty()) return false;
+  const char ds = Fs.DecimalSeparator, ts = Fs.ThousandSeparator;
+  auto digit = [](char C) { return C >= '0' && C <= '9'; };
+  auto signOrExponent = [](char C) { return C == '-' || C == '+' || C == 'e' || C == 'E'; };
+  bool plain = ds != ts && !digit(ds) && !digit(ts) && !signOrExponent(ds);
+  int points = 0;
+  for (char c : T) {
+    if (digit(c)) continue;
+    if (c == ds) {
+      ++points;
+      continue;
+    }
+    if (c == ts || signOrExponent(c)) {
+      plain = false;
+      continue;
+    }
+    return false;
+  }
+  if (plain && points <= 1) return true;
+  const TAutoType t = IsType(std::string(T));
+  return t == atNumeric || t == atFloat || t == atScientific;
+}
+
 // Whether a text starts like a date: a date separator at the second or third character,
 // between two digits.
-bool DateShaped(std::string_view T) {
-  size_t p = T.find(FormatSettings().DateSeparator);
+bool DateShaped(std::string_view T, char Separator) {
+  size_t p = T.find(Separator);
   if (p == std::string_view::npos || p < 1 || p > 2 || p + 1 >= T.size()) return false;
   auto digit = [](char C) { return C >= '0' && C <= '9'; };
   return digit(T[p - 1]) && digit(T[p + 1]);
@@ -264,6 +343,90 @@ private:
   bool FSwapEqual;
 };
 
+// From this many rows on, text keys are ordered by their heads in byte passes; up to
+// kBucketRows, number keys are ordered by buckets (beyond, the copies between the levels
+// cost more than a merge sort).
+constexpr size_t kRadixRows = 1024, kBucketRows = 65536;
+
+// Orders the N entries at Entries by their Head member, stably: the least significant byte
+// first, one pass for each byte in which the heads differ. Descending puts the greatest
+// heads first.
+template <class TEntry>
+void RadixSortByHead(TEntry* Entries, size_t n, bool Descending) {
+  const uint64_t flip = Descending ? ~uint64_t(0) : 0;
+  uint64_t all = ~uint64_t(0), any = 0;
+  for (const TEntry* e = Entries; e != Entries + n; ++e) {
+    all &= e->Head;
+    any |= e->Head;
+  }
+  const uint64_t differ = all ^ any;
+  int shifts[8], passes = 0;
+  for (int b = 0; b < 8; ++b)
+    if ((differ >> (8 * b)) & 0xFF) shifts[passes++] = 8 * b;
+  if (passes == 0) return;
+  std::vector<size_t> counts(size_t(passes) * 256, 0);
+  for (const TEntry* e = Entries; e != Entries + n; ++e)
+    for (int p = 0; p < passes; ++p) ++counts[size_t(p) * 256 + (((e->Head ^ flip) >> shifts[p]) & 0xFF)];
+  std::vector<TEntry> buffer(n);
+  TEntry* from = Entries;
+  TEntry* to = buffer.data();
+  for (int p = 0; p < passes; ++p) {
+    size_t* at = &counts[size_t(p) * 256];
+    size_t sum = 0;
+    for (int v = 0; v < 256; ++v) {
+      const size_t count = at[v];
+      at[v] = sum;
+      sum += count;
+    }
+    for (size_t i = 0; i < n; ++i) to[at[((from[i].Head ^ flip) >> shifts[p]) & 0xFF]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != Entries) std::copy(from, from + n, Entries);
+}
+
+// Orders [First, Last) by the Key member, stably: into buckets by the eight bits that
+// follow the highest bit in which the keys differ, then each bucket the same way (keys
+// that are all equal are done; a few are placed one by one). Buffer holds Last - First.
+template <class TEntry>
+void SortByKey(TEntry* First, TEntry* Last, TEntry* Buffer) {
+  const size_t n = size_t(Last - First);
+  if (n <= 16) {
+    for (size_t i = 1; i < n; ++i) {
+      const TEntry e = First[i];
+      size_t j = i;
+      for (; j > 0 && e.Key < First[j - 1].Key; --j) First[j] = First[j - 1];
+      First[j] = e;
+    }
+    return;
+  }
+  uint64_t all = ~uint64_t(0), any = 0;
+  for (const TEntry* e = First; e != Last; ++e) {
+    all &= e->Key;
+    any |= e->Key;
+  }
+  if (all == any) return;
+  const int shift = std::max(63 - std::countl_zero(all ^ any) - 7, 0);
+  size_t ends[257] = {};
+  for (const TEntry* e = First; e != Last; ++e) ++ends[((e->Key >> shift) & 0xFF) + 1];
+  for (int v = 1; v <= 256; ++v) ends[v] += ends[v - 1];
+  for (const TEntry* e = First; e != Last; ++e) Buffer[ends[(e->Key >> shift) & 0xFF]++] = *e;
+  std::copy(Buffer, Buffer + n, First);
+  size_t start = 0;
+  for (int v = 0; v < 256 && start < n; ++v) {
+    if (ends[v] - start > 1) SortByKey(First + start, First + ends[v], Buffer + start);
+    start = ends[v];
+  }
+}
+
+// A number as a key that orders as the numbers do (zero of either sign as one); the
+// greatest first when Descending.
+uint64_t NumberKey(double Value, bool Descending) {
+  if (Value == 0) Value = 0;
+  const uint64_t bits = std::bit_cast<uint64_t>(Value);
+  const uint64_t key = bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+  return Descending ? ~key : key;
+}
+
 // Moves the texts and cell objects of columns FirstCol..LastCol from row Src[k] to row
 // Dest[k]; cell properties learn their new row.
 void MoveCells(TStringGrid& Grid, const std::vector<int>& Dest, const std::vector<int>& Src, int FirstCol,
@@ -323,6 +486,10 @@ void MoveRowHeights(TCustomGrid& Grid, const std::vector<int>& Dest, const std::
 
 // The rows that change place when rows Left.. take the order Order.
 void MovesOf(const std::vector<int>& Order, int Left, std::vector<int>& Dest, std::vector<int>& Src) {
+  size_t moves = 0;
+  for (size_t k = 0; k < Order.size(); ++k) moves += Order[k] != Left + int(k);
+  Dest.reserve(Dest.size() + moves);
+  Src.reserve(Src.size() + moves);
   for (size_t k = 0; k < Order.size(); ++k)
     if (Order[k] != Left + int(k)) {
       Dest.push_back(Left + int(k));
@@ -415,7 +582,7 @@ int TDavEvadurAvuz::CompareCells(int ACol, int ARow1, int ARow2, TSortDirection 
       style = ssNumeric;
     } else {
       style = s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic;
-      if (C1.DateShape < 0) C1.DateShape = DateShaped(t1);
+      if (C1.DateShape < 0) C1.DateShape = DateShaped(t1, FormatSettings().DateSeparator);
       if (C1.DateShape) {
         if (C2.HasDateSeparator < 0) C2.HasDateSeparator = t2.find(FormatSettings().DateSeparator) != std::string::npos;
         if (C2.HasDateSeparator) style = ssDate;
@@ -559,20 +726,23 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
   // Order is then untouched.
   struct TColumnKeys {
     int Kind = -1;  // 0 texts, 1 texts without case, 2 numbers; -1 the full comparison
-    // The texts: the stored ones in place when the cells show them, else views of Owned.
-    std::vector<std::string_view> Texts;
+    // The texts: the stored ones, read in place, when InPlace; else copies.
+    bool InPlace = false;
     std::vector<std::string> Owned;
     std::vector<double> Values;
   };
   // The numbers of one column read ahead for the rows of many runs of equal keys, in the
   // order the rows lie in the store: sorting the runs one by one would visit the store in
-  // their order, a jump for every row. State by row - Left: 0 not read, 1 a number of an
-  // automatic column (Values holds it), 2 anything else (the run takes the usual way).
+  // their order, a jump for every row. By row - Left: State 0 not read, 1 a number of an
+  // automatic column (Value holds it), 2 anything else (the run takes the usual way).
+  struct TAheadValue {
+    double Value;
+    unsigned char State;
+  };
   struct TNumbersAhead {
     int Col = -1;
     std::string Prefix, Suffix;
-    std::vector<double> Values;
-    std::vector<unsigned char> State;
+    std::vector<TAheadValue> Rows;
   };
   TNumbersAhead* numbersAhead = nullptr;
   // The keys of one column for the rows Rows[0..N), or Kind -1 when the column cannot be
@@ -584,41 +754,45 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
     std::string prefix, suffix;
     GetColFormat(ACol, style, prefix, suffix);
     if (const TNumbersAhead* a = numbersAhead;
-        a && a->Col == ACol && style == ssAutomatic && a->Prefix == prefix && a->Suffix == suffix &&
-        std::all_of(Rows, Rows + N, [&](int R) { return a->State[size_t(R - Left)] == 1; })) {
+        a && a->Col == ACol && style == ssAutomatic && a->Prefix == prefix && a->Suffix == suffix) {
       k.Values.resize(N);
-      for (size_t i = 0; i < N; ++i) k.Values[i] = a->Values[size_t(Rows[i] - Left)];
-      k.Kind = 2;
-      return k;
+      size_t i = 0;
+      for (; i < N; ++i) {
+        const TAheadValue& v = a->Rows[size_t(Rows[i] - Left)];
+        if (v.State != 1) break;
+        k.Values[i] = v.Value;
+      }
+      if (i == N) {
+        k.Kind = 2;
+        return k;
+      }
+      k.Values.clear();
     }
     // No cell has properties here: every cell is its own base cell and has no graphic.
     // The texts stay in place while the order is decided unless a comparison handler,
     // which may change cells, runs for a later column.
     const bool inPlace = (s->SortOnVirtualCells ? ShowsStoredTexts() : !CellPropertiesCreated()) &&
                          !OnCustomCompare && !OnRawCompare;
-    k.Texts.resize(N);
-    if (!inPlace) k.Owned.resize(N);
-    for (size_t i = 0; i < N; ++i) {
-      const int row = Rows[i];
-      if (inPlace) {
-        k.Texts[i] = CellText(ACol, row);
-        continue;
+    k.InPlace = inPlace;
+    if (!inPlace) {
+      k.Owned.resize(N);
+      for (size_t i = 0; i < N; ++i) {
+        const int row = Rows[i];
+        if (style == ssAutomatic) {
+          TCellGraphic* g = GetCellGraphic(ACol, row);
+          if (g && g->CellType != ctNone) return TColumnKeys{};
+        }
+        k.Owned[i] = SortText(ACol, row);
       }
-      if (style == ssAutomatic) {
-        TCellGraphic* g = GetCellGraphic(ACol, row);
-        if (g && g->CellType != ctNone) return TColumnKeys{};
-      }
-      k.Owned[i] = SortText(ACol, row);
-      k.Texts[i] = k.Owned[i];
     }
+    auto text = [&](size_t I) -> std::string_view { return inPlace ? CellText(ACol, Rows[I]) : k.Owned[I]; };
     if (style == ssAutomatic) {
       size_t numbers = 0;
-      std::string text;
-      for (std::string_view t : k.Texts) {
-        text.assign(t);
-        const TAutoType a = IsType(text);
-        if (a == atNumeric || a == atFloat || a == atScientific) ++numbers;
-        else if (DateShaped(t)) return TColumnKeys{};
+      const TFormatSettings& fs = FormatSettings();
+      for (size_t i = 0; i < N; ++i) {
+        const std::string_view t = text(i);
+        if (IsNumberText(t, fs)) ++numbers;
+        else if (DateShaped(t, fs.DateSeparator)) return TColumnKeys{};
       }
       if (numbers != 0 && numbers != N) return TColumnKeys{};
       style = numbers == N ? ssNumeric : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
@@ -626,8 +800,7 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
     if (style == ssNumeric) {
       k.Values.resize(N);
       for (size_t i = 0; i < N; ++i)
-        if (!SortNumber(k.Texts[i], prefix, suffix, false, k.Values[i])) return TColumnKeys{};
-      k.Texts.clear();
+        if (!SortNumber(text(i), prefix, suffix, false, k.Values[i])) return TColumnKeys{};
       k.Owned.clear();
       k.Kind = 2;
     } else if (style == ssAlphabetic || style == ssAlphaCase) {
@@ -684,23 +857,31 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
         if (automatic) {
           const size_t span = Order.size();
           ahead.Col = Col + 1;
-          ahead.Values.resize(span);
-          ahead.State.assign(span, 0);
+          ahead.Rows.assign(span, TAheadValue{0, 0});
           for (const auto& [a, b] : runs)
-            for (size_t k = a; k < b; ++k) ahead.State[size_t(Order[k] - Left)] = 2;
+            for (size_t k = a; k < b; ++k) ahead.Rows[size_t(Order[k] - Left)].State = 2;
           const bool graphics = CellPropertiesCreated() || (Col + 1 == 0 && FMouseActions->HotmailRowSelect());
+          // Nothing runs between the reads: the stored texts may be read in place.
+          const bool inPlace = s->SortOnVirtualCells ? ShowsStoredTexts() : !CellPropertiesCreated();
+          const TFormatSettings& fs = FormatSettings();
+          std::string copy;
           for (size_t at = 0; at < span; ++at) {
-            if (!ahead.State[at]) continue;
+            TAheadValue& value = ahead.Rows[at];
+            if (!value.State) continue;
             const int row = Left + int(at);
             if (graphics) {
               TCellGraphic* g = GetCellGraphic(Col + 1, row);
               if (g && g->CellType != ctNone) continue;
             }
-            const std::string text = SortText(Col + 1, row);
-            const TAutoType t = IsType(text);
-            if ((t == atNumeric || t == atFloat || t == atScientific) &&
-                SortNumber(text, ahead.Prefix, ahead.Suffix, false, ahead.Values[at]))
-              ahead.State[at] = 1;
+            std::string_view text;
+            if (inPlace) {
+              text = CellText(Col + 1, row);
+            } else {
+              copy = SortText(Col + 1, row);
+              text = copy;
+            }
+            if (IsNumberText(text, fs) && SortNumber(text, ahead.Prefix, ahead.Suffix, false, value.Value))
+              value.State = 1;
           }
           numbersAhead = &ahead;
         }
@@ -713,21 +894,36 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
         numbersAhead = outer;
       };
       if (k.Kind == 2) {
+        if (std::any_of(k.Values.begin(), k.Values.end(), [](double V) { return std::isnan(V); })) {
+          // Not a number orders with nothing: the comparison itself decides.
+          struct TEntry {
+            double Value;
+            int Row;
+          };
+          std::vector<TEntry> entries(n);
+          for (size_t i = 0; i < n; ++i) entries[i] = {k.Values[i], Order[From + i]};
+          std::stable_sort(entries.begin(), entries.end(), [before](const TEntry& X, const TEntry& Y) {
+            return CompareValues(X.Value, Y.Value) == before;
+          });
+          byRuns(entries, [](const TEntry& X) { return X.Row; },
+                 [](const TEntry& X, const TEntry& Y) { return X.Value == Y.Value; });
+          return true;
+        }
         struct TEntry {
-          double Value;
+          uint64_t Key;
           int Row;
         };
-        std::vector<TEntry> entries(n);
-        for (size_t i = 0; i < n; ++i) entries[i] = {k.Values[i], Order[From + i]};
-        std::stable_sort(entries.begin(), entries.end(), [before](const TEntry& X, const TEntry& Y) {
-          return CompareValues(X.Value, Y.Value) == before;
-        });
+        std::vector<TEntry> entries(n), buffer(n <= kBucketRows ? n : 0);
+        for (size_t i = 0; i < n; ++i) entries[i] = {NumberKey(k.Values[i], before == 1), Order[From + i]};
+        if (n <= kBucketRows) SortByKey(entries.data(), entries.data() + n, buffer.data());
+        else std::stable_sort(entries.begin(), entries.end(), [](const TEntry& X, const TEntry& Y) { return X.Key < Y.Key; });
         byRuns(entries, [](const TEntry& X) { return X.Row; },
-               [](const TEntry& X, const TEntry& Y) { return X.Value == Y.Value; });
+               [](const TEntry& X, const TEntry& Y) { return X.Key == Y.Key; });
         return true;
       }
-      // Texts: the first eight bytes (upper-cased without case) as one number decide most
-      // comparisons; equal ones go on to the whole texts.
+      // Texts: eight bytes (upper-cased without case) as one number, the head, decide most
+      // comparisons; equal ones go on to the whole texts. The heads start as the first
+      // eight bytes; in a long run of texts that share them, the next eight.
       const bool noCase = k.Kind == 1;
       // Sixteen bytes per row: the head, the key's index and its length.
       struct TEntry {
@@ -735,30 +931,76 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
         uint32_t Index, Size;
       };
       const std::vector<int> rows(Order.begin() + std::ptrdiff_t(From), Order.begin() + std::ptrdiff_t(To));
-      const std::vector<std::string_view>& texts = k.Texts;
+      // The stored texts are looked up again when needed rather than kept for every row.
+      auto texts = [this, &k, &rows, Col](uint32_t I) -> std::string_view {
+        return k.InPlace ? std::string_view(CellText(Col, rows[I])) : std::string_view(k.Owned[I]);
+      };
+      auto headAt = [noCase](std::string_view T, size_t Offset) {
+        uint64_t head = 0;
+        for (size_t b = Offset; b < Offset + 8; ++b)
+          head = (head << 8) | (b < T.size() ? (noCase ? FoldedByte(T, b) : static_cast<unsigned char>(T[b])) : 0u);
+        return head;
+      };
       std::vector<TEntry> entries(n);
       for (size_t i = 0; i < n; ++i) {
-        std::string_view t = texts[i];
-        uint64_t head = 0;
-        for (size_t b = 0; b < 8; ++b)
-          head = (head << 8) | (b < t.size() ? (noCase ? FoldedByte(t, b) : static_cast<unsigned char>(t[b])) : 0u);
-        entries[i] = {head, uint32_t(i), uint32_t(std::min<size_t>(t.size(), UINT32_MAX))};
+        std::string_view t = texts(uint32_t(i));
+        entries[i] = {headAt(t, 0), uint32_t(i), uint32_t(std::min<size_t>(t.size(), UINT32_MAX))};
       }
       auto cmp = [noCase, &texts](const TEntry& X, const TEntry& Y) {
         if (X.Head != Y.Head) return X.Head < Y.Head ? -1 : 1;
-        if (noCase) return CompareNoCase(texts[X.Index], texts[Y.Index]);
+        if (noCase) return CompareNoCase(texts(X.Index), texts(Y.Index));
         // Texts of eight bytes or fewer are whole in their heads: the shorter goes first.
         if (X.Size <= 8 && Y.Size <= 8) return X.Size == Y.Size ? 0 : (X.Size < Y.Size ? -1 : 1);
-        return Sign(texts[X.Index].compare(texts[Y.Index]));
+        return Sign(texts(X.Index).compare(texts(Y.Index)));
       };
-      std::stable_sort(entries.begin(), entries.end(),
-                       [&](const TEntry& X, const TEntry& Y) { return cmp(X, Y) == before; });
-      byRuns(entries, [&rows](const TEntry& X) { return rows[X.Index]; },
-             [&texts, noCase](const TEntry& X, const TEntry& Y) {
-               if (X.Head != Y.Head || X.Size != Y.Size) return false;
-               // Equal heads of equal texts of eight bytes or fewer hold the same bytes.
-               return (!noCase && X.Size <= 8) || texts[X.Index] == texts[Y.Index];
-             });
+      auto less = [&](const TEntry& X, const TEntry& Y) { return cmp(X, Y) == before; };
+      // Whether two keys hold the same text.
+      auto same = [&texts, noCase](const TEntry& X, const TEntry& Y) {
+        if (X.Head != Y.Head || X.Size != Y.Size) return false;
+        // Equal heads of equal texts of eight bytes or fewer hold the same bytes.
+        return (!noCase && X.Size <= 8) || texts(X.Index) == texts(Y.Index);
+      };
+      // Orders entries [A, B), whose texts agree on their first Offset bytes, by their heads
+      // taken at Offset: in a few byte passes when there are many, then each run of equal
+      // heads on (unless its texts are all the same, as in long runs of equal keys).
+      auto sortRange = [&](auto& Self, size_t A, size_t B, size_t Offset) -> void {
+        const auto first = entries.begin() + std::ptrdiff_t(A);
+        if (B - A < kRadixRows) {
+          std::stable_sort(first, entries.begin() + std::ptrdiff_t(B), less);
+          return;
+        }
+        RadixSortByHead(entries.data() + A, B - A, before == 1);
+        for (size_t i = A; i < B;) {
+          size_t j = i + 1;
+          while (j < B && entries[j].Head == entries[i].Head) ++j;
+          size_t m = i + 1;
+          while (m < j && same(entries[i], entries[m])) ++m;
+          if (m < j) {
+            const auto from = entries.begin() + std::ptrdiff_t(i), to = entries.begin() + std::ptrdiff_t(j);
+            // Texts that all hold the head's bytes share them, and any more bytes that they
+            // all hold alike: the eight bytes after those decide, within the first 64 bytes;
+            // beyond, whole texts are compared.
+            if (Offset < 64 && std::all_of(from, to, [Offset](const TEntry& E) { return E.Size >= Offset + 8; })) {
+              const std::string_view lead = texts(from->Index);
+              size_t shared = std::min<size_t>(lead.size(), 64);
+              for (auto e = from + 1; e != to && shared > Offset + 8; ++e) {
+                const std::string_view t = texts(e->Index);
+                const size_t most = std::min(shared, t.size());
+                shared = size_t(std::mismatch(lead.begin(), lead.begin() + std::ptrdiff_t(most), t.begin()).first -
+                                lead.begin());
+              }
+              const size_t next = std::max(Offset + 8, shared);
+              for (auto e = from; e != to; ++e) e->Head = headAt(texts(e->Index), next);
+              Self(Self, i, j, next);
+            } else {
+              std::stable_sort(from, to, less);
+            }
+          }
+          i = j;
+        }
+      };
+      sortRange(sortRange, 0, n, 0);
+      byRuns(entries, [&rows](const TEntry& X) { return rows[X.Index]; }, same);
       return true;
     };
     return sortOn(Key, 0, Order.size());
