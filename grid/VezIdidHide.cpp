@@ -183,8 +183,6 @@ void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int
   }
   FHiddenRows->BeginUpdate();
   try {
-    // The records of one hide share one block of memory.
-    TGridItemBlock block(Rows.size() * TGridItemBlock::RecordBytes(TotalColCount()));
     for (size_t k = 0; k < Rows.size(); ++k) {
       // Ordered records go in after the last record of a lower real index.
       int at = -1;

@@ -967,95 +967,6 @@ void TGridProgressAppearance::Assign(TPersistent* Source) {
   Changed();
 }
 
-// ---------------------------------------------------------------------------------------
-// Record blocks. Every record allocation (a TGridItem or its cells) has a header word
-// naming its block, null for one from the heap. A block hands out its bytes in order and
-// never reuses them; it counts the allocations still alive and goes with the last one
-// once it is closed.
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define LORM_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define LORM_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define LORM_POISON(p, n) ((void)(p), (void)(n))
-#define LORM_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
-struct TGridItemBlock::TBlock {
-  char* Next = nullptr;
-  char* End = nullptr;
-  size_t Live = 0;
-  bool Open = true;
-};
-
-namespace {
-constexpr size_t kRecordHead = sizeof(void*);
-constexpr size_t RecordRound(size_t Size) { return (kRecordHead + Size + 7) & ~size_t(7); }
-thread_local TGridItemBlock::TBlock* OpenRecordBlock = nullptr;
-
-void FreeRecordBlock(TGridItemBlock::TBlock* B) {
-  char* base = reinterpret_cast<char*>(B);
-  LORM_UNPOISON(base, size_t(B->End - base));
-  B->~TBlock();
-  ::operator delete(base);
-}
-
-void* RecordAlloc(size_t Size) {
-  const size_t need = RecordRound(Size);
-  TGridItemBlock::TBlock* b = OpenRecordBlock;
-  char* p;
-  if (b && size_t(b->End - b->Next) >= need) {
-    p = b->Next;
-    b->Next += need;
-    ++b->Live;
-    LORM_UNPOISON(p, need);
-  } else {
-    p = static_cast<char*>(::operator new(need));
-    b = nullptr;
-  }
-  *reinterpret_cast<TGridItemBlock::TBlock**>(p) = b;
-  return p + kRecordHead;
-}
-
-void RecordFree(void* P, size_t Size) {
-  if (!P) return;
-  char* p = static_cast<char*>(P) - kRecordHead;
-  TGridItemBlock::TBlock* b = *reinterpret_cast<TGridItemBlock::TBlock**>(p);
-  if (!b) {
-    ::operator delete(p);
-    return;
-  }
-  LORM_POISON(p, RecordRound(Size));
-  if (--b->Live == 0 && !b->Open) FreeRecordBlock(b);
-}
-}  // namespace
-
-TGridItemBlock::TGridItemBlock(size_t Bytes) : FOuter(OpenRecordBlock) {
-  if (Bytes == 0) return;
-  const size_t head = RecordRound(sizeof(TBlock));
-  char* base = static_cast<char*>(::operator new(head + Bytes));
-  FBlock = new (base) TBlock;
-  FBlock->Next = base + head;
-  FBlock->End = base + head + Bytes;
-  LORM_POISON(FBlock->Next, Bytes);
-  OpenRecordBlock = FBlock;
-}
-
-TGridItemBlock::~TGridItemBlock() {
-  OpenRecordBlock = FOuter;
-  if (!FBlock) return;
-  FBlock->Open = false;
-  if (FBlock->Live == 0) FreeRecordBlock(FBlock);
-}
-
-size_t TGridItemBlock::RecordBytes(int Cells) {
-  return RecordRound(sizeof(TGridItem)) + (Cells > 0 ? RecordRound(sizeof(TGridItem::TCell) * size_t(Cells)) : 0);
-}
-
-void* TGridItem::operator new(size_t Size) { return RecordAlloc(Size); }
-
-void TGridItem::operator delete(void* P, size_t Size) { RecordFree(P, Size); }
-
 TGridItem::TGridItem(TCollection* Collection) : TCollectionItem(Collection) {}
 
 TGridItem::~TGridItem() { FreeCells(); }
@@ -1063,15 +974,14 @@ TGridItem::~TGridItem() { FreeCells(); }
 void TGridItem::FreeCells() const {
   if (!FCells) return;
   for (int i = 0; i < FCellCount; ++i) FCells[i].~TCell();
-  RecordFree(FCells, sizeof(TCell) * size_t(FCellRoom));
+  ::operator delete(FCells);
   FCells = nullptr;
   FCellCount = FCellRoom = 0;
 }
 
 void TGridItem::ReserveCells(int Count) {
   if (FItems || Count <= FCellRoom) return;
-  static_assert(alignof(TCell) <= 8 && alignof(TGridItem) <= 8, "record blocks align to 8 bytes");
-  auto* cells = static_cast<TCell*>(RecordAlloc(sizeof(TCell) * size_t(Count)));
+  auto* cells = static_cast<TCell*>(::operator new(sizeof(TCell) * size_t(Count)));
   for (int i = 0; i < FCellCount; ++i) new (cells + i) TCell{std::move(FCells[i].Text), FCells[i].Object};
   const int count = FCellCount;
   FreeCells();

@@ -797,28 +797,6 @@ private:
   std::unique_ptr<TBitmap> FGlyph;
 };
 
-// While one lives, the hidden-row records made on this thread (and their cells) are
-// carved from one block of about Bytes instead of one heap allocation each: hiding many
-// rows at once costs one allocation. The block belongs to its records: it is freed when
-// the last of them is deleted (or at once when none was made), so nothing is kept beyond
-// the records' lives. Under the address sanitizer a deleted record's bytes are poisoned,
-// so a use after delete is still reported.
-class TGridItemBlock {
-public:
-  explicit TGridItemBlock(size_t Bytes);
-  ~TGridItemBlock();
-  TGridItemBlock(const TGridItemBlock&) = delete;
-  TGridItemBlock& operator=(const TGridItemBlock&) = delete;
-  // The bytes one record of Cells cells takes from a block.
-  static size_t RecordBytes(int Cells);
-
-  struct TBlock;
-
-private:
-  TBlock* FBlock = nullptr;
-  TBlock* FOuter = nullptr;
-};
-
 // The record of one hidden row: its real index, height, hide level and cells (one text
 // per real column, with the cell's properties object attached).
 class TGridItem : public TCollectionItem {
@@ -826,9 +804,6 @@ class TGridItem : public TCollectionItem {
 public:
   explicit TGridItem(TCollection* Collection);
   ~TGridItem() override;
-  // From the open TGridItemBlock when there is one with room, else from the heap.
-  static void* operator new(size_t Size);
-  static void operator delete(void* P, size_t Size);
   int Idx = 0;
   int Height = 0;
   int Level = 0;
@@ -849,7 +824,6 @@ public:
   void ReserveCells(int Count);
 
 private:
-  friend class TGridItemBlock;
   struct TCell {
     std::string Text;
     TObject* Object = nullptr;
