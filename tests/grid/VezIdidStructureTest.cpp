@@ -102,6 +102,35 @@ TEST_F(StructureTest, HideRowsMakesRecordsOnlyForRowsStillShown) {
   EXPECT_EQ(grid->RowHeights(5), 30);
 }
 
+// A range hide puts each record after the last record of a lower real index, also in a
+// store that appended hides left out of order; a wide range stays quick.
+TEST_F(StructureTest, RangeHidesPlaceTheirRecordsAmongUnorderedOnes) {
+  Make(2, 20);
+  for (int r : {1, 10, 3, 12}) grid->HideRowsEx(r, r);
+  ASSERT_EQ(RecordIndexes(), (std::vector<int>{1, 10, 3, 12}));
+  grid->HideRows(5, 6);
+  EXPECT_EQ(RecordIndexes(), (std::vector<int>{1, 10, 3, 5, 6, 12}));
+  grid->HideRows(7, 9);
+  EXPECT_EQ(RecordIndexes(), (std::vector<int>{1, 10, 3, 5, 6, 7, 8, 9, 12}));
+  EXPECT_EQ(grid->HiddenRow(8)->Get(1), "1:8");
+  grid->UnHideRowsAll();
+  Texts all;
+  for (int r = 0; r < 20; ++r) all.push_back("0:" + std::to_string(r));
+  EXPECT_EQ(Column(0), all);
+
+  // The odd rows out by a list, then the even ones by one range: every even record lands
+  // just after the odd one below it (the last row of the grid stays).
+  Make(1, 40'001);
+  TIntList odd;
+  for (int r = 1; r <= 40'000; r += 2) odd.Add(r);
+  grid->HideRowList(&odd);
+  grid->HideRows(0, 40'000);
+  std::vector<int> every(40'000);
+  for (int r = 0; r < 40'000; ++r) every[size_t(r)] = r;
+  EXPECT_EQ(RecordIndexes(), every);
+  EXPECT_EQ(grid->GetCellEx(0, 0), "0:40000");
+}
+
 TEST_F(StructureTest, HiddenRowsKeepTheirCellObjects) {
   Make(3, 6);
   grid->AddCheckBox(1, 1, true, false);
