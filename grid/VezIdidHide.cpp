@@ -251,7 +251,10 @@ void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int
   int oldRow = Row(), oldTop = TopRow();
   BeginUpdate();
   try {
-    PermuteRows(first, part, MoveHeights);
+    // Only the rows that stay take new owners; the taken ones get theirs when shown again.
+    const int keep = count - int(Rows.size()) - first;
+    PermuteRowsByOrder(first, part, MoveHeights);
+    RowsMovedOwners(first, keep, [&](int k) { return part[size_t(k)] != first + k; });
     ClearRowSlots(count - int(Rows.size()), count - 1);
     // A visible floating footer row is a row like any other here.
     int newCount = std::max(count - int(Rows.size()), 1);
@@ -319,7 +322,9 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
         order[size_t(p)] = nextOld++;
       }
     }
-    PermuteRows(0, order, true);
+    // The rows shown come in empty and take their owners below.
+    PermuteRowsByOrder(0, order, true);
+    RowsMovedOwners(0, newCount, [&](int k) { return order[size_t(k)] < oldCount && order[size_t(k)] != k; });
     int cols = TotalColCount();
     for (size_t k = 0; k < Records.size(); ++k) {
       TGridItem* item = Records[k];

@@ -131,6 +131,35 @@ TEST_F(StructureTest, RangeHidesPlaceTheirRecordsAmongUnorderedOnes) {
   EXPECT_EQ(grid->GetCellEx(0, 0), "0:40000");
 }
 
+// Cell properties name the display row they sit in, after rows leave and come back.
+TEST_F(StructureTest, CellPropertiesFollowTheirRowsThroughHides) {
+  Make(2, 10);
+  for (int r = 0; r < 10; ++r) grid->GetCellProperties(1, r);
+  auto owners = [&] {
+    std::vector<int> v;
+    for (int r = 0; r < grid->RowCount(); ++r) v.push_back(grid->GetCellProperties(1, r)->OwnerRow);
+    return v;
+  };
+  auto rows = [&] {
+    std::vector<int> v(size_t(grid->RowCount()));
+    for (int r = 0; r < grid->RowCount(); ++r) v[size_t(r)] = r;
+    return v;
+  };
+  grid->HideRows(2, 4);
+  EXPECT_EQ(owners(), rows());
+  TIntList list;
+  for (int r : {0, 3, 5}) list.Add(r);
+  grid->HideRowList(&list);
+  EXPECT_EQ(owners(), rows());
+  EXPECT_EQ(grid->GetCellEx(1, 0), "1:1");
+  grid->UnHideRowList();
+  EXPECT_EQ(owners(), rows());
+  grid->UnHideRowsAll();
+  ASSERT_EQ(grid->RowCount(), 10);
+  EXPECT_EQ(owners(), rows());
+  EXPECT_EQ(grid->GetCellEx(1, 3), "1:3");
+}
+
 TEST_F(StructureTest, HiddenRowsKeepTheirCellObjects) {
   Make(3, 6);
   grid->AddCheckBox(1, 1, true, false);
