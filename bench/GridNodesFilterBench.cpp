@@ -117,11 +117,16 @@ double ContractExpand(int Rows) {
 void BM_GridContractExpandAllPerRow(benchmark::State& State) {
   THeadlessScope scope;
   const int sizes[] = {10'000, 100'000, 1'000'000};
+  // The smaller grids run several times a round, interleaved with the larger ones, so a
+  // short stall of the shared machine does not decide a size's figure.
+  const int repeats[] = {20, 2, 1};
   double total[3] = {0, 0, 0};
   for (auto _ : State)
-    for (int i = 0; i < 3; ++i) total[i] += ContractExpand(sizes[i]);
+    for (int k = 0; k < repeats[0]; ++k)
+      for (int i = 0; i < 3; ++i)
+        if (k < repeats[i]) total[i] += ContractExpand(sizes[i]);
   double n = double(State.iterations()), perRow[3];
-  for (int i = 0; i < 3; ++i) perRow[i] = 1e9 * total[i] / n / sizes[i];
+  for (int i = 0; i < 3; ++i) perRow[i] = 1e9 * total[i] / n / repeats[i] / sizes[i];
   State.counters["ns_per_row_10k"] = perRow[0];
   State.counters["ns_per_row_100k"] = perRow[1];
   State.counters["ns_per_row_1M"] = perRow[2];

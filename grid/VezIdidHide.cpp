@@ -181,22 +181,57 @@ void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int
       reals.push_back(d + shift);
     }
   }
+  // Ordered records go in after the last record of a lower real index. The records are
+  // appended and then put in place in one pass (inserting them one at a time cost the
+  // records held for each row: a large range took minutes). after[k]: the records held
+  // before that lie in front of the new record k.
+  const size_t held = size_t(FHiddenRows->Count());
+  std::vector<size_t> after;
+  if (Ordered && held > 0) {
+    after.assign(Rows.size(), 0);
+    const std::vector<TCollectionItem*>& items = FHiddenRows->ItemList();
+    for (size_t i = 0; i < held; ++i) {
+      const size_t k = size_t(std::upper_bound(reals.begin(), reals.end(), static_cast<TGridItem*>(items[i])->Idx) - reals.begin());
+      if (k < after.size()) after[k] = std::max(after[k], i + 1);
+    }
+    for (size_t k = 1; k < after.size(); ++k) after[k] = std::max(after[k], after[k - 1]);
+  }
+  auto placeOrdered = [&](size_t made) {
+    if (after.empty() || made == 0) return;
+    // want[p]: the record (by its place before the pass) that ends at place p.
+    std::vector<size_t> want;
+    want.reserve(held + made);
+    size_t i = 0;
+    for (size_t k = 0; k < made; ++k) {
+      while (i < after[k]) want.push_back(i++);
+      want.push_back(held + k);
+    }
+    while (i < held) want.push_back(i++);
+    std::vector<size_t> where(want.size()), who(want.size());
+    for (size_t j = 0; j < want.size(); ++j) where[j] = who[j] = j;
+    for (size_t p = 0; p < want.size(); ++p) {
+      const size_t j = want[p], q = where[j];
+      if (q == p) continue;
+      FHiddenRows->Exchange(int(p), int(q));
+      const size_t there = who[p];
+      who[p] = j;
+      who[q] = there;
+      where[j] = p;
+      where[there] = q;
+    }
+  };
   FHiddenRows->BeginUpdate();
+  size_t made = 0;
   try {
-    for (size_t k = 0; k < Rows.size(); ++k) {
-      // Ordered records go in after the last record of a lower real index.
-      int at = -1;
-      if (Ordered) {
-        at = 0;
-        for (int i = 0; i < FHiddenRows->Count(); ++i)
-          if (Record(FHiddenRows.get(), i)->Idx < reals[k]) at = i + 1;
-      }
-      TGridItem* item = MakeRecord(Rows[k], at);
+    for (size_t k = 0; k < Rows.size(); ++k, ++made) {
+      TGridItem* item = MakeRecord(Rows[k], -1);
       item->Idx = reals[k];
       item->Level = Level;
       item->FromList = FromList;
     }
+    placeOrdered(made);
   } catch (...) {
+    placeOrdered(made);
     FHiddenRows->EndUpdate();
     throw;
   }
@@ -216,7 +251,10 @@ void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int
   int oldRow = Row(), oldTop = TopRow();
   BeginUpdate();
   try {
-    PermuteRows(first, part, MoveHeights);
+    // Only the rows that stay take new owners; the taken ones get theirs when shown again.
+    const int keep = count - int(Rows.size()) - first;
+    PermuteRowsByOrder(first, part, MoveHeights);
+    RowsMovedOwners(first, keep, [&](int k) { return part[size_t(k)] != first + k; });
     ClearRowSlots(count - int(Rows.size()), count - 1);
     // A visible floating footer row is a row like any other here.
     int newCount = std::max(count - int(Rows.size()), 1);
@@ -284,7 +322,9 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
         order[size_t(p)] = nextOld++;
       }
     }
-    PermuteRows(0, order, true);
+    // The rows shown come in empty and take their owners below.
+    PermuteRowsByOrder(0, order, true);
+    RowsMovedOwners(0, newCount, [&](int k) { return order[size_t(k)] < oldCount && order[size_t(k)] != k; });
     int cols = TotalColCount();
     for (size_t k = 0; k < Records.size(); ++k) {
       TGridItem* item = Records[k];

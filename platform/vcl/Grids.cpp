@@ -1284,7 +1284,7 @@ void TStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   // Objects are keyed by column: they are re-keyed (both maps, by handle and by row).
   for (auto* objects : {&FObjects, &FFarObjects}) {
     if (objects->empty()) continue;
-    std::unordered_map<std::uint64_t, TObject*> moved;
+    std::unordered_map<std::uint64_t, TObject*, TCellKeyHash> moved;
     moved.reserve(objects->size());
     for (auto [key, object] : *objects) {
       int c = KeyCol(key);

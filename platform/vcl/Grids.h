@@ -626,9 +626,15 @@ private:
   void MoveColumnsToFar(int FromCol);
   // Objects of the rows that have a handle, keyed by CellKey(column, handle), so they
   // follow their row when rows move; objects of rows without a handle (far beyond the
-  // rows held) by CellKey(column, row).
-  std::unordered_map<std::uint64_t, TObject*> FObjects;
-  std::unordered_map<std::uint64_t, TObject*> FFarObjects;
+  // rows held) by CellKey(column, row). The hash keeps neighbouring rows in neighbouring
+  // buckets, so a walk down the rows reads the table in order instead of at random (the
+  // plain hash of a key scatters the rows over the whole table: a cache miss each once it
+  // holds a million). Columns from 64 on share buckets with the rows below.
+  struct TCellKeyHash {
+    size_t operator()(std::uint64_t Key) const { return size_t(Key >> 32) * 64 + size_t(std::uint32_t(Key)); }
+  };
+  std::unordered_map<std::uint64_t, TObject*, TCellKeyHash> FObjects;
+  std::unordered_map<std::uint64_t, TObject*, TCellKeyHash> FFarObjects;
   int FMaxObjectCol = -1;  // no object was ever set beyond this column
   std::map<std::pair<int, int>, std::string> FFar;         // (row, column) -> text
   std::map<int, std::unique_ptr<TStringGridStrings>> FRowStrings;

@@ -102,6 +102,64 @@ TEST_F(StructureTest, HideRowsMakesRecordsOnlyForRowsStillShown) {
   EXPECT_EQ(grid->RowHeights(5), 30);
 }
 
+// A range hide puts each record after the last record of a lower real index, also in a
+// store that appended hides left out of order; a wide range stays quick.
+TEST_F(StructureTest, RangeHidesPlaceTheirRecordsAmongUnorderedOnes) {
+  Make(2, 20);
+  for (int r : {1, 10, 3, 12}) grid->HideRowsEx(r, r);
+  ASSERT_EQ(RecordIndexes(), (std::vector<int>{1, 10, 3, 12}));
+  grid->HideRows(5, 6);
+  EXPECT_EQ(RecordIndexes(), (std::vector<int>{1, 10, 3, 5, 6, 12}));
+  grid->HideRows(7, 9);
+  EXPECT_EQ(RecordIndexes(), (std::vector<int>{1, 10, 3, 5, 6, 7, 8, 9, 12}));
+  EXPECT_EQ(grid->HiddenRow(8)->Get(1), "1:8");
+  grid->UnHideRowsAll();
+  Texts all;
+  for (int r = 0; r < 20; ++r) all.push_back("0:" + std::to_string(r));
+  EXPECT_EQ(Column(0), all);
+
+  // The odd rows out by a list, then the even ones by one range: every even record lands
+  // just after the odd one below it (the last row of the grid stays).
+  Make(1, 40'001);
+  TIntList odd;
+  for (int r = 1; r <= 40'000; r += 2) odd.Add(r);
+  grid->HideRowList(&odd);
+  grid->HideRows(0, 40'000);
+  std::vector<int> every(40'000);
+  for (int r = 0; r < 40'000; ++r) every[size_t(r)] = r;
+  EXPECT_EQ(RecordIndexes(), every);
+  EXPECT_EQ(grid->GetCellEx(0, 0), "0:40000");
+}
+
+// Cell properties name the display row they sit in, after rows leave and come back.
+TEST_F(StructureTest, CellPropertiesFollowTheirRowsThroughHides) {
+  Make(2, 10);
+  for (int r = 0; r < 10; ++r) grid->GetCellProperties(1, r);
+  auto owners = [&] {
+    std::vector<int> v;
+    for (int r = 0; r < grid->RowCount(); ++r) v.push_back(grid->GetCellProperties(1, r)->OwnerRow);
+    return v;
+  };
+  auto rows = [&] {
+    std::vector<int> v(size_t(grid->RowCount()));
+    for (int r = 0; r < grid->RowCount(); ++r) v[size_t(r)] = r;
+    return v;
+  };
+  grid->HideRows(2, 4);
+  EXPECT_EQ(owners(), rows());
+  TIntList list;
+  for (int r : {0, 3, 5}) list.Add(r);
+  grid->HideRowList(&list);
+  EXPECT_EQ(owners(), rows());
+  EXPECT_EQ(grid->GetCellEx(1, 0), "1:1");
+  grid->UnHideRowList();
+  EXPECT_EQ(owners(), rows());
+  grid->UnHideRowsAll();
+  ASSERT_EQ(grid->RowCount(), 10);
+  EXPECT_EQ(owners(), rows());
+  EXPECT_EQ(grid->GetCellEx(1, 3), "1:3");
+}
+
 TEST_F(StructureTest, HiddenRowsKeepTheirCellObjects) {
   Make(3, 6);
   grid->AddCheckBox(1, 1, true, false);
