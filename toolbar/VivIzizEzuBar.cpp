@@ -706,10 +706,9 @@ int TDizCustomToolBar::ReorderControl(int Index, int Left, int Top) {
   return Index;
 }
 
-std::unordered_set<const void*> TDizCustomToolBar::HiddenSet() const {
-  std::unordered_set<const void*> set;
-  if (FHidden) set.insert(FHidden->List().begin(), FHidden->List().end());
-  return set;
+TPtrSet TDizCustomToolBar::HiddenSet() const {
+  if (!FHidden) return TPtrSet();
+  return TPtrSet(FHidden->List().begin(), FHidden->List().end());
 }
 
 // ---- layout -----------------------------------------------------------------------------

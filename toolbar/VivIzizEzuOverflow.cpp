@@ -2,8 +2,6 @@
 // least recently used first, separators with their groups) and gives back when room
 // comes back (the most recently hidden first).
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/win/WinUser.h"
@@ -44,7 +42,7 @@ struct TGroup {
   TControl* After = nullptr;
 };
 
-using THidden = std::unordered_set<const void*>;
+using THidden = TPtrSet;
 
 TGroup GroupOf(const TDbgList* Seq, const THidden& Hidden, int Index) {
   TGroup g;
@@ -94,18 +92,19 @@ int TDizCustomToolBar::FindGroupSeparator(int Index, bool) {
 void TDizCustomToolBar::UpdateRULists() {
   if (FState != tsDocked || !FSequence || !FRUL || !FHidden || FOverflowGuard) return;
   const int n = FSequence->Count();
-  std::unordered_map<const void*, int> index;
+  TPtrIndex index;
   index.reserve(size_t(n));
   for (int i = 0; i < n; ++i) index.emplace(FSequence->Get(i), i);
   if (FAutoRUL) {
     // Controls that left are dropped; new ones are appended in layout order.
-    std::unordered_set<const void*> inRUL;
+    TPtrSet inRUL;
+    inRUL.reserve(size_t(n));
     std::vector<void*> kept;
     kept.reserve(FRUL->List().size());
     for (void* p : FRUL->List())
-      if (index.count(p) && inRUL.insert(p).second) kept.push_back(p);
+      if (index.count(p) && inRUL.insert(p)) kept.push_back(p);
     for (void* p : FSequence->List())
-      if (inRUL.insert(p).second) kept.push_back(p);
+      if (inRUL.insert(p)) kept.push_back(p);
     if (kept != FRUL->List()) {
       FRUL->Clear();
       for (void* p : kept) FRUL->Add(p);
@@ -205,7 +204,7 @@ void TDizCustomToolBar::UpdateRULists() {
       if (!victim) break;
       hide(victim);
       excess -= len(victim);
-      const TGroup g = GroupOf(FSequence.get(), hidden, index[victim]);
+      const TGroup g = GroupOf(FSequence.get(), hidden, index.IndexOf(victim));
       if (!g.Shown) {
         TControl* sep = nullptr;
         if (g.Before && !hidden.count(g.Before)) sep = g.Before;
@@ -227,7 +226,7 @@ void TDizCustomToolBar::UpdateRULists() {
       if (k < 0 || room <= 0) break;
       TControl* c = At(FHidden.get(), k);
       if (len(c) > room) break;
-      TControl* sep = GroupSeparator(FSequence.get(), hidden, index[c]);
+      TControl* sep = GroupSeparator(FSequence.get(), hidden, index.IndexOf(c));
       if (!sep) {
         giveBack(c, {c});
         FHidden->Delete(k);
