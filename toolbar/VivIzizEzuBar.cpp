@@ -731,10 +731,9 @@ void TDizCustomToolBar::Park(TControl* C) {
   else C->SetLeft(Width() + 2);
 }
 
-void TDizCustomToolBar::PlaceControl(TControl* C, int X, int Y) {
-  C->SetLeft(X);
-  C->SetTop(Y);
-}
+// One move to the new place: moved across and then down, a control coming back from the
+// option window invalidated a place it never showed at.
+void TDizCustomToolBar::PlaceControl(TControl* C, int X, int Y) { C->SetBounds(X, Y, C->Width(), C->Height()); }
 
 void TDizCustomToolBar::SetControlsPosition(bool Resize) {
   if (IsLoading() || IsDestroying() || FUpdateCount > 0 || !FSequence) return;

@@ -137,8 +137,8 @@ void TRectSet::Clear() {
 void TRectSet::Add(const RECT& r) {
   RECT c = Cut(r);
   if (RectEmpty(c)) return;
-  FRectsValid = false;
   if (Empty()) {
+    FRectsValid = false;
     FSingle = c;
     FHasSingle = true;
     return;
@@ -146,7 +146,13 @@ void TRectSet::Add(const RECT& r) {
   if (FHasSingle) {
     if (c.left >= FSingle.left && c.top >= FSingle.top && c.right <= FSingle.right && c.bottom <= FSingle.bottom) return;
     Spill();
+  } else if (FRegion) {
+    // A rectangle the joined region already holds changes nothing: the same places are
+    // often invalidated again (a control moved, re-parented, recoloured) before painting.
+    const cairo_rectangle_int_t cc = ToCairo(c);
+    if (cairo_region_contains_rectangle(FRegion, &cc) == CAIRO_REGION_OVERLAP_IN) return;
   }
+  FRectsValid = false;
   FPending.push_back(r);
   if (FPending.size() > kPendingFloor + 2 * std::size_t(cairo_region_num_rectangles(Region()))) Settle();
 }

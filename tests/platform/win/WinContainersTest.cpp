@@ -136,6 +136,28 @@ TEST(RectSet, EveryOperationMatchesAPixelModel) {
   }
 }
 
+// Rectangles an area of several already holds leave it (and its list of rectangles) as it
+// was; one reaching out of it, or across a gap, still joins it.
+TEST(RectSet, AddingWhatTheAreaHoldsChangesNothing) {
+  TRectSet s;
+  s.Add(MakeRect(0, 0, 10, 10));
+  s.Add(MakeRect(20, 0, 30, 10));
+  s.Add(MakeRect(0, 20, 30, 30));
+  TPixels model = PixelsOf(s);  // joins the waiting rectangles into the region
+  const size_t rects = s.Rects().size();
+  for (const RECT& r : {MakeRect(2, 2, 8, 8), MakeRect(20, 0, 30, 10), MakeRect(0, 20, 30, 30), MakeRect(5, 25, 25, 27)}) {
+    s.Add(r);
+    ASSERT_EQ(s.Rects().size(), rects);
+    ASSERT_EQ(PixelsOf(s), model);
+  }
+  for (const RECT& r : {MakeRect(5, 5, 25, 8), MakeRect(28, 25, 35, 26), MakeRect(0, 0, 1, 1)}) {
+    s.Add(r);
+    const TPixels add = PixelsOf(r);
+    model.insert(add.begin(), add.end());
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(s, model, "after adding across"));
+  }
+}
+
 TEST(WindowSet, InsertEraseAndLookUpMatchAStandardSet) {
   // Addresses as window objects have them (16 apart), in runs that collide in the table.
   std::vector<HWND> handles;
