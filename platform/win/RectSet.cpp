@@ -21,6 +21,9 @@ RECT FromCairo(const cairo_rectangle_int_t& c) { return MakeRect(c.x, c.y, c.x +
 
 // The rectangle as the region would hold it (cut to the far limits); empty when it is.
 RECT Cut(const RECT& r) {
+  // Nearly every rectangle lies within the limits: it is kept as it is.
+  if (r.left >= -kFar && r.top >= -kFar && r.right <= kFar && r.bottom <= kFar)
+    return r.right > r.left && r.bottom > r.top ? r : RECT{};
   cairo_rectangle_int_t c = ToCairo(r);
   return c.width > 0 && c.height > 0 ? FromCairo(c) : RECT{};
 }

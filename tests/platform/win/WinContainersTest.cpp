@@ -11,6 +11,7 @@
 
 namespace {
 
+using winsys::RectEmpty;
 using winsys::RectUnion;
 using winsys::TRectSet;
 using TPixels = std::set<std::pair<int, int>>;
@@ -155,6 +156,36 @@ TEST(RectSet, AddingWhatTheAreaHoldsChangesNothing) {
     const TPixels add = PixelsOf(r);
     model.insert(add.begin(), add.end());
     ASSERT_NO_FATAL_FAILURE(ExpectSame(s, model, "after adding across"));
+  }
+}
+
+// Rectangles reaching far beyond any screen are cut to the area's limits (widths stay within
+// int); an inverted or empty one adds nothing, near or far.
+TEST(RectSet, FarRectanglesAreCutToTheLimits) {
+  constexpr LONG kFar = 1 << 29, kBeyond = 0x7fffff00;
+  struct Case {
+    RECT add;
+    RECT bounds;  // all zero: nothing added
+  } cases[] = {
+      {MakeRect(-kBeyond, 5, 10, 20), MakeRect(-kFar, 5, 10, 20)},
+      {MakeRect(0, -kBeyond, kBeyond, 3), MakeRect(0, -kFar, kFar, 3)},
+      {MakeRect(kFar - 1, 0, kBeyond, 1), MakeRect(kFar - 1, 0, kFar, 1)},
+      {MakeRect(kFar, 0, kBeyond, 1), RECT{}},
+      {MakeRect(10, 10, 4, 20), RECT{}},
+      {MakeRect(-kBeyond, 0, -kBeyond + 5, 5), RECT{}},
+  };
+  for (const Case& c : cases) {
+    TRectSet s;
+    s.Add(c.add);
+    const RECT b = s.Bounds();
+    EXPECT_EQ(s.Empty(), RectEmpty(c.bounds)) << c.add.left << "," << c.add.top;
+    EXPECT_TRUE(b.left == c.bounds.left && b.top == c.bounds.top && b.right == c.bounds.right &&
+                b.bottom == c.bounds.bottom)
+        << c.add.left << "," << c.add.top << " gives " << b.left << "," << b.top << "," << b.right << "," << b.bottom;
+    // The same next to a rectangle already there.
+    TRectSet t(MakeRect(0, 100, 1, 101));
+    t.Add(c.add);
+    EXPECT_EQ(t.Rects().size(), RectEmpty(c.bounds) ? 1u : 2u) << c.add.left << "," << c.add.top;
   }
 }
 
