@@ -706,10 +706,9 @@ int TDizCustomToolBar::ReorderControl(int Index, int Left, int Top) {
   return Index;
 }
 
-std::unordered_set<const void*> TDizCustomToolBar::HiddenSet() const {
-  std::unordered_set<const void*> set;
-  if (FHidden) set.insert(FHidden->List().begin(), FHidden->List().end());
-  return set;
+TPtrSet TDizCustomToolBar::HiddenSet() const {
+  if (!FHidden) return TPtrSet();
+  return TPtrSet(FHidden->List().begin(), FHidden->List().end());
 }
 
 // ---- layout -----------------------------------------------------------------------------
@@ -732,10 +731,9 @@ void TDizCustomToolBar::Park(TControl* C) {
   else C->SetLeft(Width() + 2);
 }
 
-void TDizCustomToolBar::PlaceControl(TControl* C, int X, int Y) {
-  C->SetLeft(X);
-  C->SetTop(Y);
-}
+// One move to the new place: moved across and then down, a control coming back from the
+// option window invalidated a place it never showed at.
+void TDizCustomToolBar::PlaceControl(TControl* C, int X, int Y) { C->SetBounds(X, Y, C->Width(), C->Height()); }
 
 void TDizCustomToolBar::SetControlsPosition(bool Resize) {
   if (IsLoading() || IsDestroying() || FUpdateCount > 0 || !FSequence) return;

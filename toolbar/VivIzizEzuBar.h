@@ -26,6 +26,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Menus.h"
 #include "toolbar/VivIzizEzu.h"
+#include "toolbar/VivIzizEzuPtrSet.h"
 
 namespace VivIzizEzu {
 
@@ -578,7 +579,7 @@ private:
   void MeasureDockTargets();
   void GiveBack(TControl* Control);
   // The hidden list as a set, for lookups in passes over every control.
-  std::unordered_set<const void*> HiddenSet() const;
+  TPtrSet HiddenSet() const;
   void CMMouseLeave(TMessage& Message);
   // The MDI buttons' share of the mouse handling; true when the event was theirs.
   bool MDIMouseDown(int X, int Y);

@@ -52,7 +52,7 @@ void RestoreEvents() {
   gLentEvents.clear();
 }
 
-bool Highlightable(TDizCustomToolBar* Bar, TControl* C, const std::unordered_set<const void*>& Hidden) {
+bool Highlightable(TDizCustomToolBar* Bar, TControl* C, const TPtrSet& Hidden) {
   auto* b = dynamic_cast<TVivIzizEzuMenuButton*>(C);
   if (!b || !b->Visible() || !b->Enabled()) return false;
   return Bar->ToolBarState() != tsDocked || !Hidden.count(b);
@@ -246,7 +246,7 @@ void TDizCustomToolBar::UpdateButtonHot(TDizCustomToolBarButton* Button) {
 void TDizCustomToolBar::HighlightNeighbour(bool Forward) {
   const int n = GetToolBarControlCount();
   if (n == 0) return;
-  std::unordered_set<const void*> hidden;
+  TPtrSet hidden;
   if (FState == tsDocked) hidden = HiddenSet();
   const int from = FHighlightedButton ? IndexOfToolBarControl(FHighlightedButton) : -1;
   if (from < 0) {

@@ -477,7 +477,7 @@ TControlSelectorPanel::~TControlSelectorPanel() { DoHide(); }
 int TControlSelectorPanel::AddControl(TControl* Control) {
   if (!Control) return -1;
   Control->SetParent(this);
-  if (!FListed.insert(Control).second) {
+  if (!FListed.insert(Control)) {
     auto it = std::find(FControls.begin(), FControls.end(), Control);
     return int(it - FControls.begin());
   }
@@ -507,9 +507,20 @@ void TControlSelectorPanel::WndProc(TMessage& Message) {
     // A control that leaves the panel leaves its list.
     auto* c = reinterpret_cast<TControl*>(Message.WParam);
     if (FListed.erase(c)) {
-      // Controls leave mostly from the end (the tool bar takes them back in order).
-      auto it = std::find(FControls.rbegin(), FControls.rend(), c);
-      if (it != FControls.rend()) FControls.erase(std::next(it).base());
+      // The tool bar takes its controls back in their order, from the front of the list;
+      // a control the user picks may leave from anywhere. Both ends are looked at first.
+      size_t front = 0, back = FControls.size();
+      while (front < back) {
+        if (FControls[--back] == c) {
+          FControls.erase(FControls.begin() + std::ptrdiff_t(back));
+          break;
+        }
+        if (front < back && FControls[front] == c) {
+          FControls.erase(FControls.begin() + std::ptrdiff_t(front));
+          break;
+        }
+        ++front;
+      }
     }
   } else if (Message.Msg == CM_MOUSELEAVE) {
     FAddRemoveHot = false;
@@ -933,6 +944,10 @@ void TDizCustomToolBar::InitializeOptionWindow() {
   p->ClearControls();
   const bool saved = FControlTransfer;
   FControlTransfer = true;
+  // The panel's list: the hidden controls in the bar's order, with a copy of the separator
+  // before each group after the first (null entries stand for the copies).
+  std::vector<TControl*> listed;
+  std::vector<TVivIzizEzuSeparator*> copyOf;
   TVivIzizEzuSeparator* lastSep = nullptr;
   int n = 1;
   const auto hidden = HiddenSet();
@@ -943,12 +958,25 @@ void TDizCustomToolBar::InitializeOptionWindow() {
     if (!hidden.count(c)) continue;
     if (sep && (n == 1 || n == FHidden->Count())) continue;
     if (!sep && lastSep) {
-      if (n > 1) p->AddCopySeparator(lastSep);
+      if (n > 1) {
+        listed.push_back(nullptr);
+        copyOf.push_back(lastSep);
+      }
       lastSep = nullptr;
     }
-    p->AddControl(c);
+    listed.push_back(c);
     if (sep) lastSep = nullptr;
     ++n;
+  }
+  // The controls change parent last first: each leaves the end of the bar's control list,
+  // and a pass giving them back in the bar's order takes each from the end of the panel's
+  // (in the other order every move shifted the rest of both lists).
+  for (auto it = listed.rbegin(); it != listed.rend(); ++it)
+    if (*it) (*it)->SetParent(p);
+  size_t copies = 0;
+  for (TControl* c : listed) {
+    if (c) p->AddControl(c);
+    else p->AddCopySeparator(copyOf[copies++]);
   }
   FControlTransfer = saved;
   p->ArrangeControls();

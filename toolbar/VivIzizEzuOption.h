@@ -5,9 +5,9 @@
 // opens a small menu (TVIEPopupWindow with a TVIEPopupPanel of TVIEMenuItem rows) whose
 // row of the tool bar's caption opens one check item per control; the options item opens
 // the tool bar's option menu, or the one-entry TCustomizeOption that starts the customizer.
+#include <deque>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/vcl/ExtCtrls.h"
@@ -255,8 +255,8 @@ private:
   void OnAARWindowDeActivateHide(TObject* Sender);
   void OnCustomizeOptionWindowHide(TObject* Sender);
   void TimerOnTime(TObject* Sender);
-  std::vector<TControl*> FControls;
-  std::unordered_set<const TControl*> FListed;
+  std::deque<TControl*> FControls;  // in display order; a deque, as controls leave from its front
+  TPtrSet FListed;
   std::vector<TVivIzizEzuSeparator*> FSeparators;
   TSelectorItem FAddRemove, FOptions;
   bool FAddRemoveHot = false, FAddRemoveDown = false;

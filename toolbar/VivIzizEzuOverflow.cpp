@@ -2,8 +2,6 @@
 // least recently used first, separators with their groups) and gives back when room
 // comes back (the most recently hidden first).
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/win/WinUser.h"
@@ -44,14 +42,33 @@ struct TGroup {
   TControl* After = nullptr;
 };
 
-using THidden = std::unordered_set<const void*>;
+using THidden = TPtrSet;
 
-TGroup GroupOf(const TDbgList* Seq, const THidden& Hidden, int Index) {
+// Whether the controls of a sequence are separators, each found out once in a pass (a
+// failing class test walks the control's whole class chain, and a pass asks about most
+// controls several times).
+class TSeparators {
+public:
+  explicit TSeparators(const TDbgList* Seq) : FSeq(Seq), FState(size_t(Seq->Count()), -1) {}
+  bool At(int Index) {
+    signed char& s = FState[size_t(Index)];
+    if (s < 0) s = IsSep(VivIzizEzu::At(FSeq, Index)) ? 1 : 0;
+    return s != 0;
+  }
+  // The control C at Index (-1: not in the sequence).
+  bool Of(TControl* C, int Index) { return Index >= 0 ? At(Index) : IsSep(C); }
+
+private:
+  const TDbgList* FSeq;
+  std::vector<signed char> FState;  // -1 not asked yet
+};
+
+TGroup GroupOf(const TDbgList* Seq, TSeparators& Seps, const THidden& Hidden, int Index) {
   TGroup g;
   auto shownCtl = [&](TControl* c) { return !Hidden.count(c) && c->Visible(); };
   for (int j = Index - 1; j >= 0; --j) {
     TControl* c = At(Seq, j);
-    if (IsSep(c)) {
+    if (Seps.At(j)) {
       g.Before = c;
       break;
     }
@@ -63,7 +80,7 @@ TGroup GroupOf(const TDbgList* Seq, const THidden& Hidden, int Index) {
   if (!g.Shown)
     for (int j = Index + 1; j < Seq->Count(); ++j) {
       TControl* c = At(Seq, j);
-      if (IsSep(c)) {
+      if (Seps.At(j)) {
         g.After = c;
         break;
       }
@@ -77,8 +94,8 @@ TGroup GroupOf(const TDbgList* Seq, const THidden& Hidden, int Index) {
 
 // The hidden separator of a hidden control's group that has to come back with it: the
 // one before the group, else the one after it, when no other control of it is shown.
-TControl* GroupSeparator(const TDbgList* Seq, const THidden& Hidden, int Index) {
-  const TGroup g = GroupOf(Seq, Hidden, Index);
+TControl* GroupSeparator(const TDbgList* Seq, TSeparators& Seps, const THidden& Hidden, int Index) {
+  const TGroup g = GroupOf(Seq, Seps, Hidden, Index);
   if (g.Shown) return nullptr;
   if (g.Before && Hidden.count(g.Before)) return g.Before;
   if (g.After && Hidden.count(g.After)) return g.After;
@@ -87,25 +104,27 @@ TControl* GroupSeparator(const TDbgList* Seq, const THidden& Hidden, int Index) 
 }  // namespace
 
 int TDizCustomToolBar::FindGroupSeparator(int Index, bool) {
-  TControl* sep = GroupSeparator(FSequence.get(), HiddenSet(), Index);
+  TSeparators seps(FSequence.get());
+  TControl* sep = GroupSeparator(FSequence.get(), seps, HiddenSet(), Index);
   return sep ? FSequence->IndexOf(sep) : -1;
 }
 
 void TDizCustomToolBar::UpdateRULists() {
   if (FState != tsDocked || !FSequence || !FRUL || !FHidden || FOverflowGuard) return;
   const int n = FSequence->Count();
-  std::unordered_map<const void*, int> index;
+  TPtrIndex index;
   index.reserve(size_t(n));
   for (int i = 0; i < n; ++i) index.emplace(FSequence->Get(i), i);
   if (FAutoRUL) {
     // Controls that left are dropped; new ones are appended in layout order.
-    std::unordered_set<const void*> inRUL;
+    TPtrSet inRUL;
+    inRUL.reserve(size_t(n));
     std::vector<void*> kept;
     kept.reserve(FRUL->List().size());
     for (void* p : FRUL->List())
-      if (index.count(p) && inRUL.insert(p).second) kept.push_back(p);
+      if (index.count(p) && inRUL.insert(p)) kept.push_back(p);
     for (void* p : FSequence->List())
-      if (inRUL.insert(p).second) kept.push_back(p);
+      if (inRUL.insert(p)) kept.push_back(p);
     if (kept != FRUL->List()) {
       FRUL->Clear();
       for (void* p : kept) FRUL->Add(p);
@@ -116,6 +135,7 @@ void TDizCustomToolBar::UpdateRULists() {
     return;
   }
   THidden hidden = HiddenSet();
+  TSeparators seps(FSequence.get());
   // Controls given back in one pass are laid out once, after the last step, as that step's
   // own give-back would lay them out (with its controls still counted as hidden): laying
   // out the whole bar for each control would make widening a bar with many hidden controls
@@ -156,13 +176,13 @@ void TDizCustomToolBar::UpdateRULists() {
   // A last control whose group's separator went is hidden with it.
   int b = -1;
   for (int i = n - 1; i >= 0; --i)
-    if (shown(At(FSequence.get(), i)) && !IsSep(At(FSequence.get(), i))) {
+    if (shown(At(FSequence.get(), i)) && !seps.At(i)) {
       b = i;
       break;
     }
   if (b >= 0)
     for (int j = b - 1; j >= 0; --j)
-      if (IsSep(At(FSequence.get(), j))) {
+      if (seps.At(j)) {
         if (hidden.count(At(FSequence.get(), j))) hide(At(FSequence.get(), b));
         break;
       }
@@ -197,7 +217,8 @@ void TDizCustomToolBar::UpdateRULists() {
       TControl* victim = nullptr;
       for (; cursor >= 0; --cursor) {
         TControl* c = At(FRUL.get(), cursor);
-        if (index.count(c) && shown(c) && !IsSep(c)) {
+        const int at = index.IndexOf(c);
+        if (at >= 0 && shown(c) && !seps.At(at)) {
           victim = c;
           break;
         }
@@ -205,7 +226,7 @@ void TDizCustomToolBar::UpdateRULists() {
       if (!victim) break;
       hide(victim);
       excess -= len(victim);
-      const TGroup g = GroupOf(FSequence.get(), hidden, index[victim]);
+      const TGroup g = GroupOf(FSequence.get(), seps, hidden, index.IndexOf(victim));
       if (!g.Shown) {
         TControl* sep = nullptr;
         if (g.Before && !hidden.count(g.Before)) sep = g.Before;
@@ -223,11 +244,11 @@ void TDizCustomToolBar::UpdateRULists() {
     int room = avail - end(last);
     int k = FHidden->Count() - 1;
     for (;;) {
-      while (k >= 0 && IsSep(At(FHidden.get(), k))) --k;
+      while (k >= 0 && seps.Of(At(FHidden.get(), k), index.IndexOf(At(FHidden.get(), k)))) --k;
       if (k < 0 || room <= 0) break;
       TControl* c = At(FHidden.get(), k);
       if (len(c) > room) break;
-      TControl* sep = GroupSeparator(FSequence.get(), hidden, index[c]);
+      TControl* sep = GroupSeparator(FSequence.get(), seps, hidden, std::max(index.IndexOf(c), 0));
       if (!sep) {
         giveBack(c, {c});
         FHidden->Delete(k);
@@ -257,8 +278,9 @@ void TDizCustomToolBar::UpControlInRUL(TControl* Control) {
     FRUL->Remove(Control);
     FRUL->Insert(0, Control);
     if (FHidden->IndexOf(Control) >= 0) {
-      if (!IsSep(Control))
-        if (TControl* sep = GroupSeparator(FSequence.get(), HiddenSet(), i)) {
+      TSeparators seps(FSequence.get());
+      if (!seps.At(i))
+        if (TControl* sep = GroupSeparator(FSequence.get(), seps, HiddenSet(), i)) {
           GiveBack(sep);
           FHidden->Remove(sep);
         }

@@ -1663,19 +1663,21 @@ void TWinControl::SetParent(TWinControl* AParent) {
 }
 
 void TWinControl::InsertControl(TControl* AControl) {
+  // Asked once: a class test that fails walks the control's whole class chain.
+  auto* const win = dynamic_cast<TWinControl*>(AControl);
   Perform(CM_CONTROLLISTCHANGING, WPARAM(AControl), 1);
   FControls.push_back(AControl);
   ChildListChanged();
   CountAlignRole(AControl, 1);
   ChildGeometryChanged(AControl);
-  if (auto* w = dynamic_cast<TWinControl*>(AControl)) FTabList.push_back(w);
+  if (win) FTabList.push_back(win);
   AControl->FParent = this;
   if (!AControl->FComponentState.Contains(csReading)) {
     AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
     AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
     AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
     AControl->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
-    if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
+    if (auto* w = win) {
       if (w->HandleAllocated() && w->ControlState().Contains(csDocking)) {
         // A window kept across docking moves under this parent, or stays top-level
         // until this parent has a window of its own.

@@ -153,7 +153,7 @@ bool FindPending(HWND h, HWND filter, bool inFilter, HWND* out) {
   return false;
 }
 
-void InvalidateTree(HWND h, TRectSet area /*client coords*/, UINT flags) {
+void InvalidateTree(HWND h, const TRectSet& area /*client coords*/, UINT flags) {
   if (!Valid(h)) return;
   RECT client = MakeRect(0, 0, RectWidth(h->Client), RectHeight(h->Client));
   TRectSet own = area;

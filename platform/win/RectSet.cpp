@@ -21,6 +21,9 @@ RECT FromCairo(const cairo_rectangle_int_t& c) { return MakeRect(c.x, c.y, c.x +
 
 // The rectangle as the region would hold it (cut to the far limits); empty when it is.
 RECT Cut(const RECT& r) {
+  // Nearly every rectangle lies within the limits: it is kept as it is.
+  if (r.left >= -kFar && r.top >= -kFar && r.right <= kFar && r.bottom <= kFar)
+    return r.right > r.left && r.bottom > r.top ? r : RECT{};
   cairo_rectangle_int_t c = ToCairo(r);
   return c.width > 0 && c.height > 0 ? FromCairo(c) : RECT{};
 }
@@ -137,8 +140,8 @@ void TRectSet::Clear() {
 void TRectSet::Add(const RECT& r) {
   RECT c = Cut(r);
   if (RectEmpty(c)) return;
-  FRectsValid = false;
   if (Empty()) {
+    FRectsValid = false;
     FSingle = c;
     FHasSingle = true;
     return;
@@ -146,7 +149,13 @@ void TRectSet::Add(const RECT& r) {
   if (FHasSingle) {
     if (c.left >= FSingle.left && c.top >= FSingle.top && c.right <= FSingle.right && c.bottom <= FSingle.bottom) return;
     Spill();
+  } else if (FRegion) {
+    // A rectangle the joined region already holds changes nothing: the same places are
+    // often invalidated again (a control moved, re-parented, recoloured) before painting.
+    const cairo_rectangle_int_t cc = ToCairo(c);
+    if (cairo_region_contains_rectangle(FRegion, &cc) == CAIRO_REGION_OVERLAP_IN) return;
   }
+  FRectsValid = false;
   FPending.push_back(r);
   if (FPending.size() > kPendingFloor + 2 * std::size_t(cairo_region_num_rectangles(Region()))) Settle();
 }

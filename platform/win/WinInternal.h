@@ -69,8 +69,13 @@ private:
   mutable bool FHasSingle = false;
 };
 
-bool RectEmpty(const RECT& r);
-RECT RectIntersect(const RECT& a, const RECT& b);
+// Inline: every invalidation asks them several times.
+inline bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline RECT RectIntersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (RectEmpty(r)) return RECT{};
+  return r;
+}
 RECT RectUnion(const RECT& a, const RECT& b);
 bool RectContains(const RECT& r, POINT p);
 RECT RectOffset(const RECT& r, int dx, int dy);

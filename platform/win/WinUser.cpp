@@ -45,13 +45,6 @@ static std::string Upper(const char* s) {
   return r;
 }
 
-bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-RECT RectIntersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  if (RectEmpty(r)) return RECT{};
-  return r;
-}
 RECT RectUnion(const RECT& a, const RECT& b) {
   if (RectEmpty(a)) return b;
   if (RectEmpty(b)) return a;

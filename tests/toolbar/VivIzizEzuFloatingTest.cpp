@@ -546,6 +546,87 @@ TEST_F(FloatingTest, OptionWindowListsHiddenControlsAndTheAddRemoveChain) {
   EXPECT_EQ(boxes[2]->Parent(), bar);
 }
 
+// Hidden controls of two groups: the option panel lists them in the bar's order with a copy
+// of the separator between the groups, and widening puts every control back in its place
+// and in the bar's control list in the same order as before.
+TEST_F(FloatingTest, OptionPanelListsGroupsInOrderAndWideningRestoresThem) {
+  TDizDockPanel* panel = NewPanel();
+  Neighbour(panel, false);
+  TVivIzizEzu* bar = NewBar(panel, {30, 30, 30, 30});
+  auto* sep = new TVivIzizEzuSeparator(form);
+  bar->InsertToolBarControl(2, sep);  // between the second and third box
+  bar->SetBounds(3, 1, bar->Width(), bar->Height());
+  bar->SetAutoOptionMenu(true);
+  ASSERT_EQ(bar->IndexOfToolBarControl(sep), 2);
+  const int full = bar->Width();
+  auto order = [&] {
+    std::vector<TControl*> v;
+    for (int i = 0; i < bar->ControlCount(); ++i) v.push_back(bar->Controls(i));
+    return v;
+  };
+  const std::vector<TControl*> before = order();
+  // The most recently used last: the second box of each group hides, the third box stays.
+  bar->UpControlInRUL(boxes[2]);
+  bar->UpControlInRUL(boxes[0]);
+  WidthTo(bar, full - 40);
+  ASSERT_EQ(bar->HiddenList()->Count(), 2);
+  ASSERT_TRUE(Hidden(bar, boxes[1]) && Hidden(bar, boxes[3]));
+  bar->ShowOptionWindow(0, 0, true);
+  TControlSelectorPanel* p = bar->OptionPanel();
+  ASSERT_EQ(p->ControlListCount(), 3);
+  EXPECT_EQ(p->ListedControl(0), boxes[1]);
+  auto* copy = dynamic_cast<TVivIzizEzuSeparator*>(p->ListedControl(1));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, sep);
+  EXPECT_EQ(copy->Parent(), p);
+  EXPECT_EQ(p->ListedControl(2), boxes[3]);
+  EXPECT_LT(boxes[1]->Left(), copy->Left());
+  EXPECT_LT(copy->Left(), boxes[3]->Left());
+  bar->HideOptionWindow();
+  WidthTo(bar, full);
+  EXPECT_EQ(bar->HiddenList()->Count(), 0);
+  for (int i = 1; i < bar->GetToolBarControlCount(); ++i) {
+    TControl* a = bar->GetToolBarControls(i - 1);
+    EXPECT_EQ(bar->GetToolBarControls(i)->Left(), a->Left() + a->Width()) << i;
+  }
+  EXPECT_EQ(boxes[1]->Parent(), bar);
+  EXPECT_EQ(boxes[3]->Parent(), bar);
+  // The two that came back follow the others in the bar's control list, in the bar's order.
+  std::vector<TControl*> expected;
+  for (TControl* c : before)
+    if (c != boxes[1] && c != boxes[3]) expected.push_back(c);
+  expected.push_back(boxes[1]);
+  expected.push_back(boxes[3]);
+  EXPECT_EQ(order(), expected);
+}
+
+// A control taken from the option panel leaves its list wherever it stands in it.
+TEST_F(FloatingTest, AControlLeavingTheOptionPanelLeavesItsList) {
+  auto* p = new TControlSelectorPanel(form);
+  p->SetParent(form);
+  std::vector<TControl*> c;
+  for (int i = 0; i < 5; ++i) {
+    c.push_back(new TBox(form, 20, 20));
+    p->AddControl(c.back());
+  }
+  auto listed = [&] {
+    std::vector<TControl*> v;
+    for (int i = 0; i < p->ControlListCount(); ++i) v.push_back(p->ListedControl(i));
+    return v;
+  };
+  c[2]->SetParent(form);
+  EXPECT_EQ(listed(), (std::vector<TControl*>{c[0], c[1], c[3], c[4]}));
+  c[0]->SetParent(form);
+  EXPECT_EQ(listed(), (std::vector<TControl*>{c[1], c[3], c[4]}));
+  c[4]->SetParent(form);
+  EXPECT_EQ(listed(), (std::vector<TControl*>{c[1], c[3]}));
+  // Listed again, it goes to the end.
+  EXPECT_EQ(p->AddControl(c[0]), 2);
+  EXPECT_EQ(p->AddControl(c[1]), 0);
+  EXPECT_EQ(listed(), (std::vector<TControl*>{c[1], c[3], c[0]}));
+  delete p;
+}
+
 TEST_F(FloatingTest, NothingToOfferShowsNothing) {
   TDizDockPanel* panel = NewPanel();
   TVivIzizEzu* bar = NewBar(panel, {23});

@@ -11,6 +11,7 @@
 
 namespace {
 
+using winsys::RectEmpty;
 using winsys::RectUnion;
 using winsys::TRectSet;
 using TPixels = std::set<std::pair<int, int>>;
@@ -133,6 +134,58 @@ TEST(RectSet, EveryOperationMatchesAPixelModel) {
       }
       ASSERT_NO_FATAL_FAILURE(ExpectSame(s, model, where));
     }
+  }
+}
+
+// Rectangles an area of several already holds leave it (and its list of rectangles) as it
+// was; one reaching out of it, or across a gap, still joins it.
+TEST(RectSet, AddingWhatTheAreaHoldsChangesNothing) {
+  TRectSet s;
+  s.Add(MakeRect(0, 0, 10, 10));
+  s.Add(MakeRect(20, 0, 30, 10));
+  s.Add(MakeRect(0, 20, 30, 30));
+  TPixels model = PixelsOf(s);  // joins the waiting rectangles into the region
+  const size_t rects = s.Rects().size();
+  for (const RECT& r : {MakeRect(2, 2, 8, 8), MakeRect(20, 0, 30, 10), MakeRect(0, 20, 30, 30), MakeRect(5, 25, 25, 27)}) {
+    s.Add(r);
+    ASSERT_EQ(s.Rects().size(), rects);
+    ASSERT_EQ(PixelsOf(s), model);
+  }
+  for (const RECT& r : {MakeRect(5, 5, 25, 8), MakeRect(28, 25, 35, 26), MakeRect(0, 0, 1, 1)}) {
+    s.Add(r);
+    const TPixels add = PixelsOf(r);
+    model.insert(add.begin(), add.end());
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(s, model, "after adding across"));
+  }
+}
+
+// Rectangles reaching far beyond any screen are cut to the area's limits (widths stay within
+// int); an inverted or empty one adds nothing, near or far.
+TEST(RectSet, FarRectanglesAreCutToTheLimits) {
+  constexpr LONG kFar = 1 << 29, kBeyond = 0x7fffff00;
+  struct Case {
+    RECT add;
+    RECT bounds;  // all zero: nothing added
+  } cases[] = {
+      {MakeRect(-kBeyond, 5, 10, 20), MakeRect(-kFar, 5, 10, 20)},
+      {MakeRect(0, -kBeyond, kBeyond, 3), MakeRect(0, -kFar, kFar, 3)},
+      {MakeRect(kFar - 1, 0, kBeyond, 1), MakeRect(kFar - 1, 0, kFar, 1)},
+      {MakeRect(kFar, 0, kBeyond, 1), RECT{}},
+      {MakeRect(10, 10, 4, 20), RECT{}},
+      {MakeRect(-kBeyond, 0, -kBeyond + 5, 5), RECT{}},
+  };
+  for (const Case& c : cases) {
+    TRectSet s;
+    s.Add(c.add);
+    const RECT b = s.Bounds();
+    EXPECT_EQ(s.Empty(), RectEmpty(c.bounds)) << c.add.left << "," << c.add.top;
+    EXPECT_TRUE(b.left == c.bounds.left && b.top == c.bounds.top && b.right == c.bounds.right &&
+                b.bottom == c.bounds.bottom)
+        << c.add.left << "," << c.add.top << " gives " << b.left << "," << b.top << "," << b.right << "," << b.bottom;
+    // The same next to a rectangle already there.
+    TRectSet t(MakeRect(0, 100, 1, 101));
+    t.Add(c.add);
+    EXPECT_EQ(t.Rects().size(), RectEmpty(c.bounds) ? 1u : 2u) << c.add.left << "," << c.add.top;
   }
 }
 
