@@ -285,7 +285,12 @@ int DefaultHitTest(HWND h, POINT screen) {
   if (RectContains(parts.Client, p)) return HTCLIENT;
   if (RectContains(parts.VScroll, p)) return HTVSCROLL;
   if (RectContains(parts.HScroll, p)) return HTHSCROLL;
-  if (RectContains(parts.Corner, p)) return (h->Style & WS_THICKFRAME) ? HTBOTTOMRIGHT : HTNOWHERE;
+  // The size box between the bars sizes the window towards its own corner: bottom left when
+  // the vertical bar stands at the left.
+  if (RectContains(parts.Corner, p)) {
+    if (!(h->Style & WS_THICKFRAME)) return HTNOWHERE;
+    return parts.Corner.left < parts.HScroll.left ? HTBOTTOMLEFT : HTBOTTOMRIGHT;
+  }
   if (RectContains(parts.Menu, p)) return HTMENU;
   if (RectContains(parts.Caption, p)) {
     for (int ht : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON, HTSYSMENU})

@@ -154,3 +154,23 @@ TEST_F(RightToLeftScrollBar, ThumbDragsMapMirrored) {
     DestroyWindow(h);
   }
 }
+
+// The size box between the two bars of a sizable window answers the corner it stands in:
+// bottom right normally, bottom left when the vertical bar is at the left.
+TEST_F(RightToLeftScrollBar, TheSizeBoxAnswersTheCornerItStandsIn) {
+  struct TCase {
+    DWORD ExStyle;
+    LRESULT Hit;
+  } cases[] = {{0, HTBOTTOMRIGHT}, {WS_EX_LEFTSCROLLBAR, HTBOTTOMLEFT}, {WS_EX_LAYOUTRTL, HTBOTTOMLEFT}};
+  for (const TCase& c : cases) {
+    HWND h = MakeBar(c.ExStyle, WS_HSCROLL | WS_VSCROLL | WS_THICKFRAME);
+    RECT v = winsys::ScrollBarRect(h, SB_VERT), hz = winsys::ScrollBarRect(h, SB_HORZ);
+    // The box: below the vertical bar, level with the horizontal one (window coordinates).
+    POINT box{(v.left + v.right) / 2, (hz.top + hz.bottom) / 2};
+    RECT wr{};
+    GetWindowRect(h, &wr);
+    POINT screen{wr.left + box.x, wr.top + box.y};
+    EXPECT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)), c.Hit) << c.ExStyle;
+    DestroyWindow(h);
+  }
+}
