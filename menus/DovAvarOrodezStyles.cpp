@@ -110,8 +110,8 @@ void TDizCustomGlowButton::ShowShortCutHint() {
     case shpBelowBottomRight: left = x + bw - hw + 1; break;
     default: left = x + (bw - hw) / 2; break;
   }
-  // The left edge is placed before the height is read for the top.
-  tip->SetBounds(left, tip->Top(), tip->Width(), tip->Height());
+  // The height for the top is the one the sizing above gave (moving the tip sideways
+  // does not change it), so the tip is placed once, with its left edge and top together.
   int hh = tip->Height();
   int top = y;
   switch (pos) {
@@ -138,7 +138,9 @@ void TDizCustomGlowButton::ShowShortCutHint() {
 }
 
 void TDizCustomGlowButton::HideShortCutHint() {
-  if (FShortCutHint) FShortCutHint->SetVisible(false);
+  // A tip already hidden is left alone without a call through it: a tool bar hides the
+  // tips of all its buttons at once, most of them hidden already.
+  if (FShortCutHint && FShortCutHint->Visible()) FShortCutHint->SetVisible(false);
 }
 
 // =======================================================================================

@@ -765,6 +765,47 @@ TEST_F(GlowTest, KeyTipsArePlacedByPosition) {
   EXPECT_FALSE(IsWindowVisible(tip->Handle()));
 }
 
+// A tip is sized to its text (never narrower than "O" and 8 pixels) and placed by that
+// width, on the screen as in the control, as its text changes between showings.
+TEST_F(GlowTest, KeyTipsAreSizedToTheirTextBeforeTheyArePlaced) {
+  auto* b = NewButton(40, 60, 100, 41);
+  b->SetShortCutHintPos(shpTopRight);
+  const TPoint o = b->ClientToScreen(TPoint{0, 0});
+  const std::string texts[] = {"WWWWW", "I", "", "FO", "WWWWW"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    b->SetShortCutHint(text);
+    b->ShowShortCutHint();
+    TShortCutHintWindow* tip = b->ShortCutHintWindow();
+    ASSERT_NE(tip, nullptr);
+    TCanvas* c = tip->Canvas();
+    c->Font()->Assign(tip->Font());
+    const TSize size = c->TextExtent(text.empty() ? std::string("O") : text);
+    const int hw = std::max(size.cx + 8, c->TextWidth("O") + 8), hh = size.cy + 4;
+    EXPECT_EQ(tip->Width(), hw);
+    EXPECT_EQ(tip->Height(), hh);
+    EXPECT_EQ(tip->Left(), o.X + 100 - hw + 1);
+    EXPECT_EQ(tip->Top(), o.Y - hh / 2);
+    RECT r{};
+    GetWindowRect(tip->Handle(), &r);
+    EXPECT_EQ(r.left, tip->Left());
+    EXPECT_EQ(r.top, tip->Top());
+    EXPECT_EQ(r.right - r.left, hw);
+    EXPECT_EQ(r.bottom - r.top, hh);
+    EXPECT_TRUE(IsWindowVisible(tip->Handle()));
+  }
+  // Hiding twice is harmless; the tip comes back where it was.
+  TShortCutHintWindow* tip = b->ShortCutHintWindow();
+  const TRect shown = tip->BoundsRect();
+  b->HideShortCutHint();
+  b->HideShortCutHint();
+  EXPECT_FALSE(tip->Visible());
+  EXPECT_FALSE(IsWindowVisible(tip->Handle()));
+  b->ShowShortCutHint();
+  EXPECT_TRUE(IsWindowVisible(tip->Handle()));
+  EXPECT_EQ(tip->BoundsRect(), shown);
+}
+
 TEST_F(GlowTest, TheKeyTipBelongsToItsButtonAndHidesFromTheScreen) {
   auto* b = NewButton(40, 60, 100, 41);
   b->SetShortCutHint("K");
