@@ -36,6 +36,20 @@ std::string ReplaceNoCase(const std::string& S, const std::string& Old, const st
   return out;
 }
 
+// Text upper-cased into Out as AnsiUpperCase gives it; a text of plain ASCII is folded
+// byte by byte into Out's buffer, with no new string per cell.
+void UpperInto(const std::string& Text, std::string& Out) {
+  Out.resize(Text.size());
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const unsigned char ch = static_cast<unsigned char>(Text[i]);
+    if (ch >= 0x80) {
+      Out = AnsiUpperCase(Text);
+      return;
+    }
+    Out[i] = char(ch >= 'a' && ch <= 'z' ? ch - ('a' - 'A') : ch);
+  }
+}
+
 // A search column by column, made as one pass over the rows (see FindInternal): Cols are
 // the real columns of display columns First, First + Step, ...; the first searches rows
 // Lo0..Hi0, the others Lo1..Hi1 (a range is empty when its low end is above its high end).
@@ -157,12 +171,17 @@ TPoint TDavEvadurAvuz::FindInternal(TPoint StartCell, const std::string& S, cons
   // goes through MatchCell.
   const bool inPlace = !Wide && !P.Contains(fnMatchRegular) && !P.Contains(fnIgnoreHTMLTags) &&
                        (!P.Contains(fnIncludeHiddenRows) || NumHiddenRows() == 0) && ShowsStoredTexts();
-  // The real column of each display column of the rectangle, mapped once.
+  // The real column of each display column of the rectangle, and whether it is ignored,
+  // taken once.
   std::vector<int> realCols;
+  std::vector<char> ignored;
   if (inPlace) {
     realCols.resize(size_t(c2 - c1 + 1));
-    for (int c = c1; c <= c2; ++c)
+    ignored.resize(realCols.size());
+    for (int c = c1; c <= c2; ++c) {
       realCols[size_t(c - c1)] = P.Contains(fnIncludeHiddenColumns) ? c : RemapCol(c);
+      ignored[size_t(c - c1)] = IsIgnoredColumn(c);
+    }
   }
   const bool emptyCell = LastFindText == kEmptyCell, matchStart = P.Contains(fnMatchStart),
              matchFull = P.Contains(fnMatchFull);
@@ -172,7 +191,7 @@ TPoint TDavEvadurAvuz::FindInternal(TPoint StartCell, const std::string& S, cons
     const std::string* text = &Text;
     if (emptyCell) return text->empty();
     if (!matchCase) {
-      upper = AnsiUpperCase(*text);
+      UpperInto(*text, upper);
       text = &upper;
     }
     if (matchFull) return *text == LastFindText;
@@ -186,8 +205,9 @@ TPoint TDavEvadurAvuz::FindInternal(TPoint StartCell, const std::string& S, cons
   if (rowWise) {
     for (; row >= r1 && row <= r2; row += step) {
       for (; col >= c1 && col <= c2; col += step) {
-        if (IsIgnoredColumn(col)) continue;
-        ExportNotification(kFindRow, row);
+        // The grid's own class announces no rows: the in-place search leaves that out.
+        if (inPlace ? ignored[size_t(col - c1)] != 0 : IsIgnoredColumn(col)) continue;
+        if (!inPlace) ExportNotification(kFindRow, row);
         if (test(col, row)) {
           result = {col, row};
           break;

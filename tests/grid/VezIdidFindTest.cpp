@@ -91,6 +91,18 @@ TEST_F(FindTest, RegularAndCyrillic) {
   EXPECT_EQ(grid->FindWide({-1, -1}, u"ПРИВЕТ", TFindParams{fnMatchFull}), (TPoint{3, 3}));
 }
 
+// Without case only letters fold: in ASCII texts byte by byte, in others also beyond a-z.
+TEST_F(FindTest, CaseFoldsLettersOnly) {
+  Load();
+  grid->SetCellEx(3, 2, "a{b`");
+  grid->SetCellEx(3, 3, "Xy Привет");
+  EXPECT_EQ(grid->Find({-1, -1}, "[", TFindParams{}), (TPoint{-1, -1}));
+  EXPECT_EQ(grid->Find({-1, -1}, "@", TFindParams{}), (TPoint{-1, -1}));
+  EXPECT_EQ(grid->Find({-1, -1}, "A{B`", TFindParams{fnMatchFull}), (TPoint{3, 2}));
+  EXPECT_EQ(grid->Find({-1, -1}, "y пРИ", TFindParams{}), (TPoint{3, 3}));
+  EXPECT_EQ(grid->Find({-1, -1}, "xY ПРИВЕТ", TFindParams{fnMatchFull, fnDirectionLeftRight}), (TPoint{3, 3}));
+}
+
 // Cells read in place give the same cells as cells read one by one through the display
 // text, whatever the order, case, match kind, start and hidden columns; and a display hook
 // that changes the texts is heard.
