@@ -1,5 +1,7 @@
 // VezIdid, find and replace: scans the cells row by row or column by column from a start
 // cell, forwards or backwards, testing each with the stored parameters and search text.
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "foundation/Deahtml.h"
@@ -32,6 +34,54 @@ std::string ReplaceNoCase(const std::string& S, const std::string& Old, const st
   }
   out.append(S, at, std::string::npos);
   return out;
+}
+
+// Text upper-cased into Out as AnsiUpperCase gives it; a text of plain ASCII is folded
+// byte by byte into Out's buffer, with no new string per cell.
+void UpperInto(const std::string& Text, std::string& Out) {
+  Out.resize(Text.size());
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const unsigned char ch = static_cast<unsigned char>(Text[i]);
+    if (ch >= 0x80) {
+      Out = AnsiUpperCase(Text);
+      return;
+    }
+    Out[i] = char(ch >= 'a' && ch <= 'z' ? ch - ('a' - 'A') : ch);
+  }
+}
+
+// A search column by column, made as one pass over the rows (see FindInternal): Cols are
+// the real columns of display columns First, First + Step, ...; the first searches rows
+// Lo0..Hi0, the others Lo1..Hi1 (a range is empty when its low end is above its high end).
+struct TRowScan {
+  const std::vector<int>& Cols;
+  int First, Step, Lo0, Hi0, Lo1, Hi1;
+};
+
+// The first cell Match holds in column order, then row order (backwards when Step is -1);
+// (-1, -1) when none.
+template <class TMatch>
+TPoint ScanByRows(const TStringGrid& Grid, const TRowScan& S, TMatch Match) {
+  TPoint result{-1, -1};
+  const size_t n = S.Cols.size();
+  const bool has0 = n > 0 && S.Lo0 <= S.Hi0, has1 = n > 1 && S.Lo1 <= S.Hi1;
+  if (!has0 && !has1) return result;
+  const int lo = !has0 ? S.Lo1 : !has1 ? S.Lo0 : std::min(S.Lo0, S.Lo1);
+  const int hi = !has0 ? S.Hi1 : !has1 ? S.Hi0 : std::max(S.Hi0, S.Hi1);
+  const int first = S.Cols[0];
+  size_t limit = n;
+  for (int r = S.Step < 0 ? hi : lo; r >= lo && r <= hi; r += S.Step) {
+    if (r >= S.Lo0 && r <= S.Hi0 && Match(Grid.CellText(first, r))) return {S.First, r};
+    if (r < S.Lo1 || r > S.Hi1) continue;
+    for (size_t k = 1; k < limit; ++k)
+      if (Match(Grid.CellText(S.Cols[k], r))) {
+        // Only the columns before this one can still give an earlier find.
+        result = {S.First + int(k) * S.Step, r};
+        limit = k;
+        break;
+      }
+  }
+  return result;
 }
 }  // namespace
 
@@ -121,33 +171,43 @@ TPoint TDavEvadurAvuz::FindInternal(TPoint StartCell, const std::string& S, cons
   // goes through MatchCell.
   const bool inPlace = !Wide && !P.Contains(fnMatchRegular) && !P.Contains(fnIgnoreHTMLTags) &&
                        (!P.Contains(fnIncludeHiddenRows) || NumHiddenRows() == 0) && ShowsStoredTexts();
-  // The real column of each display column of the rectangle, mapped once.
+  // The real column of each display column of the rectangle, and whether it is ignored,
+  // taken once.
   std::vector<int> realCols;
+  std::vector<char> ignored;
   if (inPlace) {
     realCols.resize(size_t(c2 - c1 + 1));
-    for (int c = c1; c <= c2; ++c)
+    ignored.resize(realCols.size());
+    for (int c = c1; c <= c2; ++c) {
       realCols[size_t(c - c1)] = P.Contains(fnIncludeHiddenColumns) ? c : RemapCol(c);
+      ignored[size_t(c - c1)] = IsIgnoredColumn(c);
+    }
   }
   const bool emptyCell = LastFindText == kEmptyCell, matchStart = P.Contains(fnMatchStart),
              matchFull = P.Contains(fnMatchFull);
   std::string upper;
-  auto test = [&](int ACol, int ARow) {
-    if (!inPlace) return MatchCell(ACol, ARow, Wide);
-    const std::string* text = &CellText(realCols[size_t(ACol - c1)], ARow);
+  // The test of a stored text read in place.
+  const auto matches = [&](const std::string& Text) {
+    const std::string* text = &Text;
     if (emptyCell) return text->empty();
     if (!matchCase) {
-      upper = AnsiUpperCase(*text);
+      UpperInto(*text, upper);
       text = &upper;
     }
     if (matchFull) return *text == LastFindText;
     if (matchStart) return text->compare(0, LastFindText.size(), LastFindText) == 0;
     return text->find(LastFindText) != std::string::npos;
   };
+  auto test = [&](int ACol, int ARow) {
+    if (!inPlace) return MatchCell(ACol, ARow, Wide);
+    return matches(CellText(realCols[size_t(ACol - c1)], ARow));
+  };
   if (rowWise) {
     for (; row >= r1 && row <= r2; row += step) {
       for (; col >= c1 && col <= c2; col += step) {
-        if (IsIgnoredColumn(col)) continue;
-        ExportNotification(kFindRow, row);
+        // The grid's own class announces no rows: the in-place search leaves that out.
+        if (inPlace ? ignored[size_t(col - c1)] != 0 : IsIgnoredColumn(col)) continue;
+        if (!inPlace) ExportNotification(kFindRow, row);
         if (test(col, row)) {
           result = {col, row};
           break;
@@ -156,6 +216,34 @@ TPoint TDavEvadurAvuz::FindInternal(TPoint StartCell, const std::string& S, cons
       if (result.X != -1) break;
       col = P.Contains(fnFindInCurrentCol) ? Col() : (back ? c2 : c1);
     }
+  } else if (inPlace) {
+    // Column by column over a store kept row by row: one pass over the rows tests, in each
+    // row, every column still able to give the first find, so each row's texts are read
+    // once instead of once per column. The columns in scan order are col, col + step, ...;
+    // the first is searched from `row`, the others from the restart row. A find in a
+    // column leaves only the columns before it in the search; one in the first column
+    // ends it. The grid's own class announces no rows, so the notification is left out.
+    std::vector<int> scan;
+    for (int c = col; c >= c1 && c <= c2; c += step) scan.push_back(realCols[size_t(c - c1)]);
+    const int restart = P.Contains(fnFindInCurrentRow) ? Row() : (back ? r2 : r1);
+    // The rows a column searches from From on, as lo..hi (empty when lo > hi).
+    auto rowsFrom = [&](int From, int& Lo, int& Hi) {
+      if (From < r1 || From > r2) Lo = 1, Hi = 0;
+      else if (back) Lo = r1, Hi = From;
+      else Lo = From, Hi = r2;
+    };
+    int lo0, hi0, lo1, hi1;
+    rowsFrom(row, lo0, hi0);
+    rowsFrom(restart, lo1, hi1);
+    const TRowScan rs{scan, col, step, lo0, hi0, lo1, hi1};
+    if (emptyCell)
+      result = ScanByRows(*this, rs, [](const std::string& Text) { return Text.empty(); });
+    else if (matchCase && !matchFull && !matchStart)
+      result = ScanByRows(*this, rs, [Needle = std::string_view(LastFindText)](const std::string& Text) {
+        return Text.find(Needle) != std::string::npos;
+      });
+    else
+      result = ScanByRows(*this, rs, matches);
   } else {
     for (; col >= c1 && col <= c2; col += step) {
       for (; row >= r1 && row <= r2; row += step) {

@@ -33,6 +33,20 @@ TEST_F(FindTest, ColumnWiseThenRowWise) {
   EXPECT_EQ(grid->Find({-1, -1}, "ab", TFindParams{fnBackward, fnDirectionLeftRight}), (TPoint{2, 3}));
 }
 
+// Column by column, the whole of each column is searched before the next, in both
+// directions, also when a later column holds the text in an earlier row.
+TEST_F(FindTest, ColumnWiseSearchesEachColumnBeforeTheNext) {
+  Load();
+  EXPECT_EQ(grid->Find({1, 1}, "b", TFindParams{fnMatchCase}), (TPoint{2, 3}));
+  // Backwards from the top of column 3: column 2 from its last row, before column 1's "ab".
+  EXPECT_EQ(grid->Find({3, 1}, "b", TFindParams{fnBackward, fnMatchCase}), (TPoint{2, 3}));
+  EXPECT_EQ(grid->Find({-1, -1}, "b", TFindParams{fnBackward}), (TPoint{3, 1}));
+  // From the last row of column 1 the search goes on at the top of column 2.
+  EXPECT_EQ(grid->Find({1, 3}, "x", TFindParams{}), (TPoint{2, 1}));
+  EXPECT_EQ(grid->Find({2, 3}, "x", TFindParams{}), (TPoint{-1, -1}));
+  EXPECT_EQ(grid->Find({2, 2}, "\"\"", TFindParams{fnBackward}), (TPoint{1, 2}));
+}
+
 TEST_F(FindTest, EmptyTextFullMatchAndEnd) {
   Load();
   EXPECT_EQ(grid->Find({-1, -1}, "\"\"", TFindParams{}), (TPoint{1, 2}));
@@ -77,6 +91,18 @@ TEST_F(FindTest, RegularAndCyrillic) {
   EXPECT_EQ(grid->FindWide({-1, -1}, u"ПРИВЕТ", TFindParams{fnMatchFull}), (TPoint{3, 3}));
 }
 
+// Without case only letters fold: in ASCII texts byte by byte, in others also beyond a-z.
+TEST_F(FindTest, CaseFoldsLettersOnly) {
+  Load();
+  grid->SetCellEx(3, 2, "a{b`");
+  grid->SetCellEx(3, 3, "Xy Привет");
+  EXPECT_EQ(grid->Find({-1, -1}, "[", TFindParams{}), (TPoint{-1, -1}));
+  EXPECT_EQ(grid->Find({-1, -1}, "@", TFindParams{}), (TPoint{-1, -1}));
+  EXPECT_EQ(grid->Find({-1, -1}, "A{B`", TFindParams{fnMatchFull}), (TPoint{3, 2}));
+  EXPECT_EQ(grid->Find({-1, -1}, "y пРИ", TFindParams{}), (TPoint{3, 3}));
+  EXPECT_EQ(grid->Find({-1, -1}, "xY ПРИВЕТ", TFindParams{fnMatchFull, fnDirectionLeftRight}), (TPoint{3, 3}));
+}
+
 // Cells read in place give the same cells as cells read one by one through the display
 // text, whatever the order, case, match kind, start and hidden columns; and a display hook
 // that changes the texts is heard.
@@ -97,6 +123,18 @@ TEST_F(FindTest, StoredTextsAndDisplayTextsFindTheSameCells) {
       {{-1, -1}, "y", {fnIncludeHiddenColumns}},
       {{-1, -1}, "q", {fnIncludeFixed, fnBackward}},
       {{2, 1}, "", {}},
+      // Column by column: a later column's earlier row waits for the earlier columns.
+      {{1, 1}, "b", {fnMatchCase}},
+      {{3, 1}, "b", {fnBackward}},
+      {{-1, -1}, "a", {fnBackward}},
+      {{1, 3}, "x", {}},
+      {{2, 1}, "\"\"", {fnBackward}},
+      {{-1, -1}, "nowhere", {fnMatchCase}},
+      {{-1, -1}, "ab", {fnMatchFull, fnMatchCase}},
+      {{1, 1}, "ab", {fnFindInCurrentRow}},
+      {{1, 2}, "q", {fnFindInPresetRow}},
+      {{2, 2}, "b", {fnFindInPresetRow, fnFindInCurrentRow}},
+      {{-1, -1}, "y", {fnFindInCurrentCol}},
   };
   for (bool hidden : {false, true}) {
     for (const Case& c : cases) {
