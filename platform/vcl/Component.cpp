@@ -28,20 +28,28 @@ std::vector<TNotificationFn>& ReferenceNotifications() {
   static std::vector<TNotificationFn> list;
   return list;
 }
+bool Listed(const std::vector<TNotificationFn>& List, TNotificationFn Fn) {
+  return std::find(List.begin(), List.end(), Fn) != List.end();
+}
+void Enlist(std::vector<TNotificationFn>& List, TNotificationFn Fn) {
+  if (!Listed(List, Fn)) List.push_back(Fn);
+}
 }  // namespace
 
 #if defined(__GNUC__) && !defined(__clang__)
-#define LORM_NOTIFICATION_OF(c) ((TNotificationFn)((c)->*(&TComponent::Notification)))
+#define LORM_NOTIFICATION_OF(c)                                               \
+  (__extension__({                                                            \
+    _Pragma("GCC diagnostic push");                                           \
+    _Pragma("GCC diagnostic ignored \"-Wpmf-conversions\"");                  \
+    TNotificationFn fn_ = (TNotificationFn)((c)->*(&TComponent::Notification)); \
+    _Pragma("GCC diagnostic pop");                                            \
+    fn_;                                                                      \
+  }))
 #endif
 
 void TComponent::DeclarePlainNotification(TComponent* Self) {
 #ifdef LORM_NOTIFICATION_OF
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-  TNotificationFn fn = LORM_NOTIFICATION_OF(Self);
-#pragma GCC diagnostic pop
-  auto& list = PlainNotifications();
-  if (std::find(list.begin(), list.end(), fn) == list.end()) list.push_back(fn);
+  Enlist(PlainNotifications(), LORM_NOTIFICATION_OF(Self));
 #else
   (void)Self;
 #endif
@@ -49,12 +57,7 @@ void TComponent::DeclarePlainNotification(TComponent* Self) {
 
 void TComponent::DeclareReferenceNotification(TComponent* Self) {
 #ifdef LORM_NOTIFICATION_OF
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-  TNotificationFn fn = LORM_NOTIFICATION_OF(Self);
-#pragma GCC diagnostic pop
-  auto& list = ReferenceNotifications();
-  if (std::find(list.begin(), list.end(), fn) == list.end()) list.push_back(fn);
+  Enlist(ReferenceNotifications(), LORM_NOTIFICATION_OF(Self));
 #else
   (void)Self;
 #endif
@@ -62,12 +65,7 @@ void TComponent::DeclareReferenceNotification(TComponent* Self) {
 
 bool TComponent::NotifiedOfReferencesOnly() {
 #ifdef LORM_NOTIFICATION_OF
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-  TNotificationFn fn = LORM_NOTIFICATION_OF(this);
-#pragma GCC diagnostic pop
-  const auto& list = ReferenceNotifications();
-  return std::find(list.begin(), list.end(), fn) != list.end();
+  return Listed(ReferenceNotifications(), LORM_NOTIFICATION_OF(this));
 #else
   return false;
 #endif
@@ -76,12 +74,7 @@ bool TComponent::NotifiedOfReferencesOnly() {
 bool TComponent::IgnoresAllNotifications() {
 #ifdef LORM_NOTIFICATION_OF
   if (FOwnerNotices || !FComponents.empty() || !FFreeNotifies.empty()) return false;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-  TNotificationFn fn = LORM_NOTIFICATION_OF(this);
-#pragma GCC diagnostic pop
-  const auto& list = PlainNotifications();
-  return std::find(list.begin(), list.end(), fn) != list.end();
+  return Listed(PlainNotifications(), LORM_NOTIFICATION_OF(this));
 #else
   return false;
 #endif
