@@ -918,8 +918,8 @@ private:
   std::vector<int> HiddenRowIndexes() const;
   // The real rows of Count display rows from ARow on.
   std::vector<int> RealRowsOf(int ARow, int ACount) const;
-  // A record for display row D: its cells of every real column, objects included.
-  TGridItem* MakeRecord(int D, int Index);
+  // Copies display row D's cells and objects (every real column) into a record.
+  void CopyIntoRecord(TGridItem* Item, int D);
   // Takes the listed display rows (ascending) out of the grid into records, kept in real
   // order in the store when Ordered, else appended.
   void TakeOutRows(const std::vector<int>& Rows, bool Ordered, int Level, bool FromList, bool MoveHeights);

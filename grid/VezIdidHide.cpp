@@ -1,6 +1,8 @@
 // VezIdid, hidden rows and columns: hiding columns keeps their cells in the store under
-// their real column and their width aside; hiding rows moves their cells, objects and
-// height into a TGridItem record of the hidden-row store until they are shown again.
+// their real column and their width aside; hiding rows takes them into TGridItem records
+// of the hidden-row store until they are shown again: each record keeps the row's height
+// and its cells and objects, left in the store under the row's detached handle (copied
+// into the record only for a row with cells far beyond the store's rows).
 #include <functional>
 #include <algorithm>
 
@@ -154,13 +156,10 @@ std::vector<int> TDavEvadurAvuz::RealRowsOf(int ARow, int ACount) const {
   return real;
 }
 
-TGridItem* TDavEvadurAvuz::MakeRecord(int D, int Index) {
-  auto* item = static_cast<TGridItem*>(Index < 0 ? FHiddenRows->Add() : FHiddenRows->Insert(Index));
+void TDavEvadurAvuz::CopyIntoRecord(TGridItem* Item, int D) {
   int cols = TotalColCount();
-  item->ReserveCells(cols);
-  for (int c = 0; c < cols; ++c) item->AddCell(GetGridCell(c, D), GetGridObject(c, D));
-  item->Height = RowHeights(D);
-  return item;
+  Item->ReserveCells(cols);
+  for (int c = 0; c < cols; ++c) Item->AddCell(GetGridCell(c, D), GetGridObject(c, D));
 }
 
 void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int Level, bool FromList,
@@ -221,24 +220,28 @@ void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int
     }
   };
   FHiddenRows->BeginUpdate();
-  size_t made = 0;
+  std::vector<TGridItem*> records;
+  records.reserve(Rows.size());
   try {
-    for (size_t k = 0; k < Rows.size(); ++k, ++made) {
-      TGridItem* item = MakeRecord(Rows[k], -1);
+    for (size_t k = 0; k < Rows.size(); ++k) {
+      auto* item = static_cast<TGridItem*>(FHiddenRows->Add());
+      records.push_back(item);
       item->Idx = reals[k];
       item->Level = Level;
       item->FromList = FromList;
+      item->Height = RowHeights(Rows[k]);
     }
-    placeOrdered(made);
+    placeOrdered(records.size());
   } catch (...) {
-    placeOrdered(made);
+    placeOrdered(records.size());
     FHiddenRows->EndUpdate();
     throw;
   }
   FHiddenRows->EndUpdate();
   // Compact: the rows that stay keep their order, the taken ones go to the end, where
-  // they are emptied without freeing (their records own the objects now).
+  // the records take their cells.
   int count = RowCount();
+  const int n = int(Rows.size());
   std::vector<int> order;
   order.reserve(size_t(count));
   std::vector<bool> taken(size_t(count), false);
@@ -252,12 +255,22 @@ void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int
   BeginUpdate();
   try {
     // Only the rows that stay take new owners; the taken ones get theirs when shown again.
-    const int keep = count - int(Rows.size()) - first;
+    const int keep = count - n - first;
     PermuteRowsByOrder(first, part, MoveHeights);
     RowsMovedOwners(first, keep, [&](int k) { return part[size_t(k)] != first + k; });
-    ClearRowSlots(count - int(Rows.size()), count - 1);
+    if (!RowsHaveFarCells(count - n, count - 1)) {
+      // The records take the rows' handles along: cells and objects stay where they are.
+      const std::vector<int> slots = DetachRowSlots(count - n, n);
+      const int cols = TotalColCount();
+      for (int k = 0; k < n; ++k) records[size_t(k)]->TakeSlot(this, slots[size_t(k)], cols);
+    } else {
+      // Cells far beyond the store's rows cannot go with a handle: the records copy the
+      // rows, which are emptied without freeing (the records own the objects now).
+      for (int k = 0; k < n; ++k) CopyIntoRecord(records[size_t(k)], count - n + k);
+      ClearRowSlots(count - n, count - 1);
+    }
     // A visible floating footer row is a row like any other here.
-    int newCount = std::max(count - int(Rows.size()), 1);
+    int newCount = std::max(count - n, 1);
     bool footer = FFloatingFooter->Visible();
     if (footer) FFloatingFooter->SetVisible(false);
     SetRowCountEx(newCount);
@@ -322,13 +335,26 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
         order[size_t(p)] = nextOld++;
       }
     }
-    // The rows shown come in empty and take their owners below.
+    // The rows shown come in after the old ones, with the handles their records took
+    // along (empty rows for the others), go to their places and take their owners below.
+    std::vector<int> slots(Records.size(), -1);
+    std::vector<bool> carried(Records.size(), false);
+    for (size_t k = 0; k < Records.size(); ++k)
+      if (Records[k]->HoldsSlot()) {
+        slots[k] = Records[k]->GiveSlot();
+        carried[k] = true;
+      }
+    AttachRowSlots(oldCount, slots);
     PermuteRowsByOrder(0, order, true);
     RowsMovedOwners(0, newCount, [&](int k) { return order[size_t(k)] < oldCount && order[size_t(k)] != k; });
     int cols = TotalColCount();
     for (size_t k = 0; k < Records.size(); ++k) {
       TGridItem* item = Records[k];
       int p = shownAt[k];
+      if (carried[k]) {
+        for (int c = 0; c < cols; ++c)
+          if (auto* props = dynamic_cast<TCellProperties*>(GetGridObject(c, p))) props->OwnerRow = p;
+      }
       for (int c = 0; c < item->CellCount() && c < cols; ++c) {
         const std::string s = item->CellText(c);
         if (!s.empty()) SetGridCell(c, p, s);

@@ -969,7 +969,10 @@ void TGridProgressAppearance::Assign(TPersistent* Source) {
 
 TGridItem::TGridItem(TCollection* Collection) : TCollectionItem(Collection) {}
 
-TGridItem::~TGridItem() { FreeCells(); }
+TGridItem::~TGridItem() {
+  if (FStore && FSlot >= 0) FStore->ReleaseSlot(FSlot);
+  FreeCells();
+}
 
 void TGridItem::FreeCells() const {
   if (!FCells) return;
@@ -980,7 +983,7 @@ void TGridItem::FreeCells() const {
 }
 
 void TGridItem::ReserveCells(int Count) {
-  if (FItems || Count <= FCellRoom) return;
+  if (FItems || FStore || Count <= FCellRoom) return;
   auto* cells = static_cast<TCell*>(::operator new(sizeof(TCell) * size_t(Count)));
   for (int i = 0; i < FCellCount; ++i) new (cells + i) TCell{std::move(FCells[i].Text), FCells[i].Object};
   const int count = FCellCount;
@@ -990,12 +993,32 @@ void TGridItem::ReserveCells(int Count) {
   FCellRoom = Count;
 }
 
+void TGridItem::TakeSlot(TStringGrid* Store, int Slot, int Count) {
+  if (FItems || FCells || FStore) throw EInvalidOperation("The record holds cells already");
+  FStore = Store;
+  FSlot = Slot;
+  FCellCount = std::max(Count, 0);
+}
+
+int TGridItem::GiveSlot() {
+  const int slot = FSlot;
+  FStore = nullptr;
+  FSlot = -1;
+  FCellCount = 0;
+  return slot;
+}
+
 TStringList* TGridItem::Items() const {
   if (!FItems) {
-    FItems = std::make_unique<TStringList>();
-    FItems->SetCapacity(FCellCount);
-    for (int i = 0; i < FCellCount; ++i) FItems->AddObject(FCells[i].Text, FCells[i].Object);
+    auto items = std::make_unique<TStringList>();
+    items->SetCapacity(FCellCount);
+    for (int i = 0; i < FCellCount; ++i) items->AddObject(CellText(i), CellObject(i));
+    // The list holds the cells from now on: a handle goes back to the store for reuse.
+    if (FStore && FSlot >= 0) FStore->ReleaseSlot(FSlot);
+    FStore = nullptr;
+    FSlot = -1;
     FreeCells();
+    FItems = std::move(items);
   }
   return FItems.get();
 }
@@ -1007,15 +1030,23 @@ void TGridItem::SetItems(TStrings* Value) {
 
 int TGridItem::CellCount() const { return FItems ? FItems->Count() : FCellCount; }
 
+namespace {
+[[noreturn]] void CellIndexError(int Index) {
+  throw EStringListError("List index out of bounds (" + std::to_string(Index) + ")");
+}
+}  // namespace
+
 std::string TGridItem::CellText(int Index) const {
   if (FItems) return FItems->Get(Index);
-  if (Index < 0 || Index >= FCellCount) throw EStringListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= FCellCount) CellIndexError(Index);
+  if (FStore) return FSlot >= 0 ? FStore->SlotText(FSlot, Index) : std::string();
   return FCells[Index].Text;
 }
 
 TObject* TGridItem::CellObject(int Index) const {
   if (FItems) return FItems->Objects(Index);
-  if (Index < 0 || Index >= FCellCount) throw EStringListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= FCellCount) CellIndexError(Index);
+  if (FStore) return FSlot >= 0 ? FStore->SlotObject(FSlot, Index) : nullptr;
   return FCells[Index].Object;
 }
 
@@ -1024,13 +1055,18 @@ void TGridItem::SetCellObject(int Index, TObject* Value) {
     FItems->SetObjects(Index, Value);
     return;
   }
-  if (Index < 0 || Index >= FCellCount) throw EStringListError("List index out of bounds (" + std::to_string(Index) + ")");
+  if (Index < 0 || Index >= FCellCount) CellIndexError(Index);
+  if (FStore) {
+    if (FSlot >= 0) FStore->SetSlotObject(FSlot, Index, Value);
+    else if (Value) Items()->SetObjects(Index, Value);
+    return;
+  }
   FCells[Index].Object = Value;
 }
 
 void TGridItem::AddCell(std::string Text, TObject* Object) {
-  if (FItems) {
-    FItems->AddObject(Text, Object);
+  if (FItems || FStore) {
+    Items()->AddObject(Text, Object);
     return;
   }
   if (FCellCount == FCellRoom) ReserveCells(std::max(4, 2 * FCellRoom));

@@ -822,6 +822,13 @@ public:
   void SetCellObject(int Index, TObject* Value);
   void AddCell(std::string Text, TObject* Object);
   void ReserveCells(int Count);
+  // The record's Count cells are those of a handle detached from Store (Slot -1: empty
+  // cells), read there without a copy; the record owns the handle until it gives it
+  // back or makes its list. The record must hold no cells of its own.
+  void TakeSlot(TStringGrid* Store, int Slot, int Count);
+  bool HoldsSlot() const { return FStore != nullptr; }
+  // The handle back (-1 for empty cells); the record then holds no cells.
+  int GiveSlot();
 
 private:
   struct TCell {
@@ -833,4 +840,7 @@ private:
   mutable TCell* FCells = nullptr;
   mutable int FCellCount = 0, FCellRoom = 0;
   mutable std::unique_ptr<TStringList> FItems;
+  // The detached handle, while the cells stay in the grid's store.
+  mutable TStringGrid* FStore = nullptr;
+  mutable int FSlot = -1;
 };

@@ -1077,8 +1077,9 @@ const std::string* TStringGrid::FindFar(int ACol, int ARow) const {
 // within the grid's row count the first growth takes up to a million cells at once, and
 // the row count caps a growth only while it still grows the block by half.
 void TStringGrid::AddRows(size_t Count) {
+  const size_t reused = std::min(Count, FFreeSlots.size());
   size_t rows = FRowSlot.size() + Count;
-  size_t cells = rows * size_t(FStride);
+  size_t cells = (FSlotCount + Count - reused) * size_t(FStride);
   if (cells > FCells.capacity()) {
     size_t capacity = FCells.capacity();
     size_t target = std::max(cells, capacity * 2);
@@ -1092,7 +1093,13 @@ void TStringGrid::AddRows(size_t Count) {
   FCells.resize(cells);
   size_t first = FRowSlot.size();
   FRowSlot.resize(rows);
-  for (size_t r = first; r < rows; ++r) FRowSlot[r] = int(r);
+  // Free handles (emptied when they left) come first, then new blocks.
+  for (size_t r = first; r < first + reused; ++r) {
+    FRowSlot[r] = FFreeSlots.back();
+    FFreeSlots.pop_back();
+    FSlotState[size_t(FRowSlot[r])] = kSlotInRow;
+  }
+  for (size_t r = first + reused; r < rows; ++r) FRowSlot[r] = int(FSlotCount++);
   // Objects of rows that had no handle move under their row's handle.
   if (!FFarObjects.empty())
     for (auto it = FFarObjects.begin(); it != FFarObjects.end();) {
@@ -1109,9 +1116,9 @@ void TStringGrid::AddRows(size_t Count) {
 // Gives every row Stride cells (more than before), keeping their texts.
 void TStringGrid::Restride(int Stride) {
   std::vector<std::string> cells;
-  cells.reserve(FRowSlot.size() * size_t(Stride));
-  cells.resize(FRowSlot.size() * size_t(Stride));
-  for (size_t slot = 0; slot < FRowSlot.size(); ++slot)
+  cells.reserve(FSlotCount * size_t(Stride));
+  cells.resize(FSlotCount * size_t(Stride));
+  for (size_t slot = 0; slot < FSlotCount; ++slot)
     for (int c = 0; c < FStride; ++c)
       cells[slot * size_t(Stride) + size_t(c)] = std::move(FCells[slot * size_t(FStride) + size_t(c)]);
   FCells.swap(cells);
@@ -1145,7 +1152,7 @@ std::string* TStringGrid::DenseSlot(int ACol, int ARow) {
     // Rows take the grid's width; beyond it, they double.
     stride = ACol < ColCount() ? ColCount() : std::max(ACol + 1, FStride * 2);
   }
-  size_t rows = std::max(FRowSlot.size(), size_t(ARow) + 1);
+  size_t rows = std::max(FSlotCount, size_t(ARow) + 1);
   if (!DenseAffordable(rows * size_t(stride))) return nullptr;  // too sparse for a dense block
   if (stride != FStride) Restride(stride);
   if (!EnsureRowSlot(ARow)) return nullptr;
@@ -1262,11 +1269,13 @@ void TStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   if (FStride > std::min(FromIndex, ToIndex) && FStride < reach) {
     // The rows must reach the moved range; when that would be out of proportion to the
     // texts held, the texts from the range on go to the sparse store instead.
-    if (DenseAffordable(FRowSlot.size() * size_t(reach))) Restride(reach);
+    // Detached handles keep their cells in the dense rows, so they always restride.
+    if (FDetachedSlots > 0 || DenseAffordable(FSlotCount * size_t(reach))) Restride(reach);
     else MoveColumnsToFar(std::min(FromIndex, ToIndex));
   }
   if (FStride >= reach) {
-    for (size_t slot = 0; slot < FRowSlot.size(); ++slot) {
+    for (size_t slot = 0; slot < FSlotCount; ++slot) {
+      if (SlotDetached(int(slot))) continue;
       auto row = FCells.begin() + std::ptrdiff_t(slot * size_t(FStride));
       if (FromIndex < ToIndex) std::rotate(row + FromIndex, row + FromIndex + 1, row + ToIndex + 1);
       else std::rotate(row + ToIndex, row + FromIndex, row + FromIndex + 1);
@@ -1288,7 +1297,8 @@ void TStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
     moved.reserve(objects->size());
     for (auto [key, object] : *objects) {
       int c = KeyCol(key);
-      MoveAdjust(c, FromIndex, ToIndex);
+      // A detached handle's objects keep their columns, like its texts.
+      if (objects != &FObjects || !SlotDetached(KeyRow(key))) MoveAdjust(c, FromIndex, ToIndex);
       moved.emplace(CellKey(c, KeyRow(key)), object);
     }
     objects->swap(moved);
@@ -1447,7 +1457,7 @@ void TStringGrid::ClearRowSlots(int First, int Last) {
         }
     } else {
       // Fewer objects than cells: walk the objects.
-      std::vector<char> cleared(FRowSlot.size(), 0);
+      std::vector<char> cleared(FSlotCount, 0);
       for (int r = First; r <= Last && size_t(r) < FRowSlot.size(); ++r) cleared[size_t(FRowSlot[size_t(r)])] = 1;
       std::erase_if(FObjects, [&cleared](const auto& e) { return cleared[size_t(KeyRow(e.first))] != 0; });
       std::erase_if(FFarObjects, [First, Last](const auto& e) {
@@ -1466,14 +1476,15 @@ void TStringGrid::DeleteColumn(int ACol) {
   MoveColumn(ACol, last);
   // The removed column's cells go with it instead of waiting behind the count.
   if (last < FStride)
-    for (size_t slot = 0; slot < FRowSlot.size(); ++slot) {
+    for (size_t slot = 0; slot < FSlotCount; ++slot) {
+      if (SlotDetached(int(slot))) continue;
       std::string& text = FCells[slot * size_t(FStride) + size_t(last)];
       FDenseTexts -= size_t(!text.empty());
       std::string().swap(text);
     }
   std::erase_if(FFar, [last](const auto& e) { return e.first.second == last; });
-  for (auto* objects : {&FObjects, &FFarObjects})
-    std::erase_if(*objects, [last](const auto& e) { return KeyCol(e.first) == last; });
+  std::erase_if(FObjects, [this, last](const auto& e) { return KeyCol(e.first) == last && !SlotDetached(KeyRow(e.first)); });
+  std::erase_if(FFarObjects, [last](const auto& e) { return KeyCol(e.first) == last; });
   SetColCount(ColCount() - 1);
 }
 
@@ -1483,6 +1494,157 @@ void TStringGrid::DeleteRow(int ARow) {
   MoveRow(ARow, last);
   ClearRowSlots(last, last);
   SetRowCount(RowCount() - 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Detached row handles.
+void TStringGrid::CheckDetached(int Slot) const {
+  if (!SlotDetached(Slot)) GridIndexError();
+}
+
+bool TStringGrid::SlotEmpty(int Slot) const {
+  const std::string* cells = FCells.data() + size_t(Slot) * size_t(FStride);
+  for (int c = 0; c < FStride; ++c)
+    if (!cells[c].empty()) return false;
+  if (!FObjects.empty())
+    for (int c = 0; c <= FMaxObjectCol; ++c)
+      if (FObjects.count(CellKey(c, Slot))) return false;
+  return true;
+}
+
+void TStringGrid::ClearSlot(int Slot) {
+  std::string* cells = FCells.data() + size_t(Slot) * size_t(FStride);
+  for (int c = 0; c < FStride; ++c)
+    if (!cells[c].empty()) {
+      --FDenseTexts;
+      std::string().swap(cells[c]);
+    }
+  if (!FObjects.empty())
+    for (int c = 0; c <= FMaxObjectCol; ++c) FObjects.erase(CellKey(c, Slot));
+}
+
+int TStringGrid::NewSlot() {
+  if (!FFreeSlots.empty()) {
+    const int slot = FFreeSlots.back();
+    FFreeSlots.pop_back();
+    FSlotState[size_t(slot)] = kSlotInRow;
+    return slot;
+  }
+  FCells.resize((FSlotCount + 1) * size_t(FStride));
+  if (!FSlotState.empty()) FSlotState.push_back(kSlotInRow);
+  return int(FSlotCount++);
+}
+
+bool TStringGrid::RowsHaveFarCells(int First, int Last) const {
+  if (Last < First) return false;
+  if (!FFar.empty()) {
+    auto it = FFar.lower_bound({First, INT_MIN});
+    if (it != FFar.end() && it->first.first <= Last) return true;
+  }
+  for (const auto& [key, object] : FFarObjects)
+    if (KeyRow(key) >= First && KeyRow(key) <= Last) return true;
+  return false;
+}
+
+std::vector<int> TStringGrid::DetachRowSlots(int First, int Count) {
+  if (First < 0 || Count < 0) GridIndexError();
+  std::vector<int> slots(size_t(Count), -1);
+  const size_t have = FRowSlot.size();
+  if (Count == 0 || size_t(First) >= have) return slots;
+  const size_t end = std::min(have, size_t(First) + size_t(Count));
+  FSlotState.resize(FSlotCount, kSlotInRow);
+  for (size_t r = size_t(First); r < end; ++r) {
+    const int slot = FRowSlot[r];
+    slots[r - size_t(First)] = slot;
+    FSlotState[size_t(slot)] = kSlotDetached;
+    ++FDetachedSlots;
+  }
+  bool below = false;
+  for (size_t r = end; r < have && !below; ++r) below = !SlotEmpty(FRowSlot[r]);
+  if (below) {
+    // The rows below keep their places: the detached rows take empty handles.
+    for (size_t r = size_t(First); r < end; ++r) FRowSlot[r] = NewSlot();
+  } else {
+    for (size_t r = end; r < have; ++r) {
+      FSlotState[size_t(FRowSlot[r])] = kSlotFree;
+      FFreeSlots.push_back(FRowSlot[r]);
+    }
+    FRowSlot.resize(size_t(First));
+  }
+  RowSlotsMoved(First, int(std::min<size_t>(end, INT_MAX)) - 1);
+  return slots;
+}
+
+void TStringGrid::AttachRowSlots(int First, const std::vector<int>& Slots) {
+  if (First < 0) GridIndexError();
+  const size_t n = Slots.size();
+  if (n == 0) return;
+  // Each handle must be detached and named once: marked while checked, unmarked on a fault.
+  for (size_t k = 0; k < n; ++k) {
+    if (Slots[k] == -1) continue;
+    if (!SlotDetached(Slots[k])) {
+      for (size_t j = 0; j < k; ++j)
+        if (Slots[j] != -1) FSlotState[size_t(Slots[j])] = kSlotDetached;
+      GridIndexError();
+    }
+    FSlotState[size_t(Slots[k])] = kSlotInRow;
+  }
+  const int last = int(std::min<size_t>(size_t(First) + n - 1, INT_MAX));
+  // Rows there that hold something move down; empty ones give their handles up.
+  bool occupied = RowsHaveFarCells(First, last);
+  for (size_t r = size_t(First); r < std::min(FRowSlot.size(), size_t(First) + n) && !occupied; ++r)
+    occupied = !SlotEmpty(FRowSlot[r]);
+  if (FRowSlot.size() < size_t(First)) AddRows(size_t(First) - FRowSlot.size());
+  if (occupied) {
+    FRowSlot.insert(FRowSlot.begin() + First, n, -1);
+    RemapFarRows(First, INT_MAX - int(n), [n](int r) { return r + int(n); });
+  } else {
+    const size_t held = std::min(FRowSlot.size(), size_t(First) + n);
+    FSlotState.resize(FSlotCount, kSlotInRow);
+    for (size_t r = size_t(First); r < held; ++r) {
+      FSlotState[size_t(FRowSlot[r])] = kSlotFree;
+      FFreeSlots.push_back(FRowSlot[r]);
+    }
+    if (FRowSlot.size() < size_t(First) + n) FRowSlot.resize(size_t(First) + n);
+  }
+  for (size_t k = 0; k < n; ++k) {
+    if (Slots[k] != -1) --FDetachedSlots;
+    FRowSlot[size_t(First) + k] = Slots[k] != -1 ? Slots[k] : NewSlot();
+  }
+  RowSlotsMoved(First, occupied ? INT_MAX : last);
+}
+
+const std::string& TStringGrid::SlotText(int Slot, int ACol) const {
+  static const std::string kEmpty;
+  CheckDetached(Slot);
+  if (ACol < 0 || ACol >= FStride) return kEmpty;
+  return FCells[size_t(Slot) * size_t(FStride) + size_t(ACol)];
+}
+
+TObject* TStringGrid::SlotObject(int Slot, int ACol) const {
+  CheckDetached(Slot);
+  if (ACol < 0 || FObjects.empty()) return nullptr;
+  auto it = FObjects.find(CellKey(ACol, Slot));
+  return it == FObjects.end() ? nullptr : it->second;
+}
+
+void TStringGrid::SetSlotObject(int Slot, int ACol, TObject* Value) {
+  CheckDetached(Slot);
+  if (ACol < 0) GridIndexError();
+  if (Value) {
+    FMaxObjectCol = std::max(FMaxObjectCol, ACol);
+    FObjects[CellKey(ACol, Slot)] = Value;
+  } else {
+    FObjects.erase(CellKey(ACol, Slot));
+  }
+}
+
+void TStringGrid::ReleaseSlot(int Slot) {
+  CheckDetached(Slot);
+  ClearSlot(Slot);
+  FSlotState[size_t(Slot)] = kSlotFree;
+  FFreeSlots.push_back(Slot);
+  --FDetachedSlots;
 }
 
 // ---------------------------------------------------------------------------------------

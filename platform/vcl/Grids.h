@@ -569,6 +569,33 @@ public:
   // beyond RowCount may be named: the store keeps cells there.
   void ClearRowSlots(int First, int Last);
 
+  // Detached row handles. A row taken out of the grid for a while (a hidden row) can take
+  // its handle along: its texts and objects stay in the store, every column included,
+  // with no copy, until the handle comes back into a row. Column moves and deletions do
+  // not touch a detached handle's cells: whoever holds it keeps them in the order they
+  // had when they left.
+  //
+  // Rows First..First+Count-1 give up their handles, returned in row order (-1 for a row
+  // the store holds nothing for). When rows below hold cells, the rows keep their places
+  // with empty cells; otherwise the store ends before First. Raises EInvalidGridOperation
+  // for a negative First or Count; the grid's sizes and events stay the caller's.
+  std::vector<int> DetachRowSlots(int First, int Count);
+  // Rows First..First+Slots.size()-1 take the given detached handles (-1: an empty row).
+  // Rows there that hold cells move down, with the rows below, to make room; empty rows
+  // there give their handles up for reuse. Raises EInvalidGridOperation (nothing
+  // changes) for a negative First or a handle that is not detached or named twice.
+  void AttachRowSlots(int First, const std::vector<int>& Slots);
+  // The cells of a detached handle (an empty text, a null object beyond what it holds).
+  // Raises EInvalidGridOperation for a handle that is not detached.
+  const std::string& SlotText(int Slot, int ACol) const;
+  TObject* SlotObject(int Slot, int ACol) const;
+  void SetSlotObject(int Slot, int ACol, TObject* Value);
+  // Empties a detached handle (its objects are not freed) and keeps it for reuse.
+  void ReleaseSlot(int Slot);
+  // True when rows First..Last hold cells outside the dense store (far beyond its
+  // size): such rows cannot take their handles along.
+  bool RowsHaveFarCells(int First, int Last) const;
+
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
   void ColumnMoved(int FromIndex, int ToIndex) override;
@@ -619,6 +646,21 @@ private:
   std::vector<std::string> FCells;
   std::vector<int> FRowSlot;
   int FStride = 0;
+  // Every handle made so far: those of the rows (FRowSlot), the detached ones and the
+  // free ones (empty, reused first when rows get handles). FCells holds FSlotCount blocks.
+  enum : char { kSlotInRow = 0, kSlotDetached = 1, kSlotFree = 2 };
+  size_t FSlotCount = 0;
+  std::vector<char> FSlotState;  // by handle, once a handle has left a row
+  std::vector<int> FFreeSlots;
+  size_t FDetachedSlots = 0;
+  bool SlotDetached(int Slot) const {
+    return Slot >= 0 && size_t(Slot) < FSlotState.size() && FSlotState[size_t(Slot)] == kSlotDetached;
+  }
+  void CheckDetached(int Slot) const;
+  bool SlotEmpty(int Slot) const;
+  void ClearSlot(int Slot);
+  // A handle for a new row: a free one, else a new block.
+  int NewSlot();
   size_t FDenseTexts = 0;  // non-empty texts in FCells
   // The most cells a dense block may have while it stays in proportion to the texts held.
   size_t DenseLimit() const { return std::max<size_t>(size_t(1) << 18, 64 * (FDenseTexts + FObjects.size() + 1)); }
