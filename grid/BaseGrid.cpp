@@ -217,6 +217,14 @@ TObject* TBaseGrid::GetGraphicObjectEx(int ACol, int ARow) const {
   return p ? p->GraphicObject : nullptr;
 }
 
+TObject* TBaseGrid::BaseGraphicObject(int ACol, int ARow) const {
+  TCellProperties* p = Props(ACol, ARow);
+  if (!p) return nullptr;
+  const TPoint b = p->GetBaseCell(ACol, ARow);
+  if (b.X == ACol && b.Y == ARow) return p->GraphicObject;
+  return GetGraphicObjectEx(b.X, b.Y);
+}
+
 void TBaseGrid::SetGraphicObjectEx(int ACol, int ARow, TObject* Value) {
   if (FDestroyingGrid || ComponentState().Contains(csDestroying)) return;
   GetCellProperties(ACol, ARow)->GraphicObject = Value;

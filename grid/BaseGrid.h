@@ -195,6 +195,9 @@ public:
   TObject* GetObjectEx(int ACol, int ARow) const;
   void SetObjectEx(int ACol, int ARow, TObject* Value);
   TObject* GetGraphicObjectEx(int ACol, int ARow) const;
+  // GetGraphicObjectEx of the cell's base cell (BaseCell), with one look-up for a cell
+  // that is its own base.
+  TObject* BaseGraphicObject(int ACol, int ARow) const;
   void SetGraphicObjectEx(int ACol, int ARow, TObject* Value);
   TObject* GetCPGraphicObject(TCellProperties* Props) const { return Props ? Props->GraphicObject : nullptr; }
   void ClearPropCell(int ACol, int ARow);
@@ -299,7 +302,7 @@ public:
 
 protected:
   TCellProperties* Props(int ACol, int ARow) const {
-    return FPropsCreated ? dynamic_cast<TCellProperties*>(Objects(ACol, ARow)) : nullptr;
+    return FPropsCreated ? ObjectAs<TCellProperties>(Objects(ACol, ARow)) : nullptr;
   }
   void FreeProps(int ACol, int ARow);
   // SetCellEx with cell properties or a floating footer: the base cell takes the text.

@@ -178,8 +178,7 @@ TCellGraphic* TDavEvadurAvuz::GetCellGraphic(int ACol, int ARow) {
   }
   if (ACol < 0 || ARow < 0 || ACol >= TotalColCount() || ARow >= RowCount()) return nullptr;
   if (!CellPropertiesCreated()) return nullptr;  // graphics live in cell properties
-  TPoint b = BaseCell(ACol, ARow);
-  return dynamic_cast<TCellGraphic*>(GetGraphicObjectEx(b.X, b.Y));
+  return ObjectAs<TCellGraphic>(BaseGraphicObject(ACol, ARow));
 }
 
 TCellGraphic* TDavEvadurAvuz::CreateCellGraphic(int ACol, int ARow) {

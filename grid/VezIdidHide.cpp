@@ -222,6 +222,7 @@ void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int
   FHiddenRows->BeginUpdate();
   std::vector<TGridItem*> records;
   records.reserve(Rows.size());
+  FHiddenRows->SetCapacity(FHiddenRows->Count() + int(Rows.size()));
   try {
     for (size_t k = 0; k < Rows.size(); ++k) {
       auto* item = static_cast<TGridItem*>(FHiddenRows->Add());

@@ -13,10 +13,12 @@ TGridItem* Record(TCollection* Store, int Index) { return static_cast<TGridItem*
 }  // namespace
 
 namespace {
-// The node graphic of a display row, or nullptr.
+// The node graphic of a display row, or nullptr: the row's column-0 graphic when it is
+// a node (IsNode's answer, with one look-up of the cell instead of four).
 TCellGraphic* NodeOf(TDavEvadurAvuz* G, int ARow) {
-  if (!G->IsNode(ARow)) return nullptr;
-  return G->GetCellGraphic(0, ARow);
+  if (G->MouseActions()->HotmailRowSelect()) return nullptr;
+  TCellGraphic* g = G->GetCellGraphic(0, ARow);
+  return g && g->CellType == ctNode ? g : nullptr;
 }
 }  // namespace
 

@@ -804,6 +804,10 @@ class TGridItem : public TCollectionItem {
 public:
   explicit TGridItem(TCollection* Collection);
   ~TGridItem() override;
+  // Records come and go by the hundred thousand (a filter, contracting every node): they
+  // are carved from blocks of many records instead of taking one heap block each.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* P, std::size_t Size) noexcept;
   int Idx = 0;
   int Height = 0;
   int Level = 0;

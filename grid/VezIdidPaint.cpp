@@ -39,9 +39,8 @@ TColor TDavEvadurAvuz::BandColor(int ACol, int ARow, bool Print) const {
 TCellType TDavEvadurAvuz::GetCellType(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0) return ctEmpty;
   if (ACol < TotalColCount() && ARow < RowCount()) {
-    TPoint b = BaseCell(ACol, ARow);
-    TObject* o = GetGraphicObjectEx(b.X, b.Y);
-    if (o && !dynamic_cast<TCellGraphic*>(o)) return ctEmpty;
+    TObject* o = BaseGraphicObject(ACol, ARow);
+    if (o && !ObjectAs<TCellGraphic>(o)) return ctEmpty;
   }
   if (ACol == 0 && FMouseActions->HotmailRowSelect()) return ctRowCheckBox;
   TCellGraphic* g = GetCellGraphic(ACol, ARow);

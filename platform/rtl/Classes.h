@@ -18,6 +18,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -105,6 +106,16 @@ public:
 };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// dynamic_cast<T*>(O), answered at once for an object of exactly class T (one compare of
+// its type) before walking the class tree: for tables of objects that are nearly all of
+// one class.
+template <class T>
+T* ObjectAs(TObject* O) {
+  if (!O) return nullptr;
+  if (typeid(*O) == typeid(T)) return static_cast<T*>(O);
+  return dynamic_cast<T*>(O);
+}
 
 // ---------------------------------------------------------------------------------------
 class TFiler;

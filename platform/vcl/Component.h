@@ -6,6 +6,7 @@
 // Destruction: a component frees the components it owns. A descendant whose owned
 // components must go while its own part is still alive (a form whose controls refer to
 // it) calls Destroying() and DestroyComponents() at the start of its destructor.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -212,6 +213,9 @@ public:
   TCollectionItem* Items(int Index) const;
   TCollectionItem* operator[](int Index) const { return Items(Index); }
   const std::vector<TCollectionItem*>& ItemList() const { return FItems; }
+  // Room for items before the list grows again (never below Count).
+  int Capacity() const { return static_cast<int>(FItems.capacity()); }
+  void SetCapacity(int Value) { FItems.reserve(static_cast<size_t>(std::max(Value, 0))); }
 
   TCollectionItem* Add();
   TCollectionItem* Insert(int Index);

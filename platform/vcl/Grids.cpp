@@ -1091,6 +1091,7 @@ void TStringGrid::AddRows(size_t Count) {
     FCells.reserve(target);
   }
   FCells.resize(cells);
+  if (!FCellObjects.empty()) FCellObjects.resize(cells, nullptr);
   size_t first = FRowSlot.size();
   FRowSlot.resize(rows);
   // Free handles (emptied when they left) come first, then new blocks.
@@ -1105,7 +1106,7 @@ void TStringGrid::AddRows(size_t Count) {
     for (auto it = FFarObjects.begin(); it != FFarObjects.end();) {
       int r = KeyRow(it->first);
       if (size_t(r) < rows) {
-        FObjects[CellKey(KeyCol(it->first), FRowSlot[size_t(r)])] = it->second;
+        PutHandleObject(size_t(FRowSlot[size_t(r)]), KeyCol(it->first), it->second);
         it = FFarObjects.erase(it);
       } else {
         ++it;
@@ -1122,7 +1123,65 @@ void TStringGrid::Restride(int Stride) {
     for (int c = 0; c < FStride; ++c)
       cells[slot * size_t(Stride) + size_t(c)] = std::move(FCells[slot * size_t(FStride) + size_t(c)]);
   FCells.swap(cells);
+  const int oldStride = FStride;
+  if (!FCellObjects.empty()) {
+    std::vector<TObject*> objects(FSlotCount * size_t(Stride), nullptr);
+    for (size_t slot = 0; slot < FSlotCount; ++slot)
+      for (int c = 0; c < oldStride; ++c)
+        objects[slot * size_t(Stride) + size_t(c)] = FCellObjects[slot * size_t(oldStride) + size_t(c)];
+    FCellObjects.swap(objects);
+  }
   FStride = Stride;
+  // Objects beyond the old rows' width that the rows now reach join their texts.
+  if (!FObjects.empty() && Stride > oldStride) {
+    std::vector<std::pair<std::uint64_t, TObject*>> reached;
+    for (const auto& e : FObjects)
+      if (KeyCol(e.first) < Stride) reached.push_back(e);
+    for (const auto& [key, object] : reached) {
+      FObjects.erase(key);
+      PutHandleObject(size_t(KeyRow(key)), KeyCol(key), object);
+    }
+  }
+}
+
+void TStringGrid::PutHandleObject(size_t Slot, int ACol, TObject* Value) {
+  if (Value) FMaxObjectCol = std::max(FMaxObjectCol, ACol);
+  if (ACol < FStride) {
+    if (FCellObjects.empty()) {
+      if (!Value) return;
+      FCellObjects.assign(FCells.size(), nullptr);
+    }
+    TObject*& entry = FCellObjects[Slot * size_t(FStride) + size_t(ACol)];
+    FDenseObjects += size_t(Value != nullptr) - size_t(entry != nullptr);
+    entry = Value;
+  } else if (Value) {
+    FObjects[CellKey(ACol, int(Slot))] = Value;
+  } else {
+    FObjects.erase(CellKey(ACol, int(Slot)));
+  }
+}
+
+std::vector<std::pair<std::uint64_t, TObject*>> TStringGrid::TakeHandleObjects(int Lo, int Hi) {
+  std::vector<std::pair<std::uint64_t, TObject*>> taken;
+  if (!FCellObjects.empty())
+    for (size_t r = 0; r < FRowSlot.size(); ++r)
+      for (int c = Lo; c <= Hi && c < FStride; ++c) {
+        TObject*& entry = FCellObjects[size_t(FRowSlot[r]) * size_t(FStride) + size_t(c)];
+        if (!entry) continue;
+        taken.emplace_back(CellKey(c, FRowSlot[r]), entry);
+        entry = nullptr;
+        --FDenseObjects;
+      }
+  for (auto it = FObjects.begin(); it != FObjects.end();) {
+    const int c = KeyCol(it->first);
+    if (c >= Lo && c <= Hi && !SlotDetached(KeyRow(it->first))) {
+      taken.push_back(*it);
+      it = FObjects.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return taken;
 }
 
 bool TStringGrid::EnsureRowSlot(int ARow) {
@@ -1161,10 +1220,8 @@ std::string* TStringGrid::DenseSlot(int ACol, int ARow) {
 
 TObject* TStringGrid::Objects(int ACol, int ARow) const {
   if (ACol < 0 || ARow < 0) return nullptr;
-  if (!FObjects.empty() && size_t(ARow) < FRowSlot.size()) {
-    auto it = FObjects.find(CellKey(ACol, FRowSlot[size_t(ARow)]));
-    if (it != FObjects.end()) return it->second;
-  }
+  if (size_t(ARow) < FRowSlot.size())
+    if (TObject* o = HandleObject(size_t(FRowSlot[size_t(ARow)]), ACol)) return o;
   if (FFarObjects.empty()) return nullptr;
   auto it = FFarObjects.find(CellKey(ACol, ARow));
   return it == FFarObjects.end() ? nullptr : it->second;
@@ -1192,9 +1249,10 @@ void TStringGrid::SetObjects(int ACol, int ARow, TObject* Value) {
   if (ACol < 0 || ARow < 0) GridIndexError();
   if (Value) FMaxObjectCol = std::max(FMaxObjectCol, ACol);
   if (size_t(ARow) < FRowSlot.size() || (Value && EnsureRowSlot(ARow))) {
-    std::uint64_t key = CellKey(ACol, FRowSlot[size_t(ARow)]);
-    if (Value) FObjects[key] = Value;
-    else FObjects.erase(key);
+    // Like texts, objects within the grid's width widen the dense rows to it.
+    if (Value && ACol >= FStride && ACol < ColCount() && DenseAffordable(std::max<size_t>(FSlotCount, 1) * size_t(ColCount())))
+      Restride(ColCount());
+    PutHandleObject(size_t(FRowSlot[size_t(ARow)]), ACol, Value);
   } else if (Value) {
     FFarObjects[CellKey(ACol, ARow)] = Value;
   } else {
@@ -1290,18 +1348,25 @@ void TStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
     }
     FFar.swap(moved);
   }
-  // Objects are keyed by column: they are re-keyed (both maps, by handle and by row).
-  for (auto* objects : {&FObjects, &FFarObjects}) {
-    if (objects->empty()) continue;
-    std::unordered_map<std::uint64_t, TObject*, TCellKeyHash> moved;
-    moved.reserve(objects->size());
-    for (auto [key, object] : *objects) {
+  // The rows' objects in the moved range go to their new columns (a detached handle's
+  // objects keep theirs, like its texts); those of rows without a handle are re-keyed.
+  {
+    const int lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex);
+    for (auto [key, object] : TakeHandleObjects(lo, hi)) {
       int c = KeyCol(key);
-      // A detached handle's objects keep their columns, like its texts.
-      if (objects != &FObjects || !SlotDetached(KeyRow(key))) MoveAdjust(c, FromIndex, ToIndex);
+      MoveAdjust(c, FromIndex, ToIndex);
+      PutHandleObject(size_t(KeyRow(key)), c, object);
+    }
+  }
+  if (!FFarObjects.empty()) {
+    std::unordered_map<std::uint64_t, TObject*, TCellKeyHash> moved;
+    moved.reserve(FFarObjects.size());
+    for (auto [key, object] : FFarObjects) {
+      int c = KeyCol(key);
+      MoveAdjust(c, FromIndex, ToIndex);
       moved.emplace(CellKey(c, KeyRow(key)), object);
     }
-    objects->swap(moved);
+    FFarObjects.swap(moved);
     FMaxObjectCol = std::max({FMaxObjectCol, FromIndex, ToIndex});
   }
   InvalidateGrid();
@@ -1446,15 +1511,27 @@ void TStringGrid::ClearRowSlots(int First, int Last) {
   }
   if (!FFar.empty())
     FFar.erase(FFar.lower_bound({First, INT_MIN}), FFar.upper_bound({Last, INT_MAX}));
+  if (!FCellObjects.empty())
+    for (int r = First; r <= Last && size_t(r) < FRowSlot.size(); ++r) {
+      TObject** row = FCellObjects.data() + size_t(FRowSlot[size_t(r)]) * size_t(FStride);
+      for (int c = 0; c < FStride; ++c)
+        if (row[c]) {
+          --FDenseObjects;
+          row[c] = nullptr;
+        }
+    }
   size_t rows = size_t(Last) - size_t(First) + 1;
   if (FObjects.size() + FFarObjects.size() > 0) {
-    if (rows * (size_t(FMaxObjectCol) + 1) <= FObjects.size() + FFarObjects.size()) {
+    const int from = FStride;  // the handles' objects below it are in the dense table
+    if (rows * (size_t(std::max(FMaxObjectCol - from, 0)) + 1) <= FObjects.size() + FFarObjects.size()) {
       // Fewer cells than objects: look each cell up.
-      for (int r = First; r <= Last; ++r)
-        for (int c = 0; c <= FMaxObjectCol; ++c) {
-          if (size_t(r) < FRowSlot.size()) FObjects.erase(CellKey(c, FRowSlot[size_t(r)]));
-          else FFarObjects.erase(CellKey(c, r));
+      for (int r = First; r <= Last; ++r) {
+        if (size_t(r) < FRowSlot.size()) {
+          for (int c = from; c <= FMaxObjectCol; ++c) FObjects.erase(CellKey(c, FRowSlot[size_t(r)]));
+        } else {
+          for (int c = 0; c <= FMaxObjectCol; ++c) FFarObjects.erase(CellKey(c, r));
         }
+      }
     } else {
       // Fewer objects than cells: walk the objects.
       std::vector<char> cleared(FSlotCount, 0);
@@ -1483,6 +1560,12 @@ void TStringGrid::DeleteColumn(int ACol) {
       std::string().swap(text);
     }
   std::erase_if(FFar, [last](const auto& e) { return e.first.second == last; });
+  if (last < FStride && !FCellObjects.empty())
+    for (size_t r = 0; r < FRowSlot.size(); ++r) {
+      TObject*& entry = FCellObjects[size_t(FRowSlot[r]) * size_t(FStride) + size_t(last)];
+      FDenseObjects -= size_t(entry != nullptr);
+      entry = nullptr;
+    }
   std::erase_if(FObjects, [this, last](const auto& e) { return KeyCol(e.first) == last && !SlotDetached(KeyRow(e.first)); });
   std::erase_if(FFarObjects, [last](const auto& e) { return KeyCol(e.first) == last; });
   SetColCount(ColCount() - 1);
@@ -1506,9 +1589,13 @@ bool TStringGrid::SlotEmpty(int Slot) const {
   const std::string* cells = FCells.data() + size_t(Slot) * size_t(FStride);
   for (int c = 0; c < FStride; ++c)
     if (!cells[c].empty()) return false;
-  if (!FObjects.empty())
-    for (int c = 0; c <= FMaxObjectCol; ++c)
-      if (FObjects.count(CellKey(c, Slot))) return false;
+  if (!FCellObjects.empty()) {
+    const TObject* const* objects = FCellObjects.data() + size_t(Slot) * size_t(FStride);
+    for (int c = 0; c < FStride; ++c)
+      if (objects[c]) return false;
+  }
+  for (const auto& key : HashedObjectKeys(Slot))
+    if (FObjects.count(key)) return false;
   return true;
 }
 
@@ -1519,8 +1606,23 @@ void TStringGrid::ClearSlot(int Slot) {
       --FDenseTexts;
       std::string().swap(cells[c]);
     }
-  if (!FObjects.empty())
-    for (int c = 0; c <= FMaxObjectCol; ++c) FObjects.erase(CellKey(c, Slot));
+  if (!FCellObjects.empty())
+    for (int c = 0; c < FStride; ++c) PutHandleObject(size_t(Slot), c, nullptr);
+  for (const auto& key : HashedObjectKeys(Slot)) FObjects.erase(key);
+}
+
+// The keys a handle's objects beyond the dense rows could have: by column when there are
+// fewer columns to try than objects, else those of the objects found.
+std::vector<std::uint64_t> TStringGrid::HashedObjectKeys(int Slot) const {
+  std::vector<std::uint64_t> keys;
+  if (FObjects.empty() || FMaxObjectCol < FStride) return keys;
+  if (size_t(FMaxObjectCol - FStride) < FObjects.size()) {
+    for (int c = FStride; c <= FMaxObjectCol; ++c) keys.push_back(CellKey(c, Slot));
+  } else {
+    for (const auto& e : FObjects)
+      if (KeyRow(e.first) == Slot) keys.push_back(e.first);
+  }
+  return keys;
 }
 
 int TStringGrid::NewSlot() {
@@ -1531,6 +1633,7 @@ int TStringGrid::NewSlot() {
     return slot;
   }
   FCells.resize((FSlotCount + 1) * size_t(FStride));
+  if (!FCellObjects.empty()) FCellObjects.resize(FCells.size(), nullptr);
   if (!FSlotState.empty()) FSlotState.push_back(kSlotInRow);
   return int(FSlotCount++);
 }
@@ -1623,20 +1726,13 @@ const std::string& TStringGrid::SlotText(int Slot, int ACol) const {
 
 TObject* TStringGrid::SlotObject(int Slot, int ACol) const {
   CheckDetached(Slot);
-  if (ACol < 0 || FObjects.empty()) return nullptr;
-  auto it = FObjects.find(CellKey(ACol, Slot));
-  return it == FObjects.end() ? nullptr : it->second;
+  return ACol < 0 ? nullptr : HandleObject(size_t(Slot), ACol);
 }
 
 void TStringGrid::SetSlotObject(int Slot, int ACol, TObject* Value) {
   CheckDetached(Slot);
   if (ACol < 0) GridIndexError();
-  if (Value) {
-    FMaxObjectCol = std::max(FMaxObjectCol, ACol);
-    FObjects[CellKey(ACol, Slot)] = Value;
-  } else {
-    FObjects.erase(CellKey(ACol, Slot));
-  }
+  PutHandleObject(size_t(Slot), ACol, Value);
 }
 
 void TStringGrid::ReleaseSlot(int Slot) {

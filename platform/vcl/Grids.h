@@ -663,7 +663,9 @@ private:
   int NewSlot();
   size_t FDenseTexts = 0;  // non-empty texts in FCells
   // The most cells a dense block may have while it stays in proportion to the texts held.
-  size_t DenseLimit() const { return std::max<size_t>(size_t(1) << 18, 64 * (FDenseTexts + FObjects.size() + 1)); }
+  size_t DenseLimit() const {
+    return std::max<size_t>(size_t(1) << 18, 64 * (FDenseTexts + FDenseObjects + FObjects.size() + 1));
+  }
   bool DenseAffordable(size_t Cells) const { return Cells <= DenseLimit(); }
   void MoveColumnsToFar(int FromCol);
   // Objects of the rows that have a handle, keyed by CellKey(column, handle), so they
@@ -676,6 +678,22 @@ private:
     size_t operator()(std::uint64_t Key) const { return size_t(Key >> 32) * 64 + size_t(std::uint32_t(Key)); }
   };
   std::unordered_map<std::uint64_t, TObject*, TCellKeyHash> FObjects;
+  // The objects of the dense rows' cells (columns below FStride) sit beside their texts:
+  // FCellObjects[handle * FStride + column], made when the first such object is set
+  // (then as long as FCells). FObjects keeps a handle's objects beyond FStride only.
+  std::vector<TObject*> FCellObjects;
+  size_t FDenseObjects = 0;  // non-null entries of FCellObjects
+  // A handle's object, wherever it is kept; setting null removes it.
+  TObject* HandleObject(size_t Slot, int ACol) const {
+    if (ACol < FStride) return FCellObjects.empty() ? nullptr : FCellObjects[Slot * size_t(FStride) + size_t(ACol)];
+    if (FObjects.empty()) return nullptr;
+    auto it = FObjects.find(CellKey(ACol, int(Slot)));
+    return it == FObjects.end() ? nullptr : it->second;
+  }
+  void PutHandleObject(size_t Slot, int ACol, TObject* Value);
+  std::vector<std::uint64_t> HashedObjectKeys(int Slot) const;
+  // Objects of the attached rows' handles in columns Lo..Hi: taken out, for a column move.
+  std::vector<std::pair<std::uint64_t, TObject*>> TakeHandleObjects(int Lo, int Hi);
   std::unordered_map<std::uint64_t, TObject*, TCellKeyHash> FFarObjects;
   int FMaxObjectCol = -1;  // no object was ever set beyond this column
   std::map<std::pair<int, int>, std::string> FFar;         // (row, column) -> text
