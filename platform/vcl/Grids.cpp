@@ -1269,8 +1269,9 @@ void TStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   if (FStride > std::min(FromIndex, ToIndex) && FStride < reach) {
     // The rows must reach the moved range; when that would be out of proportion to the
     // texts held, the texts from the range on go to the sparse store instead.
-    // Detached handles keep their cells in the dense rows, so they always restride.
-    if (FDetachedSlots > 0 || DenseAffordable(FSlotCount * size_t(reach))) Restride(reach);
+    // Detached handles keep their cells where they are either way: only the rows' texts
+    // go to the sparse store, and the rows are not rotated below.
+    if (DenseAffordable(FSlotCount * size_t(reach))) Restride(reach);
     else MoveColumnsToFar(std::min(FromIndex, ToIndex));
   }
   if (FStride >= reach) {
@@ -1506,9 +1507,16 @@ bool TStringGrid::SlotEmpty(int Slot) const {
   const std::string* cells = FCells.data() + size_t(Slot) * size_t(FStride);
   for (int c = 0; c < FStride; ++c)
     if (!cells[c].empty()) return false;
-  if (!FObjects.empty())
+  if (FObjects.empty()) return true;
+  // A lookup per column up to the last one an object was ever set in, or a walk over the
+  // objects when there are fewer (an object far to the right makes the columns many).
+  if (size_t(FMaxObjectCol) + 1 <= FObjects.size()) {
     for (int c = 0; c <= FMaxObjectCol; ++c)
       if (FObjects.count(CellKey(c, Slot))) return false;
+    return true;
+  }
+  for (const auto& e : FObjects)
+    if (KeyRow(e.first) == Slot) return false;
   return true;
 }
 
@@ -1519,8 +1527,11 @@ void TStringGrid::ClearSlot(int Slot) {
       --FDenseTexts;
       std::string().swap(cells[c]);
     }
-  if (!FObjects.empty())
+  if (FObjects.empty()) return;
+  if (size_t(FMaxObjectCol) + 1 <= FObjects.size())
     for (int c = 0; c <= FMaxObjectCol; ++c) FObjects.erase(CellKey(c, Slot));
+  else
+    std::erase_if(FObjects, [Slot](const auto& e) { return KeyRow(e.first) == Slot; });
 }
 
 int TStringGrid::NewSlot() {
