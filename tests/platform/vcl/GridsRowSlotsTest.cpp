@@ -82,6 +82,14 @@ TEST_F(GridSlots, MiddleRowsLeaveWithTheirCellsAndComeBackElsewhere) {
   EXPECT_EQ(Grid->Objects(9, 8), &Obj[6]);
   EXPECT_EQ(Grid->Objects(1, 2), nullptr);
   EXPECT_THROW(Grid->SlotText(s[0], 0), EInvalidGridOperation) << "the handle is in a row again";
+  // A row holding nothing but a text far to the right is taken too: it moves down.
+  Grid->SetCells(3000, 3, "far");
+  const std::vector<int> u = Grid->DetachRowSlots(0, 1);
+  Grid->AttachRowSlots(3, u);
+  EXPECT_EQ(Column(0, 11), (Texts{"", "0:1", "", "0:0", "", "0:4", "0:5", "0:2", "0:3", "0:6", "0:7"}));
+  EXPECT_EQ(Grid->Cells(3000, 4), "far");
+  EXPECT_EQ(Grid->Cells(3000, 3), "");
+  EXPECT_EQ(Grid->Objects(9, 3), &Obj[0]);
 }
 
 // The last rows leave: the store ends before them. Attaching where rows hold cells moves
