@@ -356,14 +356,20 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
       int p = shownAt[k];
       if (carried[k]) {
         for (int c = 0; c < cols; ++c)
-          if (auto* props = dynamic_cast<TCellProperties*>(GetGridObject(c, p))) props->OwnerRow = p;
+          if (auto* props = dynamic_cast<TCellProperties*>(GetGridObject(c, p))) {
+            props->OwnerRow = p;
+            props->OwnerCol = c;
+          }
       }
       for (int c = 0; c < item->CellCount() && c < cols; ++c) {
         const std::string s = item->CellText(c);
         if (!s.empty()) SetGridCell(c, p, s);
         if (TObject* o = item->CellObject(c)) {
           SetGridObject(c, p, o);
-          if (auto* props = dynamic_cast<TCellProperties*>(o)) props->OwnerRow = p;
+          if (auto* props = dynamic_cast<TCellProperties*>(o)) {
+            props->OwnerRow = p;
+            props->OwnerCol = c;  // columns may have moved while the row was hidden
+          }
           item->SetCellObject(c, nullptr);
         }
       }

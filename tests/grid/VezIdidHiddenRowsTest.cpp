@@ -56,6 +56,7 @@ protected:
           TCellProperties* p = G->GetCellProperties(c, r);
           s << " c" << G->Colors(c, r) << " f" << G->FontColors(c, r);
           if (p->OwnerRow != r) s << " ownerRow" << p->OwnerRow;
+          if (p->OwnerCol != c) s << " ownerCol" << p->OwnerCol;
         }
         s << "]";
       }
