@@ -291,7 +291,9 @@ TEST_F(HideKeepsRowsTest, ARowWithAFarCellComesBackIntact) {
   const std::string before = Snapshot(grid);
   grid->SetGridCell(5000, 3, "far");
   grid->HideRows(2, 4);
+  grid->HideRows(6, 6);  // kept by its handle: both kinds come back together
   EXPECT_EQ(grid->GetCellsEx(1, 3), "1:3");
+  EXPECT_EQ(grid->GetObjectsEx(3, 6), &Obj[6]);
   EXPECT_EQ(grid->GetObjectsEx(3, 3), &Obj[3]);
   grid->MoveColumn(0, 4);
   grid->MoveColumn(4, 0);
