@@ -269,13 +269,16 @@ TEST_F(HideKeepsRowsTest, RecordsDeletedFromTheStoreLeaveTheGridWhole) {
   EXPECT_EQ(grid->GetObjectEx(3, 4), &Obj[6]);
 }
 
-// A grid freed with hidden rows frees their properties once (the sanitizer build sees
-// leaks and double frees): rows carried by handle, copied for a far cell and listed.
+// A grid freed with hidden rows frees their properties and graphics once, and leaves the
+// program's own objects alone (the sanitizer build sees leaks and bad frees): rows kept
+// by handle, copied for a far cell and listed.
 TEST_F(HideKeepsRowsTest, AGridFreedWithHiddenRowsFreesTheirProperties) {
   for (int kind = 0; kind < 3; ++kind) {
     TDavEvadurAvuz* g = NewGrid();
     Fill(g, 5, 8);
     if (kind == 1) g->SetGridCell(5000, 3, "far");
+    g->AddCheckBox(2, 4, true, false);
+    g->SetGridObject(4, 2, &Obj[kind]);  // the program's object, not the grid's
     g->HideRows(2, 4);
     if (kind == 2) EXPECT_EQ(g->HiddenRow(2)->Get(0), "0:2");
     g->SetObjectsEx(2, 3, &Obj[5]);
