@@ -40,9 +40,9 @@ protected:
     g->SetParent(form);
     return g;
   }
-  // Every shown row and real column: text, object, colours, height and the row and
-  // column its properties name.
   void ColumnChangesMatchAGridWithoutHiddenRows(int Mode);
+  // Every shown row and real column: text, object, colours, height and the row and
+  // column its properties name when it is not their own.
   std::string Snapshot(TDavEvadurAvuz* G, int ExtraCols = 0, bool Colours = true) {
     std::ostringstream s;
     const int cols = G->TotalColCount() + ExtraCols;
@@ -366,10 +366,6 @@ TEST_F(HideKeepsRowsTest, ContractAllAndExpandAllKeepNodesAndSummaries) {
   EXPECT_EQ(Snapshot(grid), Snapshot(ref));
   delete ref;
 }
-
-}  // namespace
-
-namespace {
 
 // Random hides and shows among column changes and writes through the accessors: the
 // grid reads, and ends, as a grid that got the same changes and writes with no row
