@@ -369,14 +369,8 @@ TDavEvadurAvuz::~TDavEvadurAvuz() {
   }
   nc = std::max(nc, TotalColCount());
   if (nr > 0 && nc > 0 && CellPropertiesCreated()) ClearPropRect(0, 0, nc - 1, nr - 1);
-  // Properties kept by hidden rows belong to their records.
-  if (FHiddenRows)
-    for (int i = 0; i < FHiddenRows->Count(); ++i)
-      if (auto* item = dynamic_cast<TGridItem*>(FHiddenRows->Items(i)))
-        for (int c = 0; c < item->CellCount(); ++c) {
-          delete item->CellObject(c);
-          item->SetCellObject(c, nullptr);
-        }
+  // Properties kept by hidden rows belong to their records, which free them (graphics
+  // included, the program's own objects left alone) when the hidden-row store goes.
   if (!Designing())
     for (auto*& a : FArrows) {
       delete a;

@@ -340,11 +340,14 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
     // along (empty rows for the others), go to their places and take their owners below.
     std::vector<int> slots(Records.size(), -1);
     std::vector<bool> carried(Records.size(), false);
-    for (size_t k = 0; k < Records.size(); ++k)
+    std::vector<int> held(Records.size(), 0);
+    for (size_t k = 0; k < Records.size(); ++k) {
+      held[k] = Records[k]->CellCount();
       if (Records[k]->HoldsSlot()) {
         slots[k] = Records[k]->GiveSlot();
         carried[k] = true;
       }
+    }
     AttachRowSlots(oldCount, slots);
     PermuteRowsByOrder(0, order, true);
     RowsMovedOwners(0, newCount, [&](int k) { return order[size_t(k)] < oldCount && order[size_t(k)] != k; });
@@ -354,16 +357,35 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
       int p = shownAt[k];
       if (carried[k]) {
         for (int c = 0; c < cols; ++c)
-          if (auto* props = dynamic_cast<TCellProperties*>(GetGridObject(c, p))) props->OwnerRow = p;
+          if (auto* props = dynamic_cast<TCellProperties*>(GetGridObject(c, p))) {
+            props->OwnerRow = p;
+            props->OwnerCol = c;
+          }
       }
       for (int c = 0; c < item->CellCount() && c < cols; ++c) {
         const std::string s = item->CellText(c);
         if (!s.empty()) SetGridCell(c, p, s);
         if (TObject* o = item->CellObject(c)) {
           SetGridObject(c, p, o);
-          if (auto* props = dynamic_cast<TCellProperties*>(o)) props->OwnerRow = p;
+          if (auto* props = dynamic_cast<TCellProperties*>(o)) {
+            props->OwnerRow = p;
+            props->OwnerCol = c;  // columns may have moved while the row was hidden
+          }
           item->SetCellObject(c, nullptr);
         }
+      }
+      // Columns the grid dropped while the row was hidden (the record holds more cells
+      // than the grid has columns) are dropped now, as they were from the rows shown:
+      // texts emptied, properties freed.
+      for (int c = cols; c < held[k]; ++c) {
+        if (!carried[k] && c < item->CellCount())
+          if (TObject* o = item->CellObject(c)) {
+            SetGridObject(c, p, o);
+            item->SetCellObject(c, nullptr);
+          }
+        if (HasCellProperties(c, p)) ClearPropRect(c, p, c, p);
+        else if (GetGridObject(c, p)) SetGridObject(c, p, nullptr);
+        if (carried[k] && !GetGridCell(c, p).empty()) SetGridCell(c, p, "");
       }
       if (p < RowCount() && RowHeights(p) != item->Height && item->Height > 0) SetRowHeights(p, item->Height);
     }

@@ -1087,7 +1087,20 @@ void TGridItem::operator delete(void* P, std::size_t Size) noexcept {
   else RecordPool().Release(P);
 }
 
+namespace {
+// The cell properties a record still holds are its own (with the grid's graphic in
+// them); any other object is the program's.
+void FreeProperties(TObject* O) {
+  auto* p = dynamic_cast<TCellProperties*>(O);
+  if (!p) return;
+  if (p->GraphicObject && std::string(p->GraphicObject->ClassName()) == "TCellGraphic") delete p->GraphicObject;
+  delete p;
+}
+}  // namespace
+
 TGridItem::~TGridItem() {
+  if (FItems || FCells || FSlot >= 0)
+    for (int c = 0; c < CellCount(); ++c) FreeProperties(CellObject(c));
   if (FStore && FSlot >= 0) FStore->ReleaseSlot(FSlot);
   FreeCells();
 }

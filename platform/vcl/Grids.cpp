@@ -1327,8 +1327,9 @@ void TStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   if (FStride > std::min(FromIndex, ToIndex) && FStride < reach) {
     // The rows must reach the moved range; when that would be out of proportion to the
     // texts held, the texts from the range on go to the sparse store instead.
-    // Detached handles keep their cells in the dense rows, so they always restride.
-    if (FDetachedSlots > 0 || DenseAffordable(FSlotCount * size_t(reach))) Restride(reach);
+    // Detached handles keep their cells where they are either way: only the rows' texts
+    // go to the sparse store, and the rows are not rotated below.
+    if (DenseAffordable(FSlotCount * size_t(reach))) Restride(reach);
     else MoveColumnsToFar(std::min(FromIndex, ToIndex));
   }
   if (FStride >= reach) {

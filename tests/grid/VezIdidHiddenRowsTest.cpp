@@ -1,0 +1,461 @@
+// Hidden rows of the string grid: a hidden row takes its cells, objects, properties and
+// height along and brings them back intact, whatever happens to the columns, the filters,
+// the nodes and the rows beyond the grid meanwhile.
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GridTestSupport.h"
+
+namespace {
+
+class HideKeepsRowsTest : public GridTest {
+protected:
+  TStringList Obj[12];  // stand-ins for the objects a program keeps in cells
+
+  // Cols x Rows cells "c:r", a colour on column 1 of the even rows, an object in
+  // column 3 of every third row, a font colour on cell (4, 5) and heights 20 + r.
+  void Fill(TDavEvadurAvuz* G, int Cols, int Rows) {
+    G->SetFixedRowsEx(0);
+    G->SetFixedColsEx(0);
+    G->SetColCountEx(Cols);
+    G->SetRowCountEx(Rows);
+    for (int r = 0; r < Rows; ++r) {
+      for (int c = 0; c < Cols; ++c) G->SetCellEx(c, r, std::to_string(c) + ":" + std::to_string(r));
+      if (r % 2 == 0) G->SetColors(1, r, TColor(0x100 + r));
+      if (r % 3 == 0) G->SetObjectsEx(3, r, &Obj[r % 12]);
+      G->SetRowHeights(r, 20 + r);
+    }
+    G->SetFontColors(4, 5, clRed);
+  }
+  int ObjIndex(TObject* O) {
+    for (int i = 0; i < 12; ++i)
+      if (O == &Obj[i]) return i;
+    return -1;
+  }
+  TDavEvadurAvuz* NewGrid() {
+    auto* g = new TDavEvadurAvuz(form);
+    g->SetParent(form);
+    return g;
+  }
+  void ColumnChangesMatchAGridWithoutHiddenRows(int Mode);
+  // Every shown row and real column: text, object, colours, height and the row and
+  // column its properties name when it is not their own.
+  std::string Snapshot(TDavEvadurAvuz* G, int ExtraCols = 0, bool Colours = true) {
+    std::ostringstream s;
+    const int cols = G->TotalColCount() + ExtraCols;
+    s << "rows " << G->RowCount() << " cols " << G->TotalColCount() << "\n";
+    for (int r = 0; r < G->RowCount(); ++r) {
+      s << r << " h" << G->RowHeights(r) << ":";
+      for (int c = 0; c < cols; ++c) {
+        s << " [" << G->GetGridCell(c, r);
+        if (TObject* o = G->GetObjectEx(c, r)) s << " o" << ObjIndex(o);
+        if (G->HasCellProperties(c, r)) {
+          TCellProperties* p = G->GetCellProperties(c, r);
+          if (Colours) s << " c" << G->Colors(c, r) << " f" << G->FontColors(c, r);
+          if (p->OwnerRow != r) s << " ownerRow" << p->OwnerRow;
+          if (p->OwnerCol != c) s << " ownerCol" << p->OwnerCol;
+        }
+        s << "]";
+      }
+      s << "\n";
+    }
+    return s.str();
+  }
+};
+
+// A column operation done while rows are hidden leaves the grid as the same operation
+// done with every row shown: each operation, hidden rows read by their real row before
+// and after it. Hide kinds: a range, a list (a filter's), a range whose record made its
+// list, and a range beside a row holding a far cell.
+enum THideKind { kRange, kList, kRangeRead, kFarBeside };
+
+void HideKeepsRowsTest::ColumnChangesMatchAGridWithoutHiddenRows(int Mode) {
+  using TOp = std::function<void(TDavEvadurAvuz*)>;
+  const TOp none = [](TDavEvadurAvuz*) {};
+  struct TCase {
+    const char* Name;
+    TOp During, After;
+    bool HiddenReadSame;  // the hidden rows read as the shown ones right after the operation
+  };
+  const std::vector<TCase> cases = {
+      {"nothing", none, none, true},
+      {"insert", [](TDavEvadurAvuz* G) { G->InsertCols(1, 2); }, none, true},
+      {"remove", [](TDavEvadurAvuz* G) { G->RemoveCols(1, 1); }, none, true},
+      {"move", [](TDavEvadurAvuz* G) { G->MoveColumn(0, 3); }, none, true},
+      {"hide columns", [](TDavEvadurAvuz* G) { G->HideColumns(1, 2); },
+       [](TDavEvadurAvuz* G) { G->UnHideColumnsAll(); }, true},
+      {"move past a hidden column",
+       [](TDavEvadurAvuz* G) {
+         G->HideColumn(1);
+         G->MoveColumn(0, 2);
+       },
+       [](TDavEvadurAvuz* G) { G->UnHideColumnsAll(); }, true},
+      // The dropped columns leave the hidden rows only when these are shown.
+      {"fewer columns, then more", [](TDavEvadurAvuz* G) { G->SetColCountEx(3); },
+       [](TDavEvadurAvuz* G) { G->SetColCountEx(5); }, false},
+      {"more columns", [](TDavEvadurAvuz* G) { G->SetColCountEx(7); }, none, true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TDavEvadurAvuz* ref = NewGrid();
+    TDavEvadurAvuz* g = NewGrid();
+    Fill(ref, 5, 8);
+    Fill(g, 5, 8);
+    if (Mode == kFarBeside) {
+      g->SetGridCell(5000, 6, "far");
+      ref->SetGridCell(5000, 6, "far");
+    }
+    const std::vector<int> hidden = Mode == kList ? std::vector<int>{1, 3, 6} : std::vector<int>{2, 3, 4};
+    if (Mode == kList) {
+      TIntList list;
+      for (int r : hidden) list.Add(r);
+      g->HideRowList(&list);
+    } else {
+      g->HideRows(2, 4);
+    }
+    ASSERT_EQ(g->NumHiddenRows(), 3);
+    if (Mode == kRangeRead) EXPECT_EQ(g->HiddenRow(3)->Get(2), "2:3") << "the record makes its list";
+    auto sameHidden = [&] {
+      for (int r : hidden)
+        for (int c = 0; c < ref->TotalColCount() + 1; ++c) {
+          EXPECT_EQ(g->GetCellsEx(c, r), ref->GetCellEx(c, r)) << c << "," << r;
+          EXPECT_EQ(g->GetObjectsEx(c, r), ref->GetObjectEx(c, r)) << c << "," << r;
+        }
+    };
+    sameHidden();
+    k.During(g);
+    k.During(ref);
+    if (k.HiddenReadSame) sameHidden();
+    if (Mode == kList) g->UnHideRowList();
+    else g->UnHideRowsAll();
+    EXPECT_EQ(g->NumHiddenRows(), 0);
+    k.After(g);
+    k.After(ref);
+    EXPECT_EQ(Snapshot(g, 2), Snapshot(ref, 2));
+    if (Mode == kFarBeside) EXPECT_EQ(g->GetGridCell(5000, 6), "far");
+    delete g;
+    delete ref;
+  }
+}
+
+TEST_F(HideKeepsRowsTest, ColumnChangesWhileARangeIsHidden) { ColumnChangesMatchAGridWithoutHiddenRows(kRange); }
+TEST_F(HideKeepsRowsTest, ColumnChangesWhileAListIsHidden) { ColumnChangesMatchAGridWithoutHiddenRows(kList); }
+TEST_F(HideKeepsRowsTest, ColumnChangesAfterAHiddenRowWasRead) { ColumnChangesMatchAGridWithoutHiddenRows(kRangeRead); }
+TEST_F(HideKeepsRowsTest, ColumnChangesBesideARowWithAFarCell) { ColumnChangesMatchAGridWithoutHiddenRows(kFarBeside); }
+
+// Rows shown at another display row than the one they left, after the columns moved or
+// not: their cell properties name the row and column they are in now.
+TEST_F(HideKeepsRowsTest, PropertiesNameTheCellTheyComeBackTo) {
+  for (bool moveColumns : {false, true}) {
+    SCOPED_TRACE(moveColumns ? "columns moved" : "columns stay");
+    TDavEvadurAvuz* g = NewGrid();
+    Fill(g, 5, 8);
+    g->HideRows(2, 4);
+    g->HideRows(0, 0);
+    if (moveColumns) g->MoveColumn(1, 4);
+    g->UnHideRows(2, 4);
+    ASSERT_EQ(g->GetCellEx(0, 1), "0:2");
+    EXPECT_EQ(Snapshot(g).find("owner"), std::string::npos) << Snapshot(g);
+    g->UnHideRowsAll();
+    EXPECT_EQ(Snapshot(g).find("owner"), std::string::npos) << Snapshot(g);
+    delete g;
+  }
+}
+
+// Writing to hidden rows through the accessors, then showing them: the written texts and
+// objects land in their cells; the others stay.
+TEST_F(HideKeepsRowsTest, HiddenRowsTakeWritesThroughTheAccessors) {
+  Fill(grid, 5, 8);
+  grid->HideRows(2, 4);
+  EXPECT_EQ(grid->GetCellsEx(1, 3), "1:3");
+  EXPECT_EQ(grid->GetObjectsEx(3, 3), &Obj[3]);
+  EXPECT_EQ(grid->GetObjectsEx(3, 4), nullptr);
+  grid->SetCellsEx(0, 3, "new");
+  grid->SetObjectsEx(2, 4, &Obj[7]);
+  grid->SetCellsEx(6, 2, "wider");  // beyond the columns
+  EXPECT_EQ(grid->GetCellsEx(0, 3), "new");
+  EXPECT_EQ(grid->GetObjectsEx(2, 4), &Obj[7]);
+  EXPECT_EQ(grid->GetCellsEx(4, 4), "4:4");
+  grid->UnHideRowsAll();
+  EXPECT_EQ(grid->GetCellEx(0, 3), "new");
+  EXPECT_EQ(grid->GetCellEx(1, 3), "1:3");
+  EXPECT_EQ(grid->GetObjectEx(2, 4), &Obj[7]);
+  EXPECT_EQ(grid->GetObjectEx(3, 3), &Obj[3]);
+  EXPECT_EQ(grid->Colors(1, 4), TColor(0x104));
+  EXPECT_EQ(grid->FontColors(4, 5), clRed);
+  EXPECT_EQ(grid->RowHeights(4), 24);
+  EXPECT_EQ(grid->GetCellEx(0, 5), "0:5");
+}
+
+// Filters stacked and taken off one by one bring back each level's rows as they were.
+TEST_F(HideKeepsRowsTest, StackedFiltersComeOffLevelByLevel) {
+  Fill(grid, 5, 12);
+  for (int r = 0; r < 12; ++r) grid->SetCellEx(2, r, r % 2 ? "odd" : "even");
+  for (int r = 0; r < 12; ++r) grid->SetCellEx(4, r, r % 3 ? "x" : "y");
+  const std::string all = Snapshot(grid);
+  auto add = [&](int Col, const char* Condition) {
+    grid->Filter()->Clear();
+    TFilterData* f = grid->Filter()->Add();
+    f->Column = Col;
+    f->Condition = Condition;
+  };
+  add(2, "even");
+  grid->ApplyFilter();
+  ASSERT_EQ(grid->RowCount(), 6);
+  const std::string evens = Snapshot(grid);
+  add(4, "y");
+  grid->ApplyFilter();
+  ASSERT_EQ(grid->RowCount(), 2);  // rows 0 and 6
+  EXPECT_EQ(grid->GetCellEx(0, 1), "0:6");
+  EXPECT_EQ(grid->GetObjectEx(3, 1), &Obj[6]);
+  EXPECT_EQ(grid->RowHeights(1), 26);
+  EXPECT_EQ(grid->GetObjectsEx(3, 9), &Obj[9]) << "a row hidden by the first filter";
+  grid->RemoveLastFilter();
+  EXPECT_EQ(Snapshot(grid), evens);
+  add(4, "x");
+  grid->ApplyFilter();
+  grid->RemoveAllFilters();
+  EXPECT_EQ(Snapshot(grid), all);
+  EXPECT_EQ(grid->NumHiddenRows(), 0);
+}
+
+// Records taken out of the store by hand take their cells with them; the grid's hides and
+// shows go on right afterwards.
+TEST_F(HideKeepsRowsTest, RecordsDeletedFromTheStoreLeaveTheGridWhole) {
+  Fill(grid, 5, 8);
+  grid->AddCheckBox(4, 2, true, false);
+  grid->HideRows(2, 3);
+  TIntList list;
+  list.Add(4);  // real row 6
+  grid->HideRowList(&list);
+  ASSERT_EQ(grid->NumHiddenRows(), 3);
+  // The record of real row 2 goes (with its colour).
+  for (int i = 0; i < grid->HiddenRowStore()->Count(); ++i)
+    if (static_cast<TGridItem*>(grid->HiddenRowStore()->Items(i))->Idx == 2) {
+      grid->HiddenRowStore()->Delete(i);
+      break;
+    }
+  EXPECT_EQ(grid->GetCellsEx(0, 3), "0:3");
+  // The records left keep their real rows: 3 and 6 among the five rows shown.
+  grid->HideRows(0, 0);
+  grid->UnHideRows(3, 3);
+  grid->UnHideRowsAll();
+  ASSERT_EQ(grid->RowCount(), 7);
+  std::vector<std::string> col;
+  for (int r = 0; r < 7; ++r) col.push_back(grid->GetCellEx(0, r));
+  EXPECT_EQ(col, (std::vector<std::string>{"0:0", "0:1", "0:4", "0:3", "0:5", "0:7", "0:6"}));
+  EXPECT_EQ(grid->Colors(1, 2), TColor(0x104));
+  EXPECT_EQ(grid->Colors(1, 6), TColor(0x106));
+  EXPECT_EQ(grid->GetObjectEx(3, 6), &Obj[6]);
+  EXPECT_EQ(grid->RowHeights(3), 23);
+  // Clearing the store drops every record; new rows show empty cells.
+  grid->HideRows(1, 2);
+  grid->HiddenRowStore()->Clear();
+  EXPECT_EQ(grid->NumHiddenRows(), 0);
+  grid->SetRowCountEx(12);
+  for (int r = 5; r < 12; ++r)
+    for (int c = 0; c < 5; ++c) {
+      EXPECT_EQ(grid->GetGridCell(c, r), "") << c << "," << r;
+      EXPECT_EQ(grid->GetGridObject(c, r), nullptr) << c << "," << r;
+    }
+  grid->HideRows(0, 1);
+  grid->UnHideRowsAll();
+  col.clear();
+  for (int r = 0; r < 5; ++r) col.push_back(grid->GetCellEx(0, r));
+  EXPECT_EQ(col, (std::vector<std::string>{"0:0", "0:3", "0:5", "0:7", "0:6"}));
+  EXPECT_EQ(grid->GetObjectEx(3, 4), &Obj[6]);
+}
+
+// A grid freed with hidden rows frees their properties and graphics once, and leaves the
+// program's own objects alone (the sanitizer build sees leaks and bad frees): rows kept
+// by handle, copied for a far cell and listed.
+TEST_F(HideKeepsRowsTest, AGridFreedWithHiddenRowsFreesTheirProperties) {
+  for (int kind = 0; kind < 3; ++kind) {
+    TDavEvadurAvuz* g = NewGrid();
+    Fill(g, 5, 8);
+    if (kind == 1) g->SetGridCell(5000, 3, "far");
+    g->AddCheckBox(2, 4, true, false);
+    g->SetGridObject(4, 2, &Obj[kind]);  // the program's object, not the grid's
+    g->HideRows(2, 4);
+    if (kind == 2) EXPECT_EQ(g->HiddenRow(2)->Get(0), "0:2");
+    g->SetObjectsEx(2, 3, &Obj[5]);
+    delete g;
+  }
+}
+
+// A row with a text far beyond the grid's columns is copied when hidden: everything in
+// the grid's columns comes back, objects and properties owned once.
+TEST_F(HideKeepsRowsTest, ARowWithAFarCellComesBackIntact) {
+  Fill(grid, 5, 8);
+  grid->AddCheckBox(2, 3, true, false);
+  const std::string before = Snapshot(grid);
+  grid->SetGridCell(5000, 3, "far");
+  grid->HideRows(2, 4);
+  grid->HideRows(6, 6);  // kept by its handle: both kinds come back together
+  EXPECT_EQ(grid->GetCellsEx(1, 3), "1:3");
+  EXPECT_EQ(grid->GetObjectsEx(3, 6), &Obj[6]);
+  EXPECT_EQ(grid->GetObjectsEx(3, 3), &Obj[3]);
+  grid->MoveColumn(0, 4);
+  grid->MoveColumn(4, 0);
+  grid->UnHideRowsAll();
+  EXPECT_EQ(Snapshot(grid), before);
+  EXPECT_TRUE(grid->IsChecked(2, 3));
+}
+
+// Cells set beyond the last row while rows are hidden are not mixed into the rows shown:
+// they stay beyond the last row, moved down with everything below it.
+TEST_F(HideKeepsRowsTest, CellsBeyondTheRowsSurviveAShow) {
+  Fill(grid, 5, 8);
+  const std::string before = Snapshot(grid);
+  grid->HideRows(2, 3);
+  ASSERT_EQ(grid->RowCount(), 6);
+  grid->SetGridCell(0, 6, "beyond");
+  grid->SetGridObject(1, 7, &Obj[11]);
+  grid->SetGridCell(2, 1'000'000, "far below");
+  grid->UnHideRowsAll();
+  EXPECT_EQ(Snapshot(grid), before);
+  EXPECT_EQ(grid->GetGridCell(0, 8), "beyond");
+  EXPECT_EQ(grid->GetGridObject(1, 9), &Obj[11]);
+  EXPECT_EQ(grid->GetGridCell(2, 1'000'002), "far below");
+  grid->SetGridObject(1, 9, nullptr);
+}
+
+// Sorting the shown rows leaves the hidden ones alone; they come back at their rows.
+TEST_F(HideKeepsRowsTest, SortingWithHiddenRowsBringsThemBackAtTheirRows) {
+  Fill(grid, 5, 8);
+  for (int r = 0; r < 8; ++r) grid->SetCellEx(1, r, std::string(1, char('h' - r)));  // h g f ... a
+  grid->HideRows(2, 3);
+  grid->Sort(1, sdAscending);
+  std::vector<std::string> shown;
+  for (int r = 0; r < grid->RowCount(); ++r) shown.push_back(grid->GetCellEx(0, r));
+  EXPECT_EQ(shown, (std::vector<std::string>{"0:7", "0:6", "0:5", "0:4", "0:1", "0:0"}));
+  grid->UnHideRowsAll();
+  EXPECT_EQ(grid->GetCellEx(0, 2), "0:2");
+  EXPECT_EQ(grid->GetCellEx(1, 3), "e");
+  EXPECT_EQ(grid->GetObjectEx(3, 3), &Obj[3]);
+  EXPECT_EQ(grid->Colors(1, 2), TColor(0x102));
+  EXPECT_EQ(grid->RowHeights(3), 23);
+  EXPECT_EQ(grid->GetCellEx(0, 0), "0:7");
+  EXPECT_EQ(grid->GetObjectEx(3, 1), &Obj[6]);
+  EXPECT_EQ(grid->Colors(1, 1), TColor(0x106));
+}
+
+// Contracting every node and expanding them again, with a summary row and a column
+// inserted while contracted, gives the grid the same insert gives an expanded one.
+TEST_F(HideKeepsRowsTest, ContractAllAndExpandAllKeepNodesAndSummaries) {
+  TDavEvadurAvuz* ref = NewGrid();
+  for (TDavEvadurAvuz* g : {grid, ref}) {
+    Fill(g, 5, 10);
+    g->AddNode(1, 3);
+    g->AddNode(5, 4);
+    g->AddSummary(8);
+  }
+  grid->ContractAll();
+  EXPECT_LT(grid->RowCount(), 10);
+  grid->InsertCols(2, 1);
+  ref->InsertCols(2, 1);
+  grid->ExpandAll();
+  EXPECT_EQ(Snapshot(grid), Snapshot(ref));
+  EXPECT_TRUE(grid->IsSummary(8));
+  EXPECT_EQ(grid->GetNodeSpan(5), 4);
+  grid->ContractAll();
+  grid->ExpandAll();
+  EXPECT_EQ(Snapshot(grid), Snapshot(ref));
+  delete ref;
+}
+
+// Random hides and shows among column changes and writes through the accessors: the
+// grid reads, and ends, as a grid that got the same changes and writes with no row
+// hidden.
+TEST_F(HideKeepsRowsTest, RandomHidesAmongColumnChangesMatchAGridWithoutHiddenRows) {
+  for (unsigned seed : {3u, 17u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::srand(seed);
+    TDavEvadurAvuz* ref = NewGrid();
+    TDavEvadurAvuz* g = NewGrid();
+    Fill(ref, 6, 10);
+    Fill(g, 6, 10);
+    auto both = [&](const std::function<void(TDavEvadurAvuz*)>& F) {
+      F(g);
+      F(ref);
+    };
+    auto sameEverywhere = [&](int step) {
+      ASSERT_EQ(g->RowCount() + g->NumHiddenRows(), ref->RowCount());
+      for (int r = 0; r < ref->RowCount(); ++r)
+        for (int c = 0; c < ref->TotalColCount() + 1; ++c) {
+          ASSERT_EQ(g->GetCellsEx(c, r), ref->GetCellEx(c, r)) << c << "," << r << " step " << step;
+          ASSERT_EQ(g->GetObjectsEx(c, r), ref->GetObjectEx(c, r)) << c << "," << r << " step " << step;
+        }
+    };
+    for (int step = 0; step < 120; ++step) {
+      const int op = std::rand() % 14, a = std::rand() % 10, b = std::rand() % 10;
+      const int total = ref->TotalColCount(), rows = ref->RowCount();
+      switch (op) {
+        case 0:
+        case 1:
+          g->HideRows(std::min(a, b) % rows, std::max(a, b) % rows);
+          break;
+        case 2: {
+          TIntList list;
+          for (int r = 0; r < g->RowCount(); ++r)
+            if (std::rand() % 3 == 0) list.Add(r);
+          g->HideRowList(&list);
+          break;
+        }
+        case 3:
+          g->UnHideRows(std::min(a, b), std::max(a, b));
+          break;
+        case 4:
+          g->UnHideRowList();
+          break;
+        case 5:
+          if (a == 0) g->UnHideRowsAll();
+          else if (g->NumHiddenRows() > 0 && g->HiddenRow(a % rows)) EXPECT_GE(g->HiddenRow(a % rows)->Count(), 0);
+          break;
+        case 6:
+          both([&](TDavEvadurAvuz* G) { G->InsertCols(a % (total + 1), 1); });
+          break;
+        case 7:
+          if (total > 3) both([&](TDavEvadurAvuz* G) { G->RemoveCols(a % total, 1); });
+          break;
+        case 8:
+          both([&](TDavEvadurAvuz* G) { G->MoveColumn(a % G->ColCount(), b % G->ColCount()); });
+          break;
+        case 9:
+          if (a < 7) both([&](TDavEvadurAvuz* G) { G->HideColumn(b % total); });
+          else both([](TDavEvadurAvuz* G) { G->UnHideColumnsAll(); });
+          break;
+        case 10:
+        case 11: {
+          const std::string t = "s" + std::to_string(step);
+          both([&](TDavEvadurAvuz* G) { G->SetCellsEx(b % total, a % rows, t); });
+          break;
+        }
+        case 12:
+          both([&](TDavEvadurAvuz* G) { G->SetObjectsEx(b % total, a % rows, &Obj[step % 12]); });
+          break;
+        case 13:
+          both([&](TDavEvadurAvuz* G) { G->SetColCountEx(G->ColCount() + 1); });
+          break;
+      }
+      if (step % 10 == 0) {
+        sameEverywhere(step);
+        if (HasFatalFailure()) return;
+      }
+    }
+    sameEverywhere(-1);
+    if (HasFatalFailure()) return;
+    g->UnHideRowsAll();
+    both([](TDavEvadurAvuz* G) { G->UnHideColumnsAll(); });
+    // Properties made for a hidden row by SetObjectsEx start with other colours than
+    // those made for a shown row: colours are left out here.
+    EXPECT_EQ(Snapshot(g, 2, false), Snapshot(ref, 2, false));
+    delete g;
+    delete ref;
+  }
+}
+
+}  // namespace
