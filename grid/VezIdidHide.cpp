@@ -239,37 +239,30 @@ void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int
     throw;
   }
   FHiddenRows->EndUpdate();
-  // Compact: the rows that stay keep their order, the taken ones go to the end, where
-  // the records take their cells.
+  // The rows that stay close up in their order; the taken ones leave with their handles.
   int count = RowCount();
   const int n = int(Rows.size());
-  std::vector<int> order;
-  order.reserve(size_t(count));
-  std::vector<bool> taken(size_t(count), false);
-  for (int d : Rows) taken[size_t(d)] = true;
-  for (int r = 0; r < count; ++r)
-    if (!taken[size_t(r)]) order.push_back(r);
-  for (int d : Rows) order.push_back(d);
-  int first = Rows.front();
-  std::vector<int> part(order.begin() + first, order.end());
+  const int first = Rows.front();
   int oldRow = Row(), oldTop = TopRow();
   BeginUpdate();
   try {
-    // Only the rows that stay take new owners; the taken ones get theirs when shown again.
-    const int keep = count - n - first;
-    PermuteRowsByOrder(first, part, MoveHeights);
-    RowsMovedOwners(first, keep, [&](int k) { return part[size_t(k)] != first + k; });
-    if (!RowsHaveFarCells(count - n, count - 1)) {
-      // The records take the rows' handles along: cells and objects stay where they are.
-      const std::vector<int> slots = DetachRowSlots(count - n, n);
+    // Cells far beyond the store's rows cannot go with a handle: then the records copy
+    // the rows, whose handles are emptied without freeing (the records own the objects).
+    const bool carry = !RowsHaveFarCells(first, Rows.back());
+    if (!carry)
+      for (int k = 0; k < n; ++k) CopyIntoRecord(records[size_t(k)], Rows[size_t(k)]);
+    const std::vector<int> slots = TakeRowSlots(Rows, MoveHeights);
+    if (carry) {
       const int cols = TotalColCount();
       for (int k = 0; k < n; ++k) records[size_t(k)]->TakeSlot(this, slots[size_t(k)], cols);
     } else {
-      // Cells far beyond the store's rows cannot go with a handle: the records copy the
-      // rows, which are emptied without freeing (the records own the objects now).
-      for (int k = 0; k < n; ++k) CopyIntoRecord(records[size_t(k)], count - n + k);
+      for (int slot : slots)
+        if (slot >= 0) ReleaseSlot(slot);
       ClearRowSlots(count - n, count - 1);
     }
+    // Only the rows that stay take new owners (all from the first taken row on moved);
+    // the taken ones get theirs when shown again.
+    RowsMovedOwners(first, count - n - first, [](int) { return true; });
     // A visible floating footer row is a row like any other here.
     int newCount = std::max(count - n, 1);
     bool footer = FFloatingFooter->Visible();
@@ -323,21 +316,13 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
     SetRowCountEx(oldCount + n);
     if (footer) FFloatingFooter->SetVisible(true);
     int newCount = RowCount();
-    // New row p takes the next empty row at a target, the next old row elsewhere.
-    std::vector<int> order(static_cast<size_t>(newCount));
-    size_t t = 0;
-    int nextOld = 0, nextNew = oldCount;
+    // Record t's row lands at its target, below the rows shown before it, and at the
+    // latest right after all the old rows.
     std::vector<int> shownAt(Records.size());
-    for (int p = 0; p < newCount; ++p) {
-      if (t < targets.size() && (targets[t] <= p || nextOld >= oldCount)) {
-        shownAt[t++] = p;
-        order[size_t(p)] = nextNew++;
-      } else {
-        order[size_t(p)] = nextOld++;
-      }
-    }
-    // The rows shown come in after the old ones, with the handles their records took
-    // along (empty rows for the others), go to their places and take their owners below.
+    for (size_t t = 0; t < targets.size(); ++t)
+      shownAt[t] = std::min(std::max(targets[t], t > 0 ? shownAt[t - 1] + 1 : 0), oldCount + int(t));
+    // The rows shown take the handles their records took along (empty rows for the
+    // others); the old rows from the first of them on move down and take their owners.
     std::vector<int> slots(Records.size(), -1);
     std::vector<bool> carried(Records.size(), false);
     std::vector<int> held(Records.size(), 0);
@@ -348,16 +333,21 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
         carried[k] = true;
       }
     }
-    AttachRowSlots(oldCount, slots);
-    PermuteRowsByOrder(0, order, true);
-    RowsMovedOwners(0, newCount, [&](int k) { return order[size_t(k)] < oldCount && order[size_t(k)] != k; });
+    PutRowSlots(shownAt, slots, true);
+    {
+      size_t t = 0;
+      RowsMovedOwners(shownAt[0], newCount - shownAt[0], [&](int k) {
+        while (t < shownAt.size() && shownAt[t] < shownAt[0] + k) ++t;
+        return t == shownAt.size() || shownAt[t] != shownAt[0] + k;
+      });
+    }
     int cols = TotalColCount();
     for (size_t k = 0; k < Records.size(); ++k) {
       TGridItem* item = Records[k];
       int p = shownAt[k];
       if (carried[k]) {
         for (int c = 0; c < cols; ++c)
-          if (auto* props = dynamic_cast<TCellProperties*>(GetGridObject(c, p))) {
+          if (auto* props = ObjectAs<TCellProperties>(GetGridObject(c, p))) {
             props->OwnerRow = p;
             props->OwnerCol = c;
           }

@@ -1099,59 +1099,61 @@ void FreeProperties(TObject* O) {
 }  // namespace
 
 TGridItem::~TGridItem() {
-  if (FItems || FCells || FSlot >= 0)
+  if (FSlot >= 0 || Own())
     for (int c = 0; c < CellCount(); ++c) FreeProperties(CellObject(c));
-  if (FStore && FSlot >= 0) FStore->ReleaseSlot(FSlot);
-  FreeCells();
+  if (FSlot >= 0) Store()->ReleaseSlot(FSlot);
+  delete Own();
 }
 
-void TGridItem::FreeCells() const {
-  if (!FCells) return;
-  for (int i = 0; i < FCellCount; ++i) FCells[i].~TCell();
-  ::operator delete(FCells);
-  FCells = nullptr;
-  FCellCount = FCellRoom = 0;
+TGridItem::TOwnCells* TGridItem::MakeOwn() const {
+  if (!Own()) {
+    FHolder = new TOwnCells;
+    FSlot = kOwnCells;
+    FCellCount = 0;
+  }
+  return Own();
 }
 
 void TGridItem::ReserveCells(int Count) {
-  if (FItems || FStore || Count <= FCellRoom) return;
-  auto* cells = static_cast<TCell*>(::operator new(sizeof(TCell) * size_t(Count)));
-  for (int i = 0; i < FCellCount; ++i) new (cells + i) TCell{std::move(FCells[i].Text), FCells[i].Object};
-  const int count = FCellCount;
-  FreeCells();
-  FCells = cells;
-  FCellCount = count;
-  FCellRoom = Count;
+  if (FSlot != kOwnCells) return;
+  TOwnCells* own = MakeOwn();
+  if (!own->Items) own->Cells.reserve(size_t(std::max(Count, 0)));
 }
 
 void TGridItem::TakeSlot(TStringGrid* Store, int Slot, int Count) {
-  if (FItems || FCells || FStore) throw EInvalidOperation("The record holds cells already");
-  FStore = Store;
-  FSlot = Slot;
+  if (const TOwnCells* own = Own(); FSlot != kOwnCells || (own && (!own->Cells.empty() || own->Items)))
+    throw EInvalidOperation("The record holds cells already");
+  delete Own();
+  FHolder = Store;
+  FSlot = std::max(Slot, -1);
   FCellCount = std::max(Count, 0);
 }
 
 int TGridItem::GiveSlot() {
+  if (FSlot == kOwnCells) return -1;
   const int slot = FSlot;
-  FStore = nullptr;
-  FSlot = -1;
+  FSlot = kOwnCells;
+  FHolder = nullptr;
   FCellCount = 0;
   return slot;
 }
 
 TStringList* TGridItem::Items() const {
-  if (!FItems) {
-    auto items = std::make_unique<TStringList>();
-    items->SetCapacity(FCellCount);
-    for (int i = 0; i < FCellCount; ++i) items->AddObject(CellText(i), CellObject(i));
-    // The list holds the cells from now on: a handle goes back to the store for reuse.
-    if (FStore && FSlot >= 0) FStore->ReleaseSlot(FSlot);
-    FStore = nullptr;
-    FSlot = -1;
-    FreeCells();
-    FItems = std::move(items);
-  }
-  return FItems.get();
+  if (TOwnCells* own = Own(); own && own->Items) return own->Items.get();
+  auto items = std::make_unique<TStringList>();
+  const int count = CellCount();
+  items->SetCapacity(count);
+  for (int i = 0; i < count; ++i) items->AddObject(CellText(i), CellObject(i));
+  // The list holds the cells from now on: a handle goes back to the store for reuse.
+  if (FSlot >= 0) Store()->ReleaseSlot(FSlot);
+  FSlot = kOwnCells;
+  FHolder = nullptr;
+  FCellCount = 0;
+  TOwnCells* own = MakeOwn();
+  own->Cells.clear();
+  own->Cells.shrink_to_fit();
+  own->Items = std::move(items);
+  return own->Items.get();
 }
 
 void TGridItem::SetItems(TStrings* Value) {
@@ -1159,7 +1161,10 @@ void TGridItem::SetItems(TStrings* Value) {
   else Items()->Clear();
 }
 
-int TGridItem::CellCount() const { return FItems ? FItems->Count() : FCellCount; }
+int TGridItem::CellCount() const {
+  if (const TOwnCells* own = Own()) return own->Items ? own->Items->Count() : int(own->Cells.size());
+  return FSlot == kOwnCells ? 0 : FCellCount;
+}
 
 namespace {
 [[noreturn]] void CellIndexError(int Index) {
@@ -1168,40 +1173,39 @@ namespace {
 }  // namespace
 
 std::string TGridItem::CellText(int Index) const {
-  if (FItems) return FItems->Get(Index);
-  if (Index < 0 || Index >= FCellCount) CellIndexError(Index);
-  if (FStore) return FSlot >= 0 ? FStore->SlotText(FSlot, Index) : std::string();
-  return FCells[Index].Text;
+  const TOwnCells* own = Own();
+  if (own && own->Items) return own->Items->Get(Index);
+  if (Index < 0 || Index >= CellCount()) CellIndexError(Index);
+  if (own) return own->Cells[size_t(Index)].Text;
+  return FSlot >= 0 ? Store()->SlotText(FSlot, Index) : std::string();
 }
 
 TObject* TGridItem::CellObject(int Index) const {
-  if (FItems) return FItems->Objects(Index);
-  if (Index < 0 || Index >= FCellCount) CellIndexError(Index);
-  if (FStore) return FSlot >= 0 ? FStore->SlotObject(FSlot, Index) : nullptr;
-  return FCells[Index].Object;
+  const TOwnCells* own = Own();
+  if (own && own->Items) return own->Items->Objects(Index);
+  if (Index < 0 || Index >= CellCount()) CellIndexError(Index);
+  if (own) return own->Cells[size_t(Index)].Object;
+  return FSlot >= 0 ? Store()->SlotObject(FSlot, Index) : nullptr;
 }
 
 void TGridItem::SetCellObject(int Index, TObject* Value) {
-  if (FItems) {
-    FItems->SetObjects(Index, Value);
+  TOwnCells* own = Own();
+  if (own && own->Items) {
+    own->Items->SetObjects(Index, Value);
     return;
   }
-  if (Index < 0 || Index >= FCellCount) CellIndexError(Index);
-  if (FStore) {
-    if (FSlot >= 0) FStore->SetSlotObject(FSlot, Index, Value);
-    else if (Value) Items()->SetObjects(Index, Value);
-    return;
-  }
-  FCells[Index].Object = Value;
+  if (Index < 0 || Index >= CellCount()) CellIndexError(Index);
+  if (own) own->Cells[size_t(Index)].Object = Value;
+  else if (FSlot >= 0) Store()->SetSlotObject(FSlot, Index, Value);
+  else if (Value) Items()->SetObjects(Index, Value);
 }
 
 void TGridItem::AddCell(std::string Text, TObject* Object) {
-  if (FItems || FStore) {
+  TOwnCells* own = Own();
+  if (FSlot != kOwnCells || (own && own->Items)) {
     Items()->AddObject(Text, Object);
     return;
   }
-  if (FCellCount == FCellRoom) ReserveCells(std::max(4, 2 * FCellRoom));
-  new (FCells + FCellCount) TCell{std::move(Text), Object};
-  ++FCellCount;
+  MakeOwn()->Cells.push_back(TCell{std::move(Text), Object});
 }
 

@@ -813,8 +813,8 @@ public:
   int Level = 0;
   // Made by a list hide (a range hide leaves Level 0 too).
   bool FromList = false;
-  // The cells as a string list, made from the compact cells on first use; from then on
-  // the list holds them.
+  // The cells as a string list, made from the cells on first use; from then on the list
+  // holds them.
   TStringList* Items() const;
   // Copies the lines (with their objects); the caller keeps its list.
   void SetItems(TStrings* Value);
@@ -830,7 +830,7 @@ public:
   // cells), read there without a copy; the record owns the handle until it gives it
   // back or makes its list. The record must hold no cells of its own.
   void TakeSlot(TStringGrid* Store, int Slot, int Count);
-  bool HoldsSlot() const { return FStore != nullptr; }
+  bool HoldsSlot() const { return FSlot != kOwnCells; }
   // The handle back (-1 for empty cells); the record then holds no cells.
   int GiveSlot();
 
@@ -839,12 +839,20 @@ private:
     std::string Text;
     TObject* Object = nullptr;
   };
-  void FreeCells() const;
-  // The compact cells, while FItems is null: FCellCount of FCellRoom made.
-  mutable TCell* FCells = nullptr;
-  mutable int FCellCount = 0, FCellRoom = 0;
-  mutable std::unique_ptr<TStringList> FItems;
-  // The detached handle, while the cells stay in the grid's store.
-  mutable TStringGrid* FStore = nullptr;
-  mutable int FSlot = -1;
+  // Cells the record holds itself: the compact cells, or the string list once made (from
+  // then on the list holds them).
+  struct TOwnCells {
+    std::vector<TCell> Cells;
+    std::unique_ptr<TStringList> Items;
+  };
+  static constexpr int kOwnCells = -2;
+  TOwnCells* Own() const { return FSlot == kOwnCells ? static_cast<TOwnCells*>(FHolder) : nullptr; }
+  TOwnCells* MakeOwn() const;
+  TStringGrid* Store() const { return FSlot != kOwnCells ? static_cast<TStringGrid*>(FHolder) : nullptr; }
+  // A record is a small block (a hidden row each): kOwnCells with FHolder a TOwnCells (or
+  // null: no cells), else FHolder is the store FSlot was detached from (-1: FCellCount
+  // empty cells).
+  mutable int FSlot = kOwnCells;
+  mutable int FCellCount = 0;
+  mutable void* FHolder = nullptr;
 };

@@ -1004,6 +1004,40 @@ void TCustomGrid::PermuteRowHeights(const std::vector<int>& Dest, const std::vec
   RowHeightsChanged();
 }
 
+void TCustomGrid::CloseRowHeights(const std::vector<int>& Rows) {
+  if (Rows.empty()) return;
+  const size_t count = FRowHeights.size();
+  for (size_t k = 0; k < Rows.size(); ++k)
+    if (Rows[k] < 0 || size_t(Rows[k]) >= count || (k > 0 && Rows[k] <= Rows[k - 1])) GridIndexError();
+  std::vector<int> taken;
+  taken.reserve(Rows.size());
+  size_t w = size_t(Rows.front()), k = 0;
+  for (size_t r = w; r < count; ++r) {
+    if (k < Rows.size() && size_t(Rows[k]) == r) {
+      taken.push_back(FRowHeights[r]);
+      ++k;
+    } else {
+      FRowHeights[w++] = FRowHeights[r];
+    }
+  }
+  std::copy(taken.begin(), taken.end(), FRowHeights.begin() + std::ptrdiff_t(w));
+  RowHeightsChanged();  // a permutation: the sum stays
+}
+
+void TCustomGrid::OpenRowHeights(const std::vector<int>& Rows) {
+  if (Rows.empty()) return;
+  const size_t count = FRowHeights.size(), n = Rows.size();
+  for (size_t k = 0; k < n; ++k)
+    if (Rows[k] < 0 || size_t(Rows[k]) >= count || (k > 0 && Rows[k] <= Rows[k - 1])) GridIndexError();
+  std::vector<int> placed(FRowHeights.end() - std::ptrdiff_t(n), FRowHeights.end());
+  size_t from = count - n, k = n;
+  for (size_t p = count; p-- > size_t(Rows.front());) {
+    if (k > 0 && size_t(Rows[k - 1]) == p) FRowHeights[p] = placed[--k];
+    else FRowHeights[p] = FRowHeights[--from];
+  }
+  RowHeightsChanged();
+}
+
 // ---------------------------------------------------------------------------------------
 bool TCustomGrid::IsActiveControl() {
   if (TCustomForm* form = GetParentForm(this)) return form->ActiveControl() == this;
@@ -1683,16 +1717,7 @@ void TStringGrid::AttachRowSlots(int First, const std::vector<int>& Slots) {
   if (First < 0) GridIndexError();
   const size_t n = Slots.size();
   if (n == 0) return;
-  // Each handle must be detached and named once: marked while checked, unmarked on a fault.
-  for (size_t k = 0; k < n; ++k) {
-    if (Slots[k] == -1) continue;
-    if (!SlotDetached(Slots[k])) {
-      for (size_t j = 0; j < k; ++j)
-        if (Slots[j] != -1) FSlotState[size_t(Slots[j])] = kSlotDetached;
-      GridIndexError();
-    }
-    FSlotState[size_t(Slots[k])] = kSlotInRow;
-  }
+  ClaimSlots(Slots);
   const int last = int(std::min<size_t>(size_t(First) + n - 1, INT_MAX));
   // Rows there that hold something move down; empty ones give their handles up.
   bool occupied = RowsHaveFarCells(First, last);
@@ -1716,6 +1741,91 @@ void TStringGrid::AttachRowSlots(int First, const std::vector<int>& Slots) {
     FRowSlot[size_t(First) + k] = Slots[k] != -1 ? Slots[k] : NewSlot();
   }
   RowSlotsMoved(First, occupied ? INT_MAX : last);
+}
+
+// Each handle must be detached and named once: marked while checked, unmarked on a fault.
+void TStringGrid::ClaimSlots(const std::vector<int>& Slots) {
+  for (size_t k = 0; k < Slots.size(); ++k) {
+    if (Slots[k] == -1) continue;
+    if (!SlotDetached(Slots[k])) {
+      for (size_t j = 0; j < k; ++j)
+        if (Slots[j] != -1) FSlotState[size_t(Slots[j])] = kSlotDetached;
+      GridIndexError();
+    }
+    FSlotState[size_t(Slots[k])] = kSlotInRow;
+  }
+}
+
+void TStringGrid::CheckRowList(const std::vector<int>& Rows) const {
+  for (size_t k = 0; k < Rows.size(); ++k)
+    if (Rows[k] < 0 || Rows[k] >= RowCount() || (k > 0 && Rows[k] <= Rows[k - 1])) GridIndexError();
+}
+
+std::vector<int> TStringGrid::TakeRowSlots(const std::vector<int>& Rows, bool Heights) {
+  CheckRowList(Rows);
+  const size_t n = Rows.size();
+  if (n == 0) return {};
+  const int count = RowCount(), first = Rows.front();
+  // Cells kept by row number: a row that stays moves up by the rows taken above it, a
+  // taken one to its place at the end.
+  if (!FFar.empty() || !FFarObjects.empty())
+    RemapFarRows(first, count - 1, [&Rows, count, n](int r) {
+      const auto it = std::lower_bound(Rows.begin(), Rows.end(), r);
+      const int above = int(it - Rows.begin());
+      return it != Rows.end() && *it == r ? count - int(n) + above : r - above;
+    });
+  if (FRowSlot.size() > size_t(first)) {
+    if (FRowSlot.size() < size_t(count)) AddRows(size_t(count) - FRowSlot.size());
+    std::vector<int> taken;
+    taken.reserve(n);
+    size_t w = size_t(first), k = 0;
+    for (size_t r = size_t(first); r < size_t(count); ++r) {
+      if (k < n && size_t(Rows[k]) == r) {
+        taken.push_back(FRowSlot[r]);
+        ++k;
+      } else {
+        FRowSlot[w++] = FRowSlot[r];
+      }
+    }
+    std::copy(taken.begin(), taken.end(), FRowSlot.begin() + std::ptrdiff_t(w));
+  }
+  if (Heights) CloseRowHeights(Rows);
+  RowSlotsMoved(first, count - 1);
+  return DetachRowSlots(count - int(n), int(n));
+}
+
+void TStringGrid::PutRowSlots(const std::vector<int>& Rows, const std::vector<int>& Slots, bool Heights) {
+  const size_t n = Rows.size();
+  if (Slots.size() != n) throw EInvalidGridOperation("Rows to move do not match");
+  CheckRowList(Rows);
+  if (n == 0) return;
+  ClaimSlots(Slots);
+  // The rows before the last place fill the places between: they need handles.
+  const size_t before = size_t(Rows.back()) + 1 - n;
+  if (FRowSlot.size() < before) AddRows(before - FRowSlot.size());
+  if (!FFar.empty() || !FFarObjects.empty()) {
+    // Row r moves down by the places at or above where it lands: by the k with
+    // Rows[k] - k <= r.
+    std::vector<int> gaps(n);
+    for (size_t k = 0; k < n; ++k) gaps[k] = Rows[k] - int(k);
+    RemapFarRows(Rows.front(), INT_MAX - int(n), [&gaps](int r) {
+      return r + int(std::upper_bound(gaps.begin(), gaps.end(), r) - gaps.begin());
+    });
+  }
+  const size_t held = FRowSlot.size();
+  FRowSlot.resize(held + n);
+  size_t from = held, k = n;
+  for (size_t p = held + n; p-- > size_t(Rows.front());) {
+    if (k > 0 && size_t(Rows[k - 1]) == p) {
+      --k;
+      if (Slots[k] != -1) --FDetachedSlots;
+      FRowSlot[p] = Slots[k] != -1 ? Slots[k] : NewSlot();
+    } else {
+      FRowSlot[p] = FRowSlot[--from];
+    }
+  }
+  if (Heights) OpenRowHeights(Rows);
+  RowSlotsMoved(Rows.front(), INT_MAX);
 }
 
 const std::string& TStringGrid::SlotText(int Slot, int ACol) const {

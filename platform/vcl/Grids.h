@@ -333,6 +333,12 @@ protected:
   // row Src[k]. The rows must be below RowCount.
   void ShiftRowHeights(int First, int Last, int Shift);
   void PermuteRowHeights(const std::vector<int>& Dest, const std::vector<int>& Src);
+  // Rows (ascending, each once) leave their places: the rows after them close up and the
+  // heights of the rows that left follow at the end, in order. OpenRowHeights is the
+  // converse: the last Rows.size() heights go to the places Rows names, the others keep
+  // their order around them.
+  void CloseRowHeights(const std::vector<int>& Rows);
+  void OpenRowHeights(const std::vector<int>& Rows);
 
   TGridCoord FAnchor;
   TGridCoord FCurrent;
@@ -595,6 +601,19 @@ public:
   // True when rows First..Last hold cells outside the dense store (far beyond its
   // size): such rows cannot take their handles along.
   bool RowsHaveFarCells(int First, int Last) const;
+  // Hiding and showing many rows at once without moving all the others twice: the rows
+  // named (ascending, each once, below RowCount) give up their handles, returned in row
+  // order as DetachRowSlots returns them; the rows after them close up, with their
+  // heights when Heights, and the places left at the end are as DetachRowSlots leaves
+  // them.
+  std::vector<int> TakeRowSlots(const std::vector<int>& Rows, bool Heights);
+  // The converse, once RowCount has room for them: the rows named (ascending, each once,
+  // their final places below RowCount) take the detached handles Slots (-1: an empty
+  // row); the rows from the first place on move down to make room, in order, with their
+  // heights when Heights (the places take the last Rows.size() heights). Raises
+  // EInvalidGridOperation, changing nothing, for places out of order or range and for
+  // handles AttachRowSlots refuses.
+  void PutRowSlots(const std::vector<int>& Rows, const std::vector<int>& Slots, bool Heights);
 
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
@@ -657,6 +676,10 @@ private:
     return Slot >= 0 && size_t(Slot) < FSlotState.size() && FSlotState[size_t(Slot)] == kSlotDetached;
   }
   void CheckDetached(int Slot) const;
+  // Marks the detached handles (-1 skipped) as taken into rows; raises, unmarking them,
+  // for one that is not detached or named twice.
+  void ClaimSlots(const std::vector<int>& Slots);
+  void CheckRowList(const std::vector<int>& Rows) const;
   bool SlotEmpty(int Slot) const;
   void ClearSlot(int Slot);
   // A handle for a new row: a free one, else a new block.
