@@ -3,12 +3,10 @@
 #include "grid/VezIdidOptions.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <atomic>
 #include <new>
 
 #include "grid/VezIdid.h"
+#include "platform/rtl/BlockPool.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -973,103 +971,15 @@ void TGridProgressAppearance::Assign(TPersistent* Source) {
 TGridItem::TGridItem(TCollection* Collection) : TCollectionItem(Collection) {}
 
 namespace {
-// Fixed-size blocks carved from aligned chunks of kChunkBytes: a block finds its chunk by
-// masking its address. Chunks with free blocks are listed; a chunk whose blocks are all
-// free goes back to the heap, unless it is the only spare one left. Under the address
-// sanitizer every record is its own heap block, so that misuse is still caught.
-class TBlockPool {
-public:
-  explicit TBlockPool(std::size_t BlockSize) : FBlockSize((BlockSize + 15) & ~std::size_t(15)) {}
-  void* Allocate() {
-    TLock lock(FBusy);
-    if (!FOpen) FOpen = NewChunk();
-    TChunk* chunk = FOpen;
-    TFree* block = chunk->Free;
-    chunk->Free = block->Next;
-    ++chunk->Live;
-    if (!chunk->Free) Unlist(chunk);
-    if (chunk == FSpare) FSpare = nullptr;
-    return block;
-  }
-  void Release(void* P) {
-    TLock lock(FBusy);
-    auto* chunk = reinterpret_cast<TChunk*>(reinterpret_cast<std::uintptr_t>(P) & ~(kChunkBytes - 1));
-    auto* block = static_cast<TFree*>(P);
-    if (!chunk->Free) List(chunk);
-    block->Next = chunk->Free;
-    chunk->Free = block;
-    if (--chunk->Live > 0) return;
-    if (!FSpare) {
-      FSpare = chunk;
-      return;
-    }
-    Unlist(chunk);
-    std::free(chunk);
-  }
-
-private:
-  static constexpr std::size_t kChunkBytes = std::size_t(1) << 16;
-  struct TFree {
-    TFree* Next;
-  };
-  struct TChunk {
-    TFree* Free = nullptr;
-    TChunk* Prev = nullptr;
-    TChunk* Next = nullptr;
-    std::size_t Live = 0;
-  };
-  TChunk* NewChunk() {
-    void* memory = std::aligned_alloc(kChunkBytes, kChunkBytes);
-    if (!memory) throw std::bad_alloc();
-    auto* chunk = new (memory) TChunk;
-    char* first = static_cast<char*>(memory) + ((sizeof(TChunk) + 15) & ~std::size_t(15));
-    char* end = static_cast<char*>(memory) + kChunkBytes;
-    // Blocks are handed out from the chunk's start on.
-    TFree** tail = &chunk->Free;
-    for (char* b = first; b + FBlockSize <= end; b += FBlockSize) {
-      *tail = reinterpret_cast<TFree*>(b);
-      tail = &(*tail)->Next;
-    }
-    *tail = nullptr;
-    List(chunk);
-    return chunk;
-  }
-  void List(TChunk* C) {
-    C->Prev = nullptr;
-    C->Next = FOpen;
-    if (FOpen) FOpen->Prev = C;
-    FOpen = C;
-  }
-  void Unlist(TChunk* C) {
-    if (C->Prev) C->Prev->Next = C->Next;
-    else FOpen = C->Next;
-    if (C->Next) C->Next->Prev = C->Prev;
-    C->Prev = C->Next = nullptr;
-  }
-  // A spin lock: records are made by the thread of their grid, so it is nearly never
-  // contended, and a mutex cost as much as the rest of the allocation.
-  struct TLock {
-    explicit TLock(std::atomic_flag& F) : Flag(F) {
-      while (Flag.test_and_set(std::memory_order_acquire)) Flag.wait(true, std::memory_order_relaxed);
-    }
-    ~TLock() {
-      Flag.clear(std::memory_order_release);
-      Flag.notify_one();
-    }
-    std::atomic_flag& Flag;
-  };
-  const std::size_t FBlockSize;
-  std::atomic_flag FBusy;
-  TChunk* FOpen = nullptr;   // chunks with free blocks
-  TChunk* FSpare = nullptr;  // an empty chunk kept for the next records
-};
-
+// Under the address sanitizer every record is its own heap block, so that misuse of a
+// record is still caught.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPoolRecords = false;
 #else
 constexpr bool kPoolRecords = true;
 #endif
 
+// Records come and go by the hundred thousand: they share a pool of blocks.
 TBlockPool& RecordPool() {
   static TBlockPool* pool = new TBlockPool(sizeof(TGridItem));  // never freed: records may outlive statics
   return *pool;

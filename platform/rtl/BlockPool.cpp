@@ -1,0 +1,101 @@
+#include "platform/rtl/BlockPool.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+#include <sys/mman.h>
+
+TBlockPool::TBlockPool(std::size_t BlockSize)
+    : FBlockSize((std::max<std::size_t>(BlockSize, sizeof(TFree)) + 15) & ~std::size_t(15)) {
+  if (FBlockSize + sizeof(TChunk) > kChunkBytes) throw std::bad_alloc();
+}
+
+TBlockPool::~TBlockPool() {
+  if (FSpare) munmap(FSpare, kChunkBytes);
+}
+
+TBlockPool::TLock::TLock(std::atomic_flag& F) : Flag(F) {
+  while (Flag.test_and_set(std::memory_order_acquire)) Flag.wait(true, std::memory_order_relaxed);
+}
+
+TBlockPool::TLock::~TLock() {
+  Flag.clear(std::memory_order_release);
+  Flag.notify_one();
+}
+
+void* TBlockPool::Allocate() {
+  TLock lock(FBusy);
+  if (!FOpen) FOpen = NewChunk();
+  TChunk* chunk = FOpen;
+  void* block;
+  if (chunk->Free) {
+    block = chunk->Free;
+    chunk->Free = chunk->Free->Next;
+  } else {
+    block = chunk->Fresh;
+    chunk->Fresh += FBlockSize;
+  }
+  ++chunk->Live;
+  if (Full(chunk)) Unlist(chunk);
+  if (chunk == FSpare) FSpare = nullptr;
+  return block;
+}
+
+void TBlockPool::Release(void* P) {
+  if (!P) return;
+  TLock lock(FBusy);
+  auto* chunk = reinterpret_cast<TChunk*>(reinterpret_cast<std::uintptr_t>(P) & ~(kChunkBytes - 1));
+  if (Full(chunk)) List(chunk);
+  auto* block = static_cast<TFree*>(P);
+  block->Next = chunk->Free;
+  chunk->Free = block;
+  if (--chunk->Live > 0) return;
+  if (!FSpare) {
+    FSpare = chunk;
+    return;
+  }
+  Unlist(chunk);
+  munmap(chunk, kChunkBytes);
+  --FChunks;
+}
+
+std::size_t TBlockPool::ChunkCount() const {
+  TLock lock(FBusy);
+  return FChunks;
+}
+
+TBlockPool::TChunk* TBlockPool::NewChunk() {
+  // Twice the size is mapped and the part outside the aligned chunk given back.
+  void* mapped = mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + kChunkBytes - 1) & ~(kChunkBytes - 1);
+  if (aligned > start) munmap(mapped, aligned - start);
+  const std::uintptr_t tail = start + 2 * kChunkBytes - (aligned + kChunkBytes);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + kChunkBytes), tail);
+  void* memory = reinterpret_cast<void*>(aligned);
+  // The first chunk serves small needs with small pages; a pool that outgrows it asks
+  // for large ones (a hint the system may not follow).
+  if (FChunks > 0) madvise(memory, kChunkBytes, MADV_HUGEPAGE);
+  ++FChunks;
+  auto* chunk = new (memory) TChunk;
+  chunk->Fresh = static_cast<char*>(memory) + ((sizeof(TChunk) + 15) & ~std::size_t(15));
+  chunk->End = static_cast<char*>(memory) + kChunkBytes;
+  List(chunk);
+  return chunk;
+}
+
+void TBlockPool::List(TChunk* C) {
+  C->Prev = nullptr;
+  C->Next = FOpen;
+  if (FOpen) FOpen->Prev = C;
+  FOpen = C;
+}
+
+void TBlockPool::Unlist(TChunk* C) {
+  if (C->Prev) C->Prev->Next = C->Next;
+  else FOpen = C->Next;
+  if (C->Next) C->Next->Prev = C->Prev;
+  C->Prev = C->Next = nullptr;
+}

@@ -1,0 +1,97 @@
+#include "platform/rtl/BlockPool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Enough 64-byte blocks to need several chunks.
+constexpr std::size_t kMany = 3 * TBlockPool::kChunkBytes / 64;
+
+TEST(BlockPoolTest, BlocksAreDistinctAlignedAndKeepTheirBytes) {
+  TBlockPool pool(40);
+  EXPECT_EQ(pool.BlockSize(), 48u);
+  std::vector<unsigned char*> blocks;
+  for (std::size_t i = 0; i < kMany; ++i) {
+    auto* b = static_cast<unsigned char*>(pool.Allocate());
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b) % 16, 0u);
+    std::memset(b, int(i & 0xFF), pool.BlockSize());
+    blocks.push_back(b);
+  }
+  EXPECT_GE(pool.ChunkCount(), 2u);
+  std::vector<unsigned char*> sorted = blocks;
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 1; i < sorted.size(); ++i) ASSERT_GE(sorted[i] - sorted[i - 1], 48);
+  for (std::size_t i = 0; i < blocks.size(); ++i)
+    ASSERT_TRUE(blocks[i][0] == (i & 0xFF) && blocks[i][47] == (i & 0xFF)) << i;
+  for (unsigned char* b : blocks) pool.Release(b);
+}
+
+// Freed in several orders, the chunks go back to the system but one spare, and the pool
+// hands out blocks again afterwards.
+TEST(BlockPoolTest, EmptyChunksGoBackButOne) {
+  enum Order { kAll, kReverse, kEveryOtherFirst };
+  for (Order order : {kAll, kReverse, kEveryOtherFirst}) {
+    TBlockPool pool(64);
+    std::vector<void*> blocks;
+    for (std::size_t i = 0; i < kMany; ++i) blocks.push_back(pool.Allocate());
+    const std::size_t chunks = pool.ChunkCount();
+    EXPECT_GE(chunks, 3u);
+    if (order == kReverse) std::reverse(blocks.begin(), blocks.end());
+    if (order == kEveryOtherFirst) {
+      std::vector<void*> odd;
+      for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (i % 2) odd.push_back(blocks[i]);
+        else pool.Release(blocks[i]);
+      // Half the blocks of every chunk are in use: no chunk can go yet, and the freed
+      // blocks are handed out again before any new chunk.
+      EXPECT_EQ(pool.ChunkCount(), chunks);
+      std::vector<void*> again;
+      for (std::size_t i = 0; i < blocks.size() / 2; ++i) again.push_back(pool.Allocate());
+      EXPECT_EQ(pool.ChunkCount(), chunks);
+      for (void* b : again) pool.Release(b);
+      blocks = odd;
+    }
+    for (void* b : blocks) pool.Release(b);
+    EXPECT_EQ(pool.ChunkCount(), 1u) << order;
+    void* b = pool.Allocate();
+    EXPECT_EQ(pool.ChunkCount(), 1u);
+    pool.Release(b);
+  }
+}
+
+TEST(BlockPoolTest, TwoThreadsShareOnePool) {
+  TBlockPool pool(32);
+  auto work = [&pool](unsigned char Mark) {
+    std::vector<unsigned char*> mine;
+    for (int round = 0; round < 4; ++round) {
+      for (int i = 0; i < 5000; ++i) {
+        auto* b = static_cast<unsigned char*>(pool.Allocate());
+        std::memset(b, Mark, 32);
+        mine.push_back(b);
+      }
+      for (unsigned char* b : mine)
+        if (b[0] != Mark || b[31] != Mark) return false;
+      for (std::size_t i = 0; i < mine.size(); i += 2) pool.Release(mine[i]);
+      std::vector<unsigned char*> kept;
+      for (std::size_t i = 1; i < mine.size(); i += 2) kept.push_back(mine[i]);
+      mine.swap(kept);
+    }
+    for (unsigned char* b : mine) pool.Release(b);
+    return true;
+  };
+  bool a = false, b = false;
+  std::thread t([&] { a = work(0xA5); });
+  b = work(0x5A);
+  t.join();
+  EXPECT_TRUE(a);
+  EXPECT_TRUE(b);
+  EXPECT_EQ(pool.ChunkCount(), 1u);
+}
+
+}  // namespace
