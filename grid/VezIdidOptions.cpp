@@ -1056,9 +1056,11 @@ TStringList* TGridItem::Items() const {
   for (int i = 0; i < count; ++i) items->AddObject(CellText(i), CellObject(i));
   // The list holds the cells from now on: a handle goes back to the store for reuse.
   if (FSlot >= 0) Store()->ReleaseSlot(FSlot);
-  FSlot = kOwnCells;
-  FHolder = nullptr;
-  FCellCount = 0;
+  if (FSlot != kOwnCells) {
+    FSlot = kOwnCells;
+    FHolder = nullptr;
+    FCellCount = 0;
+  }
   TOwnCells* own = MakeOwn();
   own->Cells.clear();
   own->Cells.shrink_to_fit();
