@@ -204,6 +204,33 @@ TEST_F(GridObjects, FarRowsTakeTheirObjectsAlongWhenTheyGetHandles) {
   EXPECT_EQ(Grid->Objects(1, 150001), &Obj[2]);
 }
 
+// A row holding nothing but an object just beyond the dense rows' width (or further out)
+// is not empty: rows detached above it leave it in place, and its handle, let go, comes
+// back empty for the next rows.
+TEST_F(GridObjects, ARowWithOnlyAnObjectBeyondTheWidthIsNotEmpty) {
+  for (int col : {4, 5, 5000}) {  // the rows are 4 wide
+    const std::string where = "column " + std::to_string(col);
+    Fresh();
+    Grid->SetColCount(4);
+    Grid->SetRowCount(8);
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 4; ++c) Text(c, r, std::to_string(c) + ":" + std::to_string(r));
+    Put(col, 3, &Obj[3]);
+    const std::vector<int> s = Grid->DetachRowSlots(1, 1);
+    EXPECT_EQ(Grid->Objects(col, 3), &Obj[3]) << where;
+    Grid->AttachRowSlots(1, s);
+    Check(6, 8, where);
+    const std::vector<int> t = Grid->DetachRowSlots(3, 1);
+    ASSERT_NE(t[0], -1) << where;
+    EXPECT_EQ(Grid->SlotObject(t[0], col), &Obj[3]) << where;
+    Grid->ReleaseSlot(t[0]);
+    Objects.clear();
+    for (int r = 2; r < 8; ++r) Text(0, r, "new");
+    Check(6, 8, where);
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(Grid->Objects(col, r), nullptr) << where << " row " << r;
+  }
+}
+
 // Cells outside any grid answer null; a negative index is refused when set.
 TEST_F(GridObjects, IndicesOutsideTheGrid) {
   Grid->SetColCount(3);
