@@ -1,6 +1,7 @@
 // The string grid's cell objects: those of the rows held in the dense store sit beside
 // their texts up to the store's width, the rest are hashed by handle or by row. Whatever
 // the store does with its rows and columns, every cell must answer the object put there.
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -274,6 +275,27 @@ TEST_F(GridObjects, ClearingRowRangesRemovesExactlyTheirObjects) {
     ClearRows(k.First, k.Last);
     Check(10, 40, where);
   }
+}
+
+// Rows widened far out (a column moved to 5000 while few rows were held), and many
+// objects below the rows held: clearing those rows walks the objects instead of trying
+// every column of every row.
+TEST_F(GridObjects, ClearingManyFarRowsOfWideRowsIsQuick) {
+  Grid->SetColCount(5001);
+  Grid->SetRowCount(10);
+  for (int r = 0; r < 10; ++r) Text(0, r, "x");
+  Put(0, 0, &Obj[0]);
+  Put(3, 2000000, &Obj[1]);
+  MoveColumn(0, 5000);  // the rows are 5001 wide now
+  for (int r = 0; r < 20000; ++r) Put(r % 9, 1000000 + r, &Obj[r % 8]);
+  const auto start = std::chrono::steady_clock::now();
+  ClearRows(1000000, 1019999);
+  ClearRows(5, 5);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  Check(10, 10, "cleared");
+  EXPECT_EQ(Grid->Objects(2, 2000000), &Obj[1]) << "moved left with its column";
+  EXPECT_EQ(Grid->Objects(5000, 0), &Obj[0]);
+  EXPECT_EQ(Grid->Objects(0, 1000000), nullptr);
 }
 
 // A store edited at random, compared with a plain map after every few edits: objects
