@@ -369,7 +369,8 @@ TEST_F(HideKeepsRowsTest, ContractAllAndExpandAllKeepNodesAndSummaries) {
 
 // Nodes contracted and rows hidden while columns move, come and go: the nodes' graphics,
 // check boxes, comments, colours and the program's objects (also beyond the columns, set
-// before the grid widened) come back where a grid with every row shown has them.
+// before the grid widened) come back where a grid with every row shown has them; the
+// graphics of columns removed meanwhile are freed (the sanitizer build sees leaks).
 TEST_F(HideKeepsRowsTest, GraphicsAndObjectsFollowColumnChangesWhileRowsAreHidden) {
   using TOp = std::function<void(TDavEvadurAvuz*)>;
   struct TCase {
