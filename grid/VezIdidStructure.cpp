@@ -369,7 +369,11 @@ void TDavEvadurAvuz::RemoveCols(int ACol, int ACount) {
     for (TCollectionItem* i : FHiddenRows->ItemList()) {
       TStrings* items = static_cast<TGridItem*>(i)->Items();
       for (int k = 0; k < ACount && ACol < items->Count(); ++k) {
-        if (auto* p = dynamic_cast<TCellProperties*>(items->Objects(ACol))) delete p;
+        // The record's properties are the grid's, with the graphic in them.
+        if (auto* p = dynamic_cast<TCellProperties*>(items->Objects(ACol))) {
+          if (p->GraphicObject && std::string(p->GraphicObject->ClassName()) == "TCellGraphic") delete p->GraphicObject;
+          delete p;
+        }
         items->Delete(ACol);
       }
     }

@@ -1555,10 +1555,14 @@ void TStringGrid::ClearRowSlots(int First, int Last) {
           row[c] = nullptr;
         }
     }
-  size_t rows = size_t(Last) - size_t(First) + 1;
   if (FObjects.size() + FFarObjects.size() > 0) {
     const int from = FStride;  // the handles' objects below it are in the dense table
-    if (rows * (size_t(std::max(FMaxObjectCol - from, 0)) + 1) <= FObjects.size() + FFarObjects.size()) {
+    // The cells a look-up would try: a held row's columns beyond the dense rows, every
+    // column of a row without a handle.
+    const size_t rows = size_t(Last) - size_t(First) + 1;
+    const size_t held = size_t(First) < FRowSlot.size() ? std::min(rows, FRowSlot.size() - size_t(First)) : 0;
+    const size_t cells = held * size_t(std::max<std::int64_t>(std::int64_t(FMaxObjectCol) - from + 1, 0)) + (rows - held) * (size_t(FMaxObjectCol) + 1);
+    if (cells <= FObjects.size() + FFarObjects.size()) {
       // Fewer cells than objects: look each cell up.
       for (int r = First; r <= Last; ++r) {
         if (size_t(r) < FRowSlot.size()) {

@@ -41,6 +41,7 @@ protected:
     return g;
   }
   void ColumnChangesMatchAGridWithoutHiddenRows(int Mode);
+  void GraphicsFollowColumnChanges(bool Contract);
   // Every shown row and real column: text, object, colours, height and the row and
   // column its properties name when it is not their own.
   std::string Snapshot(TDavEvadurAvuz* G, int ExtraCols = 0, bool Colours = true) {
@@ -366,6 +367,90 @@ TEST_F(HideKeepsRowsTest, ContractAllAndExpandAllKeepNodesAndSummaries) {
   EXPECT_EQ(Snapshot(grid), Snapshot(ref));
   delete ref;
 }
+
+// Nodes contracted and rows hidden while columns move, come and go: the nodes' graphics,
+// check boxes, comments, colours and the program's objects (also beyond the columns, set
+// before the grid widened) come back where a grid with every row shown has them; the
+// graphics of columns removed meanwhile are freed (the sanitizer build sees leaks).
+void HideKeepsRowsTest::GraphicsFollowColumnChanges(bool Contract) {
+  using TOp = std::function<void(TDavEvadurAvuz*)>;
+  struct TCase {
+    const char* Name;
+    TOp Op;
+    TOp After = nullptr;  // on both grids once every row is shown
+  };
+  const TCase cases[] = {
+      {"hide columns", [](TDavEvadurAvuz* G) { G->HideColumns(1, 2); },
+       [](TDavEvadurAvuz* G) { G->UnHideColumnsAll(); }},
+      {"fewer columns, then more", [](TDavEvadurAvuz* G) { G->SetColCountEx(2); },
+       [](TDavEvadurAvuz* G) { G->SetColCountEx(6); }},
+      {"move right", [](TDavEvadurAvuz* G) { G->MoveColumn(1, 4); }},
+      {"move left", [](TDavEvadurAvuz* G) { G->MoveColumn(4, 1); }},
+      {"move beyond the old columns",
+       [](TDavEvadurAvuz* G) {
+         G->SetColCountEx(9);
+         G->MoveColumn(2, 8);
+       }},
+      {"move from beyond the old columns",
+       [](TDavEvadurAvuz* G) {
+         G->SetColCountEx(9);
+         G->MoveColumn(7, 1);
+       }},
+      {"insert", [](TDavEvadurAvuz* G) { G->InsertCols(2, 2); }},
+      {"remove", [](TDavEvadurAvuz* G) { G->RemoveCols(1, 2); }},
+  };
+  // Per row: node state and span; per cell: the graphic's kind, a check box's state.
+  auto graphics = [](TDavEvadurAvuz* G, int ExtraCols) {
+    std::ostringstream s;
+    for (int r = 0; r < G->RowCount(); ++r) {
+      s << r;
+      if (G->IsNode(r)) s << (G->GetNodeState(r) ? " node+" : " node-") << G->GetNodeSpan(r);
+      for (int c = 0; c < G->TotalColCount() + ExtraCols; ++c) {
+        s << " " << int(G->GetCellType(c, r));
+        if (G->GetCellType(c, r) == ctCheckBox) s << (G->IsChecked(c, r) ? "x" : "o");
+      }
+      s << "\n";
+    }
+    return s.str();
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(std::string(k.Name) + (Contract ? ", nodes contracted" : ", rows hidden"));
+    TDavEvadurAvuz* ref = NewGrid();
+    TDavEvadurAvuz* g = NewGrid();
+    for (TDavEvadurAvuz* G : {ref, g}) {
+      Fill(G, 6, 12);
+      G->AddNode(1, 4);
+      G->AddNode(6, 3);
+      G->AddCheckBox(2, 3, true, false);
+      G->AddCheckBox(4, 7, false, false);
+      G->AddComment(5, 8, "note");
+      for (int r = 0; r < 12; r += 2) G->SetGridObject(7, r, &Obj[(r + 5) % 12]);
+    }
+    if (Contract) {
+      g->ContractAll();
+      ASSERT_EQ(g->RowCount(), 7);
+    } else {
+      g->HideRows(2, 3);
+      g->HideRows(5, 6);  // real rows 7 and 8
+    }
+    k.Op(g);
+    k.Op(ref);
+    if (Contract) g->ExpandAll();
+    else g->UnHideRowsAll();
+    ASSERT_EQ(g->RowCount(), 12);
+    if (k.After) {
+      k.After(g);
+      k.After(ref);
+    }
+    EXPECT_EQ(Snapshot(g, 3), Snapshot(ref, 3));
+    EXPECT_EQ(graphics(g, 3), graphics(ref, 3));
+    delete g;
+    delete ref;
+  }
+}
+
+TEST_F(HideKeepsRowsTest, GraphicsFollowColumnChangesWhileNodesAreContracted) { GraphicsFollowColumnChanges(true); }
+TEST_F(HideKeepsRowsTest, GraphicsFollowColumnChangesWhileRowsAreHidden) { GraphicsFollowColumnChanges(false); }
 
 // Random hides and shows among column changes and writes through the accessors: the
 // grid reads, and ends, as a grid that got the same changes and writes with no row

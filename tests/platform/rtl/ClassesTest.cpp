@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -284,3 +285,49 @@ TEST(ClassesTest, IndexOfUsesTheComparisonOfADescendant) {
   EXPECT_EQ(list.IndexOf("bravo"), 1);
   EXPECT_EQ(list.IndexOf("Beta"), -1);
 }
+
+namespace {
+
+struct TShape : TObject {
+  int Id = 1;
+};
+struct TCircle : TShape {
+  int Radius = 2;
+};
+struct TText : TObject {};
+// TObject is not the first base: a cast must move the pointer.
+struct TTag {
+  virtual ~TTag() = default;
+  long Tag[3] = {7, 8, 9};
+};
+struct TTaggedCircle : TTag, TCircle {};
+
+// ObjectAs answers as dynamic_cast for the class itself, its descendants, its ancestors,
+// unrelated classes and null, also when the object's TObject part is not at its start.
+TEST(ClassesTest, ObjectAsAnswersAsDynamicCast) {
+  TShape shape;
+  TCircle circle;
+  TText text;
+  TTaggedCircle tagged;
+  TObject plain;
+  TObject* objects[] = {&shape, &circle, &text, &tagged, &plain, nullptr};
+  for (TObject* o : objects) {
+    const std::string name = o ? o->ClassName() + std::string(" ") + typeid(*o).name() : "null";
+    EXPECT_EQ(ObjectAs<TObject>(o), dynamic_cast<TObject*>(o)) << name;
+    EXPECT_EQ(ObjectAs<TShape>(o), dynamic_cast<TShape*>(o)) << name;
+    EXPECT_EQ(ObjectAs<TCircle>(o), dynamic_cast<TCircle*>(o)) << name;
+    EXPECT_EQ(ObjectAs<TText>(o), dynamic_cast<TText*>(o)) << name;
+    EXPECT_EQ(ObjectAs<TTaggedCircle>(o), dynamic_cast<TTaggedCircle*>(o)) << name;
+  }
+  EXPECT_EQ(ObjectAs<TShape>(&shape), &shape);
+  EXPECT_EQ(ObjectAs<TShape>(&circle), &circle);
+  EXPECT_EQ(ObjectAs<TCircle>(&shape), nullptr);
+  EXPECT_EQ(ObjectAs<TShape>(&text), nullptr);
+  TObject* asObject = &tagged;
+  ASSERT_NE(static_cast<void*>(asObject), static_cast<void*>(&tagged));
+  EXPECT_EQ(ObjectAs<TTaggedCircle>(asObject), &tagged);
+  EXPECT_EQ(ObjectAs<TTaggedCircle>(asObject)->Tag[2], 9);
+  EXPECT_EQ(ObjectAs<TCircle>(asObject)->Radius, 2);
+}
+
+}  // namespace
