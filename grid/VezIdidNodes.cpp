@@ -264,7 +264,7 @@ void TDavEvadurAvuz::ExpandAllAtOnce() {
   std::vector<int> hidden;
   hidden.reserve(size_t(NumHiddenRows()));
   for (int k = 0; k < NumHiddenRows(); ++k) hidden.push_back(Record(HiddenRowStore(), k)->Idx);
-  std::sort(hidden.begin(), hidden.end());
+  if (!std::is_sorted(hidden.begin(), hidden.end())) std::sort(hidden.begin(), hidden.end());
   // Real rows From..To (inclusive) to show.
   std::vector<std::pair<int, int>> ranges;
   if (!hidden.empty()) {
@@ -306,9 +306,16 @@ void TDavEvadurAvuz::ExpandAllAtOnce() {
     const bool rowSelect = Options().Contains(goRowSelect);
     if (rowSelect) SetOptions(Options() - goRowSelect);
     try {
-      PutBackRecords([&ranges](TGridItem* item) {
-        auto it = std::upper_bound(ranges.begin(), ranges.end(), std::pair<int, int>{item->Idx, INT32_MAX});
-        return it != ranges.begin() && std::prev(it)->second >= item->Idx && std::prev(it)->first <= item->Idx;
+      // The records come mostly in real order: the range of the last one is tried first.
+      size_t last = 0;
+      PutBackRecords([&ranges, &last](TGridItem* item) {
+        const int idx = item->Idx;
+        if (!(ranges[last].first <= idx && (last + 1 == ranges.size() || idx < ranges[last + 1].first))) {
+          auto it = std::upper_bound(ranges.begin(), ranges.end(), std::pair<int, int>{idx, INT32_MAX});
+          if (it == ranges.begin()) return false;
+          last = size_t(std::prev(it) - ranges.begin());
+        }
+        return ranges[last].first <= idx && idx <= ranges[last].second;
       });
       if (rowSelect) {
         SetOptions(Options() + goRowSelect);
