@@ -8,8 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "ControlsTestSupport.h"
-#include "platform/vcl/Grids.h"
+#include "StringGridTestSupport.h"
 
 namespace {
 
@@ -22,27 +21,15 @@ int Adjust(int p, int from, int to) {
   return p;
 }
 
-class GridObjects : public VclTest {
+class GridObjects : public StringGridTest {
 protected:
-  std::unique_ptr<TStringGrid> Owned;
-  TStringGrid* Grid = nullptr;
   TObject Obj[8];
   std::map<TKey, TObject*> Objects;  // the model
   std::map<TKey, std::string> Texts;
 
-  void SetUp() override {
-    VclTest::SetUp();
-    Owned = std::make_unique<TStringGrid>(nullptr);
-    Grid = Owned.get();
-  }
-  void TearDown() override {
-    Owned.reset();
-    VclTest::TearDown();
-  }
   // A new grid and an empty model, for the next case of a table.
   void Fresh() {
-    Owned = std::make_unique<TStringGrid>(nullptr);
-    Grid = Owned.get();
+    Renew();
     Objects.clear();
     Texts.clear();
   }

@@ -6,26 +6,14 @@
 #include <map>
 #include <memory>
 
-#include "ControlsTestSupport.h"
-#include "platform/vcl/Grids.h"
+#include "StringGridTestSupport.h"
 
 namespace {
 
-class GridSlots : public VclTest {
+class GridSlots : public StringGridTest {
 protected:
-  std::unique_ptr<TStringGrid> Owned;
-  TStringGrid* Grid = nullptr;
   TStringList Obj[12];  // stand-ins for cell objects
 
-  void SetUp() override {
-    VclTest::SetUp();
-    Owned = std::make_unique<TStringGrid>(nullptr);
-    Grid = Owned.get();
-  }
-  void TearDown() override {
-    Owned.reset();
-    VclTest::TearDown();
-  }
   // Cols x Rows cells "c:r", a text "9:r" in column 9 (beyond ColCount) and the object
   // Obj[r] in columns 1 and 9 of the even rows.
   void Fill(int Cols, int Rows) {
