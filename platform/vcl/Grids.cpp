@@ -1778,8 +1778,9 @@ std::vector<int> TStringGrid::TakeRowSlots(const std::vector<int>& Rows, bool He
       const int above = int(it - Rows.begin());
       return it != Rows.end() && *it == r ? count - int(n) + above : r - above;
     });
-  if (FRowSlot.size() > size_t(first)) {
-    if (FRowSlot.size() < size_t(count)) AddRows(size_t(count) - FRowSlot.size());
+  if (Heights) CloseRowHeights(Rows);
+  RowSlotsMoved(first, count - 1);
+  if (FRowSlot.size() >= size_t(count)) {
     std::vector<int> taken;
     taken.reserve(n);
     size_t w = size_t(first), k = 0;
@@ -1792,10 +1793,28 @@ std::vector<int> TStringGrid::TakeRowSlots(const std::vector<int>& Rows, bool He
       }
     }
     std::copy(taken.begin(), taken.end(), FRowSlot.begin() + std::ptrdiff_t(w));
+    return DetachRowSlots(count - int(n), int(n));
   }
-  if (Heights) CloseRowHeights(Rows);
-  RowSlotsMoved(first, count - 1);
-  return DetachRowSlots(count - int(n), int(n));
+  // The store ends within the rows: the rows past its end hold nothing and need no
+  // handle, taken or staying; the store's rows that stay close up and it ends there.
+  std::vector<int> slots(n, -1);
+  const size_t held = FRowSlot.size();
+  if (held > size_t(first)) {
+    FSlotState.resize(FSlotCount, kSlotInRow);
+    size_t w = size_t(first), k = 0;
+    for (size_t r = size_t(first); r < held; ++r) {
+      while (k < n && size_t(Rows[k]) < r) ++k;
+      if (k < n && size_t(Rows[k]) == r) {
+        slots[k] = FRowSlot[r];
+        FSlotState[size_t(FRowSlot[r])] = kSlotDetached;
+        ++FDetachedSlots;
+      } else {
+        FRowSlot[w++] = FRowSlot[r];
+      }
+    }
+    FRowSlot.resize(w);
+  }
+  return slots;
 }
 
 void TStringGrid::PutRowSlots(const std::vector<int>& Rows, const std::vector<int>& Slots, bool Heights) {
@@ -1804,22 +1823,50 @@ void TStringGrid::PutRowSlots(const std::vector<int>& Rows, const std::vector<in
   CheckRowList(Rows);
   if (n == 0) return;
   ClaimSlots(Slots);
-  // The rows before the last place fill the places between: they need handles.
-  const size_t before = size_t(Rows.back()) + 1 - n;
+  // The room made for the rows is the grid's last Slots.size() rows: when their handles
+  // hold nothing (as TakeRowSlots leaves them) they are given up, so that the rows held
+  // beyond the grid keep their places, and their far cells go to the rows put back in
+  // order (where TakeRowSlots put those of the rows it took); otherwise the room moves
+  // down with the rest.
+  const int count = RowCount();
+  const size_t roomFirst = size_t(std::max(count - int(n), 0));
+  const size_t roomEnd = std::min(FRowSlot.size(), size_t(count));
+  bool consumed = roomFirst + n == size_t(count);
+  for (size_t r = roomFirst; r < roomEnd && consumed; ++r) consumed = SlotEmpty(FRowSlot[r]);
+  if (consumed && roomFirst < roomEnd) {
+    FSlotState.resize(FSlotCount, kSlotInRow);
+    for (size_t r = roomFirst; r < roomEnd; ++r) {
+      FSlotState[size_t(FRowSlot[r])] = kSlotFree;
+      FFreeSlots.push_back(FRowSlot[r]);
+    }
+    FRowSlot.erase(FRowSlot.begin() + std::ptrdiff_t(roomFirst), FRowSlot.begin() + std::ptrdiff_t(roomEnd));
+  }
+  // Empty rows placed after every row the store holds need no handle: the store ends
+  // before them. The rows before the last place that takes a handle fill the places
+  // between: they need handles.
+  size_t m = n;
+  while (m > 0 && Slots[m - 1] == -1 && size_t(Rows[m - 1]) >= FRowSlot.size() + (m - 1)) --m;
+  const size_t before = m > 0 ? size_t(Rows[m - 1]) + 1 - m : 0;
   if (FRowSlot.size() < before) AddRows(before - FRowSlot.size());
   if (!FFar.empty() || !FFarObjects.empty()) {
     // Row r moves down by the places at or above where it lands: by the k with
     // Rows[k] - k <= r.
     std::vector<int> gaps(n);
     for (size_t k = 0; k < n; ++k) gaps[k] = Rows[k] - int(k);
-    RemapFarRows(Rows.front(), INT_MAX - int(n), [&gaps](int r) {
-      return r + int(std::upper_bound(gaps.begin(), gaps.end(), r) - gaps.begin());
-    });
+    if (consumed)
+      RemapFarRows(Rows.front(), count - 1, [&gaps, &Rows, roomFirst](int r) {
+        if (size_t(r) >= roomFirst) return Rows[size_t(r) - roomFirst];
+        return r + int(std::upper_bound(gaps.begin(), gaps.end(), r) - gaps.begin());
+      });
+    else
+      RemapFarRows(Rows.front(), INT_MAX - int(n), [&gaps](int r) {
+        return r + int(std::upper_bound(gaps.begin(), gaps.end(), r) - gaps.begin());
+      });
   }
   const size_t held = FRowSlot.size();
-  FRowSlot.resize(held + n);
-  size_t from = held, k = n;
-  for (size_t p = held + n; p-- > size_t(Rows.front());) {
+  FRowSlot.resize(held + m);
+  size_t from = held, k = m;
+  for (size_t p = held + m; m > 0 && p-- > size_t(Rows.front());) {
     if (k > 0 && size_t(Rows[k - 1]) == p) {
       --k;
       if (Slots[k] != -1) --FDetachedSlots;

@@ -1,6 +1,7 @@
 // Hidden rows of the string grid: a hidden row takes its cells, objects, properties and
 // height along and brings them back intact, whatever happens to the columns, the filters,
 // the nodes and the rows beyond the grid meanwhile.
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -544,3 +545,33 @@ TEST_F(HideKeepsRowsTest, RandomHidesAmongColumnChangesMatchAGridWithoutHiddenRo
 }
 
 }  // namespace
+
+namespace {
+// The peak memory of the process so far, in kB (0 where the system does not say).
+long PeakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+}  // namespace
+
+// A wide grid of many rows holding texts in its first rows only: hiding and showing the
+// empty rows gives them no room in the store (a block of cells for every row of every
+// column would be half a gigabyte).
+TEST_F(HideKeepsRowsTest, HidingEmptyRowsOfASparseGridTakesNoRoomForThem) {
+  grid->SetColCount(60);
+  grid->SetRowCount(300'000);
+  for (int r = 0; r < 10; ++r)
+    for (int c = 0; c < 60; c += 7) grid->SetGridCell(c, r, std::to_string(c) + ":" + std::to_string(r));
+  const long before = PeakKb();
+  grid->HideRows(5, 299'990);
+  EXPECT_EQ(grid->RowCount(), 14);
+  EXPECT_EQ(grid->GetGridCell(7, 4), "7:4");
+  grid->UnHideRowsAll();
+  EXPECT_EQ(grid->RowCount(), 300'000);
+  for (int r = 0; r < 10; ++r) EXPECT_EQ(grid->GetGridCell(56, r), "56:" + std::to_string(r));
+  EXPECT_EQ(grid->GetGridCell(0, 200'000), "");
+  if (before > 0) EXPECT_LT(PeakKb() - before, 250'000);
+}

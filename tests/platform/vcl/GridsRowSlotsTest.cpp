@@ -408,3 +408,81 @@ TEST_F(GridSlots, DetachedHandlesMatchAPlainModelThroughEveryEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows taken out in one pass and put back at their places give the grid back exactly:
+// texts, objects and heights, with the store's rows ending before, inside or after the
+// grid's rows, rows held beyond the count, and a far text.
+TEST_F(GridSlots, RowsTakenAndPutBackInOnePassComeBackExactly) {
+  struct TCase {
+    int Held;  // rows filled (the store's rows end there)
+    int Count;
+    std::vector<int> Taken;
+    bool Far;
+  };
+  const TCase cases[] = {
+      {12, 12, {0, 3, 4, 11}, false},   // the store ends with the rows
+      {6, 12, {2, 5, 6, 9, 11}, false},  // it ends inside them: rows past it hold nothing
+      {12, 8, {1, 2, 7}, false},        // rows held beyond the count keep their places
+      {12, 12, {3, 4, 5}, true},        // a far text follows its row
+      {3, 12, {7, 8, 9, 10, 11}, false},  // only empty rows taken
+  };
+  for (const TCase& t : cases) {
+    Renew();
+    Fill(4, t.Held);
+    Grid->SetRowCount(t.Count);
+    for (int r = 0; r < t.Count; ++r) Grid->SetRowHeights(r, 10 + r);
+    if (t.Far) Grid->SetCells(3000, 4, "far");
+    auto snapshot = [&] {
+      std::vector<std::string> v;
+      for (int r = 0; r < std::max(t.Held, t.Count) + 2; ++r) {
+        for (int c : {0, 1, 3, 9, 3000}) v.push_back(Grid->Cells(c, r));
+        v.push_back(std::to_string(reinterpret_cast<std::uintptr_t>(Grid->Objects(1, r))));
+        if (r < t.Count) v.push_back(std::to_string(Grid->RowHeights(r)));
+      }
+      return v;
+    };
+    const std::vector<std::string> before = snapshot();
+    const int n = int(t.Taken.size());
+    const std::vector<int> slots = Grid->TakeRowSlots(t.Taken, true);
+    ASSERT_EQ(int(slots.size()), n);
+    for (int k = 0; k < n; ++k) {
+      const int r = t.Taken[size_t(k)];
+      if (r < t.Held) {
+        ASSERT_NE(slots[size_t(k)], -1) << r;
+        EXPECT_EQ(Grid->SlotText(slots[size_t(k)], 0), "0:" + std::to_string(r));
+      }
+      EXPECT_EQ(Grid->RowHeights(t.Count - n + k), 10 + r) << "taken heights go to the end";
+    }
+    // The rows that stay closed up in order.
+    for (int r = 0, d = 0; r < t.Count; ++r) {
+      if (std::find(t.Taken.begin(), t.Taken.end(), r) != t.Taken.end()) continue;
+      EXPECT_EQ(Grid->Cells(0, d), r < t.Held ? "0:" + std::to_string(r) : "") << r;
+      EXPECT_EQ(Grid->RowHeights(d), 10 + r);
+      ++d;
+    }
+    if (t.Far) EXPECT_EQ(Grid->Cells(3000, t.Count - n + 1), "far");
+    Grid->PutRowSlots(t.Taken, slots, true);
+    const std::vector<std::string> after = snapshot();
+    for (size_t i = 0; i < before.size(); ++i)
+      EXPECT_EQ(after[i], before[i]) << "case with " << t.Held << " held and " << t.Count << " rows, entry " << i;
+  }
+}
+
+// Places out of order or range and bad handles are refused before anything changes.
+TEST_F(GridSlots, PuttingRowsBackRefusesBadPlacesAndHandles) {
+  Fill(4, 6);
+  const std::vector<int> slots = Grid->TakeRowSlots({1, 2}, true);
+  const std::vector<std::string> before = Column(0, 6);
+  const std::vector<std::vector<int>> places = {{2, 1}, {1, 1}, {-1, 2}, {1, 6}};
+  for (const auto& p : places) EXPECT_THROW(Grid->PutRowSlots(p, slots, true), EInvalidGridOperation);
+  EXPECT_THROW(Grid->PutRowSlots({1}, slots, true), EInvalidGridOperation);
+  EXPECT_THROW(Grid->PutRowSlots({1, 2}, {slots[0], slots[0]}, true), EInvalidGridOperation);
+  EXPECT_THROW(Grid->TakeRowSlots({3, 3}, true), EInvalidGridOperation);
+  EXPECT_EQ(Column(0, 6), before);
+  Grid->PutRowSlots({1, 2}, slots, true);
+  EXPECT_EQ(Column(0, 6), (Texts{"0:0", "0:1", "0:2", "0:3", "0:4", "0:5"}));
+}
+
+}  // namespace
