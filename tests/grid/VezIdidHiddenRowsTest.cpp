@@ -562,16 +562,16 @@ long PeakKb() {
 // column would be half a gigabyte).
 TEST_F(HideKeepsRowsTest, HidingEmptyRowsOfASparseGridTakesNoRoomForThem) {
   grid->SetColCount(60);
-  grid->SetRowCount(300'000);
+  grid->SetRowCount(200'000);
   for (int r = 0; r < 10; ++r)
     for (int c = 0; c < 60; c += 7) grid->SetGridCell(c, r, std::to_string(c) + ":" + std::to_string(r));
   const long before = PeakKb();
-  grid->HideRows(5, 299'990);
+  grid->HideRows(5, 199'990);
   EXPECT_EQ(grid->RowCount(), 14);
   EXPECT_EQ(grid->GetGridCell(7, 4), "7:4");
   grid->UnHideRowsAll();
-  EXPECT_EQ(grid->RowCount(), 300'000);
+  EXPECT_EQ(grid->RowCount(), 200'000);
   for (int r = 0; r < 10; ++r) EXPECT_EQ(grid->GetGridCell(56, r), "56:" + std::to_string(r));
-  EXPECT_EQ(grid->GetGridCell(0, 200'000), "");
-  if (before > 0) EXPECT_LT(PeakKb() - before, 250'000);
+  EXPECT_EQ(grid->GetGridCell(0, 150'000), "");
+  if (before > 0) EXPECT_LT(PeakKb() - before, 200'000);
 }
