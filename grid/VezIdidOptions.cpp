@@ -1009,9 +1009,14 @@ void FreeProperties(TObject* O) {
 }  // namespace
 
 TGridItem::~TGridItem() {
-  if (FSlot >= 0 || Own())
-    for (int c = 0; c < CellCount(); ++c) FreeProperties(CellObject(c));
-  if (FSlot >= 0) Store()->ReleaseSlot(FSlot);
+  try {
+    if (FSlot >= 0 || Own())
+      for (int c = 0; c < CellCount(); ++c) FreeProperties(CellObject(c));
+    if (FSlot >= 0) Store()->ReleaseSlot(FSlot);
+  } catch (const Exception&) {
+    // A handle its store does not know as detached (one given to a record by hand) is
+    // left alone.
+  }
   delete Own();
 }
 
@@ -1035,7 +1040,7 @@ void TGridItem::TakeSlot(TStringGrid* Store, int Slot, int Count) {
     throw EInvalidOperation("The record holds cells already");
   delete Own();
   FHolder = Store;
-  FSlot = std::max(Slot, -1);
+  FSlot = Store ? std::max(Slot, -1) : -1;
   FCellCount = std::max(Count, 0);
 }
 

@@ -1688,8 +1688,13 @@ bool TStringGrid::RowsHaveFarCells(int First, int Last) const {
   return false;
 }
 
+// Rows a handle operation may name: those of the grid and of the store, and a margin.
+std::int64_t TStringGrid::SlotRowLimit() const {
+  return std::max<std::int64_t>(RowCount(), std::int64_t(FRowSlot.size())) + kDenseRowSlack;
+}
+
 std::vector<int> TStringGrid::DetachRowSlots(int First, int Count) {
-  if (First < 0 || Count < 0) GridIndexError();
+  if (First < 0 || Count < 0 || std::int64_t(First) + Count > SlotRowLimit()) GridIndexError();
   std::vector<int> slots(size_t(Count), -1);
   const size_t have = FRowSlot.size();
   if (Count == 0 || size_t(First) >= have) return slots;
@@ -1718,7 +1723,7 @@ std::vector<int> TStringGrid::DetachRowSlots(int First, int Count) {
 }
 
 void TStringGrid::AttachRowSlots(int First, const std::vector<int>& Slots) {
-  if (First < 0) GridIndexError();
+  if (First < 0 || std::int64_t(First) + std::int64_t(Slots.size()) > SlotRowLimit()) GridIndexError();
   const size_t n = Slots.size();
   if (n == 0) return;
   ClaimSlots(Slots);

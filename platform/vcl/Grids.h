@@ -676,6 +676,7 @@ private:
     return Slot >= 0 && size_t(Slot) < FSlotState.size() && FSlotState[size_t(Slot)] == kSlotDetached;
   }
   void CheckDetached(int Slot) const;
+  std::int64_t SlotRowLimit() const;
   // Marks the detached handles (-1 skipped) as taken into rows; raises, unmarking them,
   // for one that is not detached or named twice.
   void ClaimSlots(const std::vector<int>& Slots);

@@ -575,3 +575,21 @@ TEST_F(HideKeepsRowsTest, HidingEmptyRowsOfASparseGridTakesNoRoomForThem) {
   EXPECT_EQ(grid->GetGridCell(0, 150'000), "");
   if (before > 0) EXPECT_LT(PeakKb() - before, 200'000);
 }
+
+// A record given a handle by hand: none (no store) reads as empty cells; one that is in a
+// row of the grid is refused when read and left alone when the record goes.
+TEST_F(HideKeepsRowsTest, ARecordGivenAHandleByHandDoesNoHarm) {
+  Fill(grid, 5, 6);
+  auto* loose = static_cast<TGridItem*>(grid->HiddenRowStore()->Add());
+  loose->TakeSlot(nullptr, 3, 2);
+  EXPECT_EQ(loose->CellCount(), 2);
+  EXPECT_EQ(loose->CellText(1), "");
+  EXPECT_EQ(loose->CellObject(0), nullptr);
+  delete loose;
+  TCollection records(ItemClassOf<TGridItem>());
+  auto* wrong = static_cast<TGridItem*>(records.Add());
+  wrong->TakeSlot(grid, 0, 4);
+  EXPECT_THROW(wrong->CellText(0), EInvalidGridOperation);
+  delete wrong;
+  EXPECT_EQ(grid->GetGridCell(0, 2), "0:2");
+}

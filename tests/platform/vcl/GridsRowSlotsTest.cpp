@@ -2,6 +2,7 @@
 // cells along under a handle, untouched by column moves, and come back where they are put.
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -482,6 +483,23 @@ TEST_F(GridSlots, PuttingRowsBackRefusesBadPlacesAndHandles) {
   EXPECT_THROW(Grid->TakeRowSlots({3, 3}, true), EInvalidGridOperation);
   EXPECT_EQ(Column(0, 6), before);
   Grid->PutRowSlots({1, 2}, slots, true);
+  EXPECT_EQ(Column(0, 6), (Texts{"0:0", "0:1", "0:2", "0:3", "0:4", "0:5"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Row numbers far beyond the grid and the store are refused, not met by making room for
+// every row up to them.
+TEST_F(GridSlots, HandleOperationsRefuseRowsFarBeyondTheGrid) {
+  Fill(4, 6);
+  EXPECT_THROW(Grid->DetachRowSlots(0, INT_MAX), EInvalidGridOperation);
+  EXPECT_THROW(Grid->DetachRowSlots(INT_MAX - 1, 2), EInvalidGridOperation);
+  const std::vector<int> s = Grid->DetachRowSlots(1, 1);
+  EXPECT_THROW(Grid->AttachRowSlots(2'000'000'000, s), EInvalidGridOperation);
+  EXPECT_EQ(Grid->SlotText(s[0], 0), "0:1") << "still detached";
+  Grid->AttachRowSlots(1, s);
   EXPECT_EQ(Column(0, 6), (Texts{"0:0", "0:1", "0:2", "0:3", "0:4", "0:5"}));
 }
 
