@@ -159,16 +159,21 @@ std::string ReadOperand(std::string_view term, size_t from, bool keepQuotedBlank
 
 // One term against the text, both from given offsets. The results of '*' are kept per
 // pattern position as "some suffix from here on matches", so each (position, suffix) pair
-// is decided once however many stars the pattern holds.
+// is decided once however many stars the pattern holds. Which comparison operators stand
+// in the term from each position on is found once, not at every step.
 class TermMatcher {
 public:
-  TermMatcher(std::string_view term, std::string_view text) : FTerm(term), FText(text) {}
+  TermMatcher(std::string_view term, std::string_view text)
+      : FTerm(term), FText(text), FOps(term.size() + 1, 0), FStarAt(term.size() + 1, -1) {
+    for (size_t p = term.size(); p-- > 0;) {
+      const char c = term[p];
+      FOps[p] = FOps[p + 1] | (c == '>' ? kGt : c == '<' ? kLt : c == '!' ? kNot : 0);
+    }
+  }
 
   bool Match(size_t p, size_t t) {
     const std::string_view sub = FTerm.substr(p);
-    const bool hasGt = sub.find('>') != std::string_view::npos;
-    const bool hasLt = sub.find('<') != std::string_view::npos;
-    const bool hasNot = sub.find('!') != std::string_view::npos;
+    const bool hasGt = FOps[p] & kGt, hasLt = FOps[p] & kLt, hasNot = FOps[p] & kNot;
     if (hasGt || hasLt || hasNot) {
       const std::string_view text = FText.substr(t);
       bool gRes = true, lRes = true;
@@ -194,6 +199,8 @@ public:
   }
 
 private:
+  static constexpr unsigned char kGt = 1, kLt = 2, kNot = 4;
+
   bool Wildcard(size_t i, size_t j) {
     bool invert = false, result = false;
     const size_t n = FTerm.size(), m = FText.size();
@@ -205,7 +212,7 @@ private:
       const char c = FTerm[i];
       if (c == '*') {
         while (i < n && FTerm[i] == '*') ++i;
-        result = AnySuffix(i, j);
+        result = FOps[i] ? AnySuffix(i, j) : AfterStar(i, j);
         break;
       }
       if (c == '"') { ++i; continue; }
@@ -224,33 +231,68 @@ private:
     return result != invert;
   }
 
+  // A star followed by a plain wildcard (no comparison, no '!'): whether the term from I
+  // matches some suffix of the text from J on, by the usual walk that goes back only to
+  // the last star, in no memory and without recursion.
+  bool AfterStar(size_t i, size_t j) const {
+    const size_t n = FTerm.size(), m = FText.size();
+    size_t starI = i, starJ = j;
+    for (;;) {
+      if (i < n && FTerm[i] == '*') {
+        while (i < n && FTerm[i] == '*') ++i;
+        starI = i;
+        starJ = j;
+        continue;
+      }
+      if (i < n && FTerm[i] == '"') {
+        ++i;
+        continue;
+      }
+      if (i >= n) {
+        if (j == m) return true;
+      } else if (j < m) {
+        const char c = FTerm[i];
+        if (c == '?') {
+          ++i, ++j;
+          continue;
+        }
+        const bool escaped = c == '\\' && i + 1 < n;
+        if (FText[j] == (escaped ? FTerm[i + 1] : c)) {
+          i += escaped ? 2 : 1;
+          ++j;
+          continue;
+        }
+      }
+      // A mismatch: the last star takes one more character.
+      if (starJ >= m) return false;
+      i = starI;
+      j = ++starJ;
+    }
+  }
+
   bool AnySuffix(size_t p, size_t from) {
-    Star* s = nullptr;
-    for (Star& k : FStars)
-      if (k.Pos == p) s = &k;
-    if (!s) {
-      FStars.push_back(Star{p, FText.size() + 1, {}});
-      s = &FStars.back();
-      s->Any.assign(FText.size() + 2, 0);
+    if (FStarAt[p] < 0) {
+      FStarAt[p] = int(FStars.size());
+      FStars.push_back(Star{FText.size() + 1, std::vector<char>(FText.size() + 2, 0)});
     }
-    const size_t pos = s->Pos;
-    for (size_t k = s->Low; k-- > from;) {
-      const bool here = Match(pos, k);
-      // Match may have grown FStars: find the entry again.
-      for (Star& st : FStars)
-        if (st.Pos == pos) s = &st;
-      s->Any[k] = here || s->Any[k + 1];
-      s->Low = k;
+    const size_t star = size_t(FStarAt[p]);
+    for (size_t k = FStars[star].Low; k-- > from;) {
+      // Match may grow FStars: the entry is taken by its index after the call.
+      const bool here = Match(p, k);
+      Star& s = FStars[star];
+      s.Any[k] = here || s.Any[k + 1];
+      s.Low = k;
     }
-    return s->Any[from] != 0;
+    return FStars[star].Any[from] != 0;
   }
 
   struct Star {
-    size_t Pos;
     size_t Low;  // Any[k] is known for k >= Low
     std::vector<char> Any;
   };
   std::string_view FTerm, FText;
+  std::vector<unsigned char> FOps;  // the comparison operators at or after each position
+  std::vector<int> FStarAt;         // each position's entry in FStars, -1 before its first use
   std::vector<Star> FStars;
 };
 
@@ -266,7 +308,14 @@ bool MatchStr(const std::string& term, const std::string& text, bool caseSensiti
   return Matches(AnsiUpperCase(term), AnsiUpperCase(text));
 }
 
-bool MatchStrEx(const std::string& expression, const std::string& text, bool caseSensitive) {
+namespace {
+
+// Groups nest at most this deep: an expression nested deeper matches nothing, so that a
+// hostile filter cannot exhaust the stack (each level is a call).
+constexpr int kMaxGroupDepth = 64;
+
+bool MatchExpression(const std::string& expression, const std::string& text, bool caseSensitive, int depth) {
+  if (depth > kMaxGroupDepth) return false;
   const std::string trimmed = Trim(expression);
   std::string rest;
   rest.reserve(trimmed.size());
@@ -288,10 +337,12 @@ bool MatchStrEx(const std::string& expression, const std::string& text, bool cas
       default: result = result || r; break;
     }
   };
+  // The terms and groups are read from pos on; what lies before pos is done.
+  size_t pos = 0;
   for (;;) {
     size_t at = std::string::npos;
     int q = 0;
-    for (size_t i = 0; i < rest.size(); ++i) {
+    for (size_t i = pos; i < rest.size(); ++i) {
       const char c = rest[i];
       if (c == '"') ++q;
       if (q % 2 == 0 && std::strchr("&(;^|", c) && c != 0) {
@@ -300,10 +351,10 @@ bool MatchStrEx(const std::string& expression, const std::string& text, bool cas
       }
     }
     if (at == std::string::npos) break;
-    if (rest[0] == '(') {
+    if (rest[pos] == '(') {
       int open = 0, close = 0;
       size_t end = std::string::npos;
-      for (size_t i = 0; i < rest.size(); ++i) {
+      for (size_t i = pos; i < rest.size(); ++i) {
         if (rest[i] == '(') ++open;
         else if (rest[i] == ')' && ++close == open) {
           end = i;
@@ -312,18 +363,24 @@ bool MatchStrEx(const std::string& expression, const std::string& text, bool cas
       }
       if (end == std::string::npos) {
         // No closing parenthesis: the rest is one group.
-        combine(MatchStrEx(rest.substr(1), text, caseSensitive));
+        combine(MatchExpression(rest.substr(pos + 1), text, caseSensitive, depth + 1));
         return result;
       }
-      combine(MatchStrEx(rest.substr(1, end - 1), text, caseSensitive));
-      rest.erase(0, end + 1);
+      combine(MatchExpression(rest.substr(pos + 1, end - pos - 1), text, caseSensitive, depth + 1));
+      pos = end + 1;
       pending = '(';
     } else {
-      combine(MatchStr(rest.substr(0, at), text, caseSensitive));
+      combine(MatchStr(rest.substr(pos, at - pos), text, caseSensitive));
       pending = rest[at];
-      rest.erase(0, at + 1);
+      pos = at + 1;
     }
   }
-  combine(MatchStr(rest, text, caseSensitive));
+  combine(MatchStr(rest.substr(pos), text, caseSensitive));
   return result;
+}
+
+}  // namespace
+
+bool MatchStrEx(const std::string& expression, const std::string& text, bool caseSensitive) {
+  return MatchExpression(expression, text, caseSensitive, 0);
 }

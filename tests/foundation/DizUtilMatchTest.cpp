@@ -48,6 +48,18 @@ TEST(FilterExpression, TableOfCases) {
       {">=\"a b\"", "a b", true},
       {">\"a b\"", "a c", true},
       {">\"a b\"", "a a", false},
+      // Stars followed by plain wildcards: the last star takes more of the text.
+      {"*a?c", "xabd", false},
+      {"*a?c", "xabdabc", true},
+      {"a*b*c", "abxbyc", true},
+      {"a*b*c", "abxbyd", false},
+      {"*\\*b", "x*b", true},
+      {"*\\*b", "xb", false},
+      {"*\"b\"", "ab", true},
+      {"*?", "", false},
+      {"**", "", true},
+      {"*a*", "bab", true},
+      {"*>5", "7", true},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchStrEx(c.Expr, c.Text, true), c.Expect) << c.Expr << " / " << c.Text;
 }
@@ -101,6 +113,27 @@ TEST(FilterExpression, MalformedInputEnds) {
   // A comparison with no operand compares against the empty text.
   EXPECT_TRUE(MatchStrEx(">", "x", true));
   EXPECT_FALSE(MatchStrEx("<", "x", true));
+}
+
+TEST(FilterExpression, HostileExpressionsEndAtOnce) {
+  const auto start = std::chrono::steady_clock::now();
+  // Groups nested beyond any real filter match nothing instead of exhausting the stack.
+  EXPECT_FALSE(MatchStrEx(std::string(100000, '('), "a", true));
+  EXPECT_FALSE(MatchStrEx(std::string(100000, '(') + "a" + std::string(100000, ')'), "a", true));
+  EXPECT_TRUE(MatchStrEx(std::string(20, '(') + "a" + std::string(20, ')'), "a", true));
+  EXPECT_TRUE(MatchStrEx(std::string(20, '(') + "a", "a", true));
+  // Many terms and many groups are read once each.
+  std::string ors, groups, stars;
+  for (int i = 0; i < 50000; ++i) ors += "a|", groups += "(a)", stars += "*a";
+  EXPECT_TRUE(MatchStrEx(ors + "b", "b", true));
+  EXPECT_FALSE(MatchStrEx(groups, "b", true));
+  // Thousands of stars against a long text.
+  const std::string as(10000, 'a');
+  EXPECT_FALSE(MatchStrEx(stars.substr(0, 10000) + "b", as, true));
+  EXPECT_TRUE(MatchStrEx(stars.substr(0, 10000) + "*b*", as + "b", true));
+  EXPECT_TRUE(Matches(stars.substr(0, 10000), as));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LT(ms.count(), 5000);
 }
 
 }  // namespace
