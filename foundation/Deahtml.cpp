@@ -547,15 +547,63 @@ std::string HiLight(const std::string& s, const std::string& Search, const std::
   const std::string hay = DoCase ? v : FoldCase(v);
   const std::string needle = DoCase ? search : FoldCase(search);
   const std::string open = "<" + Tag + ">", close = "</" + Tag + ">";
-  std::size_t offset = 0;
-  for (;;) {
-    const std::size_t at = hay.find(needle, offset);
-    if (at == std::string::npos) break;
-    offset = at + needle.size();
-    result.insert(MapVisible(result, at), open);
-    result.insert(MapVisible(result, offset), close);
+  if (Tag.find_first_of("<>") != std::string::npos) {
+    // A tag name holding brackets makes visible text of the tags put in: each find is
+    // placed by counting again over what is there by then.
+    std::size_t offset = 0;
+    for (;;) {
+      const std::size_t at = hay.find(needle, offset);
+      if (at == std::string::npos) break;
+      offset = at + needle.size();
+      result.insert(MapVisible(result, at), open);
+      result.insert(MapVisible(result, offset), close);
+    }
+    return result;
   }
-  return result;
+  // The tags put in are not visible: every find's start and end are visible counts of the
+  // text as it was, met in order by one walk, so a cell with many finds costs one pass.
+  // Tags that fall on one place stand in the reverse order of their putting in, as each
+  // goes in right after the character, before the tags already there.
+  std::string out;
+  std::size_t copied = 0, i = 0, seen = 0;
+  std::size_t at = hay.find(needle);
+  if (at == std::string::npos) return result;
+  out.reserve(result.size() + 2 * (open.size() + close.size()));
+  auto placeOf = [&](std::size_t count) {
+    if (count == 0) return std::size_t(0);
+    while (seen < count && i < result.size()) {
+      if (result[i] == '<') {
+        const std::size_t gt = result.find('>', i);
+        if (gt == std::string::npos) {
+          i = result.size();
+          return i;
+        }
+        i = gt + 1;
+        continue;
+      }
+      ++seen, ++i;
+    }
+    return seen == count ? i : result.size();
+  };
+  std::string here;  // the tags placed so far at the place 'copied'
+  auto put = [&](std::size_t place, const std::string& tag) {
+    if (place != copied) {
+      out += here;
+      here.clear();
+      out.append(result, copied, place - copied);
+      copied = place;
+    }
+    here.insert(0, tag);
+  };
+  while (at != std::string::npos) {
+    const std::size_t end = at + needle.size();
+    put(placeOf(at), open);
+    put(placeOf(end), close);
+    at = hay.find(needle, end);
+  }
+  out += here;
+  out.append(result, copied, std::string::npos);
+  return out;
 }
 
 std::string UnHiLight(const std::string& s, const std::string& Tag) {

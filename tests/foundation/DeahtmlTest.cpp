@@ -828,3 +828,17 @@ TEST_F(MarkupCanvas, RendersNarrowHeadersForALook) {
   EXPECT_GT(wrapped.extentY, cut.extentY);
   EXPECT_EQ(Ink(TRect{70, 0, 100, 80}), 0);  // nothing past the cut
 }
+namespace {
+TEST(MarkupUtilities, HiLightOfManyFindsIsOnePass) {
+  // Every find in a long cell: each gets its pair of tags, without the time growing with
+  // the square of the finds.
+  std::string s;
+  for (int i = 0; i < 100000; ++i) s += "a <b>a</b> ";
+  const auto start = std::chrono::steady_clock::now();
+  const std::string r = HiLight(s, "A", "hi", false);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LT(ms.count(), 5000);
+  EXPECT_EQ(r.size(), s.size() + 200000 * 9);
+  EXPECT_EQ(r.substr(0, 59), "<hi>a</hi> <hi><b>a</hi></b> <hi>a</hi> <hi><b>a</hi></b> <");
+}
+}  // namespace
