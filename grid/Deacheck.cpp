@@ -88,14 +88,65 @@ std::string TDavEvadurAvuzCheck::HiLight(const std::string& S, const std::string
     if (uv.size() == v.size() && uh.size() == h.size()) v = uv, h = uh;
     else v = UpperAscii(v), h = UpperAscii(h);
   }
-  std::string out = S;
   const std::string open = "<" + Tag + ">", close = "</" + Tag + ">";
-  size_t offset = 0;
-  for (size_t q; (q = v.find(h, offset)) != std::string::npos;) {
-    offset = q + h.size();
-    out.insert(PointOf(out, q + 1), open);
-    out.insert(PointOf(out, q + 1 + h.size()), close);
+  const size_t lastOpen = S.rfind('<');
+  const bool plainTags = Tag.find_first_of("<>") == std::string::npos && !IsLineBreakTag(open, 0);
+  if (!plainTags || (lastOpen != std::string::npos && S.find('>', lastOpen) == std::string::npos)) {
+    // The tags put in would count as text, or close a '<' left open: each find is placed by
+    // counting again over what is there by then.
+    std::string out = S;
+    size_t offset = 0;
+    for (size_t q; (q = v.find(h, offset)) != std::string::npos;) {
+      offset = q + h.size();
+      out.insert(PointOf(out, q + 1), open);
+      out.insert(PointOf(out, q + 1 + h.size()), close);
+    }
+    return out;
   }
+  // The tags put in count for nothing: the finds' places in S are met in order by one walk
+  // that goes on from the last place. Tags at one place stand in the reverse order of their
+  // putting in, as each goes in before the tags already there.
+  size_t q = v.find(h);
+  if (q == std::string::npos) return S;
+  std::string out, here;
+  size_t copied = 0, i = 0, seen = 0;
+  auto placeOf = [&](size_t N) {
+    while (i < S.size()) {
+      if (S[i] == '<') {
+        if (IsLineBreakTag(S, i)) {
+          if (seen + 1 >= N) return i;
+          seen += 2;
+          i += 4;
+          continue;
+        }
+        const size_t close = S.find('>', i);
+        if (close != std::string::npos) {
+          if (seen + 1 >= N) return i;
+          i = close + 1;
+          continue;
+        }
+      }
+      if (seen + 1 >= N) return i;
+      ++seen;
+      ++i;
+    }
+    return S.size();
+  };
+  auto put = [&](size_t place, const std::string& tag) {
+    if (place != copied) {
+      out += here;
+      here.clear();
+      out.append(S, copied, place - copied);
+      copied = place;
+    }
+    here.insert(0, tag);
+  };
+  for (; q != std::string::npos; q = v.find(h, q + h.size())) {
+    put(placeOf(q + 1), open);
+    put(placeOf(q + 1 + h.size()), close);
+  }
+  out += here;
+  out.append(S, copied, std::string::npos);
   return out;
 }
 

@@ -1,4 +1,5 @@
 // Marking texts in cells, the cell checkers and the range fills.
+#include <chrono>
 #include <string>
 
 #include "GridTestSupport.h"
@@ -83,4 +84,18 @@ TEST_F(MarkTest, Fills) {
   EXPECT_EQ(grid->GetCellEx(2, 1), "t");
 }
 
+}  // namespace
+namespace {
+TEST(CellCheck, HiLightOfManyFindsIsOnePass) {
+  // Every find in a long text with line breaks and tags gets its pair of tags, without the
+  // time growing with the square of the finds.
+  std::string s;
+  for (int i = 0; i < 50000; ++i) s += "ab<BR><b>ab</b> ";
+  const auto start = std::chrono::steady_clock::now();
+  const std::string r = TDavEvadurAvuzCheck::HiLight(s, "B", "e", false);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LT(ms.count(), 5000);
+  EXPECT_EQ(r.size(), s.size() + 100000 * 7);
+  EXPECT_EQ(r.substr(0, 39), "a<e>b</e><BR><b>a<e>b</e></b> a<e>b</e>");
+}
 }  // namespace
