@@ -182,7 +182,9 @@ TCellGraphic* TDavEvadurAvuz::GetCellGraphic(int ACol, int ARow) {
 }
 
 TCellGraphic* TDavEvadurAvuz::CreateCellGraphic(int ACol, int ARow) {
-  if (ACol < 0 || ARow < 0 || ACol >= TotalColCount() || ARow >= TotalRowCount()) throw Exception("Invalid cell");
+  // ARow is a display row: a store row past RowCount is outside the grid, and a graphic
+  // made there would never be freed.
+  if (ACol < 0 || ARow < 0 || ACol >= TotalColCount() || ARow >= RowCount()) throw Exception("Invalid cell");
   TObject* old = GetGraphicObjectEx(ACol, ARow);
   // Another kind of object in the slot is not ours to free; a cell has one adornment.
   if (old && !dynamic_cast<TCellGraphic*>(old)) throw Exception("Invalid cell");

@@ -207,19 +207,25 @@ void TDavEvadurAvuz::SubGroup(int ACol) {
 }
 
 void TDavEvadurAvuz::SubUnGroup(int ACol) {
+  // A negative column names no sub-group: AddNode's nodes carry -1 as their column.
+  if (ACol < 0) return;
   ExpandAll();
   std::string V;
+  // The rows get the value of the sub-group header of ACol above them; rows with no such
+  // header above (all of them when ACol was never sub-grouped) keep their cells.
+  bool inside = false;
   int R = FixedRows();
   while (R <= RowCount() - FixedFooters() - 1) {
     TCellGraphic* g = IsNode(R) ? GetCellGraphic(0, R) : nullptr;
     if (g && g->CellVariant == ACol) {
       V = GetGridCell(ACol + 1, R);
+      inside = true;
       RemoveNode(RemapRowInv(R));
       RemoveChildRow(RemapRowInv(R));
     } else if (g || IsSummary(R)) {
       ++R;
     } else {
-      SetGridCell(ACol, R, V);
+      if (inside) SetGridCell(ACol, R, V);
       ++R;
     }
   }

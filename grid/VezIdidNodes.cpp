@@ -25,6 +25,10 @@ TCellGraphic* NodeOf(TDavEvadurAvuz* G, int ARow) {
 void TDavEvadurAvuz::AddNode(int ARow, int Span) {
   const int D = RemapRow(ARow);
   TCellGraphic* g = CreateCellGraphic(0, D);
+  // A negative span is 0 (up to the next node, as contracting takes it); a span longer
+  // than any grid can be is cut to that length, so that row arithmetic on spans stays in
+  // range. Spans reaching past this grid's rows are kept: they end with the grid.
+  Span = std::clamp(Span, 0, MaxGridCount);
   g->CellType = ctNode;
   g->CellAngle = D;
   g->CellBoolean = false;
@@ -33,7 +37,8 @@ void TDavEvadurAvuz::AddNode(int ARow, int Span) {
   g->CellVAlign = vaCenter;
   g->CellErrFrom = 0;
   g->CellVariant = -1;
-  for (int r = D; r < D + Span && r < TotalRowCount(); ++r) GetCellProperties(0, r)->NodeLevel++;
+  // The span's shown rows: display rows, none past RowCount.
+  for (int r = D; r < RowCount() && r - D < Span; ++r) GetCellProperties(0, r)->NodeLevel++;
   if (NodeCount == 0) Invalidate();
   ++NodeCount;
   if (Col() == 0 && ColCount() > 1) SetCol(1);
@@ -389,6 +394,9 @@ void TDavEvadurAvuz::RemoveNormalRow(int ARow) { RemoveRows(ARow, 1); }
 
 void TDavEvadurAvuz::InsertChildRow(int ARow, int Offset) {
   int D = RemapRow(ARow);
+  // A row outside the grid, or a place InsertRows would refuse: nothing changes (no span,
+  // level or hidden record is touched for a row that is not inserted).
+  if (D < 0 || D >= RowCount() || int64_t(D) + Offset < 0 || int64_t(D) + Offset > RowCount()) return;
   int Level = 1;
   const int P = GetParentRow(D);
   const int PR = P == -1 ? -1 : RemapRowInv(P);
