@@ -562,13 +562,9 @@ std::string HiLight(const std::string& s, const std::string& Search, const std::
   }
   // The tags put in are not visible: every find's start and end are visible counts of the
   // text as it was, met in order by one walk, so a cell with many finds costs one pass.
-  // Tags that fall on one place stand in the reverse order of their putting in, as each
-  // goes in right after the character, before the tags already there.
-  std::string out;
-  std::size_t copied = 0, i = 0, seen = 0;
-  std::size_t at = hay.find(needle);
-  if (at == std::string::npos) return result;
-  out.reserve(result.size() + 2 * (open.size() + close.size()));
+  // Each tag goes in right after its character, before the tags already there.
+  std::vector<std::size_t> places;
+  std::size_t i = 0, seen = 0;
   auto placeOf = [&](std::size_t count) {
     if (count == 0) return std::size_t(0);
     while (seen < count && i < result.size()) {
@@ -585,24 +581,31 @@ std::string HiLight(const std::string& s, const std::string& Search, const std::
     }
     return seen == count ? i : result.size();
   };
-  std::string here;  // the tags placed so far at the place 'copied'
-  auto put = [&](std::size_t place, const std::string& tag) {
+  for (std::size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + needle.size())) {
+    places.push_back(placeOf(at));
+    places.push_back(placeOf(at + needle.size()));
+  }
+  return PutTagPairs(result, places, open, close);
+}
+
+std::string PutTagPairs(const std::string& s, const std::vector<std::size_t>& Places, const std::string& Open,
+                        const std::string& Close) {
+  if (Places.empty()) return s;
+  std::string out, here;  // here: the tags put so far at the place 'copied'
+  out.reserve(s.size() + Places.size() / 2 * (Open.size() + Close.size()));
+  std::size_t copied = 0;
+  for (std::size_t k = 0; k < Places.size(); ++k) {
+    const std::size_t place = std::min(std::max(Places[k], copied), s.size());
     if (place != copied) {
       out += here;
       here.clear();
-      out.append(result, copied, place - copied);
+      out.append(s, copied, place - copied);
       copied = place;
     }
-    here.insert(0, tag);
-  };
-  while (at != std::string::npos) {
-    const std::size_t end = at + needle.size();
-    put(placeOf(at), open);
-    put(placeOf(end), close);
-    at = hay.find(needle, end);
+    here.insert(0, k % 2 == 0 ? Open : Close);
   }
   out += here;
-  out.append(result, copied, std::string::npos);
+  out.append(s, copied, std::string::npos);
   return out;
 }
 

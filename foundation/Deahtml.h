@@ -21,6 +21,7 @@
 // program itself put in the cache (keyed by SourceName; the grid variant looks the address
 // up upper-cased, the office variant as written); web addresses show nothing.
 #include <string>
+#include <vector>
 
 #include "foundation/PictureContainer.h"
 #include "platform/gdi/GdiTypes.h"
@@ -85,6 +86,11 @@ std::string HTMLStrip(const std::string& s);
 std::string PanelHTMLStrip(const std::string& s);
 // s with every occurrence of Search in its visible text enclosed in <Tag> and </Tag>.
 std::string HiLight(const std::string& s, const std::string& Search, const std::string& Tag, bool DoCase);
+// s with Open and Close put in by turns at Places (ascending positions in s: the first
+// place takes Open, the second Close, and so on). Tags that fall on one place stand in the
+// reverse order of their putting in: each goes in before the tags already there.
+std::string PutTagPairs(const std::string& s, const std::vector<std::size_t>& Places, const std::string& Open,
+                        const std::string& Close);
 // s without the <Tag> and </Tag> pairs (any case), "&lt;" and "&gt;" turned back.
 std::string UnHiLight(const std::string& s, const std::string& Tag);
 // s escaped for mark-up: & " < > and the characters of the named-entity table.

@@ -1,6 +1,10 @@
 // Cell text checkers: the base checker's text tools and the sentence capitaliser.
 #include "grid/Deacheck.h"
 
+#include <vector>
+
+#include "foundation/Deahtml.h"
+
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -35,32 +39,39 @@ std::string Visible(const std::string& S) {
   return v;
 }
 
-// The position in S before which N - 1 visible characters lie (1-based N). A line-break
-// tag counts as the two characters it stands for in the visible text, so positions after
-// it line up with the visible text the search ran on.
-size_t PointOf(const std::string& S, size_t N) {
-  size_t seen = 0, i = 0;
-  while (i < S.size()) {
-    if (S[i] == '<') {
-      if (IsLineBreakTag(S, i)) {
-        if (seen + 1 >= N) return i;
-        seen += 2;
-        i += 4;
-        continue;
+// Positions in S, walked forward: To(N) is the position before which N - 1 visible
+// characters lie (1-based N), before any tags there. A line-break tag counts as the two
+// characters it stands for in the visible text, so positions after it line up with the
+// visible text the search ran on. Asked for non-decreasing N, the walk goes on from where
+// it stopped.
+struct TPointWalk {
+  const std::string& S;
+  size_t i = 0, seen = 0;
+  size_t To(size_t N) {
+    while (i < S.size()) {
+      if (S[i] == '<') {
+        if (IsLineBreakTag(S, i)) {
+          if (seen + 1 >= N) return i;
+          seen += 2;
+          i += 4;
+          continue;
+        }
+        const size_t close = S.find('>', i);
+        if (close != std::string::npos) {
+          if (seen + 1 >= N) return i;
+          i = close + 1;
+          continue;
+        }
       }
-      const size_t close = S.find('>', i);
-      if (close != std::string::npos) {
-        if (seen + 1 >= N) return i;
-        i = close + 1;
-        continue;
-      }
+      if (seen + 1 >= N) return i;
+      ++seen;
+      ++i;
     }
-    if (seen + 1 >= N) return i;
-    ++seen;
-    ++i;
+    return S.size();
   }
-  return S.size();
-}
+};
+
+size_t PointOf(const std::string& S, size_t N) { return TPointWalk{S}.To(N); }
 
 std::string UpperAscii(std::string s) {
   for (char& c : s)
@@ -104,50 +115,14 @@ std::string TDavEvadurAvuzCheck::HiLight(const std::string& S, const std::string
     return out;
   }
   // The tags put in count for nothing: the finds' places in S are met in order by one walk
-  // that goes on from the last place. Tags at one place stand in the reverse order of their
-  // putting in, as each goes in before the tags already there.
-  size_t q = v.find(h);
-  if (q == std::string::npos) return S;
-  std::string out, here;
-  size_t copied = 0, i = 0, seen = 0;
-  auto placeOf = [&](size_t N) {
-    while (i < S.size()) {
-      if (S[i] == '<') {
-        if (IsLineBreakTag(S, i)) {
-          if (seen + 1 >= N) return i;
-          seen += 2;
-          i += 4;
-          continue;
-        }
-        const size_t close = S.find('>', i);
-        if (close != std::string::npos) {
-          if (seen + 1 >= N) return i;
-          i = close + 1;
-          continue;
-        }
-      }
-      if (seen + 1 >= N) return i;
-      ++seen;
-      ++i;
-    }
-    return S.size();
-  };
-  auto put = [&](size_t place, const std::string& tag) {
-    if (place != copied) {
-      out += here;
-      here.clear();
-      out.append(S, copied, place - copied);
-      copied = place;
-    }
-    here.insert(0, tag);
-  };
-  for (; q != std::string::npos; q = v.find(h, q + h.size())) {
-    put(placeOf(q + 1), open);
-    put(placeOf(q + 1 + h.size()), close);
+  // that goes on from the last place.
+  std::vector<size_t> places;
+  TPointWalk walk{S};
+  for (size_t q = v.find(h); q != std::string::npos; q = v.find(h, q + h.size())) {
+    places.push_back(walk.To(q + 1));
+    places.push_back(walk.To(q + 1 + h.size()));
   }
-  out += here;
-  out.append(S, copied, std::string::npos);
-  return out;
+  return PutTagPairs(S, places, open, close);
 }
 
 std::string TCapitalCheck::Correct(int, int, const std::string& S) {
