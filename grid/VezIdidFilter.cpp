@@ -66,7 +66,10 @@ void TDavEvadurAvuz::FilterRow(int ARow) {
 }
 
 void TDavEvadurAvuz::ApplyFilter() {
-  FixedRowsBeforeFilter = FixedRows();
+  // A level that leaves no normal row lowers the fixed rows with the row count; a level
+  // stacked on it must not take that lowered count for the one to bring back.
+  const bool lowered = HideLevel > 0 && FixedRows() < FixedRowsBeforeFilter && RowCount() <= FixedRowsBeforeFilter;
+  if (!lowered) FixedRowsBeforeFilter = FixedRows();
   TIntList list;
   const int first = FixedRows(), last = RowCount() - FixedFooters() - 1;
   const int normal = last - first + 1;

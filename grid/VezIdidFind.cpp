@@ -165,7 +165,18 @@ TPoint TDavEvadurAvuz::FindInternal(TPoint StartCell, const std::string& S, cons
   if (P.Contains(fnFindInPresetRow)) row = r1 = r2 = PresetRow;
   if (P.Contains(fnFindInCurrentCol)) col = c1 = c2 = Col();
   if (P.Contains(fnFindInPresetCol)) col = c1 = c2 = PresetCol;
+  // A preset row or column outside the grid holds no cell to search.
+  const int rowEnd = RowCount() + (P.Contains(fnIncludeHiddenRows) && HasNodes() ? NumHiddenRows() : 0);
+  const int colEnd = ColCount() + (P.Contains(fnIncludeHiddenColumns) ? NumHiddenColumns() : 0);
+  if (P.Contains(fnFindInPresetRow) && (PresetRow < 0 || PresetRow >= rowEnd)) return result;
+  if (P.Contains(fnFindInPresetCol) && (PresetCol < 0 || PresetCol >= colEnd)) return result;
   const int step = back ? -1 : 1;
+  // Held to one row or column across the scan, the step from the start cell is undone
+  // above when the start lies on that line, and the search would begin at the start cell
+  // again, finding it over and over: step past it along the line instead.
+  if (!(StartCell.X == -1 && StartCell.Y == -1) && col == StartCell.X && row == StartCell.Y && col >= c1 &&
+      col <= c2 && row >= r1 && row <= r2)
+    (rowWise ? col : row) += step;
   // The common search reads each stored text in place: an 8-bit text search, no mark-up
   // stripping, no expression, and cells that show their stored texts. Everything else
   // goes through MatchCell.
@@ -319,8 +330,14 @@ int TDavEvadurAvuz::Replace(const std::string& OldText, const std::string& NewTe
     at = Find(at, OldText, FindParams);
     if (at.X == -1) break;
     const int c = FindParams.Contains(fnIncludeHiddenColumns) ? at.X : RemapCol(at.X);
-    SetCellEx(c, at.Y, ReplaceNoCase(GetCellEx(c, at.Y), OldText, NewText));
-    if (ShowModified()->Enabled()) SetRowModified(at.Y, true);
+    if (FindParams.Contains(fnIncludeHiddenRows)) {
+      // Searched with the hidden rows, the find's row is a real row.
+      SetCellsEx(c, at.Y, ReplaceNoCase(GetCellsEx(c, at.Y), OldText, NewText));
+      if (ShowModified()->Enabled() && !IsHiddenRow(at.Y)) SetRowModified(DisplRowIndex(at.Y), true);
+    } else {
+      SetCellEx(c, at.Y, ReplaceNoCase(GetCellEx(c, at.Y), OldText, NewText));
+      if (ShowModified()->Enabled()) SetRowModified(at.Y, true);
+    }
     ++count;
   }
   return count;
