@@ -505,7 +505,9 @@ void TEngine::OpenTag(const std::string& tag, const std::string& up) {
       if (b == '>') f->SetStyle(f->GetStyle() + fsBold);
       else if (b == 'R') {
         LineBreak = true;
-        if (FirstPass && !Drawing() && PlainText) *PlainText += '\r';
+        // The break that ends the last line (the overflowing one without word wrap) leads
+        // to no further text.
+        if (FirstPass && !Drawing() && PlainText && !LastLine) *PlainText += '\r';
       } else if (b == 'L') {
         if (!BlinkOn) f->SetColor(EntryBrush);
       } else if (b == 'O') BodyTag(tag, up);

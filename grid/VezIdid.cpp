@@ -17,6 +17,10 @@ using DizDropDown::TDizCustomDropDown;
 
 TCursor GridLinkCursor = crDefault;
 
+void SetTranspWindow(HWND Handle) {
+  SetWindowLong(Handle, GWL_EXSTYLE, GetWindowLong(Handle, GWL_EXSTYLE) | LONG(WS_EX_TRANSPARENT));
+}
+
 static constexpr UINT_PTR kGridTimer = 111;
 static constexpr UINT kGridTimerInterval = 500;
 

@@ -50,7 +50,7 @@ enum TSortStyle {
 };
 enum TDragScrollDirections { dsdUp, dsdDown, dsdLeft, dsdRight };
 using TDragScrollDirection = TSet<TDragScrollDirections>;
-enum TSearchAction { saFindFirst, saFindNext, saFindPrevious };
+enum TSearchAction { saFindFirst, saFindPrevious, saFindNext };
 enum TFindParameters {
   fnMatchCase, fnMatchFull, fnMatchRegular, fnDirectionLeftRight, fnMatchStart, fnFindInCurrentRow,
   fnFindInCurrentCol, fnIncludeFixed, fnAutoGoto, fnIgnoreHTMLTags, fnBackward, fnIncludeHiddenColumns,
@@ -695,6 +695,8 @@ public:
   virtual void DoSearchFooterAction(const std::string& Value, int ACol, int ARow, TSearchAction SearchAction);
   // Moves the top row down while the last row's bottom is hidden behind the search footer.
   void ScrollToLastRow();
+  // With the search footer shown: whether the last row stands whole above the footer.
+  bool IsScrolledToLastRow();
   // A left button up at client (X, Y): opens the filter list of the header cell whose
   // filter button is under the point, or closes an open list. True when a list opened.
   // The grid's mouse handling calls it on every left button up.
@@ -1005,7 +1007,7 @@ private:
   // FontSize -1: the print font's size at the fit scale.
   TPoint PrintHTML(const std::string& Text, const TRect& R, bool MeasureOnly, int FontSize = -1);
   // One cell graphic on paper into the graphic rectangle GR (logical units).
-  void PrintCellGraphic(int Real, int Row, int DisplCol, TCellGraphic* G, TRect GR, const TRect& TextRect);
+  void PrintCellGraphic(int Real, int Row, TCellGraphic* G, TRect GR, const TRect& TextRect);
   void PrintCellBorders(int Real, int Row, int DisplCol, int FirstCol, int LastCol, int W, int K, int Y,
                         int Returned);
   void PrivatePrintRect(const TGridRect& GridRect, bool SelectedOnly);
@@ -1169,6 +1171,13 @@ public:
   THoverFixedCells HoverFixedCells = hfNone;
   bool EnableBlink = false, EnhRowColMove = true, ShowDesignHelper = true;
   TCursor GridCursor() const { return Cursor(); }
+  // The cursor, also remembered as the one restored when the grid goes.
+  TCursor GetCursorEx() const { return Cursor(); }
+  void SetCursorEx(TCursor Value) {
+    SetCursor(Value);
+    FLoadedCursor = Value;
+  }
+  TCursor RememberedCursor() const { return FLoadedCursor; }
   void SetGridCursor(TCursor Value) { SetCursor(Value); }
 
   // Internal state other parts read.
@@ -2513,7 +2522,7 @@ public:
   TClipOperation LastClipOperation = coCopy;
   bool WholeGridPaste = false;
   // Node cells in column 0 below the fixed rows, counted after a binary load.
-  int LoadedNodeCellCount = 0;
+  int NodeCellCount = 0;
   virtual void ImportNotification(int AState, int ARow) {}
 
   // Binary cell stream: records of the platform's binary form, one per grid, cell,
@@ -2606,7 +2615,15 @@ private:
   void ClipCellText(int ACol, int ARow, std::string& Text);
   bool SavesStoredTexts() const;
   static void ReadGridCellsHead(TStream& Stream, int& Cols, int& Rows, int64_t& ID);
+  // Whether a whole cell block reads without error; the grid is not touched.
+  bool BinStreamReadable(TStream& Stream);
+  bool FCheckingBinStream = false;
   void SmartFill(int N, int Rows, int Cols);
 };
 
 extern TCursor GridLinkCursor;
+
+// A cell coordinate of column ACol and row ARow.
+inline TGridCoord GridCoord(int ACol, int ARow) { return TGridCoord{ACol, ARow}; }
+// Adds the transparent extended style (WS_EX_TRANSPARENT) to a window.
+void SetTranspWindow(HWND Handle);

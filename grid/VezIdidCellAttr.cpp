@@ -309,10 +309,14 @@ bool TakesOneFloat(const std::string& F) {
 }
 
 double CellFloat(const std::string& Text) {
-  std::string s = RemoveSeps(Text);
-  if (Trim(s).empty() || Trim(s) == "-") return 0;
+  // RemoveSeps leaves the number with '.' as its decimal point whatever the locale; the
+  // conversion reads the locale's separator, so the point is handed over as that one.
+  std::string s = Trim(RemoveSeps(Text));
+  if (s.empty() || s == "-") return 0;
+  const char ds = FormatSettings().DecimalSeparator;
+  if (ds != '.') std::replace(s.begin(), s.end(), '.', ds);
   Extended v = 0;
-  if (!TryStrToFloat(Trim(s), v)) throw EVezIdidError("Cell does not contain a float value");
+  if (!TryStrToFloat(s, v)) throw EVezIdidError("Cell does not contain a float value");
   return static_cast<double>(v);
 }
 }  // namespace
@@ -340,13 +344,17 @@ void TDavEvadurAvuz::SetCtrlVal(int ACol, int ARow, const std::string& ID, const
   if (SetControlValue(s, ID, Value)) SetCellEx(ACol, ARow, s);
 }
 
+// The printed column geometry is answered for columns 0 to 511, whatever the tables
+// grew to for a wider print range.
+static constexpr int kMaxPrintCol = 511;
+
 int TDavEvadurAvuz::GetPrintColWidth(int Index) const {
-  if (Index < 0 || size_t(Index) >= FPrintColWidths.size()) throw EVezIdidError("Columns is not in valid range");
+  if (Index < 0 || Index > kMaxPrintCol || size_t(Index) >= FPrintColWidths.size()) throw EVezIdidError("Columns is not in valid range");
   return FPrintColWidths[size_t(Index)];
 }
 
 int TDavEvadurAvuz::GetPrintColOffset(int Index) const {
-  if (Index < 0 || size_t(Index) >= FPrintColOffsets.size()) throw EVezIdidError("Columns is not in valid range");
+  if (Index < 0 || Index > kMaxPrintCol || size_t(Index) >= FPrintColOffsets.size()) throw EVezIdidError("Columns is not in valid range");
   return FPrintColOffsets[size_t(Index)];
 }
 

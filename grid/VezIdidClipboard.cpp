@@ -520,6 +520,11 @@ int TDavEvadurAvuz::PasteFunc(int ACol, int ARow, int& Rows, int& Cols) {
       PasteDone();
       return 0;
     }
+    // So is a block whose cell records break off or do not read.
+    if (!BinStreamReadable(s)) {
+      PasteDone();
+      return 0;
+    }
     if (nav->AllowClipboardRowGrow || nav->AllowClipboardColGrow || nav->ClipboardPasteAction == paInsert) {
       if (nav->AllowClipboardColGrow && ACol + cols >= ColCount()) SetColCount(ACol + cols);
       if (nav->AllowClipboardRowGrow && ARow + rows >= RowCount()) SetRowCount(ARow + rows);

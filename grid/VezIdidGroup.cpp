@@ -29,8 +29,11 @@ void TDavEvadurAvuz::SetGroupColumn(int Value) {
 }
 
 void TDavEvadurAvuz::Group(int ACol) {
-  if (ACol <= 0 || ACol < FixedCols() || ACol >= ColCount()) return;
+  if (ACol <= 0 || ACol < FixedCols()) return;
+  // A grouped grid lacks its group column: the column is checked against the grid as it is
+  // once ungrouped.
   if (FGroupColumn != -1) UnGroup();
+  if (ACol >= ColCount()) return;
   if (RowCount() <= FixedRows() + FixedFooters()) return;
   TGrouping* gs = Grouping();
   // A walk that would start no group leaves the grid as it is: every normal row must be

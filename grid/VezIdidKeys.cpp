@@ -109,10 +109,16 @@ void TDavEvadurAvuz::KeyPress(char32_t& Key) {
   TBaseGrid::KeyPress(Key);
 }
 
+// The lookup column: the first normal column unless the sort glyph is shown, then the
+// sort column (or the first sort key's, for indexed sorts). Footer rows take part.
 int TDavEvadurAvuz::Search(const std::string& Text) {
-  int col = SortSettings()->Column;
-  if (col < 0 || col >= TotalColCount()) col = GetRealCol();
-  for (int r = FixedRows(); r < RowCount() - FixedFooters(); ++r) {
+  if (RowCount() <= 1) return -1;
+  TSortSettings* ss = SortSettings();
+  int col = FixedCols();
+  if (ss->Show && !ss->IndexShow) col = ss->Column;
+  else if (ss->Show && SortIndexList()->Count() > 0) col = SortIndexList()->GetSortColumns(0);
+  if (col < 0 || col >= TotalColCount()) return -1;
+  for (int r = FixedRows(); r < RowCount(); ++r) {
     std::string cell = AnsiUpperCase(GetStrippedCell(col, r));
     if (cell.compare(0, Text.size(), Text) == 0) return r;
   }

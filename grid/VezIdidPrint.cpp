@@ -437,7 +437,9 @@ int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int Ma
     int rowsOnPage = 0;
     PrintHeaderFooterHeights();
     int row = r.Top;
-    if (drawing && OnPrintPage && PrintPageDrawn()) OnPrintPage(this, Canvas, FPP.Page + 1, FPP.Width, FPP.Height);
+    // The pages of later bands were begun by StartNextPage: one event per page.
+    if (drawing && OnPrintPage && FPP.Band == 1 && PrintPageDrawn())
+      OnPrintPage(this, Canvas, FPP.Page + 1, FPP.Width, FPP.Height);
     auto printParts = [&](int Row) {
       int h = 0;
       if (FPP.RepeatFixedCols) h = PrintRow(y, 0, fixedCols - 1, Row);
@@ -465,7 +467,8 @@ int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int Ma
       int next = row <= r.Bottom ? PrintRowHeight(row) : 0;
       bool full = y - next < FPP.Height + FPP.F;
       if (drawing && (full || row > r.Bottom || newPage)) {
-        if (OnPrintPageDone && PrintPageDrawn())
+        // Every page of the pass is reported, drawn or not, as the cancel question is.
+        if (OnPrintPageDone)
           OnPrintPageDone(this, Canvas, row, y, FPP.Page + 1, FPP.Width, FPP.Height);
         if (OnPrintCancel) OnPrintCancel(this, FPP.Page + 1, cancelled);
       }

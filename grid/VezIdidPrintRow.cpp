@@ -253,7 +253,7 @@ void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, 
         C->Brush()->SetStyle(bsSolid);
         break;
       }
-      default: PrintCellGraphic(Real, Row, DisplCol, g, GR, R); break;
+      default: PrintCellGraphic(Real, Row, g, GR, R); break;
     }
   }
   C->Font()->Assign(&font2);
@@ -358,7 +358,7 @@ TPoint TDavEvadurAvuz::PrintHTML(const std::string& Text, const TRect& R, bool M
   return TPoint{ex, ey};
 }
 
-void TDavEvadurAvuz::PrintCellGraphic(int Real, int Row, int DisplCol, TCellGraphic* G, TRect GR,
+void TDavEvadurAvuz::PrintCellGraphic(int Real, int Row, TCellGraphic* G, TRect GR,
                                       const TRect& TextRect) {
   TCanvas* C = FPP.Canvas;
   const double pf = FPP.PixelFactor;
@@ -439,7 +439,7 @@ void TDavEvadurAvuz::PrintCellGraphic(int Real, int Row, int DisplCol, TCellGrap
         // The bar's percentage in the print font, sized for device pixels.
         const int size = C->Font()->GetSize();
         C->Font()->SetSize(static_cast<int>(std::trunc(FPrintSettings->Font()->GetSize() * FPP.FitScale)));
-        DrawProgressLin(C, d, bar, barText, back, backText, GetInts(DisplCol, Row), FControlLook->ProgressMarginX(),
+        DrawProgressLin(C, d, bar, barText, back, backText, GetInts(Real, Row), FControlLook->ProgressMarginX(),
                         FControlLook->ProgressMarginY(), G->CellErrFrom, G->CellErrLen, G->CellText,
                         FControlLook->ProgressBorderColor, false);
         C->Font()->SetSize(size);

@@ -130,8 +130,14 @@ void TDavEvadurAvuz::RTFPaint(int ACol, int ARow, TRect ARect, TCanvas* Canvas) 
   fr.rc.bottom = fr.rc.top + static_cast<LONG>(std::lround((height - 2 * oy) / ppy * 1440));
   fr.rcPage = fr.rc;
   fr.chrg = CHARRANGE{0, -1};
+  // The text stays inside its format rectangle: a word wider than the cell is cut there,
+  // not drawn over the neighbouring cells.
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, static_cast<int>(std::lround(left + ox)), static_cast<int>(std::lround(top + oy)),
+                    static_cast<int>(std::lround(left + width - ox)), static_cast<int>(std::lround(top + height - oy)));
   re->Perform(EM_FORMATRANGE, 1, LPARAM(&fr));
   re->Perform(EM_FORMATRANGE, 0, 0);
+  RestoreDC(dc, saved);
   if (mode != MM_TEXT) {
     SetMapMode(dc, mode);
     SetViewportOrgEx(dc, org.x, org.y, nullptr);

@@ -179,8 +179,9 @@ void TSearchPanel::Arrange() {
   place(FBackward, 235, 5, 90, FBackward->Visible() ? 23 : 0);
   place(FClose, 5, 7, 14, 14);
   place(FHighlight, 330, 5, 90, FHighlight->Visible() ? 23 : 0);
-  FMatchCase->SetBounds(FHighlight->Visible() ? 425 : 330, 8, std::max(FMatchCase->Width(), 120),
-                        FMatchCase->Visible() ? 17 : 0);
+  // The match-case box mirrors with the rest, clear of the edit and the close button.
+  place(FMatchCase, FHighlight->Visible() ? 425 : 330, 8, std::max(FMatchCase->Width(), 120),
+        FMatchCase->Visible() ? 17 : 0);
   FForward->SetCaption(FindNextCaption);
   SetButtonHint(FForward, HintFindNext);
   FBackward->SetCaption(FindPrevCaption);
@@ -279,6 +280,13 @@ void TDavEvadurAvuz::ScrollToLastRow() {
     SetTopRow(top + 1);
     if (TopRow() == top) break;
   }
+}
+
+bool TDavEvadurAvuz::IsScrolledToLastRow() {
+  if (!FSearchPanel || !FSearchFooter->Visible() || RowCount() < 1) return false;
+  if (TopRow() + VisibleRowCount() < RowCount() - 1) return false;
+  const TRect last = CellRect(0, RowCount() - 1);
+  return last.Bottom != 0 && last.Bottom < ClientHeight() - FSearchPanel->Height() + 2;
 }
 
 TFindParams TDavEvadurAvuz::SearchFooterParams(bool Typing) {

@@ -1133,7 +1133,8 @@ void TDavEvadurAvuz::SortFrame(TSortKind Kind, bool Group) {
     int oldRow = Row();
     FSortCurrentRow = oldRow;
     const int first = FixedRows(), last = RowCount() - FixedFooters() - 1;
-    if (!Group) {
+    // A grid that holds nodes sorts within the nodes, each keeping its children.
+    if (!Group && !HasNodes()) {
       SortRowRange(Kind, indexed ? 0 : s->Column, first, last);
     } else {
       // The children of each expanded node of the deepest level, two rows or more.

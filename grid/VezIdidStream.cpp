@@ -491,7 +491,7 @@ void TDavEvadurAvuz::SaveToBinFile(const std::string& FileName) {
 // ---------------------------------------------------------------------------------------
 void TDavEvadurAvuz::LoadAtPointFromBinStream(TPoint P, TStream& Stream) {
   const TGridRecord head = ReadGridRecord(Stream);
-  if (head.FullGrid) {
+  if (head.FullGrid && !FCheckingBinStream) {
     // The record is whole; only now the grid is cleared and sized. With the fixed cells
     // not exchanged the cell records keep their grid coordinates, so the grid keeps its
     // fixed rows and columns in front of the record's counts.
@@ -521,7 +521,7 @@ void TDavEvadurAvuz::LoadAtPointFromBinStream(TPoint P, TStream& Stream) {
     // Coordinates beyond 32 bits name no cell (and must not overflow the sums below).
     const bool in32 = col == static_cast<int32_t>(col) && row == static_cast<int32_t>(row);
     const int64_t tc = in32 ? col + P.X - origin.X : -1, tr = in32 ? row + P.Y - origin.Y : -1;
-    const bool inside = tc >= 0 && tr >= 0 && tc < GetAllColCount() && tr < RowCount();
+    const bool inside = !FCheckingBinStream && tc >= 0 && tr >= 0 && tc < GetAllColCount() && tr < RowCount();
     const int c = static_cast<int>(tc), r = static_cast<int>(tr);
     if (inside && next) {
       text.assign(plain.Text, plain.TextLen);
@@ -654,12 +654,26 @@ void TDavEvadurAvuz::ReadGridCellsHead(TStream& Stream, int& Cols, int& Rows, in
   ID = head.ID;
 }
 
+bool TDavEvadurAvuz::BinStreamReadable(TStream& Stream) {
+  const int64_t at = Stream.Position();
+  FCheckingBinStream = true;
+  bool readable = true;
+  try {
+    LoadAtPointFromBinStream(TPoint{0, 0}, Stream);
+  } catch (const Exception&) {
+    readable = false;
+  }
+  FCheckingBinStream = false;
+  Stream.SetPosition(at);
+  return readable;
+}
+
 void TDavEvadurAvuz::LoadFromBinStream(TStream& Stream) {
   LoadAtPointFromBinStream(TPoint{0, 0}, Stream);
   int n = 0;
   for (int r = FixedRows(); r < RowCount(); ++r)
-    if (GetCellType(0, r) == ctNode) n = r - FixedRows() + 1;
-  LoadedNodeCellCount = n;
+    if (GetCellType(0, r) == ctNode) ++n;
+  NodeCellCount = n;
   if (n >= 1) Invalidate();
 }
 

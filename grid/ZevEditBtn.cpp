@@ -132,7 +132,9 @@ int TZevEditBtn::MinHeightFor(int FontHeight, int ScreenFontHeight) {
   return FontHeight + std::min(FontHeight, ScreenFontHeight) / 4;
 }
 
-int TZevEditBtn::MinHeight() {
+int TZevEditBtn::MinHeight() { return MinHeightOf(Font()); }
+
+int TZevEditBtn::MinHeightOf(TFont* AFont) {
   auto charHeight = [](HFONT f) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, f);
@@ -142,7 +144,7 @@ int TZevEditBtn::MinHeight() {
     ReleaseDC(nullptr, dc);
     return int(tm.tmHeight);
   };
-  return MinHeightFor(charHeight(Font()->GetHandle()), charHeight(HFONT(GetStockObject(DEFAULT_GUI_FONT))));
+  return MinHeightFor(charHeight(AFont->GetHandle()), charHeight(HFONT(GetStockObject(DEFAULT_GUI_FONT))));
 }
 
 void TZevEditBtn::PlaceButton() {

@@ -46,6 +46,8 @@ public:
   // The least height: the font's character height plus a quarter of the smaller of it
   // and the screen font's.
   static int MinHeightFor(int FontHeight, int ScreenFontHeight);
+  // The same measured on the screen for a font.
+  static int MinHeightOf(TFont* AFont);
   int MinHeight();
   TNotifyEvent OnClickBtn;
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/rtl/Classes.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/ListBoxes.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -206,9 +207,19 @@ public:
 class TZevEditButton : public TButton {
   LORM_PUBLISHED(TZevEditButton, TButton)
 public:
-  explicit TZevEditButton(TComponent* AOwner) : TButton(AOwner) {}
+  explicit TZevEditButton(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()) {}
   TWinControl* FocusControl = nullptr;
   bool IsWinXP = false;
+  // The button's picture (owned; setting copies the bitmap).
+  TBitmap* Glyph() const { return FGlyph.get(); }
+  void SetGlyph(TBitmap* Value) {
+    if (Value) FGlyph->Assign(Value);
+    else FGlyph = std::make_unique<TBitmap>();
+    Invalidate();
+  }
+
+private:
+  std::unique_ptr<TBitmap> FGlyph;
 };
 
 class TZevUniEditBtn : public TCustomUNIEdit {
@@ -229,6 +240,9 @@ public:
   void SetIsWinXP(bool Value);
   std::string ButtonCaption() const;
   void SetButtonCaption(const std::string& Value);
+  // The button's glyph (setting copies the bitmap).
+  TBitmap* Glyph() const;
+  void SetGlyph(TBitmap* Value);
   // The least height the font allows.
   int MinHeight();
   TNotifyEvent OnClickBtn;
@@ -273,6 +287,7 @@ protected:
 
 private:
   std::unique_ptr<TComboBoxStrings> FItems;
+  bool FWideKeyPressed = false;
 };
 
 class TDEAUniCustomCombo : public TCustomUNIComboBox {
@@ -301,6 +316,8 @@ protected:
 
 private:
   void DrawBorders();
+  void DrawBordersOn(HDC DC);
+  void DrawButton(HDC DC);
   int FButtonWidth;
   bool FFlat = true;
   bool FCtl3D = false;

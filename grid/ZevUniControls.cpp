@@ -3,12 +3,24 @@
 #include <algorithm>
 
 #include "grid/ZevUni.h"
+#include "grid/ZevEditBtn.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/Edges.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/UxTheme.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/win/StdEdit.h"
 #include "platform/win/WinUser.h"
+
+namespace {
+void Inflate(RECT* R, int DX, int DY) {
+  R->left -= DX;
+  R->top -= DY;
+  R->right += DX;
+  R->bottom += DY;
+}
+}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Character messages. The real character of a WM_CHAR beyond 8 bits travels above the
@@ -183,11 +195,12 @@ void TZevUniEditBtn::SetEditRect() {
   SendMessage(Handle(), EM_SETRECTNP, 0, LPARAM(&r));
 }
 
-int TZevUniEditBtn::MinHeight() {
-  // The font's height plus a quarter of the smaller of the system and the control font.
-  const int h = std::abs(Font()->GetHeight());
-  return h + std::min(h, 16) / 4;
-}
+// The font's character height plus a quarter of the smaller of it and the system font's,
+// both measured on the screen.
+int TZevUniEditBtn::MinHeight() { return TZevEditBtn::MinHeightOf(Font()); }
+
+TBitmap* TZevUniEditBtn::Glyph() const { return FButton->Glyph(); }
+void TZevUniEditBtn::SetGlyph(TBitmap* Value) { FButton->SetGlyph(Value); }
 
 void TZevUniEditBtn::PlaceButton() {
   const int bw = FButton->Width();
@@ -255,6 +268,8 @@ void TCustomUNIComboBox::SetSelText(const std::u16string& Value) {
 }
 
 void TCustomUNIComboBox::KeyPress(char32_t& Key) {
+  // A wide character already went through the key handling as 255.
+  if (FWideKeyPressed) return;
   // Backspace reaches only the OnKeyPress event.
   if (Key == 8) {
     if (OnKeyPress) OnKeyPress(this, Key);
@@ -269,13 +284,22 @@ void TCustomUNIComboBox::ComboWndProc(TMessage& Message, HWND ComboWnd, WNDPROC 
     MakeCharMessage8Bit(Message);
     DoEditCharMsg(Message);
     if (real > 0xFF) {
-      char32_t key = 0xFF;
-      KeyPress(key);
-      if (key == 0) {
+      // The key handling sees the character once, as 255; the edit gets the real one.
+      TMessage m{WM_CHAR, 0xFF, Message.LParam, 0};
+      if (DoKeyPress(m)) {
         Message.Result = 0;
         return;
       }
-      Message.WParam = key == 0xFF ? real : WPARAM(key);
+      Message.WParam = m.WParam == 0xFF ? real : m.WParam;
+      FWideKeyPressed = true;
+      try {
+        TCustomComboBox::ComboWndProc(Message, ComboWnd, ComboProc);
+      } catch (...) {
+        FWideKeyPressed = false;
+        throw;
+      }
+      FWideKeyPressed = false;
+      return;
     } else {
       RestoreCharMessage(Message);
     }
@@ -364,7 +388,19 @@ void TDEAUniCustomCombo::WndProc(TMessage& Message) {
     case CM_ENTER:
     case CM_EXIT:
       TCustomUNIComboBox::WndProc(Message);
+      if (!ComponentState().Contains(csDesigning)) DrawBorders();
+      return;
+    case WM_NCPAINT:
+      TCustomUNIComboBox::WndProc(Message);
       DrawBorders();
+      return;
+    case CN_COMMAND:
+      TCustomUNIComboBox::WndProc(Message);
+      // The button looks pressed while the list is down.
+      if (HIWORD(Message.WParam) == CBN_DROPDOWN || HIWORD(Message.WParam) == CBN_CLOSEUP) {
+        RECT b{ClientWidth() - FButtonWidth, 0, ClientWidth(), ClientHeight()};
+        InvalidateRect(Handle(), &b, FALSE);
+      }
       return;
     default: break;
   }
@@ -373,13 +409,77 @@ void TDEAUniCustomCombo::WndProc(TMessage& Message) {
 
 void TDEAUniCustomCombo::PaintWindow(HDC DC) {
   TCustomUNIComboBox::PaintWindow(DC);
-  if (!FFlat || Style() == csSimple) return;
-  // The drop button, flat.
-  RECT r{ClientWidth() - FButtonWidth + 1, 1, ClientWidth() - 1, ClientHeight() - 1};
+  if (!FFlat) return;
+  const int saved = SaveDC(DC);
+  if (Style() != csSimple) DrawButton(DC);
+  RestoreDC(DC, saved);
+  DrawBorders();
+}
+
+// The drop button over the base's: themed with IsWinXP, else the flat scroll button, whose
+// strip is then kept from further painting.
+void TDEAUniCustomCombo::DrawButton(HDC DC) {
+  const int cw = ClientWidth(), ch = ClientHeight();
+  RECT r{cw - FButtonWidth, 0, Width(), Height()};
+  Inflate(&r, -1, -1);
+  if (IsWinXP) {
+    if (HTHEME t = OpenThemeData(Handle(), "combobox")) {
+      const bool pressed = (GetKeyState(VK_LBUTTON) & 0x8000) || (GetKeyState(VK_RBUTTON) & 0x8000);
+      DrawThemeBackground(t, DC, 1, pressed ? 3 : 1, &r, nullptr);
+      CloseThemeData(t);
+    }
+    return;
+  }
   DrawFrameControl(DC, &r, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | DFCS_FLAT);
+  ExcludeClipRect(DC, cw - FButtonWidth - 4, 0, cw + 2, ch);
 }
 
 void TDEAUniCustomCombo::DrawBorders() {
   if (!FFlat || !HandleAllocated()) return;
-  Invalidate();
+  HDC dc = GetWindowDC(Handle());
+  DrawBordersOn(dc);
+  ReleaseDC(Handle(), dc);
+}
+
+// The control's border, sunken while it is hot (FocusBorder) and flat otherwise, and the
+// drop button's edge: raised or etched while hot, flat while the list is down, else only
+// the button face.
+void TDEAUniCustomCombo::DrawBordersOn(HDC DC) {
+  if (!FFlat) return;
+  const bool designing = ComponentState().Contains(csDesigning);
+  const bool hot = FMouseInControl || Focused();
+  const int saved = SaveDC(DC);
+  RECT r{0, 0, Width(), Height()};
+  const bool sunken = !designing && FocusBorder && hot;
+  const TColor parentColor = Parent() ? Parent()->Brush()->GetColor() : clBtnFace;
+  HBRUSH face = CreateSolidBrush(ColorToRGB(sunken ? clBtnFace : parentColor));
+  HBRUSH window = CreateSolidBrush(ColorToRGB(Color()));
+  if (sunken) {
+    DrawEdge(DC, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  } else {
+    FrameRect(DC, &r, face);
+    Inflate(&r, -1, -1);
+  }
+  FrameRect(DC, &r, face);
+  Inflate(&r, -1, -1);
+  FrameRect(DC, &r, window);
+  if (Style() != csSimple) {
+    const int cw = ClientWidth(), ch = ClientHeight();
+    ExcludeClipRect(DC, cw - FButtonWidth + 4, 4, cw - 4, ch - 4);
+    RECT b{cw - FButtonWidth - 2, 0, Width(), Height()};
+    Inflate(&b, -2, -2);
+    const bool raised = designing ? Enabled() : hot;
+    if (raised) {
+      DrawEdge(DC, &b, FEtched ? EDGE_ETCHED : EDGE_RAISED, BF_RECT | (DroppedDown() ? BF_FLAT : 0));
+    } else {
+      RECT f{b.left, b.top + 1, b.right - 1, b.bottom - 1};
+      HBRUSH btn = CreateSolidBrush(ColorToRGB(clBtnFace));
+      FillRect(DC, &f, btn);
+      DeleteObject(btn);
+    }
+    ExcludeClipRect(DC, b.left, b.top, b.right, b.bottom);
+  }
+  DeleteObject(face);
+  DeleteObject(window);
+  RestoreDC(DC, saved);
 }

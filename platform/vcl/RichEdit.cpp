@@ -421,6 +421,21 @@ void TCustomRichEdit::KeyDown(WORD& Key, TShiftState Shift) { TWinControl::KeyDo
 LRESULT TCustomRichEdit::RichMessage(TMessage& Message, bool& Handled) {
   Handled = true;
   switch (Message.Msg) {
+    // The window text is the document's plain text, paragraphs joined by CR LF.
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(FDoc.PlainText("\r\n").size());
+    case WM_GETTEXT: {
+      auto* buffer = reinterpret_cast<char*>(Message.LParam);
+      const int size = static_cast<int>(Message.WParam);
+      if (!buffer || size <= 0) return 0;
+      const std::string text = FDoc.PlainText("\r\n");
+      const int n = std::min<int>(static_cast<int>(text.size()), size - 1);
+      std::copy(text.begin(), text.begin() + n, buffer);
+      buffer[n] = 0;
+      return n;
+    }
+    case WM_SETTEXT:
+      FLines->SetText(Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "");
+      return 1;
     case EM_EXGETSEL: {
       auto* r = reinterpret_cast<CHARRANGE*>(Message.LParam);
       if (r) *r = CHARRANGE{FSelStart, FSelStart + FSelLength};
@@ -792,6 +807,10 @@ void TRichEditStrings::Delete(int Index) {
 }
 
 void TRichEditStrings::Clear() { FEdit->Clear(); }
+
+std::string TCustomRichEdit::GetText() const { return FDoc.PlainText("\r\n"); }
+
+void TCustomRichEdit::SetTextValue(const std::string& Value) { FLines->SetText(Value); }
 
 std::string TRichEditStrings::GetText() const {
   if (FEdit->FDoc.Length() == 0) return {};

@@ -122,6 +122,10 @@ public:
   ~TCustomRichEdit() override;
   void WndProc(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
+  // The window text: the document's plain text (WM_GETTEXT); setting it replaces the
+  // document (WM_SETTEXT).
+  std::string GetText() const override;
+  void SetTextValue(const std::string& Value) override;
 
   TRichDocument& Document() { return FDoc; }
   const TRichDocument& Document() const { return FDoc; }

@@ -197,6 +197,19 @@ TEST_F(MarkupCanvas, WordWrapKeepsWordsWhole) {
   EXPECT_EQ(Grid("alpha beta gamma<BR>second", k).extentY, Gh());  // only the first line without word wrap
 }
 
+// Without word wrap the first overflowing line is the last: what follows it, its line
+// break included, is dropped from the plain text.
+TEST_F(MarkupCanvas, WithoutWordWrapTheOverflowingLineEndsThePlainText) {
+  TCall k = Measure();
+  k.wrap = false;
+  k.bounds = TRect{0, 0, c->TextWidth("aaaa b"), 200};
+  const TOut o = Grid("aaaa bb<BR>cc<BR>dd", k);
+  EXPECT_EQ(o.plain, "aaaa bb");
+  EXPECT_EQ(o.extentY, Gh());
+  k.bounds = TRect{0, 0, 400, 200};  // nothing overflows: every line stays
+  EXPECT_EQ(Grid("aaaa bb<BR>cc", k).plain, "aaaa bb\rcc");
+}
+
 TEST_F(MarkupCanvas, SubscriptAndSuperscriptAddAQuarterLine) {
   const int gh = Gh();
   EXPECT_EQ(Grid("m<SUP>3</SUP>", Measure()).extentY, gh + gh / 4);

@@ -116,9 +116,15 @@ TEST_F(GridRightToLeftTest, TheSearchFooterMirrorsItsButtons) {
   EXPECT_EQ(p->CloseButton()->Left(), w - 14 - 5);  // 5 pixels from the right edge
   EXPECT_EQ(p->SearchEdit()->Left(), w - 110 - 25);
   EXPECT_EQ(p->ForwardButton()->Left(), w - 90 - 140);
+  // The match-case box mirrors too, clear of the search edit and the close button.
+  TControl* box = p->MatchCaseBox();
+  EXPECT_EQ(box->Left(), w - box->Width() - 425);
+  EXPECT_LE(box->Left() + box->Width(), p->SearchEdit()->Left());
+  EXPECT_LE(box->Left() + box->Width(), p->CloseButton()->Left());
   SysLocale.MiddleEast = false;
   p->Arrange();
   EXPECT_EQ(p->CloseButton()->Left(), 5);
+  EXPECT_EQ(p->MatchCaseBox()->Left(), 425);
 }
 
 TEST_F(GridRightToLeftTest, AButtonsGlyphChangesSidesWhenItReadsRightToLeft) {

@@ -215,3 +215,14 @@ TEST_F(SearchFooterTest, Picture) {
   UpdateWindow(form->Handle());
   ASSERT_TRUE(SaveWindowPng(form->Handle(), (std::filesystem::path(dir) / "search_footer.png").string()));
 }
+
+// Whether the last row stands whole above the footer; only with the footer shown.
+TEST_F(SearchFooterTest, IsScrolledToLastRowAnswersAboveTheFooter) {
+  EXPECT_FALSE(grid->IsScrolledToLastRow());  // 30 rows: the last is far below
+  grid->SetRowCount(6);
+  EXPECT_TRUE(grid->IsScrolledToLastRow());
+  const TRect last = grid->CellRect(0, grid->RowCount() - 1);
+  EXPECT_LT(last.Bottom, grid->ClientHeight() - Panel()->Height() + 2);
+  grid->SearchFooter()->SetVisible(false);
+  EXPECT_FALSE(grid->IsScrolledToLastRow());
+}

@@ -377,6 +377,86 @@ TEST_F(CellContentTest, ColumnSumSkipsWhatIsNoNumber) {
   EXPECT_DOUBLE_EQ(grid->RowAvg(1, 3, 1), 0);
 }
 
+namespace {
+TFormatSettings RussianFormat() {
+  TFormatSettings fs = DefaultFormatSettings();
+  fs.DecimalSeparator = ',';
+  fs.ThousandSeparator = ' ';
+  return fs;
+}
+}  // namespace
+
+// What SetFloats writes in the user's locale GetFloats reads back, thousands included.
+TEST_F(CellContentTest, FloatsReadWhatTheyWroteInARussianLocale) {
+  TFormatSettingsScope locale(RussianFormat());
+  grid->SetFloats(1, 3, 3.14159);
+  EXPECT_EQ(grid->GetCellEx(1, 3), "3,14");
+  EXPECT_DOUBLE_EQ(grid->GetFloats(1, 3), 3.14);
+  EXPECT_DOUBLE_EQ(grid->GetAllFloats(1, 3), 3.14);
+  const std::pair<const char*, double> cases[] = {{"1 234,5", 1234.5}, {"-2,25", -2.25}, {"(7,5)", -7.5}, {"", 0}};
+  for (auto [text, value] : cases) {
+    grid->SetCellEx(2, 1, text);
+    EXPECT_DOUBLE_EQ(grid->GetFloats(2, 1), value) << text;
+  }
+  grid->SetCellEx(2, 1, "1,2,3");
+  EXPECT_THROW(grid->GetFloats(2, 1), EVezIdidError);
+}
+
+// The column calculations and the footer's give the same numbers under "." and ",".
+TEST_F(CellContentTest, CalculationsAgreeUnderPointAndCommaLocales) {
+  grid->SetBounds(0, 0, 420, 220);
+  grid->FloatingFooter()->SetHeight(20);
+  grid->FloatingFooter()->SetVisible(true);
+  struct Results {
+    double sum, avg, min, max, footSum, footAvg, footMin, footMax;
+  };
+  auto run = [&](const TFormatSettings& fs) {
+    TFormatSettingsScope locale(fs);
+    const double values[] = {1.25, 2.5, 1234.75, 0.5};
+    for (int r = 1; r <= 4; ++r) grid->SetFloats(1, r, values[r - 1]);
+    Results res{grid->ColumnSum(1, 1, 4), grid->ColumnAvg(1, 1, 4), grid->ColumnMin(1, 1, 4),
+                grid->ColumnMax(1, 1, 4), 0, 0, 0, 0};
+    const int foot = grid->RowCount() - 1;
+    double* outs[] = {&res.footSum, &res.footAvg, &res.footMin, &res.footMax};
+    const TColumnCalcType kinds[] = {acSUM, acAVG, acMIN, acMAX};
+    for (int k = 0; k < 4; ++k) {
+      grid->FloatingFooter()->SetColumnCalc(1, kinds[k]);
+      grid->CalcFooter(-1);
+      *outs[k] = grid->GetFloats(1, foot);
+    }
+    return res;
+  };
+  const Results point = run(DefaultFormatSettings());
+  const Results comma = run(RussianFormat());
+  EXPECT_DOUBLE_EQ(point.sum, 1239);
+  EXPECT_DOUBLE_EQ(point.avg, 309.75);
+  EXPECT_DOUBLE_EQ(point.min, 0.5);
+  EXPECT_DOUBLE_EQ(point.max, 1234.75);
+  EXPECT_DOUBLE_EQ(point.footSum, 1239);
+  EXPECT_DOUBLE_EQ(point.footMin, 0.5);
+  EXPECT_DOUBLE_EQ(point.footMax, 1234.75);
+  const double p[] = {point.sum, point.avg, point.min, point.max, point.footSum, point.footAvg, point.footMin,
+                      point.footMax};
+  const double c[] = {comma.sum, comma.avg, comma.min, comma.max, comma.footSum, comma.footAvg, comma.footMin,
+                      comma.footMax};
+  for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(c[i], p[i]) << i;
+}
+
+// The printed column geometry answers columns 0 to 511 only.
+TEST_F(CellContentTest, PrintColumnGeometryStopsAtColumn511) {
+  EXPECT_NO_THROW(grid->GetPrintColWidth(511));
+  EXPECT_NO_THROW(grid->GetPrintColOffset(0));
+  for (int bad : {512, 600, -1}) {
+    try {
+      grid->GetPrintColWidth(bad);
+      ADD_FAILURE() << bad;
+    } catch (const EVezIdidError& e) {
+      EXPECT_STREQ(e.what(), "Columns is not in valid range");
+    }
+    EXPECT_THROW(grid->GetPrintColOffset(bad), EVezIdidError) << bad;
+  }
+}
+
 TEST_F(CellContentTest, SelectedTextJoinsByTabAndCrLf) {
   grid->SetCellEx(1, 1, "a");
   grid->SetCellEx(2, 1, "b");

@@ -226,6 +226,40 @@ TEST_F(ClipboardTest, DamagedGridBlockPastesNothing) {
   }
 }
 
+// A cell block cut off half way pastes nothing: no cell, no growth, no paste notice, 0.
+TEST_F(ClipboardTest, HalfACellBlockPastesNothingAndIsNotAnnounced) {
+  auto* a = new TNotifyGrid(form);
+  a->SetParent(form);
+  a->SetOptions(a->Options() + TGridOptions{goEditing});
+  a->Navigation()->AllowFmtClipboard = true;
+  a->Navigation()->AllowClipboardRowGrow = true;
+  a->Navigation()->AllowClipboardColGrow = true;
+  a->SetColCount(4);
+  a->SetRowCount(4);
+  a->SetCellEx(1, 1, std::string(40, 'a'));
+  a->SetCellEx(2, 1, std::string(40, 'b'));
+  a->SetSelection(Sel(1, 1, 2, 1));
+  a->CopySelectionToClipboard();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HGLOBAL whole = GetClipboardData(TDavEvadurAvuz::GridCellsFormat());
+  ASSERT_NE(whole, nullptr);
+  std::string bytes(static_cast<const char*>(GlobalLock(whole)), GlobalSize(whole));
+  GlobalUnlock(whole);
+  bytes.resize(bytes.size() - 30);  // the second cell's record breaks off
+  EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+  GlobalUnlock(h);
+  SetClipboardData(TDavEvadurAvuz::GridCellsFormat(), h);
+  CloseClipboard();
+  int rows = -1, cols = -1;
+  EXPECT_EQ(a->PasteFunc(3, 3, rows, cols), 0);
+  EXPECT_EQ(a->GetCellEx(3, 3), "");
+  EXPECT_EQ(a->ColCount(), 4);
+  EXPECT_EQ(a->RowCount(), 4);
+  EXPECT_EQ(a->LastSource.X, -9);
+}
+
 TEST_F(ClipboardTest, RichTextFormatHoldsFirstCell) {
   grid->Navigation()->AllowRTFClipboard = true;
   grid->SetCellEx(1, 1, "{\\rtf1 hello}");

@@ -290,6 +290,24 @@ TEST_F(GridTest, RichEditSubAndSuperscriptOfTheSelection) {
   EXPECT_THROW(TDizRichEdit bad(form), EInvalidCast);
 }
 
+// The rich edit answers its plain text as its window text, with and without a window.
+TEST_F(GridTest, RichEditWindowTextIsThePlainText) {
+  grid->SetColCount(3);
+  grid->SetRowCount(3);
+  grid->SetCellEx(1, 1, "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs20 H{\\dn4 2}O\\par \\b Methane\\b0}");
+  TDizRichEdit* r = grid->RichEdit(0);
+  grid->CellToRich(1, 1, r);
+  EXPECT_EQ(r->Text(), "H2O\r\nMethane");
+  EXPECT_EQ(r->GetTextLen(), 12);
+  r->HandleNeeded();
+  char buf[64] = {};
+  EXPECT_EQ(GetWindowText(r->Handle(), buf, 4), 3);
+  EXPECT_STREQ(buf, "H2O");
+  r->SetText("plain");
+  EXPECT_EQ(r->Lines()->Text(), "plain\r\n");
+  EXPECT_EQ(r->Text(), "plain");
+}
+
 TEST_F(GridTest, RichCellsConvertMeasureAndPaint) {
   grid->SetColCount(3);
   grid->SetRowCount(3);

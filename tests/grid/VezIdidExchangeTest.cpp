@@ -557,3 +557,22 @@ TEST_F(ExchangeTest, CSVInsertKeepsFloatingFooterLast) {
   EXPECT_EQ(grid->GetCellEx(0, 4), "footer");
 }
 }  // namespace
+
+// After a binary load the node count is the number of node cells below the fixed rows.
+TEST_F(ExchangeTest, NodeCellCountCountsTheLoadedNodeCells) {
+  grid->SetFixedRows(1);
+  grid->SetRowCount(6);
+  auto* g2 = new TDavEvadurAvuz(form);
+  g2->SetParent(form);
+  auto reload = [&] {
+    TMemoryStream m;
+    grid->SaveToBinStream(m);
+    m.SetPosition(0);
+    g2->LoadFromBinStream(m);
+    return g2->NodeCellCount;
+  };
+  grid->AddNode(3, 2);
+  EXPECT_EQ(reload(), 1);
+  grid->AddNode(1, 2);
+  EXPECT_EQ(reload(), 2);
+}

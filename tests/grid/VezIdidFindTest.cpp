@@ -156,3 +156,49 @@ TEST_F(FindTest, StoredTextsAndDisplayTextsFindTheSameCells) {
 }
 
 }  // namespace
+
+// The typed lookup: the first normal column unless the sort glyph is shown, the footer rows
+// included; typed keys land on the row found.
+TEST_F(FindTest, SearchLooksUpTheFirstNormalColumnAndTheFooter) {
+  grid->SetColCount(3);
+  grid->SetRowCount(5);
+  grid->SetFixedRows(1);
+  grid->SetFixedCols(1);
+  grid->SetFixedFooters(1);
+  const char* names[] = {"", "Alpha", "Bravo", "Charlie", "Zero"};
+  const char* others[] = {"", "Delta", "Also", "Echo", "Sum"};
+  for (int r = 0; r < 5; ++r) {
+    grid->SetCellEx(1, r, names[r]);
+    grid->SetCellEx(2, r, others[r]);
+  }
+  grid->SortSettings()->Column = 2;
+  grid->SortSettings()->Show = false;
+  EXPECT_EQ(grid->Search("AL"), 1);
+  EXPECT_EQ(grid->Search("BR"), 2);
+  EXPECT_EQ(grid->Search("ZE"), 4);
+  EXPECT_EQ(grid->Search("QQ"), -1);
+  // With the glyph shown the sort column is looked up.
+  grid->SortSettings()->Show = true;
+  EXPECT_EQ(grid->Search("AL"), 2);
+  EXPECT_EQ(grid->Search("BR"), -1);
+  grid->SortSettings()->Column = -1;
+  EXPECT_EQ(grid->Search("AL"), -1);
+  // Indexed: the first key's column, else the first normal column.
+  grid->SortSettings()->IndexShow = true;
+  EXPECT_EQ(grid->Search("AL"), 1);
+  grid->SortIndexList()->AddIndex(2, true);
+  EXPECT_EQ(grid->Search("AL"), 2);
+  grid->SortSettings()->IndexShow = false;
+  grid->SortSettings()->Show = false;
+  // Typed by the user.
+  grid->SetOptions(grid->Options() - goEditing);
+  grid->Navigation()->AutoGotoWhenSorted = true;
+  grid->Navigation()->AutoGotoIncremental = true;
+  grid->SetFocus();
+  TRobot robot;
+  robot.Type("br");
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(static_cast<int>(saFindFirst), 0);
+  EXPECT_EQ(static_cast<int>(saFindPrevious), 1);
+  EXPECT_EQ(static_cast<int>(saFindNext), 2);
+}

@@ -242,6 +242,36 @@ TEST_F(NodeTest, GroupSortMovesOnlyChildrenOfExpandedDeepestNodes) {
   }
 }
 
+// A grid that holds nodes sorts within each node, by QSort and by a click on the sort
+// header, every node keeping its children.
+TEST_F(NodeTest, SortingAGridWithNodesKeepsEveryNodeWithItsChildren) {
+  Load(8);
+  grid->SetBounds(0, 0, 400, 300);
+  const V texts{"N1", "c", "a", "b", "N2", "z", "y"};
+  for (int r = 1; r <= 7; ++r) grid->SetCellEx(1, r, texts[size_t(r - 1)]);
+  grid->AddNode(1, 4);
+  grid->AddNode(5, 3);
+  grid->SortSettings()->Column = 1;
+  grid->SortSettings()->Direction = sdAscending;
+  grid->QSort();
+  EXPECT_EQ(Col(1), (V{"N1", "a", "b", "c", "N2", "y", "z"}));
+  EXPECT_TRUE(grid->IsNode(1) && grid->IsNode(5));
+  EXPECT_EQ(grid->GetNodeSpan(1), 4);
+  // The user clicks the sort header twice: descending within the nodes.
+  grid->SortSettings()->Show = true;
+  grid->SortSettings()->Column = -1;
+  grid->SetFocus();
+  TRobot robot;
+  const TRect h = grid->CellRect(1, 0);
+  robot.Click(grid->Handle(), (h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2);
+  EXPECT_EQ(Col(1), (V{"N1", "a", "b", "c", "N2", "y", "z"}));
+  scope.Backend().Advance(600);
+  robot.Click(grid->Handle(), (h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2);
+  EXPECT_EQ(grid->SortSettings()->Direction, sdDescending);
+  EXPECT_EQ(Col(1), (V{"N1", "c", "b", "a", "N2", "z", "y"}));
+  EXPECT_TRUE(grid->IsNode(1) && grid->IsNode(5));
+}
+
 TEST_F(NodeTest, ExpandAllShowsWhatEachContractedNodeCovers) {
   Load(12);
   grid->AddNode(1, 3);  // rows 1..3, stays expanded
@@ -332,6 +362,24 @@ TEST_F(GroupTest, UnGroupRestoresColumnIndexAndWidth) {
   EXPECT_EQ(grid->NodeCount, 0);
   // Sorted for grouping: A, A, B.
   EXPECT_EQ(Col(2), (V{"A", "A", "B"}));
+}
+
+// Grouping on another column ungroups first and then checks the column against the
+// whole grid: the last original column can be chosen.
+TEST_F(GroupTest, GroupingAnotherColumnUngroupsFirst) {
+  LoadGroups({"A", "A", "B"});
+  grid->Group(2);
+  ASSERT_EQ(grid->NodeCount, 2);
+  ASSERT_EQ(grid->ColCount(), 3);
+  grid->Group(3);
+  EXPECT_EQ(grid->GroupColumn(), 3);
+  EXPECT_EQ(grid->NodeCount, 3);
+  EXPECT_EQ(grid->ColCount(), 3);
+  EXPECT_EQ(Col(1), (V{"1", "i0", "2", "i1", "3", "i2"}));
+  // A column beyond the ungrouped grid is refused after the ungrouping.
+  grid->Group(9);
+  EXPECT_EQ(grid->GroupColumn(), -1);
+  EXPECT_EQ(grid->ColCount(), 4);
 }
 
 TEST_F(GroupTest, SetGroupColumnZeroDoesNothing) {

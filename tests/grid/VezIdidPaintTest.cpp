@@ -534,3 +534,25 @@ TEST_F(PaintTest, FilterRowDrawsTheFunnelGlyph) {
 }
 
 }  // namespace
+
+// A rich-text cell renders inside its format rectangle (the cell less its offsets): a word
+// wider than the rectangle is cut at its edge, not drawn over the neighbouring cells.
+TEST_F(PaintTest, RichTextStaysInsideItsFormatRectangle) {
+  grid->SetCellEx(1, 1, "{\\rtf1\\ansi {\\fonttbl{\\f0 Arial;}}\\f0\\fs40 WWWWWWWWWWWWWWWWWWWWWWWWWWWW\\par}");
+  TBitmap bmp;
+  bmp.SetSize(320, 120);
+  bmp.Canvas()->Brush()->SetColor(clWhite);
+  bmp.Canvas()->FillRect(TRect{0, 0, 320, 120});
+  grid->RTFPaint(1, 1, TRect{38, 18, 202, 72}, bmp.Canvas());  // offsets 2, 2
+  const TRawImage raw = bmp.ToRawImage();
+  int inside = 0, outside = 0;
+  for (int y = 0; y < raw.Height; ++y)
+    for (int x = 0; x < raw.Width; ++x) {
+      const std::uint32_t p = raw.Pixels[size_t(y) * size_t(raw.Width) + size_t(x)];
+      if (ArgbRed(p) > 0xF0 && ArgbGreen(p) > 0xF0 && ArgbBlue(p) > 0xF0) continue;
+      if (x >= 40 && x < 200 && y >= 20 && y < 70) ++inside;
+      else ++outside;
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
+}

@@ -241,7 +241,8 @@ TEST_F(PrintTest, WideRangesBeyondFiveHundredColumnsPrint) {
   for (int c = 0; c < 600; ++c) grid->SetColWidths(c, 8);
   grid->PrintSettings()->NoAutoSize = true;
   Preview(1);
-  EXPECT_GE(grid->GetPrintColWidth(599), 0);
+  EXPECT_GE(grid->GetPrintColWidth(511), 0);
+  EXPECT_THROW(grid->GetPrintColWidth(599), EVezIdidError);  // answered for columns 0 to 511
   EXPECT_GT(grid->PrintPageCount, 1);
 }
 
@@ -401,4 +402,73 @@ TEST_F(PrintTest, WrappedCellsPrintMirroredAlignmentRightToLeft) {
   EXPECT_EQ(ink[1], ink[2]);
   EXPECT_LT(ink[3].Right, ink[2].Left);
   EXPECT_EQ(ink[3], ink[0]);
+}
+
+// The page events of a pass of three column bands of two pages each: a page is begun once
+// (also where a band starts) and every page of the pass is done, drawn or not.
+TEST_F(PrintTest, PageEventsOfThreeBandsComeOncePerPageInOrder) {
+  Fill(3, 6);
+  grid->PrintSettings()->NoAutoSize = true;
+  for (int c = 0; c < 3; ++c) grid->SetColWidths(c, 600);  // one column per band
+  std::vector<std::string> events;
+  grid->OnPrintNewPage = [](TObject*, int ARow, bool& NewPage) { NewPage = ARow == 3; };
+  grid->OnPrintPage = [&](TObject*, TCanvas*, int Page, int, int) { events.push_back("page " + std::to_string(Page)); };
+  grid->OnPrintPageDone = [&](TObject*, TCanvas*, int LastRow, int, int Page, int, int) {
+    events.push_back("done " + std::to_string(Page) + " row " + std::to_string(LastRow));
+  };
+  const std::vector<std::string> want{"page 1", "done 1 row 3", "page 2", "done 2 row 6",
+                                      "page 3", "done 3 row 3", "page 4", "done 4 row 6",
+                                      "page 5", "done 5 row 3", "page 6", "done 6 row 6"};
+  grid->Print();
+  EXPECT_EQ(pdftools::Pages(Pdf()), 6);
+  EXPECT_EQ(events, want);
+  // Previewing one page still reports every page done, and begins only that page.
+  events.clear();
+  Preview(3);
+  const std::vector<std::string> preview{"done 1 row 3", "done 2 row 6", "page 3", "done 3 row 3",
+                                         "done 4 row 6", "done 5 row 3", "done 6 row 6"};
+  EXPECT_EQ(events, preview);
+}
+
+// All rows on one page in three bands: one page begun and done per band, also in a
+// preview of the first page only.
+TEST_F(PrintTest, ThreeBandsOnOnePageEachGiveThreeDoneEvents) {
+  Fill(3, 3);
+  grid->PrintSettings()->NoAutoSize = true;
+  for (int c = 0; c < 3; ++c) grid->SetColWidths(c, 600);
+  std::vector<int> done, begun;
+  grid->OnPrintPage = [&](TObject*, TCanvas*, int Page, int, int) { begun.push_back(Page); };
+  grid->OnPrintPageDone = [&](TObject*, TCanvas*, int, int, int Page, int, int) { done.push_back(Page); };
+  Preview(1);
+  EXPECT_EQ(done, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(begun, (std::vector<int>{1}));
+}
+
+// A progress bar on paper shows its own cell when a hidden column stands before it.
+TEST_F(PrintTest, ProgressCellBehindAHiddenColumnPrintsItsOwnValue) {
+  Fill(4, 3);
+  grid->SetCellEx(1, 1, "0");
+  grid->SetCellEx(2, 1, "100");
+  grid->AddProgress(2, 1, clFuchsia, clWhite);
+  grid->SetCellEx(3, 1, "Метан");
+  grid->PrintSettings()->PrintGraphics = true;
+  grid->HideColumn(1);
+  auto page = Preview(1);
+  SavePng(page.get(), "progress-hidden.png");
+  // A full bar: fuchsia where a 0 % bar would show only its white background.
+  EXPECT_GT(CountColour(page.get(), [](int r, int g, int b) { return r > 200 && g < 60 && b > 200; }), 60);
+  grid->Print();
+  const std::string text = pdftools::Text(Pdf());
+  EXPECT_NE(text.find("100%"), std::string::npos) << text;
+  EXPECT_NE(text.find("Метан"), std::string::npos) << text;
+  // The sheet as a picture: the full bar is there too.
+  pdftools::ToPng(Pdf(), (dir / "progress").string(), 60);
+  std::ifstream in((dir / "progress-1.png").string(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  const TRawImage sheet = DecodePng(TBytesView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  int fuchsia = 0;
+  for (std::uint32_t px : sheet.Pixels)
+    if (ArgbRed(px) > 200 && ArgbGreen(px) < 60 && ArgbBlue(px) > 200) ++fuchsia;
+  EXPECT_GT(fuchsia, 30);
 }

@@ -586,9 +586,9 @@ TEST_F(StructureTest, TypedValues) {
   EXPECT_EQ(grid->GetCellEx(1, 1), "3.14");
   grid->SetCellEx(1, 1, "1.2.3");
   EXPECT_THROW(grid->GetFloats(1, 1), EVezIdidError);
-  // The print tables answer every column they hold (513 before any wider print).
-  EXPECT_EQ(grid->GetPrintColWidth(512), 0);
-  EXPECT_THROW(grid->GetPrintColWidth(513), EVezIdidError);
+  // The print tables answer columns 0 to 511.
+  EXPECT_EQ(grid->GetPrintColWidth(511), 0);
+  EXPECT_THROW(grid->GetPrintColWidth(512), EVezIdidError);
   EXPECT_THROW(grid->GetPrintColOffset(-1), EVezIdidError);
   EXPECT_EQ(grid->GetVersion(), "5.0.2.0");
 }

@@ -5,6 +5,7 @@
 
 #include "GridTestSupport.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/TypInfo.h"
 #include "platform/win/WinUser.h"
 
@@ -441,3 +442,24 @@ TEST_F(GridTest, LoadedMovesAlwaysShowEditorIntoNavigation) {
 }
 
 }  // namespace
+
+// The unit's small helpers and the cursor the grid remembers.
+TEST_F(GridTest, GridCoordTransparentWindowAndRememberedCursor) {
+  const TGridCoord g = GridCoord(3, 7);
+  EXPECT_EQ(g.X, 3);
+  EXPECT_EQ(g.Y, 7);
+  auto* w = new TPanel(form);
+  w->SetParent(form);
+  w->HandleNeeded();
+  const LONG before = GetWindowLong(w->Handle(), GWL_EXSTYLE);
+  EXPECT_EQ(before & LONG(WS_EX_TRANSPARENT), 0);
+  SetTranspWindow(w->Handle());
+  EXPECT_EQ(GetWindowLong(w->Handle(), GWL_EXSTYLE), before | LONG(WS_EX_TRANSPARENT));
+  grid->SetCursorEx(crHandPoint);
+  EXPECT_EQ(grid->GetCursorEx(), crHandPoint);
+  EXPECT_EQ(grid->Cursor(), crHandPoint);
+  EXPECT_EQ(grid->RememberedCursor(), crHandPoint);
+  grid->SetCursor(crCross);  // the plain setter leaves the remembered one
+  EXPECT_EQ(grid->GetCursorEx(), crCross);
+  EXPECT_EQ(grid->RememberedCursor(), crHandPoint);
+}

@@ -2,11 +2,16 @@
 // "WideStrings" value) and the unicode edit, memo, edit-with-button and combo box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "grid/ZevUni.h"
 #include "platform/backend/Headless.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/SysColors.h"
+#include "platform/gdi/Text.h"
 #include "platform/backend/Robot.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
@@ -377,4 +382,86 @@ TEST_F(UniControlTest, ComboButtonWidthFlatAndItems) {
   combo->Items()->Clear();
   EXPECT_EQ(combo->Items()->Count(), 0);
   EXPECT_EQ(combo->GetWideText(), u"текст");
+}
+
+// The combo box's key handlers see a character beyond 8 bits once, as 255; the edit keeps it.
+TEST_F(UniControlTest, ComboKeyHandlersSeeAWideCharacterOnceAs255) {
+  auto* combo = new TDEAUniComboBox(form);
+  combo->SetParent(form);
+  combo->SetFocus();
+  std::vector<char32_t> seen;
+  combo->OnKeyPress = [&](TObject*, char32_t& k) { seen.push_back(k); };
+  robot.Type("z中😀");
+  EXPECT_EQ(seen, (std::vector<char32_t>{U'z', 255, 255}));
+  EXPECT_EQ(combo->GetWideText(), u"z中😀");
+  combo->OnKeyPress = [&](TObject*, char32_t& k) {
+    if (k == 255) k = 0;
+  };
+  robot.Type("Ж");
+  EXPECT_EQ(combo->GetWideText(), u"z中😀");
+}
+
+// The flat combo box draws its own borders: flat at rest, a sunken edge with FocusBorder
+// while the mouse is over it, and a raised or etched button edge.
+TEST_F(UniControlTest, FlatComboDrawsItsBordersByState) {
+  auto* combo = new TDEAUniComboBox(form);
+  combo->SetParent(form);
+  combo->SetBounds(20, 20, 160, 24);
+  combo->FocusBorder = true;
+  UpdateWindow(form->Handle());
+  // The borders lie in the window's own coordinates, around the client area.
+  RECT wr{};
+  GetWindowRect(combo->Handle(), &wr);
+  POINT origin{0, 0};
+  ClientToScreen(combo->Handle(), &origin);
+  auto pixel = [&](int x, int y) {
+    return WindowPixel(combo->Handle(), x - (origin.x - wr.left), y - (origin.y - wr.top));
+  };
+  const int bx = combo->ClientWidth() - 10;  // inside the drop button's strip
+  const COLORREF parent = ColorToRGB(form->Brush()->GetColor());
+  EXPECT_EQ(pixel(0, 0), parent);
+  EXPECT_EQ(pixel(2, 2), ColorToRGB(combo->Color()));
+  EXPECT_EQ(pixel(bx, 3), GetSysColor(COLOR_BTNFACE));  // the button's plain face
+  robot.MoveTo(combo->Handle(), 30, 10);
+  ASSERT_TRUE(combo->MouseInControl());
+  UpdateWindow(form->Handle());
+  EXPECT_EQ(pixel(0, 0), GetSysColor(COLOR_BTNSHADOW));  // sunken outer edge
+  const COLORREF raised = pixel(bx, 2);
+  EXPECT_EQ(raised, GetSysColor(COLOR_3DLIGHT));
+  combo->SetEtched(true);
+  UpdateWindow(form->Handle());
+  EXPECT_EQ(pixel(bx, 2), GetSysColor(COLOR_BTNSHADOW));
+  // Without FocusBorder the control's border stays flat while hot.
+  combo->FocusBorder = false;
+  combo->Invalidate();
+  UpdateWindow(form->Handle());
+  EXPECT_EQ(pixel(0, 0), parent);
+  if (std::getenv("LORM_KEEP_PRINTS")) SaveWindowPng(form->Handle(), "/tmp/lorm-flat-combo.png");
+}
+
+// The edit with a button carries the button's glyph and measures its least height on the
+// screen from its font and the system font.
+TEST_F(UniControlTest, EditButtonGlyphAndMeasuredMinimumHeight) {
+  auto* btn = new TZevUniEditBtn(form);
+  btn->SetParent(form);
+  TBitmap g;
+  g.SetSize(9, 7);
+  btn->SetGlyph(&g);
+  ASSERT_NE(btn->Glyph(), nullptr);
+  EXPECT_EQ(btn->Glyph()->GetWidth(), 9);
+  EXPECT_EQ(btn->Button()->Glyph()->GetHeight(), 7);
+  for (int size : {8, 20}) {
+    btn->Font()->SetSize(size);
+    HDC dc = GetDC(nullptr);
+    TEXTMETRIC tm{}, sys{};
+    HGDIOBJ old = SelectObject(dc, btn->Font()->GetHandle());
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    GetTextMetrics(dc, &sys);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    EXPECT_EQ(btn->MinHeight(), tm.tmHeight + std::min(tm.tmHeight, sys.tmHeight) / 4) << size;
+    btn->SetBounds(0, 0, 100, 2);
+    EXPECT_EQ(btn->Height(), btn->MinHeight()) << size;
+  }
 }
