@@ -431,6 +431,15 @@ TEST_F(UniControlTest, FlatComboDrawsItsBordersByState) {
   combo->SetEtched(true);
   UpdateWindow(form->Handle());
   EXPECT_EQ(pixel(bx, 2), GetSysColor(COLOR_BTNSHADOW));
+  const int bottom = combo->Height() - 3;
+  EXPECT_EQ(pixel(bx, bottom), GetSysColor(COLOR_BTNHIGHLIGHT));
+  // The list dropped down: the button is repainted with a flat edge, and again on close-up.
+  combo->SetDroppedDown(true);
+  UpdateWindow(form->Handle());
+  EXPECT_EQ(pixel(bx, bottom), GetSysColor(COLOR_BTNSHADOW));
+  combo->SetDroppedDown(false);
+  UpdateWindow(form->Handle());
+  EXPECT_EQ(pixel(bx, bottom), GetSysColor(COLOR_BTNHIGHLIGHT));
   // Without FocusBorder the control's border stays flat while hot.
   combo->FocusBorder = false;
   combo->Invalidate();
