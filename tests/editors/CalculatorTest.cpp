@@ -203,6 +203,11 @@ TEST_F(CalculatorTest, PictureOfThePadWithAHotKey) {
   auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / "calculator_hot.png";
   EXPECT_TRUE(SaveWindowPng(form->Handle(), path.string()));
   if (!keep) std::filesystem::remove(path);
+  // The hot key's face differs from a cold key's at the same spot (the one below it, out
+  // of reach of the glow).
+  TRect two = p->GetButtonRect(IndexOfName(p, "BTN_2"));
+  EXPECT_NE(WindowPixel(p->Handle(), r.Left + r.Width() / 2, r.Bottom - 4),
+            WindowPixel(p->Handle(), two.Left + two.Width() / 2, two.Bottom - 4));
 }
 
 // The pad keeps its 150 pixels in the pop-up from the first opening on.
