@@ -168,8 +168,8 @@ void TDizCalculatorDropdown::ButtonPressed(int Index) {
       break;
     }
     case 15:
-      if (StartsNewNumber) Show("0");
       if (Text().find(Dec()) == std::string::npos) Show(Text() + Dec());
+      if (StartsNewNumber) Show("0");
       DecimalDivisor = 10;
       StartsNewNumber = false;
       break;
@@ -247,6 +247,26 @@ void TDizCalculatorDropdown::KeyPress(char32_t& Key) {
   if (Key == char32_t(FormatSettings().ThousandSeparator)) Key = 0;
   if (Key == char32_t(Dec()) && Text().find(Dec()) != std::string::npos) Key = 0;
   if (Key) TDizCustomDropDown::KeyPress(Key);
+}
+
+// A typed character reaches KeyPress before the edit's typing filter, so the operation
+// keys ("+", "*", "=", Enter, "c", ...) calculate instead of being refused as no part of
+// a number. What KeyPress leaves goes through the filter without a second KeyPress.
+void TDizCalculatorDropdown::WndProc(TMessage& Message) {
+  if (Message.Msg != WM_CHAR) {
+    TDizCustomDropDown::WndProc(Message);
+    return;
+  }
+  if (DoKeyPress(Message)) return;
+  TControlStyle was = ControlStyle();
+  SetControlStyle(was + csNoStdEvents);
+  try {
+    TDizCustomDropDown::WndProc(Message);
+  } catch (...) {
+    SetControlStyle(was);
+    throw;
+  }
+  SetControlStyle(was);
 }
 
 void TDizCalculatorDropdown::OnDropDownFormKeyPress(TObject* Sender, char32_t& Key) {

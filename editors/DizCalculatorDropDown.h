@@ -20,6 +20,7 @@ public:
   void OnHideDropDown(TObject* Sender) override { TDizCustomDropDown::OnHideDropDown(Sender); }
   void KeyPress(char32_t& Key) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
+  void WndProc(TMessage& Message) override;
 
   // Finishes a pending operation, as "=" does.
   void CalcResult() { DoEq(); }

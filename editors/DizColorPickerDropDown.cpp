@@ -2,6 +2,8 @@
 // colour on the edit face, keys, wheel and the typed lookup.
 #include "editors/DizColorPickerDropDown.h"
 
+#include <algorithm>
+
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/SysUtils.h"
@@ -303,13 +305,22 @@ void TDizColorPickerDropDown::UpdateDropDownSize() {
       TDizCustomDropDown::UpdateDropDownSize();
       return;
     }
+    // The list takes the item panel's size. The selector gets the height it will have in
+    // the pop-up, and a width that leaves the whole panel beside the vertical bar when the
+    // rows need one, inside the pop-up's border: every entry fits, no horizontal bar.
     FSelector->SetAlign(alNone);
     TSize s = FSelector->GetItemPanelSize();
-    if (DropDownWidth < 1) FSelector->SetWidth(s.cx);
-    if (DropDownHeight < 1) FSelector->SetHeight(s.cy);
+    const int frame = 2 * DropDownBorderWidth;
+    int h = s.cy;
+    if (DropDownHeight >= 1) {
+      h = DropDownHeight - frame;
+      if (DropDownHeader()->Visible) h -= DropDownHeader()->Height;
+      if (DropDownFooter()->Visible) h -= DropDownFooter()->Height;
+    }
+    FSelector->SetHeight(std::max(h, 0));
+    const bool bar = s.cy > h;
+    if (DropDownWidth < 1) FSelector->SetWidth(s.cx + frame + (bar ? GetSystemMetrics(SM_CXVSCROLL) : 0));
     TDizCustomDropDown::UpdateDropDownSize();
-    if (FSelector->VertScrollBar()->IsScrollBarVisible())
-      FDropDownForm->SetWidth(FDropDownForm->Width() + GetSystemMetrics(SM_CXVSCROLL));
     return;
   }
   TControl* c = Control();

@@ -353,7 +353,9 @@ void TDizCustomDropDown::DoShowDropDown() {
   AfterDropDown();
 }
 
-void TDizCustomDropDown::UpdateDropDownSize() {
+void TDizCustomDropDown::UpdateDropDownSize() { FitDropDownToControl(); }
+
+void TDizCustomDropDown::FitDropDownToControl() {
   if (!FDropDownForm) return;
   int w, h;
   if (DropDownWidth > 0) w = DropDownWidth;
@@ -374,6 +376,10 @@ void TDizCustomDropDown::SetCenterControl() {
   if (!FDropDownForm || !FControl || !FDropDownHeader) return;
   FControl->SetParent(FDropDownForm);
   FControl->SetTop(FDropDownHeader->Visible ? FDropDownHeader->Height + 2 : DropDownBorderWidth);
+  // A control not yet filling the pop-up keeps its own size: the pop-up is made to hold
+  // it first, so the alignment does not squeeze it into a pop-up not sized yet (the
+  // calculator's pad, the time picker's clock on their first opening).
+  if (FControl->Align() != alClient) FitDropDownToControl();
   FControl->SetAlign(alClient);
 }
 

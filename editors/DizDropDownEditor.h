@@ -395,6 +395,8 @@ protected:
   virtual void DoShowDropDown();
   virtual void SetCenterControl();
   virtual void UpdateDropDownSize();
+  // The pop-up's size from the width settings, the strips and the centre control.
+  void FitDropDownToControl();
   virtual void DoHideDropDown(bool Cancelled);
   virtual void OnDestroyDropDownForm(TObject* Sender) {}
   virtual void OnDropDownFormMouseWheelDown(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);

@@ -162,10 +162,12 @@ void TDropDownForm::WndProc(TMessage& Message) {
 
 TDizHeader::TDizHeader(TComponent* AOwner)
     : TCustomControl(AOwner), FAppearance(std::make_unique<THeaderAppearance>(this)) {
+  // The header takes no mouse capture; the footer does (its size grip hands the press on).
   TControlStyle s = ControlStyle();
   s += csAcceptsControls;
   s += csClickEvents;
   s += csDoubleClicks;
+  s -= csCaptureMouse;
   SetControlStyle(s);
   SetDoubleBuffered(true);
   FAppearance->OnChange = [this](TObject* Sender) { AppearanceChanged(Sender); };
@@ -376,6 +378,7 @@ void TDizHeader::PaintStrip(bool Footer) {
 
 TDizFooter::TDizFooter(TComponent* AOwner)
     : TDizHeader(AOwner), FFooterAppearance(std::make_unique<TFooterAppearance>(this)) {
+  SetControlStyle(ControlStyle() + csCaptureMouse);
   FFooterAppearance->OnChange = [this](TObject* Sender) { AppearanceChanged(Sender); };
 }
 

@@ -169,6 +169,9 @@ void TDizCustomItemSelector::WndProc(TMessage& Message) {
     return;
   }
   TScrollingWinControl::WndProc(Message);
+  // Grown larger, the list scrolls back as far as its rows allow: rows that now all fit
+  // show from the top instead of below an offset taken while the list was small.
+  if (Message.Msg == WM_SIZE) VertScrollBar()->SetPosition(VertScrollBar()->Position());
 }
 
 void TDizCustomItemSelector::SetSelectorType(TSelectorType Value) {

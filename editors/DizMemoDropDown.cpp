@@ -61,11 +61,26 @@ void TDizMemoDropDown::SetMemoReadOnly(bool Value) {
 void TDizMemoDropDown::Change() {
   // The edit showing the shortened first line (as a cancelled close restores it) is no
   // typed text: writing it back would replace every line by it.
-  if (!FUpdating && GetText() != FShown) FMemoText->SetText(GetText());
+  if (!FUpdating && GetText() != FShown) {
+    FTyping = true;
+    try {
+      FMemoText->SetText(GetText());
+    } catch (...) {
+      FTyping = false;
+      throw;
+    }
+    FTyping = false;
+  }
   TDizCustomDropDown::Change();
 }
 
 void TDizMemoDropDown::MemoTextChanged(TObject*) {
+  // Text typed in the edit stays as typed, caret and all: rewriting the edit at each
+  // keystroke would put the caret back to the start and scramble the next characters.
+  if (FTyping) {
+    FShown = GetText();
+    return;
+  }
   std::string s;
   if (FMemoText->Count() > 0) {
     s = FMemoText->Strings(0);

@@ -47,6 +47,7 @@ private:
   bool FMemoReadOnly = false;
   TMemo* FMemo = nullptr;
   bool FUpdating = false;
+  bool FTyping = false;  // the edit's own text is being written into MemoText
   std::string FShown;
 };
 

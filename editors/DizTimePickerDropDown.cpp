@@ -239,13 +239,14 @@ void TDizTimePickerDropDown::OnDropDownControlKeyPress(TObject* Sender, char32_t
 // ---- the edit -------------------------------------------------------------------------
 
 void TDizTimePickerDropDown::KeyDown(WORD& Key, TShiftState Shift) {
-  // The masked edit's own arrow handling may take the key: the step reads it first.
+  // The masked edit's own arrow handling takes the key and moves the caret to the next
+  // or previous field: the step reads the key, the text and the caret before it.
   WORD pressed = Key;
+  std::string t = EditWindowText();
+  int p = SelStart();
   TDizCustomDropDown::KeyDown(Key, Shift);
   if (Shift.Contains(ssAlt) || Shift.Contains(ssCtrl) || GetKeyState(VK_MENU) < 0) return;
   if (pressed != VK_UP && pressed != VK_DOWN) return;
-  std::string t = EditWindowText();
-  int p = SelStart();
   char sep = FormatSettings().TimeSeparator;
   size_t first = t.find(sep);
   int h, m, s, ms;

@@ -59,7 +59,7 @@ void TWatchAppearance::Assign(TPersistent* Source) {
 }
 
 void TWatchAppearance::ApplyStyle(DUZERazav Style) {
-  SetCenterPointOuterBorderColor(clNone);
+  SetCenterPointOuterBorderColor(clBlack);
   FHourFont->SetColor(clBlack);
   FAMPMFont->SetColor(clBlack);
   if (Style == tsCustom) return;

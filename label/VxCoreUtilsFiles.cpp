@@ -341,8 +341,19 @@ bool CopyDir(const std::string& Source, const std::string& Destination) {
     } else if (S_ISDIR(st.st_mode)) {
       if (!CopyDir(src + n, dst + n)) return false;
     } else {
-      const int in = ::open(Posix(src + n).c_str(), O_RDONLY | O_CLOEXEC);
+      // Only plain files are copied. Opening a named pipe would wait for a writer and a
+      // device has no end to read to, so either stops the copy as a failure. The open
+      // does not wait and the opened entry is checked again, in case it was replaced
+      // since it was looked at.
+      if (!S_ISREG(st.st_mode)) return false;
+      const int in = ::open(Posix(src + n).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
       if (in < 0) return false;
+      struct stat opened;
+      if (::fstat(in, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+          ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(in);
+        return false;
+      }
       const int out = ::open(Posix(dst + n).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
       if (out < 0) {
         ::close(in);

@@ -203,6 +203,84 @@ TEST_F(CalculatorTest, PictureOfThePadWithAHotKey) {
   auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / "calculator_hot.png";
   EXPECT_TRUE(SaveWindowPng(form->Handle(), path.string()));
   if (!keep) std::filesystem::remove(path);
+  // The hot key's face differs from a cold key's at the same spot (the one below it, out
+  // of reach of the glow).
+  TRect two = p->GetButtonRect(IndexOfName(p, "BTN_2"));
+  EXPECT_NE(WindowPixel(p->Handle(), r.Left + r.Width() / 2, r.Bottom - 4),
+            WindowPixel(p->Handle(), two.Left + two.Width() / 2, two.Bottom - 4));
+}
+
+// The pad keeps its 150 pixels in the pop-up from the first opening on.
+TEST_F(CalculatorTest, PopupHoldsTheFullPadFromTheFirstOpening) {
+  auto* d = new TDizCalculatorDropdown(form);
+  d->SetParent(form);
+  d->SetBounds(20, 20, 200, 21);
+  for (int opening = 0; opening < 2; ++opening) {
+    d->ShowDropDown();
+    TForm* pop = d->DropDownForm();
+    EXPECT_EQ(pop->Width(), 230) << opening;
+    EXPECT_EQ(pop->Height(), 2 * d->DropDownBorderWidth + 150) << opening;
+    EXPECT_EQ(d->KeyPad()->Height(), 150) << opening;
+    TCustomButtonPanel* p = d->KeyPad();
+    TRect seven = p->GetButtonRect(IndexOfName(p, "BTN_7"));
+    TRect eq = p->GetButtonRect(IndexOfName(p, "BTN_="));
+    EXPECT_EQ(seven.Height(), 26) << opening;
+    if (opening == 0) {
+      const char* keep = std::getenv("LORM_KEEP_PNG");
+      auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / "calculator_popup.png";
+      EXPECT_TRUE(SaveWindowPng(pop->Handle(), path.string()));
+      if (!keep) std::filesystem::remove(path);
+      // A key's face is no plain white, the pad's background between the rows is, and the
+      // lowest row ends inside the pop-up.
+      HWND h = p->Handle();
+      EXPECT_NE(WindowPixel(h, seven.Left + seven.Width() / 2, seven.Top + seven.Height() / 2) & 0xFFFFFF, 0xFFFFFFu);
+      EXPECT_NE(WindowPixel(h, eq.Left + eq.Width() / 2, eq.Bottom - 3) & 0xFFFFFF, 0xFFFFFFu);
+      EXPECT_LE(eq.Bottom, p->Height());
+      EXPECT_GE(eq.Bottom, p->Height() - 12);
+    }
+    d->HideDropDown(false);
+  }
+}
+
+// Typed keys calculate as the pad's keys do: the operations are no text to refuse.
+TEST_F(CalculatorTest, TypedOperationsCalculate) {
+  auto* d = new TDizCalculatorDropdown(form);
+  d->SetParent(form);
+  d->SetBounds(20, 20, 200, 21);
+  d->SetFocus();
+  robot.Type("c7+3");
+  EXPECT_EQ(d->Text(), "3");
+  EXPECT_EQ(d->PendingOperation, 0);
+  robot.PressKey(VK_RETURN);
+  EXPECT_EQ(d->Text(), "10.00");
+  robot.Type("*2=");
+  EXPECT_EQ(d->Text(), "20.00");
+  robot.Type("-5/3=");
+  EXPECT_EQ(d->Text(), "5.00");
+  robot.Type("c");
+  EXPECT_EQ(d->Text(), "0");
+  EXPECT_EQ(d->PendingOperation, -1);
+  robot.Type("12x");  // a letter is no number and no operation
+  EXPECT_EQ(d->Text(), "12");
+  // While the pop-up is open it takes the keys and Enter closes it with the result.
+  robot.Type("+");
+  d->ShowDropDown();
+  robot.Type("8");
+  robot.PressKey(VK_RETURN);
+  EXPECT_FALSE(d->DropDownForm()->Visible());
+  EXPECT_EQ(d->Text(), "20.00");
+}
+
+// "." after an operation starts the new number at 0.
+TEST_F(CalculatorTest, PointAfterAnOperationShowsZero) {
+  auto* d = NewCalc();
+  Keys(d, "7 + .");
+  EXPECT_EQ(d->Text(), "0");
+  Keys(d, "4");
+  EXPECT_EQ(d->Text(), "0.40");
+  EXPECT_DOUBLE_EQ(double(d->GetValue()), 0.4);
+  Keys(d, "=");
+  EXPECT_EQ(d->Text(), "7.40");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The colour box palette and the colour cube: layout, keys, mouse, hints and pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -219,6 +220,63 @@ TEST_F(ColorPickerDropTest, CancelledPaletteRestoresTheColour) {
   d->HideDropDown(true);
   EXPECT_EQ(d->SelectedColor(), TColor(0xFFFFFF));
   EXPECT_EQ(d->BoxSelector()->SelectedColor(), TColor(0xFFFFFF));
+}
+
+// The list pop-up takes the item panel's width and, with the vertical bar the sixteen
+// default colours need, grows by that bar's width: box and caption fit, no horizontal bar.
+TEST_F(ColorPickerDropTest, ListPopupFitsTheWidestColourName) {
+  auto* d = NewPicker();
+  d->SetBounds(20, 20, 200, 21);
+  d->AddDefaultColors();
+  d->SetItemIndex(15);  // White, the last row
+  for (int opening = 0; opening < 2; ++opening) {
+    d->ShowDropDown();
+    TDizCustomItemSelector* s = d->Selector();
+    TForm* pop = d->DropDownForm();
+    TSize panel = s->GetItemPanelSize();
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_TRUE(s->VertScrollBar()->IsScrollBarVisible()) << opening;
+    EXPECT_FALSE(s->HorzScrollBar()->IsScrollBarVisible()) << opening;
+    EXPECT_EQ(pop->Width(), panel.cx + 2 * d->DropDownBorderWidth + bar) << opening;
+    EXPECT_GE(s->ClientWidth(), panel.cx) << opening;
+    // The widest name ("Fuchsia") with its box and the cell insets fits in a cell.
+    TBitmap probe(10, 10);
+    probe.Canvas()->Font()->Assign(s->ItemAppearance()->Font());
+    int widest = 0;
+    for (int i = 0; i < d->Colors()->Count(); ++i)
+      widest = std::max(widest, probe.Canvas()->TextWidth(d->Colors()->Items(i)->Caption()));
+    EXPECT_GE(s->Items()->Items(13)->ItemRect.Width(), 4 + d->ColorBoxWidth + 4 + widest + 4) << opening;
+    EXPECT_LE(s->Items()->Items(13)->ItemRect.Right, s->ClientWidth()) << opening;
+    if (opening == 0) {
+      const char* keep = std::getenv("LORM_KEEP_PNG");
+      auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / "color_list_popup.png";
+      EXPECT_TRUE(SaveWindowPng(pop->Handle(), path.string()));
+      if (!keep) std::filesystem::remove(path);
+      // The last row, chosen, is scrolled into view and painted in the selection look.
+      TRect white = s->Items()->Items(15)->ItemRect;
+      int y = s->Panel()->Top() + white.Top + white.Height() / 2;
+      EXPECT_GE(y, 0);
+      EXPECT_LT(y, s->ClientHeight());
+      EXPECT_NE(WindowPixel(s->Handle(), white.Right - 3, y) & 0xFFFFFF, ColorToRGB(s->Color()) & 0xFFFFFF);
+    }
+    d->HideDropDown(false);
+  }
+}
+
+// A list whose rows all fit shows them from the top, the chosen last one included.
+TEST_F(ColorPickerDropTest, ListWhoseRowsFitShowsFromTheTop) {
+  auto* d = NewPicker();
+  d->AddDefaultColors();
+  d->DropDownHeight = 0;
+  d->SetItemIndex(15);
+  d->ShowDropDown();
+  TDizCustomItemSelector* s = d->Selector();
+  EXPECT_FALSE(s->VertScrollBar()->IsScrollBarVisible());
+  EXPECT_FALSE(s->HorzScrollBar()->IsScrollBarVisible());
+  EXPECT_EQ(s->Panel()->Top(), 0);
+  EXPECT_EQ(d->DropDownForm()->Height(), s->GetItemPanelSize().cy + 2 * d->DropDownBorderWidth);
+  EXPECT_EQ(d->DropDownForm()->Width(), std::max(80, s->GetItemPanelSize().cx + 2 * d->DropDownBorderWidth));
+  d->HideDropDown(false);
 }
 
 TEST_F(ColorPickerDropTest, PicturesOfThePopups) {

@@ -198,4 +198,32 @@ TEST_F(DetailTest, PicturesOfThePopup) {
   }
 }
 
+// Rows that all fit show from the top whatever row is chosen: nothing scrolls.
+TEST_F(DetailTest, RowsThatFitShowFromTheTop) {
+  robot.PressKey(VK_DOWN);
+  robot.PressKey(VK_DOWN);  // Beta, chosen in the closed edit
+  ASSERT_EQ(d->ItemIndex(), 1);
+  for (int opening = 0; opening < 2; ++opening) {
+    d->ShowDropDown();
+    TDizCustomItemSelector* s = d->Selector();
+    EXPECT_EQ(s->Height(), 100) << opening;
+    EXPECT_EQ(s->Items()->Items(0)->ItemRect.Height(), 22) << opening;
+    EXPECT_FALSE(s->VertScrollBar()->IsScrollBarVisible()) << opening;
+    EXPECT_EQ(s->Panel()->Top(), 0) << opening;
+    EXPECT_EQ(s->VertScrollBar()->Position(), 0) << opening;
+    if (opening == 0) {
+      KeepPng(d->DropDownForm()->Handle(), "lorm_detail_three_rows.png");
+      // The chosen second row is painted in the selection colours below a plain first
+      // row; under the third row the selector's own colour shows.
+      HWND h = s->Panel()->Handle();
+      TRect alpha = s->Items()->Items(0)->ItemRect, beta = s->Items()->Items(1)->ItemRect;
+      COLORREF plain = WindowPixel(h, alpha.Left + 3, alpha.Top + alpha.Height() / 2);
+      EXPECT_EQ(plain & 0xFFFFFF, ColorToRGB(s->Color()) & 0xFFFFFF);
+      EXPECT_NE(WindowPixel(h, beta.Right - 4, beta.Top + beta.Height() / 2), plain);
+      EXPECT_EQ(WindowPixel(s->Handle(), 5, 90), plain);
+    }
+    d->HideDropDown(false);
+  }
+}
+
 }  // namespace

@@ -244,6 +244,15 @@ TEST_F(DateTimeTest, HourTicksOnlyDrawNoNumbers) {
   EXPECT_EQ(darkNearThree(), 0);
 }
 
+TEST_F(DateTimeTest, EveryClockStyleRingsTheCentrePointInBlack) {
+  TWatchAppearance a;
+  for (int style = tsOffice2003Blue; style <= tsCustom; ++style) {
+    a.SetCenterPointOuterBorderColor(clRed);
+    a.ApplyStyle(DUZERazav(style));
+    EXPECT_EQ(a.CenterPointOuterBorderColor(), clBlack) << style;
+  }
+}
+
 // ---- the time picker drop-down --------------------------------------------------------
 
 TEST_F(DateTimeTest, TimeDropDownMaskStepsAndTyping) {
@@ -276,6 +285,71 @@ TEST_F(DateTimeTest, TimeDropDownMaskStepsAndTyping) {
   EXPECT_EQ(d->Watch()->GetWatchRect().Width(), d->Panel()->Width() - 20);
   EXPECT_EQ(d->DropDownForm()->Width(), 170) << d->Panel()->Width();
   d->HideDropDown(false);
+}
+
+// Up and Down step the field under the caret, wrap within it, report once and leave the
+// caret where it was, so repeated presses keep to one field.
+TEST_F(DateTimeTest, TimeDropDownArrowsStepTheFieldUnderTheCaret) {
+  auto* d = new TDizTimePickerDropDown(form);
+  d->SetParent(form);
+  d->SetFocus();
+  int timeChanges = 0;
+  d->OnTimeChange = [&](TObject*) { ++timeChanges; };
+  struct Case { TDateTime from; int caret; WORD key; TDateTime to; } cases[] = {
+      {EncodeTime(23, 0, 0, 0), 1, VK_DOWN, EncodeTime(0, 0, 0, 0)},
+      {EncodeTime(12, 30, 0, 0), 3, VK_UP, EncodeTime(12, 29, 0, 0)},
+      {EncodeTime(12, 30, 0, 0), 6, VK_UP, EncodeTime(12, 30, 59, 0)},
+      {EncodeTime(12, 30, 0, 0), 0, VK_UP, EncodeTime(11, 30, 0, 0)},
+      {EncodeTime(12, 59, 0, 0), 4, VK_DOWN, EncodeTime(12, 0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    d->SetTime(c.from);
+    d->SetSelStart(c.caret);
+    timeChanges = 0;
+    robot.PressKey(c.key);
+    EXPECT_DOUBLE_EQ(d->Time(), c.to) << c.caret;
+    EXPECT_EQ(timeChanges, 1) << c.caret;
+    EXPECT_EQ(d->SelStart(), c.caret);
+  }
+  // A second press steps the same field again.
+  d->SetTime(EncodeTime(23, 0, 0, 0));
+  d->SetSelStart(1);
+  robot.PressKey(VK_DOWN);
+  robot.PressKey(VK_DOWN);
+  EXPECT_DOUBLE_EQ(d->Time(), EncodeTime(1, 0, 0, 0));
+}
+
+// The first opening lays the clock out as every later one: the panel fills the pop-up
+// inside its border and the watch keeps its 10-pixel margin.
+TEST_F(DateTimeTest, TimeDropDownFirstOpeningLaysTheClockOut) {
+  auto* d = new TDizTimePickerDropDown(form);
+  d->SetParent(form);
+  d->SetTime(EncodeTime(10, 10, 0, 0));
+  for (int opening = 0; opening < 2; ++opening) {
+    d->ShowDropDown();
+    EXPECT_EQ(d->DropDownForm()->Width(), 170) << opening;
+    EXPECT_EQ(d->DropDownForm()->Height(), 172) << opening;
+    EXPECT_EQ(d->Panel()->Width(), 168) << opening;
+    EXPECT_EQ(d->Panel()->Height(), 170) << opening;
+    EXPECT_EQ(d->Watch()->GetWatchRect(), (TRect{10, 11, 158, 159})) << opening;
+    if (opening == 0) {
+      Save(d->DropDownForm()->Handle(), "time-dropdown-first");
+      // The dial's border runs round the watch rectangle: its top and left edges are
+      // drawn where the rectangle says, not where a smaller first layout put them.
+      HWND h = d->Watch()->Handle();
+      auto darkIn = [&](int x0, int x1, int y0, int y1) {
+        int dark = 0;
+        for (int y = y0; y <= y1; ++y)
+          for (int x = x0; x <= x1; ++x)
+            if ((WindowPixel(h, x, y) & 0xFF) < 0x60) ++dark;
+        return dark;
+      };
+      EXPECT_GT(darkIn(152, 158, 83, 87), 5);  // the right edge of the dial
+      EXPECT_GT(darkIn(82, 86, 11, 17), 5);    // its top edge
+      EXPECT_EQ(darkIn(160, 166, 60, 110), 0);  // the margin beside it stays clear
+    }
+    d->HideDropDown(false);
+  }
 }
 
 }  // namespace

@@ -785,6 +785,27 @@ TEST_F(DropDownTest, FooterGripCursorAndSizing) {
   EXPECT_EQ(f->Height(), 130);
 }
 
+// The footer holds the mouse while a mouse button is down on it, so the release reaches it
+// wherever it happens; the header does not.
+TEST_F(DropDownTest, FooterCapturesTheMouseWhileAButtonIsHeld) {
+  TDizDropDown* d = NewDropDown();
+  d->DropDownHeight = 100;
+  d->ShowDropDown();
+  TDizFooter* foot = d->DropDownForm()->Footer();
+  TDizHeader* head = d->DropDownForm()->Header();
+  ASSERT_NE(head, nullptr);
+  int ups = 0;
+  foot->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
+  robot.MouseDown(foot->Handle(), 20, 10);
+  EXPECT_EQ(GetCapture(), foot->Handle());
+  robot.MouseUp(foot->Handle(), 20, -60);  // released over the centre of the pop-up
+  EXPECT_EQ(ups, 1);
+  EXPECT_EQ(GetCapture(), nullptr);
+  robot.MouseDown(head->Handle(), 20, 10);
+  EXPECT_NE(GetCapture(), head->Handle());
+  robot.MouseUp(head->Handle(), 20, 10);
+}
+
 TEST_F(DropDownTest, EscapeDuringAGripDragRestoresTheSize) {
   TDizDropDown* d = NewDropDown();
   d->DropDownHeight = 100;

@@ -130,6 +130,28 @@ TEST_F(PickerTest, MemoShowsTheFirstLine) {
   EXPECT_EQ(d->MemoText()->Strings(0), "one line");
 }
 
+// Typing over the selected value replaces the whole text by the one typed line.
+TEST_F(PickerTest, MemoTypingReplacesTheTextByTheTypedLine) {
+  auto* d = New<TDizMemoDropDown>();
+  d->MemoText()->Add("Alpha");
+  d->MemoText()->Add("Beta");
+  d->SetFocus();
+  d->SelectAll();
+  robot.Type("Zed");
+  EXPECT_EQ(d->Text(), "Zed");
+  ASSERT_EQ(d->MemoText()->Count(), 1);
+  EXPECT_EQ(d->MemoText()->Strings(0), "Zed");
+  EXPECT_EQ(d->SelStart(), 3);
+  robot.PressKey(VK_BACK);
+  robot.Type("n");
+  EXPECT_EQ(d->MemoText()->Text(), "Zen\r\n");
+  // The pop-up opens on the typed line.
+  d->ShowDropDown();
+  EXPECT_EQ(d->Memo()->Lines()->Count(), 1);
+  EXPECT_EQ(d->Memo()->Lines()->Strings(0), "Zen");
+  d->HideDropDown(false);
+}
+
 TEST_F(PickerTest, MemoEscRestoresF4Keeps) {
   auto* d = New<TDizMemoDropDown>();
   d->MemoText()->Add("Alpha");

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "label/VxCoreUtils.h"
@@ -222,6 +224,29 @@ TEST_F(TempDir, CopyAndClearNeverFollowFolderLinks) {
   ASSERT_TRUE(DeleteDir(P("src")));
   EXPECT_FALSE(fs::exists(dir / "src"));
   EXPECT_EQ(Read(P("outside/precious.txt")), "keep me");
+}
+
+// A named pipe in a tree is no file to copy: the copy stops with false instead of waiting
+// for a writer; the walks that delete or match names treat it as any other entry.
+TEST_F(TempDir, PipesInATreeNeverHangTheWalkers) {
+  Write("src/a.txt", "A");
+  ASSERT_EQ(::mkfifo(P("src/sub/pipe.p").c_str(), 0600), -1);  // no such folder yet
+  Write("src/sub/b.txt", "B");
+  ASSERT_EQ(::mkfifo(P("src/sub/pipe.p").c_str(), 0600), 0);
+  auto copied = std::async(std::launch::async, [this] { return CopyDir(P("src"), P("dst")); });
+  if (copied.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "CopyDir waits on the pipe";
+    ::close(::open(P("src/sub/pipe.p").c_str(), O_WRONLY | O_NONBLOCK));  // lets it end
+  }
+  EXPECT_FALSE(copied.get());
+  EXPECT_FALSE(fs::exists(dir / "dst/sub/pipe.p"));
+
+  EXPECT_TRUE(FileEquMasks(P("src/sub/pipe.p"), "*.p"));
+  EXPECT_TRUE(DeleteFilesEx({P("src/sub/*.p")}));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "src/sub/pipe.p")));
+  ASSERT_EQ(::mkfifo(P("src/sub/pipe.p").c_str(), 0600), 0);
+  EXPECT_TRUE(ClearDir(P("src")));
+  EXPECT_TRUE(fs::is_empty(dir / "src"));
 }
 
 TEST_F(TempDir, TextFilesAndIniSections) {
