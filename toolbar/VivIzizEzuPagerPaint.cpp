@@ -88,6 +88,10 @@ void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
         if (!shown.empty()) shown.pop_back();
       }
       shown += "\u2026";
+      // The cut text fills its room: drawn from its left in a box a little wider than the
+      // text, so that smoothed text, which lays out in fractions of a pixel, never wraps.
+      tr.Right = tr.Left + width(shown) + 4;
+      align = 0;
     }
     DrawGDIPWideText(b, align, tr, shown, u"", &font, true, true, FAntiAlias);
   } else {
