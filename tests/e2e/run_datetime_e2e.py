@@ -36,6 +36,9 @@ def run_session(args, env, display, name):
         if not wait_for_line(log, lambda l: l == "ready", 20, proc):
             fail(name + ": the form did not come up:\n" + "\n".join(read_log(log)))
         time.sleep(1.0)
+        # The picker beside a drop-down, as a user first sees them.
+        subprocess.run([args.xtool, "shot", os.path.join(args.out, name + "-picker.png")], env=env,
+                       capture_output=True, timeout=30)
         at = positions(read_log(log))
         ex, ey = at["edit"]
         xdo(display, "mousemove", str(ex), str(ey), "click", "1")
