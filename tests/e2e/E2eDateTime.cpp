@@ -4,7 +4,8 @@
 //
 //   e2e_datetime --log FILE [--at X,Y] [--locale]
 //
-// The log tells "at edit X Y" (a point in the date text on the screen) and "ready"; then
+// The log tells "at edit X Y" (a point in the date text on the screen), "text T" (the date
+// shown) and "ready"; then
 // "calendar shown", "day X Y" (the middle of the 15th of the month on the screen),
 // "calendar hidden", "value YYYY-MM-DD hh:mm" whenever the value changes, and
 // "focus date" / "focus time" when the focus moves between the two parts.
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
         POINT e{12, 10};
         ::ClientToScreen(form->Picker->Handle(), &e);
         Log("at edit " + std::to_string(e.x) + " " + std::to_string(e.y));
+        Log("text " + form->Picker->ShownText());
         Log("ready");
         told = true;
       }

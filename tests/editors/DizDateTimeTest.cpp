@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <locale.h>
+#include <unistd.h>
 #include <filesystem>
 
 #include "editors/DizDateTimePicker.h"
@@ -14,6 +16,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/MonthCalendar.h"
 #include "platform/win/WinUser.h"
 
 using namespace DizDropDown;
@@ -180,6 +183,52 @@ TEST_F(DateTimeTest, EnabledPickerShowsAWindowFieldAndThemedButtons) {
   EXPECT_EQ(WindowPixel(p->Handle(), 0, H / 2), GetSysColor(COLOR_BTNSHADOW));
   EXPECT_EQ(WindowPixel(p->Handle(), 2, 2), GetSysColor(COLOR_WINDOW));
   SetThemeActive(true);
+}
+
+// The Russian locale (ru_RU.UTF-8): the system's when installed, else built from the C
+// library's sources into a temporary folder named by LOCPATH; false when neither works.
+bool RussianLocale() {
+  auto usable = [] {
+    locale_t loc = newlocale(LC_ALL_MASK, "ru_RU.UTF-8", static_cast<locale_t>(nullptr));
+    if (loc == static_cast<locale_t>(nullptr)) return false;
+    freelocale(loc);
+    return true;
+  };
+  if (usable()) return true;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lorm-locale-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string cmd = "localedef -i ru_RU -f UTF-8 '" + (dir / "ru_RU.UTF-8").string() + "' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(dir / "ru_RU.UTF-8")) return false;
+  setenv("LOCPATH", dir.c_str(), 1);
+  return usable();
+}
+
+// Under LANG=ru_RU.UTF-8 the picker shows the date in the locale's form, and its month
+// calendar the locale's month and day names with the week starting on Monday.
+TEST_F(DateTimeTest, RussianLocaleGivesTheDateFormAndTheCalendarNames) {
+  if (!RussianLocale()) GTEST_SKIP() << "no ru_RU.UTF-8 locale and none can be built";
+  const char* before = std::getenv("LC_ALL");
+  const std::string saved = before ? before : "";
+  setenv("LC_ALL", "ru_RU.UTF-8", 1);
+  {
+    TFormatSettingsScope russian(FormatSettingsFromLocale());
+    auto* p = new TDizDateTimePicker(form);
+    p->SetParent(form);
+    p->SetBounds(10, 10, 220, 22);
+    p->SetDateTimeEx(EncodeDate(2025, 6, 7) + EncodeTime(8, 30, 0, 0));
+    EXPECT_EQ(p->ShownText(), "07.06.2025");
+    EXPECT_EQ(p->EmbeddedTimePicker()->ShownText(), "08:30:00");
+    EXPECT_EQ(FormatSettings().LongMonthNames[5], "Июнь");
+    EXPECT_EQ(FormatSettings().ShortDayNames[1], "Пн");
+    p->SetFocus();
+    Key(p, VK_F4);
+    ASSERT_TRUE(p->DroppedDown());
+    EXPECT_EQ(p->Calendar()->FirstWeekday(), 1);  // Monday
+    Save(form->Handle(), "datetime_russian");
+    Key(p, VK_ESCAPE);
+  }
+  if (before) setenv("LC_ALL", saved.c_str(), 1);
+  else unsetenv("LC_ALL");
 }
 
 // ---- the clock ------------------------------------------------------------------------
