@@ -309,8 +309,9 @@ def main():
         if dark_pixels(before, x, y, x + w - 18, y + h) == dark_pixels(after, x, y, x + w - 18, y + h):
             fail("the new coefficient A did not change after the recalculation")
 
-        # "Выход" closes and saves.
+        # "Выход" closes and saves; the file menu shows its short-cuts ("Ctrl+S") on the way.
         click(env, at, "menuFile")
+        screenshot(args, env, "menu-file")
         click(env, at, "itemExit")
         expect_exit(args, proc, "first")
         with open(os.path.join(folder, "converting.cnv"), "rb") as f:
