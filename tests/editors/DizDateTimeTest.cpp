@@ -186,27 +186,42 @@ TEST_F(DateTimeTest, EnabledPickerShowsAWindowFieldAndThemedButtons) {
 }
 
 // The Russian locale (ru_RU.UTF-8): the system's when installed, else built from the C
-// library's sources into a temporary folder named by LOCPATH; false when neither works.
-bool RussianLocale() {
-  auto usable = [] {
+// library's sources into a temporary folder that LOCPATH names while it lives; Ready is
+// false when neither works.
+struct TRussianLocale {
+  TRussianLocale() {
+    if (Usable()) {
+      Ready = true;
+      return;
+    }
+    Dir = std::filesystem::temp_directory_path() / ("lorm-locale-" + std::to_string(getpid()));
+    std::filesystem::create_directories(Dir);
+    const std::string cmd = "localedef -i ru_RU -f UTF-8 '" + (Dir / "ru_RU.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(Dir / "ru_RU.UTF-8")) return;
+    setenv("LOCPATH", Dir.c_str(), 1);
+    Ready = Usable();
+  }
+  ~TRussianLocale() {
+    if (Dir.empty()) return;
+    unsetenv("LOCPATH");
+    std::error_code ec;
+    std::filesystem::remove_all(Dir, ec);
+  }
+  static bool Usable() {
     locale_t loc = newlocale(LC_ALL_MASK, "ru_RU.UTF-8", static_cast<locale_t>(nullptr));
     if (loc == static_cast<locale_t>(nullptr)) return false;
     freelocale(loc);
     return true;
-  };
-  if (usable()) return true;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lorm-locale-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string cmd = "localedef -i ru_RU -f UTF-8 '" + (dir / "ru_RU.UTF-8").string() + "' >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(dir / "ru_RU.UTF-8")) return false;
-  setenv("LOCPATH", dir.c_str(), 1);
-  return usable();
-}
+  }
+  bool Ready = false;
+  std::filesystem::path Dir;
+};
 
 // Under LANG=ru_RU.UTF-8 the picker shows the date in the locale's form, and its month
 // calendar the locale's month and day names with the week starting on Monday.
 TEST_F(DateTimeTest, RussianLocaleGivesTheDateFormAndTheCalendarNames) {
-  if (!RussianLocale()) GTEST_SKIP() << "no ru_RU.UTF-8 locale and none can be built";
+  TRussianLocale ru;
+  if (!ru.Ready) GTEST_SKIP() << "no ru_RU.UTF-8 locale and none can be built";
   const char* before = std::getenv("LC_ALL");
   const std::string saved = before ? before : "";
   setenv("LC_ALL", "ru_RU.UTF-8", 1);
