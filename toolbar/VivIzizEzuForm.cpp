@@ -86,11 +86,15 @@ void TVivIzizEzuForm::Paint() {
   C->Pen()->SetWidth(1);
   C->Pen()->SetColor(BorderColor());
   // The outline is laid out for the window of a fixed frame, 3 pixels on each side around
-  // the client area; this caption-less pop-up has no system frame, so its window is its
-  // client area, and the outline's rectangle is taken from the window that frame would
-  // give. So the outline runs along the window's edges instead of 7 pixels inside them.
-  const int W = ClientWidth() + 2 * kFixedFrame, H = ClientHeight() + 2 * kFixedFrame;
-  if (WindowState() == wsMaximized && IsFullMaximized()) C->Rectangle(0, 0, W - 6, H - 6);
+  // the client area, whose rounded window region also leaves out the last column and row
+  // of the client area; this caption-less pop-up has neither frame nor region, its window
+  // is its client area, so the outline's rectangle is taken from the window that frame
+  // would give for the part that shows. So the outline runs along the window's edges, as
+  // there, instead of 7 pixels inside them.
+  const bool full = WindowState() == wsMaximized && IsFullMaximized();
+  const int shown = full ? 0 : 1;  // the column and row the rounded region leaves out
+  const int W = ClientWidth() + 2 * kFixedFrame + shown, H = ClientHeight() + 2 * kFixedFrame + shown;
+  if (full) C->Rectangle(0, 0, W - 6, H - 6);
   else C->RoundRect(0, 0, W - 7, H - 7, 8, 8);
   C->Brush()->SetStyle(bsSolid);
 }

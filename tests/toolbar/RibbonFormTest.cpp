@@ -161,17 +161,18 @@ TEST_F(RibbonFormTest, BorderColourAndShape) {
   UpdateWindow(form->Handle());
   const int W = form->Width(), H = form->Height();
   const COLORREF grey = RGB(128, 128, 128);
-  // Rounded border (0, 0, W - 7, H - 7) of the window a 3-pixel fixed frame would give
-  // (W + 6 by H + 6 here, where the window has no system frame), 8 x 8 corners,
-  // RGB(128, 128, 128) without a pager: it runs along the window's edges, and no line
-  // crosses the form 8 pixels inside its right and bottom edges.
+  // Rounded border (0, 0, W - 7, H - 7) of the window a 3-pixel fixed frame with its
+  // rounded region would give (W + 7 by H + 7 here, where the window has neither), 8 x 8
+  // corners, RGB(128, 128, 128) without a pager: it runs along the window's edges, and no
+  // line crosses the form 8 pixels inside its right and bottom edges.
   ASSERT_EQ(form->ClientWidth(), W);
   EXPECT_EQ(WindowPixel(form->Handle(), 0, H / 2), grey);
-  EXPECT_EQ(WindowPixel(form->Handle(), W - 2, H / 2), grey);
-  EXPECT_EQ(WindowPixel(form->Handle(), W / 2, H - 2), grey);
+  EXPECT_EQ(WindowPixel(form->Handle(), W - 1, H / 2), grey);
+  EXPECT_EQ(WindowPixel(form->Handle(), W / 2, H - 1), grey);
   EXPECT_EQ(WindowPixel(form->Handle(), W / 2, 0), grey);
   EXPECT_NE(WindowPixel(form->Handle(), 0, 0), grey);
-  EXPECT_NE(WindowPixel(form->Handle(), W - 2, H - 2), grey);  // the rounded corner
+  EXPECT_NE(WindowPixel(form->Handle(), W - 1, H - 1), grey);  // the rounded corner
+  EXPECT_NE(WindowPixel(form->Handle(), W - 2, H / 2), grey);
   EXPECT_NE(WindowPixel(form->Handle(), W - 8, H / 2), grey);
   EXPECT_NE(WindowPixel(form->Handle(), W / 2, H - 8), grey);
   // With a pager: its styler's FormBorderColor.
@@ -207,7 +208,7 @@ TEST_F(RibbonFormTest, MaximizedPlaceAndBorder) {
   UpdateWindow(form->Handle());
   EXPECT_NE(WindowPixel(form->Handle(), 0, 0), RGB(128, 128, 128));
   EXPECT_EQ(WindowPixel(form->Handle(), 0, 100), RGB(128, 128, 128));
-  EXPECT_EQ(WindowPixel(form->Handle(), 500 - 2, 100), RGB(128, 128, 128));
+  EXPECT_EQ(WindowPixel(form->Handle(), 500 - 1, 100), RGB(128, 128, 128));
   form->SetWindowState(wsNormal);
   form->Constraints()->SetMaxWidth(0);
   AddPager();
