@@ -12,6 +12,7 @@ namespace VivIzizEzu {
 
 namespace {
 constexpr int kNarrowWidth = 300;  // below it the ribbon shows only its caption bar
+constexpr int kFixedFrame = 3;     // a fixed window frame's width (SM_CXDLGFRAME)
 
 bool Designing(const TComponent* C) { return C->ComponentState().Contains(csDesigning); }
 }  // namespace
@@ -84,8 +85,17 @@ void TVivIzizEzuForm::Paint() {
   C->Pen()->SetStyle(psSolid);
   C->Pen()->SetWidth(1);
   C->Pen()->SetColor(BorderColor());
-  if (WindowState() == wsMaximized && IsFullMaximized()) C->Rectangle(0, 0, Width() - 6, Height() - 6);
-  else C->RoundRect(0, 0, Width() - 7, Height() - 7, 8, 8);
+  // The outline is laid out for the window of a fixed frame, 3 pixels on each side around
+  // the client area, whose rounded window region also leaves out the last column and row
+  // of the client area; this caption-less pop-up has neither frame nor region, its window
+  // is its client area, so the outline's rectangle is taken from the window that frame
+  // would give for the part that shows. So the outline runs along the window's edges, as
+  // there, instead of 7 pixels inside them.
+  const bool full = WindowState() == wsMaximized && IsFullMaximized();
+  const int shown = full ? 0 : 1;  // the column and row the rounded region leaves out
+  const int W = ClientWidth() + 2 * kFixedFrame + shown, H = ClientHeight() + 2 * kFixedFrame + shown;
+  if (full) C->Rectangle(0, 0, W - 6, H - 6);
+  else C->RoundRect(0, 0, W - 7, H - 7, 8, 8);
   C->Brush()->SetStyle(bsSolid);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/DizGDIP.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/win/Messages.h"
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuForm.h"
@@ -49,9 +50,11 @@ void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
                a->ColorMirrorTo(), a->BorderColor(), a->Gradient(), a->GradientMirror(), "", a->Font(), true, false,
                FAntiAlias, false);
   // The caption text: right of the groups (centred there), else centred over the bar.
-  // In hide state (a narrow form) the text starts 5 pixels in, left-aligned, without groups.
-  TRect tr{cap.Left + (FHideState ? 5 : FCaption->Indent()), cap.Top,
-           cap.Right - (FHideState ? 0 : FCaption->RightIndent()), cap.Bottom};
+  // In hide state (a narrow form) the text starts 5 pixels in, left-aligned, without groups;
+  // the caption buttons stay, so there too the text ends at the right indent that leaves
+  // room for them.
+  TRect tr{cap.Left + (FHideState ? 5 : FCaption->Indent()), cap.Top, cap.Right - FCaption->RightIndent(),
+           cap.Bottom};
   bool groups = false;
   for (int g = 0; g < (FHideState ? 0 : FTabGroups->Count()); ++g) {
     bool l, r;
@@ -71,7 +74,26 @@ void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
   const size_t dash = text.find(" - ");
   if (dash == std::string::npos) {
     font.SetColor(a->TextColor());
-    DrawGDIPWideText(b, align, tr, text, FCaption->WideCaption(), &font, true, true, FAntiAlias);
+    // A caption wider than its room is cut and ends with "…", so that it never runs under
+    // the caption buttons.
+    auto width = [&](const std::string& t) {
+      if (FAntiAlias == aaNone) return b->TextWidth(t);
+      return DrawGDIPWideText(b, 0, TRect{0, 0, 100000, cap.Height()}, t, u"", &font, true, false, FAntiAlias).Width();
+    };
+    std::string shown = text.empty() ? Utf16ToUtf8(FCaption->WideCaption()) : text;
+    if (width(shown) > tr.Width()) {
+      while (!shown.empty() && width(shown + "\u2026") > tr.Width()) {
+        // One whole character off the end: its continuation bytes, then its lead byte.
+        while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
+        if (!shown.empty()) shown.pop_back();
+      }
+      shown += "\u2026";
+      // The cut text fills its room: drawn from its left in a box a little wider than the
+      // text, so that smoothed text, which lays out in fractions of a pixel, never wraps.
+      tr.Right = tr.Left + width(shown) + 4;
+      align = 0;
+    }
+    DrawGDIPWideText(b, align, tr, shown, u"", &font, true, true, FAntiAlias);
   } else {
     if (groups && tw < tr.Width()) tr.Left += (tr.Width() - tw) / 2;
     const std::string head = text.substr(0, dash + 2);  // up to and including the hyphen

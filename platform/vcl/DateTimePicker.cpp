@@ -6,6 +6,7 @@
 
 #include "platform/gdi/Edges.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/UxTheme.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/MonthCalendar.h"
 
@@ -26,6 +27,7 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TCustomControl(AOwner) {
   FHeight = 21;
   FTabStop = true;
   FColor = clWindow;
+  FParentColor = false;  // the field is window-coloured whatever its parent's colour
   FControlStyle = TControlStyle{csOpaque, csClickEvents, csDoubleClicks, csFixedHeight};
   FDateTime = ::Now();
 }
@@ -656,7 +658,16 @@ void TDateTimePicker::Paint() {
   c->Brush()->SetColor(Enabled() ? Color() : clBtnFace);
   c->FillRect(r);
   RECT rr{r.Left, r.Top, r.Right, r.Bottom};
-  if (FCtl3D) DrawEdge(c->GetHandle(), &rr, EDGE_SUNKEN, BF_RECT);
+  // With the themes on (the themed common controls) the border, the drop button and the
+  // spin buttons are the theme's: the edit border colour around the field, the combo box's
+  // drop button and the spin control's arrows.
+  HTHEME editTheme = IsThemeActive() && HandleAllocated() ? OpenThemeData(Handle(), "edit") : nullptr;
+  if (FCtl3D && editTheme) {
+    COLORREF border = RGB(0x7F, 0x9D, 0xB9);
+    GetThemeColor(editTheme, EP_EDITTEXT, Enabled() ? ETS_NORMAL : ETS_DISABLED, TMT_BORDERCOLOR, &border);
+    c->Brush()->SetColor(TColor(border));
+    c->FrameRect(r);
+  } else if (FCtl3D) DrawEdge(c->GetHandle(), &rr, EDGE_SUNKEN, BF_RECT);
   else {
     c->Brush()->SetColor(clWindowFrame);
     c->FrameRect(r);
@@ -691,12 +702,25 @@ void TDateTimePicker::Paint() {
   TRect b = ButtonRect();
   if (FKind == dtkDate && FDateMode == dmComboBox) {
     RECT br{b.Left, b.Top, b.Right, b.Bottom};
-    DrawFrameControl(c->GetHandle(), &br, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (FDroppedDown ? DFCS_PUSHED | DFCS_FLAT : 0) |
-                                                          (Enabled() ? 0 : DFCS_INACTIVE));
+    if (HTHEME theme = editTheme ? OpenThemeData(Handle(), "combobox") : nullptr) {
+      DrawThemeBackground(theme, c->GetHandle(), CP_DROPDOWNBUTTON,
+                          !Enabled() ? CBXS_DISABLED : FDroppedDown ? CBXS_PRESSED : CBXS_NORMAL, &br, nullptr);
+      CloseThemeData(theme);
+    } else {
+      DrawFrameControl(c->GetHandle(), &br, DFC_SCROLL,
+                       DFCS_SCROLLCOMBOBOX | (FDroppedDown ? DFCS_PUSHED | DFCS_FLAT : 0) | (Enabled() ? 0 : DFCS_INACTIVE));
+    }
   } else {
     int mid = (b.Top + b.Bottom) / 2;
     RECT up{b.Left, b.Top, b.Right, mid}, down{b.Left, mid, b.Right, b.Bottom};
-    DrawFrameControl(c->GetHandle(), &up, DFC_SCROLL, DFCS_SCROLLUP);
-    DrawFrameControl(c->GetHandle(), &down, DFC_SCROLL, DFCS_SCROLLDOWN);
+    if (HTHEME theme = editTheme ? OpenThemeData(Handle(), "spin") : nullptr) {
+      DrawThemeBackground(theme, c->GetHandle(), SPNP_UP, Enabled() ? UPS_NORMAL : UPS_DISABLED, &up, nullptr);
+      DrawThemeBackground(theme, c->GetHandle(), SPNP_DOWN, Enabled() ? DNS_NORMAL : DNS_DISABLED, &down, nullptr);
+      CloseThemeData(theme);
+    } else {
+      DrawFrameControl(c->GetHandle(), &up, DFC_SCROLL, DFCS_SCROLLUP);
+      DrawFrameControl(c->GetHandle(), &down, DFC_SCROLL, DFCS_SCROLLDOWN);
+    }
   }
+  if (editTheme) CloseThemeData(editTheme);
 }

@@ -257,10 +257,17 @@ TMessageForm::TMessageForm(TComponent* AOwner, const std::string& Text, const st
     DrawTextUtf8(dc, b.Caption, &br, DT_CALCRECT | DT_SINGLELINE);
     buttonW = std::max<int>(buttonW, br.right - br.left + 20);
   }
+  // The title needs its width in the caption font, the caption's left margin (4) and the
+  // text's shadow (1), and right of it the close button's place with its gaps.
+  NONCLIENTMETRICS ncm;
+  SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+  HFONT captionFont = CreateFontIndirect(&ncm.lfCaptionFont);
+  SelectObject(dc, captionFont);
   RECT cr{0, 0, 0, 0};
   DrawTextUtf8(dc, Caption, &cr, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  int captionW = cr.right - cr.left + 60;
+  int captionW = cr.right - cr.left + 4 + 1 + ncm.iCaptionWidth + 2;
   SelectObject(dc, oldFont);
+  DeleteObject(captionFont);
   DeleteDC(dc);
 
   int iconFlags = Flags & MB_ICONMASK;

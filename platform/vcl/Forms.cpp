@@ -455,14 +455,16 @@ void TCustomForm::ApplyPosition() {
     case poDesktopCenter: break;
     case poMainFormCenter:
       center = Application ? Application->MainForm() : nullptr;
-      if (center == this || (center && !center->Visible())) center = nullptr;
       break;
     case poOwnerFormCenter:
       center = dynamic_cast<TCustomForm*>(Owner());
-      if (center == this || (center && !center->Visible())) center = nullptr;
       break;
     default: return;
   }
+  // A form not yet on the screen (one still running its OnShow, say) has no place to be
+  // centred over: the screen serves instead.
+  if (center == this || (center && !(center->HandleAllocated() && IsWindowVisible(center->Handle()))))
+    center = nullptr;
   int x, y;
   if (center) {
     x = center->Left() + (center->Width() - FWidth) / 2;

@@ -1,6 +1,7 @@
 #include "platform/vcl/MonthCalendar.h"
 
 #include <langinfo.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +10,18 @@
 #include "platform/vcl/Forms.h"
 
 int LocaleFirstWeekday() {
-#ifdef _NL_TIME_FIRST_WEEKDAY
-  // glibc: the first weekday counted from the week-1stday base (a Sunday or a Monday).
-  int first = static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_TIME_FIRST_WEEKDAY)) & 0xFF);
-  const char* base = nl_langinfo(_NL_TIME_WEEK_1STDAY);
+#ifdef __GLIBC__
+  // The process locale of the environment (LC_ALL, LC_TIME, LANG), as the format settings
+  // read it: the program never switches the C library's own locale away from "C".
+  locale_t loc = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+  if (loc == static_cast<locale_t>(nullptr)) return 0;
+  // glibc: the first weekday (a byte the answer points at) counted from the week-1stday
+  // base (a date, given as the answer's value: a Sunday or a Monday).
+  const char* firstByte = nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, loc);
+  int first = firstByte ? static_cast<unsigned char>(*firstByte) : 0;
+  const char* base = nl_langinfo_l(_NL_TIME_WEEK_1STDAY, loc);
   long long day = static_cast<long long>(reinterpret_cast<std::intptr_t>(base));
+  freelocale(loc);
   int baseWeekday = (day == 19971201) ? 1 : 0;  // 1 Dec 1997 was a Monday
   if (first >= 1 && first <= 7) return (baseWeekday + first - 1) % 7;
 #endif
@@ -342,7 +350,7 @@ void TMonthCalendar::Paint() {
     }
     c->Font()->SetColor(clWindowText);
     c->Font()->SetStyle(TFontStyles{fsBold});
-    c->TextOut(x, r.Top + 2, "Today: " + FormatDateTime(fs.ShortDateFormat, today));
+    c->TextOut(x, r.Top + 2, "Сегодня: " + FormatDateTime(fs.ShortDateFormat, today));
     c->Font()->SetStyle(TFontStyles{});
   }
 }

@@ -608,10 +608,7 @@ void DrawNonClient(HWND h, HDC dc) {
         DrawFrameControl(dc, &br, DFC_CAPTION, state);
       }
     }
-    LOGFONT lf;
-    lf.lfHeight = windowTheme && !(h->ExStyle & WS_EX_TOOLWINDOW) ? -13 : -11;
-    lf.lfWeight = FW_BOLD;
-    lf.lfFaceName = windowTheme && !(h->ExStyle & WS_EX_TOOLWINDOW) ? "Trebuchet MS" : "Tahoma";
+    LOGFONT lf = CaptionTitleFont(!windowTheme || (h->ExStyle & WS_EX_TOOLWINDOW));
     HFONT font = CreateFontIndirect(&lf);
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);

@@ -190,10 +190,10 @@ BOOL SystemParametersInfo(UINT action, UINT uiParam, void* pv, UINT winIni) {
       m->iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
       m->iCaptionWidth = GetSystemMetrics(SM_CXSIZE);
       m->iCaptionHeight = GetSystemMetrics(SM_CYCAPTION) - 1;
-      m->lfCaptionFont = UiFont(true);
+      m->lfCaptionFont = CaptionTitleFont(false);
       m->iSmCaptionWidth = GetSystemMetrics(SM_CXSMSIZE);
       m->iSmCaptionHeight = GetSystemMetrics(SM_CYSMCAPTION) - 1;
-      m->lfSmCaptionFont = UiFont(true);
+      m->lfSmCaptionFont = CaptionTitleFont(true);
       m->iMenuWidth = GetSystemMetrics(SM_CXMENUSIZE);
       m->iMenuHeight = GetSystemMetrics(SM_CYMENUSIZE);
       m->lfMenuFont = UiFont();
@@ -272,6 +272,16 @@ std::string TThemeColorSchemeSwitch::Value() const {
 }
 
 namespace winsys {
+
+LOGFONT CaptionTitleFont(bool SmallCaption) {
+  LOGFONT lf;
+  const bool luna = IsThemeActive() && !SmallCaption;
+  lf.lfHeight = luna ? -13 : -11;
+  lf.lfWeight = FW_BOLD;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfFaceName = luna ? "Trebuchet MS" : "Tahoma";
+  return lf;
+}
 
 // The theme or its colour scheme changed: every top-level window hears of it, then of the
 // system colours that come with the theme (and repaints).

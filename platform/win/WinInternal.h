@@ -584,6 +584,10 @@ RECT DefaultClientRect(HWND h, const RECT& windowRect);
 int DefaultHitTest(HWND h, POINT screen);
 RECT ScrollBarRect(HWND h, int bar);  // window coordinates; empty when not shown
 RECT CaptionButtonRect(HWND h, int hitTest);  // HTCLOSE, HTMAXBUTTON, HTMINBUTTON, HTSYSMENU
+// The font of a caption's title: Luna's Trebuchet MS (13 pixels, bold) while themes are on,
+// else Tahoma (11 pixels, bold); a tool window's small caption always takes the latter.
+// The system's non-client metrics report the same fonts.
+LOGFONT CaptionTitleFont(bool SmallCaption);
 bool ScrollThumbRect(HWND h, int bar, RECT* thumb);  // window coordinates
 void NcLButtonDown(HWND h, int hit, POINT screen);   // DefWindowProc's caption and scroll bar tracking
 // SizeMoveLoop.cpp: the WMSZ_ edge of a sizing hit-test code (HTLEFT … HTBOTTOMRIGHT),

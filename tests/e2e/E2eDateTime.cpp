@@ -2,9 +2,10 @@
 // with one date-and-time picker (the time in its embedded part, digits hopping on) and a
 // log of what happens.
 //
-//   e2e_datetime --log FILE [--at X,Y]
+//   e2e_datetime --log FILE [--at X,Y] [--locale]
 //
-// The log tells "at edit X Y" (a point in the date text on the screen) and "ready"; then
+// The log tells "at edit X Y" (a point in the date text on the screen), "text T" (the date
+// shown) and "ready"; then
 // "calendar shown", "day X Y" (the middle of the 15th of the month on the screen),
 // "calendar hidden", "value YYYY-MM-DD hh:mm" whenever the value changes, and
 // "focus date" / "focus time" when the focus moves between the two parts.
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "editors/DizDateTimePicker.h"
+#include "editors/DizDropDownEditor.h"
 #include "platform/backend/SdlBackend.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/vcl/Forms.h"
@@ -33,10 +35,15 @@ class TE2eDateTimeForm : public TForm {
 public:
   explicit TE2eDateTimeForm(TComponent* AOwner) : TForm(AOwner) {
     SetCaption("Date and time");
-    SetBounds(60, 60, 360, 260);
+    SetBounds(60, 60, 520, 260);
     Picker = new TDizDateTimePicker(this);
     Picker->SetParent(this);
     Picker->SetBounds(20, 20, 220, 22);
+    // A drop-down beside it, to compare their looks.
+    auto* beside = new TDizDropDown(this);
+    beside->SetParent(this);
+    beside->SetBounds(260, 20, 220, 22);
+    beside->SetText("1.25");
     Picker->SetAutoTab(true);
     Picker->SetDateTimeEx(EncodeDate(2025, 6, 7) + EncodeTime(8, 30, 0, 0));
     Picker->OnChange = [this](TObject*) { LogValue(); };
@@ -56,6 +63,9 @@ int main(int argc, char** argv) {
     if (a == "--log") logPath = argv[i + 1];
     else if (a == "--at") std::sscanf(argv[i + 1], "%d,%d", &left, &top);
   }
+  bool systemLocale = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--locale") systemLocale = true;
   if (logPath.empty()) {
     std::cerr << "usage: e2e_datetime --log FILE [--at X,Y]\n";
     return 2;
@@ -65,6 +75,8 @@ int main(int argc, char** argv) {
   fs.ShortDateFormat = "dd.MM.yyyy";
   fs.DateSeparator = '.';
   fs.LongTimeFormat = "hh:nn:ss";
+  // --locale: the process locale's forms and names (LANG, LC_ALL) instead.
+  if (systemLocale) fs = FormatSettingsFromLocale();
   TFormatSettingsScope locale(fs);
   try {
     TSdlBackend display;
@@ -83,6 +95,7 @@ int main(int argc, char** argv) {
         POINT e{12, 10};
         ::ClientToScreen(form->Picker->Handle(), &e);
         Log("at edit " + std::to_string(e.x) + " " + std::to_string(e.y));
+        Log("text " + form->Picker->ShownText());
         Log("ready");
         told = true;
       }

@@ -3,7 +3,8 @@
 //
 //   e2e_ribbon_form --log FILE --at X,Y
 //
-// The log ends its start with "ready"; "m" maximizes or restores the form; "n" opens a
+// The log ends its start with "ready"; "m" maximizes or restores the form; "w" narrows it
+// to 260 pixels with a long caption ("narrow"); "n" opens a
 // second ribbon form owned by the first ("second shown"); the form closes on the window
 // manager's close request ("form close", then "exit 0").
 #include <fstream>
@@ -54,6 +55,13 @@ int main(int argc, char** argv) {
     TVivIzizEzuForm* second = nullptr;
     form->OnKeyDown = [form, &second](TObject*, WORD& Key, TShiftState) {
       if (Key == 'M') form->SetWindowState(form->WindowState() == wsNormal ? wsMaximized : wsNormal);
+      if (Key == 'W') {
+        // Narrow: the ribbon shows only its caption, cut before the caption buttons.
+        if (auto* p = dynamic_cast<VivIzizEzu::TVivIzizEzuPager*>(form->Controls(0)))
+          p->Caption()->SetCaption("Программа пересчета коэффициентов ЛОРМ");
+        form->SetBounds(form->Left(), form->Top(), 260, form->Height());
+        Log("narrow");
+      }
       if (Key == 'N' && !second) {
         second = new TVivIzizEzuForm(form);
         second->SetBounds(form->Left() + 80, form->Top() + 60, 420, 260);

@@ -36,6 +36,9 @@ def run_session(args, env, display, name):
         if not wait_for_line(log, lambda l: l == "ready", 20, proc):
             fail(name + ": the form did not come up:\n" + "\n".join(read_log(log)))
         time.sleep(1.0)
+        # The picker beside a drop-down, as a user first sees them.
+        subprocess.run([args.xtool, "shot", os.path.join(args.out, name + "-picker.png")], env=env,
+                       capture_output=True, timeout=30)
         at = positions(read_log(log))
         ex, ey = at["edit"]
         xdo(display, "mousemove", str(ex), str(ey), "click", "1")
@@ -81,6 +84,56 @@ def run_session(args, env, display, name):
             proc.kill()
 
 
+def russian_locale(args, env):
+    """The environment for ru_RU.UTF-8: the system's when installed, else the locale built
+    from the system's sources into the output folder (LOCPATH); None when neither works."""
+    env = dict(env, LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8")
+    r = subprocess.run(["locale", "-a"], capture_output=True, text=True, timeout=10)
+    if any(n.lower().replace("-", "") == "ru_ru.utf8" for n in r.stdout.split()):
+        return env
+    if not shutil.which("localedef"):
+        return None
+    path = os.path.join(args.out, "locale")
+    os.makedirs(path, exist_ok=True)
+    r = subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8", os.path.join(path, "ru_RU.UTF-8")],
+                       capture_output=True, text=True, timeout=60)
+    if not os.path.isdir(os.path.join(path, "ru_RU.UTF-8")):
+        return None
+    return dict(env, LOCPATH=path)
+
+
+def run_locale_session(args, env, display):
+    """Under LANG=ru_RU.UTF-8 the picker shows the date and the month calendar in the
+    locale's form and names."""
+    log = os.path.join(args.out, "locale.log")
+    err = open(os.path.join(args.out, "locale.stderr"), "w")
+    proc = subprocess.Popen([args.program, "--log", log, "--at", "60,60", "--locale"], env=env, stdout=err,
+                            stderr=err)
+    err.close()
+    try:
+        if not wait_for_line(log, lambda l: l == "ready", 20, proc):
+            fail("locale: the form did not come up:\n" + "\n".join(read_log(log)))
+        text = [l for l in read_log(log) if l.startswith("text ")]
+        if text != ["text 07.06.2025"]:
+            fail("locale: the picker shows %s, not the Russian 07.06.2025" % text)
+        time.sleep(1.0)
+        ex, ey = positions(read_log(log))["edit"]
+        xdo(display, "mousemove", str(ex), str(ey), "click", "1")
+        xdo(display, "key", "F4")
+        if not wait_for_line(log, lambda l: l == "calendar shown", 5, proc):
+            fail("locale: F4 did not open the calendar")
+        time.sleep(0.4)
+        subprocess.run([args.xtool, "shot", os.path.join(args.out, "locale-calendar.png")], env=env,
+                       capture_output=True, timeout=30)
+        print("locale: passed", flush=True)
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -104,6 +157,12 @@ def main():
                 manager = subprocess.Popen([wm], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 time.sleep(1.0)
             run_session(args, env, display, name)
+            if not wm:
+                russian = russian_locale(args, env)
+                if russian:
+                    run_locale_session(args, russian, display)
+                else:
+                    print("locale: skipped (no ru_RU.UTF-8 locale and none can be built)", flush=True)
         finally:
             if manager:
                 manager.kill()

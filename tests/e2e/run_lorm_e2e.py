@@ -260,8 +260,16 @@ def main():
         # First start in an empty folder: the two boxes of the missing database.
         proc = start(args, env, folder, "first")
         procs.append(proc)
-        for _ in range(2):
+        for n in range(2):
             box = wait_window(env, "Чтение файла", proc)
+            settle()
+            # Before the main window is shown, a box stands in the middle of the screen.
+            geo = dict(l.split("=") for l in xdo(env, "getwindowgeometry", "--shell", box).stdout.split())
+            x, y, w, h = (int(geo[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+            screenshot(args, env, "first-start-box%d" % (n + 1))
+            if abs(x - (SCREEN[0] - w) // 2) > 1 or abs(y - (SCREEN[1] - h) // 2) > 1:
+                fail("the first start's box %d is at (%d, %d) %dx%d, not in the middle of the %dx%d screen" %
+                     (n + 1, x, y, w, h, SCREEN[0], SCREEN[1]))
             xdo(env, "windowactivate", "--sync", box, check=False)
             xdo(env, "key", "Return")
             settle()
@@ -301,8 +309,9 @@ def main():
         if dark_pixels(before, x, y, x + w - 18, y + h) == dark_pixels(after, x, y, x + w - 18, y + h):
             fail("the new coefficient A did not change after the recalculation")
 
-        # "Выход" closes and saves.
+        # "Выход" closes and saves; the file menu shows its short-cuts ("Ctrl+S") on the way.
         click(env, at, "menuFile")
+        screenshot(args, env, "menu-file")
         click(env, at, "itemExit")
         expect_exit(args, proc, "first")
         with open(os.path.join(folder, "converting.cnv"), "rb") as f:

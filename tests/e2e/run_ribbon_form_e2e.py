@@ -38,6 +38,26 @@ def active_window(env):
     return int(ids[0], 16) if ids else None
 
 
+def shot(args, env, name, points=()):
+    """Saves the screen as NAME in the output folder; the colours at POINTS as a list."""
+    path = os.path.join(args.out, name)
+    r = subprocess.run([args.xtool, "shot", path] + [str(v) for p in points for v in p], env=env,
+                       capture_output=True, text=True, timeout=30)
+    return [l.split()[2] for l in r.stdout.splitlines() if len(l.split()) == 3]
+
+
+def check_outline(args, env, name, g):
+    """The form's outline runs along its left, right and bottom edges, and no line crosses
+    the form 8 pixels inside the right and bottom ones."""
+    x, y, w, h = g
+    time.sleep(0.5)  # the form paints its new size
+    c = shot(args, env, name, [(x, y + h // 2), (x + w - 1, y + h // 2), (x + w // 2, y + h - 1),
+                               (x + w - 8, y + h // 2), (x + w // 2, y + h - 8)])
+    if len(c) != 5 or c[1] != c[0] or c[2] != c[0] or c[3] == c[0] or c[4] == c[0]:
+        run_e2e.fail("%s: the outline is not along the form's edges (left, right, bottom, 8 px inside the "
+                     "right and bottom): %s" % (name, c))
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--program", required=True)
@@ -96,13 +116,13 @@ def main():
         if got != want:
             run_e2e.fail("dragging the bottom-right corner by (40, 30) gave %s (expected %s)" % (got, want))
         normal = got
+        check_outline(args, env, "e2e_ribbon_form_normal.png", normal)
         run_e2e.xdo(display, "mousemove", str(normal[0] + 250), str(normal[1] + 200), "click", "1")
         run_e2e.xdo(display, "key", "m")
         got = run_e2e.wait_geometry(env, f_win, area)
         if got != area:
             run_e2e.fail("maximized, the form is at %s; the work area is %s" % (got, area))
-        shot = os.path.join(args.out, "e2e_ribbon_form_maximized.png")
-        subprocess.run([args.xtool, "shot", shot], env=env, capture_output=True, timeout=30)
+        check_outline(args, env, "e2e_ribbon_form_maximized.png", area)
         run_e2e.xdo(display, "key", "m")
         got = run_e2e.wait_geometry(env, f_win, normal)
         if got != normal:
@@ -127,6 +147,15 @@ def main():
         got = run_e2e.wait_geometry(env, f_win, want)
         if got != want:
             run_e2e.fail("dragging the ribbon caption by (30, 20) gave %s (expected %s)" % (got, want))
+        # Narrow, the ribbon shows its caption only, cut with an ellipsis before the buttons.
+        run_e2e.xdo(display, "key", "w")
+        if not run_e2e.wait_for_line(f_log, lambda l: l == "narrow", 5, f):
+            run_e2e.fail("the form did not narrow")
+        want = (want[0], want[1], 260, want[3])
+        got = run_e2e.wait_geometry(env, f_win, want)
+        if got != want:
+            run_e2e.fail("narrowed, the form is at %s (expected %s)" % (got, want))
+        check_outline(args, env, "e2e_ribbon_form_narrow.png", got)
         # A second ribbon form (a captionless pop-up with a system menu, owned by the first) is
         # a managed window.
         known = client_list(env)

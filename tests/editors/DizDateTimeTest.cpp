@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <locale.h>
+#include <unistd.h>
 #include <filesystem>
 
 #include "editors/DizDateTimePicker.h"
@@ -10,9 +12,11 @@
 #include "editors/DizWatch.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
+#include "platform/gdi/UxTheme.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/MonthCalendar.h"
 #include "platform/win/WinUser.h"
 
 using namespace DizDropDown;
@@ -129,6 +133,117 @@ TEST_F(DateTimeTest, FlatOutlineColours) {
   p->SetThemedControls(true);
   EXPECT_EQ(p->OutlineColor(), TColor(0xB99D7F));
   EXPECT_EQ(WindowPixel(p->Handle(), 0, 5), COLORREF(0xB99D7F));
+}
+
+// An enabled picker on a button-face form shows a window-coloured field; with the themes
+// on (the themed common controls) its border is the themed RGB(0x7F, 0x9D, 0xB9), its drop
+// button the combo box's and the embedded time part's arrows the spin control's, as the
+// drop-downs beside it; with the themes off it is the classic sunken field.
+TEST_F(DateTimeTest, EnabledPickerShowsAWindowFieldAndThemedButtons) {
+  auto* p = new TDizDateTimePicker(form);
+  p->SetParent(form);
+  p->SetBounds(10, 10, 220, 22);
+  p->SetDateTimeEx(EncodeDate(2025, 6, 7) + EncodeTime(8, 30, 0, 0));
+  ASSERT_TRUE(p->ThemedControls());
+  ASSERT_NE(form->Brush()->GetColor(), TColor(GetSysColor(COLOR_WINDOW)));
+  UpdateWindow(form->Handle());
+  Save(form->Handle(), "datetime_themed");
+  const int W = p->Width(), H = p->Height();
+  const COLORREF border = RGB(0x7F, 0x9D, 0xB9), window = GetSysColor(COLOR_WINDOW);
+  for (POINT at : {POINT{0, H / 2}, POINT{W / 2, 0}, POINT{W - 1, H / 2}, POINT{W / 2, H - 1}})
+    EXPECT_EQ(WindowPixel(p->Handle(), at.x, at.y), border) << at.x << "," << at.y;
+  EXPECT_EQ(WindowPixel(p->Handle(), 2, 2), window);
+  EXPECT_EQ(WindowPixel(p->Handle(), 2, H - 3), window);
+  // The buttons as the theme draws them alone.
+  auto themed = [](const char* cls, int part, int state, int w, int h, int x, int y) {
+    TBitmap bmp(w, h);
+    RECT r{0, 0, w, h};
+    HTHEME theme = OpenThemeData(nullptr, cls);
+    EXPECT_NE(theme, nullptr) << cls;
+    DrawThemeBackground(theme, bmp.Canvas()->GetHandle(), part, state, &r, nullptr);
+    CloseThemeData(theme);
+    return COLORREF(bmp.Canvas()->GetPixel(x, y) & 0xFFFFFF);
+  };
+  const int bw = GetSystemMetrics(SM_CXVSCROLL);  // the drop button: (W - 2 - bw, 2, W - 2, H - 2)
+  for (POINT at : {POINT{bw / 2, (H - 4) / 2}, POINT{1, 1}, POINT{bw / 2, 2}})
+    EXPECT_EQ(WindowPixel(p->Handle(), W - 2 - bw + at.x, 2 + at.y),
+              themed("combobox", CP_DROPDOWNBUTTON, CBXS_NORMAL, bw, H - 4, at.x, at.y))
+        << at.x << "," << at.y;
+  TCustomDateTimePicker* t = p->EmbeddedTimePicker();
+  ASSERT_NE(t, nullptr);
+  const int tw = t->Width(), th = t->Height(), mid = (1 + th - 1) / 2;  // arrows: (tw - 16, 1, tw - 1, th - 1)
+  for (POINT at : {POINT{7, (mid - 1) / 2}, POINT{1, 1}})
+    EXPECT_EQ(WindowPixel(t->Handle(), tw - 16 + at.x, 1 + at.y), themed("spin", SPNP_UP, UPS_NORMAL, 15, mid - 1, at.x, at.y))
+        << at.x << "," << at.y;
+  EXPECT_EQ(WindowPixel(t->Handle(), tw - 16 + 7, mid + 2), themed("spin", SPNP_DOWN, DNS_NORMAL, 15, th - 1 - mid, 7, 2));
+  // Themes off: the classic sunken border, still a window-coloured field.
+  SetThemeActive(false);
+  form->Invalidate();
+  UpdateWindow(form->Handle());
+  EXPECT_EQ(WindowPixel(p->Handle(), 0, H / 2), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(WindowPixel(p->Handle(), 2, 2), GetSysColor(COLOR_WINDOW));
+  SetThemeActive(true);
+}
+
+// The Russian locale (ru_RU.UTF-8): the system's when installed, else built from the C
+// library's sources into a temporary folder that LOCPATH names while it lives; Ready is
+// false when neither works.
+struct TRussianLocale {
+  TRussianLocale() {
+    if (Usable()) {
+      Ready = true;
+      return;
+    }
+    Dir = std::filesystem::temp_directory_path() / ("lorm-locale-" + std::to_string(getpid()));
+    std::filesystem::create_directories(Dir);
+    const std::string cmd = "localedef -i ru_RU -f UTF-8 '" + (Dir / "ru_RU.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(Dir / "ru_RU.UTF-8")) return;
+    setenv("LOCPATH", Dir.c_str(), 1);
+    Ready = Usable();
+  }
+  ~TRussianLocale() {
+    if (Dir.empty()) return;
+    unsetenv("LOCPATH");
+    std::error_code ec;
+    std::filesystem::remove_all(Dir, ec);
+  }
+  static bool Usable() {
+    locale_t loc = newlocale(LC_ALL_MASK, "ru_RU.UTF-8", static_cast<locale_t>(nullptr));
+    if (loc == static_cast<locale_t>(nullptr)) return false;
+    freelocale(loc);
+    return true;
+  }
+  bool Ready = false;
+  std::filesystem::path Dir;
+};
+
+// Under LANG=ru_RU.UTF-8 the picker shows the date in the locale's form, and its month
+// calendar the locale's month and day names with the week starting on Monday.
+TEST_F(DateTimeTest, RussianLocaleGivesTheDateFormAndTheCalendarNames) {
+  TRussianLocale ru;
+  if (!ru.Ready) GTEST_SKIP() << "no ru_RU.UTF-8 locale and none can be built";
+  const char* before = std::getenv("LC_ALL");
+  const std::string saved = before ? before : "";
+  setenv("LC_ALL", "ru_RU.UTF-8", 1);
+  {
+    TFormatSettingsScope russian(FormatSettingsFromLocale());
+    auto* p = new TDizDateTimePicker(form);
+    p->SetParent(form);
+    p->SetBounds(10, 10, 220, 22);
+    p->SetDateTimeEx(EncodeDate(2025, 6, 7) + EncodeTime(8, 30, 0, 0));
+    EXPECT_EQ(p->ShownText(), "07.06.2025");
+    EXPECT_EQ(p->EmbeddedTimePicker()->ShownText(), "08:30:00");
+    EXPECT_EQ(FormatSettings().LongMonthNames[5], "Июнь");
+    EXPECT_EQ(FormatSettings().ShortDayNames[1], "Пн");
+    p->SetFocus();
+    Key(p, VK_F4);
+    ASSERT_TRUE(p->DroppedDown());
+    EXPECT_EQ(p->Calendar()->FirstWeekday(), 1);  // Monday
+    Save(form->Handle(), "datetime_russian");
+    Key(p, VK_ESCAPE);
+  }
+  if (before) setenv("LC_ALL", saved.c_str(), 1);
+  else unsetenv("LC_ALL");
 }
 
 // ---- the clock ------------------------------------------------------------------------

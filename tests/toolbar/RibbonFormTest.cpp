@@ -130,17 +130,51 @@ TEST_F(RibbonFormTest, NarrowFormShowsOnlyTheCaptionBar) {
   }
 }
 
+// A narrow form's caption-only ribbon keeps its caption buttons: a caption too long for the
+// room left of them is cut and ends with an ellipsis there, instead of running under them.
+TEST_F(RibbonFormTest, NarrowCaptionEndsWithAnEllipsisBeforeTheCaptionButtons) {
+  AddPager();
+  pager->Caption()->SetCaption("Программа пересчета коэффициентов ЛОРМ");
+  form->Show();
+  form->SetBounds(form->Left(), form->Top(), 299, 400);
+  ASSERT_TRUE(pager->HideState());
+  UpdateWindow(form->Handle());
+  SavePng("lorm_ribbon_form_narrow_caption.png");
+  const TRect cap = pager->GetCaptionRect();
+  const TRect buttons = pager->GetCaptionButtonsRect();
+  const int textRight = cap.Right - pager->Caption()->RightIndent();
+  ASSERT_GT(buttons.Left, 0);
+  EXPECT_LE(textRight, buttons.Left);
+  // The caption's face is a vertical gradient: a row without text is one colour.
+  auto rowHasText = [&](int x0, int x1) {
+    for (int y = cap.Top + 3; y < cap.Bottom - 3; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (WindowPixel(form->Handle(), x, y) != WindowPixel(form->Handle(), x0 - 1, y)) return true;
+    return false;
+  };
+  EXPECT_FALSE(rowHasText(textRight + 1, buttons.Left)) << "text between the text's room and the buttons";
+  EXPECT_TRUE(rowHasText(textRight - 10, textRight)) << "the cut text reaches the end of its room";
+}
+
 TEST_F(RibbonFormTest, BorderColourAndShape) {
   form->Show();
   UpdateWindow(form->Handle());
   const int W = form->Width(), H = form->Height();
   const COLORREF grey = RGB(128, 128, 128);
-  // Rounded border (0, 0, W - 7, H - 7), 8 x 8 corners, RGB(128, 128, 128) without a pager.
+  // Rounded border (0, 0, W - 7, H - 7) of the window a 3-pixel fixed frame with its
+  // rounded region would give (W + 7 by H + 7 here, where the window has neither), 8 x 8
+  // corners, RGB(128, 128, 128) without a pager: it runs along the window's edges, and no
+  // line crosses the form 8 pixels inside its right and bottom edges.
+  ASSERT_EQ(form->ClientWidth(), W);
   EXPECT_EQ(WindowPixel(form->Handle(), 0, H / 2), grey);
-  EXPECT_EQ(WindowPixel(form->Handle(), W - 8, H / 2), grey);
-  EXPECT_EQ(WindowPixel(form->Handle(), W / 2, H - 8), grey);
+  EXPECT_EQ(WindowPixel(form->Handle(), W - 1, H / 2), grey);
+  EXPECT_EQ(WindowPixel(form->Handle(), W / 2, H - 1), grey);
+  EXPECT_EQ(WindowPixel(form->Handle(), W / 2, 0), grey);
   EXPECT_NE(WindowPixel(form->Handle(), 0, 0), grey);
-  EXPECT_NE(WindowPixel(form->Handle(), W - 7, H / 2), grey);
+  EXPECT_NE(WindowPixel(form->Handle(), W - 1, H - 1), grey);  // the rounded corner
+  EXPECT_NE(WindowPixel(form->Handle(), W - 2, H / 2), grey);
+  EXPECT_NE(WindowPixel(form->Handle(), W - 8, H / 2), grey);
+  EXPECT_NE(WindowPixel(form->Handle(), W / 2, H - 8), grey);
   // With a pager: its styler's FormBorderColor.
   AddPager();
   pager->SetBounds(0, 0, W, 149);
@@ -158,9 +192,13 @@ TEST_F(RibbonFormTest, MaximizedPlaceAndBorder) {
   EXPECT_EQ(form->BoundsRect(), work);
   EXPECT_TRUE(form->IsFullMaximized());
   UpdateWindow(form->Handle());
-  // Full-maximized: a plain rectangle (0, 0, W - 6, H - 6), its corner pixel drawn.
-  EXPECT_EQ(WindowPixel(form->Handle(), 0, 0), RGB(128, 128, 128));
-  EXPECT_EQ(WindowPixel(form->Handle(), form->Width() - 7, 100), RGB(128, 128, 128));
+  // Full-maximized: a plain rectangle (0, 0, W - 6, H - 6) of the framed window, that is
+  // along the very edges of this frameless one, its corner pixels drawn.
+  const int W = form->Width(), H = form->Height();
+  for (POINT p : {POINT{0, 0}, POINT{W - 1, 100}, POINT{W - 1, H - 1}, POINT{300, H - 1}})
+    EXPECT_EQ(WindowPixel(form->Handle(), p.x, p.y), RGB(128, 128, 128)) << p.x << "," << p.y;
+  EXPECT_NE(WindowPixel(form->Handle(), W - 7, 100), RGB(128, 128, 128));
+  EXPECT_NE(WindowPixel(form->Handle(), 300, H - 7), RGB(128, 128, 128));
   form->SetWindowState(wsNormal);
   // Below the work area's width it is not full-maximized: rounded border, 8 x 8 corner.
   form->Constraints()->SetMaxWidth(500);
@@ -170,7 +208,7 @@ TEST_F(RibbonFormTest, MaximizedPlaceAndBorder) {
   UpdateWindow(form->Handle());
   EXPECT_NE(WindowPixel(form->Handle(), 0, 0), RGB(128, 128, 128));
   EXPECT_EQ(WindowPixel(form->Handle(), 0, 100), RGB(128, 128, 128));
-  EXPECT_EQ(WindowPixel(form->Handle(), 500 - 8, 100), RGB(128, 128, 128));
+  EXPECT_EQ(WindowPixel(form->Handle(), 500 - 1, 100), RGB(128, 128, 128));
   form->SetWindowState(wsNormal);
   form->Constraints()->SetMaxWidth(0);
   AddPager();

@@ -128,6 +128,32 @@ TEST(GdiText, SmallTextIsCrispLargeTextSmoothed) {
   }
 }
 
+// Letters that the small crisp text must keep apart (menu short-cuts such as "Ctrl+S",
+// status bar and grid texts at 8 points, drawn bi-level as the system draws them): the
+// round letters S and 8 bend down and out at the left end of their top stroke, while 5
+// and B meet their stem there in a square corner. Drawn with the face's own hints, S and 8 come out
+// squared like 5 and B.
+TEST(GdiText, SmallTahomaKeepsLookAlikeCharactersApart) {
+  const std::pair<const char*, bool> cases[] = {{"S", false}, {"5", true}, {"8", false}, {"B", true}};
+  for (int weight : {FW_NORMAL, FW_BOLD}) {
+    for (const auto& [text, squared] : cases) {
+      Canvas32 cv(16, 16);
+      Select f(cv.dc, MakeFont("Tahoma", -11, weight));
+      SetBkMode(cv.dc, TRANSPARENT);
+      TextOut(cv.dc, 2, 1, text, -1);
+      EXPECT_EQ(cv.count(kBlack) + cv.count(kWhite), 16 * 16) << text;  // crisp
+      const RECT ink = cv.inkBox(kWhite);
+      auto leftEnd = [&](int y) {
+        int x = ink.left;
+        while (x < ink.right && !cv.is(x, y, kBlack)) ++x;
+        return x;
+      };
+      // Square: the top stroke starts right over the stem of the next rows.
+      EXPECT_EQ(leftEnd(ink.top) <= std::min(leftEnd(ink.top + 1), leftEnd(ink.top + 2)), squared) << text << " weight " << weight << "\n" << cv.mask(kBlack);
+    }
+  }
+}
+
 TEST(GdiText, ExtentsAgreeAcrossCalls) {
   Canvas32 cv(10, 10);
   Select f(cv.dc, MakeFont("Tahoma", -11));

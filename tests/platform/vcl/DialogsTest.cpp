@@ -13,6 +13,8 @@
 #include "platform/backend/Robot.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Filer.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/win/WinInternal.h"
 
 namespace fs = std::filesystem;
 
@@ -213,6 +215,60 @@ TEST_F(DialogsTest, RealBoxShowsIconTextAndButtons) {
                          UINT(MB_OKCANCEL | c.Icon)),
               IDOK);
   }
+}
+
+// A box is centred over the main form once that is on the screen, and on the screen while
+// it is not (a box from the main form's OnShow, as the program's first start shows two);
+// a box is at least as wide as its caption's title needs beside the close button.
+TEST_F(DialogsTest, RealBoxIsCentredAndWideEnoughForItsCaption) {
+  auto* main = new TForm(nullptr);
+  Application->SetMainForm(main);
+  main->SetBounds(690, 321, 619, 441);
+  const TRect wa = Screen->WorkAreaRect();
+  std::vector<TRect> placed;
+  auto box = [&] {
+    Step([&] {
+      auto* form = Top<TMessageForm>();
+      ASSERT_NE(form, nullptr);
+      placed.push_back(form->BoundsRect());
+      // The title's room: from the caption's left margin to the gap before the close button.
+      HWND h = form->Handle();
+      NONCLIENTMETRICS ncm;
+      SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+      HDC dc = CreateCompatibleDC(nullptr);
+      HFONT font = CreateFontIndirect(&ncm.lfCaptionFont);
+      HGDIOBJ old = SelectObject(dc, font);
+      SIZE title;
+      GetTextExtentPoint32Utf8(dc, form->Caption(), &title);
+      SelectObject(dc, old);
+      DeleteObject(font);
+      DeleteDC(dc);
+      const RECT close = winsys::CaptionButtonRect(h, HTCLOSE);
+      const int frame = (form->Width() - form->ClientWidth()) / 2;
+      const int right = close.right > close.left ? close.left - 2 : form->Width() - frame - 4;
+      EXPECT_GE(right - (frame + 4), title.cx + 1) << form->Caption();
+      Snapshot(h, "message_box_caption.png");
+      Robot.Click(form->Buttons.front()->Handle(), 5, 5);
+    });
+  };
+  main->OnShow = [&](TObject*) {
+    box();
+    MessageBox(nullptr, "Не удается открыть файл !\n Файл будет создан заново.", "Чтение файла ", MB_ICONWARNING);
+  };
+  main->Show();
+  box();
+  MessageBox(nullptr, "Файл  пуст!", "Чтение файла ", MB_ICONWARNING);
+  box();
+  MessageBox(nullptr, "Пусто", "Сохранить изменения в базе газов", MB_OKCANCEL | MB_ICONQUESTION);
+  ASSERT_EQ(placed.size(), 3u);
+  // Before the main form is on the screen: centred on the screen's work area.
+  EXPECT_EQ(placed[0].Left, wa.Left + (wa.Width() - placed[0].Width()) / 2);
+  EXPECT_EQ(placed[0].Top, wa.Top + (wa.Height() - placed[0].Height()) / 2);
+  // Then over the main form (kept within the work area).
+  const TRect m = main->BoundsRect();
+  EXPECT_EQ(placed[1].Left, std::min(m.Left + (m.Width() - placed[1].Width()) / 2, wa.Right - placed[1].Width()));
+  EXPECT_EQ(placed[1].Top, std::min(m.Top + (m.Height() - placed[1].Height()) / 2, wa.Bottom - placed[1].Height()));
+  delete main;
 }
 
 TEST_F(DialogsTest, RealMessageDlgHasItsOwnButtons) {
