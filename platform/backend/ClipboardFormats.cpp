@@ -70,9 +70,12 @@ std::string BlockToDesktop(const std::string& Format, const std::string& Bytes) 
   }
   long start = HeaderValue(html, headerEnd, "StartHTML:");
   long end = HeaderValue(html, headerEnd, "EndHTML:");
-  // The document starts where StartHTML says, even where that is inside what looked
-  // like header lines.
-  if (start >= 0 && std::size_t(start) < headerEnd && start > long(html.find("StartHTML:")))
+  // The document starts where StartHTML says, even where that is inside what looked like
+  // header lines ("Version:2 of the text"): at the start of a line after the offsets'.
+  const std::size_t offsets = std::max(html.find("StartHTML:"), html.find("EndHTML:"));
+  const std::size_t offsetsEnd = offsets == std::string::npos ? std::string::npos : html.find('\n', offsets);
+  if (start >= 0 && std::size_t(start) < headerEnd && offsetsEnd != std::string::npos &&
+      std::size_t(start) > offsetsEnd && html[std::size_t(start) - 1] == '\n')
     headerEnd = std::size_t(start);
   if (start < 0 || end < 0) {
     start = HeaderValue(html, headerEnd, "StartFragment:");

@@ -45,9 +45,10 @@ void TCustomIniFile::Load() {
       continue;
     }
     const auto eq = trimmed.find('=');
-    if (current && !trimmed.empty() && trimmed[0] != ';' && eq != std::string::npos && eq > 0) {
+    if (current && !trimmed.empty() && trimmed[0] != ';' && eq != std::string::npos) {
       line.Name = Trim(trimmed.substr(0, eq));
       line.Value = trimmed.substr(eq + 1);
+      line.IsValue = true;
     }
     if (current) current->Lines.push_back(std::move(line));
     else FPreamble.push_back(std::move(line.Raw));
@@ -72,7 +73,7 @@ void TCustomIniFile::Reindex() {
     FSectionIndex[IndexKey(s.Name)].push_back(i);
     s.Index.clear();
     for (std::size_t j = 0; j < s.Lines.size(); ++j)
-      if (!s.Lines[j].Name.empty()) s.Index[IndexKey(s.Lines[j].Name)].push_back(j);
+      if (s.Lines[j].IsValue) s.Index[IndexKey(s.Lines[j].Name)].push_back(j);
   }
 }
 
@@ -151,7 +152,7 @@ void TCustomIniFile::WriteString(const std::string& Section, const std::string& 
   TSection& s = Ensure(Section);
   std::size_t at = s.Lines.size();
   while (at > 0 && Trim(s.Lines[at - 1].Raw).empty()) --at;
-  s.Lines.insert(s.Lines.begin() + static_cast<std::ptrdiff_t>(at), TLine{Ident + "=" + clean + FLineEnd, Ident, clean});
+  s.Lines.insert(s.Lines.begin() + static_cast<std::ptrdiff_t>(at), TLine{Ident + "=" + clean + FLineEnd, Ident, clean, true});
   s.Index[key].push_back(at);
 }
 
@@ -175,7 +176,7 @@ void TCustomIniFile::ReadSection(const std::string& Section, TStrings* Strings) 
   for (const TSection& s : FSections)
     if (SameText(s.Name, Section))
       for (const TLine& l : s.Lines)
-        if (!l.Name.empty() &&
+        if (l.IsValue &&
             std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, l.Name); }))
           names.push_back(l.Name);
   for (const std::string& n : names) Strings->Add(n);
@@ -200,7 +201,7 @@ void TCustomIniFile::EraseSection(const std::string& Section) {
 void TCustomIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
   for (TSection& s : FSections)
     if (SameText(s.Name, Section) &&
-        std::erase_if(s.Lines, [&](const TLine& l) { return !l.Name.empty() && SameText(l.Name, Ident); }) > 0)
+        std::erase_if(s.Lines, [&](const TLine& l) { return l.IsValue && SameText(l.Name, Ident); }) > 0)
       FModified = true;
   Reindex();
 }

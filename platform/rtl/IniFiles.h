@@ -44,8 +44,9 @@ private:
   // One line of the file, as read (Raw keeps any CR of a CR LF end).
   struct TLine {
     std::string Raw;
-    std::string Name;  // the value's name; empty for a line that holds no value
+    std::string Name;
     std::string Value;
+    bool IsValue = false;  // a "Name=Value" line of a section (the name may be empty)
   };
   struct TSection {
     std::string Name;

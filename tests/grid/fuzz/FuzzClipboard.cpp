@@ -12,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
+#include "tests/grid/fuzz/GridSeeds.h"
 #include "tests/support/FuzzSupport.h"
 
 namespace {
@@ -26,7 +27,35 @@ void PutOnClipboard(UINT Format, const std::string& Bytes) {
   if (!SetClipboardData(Format, h)) GlobalFree(h);
   CloseClipboard();
 }
+
+std::string FromClipboard(UINT Format) {
+  std::string out;
+  if (!OpenClipboard(nullptr)) return out;
+  if (HANDLE h = GetClipboardData(Format)) {
+    if (const auto* p = static_cast<const char*>(GlobalLock(h))) {
+      out.assign(p, GlobalSize(h));
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  return out;
+}
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (grid_seeds::Folder().empty()) return 0;
+  grid_seeds::TSeedGrid g;
+  g.Grid->Navigation()->AllowFmtClipboard = true;
+  g.Grid->CopyToClipBoard();
+  grid_seeds::Write("cells", 0, FromClipboard(TDavEvadurAvuz::GridCellsFormat()));
+  grid_seeds::Write("text", 1, FromClipboard(CF_TEXT));
+  g.Grid->CopyToClipBoardAsHTML();
+  grid_seeds::Write("html", 2, FromClipboard(RegisterClipboardFormat("HTML Format")));
+  grid_seeds::Write("drop-text", 3, "a\tb\r\nc\td\r\n");
+  grid_seeds::Write("drop-rtf", 4, "{\\rtf1\\ansi {\\b bold} plain\\par}");
+  grid_seeds::Write("drop-url", 5, "http://example.org/a?b=c");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size == 0) return 0;

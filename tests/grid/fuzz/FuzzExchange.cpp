@@ -9,7 +9,21 @@
 #include "grid/VezIdid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
+#include "tests/grid/fuzz/GridSeeds.h"
 #include "tests/support/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (grid_seeds::Folder().empty()) return 0;
+  grid_seeds::TSeedGrid g;
+  TIntList widths;
+  for (int w : {3, 4, 5, 6}) widths.Add(w);
+  grid_seeds::Write("cells", 0, g.Saved("s.cel", [&](const std::string& f) { g.Grid->SaveToFile(f); }));
+  grid_seeds::Write("csv", 1, g.Saved("s.csv", [&](const std::string& f) { g.Grid->SaveToCSV(f); }));
+  grid_seeds::Write("bin", 2, g.Saved("s.bin", [&](const std::string& f) { g.Grid->SaveToBinFile(f); }));
+  grid_seeds::Write("fixed", 3, g.Saved("s.txt", [&](const std::string& f) { g.Grid->SaveToFixed(f, &widths); }));
+  grid_seeds::Write("xml", 4, g.Saved("s.xml", [&](const std::string& f) { g.Grid->SaveToXML(f, "list", "rec", nullptr, true); }));
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size == 0) return 0;

@@ -7,7 +7,17 @@
 #include "grid/VezIdid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
+#include "tests/grid/fuzz/GridSeeds.h"
 #include "tests/support/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (grid_seeds::Folder().empty()) return 0;
+  grid_seeds::TSeedGrid g;
+  grid_seeds::Write("xlsx", 0, g.Saved("s.xlsx", [&](const std::string& f) { g.Grid->SaveToXLS(f); }));
+  grid_seeds::Write("docx", 2, g.Saved("s.docx", [&](const std::string& f) { g.Grid->SaveToDOC(f); }));
+  grid_seeds::Write("odt", 3, g.Saved("s.odt", [&](const std::string& f) { g.Grid->SaveToDOC(f); }));
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size == 0) return 0;

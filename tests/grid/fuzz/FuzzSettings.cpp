@@ -12,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Forms.h"
+#include "tests/grid/fuzz/GridSeeds.h"
 #include "tests/support/FuzzSupport.h"
 
 namespace {
@@ -20,6 +21,21 @@ std::string Bytes(const std::string& Path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (grid_seeds::Folder().empty()) return 0;
+  grid_seeds::TSeedGrid g;
+  g.Grid->ColumnSize()->Section = "Cols";
+  g.Grid->ColumnSize()->Location = clIniFile;
+  grid_seeds::Write("columns", 0, g.Saved("s.ini", [&](const std::string& f) {
+    g.Grid->ColumnSize()->Key = f;
+    g.Grid->SaveColSizes();
+    g.Grid->SaveColPositions();
+  }));
+  grid_seeds::Write("print", 1, g.Saved("p.ini", [&](const std::string& f) { g.Grid->SavePrintSettings(f, "Print"); }));
+  grid_seeds::Write("look", 2, g.Saved("s.look", [&](const std::string& f) { g.Grid->SaveVisualProps(f); }));
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size == 0) return 0;
