@@ -7,6 +7,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileRead.h"
+#include "platform/rtl/FileWrite.h"
 
 std::string XLSColumnLetters(int Col) {
   std::string s;
@@ -114,23 +119,49 @@ bool AddParts(zip_t* z, const std::vector<TPackagePart>& Parts, bool FirstStored
 }  // namespace
 
 bool WriteZipPackage(const std::string& FileName, const std::vector<TPackagePart>& Parts, bool FirstStored) {
+  // The package is made in a temporary beside the file, which replaces the file only when
+  // the whole package was written.
+  std::unique_ptr<TSafeFileWrite> file;
+  try {
+    file = std::make_unique<TSafeFileWrite>(FileName);
+  } catch (const Exception&) {
+    return false;
+  }
   int err = 0;
-  zip_t* z = zip_open(FileName.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  zip_t* z = zip_open(file->TemporaryName().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   if (!z) return false;
   if (!AddParts(z, Parts, FirstStored)) {
     zip_discard(z);
     return false;
   }
-  return zip_close(z) == 0 || (zip_discard(z), false);
+  if (zip_close(z) != 0) {
+    zip_discard(z);
+    return false;
+  }
+  return file->Commit();
 }
 
 bool UpdateZipPackage(const std::string& FileName, const std::vector<TPackagePart>& Parts) {
+  // The changed package is made from a copy in a temporary beside the file.
+  std::unique_ptr<TSafeFileWrite> file;
+  std::vector<std::uint8_t> old;
+  try {
+    file = std::make_unique<TSafeFileWrite>(FileName);
+  } catch (const Exception&) {
+    return false;
+  }
+  if (ReadFileBytes(file->Target(), old) != TReadFileResult::Ok || !file->Write(old.data(), old.size())) return false;
+  old = {};
   int err = 0;
-  zip_t* z = zip_open(FileName.c_str(), 0, &err);
+  zip_t* z = zip_open(file->TemporaryName().c_str(), 0, &err);
   if (!z) return false;
   if (!AddParts(z, Parts, false)) {
     zip_discard(z);
     return false;
   }
-  return zip_close(z) == 0 || (zip_discard(z), false);
+  if (zip_close(z) != 0) {
+    zip_discard(z);
+    return false;
+  }
+  return file->Commit();
 }

@@ -135,9 +135,12 @@ TEST_F(GridFileSafetyTest, SavesThatFailKeepTheOldFile) {
     EXPECT_EQ(message, c.Message(file));
     EXPECT_EQ(FileBytes(file), old);
     EXPECT_EQ(FolderEntries(dir).size(), 1u);
-    // Without the limit the same save replaces the file.
-    c.Save(file);
+    // Without the limit the same save replaces the file; through a link, the link's target.
+    fs::create_symlink(file, file + ".link");
+    c.Save(file + ".link");
+    EXPECT_TRUE(fs::is_symlink(file + ".link"));
     EXPECT_GT(FileBytes(file).size(), 1024u);
+    fs::remove(file + ".link");
     fs::remove(file);
   }
 }
