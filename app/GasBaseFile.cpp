@@ -237,15 +237,6 @@ bool LoadGasBase(const std::string& fileName, TRecordList& list,
   return true;
 }
 
-void IgnoreFileSizeSignal() {
-  struct sigaction current {};
-  if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGXFSZ, &ignore, nullptr);
-}
-
 bool SaveGasBase(const std::string& fileName, const TRecordList& list) {
   IgnoreFileSizeSignal();
   // Write through the real file when the name is a symbolic link, so the link survives.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Class_myrecord.h"
+#include "platform/rtl/FileWrite.h"
 
 // The most records the program holds and shows (the record list and the rows of both
 // grids); a file holding more loads this many and reports a read error.
@@ -23,12 +24,6 @@ bool LoadGasBase(const std::string& fileName, TRecordList& list,
 // replaces the old file only once every byte is written and flushed; on any failure the
 // old file stays as it was, an error box is shown and the result is false.
 bool SaveGasBase(const std::string& fileName, const TRecordList& list);
-
-// Makes a write beyond the file-size limit fail with EFBIG instead of killing the program
-// with SIGXFSZ, so a failed save removes its temporary file and reports the error. Leaves
-// a handler that someone installed alone. The program calls it at start; every save
-// calls it too.
-void IgnoreFileSizeSignal();
 
 // The texts the reader and writer show.
 namespace GasBaseMessages {

@@ -3,7 +3,15 @@
 
 #include <zip.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <climits>
+#include <memory>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileRead.h"
+#include "platform/rtl/FileWrite.h"
 
 std::string XLSColumnLetters(int Col) {
   std::string s;
@@ -49,6 +57,9 @@ TZipPackageReader::~TZipPackageReader() {
 
 bool TZipPackageReader::Open(const std::string& FileName) {
   int err = 0;
+  struct stat info {};
+  if (::stat(FileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  FFileSize = static_cast<zip_uint64_t>(info.st_size);
   FZip = zip_open(FileName.c_str(), ZIP_RDONLY, &err);
   return FZip != nullptr;
 }
@@ -62,20 +73,30 @@ bool TZipPackageReader::Read(const std::string& Name, std::string& Out) const {
   if (!FZip) return false;
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat(FZip, Name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
-  // A part claiming more than any real document holds is refused rather than allocated.
-  if (st.size > (zip_uint64_t{1} << 30)) return false;
+  const zip_flags_t wanted = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+  if (zip_stat(FZip, Name.c_str(), 0, &st) != 0 || (st.valid & wanted) != wanted) return false;
+  // The claims of the directory are checked before anything is allocated: a part is no
+  // larger than the cap, its compressed bytes lie within the file, and it inflates to no
+  // more than deflate can make of them (about 1032 to 1); a stored part is its own size.
+  if (st.size > MaxPackagePartSize || st.comp_size > FFileSize) return false;
+  if (st.comp_method == ZIP_CM_STORE ? st.size != st.comp_size : st.size > st.comp_size * 1032 + 1024) return false;
   zip_file_t* f = zip_fopen(FZip, Name.c_str(), 0);
   if (!f) return false;
-  Out.resize(static_cast<size_t>(st.size));
-  zip_int64_t got = 0;
-  while (got < static_cast<zip_int64_t>(st.size)) {
-    const zip_int64_t n = zip_fread(f, Out.data() + got, st.size - static_cast<zip_uint64_t>(got));
-    if (n <= 0) break;
-    got += n;
+  // Inflated in steps: memory grows with what actually comes out, never past the claim.
+  zip_uint64_t got = 0;
+  bool ok = true;
+  while (ok && got < st.size) {
+    const zip_uint64_t step = std::min<zip_uint64_t>(st.size - got, zip_uint64_t{1} << 20);
+    Out.resize(static_cast<size_t>(got + step));
+    const zip_int64_t n = zip_fread(f, Out.data() + got, step);
+    ok = n > 0;
+    if (ok) got += static_cast<zip_uint64_t>(n);
   }
+  char extra;
+  ok = ok && zip_fread(f, &extra, 1) == 0;  // nothing beyond the claimed size
   zip_fclose(f);
-  return got == static_cast<zip_int64_t>(st.size);
+  if (!ok) Out.clear();
+  return ok;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -98,23 +119,49 @@ bool AddParts(zip_t* z, const std::vector<TPackagePart>& Parts, bool FirstStored
 }  // namespace
 
 bool WriteZipPackage(const std::string& FileName, const std::vector<TPackagePart>& Parts, bool FirstStored) {
+  // The package is made in a temporary beside the file, which replaces the file only when
+  // the whole package was written.
+  std::unique_ptr<TSafeFileWrite> file;
+  try {
+    file = std::make_unique<TSafeFileWrite>(FileName);
+  } catch (const Exception&) {
+    return false;
+  }
   int err = 0;
-  zip_t* z = zip_open(FileName.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  zip_t* z = zip_open(file->TemporaryName().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   if (!z) return false;
   if (!AddParts(z, Parts, FirstStored)) {
     zip_discard(z);
     return false;
   }
-  return zip_close(z) == 0 || (zip_discard(z), false);
+  if (zip_close(z) != 0) {
+    zip_discard(z);
+    return false;
+  }
+  return file->Commit();
 }
 
 bool UpdateZipPackage(const std::string& FileName, const std::vector<TPackagePart>& Parts) {
+  // The changed package is made from a copy in a temporary beside the file.
+  std::unique_ptr<TSafeFileWrite> file;
+  std::vector<std::uint8_t> old;
+  try {
+    file = std::make_unique<TSafeFileWrite>(FileName);
+  } catch (const Exception&) {
+    return false;
+  }
+  if (ReadFileBytes(file->Target(), old) != TReadFileResult::Ok || !file->Write(old.data(), old.size())) return false;
+  old = {};
   int err = 0;
-  zip_t* z = zip_open(FileName.c_str(), 0, &err);
+  zip_t* z = zip_open(file->TemporaryName().c_str(), 0, &err);
   if (!z) return false;
   if (!AddParts(z, Parts, false)) {
     zip_discard(z);
     return false;
   }
-  return zip_close(z) == 0 || (zip_discard(z), false);
+  if (zip_close(z) != 0) {
+    zip_discard(z);
+    return false;
+  }
+  return file->Commit();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the grid's office file exchange: spreadsheet column letters,
 // zip packages (the containers of .xlsx, .docx and .odt) and XML text escaping.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,10 @@ std::string XMLTextEscape(const std::string& S);
 using TPackagePart = std::pair<std::string, std::string>;
 
 // Read-only view of a zip package. Open fails (false) for missing files and non-zips.
+// The largest part of an office package any reader takes (32 MiB of XML, far beyond what a
+// real document holds); larger ones are refused as damaged.
+constexpr std::uint64_t MaxPackagePartSize = std::uint64_t(32) << 20;
+
 class TZipPackageReader {
 public:
   TZipPackageReader() = default;
@@ -27,10 +32,13 @@ public:
   bool Open(const std::string& FileName);
   bool Has(const std::string& Name) const;
   // The entry's bytes; false when it is missing or cannot be read.
+  // A part larger than MaxPackagePartSize, or larger than its compressed bytes can make,
+  // is refused before anything is allocated.
   bool Read(const std::string& Name, std::string& Out) const;
 
 private:
   struct zip* FZip = nullptr;
+  std::uint64_t FFileSize = 0;
 };
 
 // Writes a new package (overwriting the file); with FirstStored the first part is kept

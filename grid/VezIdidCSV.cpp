@@ -12,6 +12,7 @@
 
 #include "grid/VezIdid.h"
 #include "grid/VezIdidTextOut.h"
+#include "platform/rtl/FileWrite.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -21,15 +22,11 @@ std::string LoadBytes(const std::string& FileName) {
   return std::string(static_cast<const char*>(m.Memory()), static_cast<size_t>(m.Size()));
 }
 
+// The whole new content goes through a temporary beside the file; a failed write keeps
+// the old file. Appending writes the old content and the new one the same way.
 void SaveBytes(const std::string& FileName, const std::string& Bytes, bool Append) {
-  if (Append) {
-    TFileStream f(FileName, fmOpenReadWrite);
-    f.Seek(0, soEnd);
-    f.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-  } else {
-    TFileStream f(FileName, fmCreate);
-    f.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
-  }
+  if (Append) SaveFileBytes(FileName, LoadBytes(FileName) + Bytes);
+  else SaveFileBytes(FileName, Bytes);
 }
 
 // Physical lines (CR, LF or CR LF end a line).
@@ -445,8 +442,13 @@ void TDavEvadurAvuz::LoadFromFixed(const std::string& FileName, TIntList* Positi
   std::string bytes;
   try {
     bytes = LoadBytes(FileName);
-  } catch (const EStreamError&) {
-    throw EVezIdidError("File " + FileName + " not found");
+  } catch (const EStreamError& e) {
+    // A missing file is "not found"; anything else (a FIFO or folder, a file too large,
+    // one without permission) says why, as the other readers do.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(FileName, ec)) || !std::filesystem::exists(FileName, ec))
+      throw EVezIdidError("File " + FileName + " not found");
+    throw EVezIdidError(e.Message());
   }
   std::vector<int> p = Positions->Items();
   std::sort(p.begin(), p.end());

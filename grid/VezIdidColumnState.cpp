@@ -147,7 +147,6 @@ void TDavEvadurAvuz::LoadColSizes() {
     int w = ini->ReadInteger(FColumnSize->Section, "Col" + std::to_string(i), ColWidths(i));
     if (w != ColWidths(i) && w >= 0) SetColWidths(i, w);
   }
-  ini->UpdateFile();
 }
 
 void TDavEvadurAvuz::SaveColPositions() {
@@ -162,10 +161,7 @@ void TDavEvadurAvuz::LoadColPositions() {
   if (FColumnSize->Key.empty() || FColumnSize->Section.empty() || Designing()) return;
   auto ini = OpenColumnStore(FColumnSize.get());
   const std::string& sec = FColumnSize->Section;
-  if (ini->ReadInteger(sec, "Pos0", -1) == -1) {
-    ini->UpdateFile();
-    return;
-  }
+  if (ini->ReadInteger(sec, "Pos0", -1) == -1) return;
   int total = GetAllColCount();
   std::vector<int> order;
   for (int i = 0; i < total; ++i) {
@@ -190,5 +186,4 @@ void TDavEvadurAvuz::LoadColPositions() {
   for (int k = total - 1; k >= 0; --k)
     if (std::find(hiddenOriginals.begin(), hiddenOriginals.end(), FColumnOrder->GetInteger(k)) != hiddenOriginals.end())
       HideColumn(k);
-  ini->UpdateFile();
 }

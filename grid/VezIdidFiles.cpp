@@ -8,6 +8,7 @@
 
 #include "grid/VezIdid.h"
 #include "grid/VezIdidTextOut.h"
+#include "platform/rtl/FileWrite.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -128,8 +129,7 @@ void TDavEvadurAvuz::SaveToFile(const std::string& FileName) {
     RaiseProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, GetSaveRowCount() - 1))), last);
   }
   ExportNotification(esExportDone, -1);
-  TFileStream f(FileName, fmCreate);
-  f.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+  SaveFileBytes(FileName, out);
 }
 
 void TDavEvadurAvuz::LoadFromFile(const std::string& FileName) {
@@ -146,22 +146,54 @@ void TDavEvadurAvuz::LoadFromFile(const std::string& FileName) {
   }
   // Checked before the grid changes: a file without a usable size line keeps the cells.
   if (cols <= 0 || rows <= 0) throw EVezIdidError("File contains no data or corrupt file " + FileName);
+  // A width line "cw <col>,<width>" or a cell line "<col>,<row>,<text>": the column, the
+  // row (cell lines only) and where the text starts.
+  struct TParsed {
+    bool Width;
+    int Col, Row;
+    size_t TextAt;
+  };
+  auto parse = [](std::string_view l) {
+    if (l.compare(0, 2, "cw") == 0) {
+      const size_t comma = l.find(',');
+      const int col = ReadLooseInteger(l.size() > 3 ? l.substr(3, comma == std::string_view::npos ? std::string_view::npos : comma - 3) : std::string_view());
+      return TParsed{true, col, 0, comma};
+    }
+    const size_t c1 = l.find(',');
+    const size_t c2 = c1 == std::string_view::npos ? std::string_view::npos : l.find(',', c1 + 1);
+    const int col = ReadLooseInteger(c1 == std::string_view::npos ? std::string_view() : l.substr(0, c1));
+    const int row = ReadLooseInteger(c2 == std::string_view::npos ? std::string_view() : l.substr(c1 + 1, c2 - c1 - 1));
+    return TParsed{false, col, row, c2};
+  };
+  // The size line is bounded by what the file holds: a size of more cells than any real
+  // grid has ("100000,100000" in 17 bytes) is trimmed to the columns and rows the width
+  // and cell lines that follow it reach.
+  constexpr std::int64_t MaxDeclaredCells = std::int64_t(1) << 22;
+  if (static_cast<std::int64_t>(cols) * rows > MaxDeclaredCells) {
+    int heldCols = fc + 1, heldRows = fr + 1;
+    TLineCursor scan = lines;
+    while (scan.Next(line)) {
+      const TParsed p = parse(line);
+      if (p.Col < 0 || p.Col >= cols || (!p.Width && (p.Row < 0 || p.Row >= rows))) continue;
+      heldCols = std::max(heldCols, p.Col + 1);
+      if (!p.Width) heldRows = std::max(heldRows, p.Row + 1);
+    }
+    cols = std::min(cols, heldCols);
+    rows = std::min(rows, heldRows);
+  }
   SetColCount(cols);
   SetRowCount(rows);
   int last = -1;
   std::string text;
   for (size_t i = 1; lines.Next(line); ++i) {
-    if (line.compare(0, 2, "cw") == 0) {
-      const size_t comma = line.find(',');
-      const int col = ReadLooseInteger(line.size() > 3 ? line.substr(3, comma == std::string_view::npos ? std::string_view::npos : comma - 3) : std::string_view());
-      const int width = comma == std::string_view::npos ? 0 : ReadLooseInteger(line.substr(comma + 1, 255));
+    const TParsed p = parse(line);
+    const int col = p.Col, row = p.Row;
+    const size_t c2 = p.TextAt;
+    if (p.Width) {
+      const int width = c2 == std::string_view::npos ? 0 : ReadLooseInteger(line.substr(c2 + 1, 255));
       if (col >= 0 && col < ColCount()) SetColWidths(col, width);
       continue;
     }
-    const size_t c1 = line.find(',');
-    const size_t c2 = c1 == std::string_view::npos ? std::string_view::npos : line.find(',', c1 + 1);
-    const int col = ReadLooseInteger(c1 == std::string_view::npos ? std::string_view() : line.substr(0, c1));
-    const int row = ReadLooseInteger(c2 == std::string_view::npos ? std::string_view() : line.substr(c1 + 1, c2 - c1 - 1));
     if (col >= 0 && col < ColCount() && row >= 0 && row < RowCount()) {
       text.assign(c2 == std::string_view::npos ? line : line.substr(c2 + 1));
       // A text without the encoding's BS and without a CR reads as it stands.

@@ -9,6 +9,8 @@
 
 #include "foundation/Deahtml.h"
 #include "grid/VezIdid.h"
+#include "platform/rtl/FileRead.h"
+#include "platform/rtl/FileWrite.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -42,7 +44,6 @@ std::string FileURI(const std::string& Path) {
 
 std::string Colour(TColor c) { return HTMLColor(static_cast<TColor>(ColorToRGB(c))); }
 
-void WriteBytes(std::ofstream& f, const std::string& s) { f.write(s.data(), static_cast<std::streamsize>(s.size())); }
 }  // namespace
 
 void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::string& Out) {
@@ -229,16 +230,27 @@ void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::strin
 
 void TDavEvadurAvuz::OutputToHTML(const std::string& FileName, bool Append) {
   THTMLSettings* hs = HTMLSettings();
-  std::ofstream f(FileName, std::ios::binary | (Append ? std::ios::app : std::ios::trunc));
-  if (!f) throw EVezIdidError("Cannot Create file " + FileName);
+  // The whole document is put together first and written through a temporary beside
+  // the file, so that a failed write keeps the old file and raises.
+  std::string out;
+  std::vector<std::uint8_t> bytes;
+  if (Append) {
+    const TReadFileResult read = ReadFileBytes(FileName, bytes);
+    if (read != TReadFileResult::Ok && read != TReadFileResult::NotFound)
+      throw EVezIdidError("Cannot Create file " + FileName);
+    out.assign(bytes.begin(), bytes.end());
+  }
   auto copyFile = [&](const std::string& Name) {
-    if (Name.empty()) return;
-    std::ifstream in(Name, std::ios::binary);
-    if (!in) return;  // an unreadable header or footer is skipped
-    std::string line;
-    while (std::getline(in, line)) {
+    // An unreadable header or footer (or one that is no regular file) is skipped.
+    if (Name.empty() || ReadFileBytes(Name, bytes) != TReadFileResult::Ok) return;
+    const std::string text(bytes.begin(), bytes.end());
+    for (size_t start = 0; start < text.size();) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      WriteBytes(f, line + "\r\n");
+      out += line + "\r\n";
+      start = end + 1;
     }
   };
   copyFile(hs->HeaderFile);
@@ -248,8 +260,13 @@ void TDavEvadurAvuz::OutputToHTML(const std::string& FileName, bool Append) {
   if (!folder.empty()) folder += '/';
   std::string html;
   SaveToHTMLString(folder, html);
-  WriteBytes(f, html + "\r\n");
+  out += html + "\r\n";
   copyFile(hs->FooterFile);
+  try {
+    SaveFileBytes(FileName, out);
+  } catch (const EStreamError&) {
+    throw EVezIdidError("Cannot Create file " + FileName);
+  }
 }
 
 void TDavEvadurAvuz::SaveToHTML(const std::string& FileName, bool Preview) { OutputToHTML(FileName, false); }

@@ -5,9 +5,13 @@
 #include <freexl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <string_view>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include "foundation/DizUtil.h"
 #include "grid/OfficeFormats.h"
 #include "grid/VezIdid.h"
+#include "platform/rtl/FileWrite.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -178,17 +183,73 @@ std::string NumberText(double V) {
   return buf;
 }
 
-void ReadXlsxSheet(const TZipPackageReader& Zip, const TXlsxBook& Book, const TXlsxSheet& Sheet, TSheetValues& Out) {
-  std::vector<std::string> shared;
-  std::string bytes;
-  if (!Book.SharedStringsPart.empty() && Zip.Read(Book.SharedStringsPart, bytes)) {
-    TXmlDoc sst;
-    if (!sst.Parse(bytes)) BadFile();
-    for (xmlNode* si = sst.Root()->children; si; si = si->next)
-      if (Is(si, "si")) shared.push_back(RunText(si));
+// The shared-string index a cell of type "s" names, or -1.
+long SharedIndex(xmlNode* c) {
+  xmlNode* v = Child(c, "v");
+  if (!v || Attr(c, "t") != "s") return -1;
+  const std::string idx = Text(v);
+  char* end = nullptr;
+  const long k = std::strtol(idx.c_str(), &end, 10);
+  return idx.empty() || *end || k < 0 ? -1 : k;
+}
+
+// Reads the shared-string table as a stream and keeps only the strings in Used (the
+// table may hold far more than the sheet uses); Count becomes the number of entries.
+// Each entry's text is its <t> runs, direct or within <r> runs, without phonetic runs.
+void ReadSharedStrings(const std::string& Bytes, std::map<long, std::string>& Used, long& Count) {
+  Count = 0;
+  xmlTextReader* reader = xmlReaderForMemory(Bytes.data(), static_cast<int>(Bytes.size()), nullptr, nullptr,
+                                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!reader) BadFile();
+  std::vector<std::string> path;  // the element names from the entry down
+  std::string* keep = nullptr;
+  int result;
+  while ((result = xmlTextReaderRead(reader)) == 1) {
+    const int type = xmlTextReaderNodeType(reader);
+    const int depth = xmlTextReaderDepth(reader);
+    if (type == XML_READER_TYPE_ELEMENT) {
+      const char* local = reinterpret_cast<const char*>(xmlTextReaderConstLocalName(reader));
+      if (depth == 1) {
+        path.clear();
+        if (local && std::string_view(local) == "si") {
+          const auto it = Used.find(Count++);
+          keep = it == Used.end() ? nullptr : &it->second;
+          if (!xmlTextReaderIsEmptyElement(reader)) path.emplace_back("si");
+        }
+        continue;
+      }
+      if (path.empty() || depth < 2) continue;
+      path.resize(static_cast<size_t>(depth - 1));
+      if (!xmlTextReaderIsEmptyElement(reader)) path.emplace_back(local ? local : "");
+    } else if (type == XML_READER_TYPE_END_ELEMENT) {
+      if (depth >= 1) path.resize(std::min(path.size(), static_cast<size_t>(depth - 1)));
+    } else if ((type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE ||
+                type == XML_READER_TYPE_WHITESPACE || type == XML_READER_TYPE_CDATA) && keep && !path.empty()) {
+      const bool run = static_cast<int>(path.size()) == depth - 1 && ((path.size() == 2 && path[1] == "t") || (path.size() == 3 && path[1] == "r" && path[2] == "t"));
+      if (run)
+        if (const xmlChar* v = xmlTextReaderConstValue(reader)) *keep += reinterpret_cast<const char*>(v);
+    }
   }
+  xmlFreeTextReader(reader);
+  if (result != 0) BadFile();
+}
+
+void ReadXlsxSheet(const TZipPackageReader& Zip, const TXlsxBook& Book, const TXlsxSheet& Sheet, TSheetValues& Out) {
+  std::string bytes;
   TXmlDoc doc;
   if (!Zip.Read(Sheet.Part, bytes) || !doc.Parse(bytes)) BadFile();
+  // Only the shared strings the sheet's cells name are kept.
+  std::map<long, std::string> shared;
+  long sharedCount = 0;
+  for (xmlNode* row = Child(Child(doc.Root(), "sheetData"), "row"); row; row = row->next)
+    for (xmlNode* c = Is(row, "row") ? row->children : nullptr; c; c = c->next)
+      if (const long k = Is(c, "c") ? SharedIndex(c) : -1; k >= 0) shared.emplace(k, std::string());
+  if (!Book.SharedStringsPart.empty() && Zip.Has(Book.SharedStringsPart)) {
+    if (!Zip.Read(Book.SharedStringsPart, bytes)) BadFile();
+    ReadSharedStrings(bytes, shared, sharedCount);
+  }
+  bytes.clear();
+  bytes.shrink_to_fit();
   bool haveDim = false;
   if (xmlNode* dim = Child(doc.Root(), "dimension")) {
     const std::string ref = Attr(dim, "ref");
@@ -229,8 +290,8 @@ void ReadXlsxSheet(const TZipPackageReader& Zip, const TXlsxBook& Book, const TX
         char* end = nullptr;
         const std::string idx = Text(v);
         const long k = std::strtol(idx.c_str(), &end, 10);
-        if (idx.empty() || *end || k < 0 || static_cast<size_t>(k) >= shared.size()) BadFile();
-        text = shared[static_cast<size_t>(k)];
+        if (idx.empty() || *end || k < 0 || k >= sharedCount) BadFile();
+        text = shared[k];
       } else if (t == "b") {
         text = Text(v) == "1" ? "True" : "False";
       } else if (t == "str" || t == "d") {
@@ -247,7 +308,15 @@ void ReadXlsxSheet(const TZipPackageReader& Zip, const TXlsxBook& Book, const TX
       Out.Cells.emplace_back(col, r, std::move(text));
     }
   }
-  if (!haveDim && maxC > 0) Out.C0 = minC, Out.R0 = minR, Out.C1 = maxC, Out.R1 = maxR;
+  // The dimension is only a hint: the cells present decide how far the range reaches, so
+  // a dimension far beyond them (A1:XFD1048576) makes no grid larger than they need.
+  if (maxC > 0) {
+    if (haveDim) Out.C0 = std::min(Out.C0, minC), Out.R0 = std::min(Out.R0, minR);
+    else Out.C0 = minC, Out.R0 = minR;
+    Out.C1 = maxC, Out.R1 = maxR;
+  } else {
+    Out.C1 = Out.C0, Out.R1 = Out.R0;
+  }
 }
 
 // ---- .xls through libfreexl -----------------------------------------------------------
@@ -529,7 +598,15 @@ void TDavEvadurAvuz::SaveXLS(const std::string& FileName, const std::string& She
       throw EVezIdidError("Cannot Create file " + FileName);
     return;
   }
-  lxw_workbook* wb = workbook_new(FileName.c_str());
+  // The workbook writer writes its own file: it writes a temporary beside the target,
+  // which replaces the target only when the whole workbook was written.
+  std::unique_ptr<TSafeFileWrite> file;
+  try {
+    file = std::make_unique<TSafeFileWrite>(FileName);
+  } catch (const EStreamError&) {
+    throw EVezIdidError("Cannot Create file " + FileName);
+  }
+  lxw_workbook* wb = workbook_new(file->TemporaryName().c_str());
   if (!wb) throw EVezIdidError("Cannot Create file " + FileName);
   lxw_worksheet* ws = workbook_add_worksheet(wb, SheetName.empty() ? nullptr : SheetName.c_str());
   bool ok = ws != nullptr;
@@ -544,8 +621,5 @@ void TDavEvadurAvuz::SaveXLS(const std::string& FileName, const std::string& She
     }
   }
   const lxw_error closed = workbook_close(wb);
-  if (!ok || closed != LXW_NO_ERROR) {
-    if (!exists) std::remove(FileName.c_str());
-    throw EVezIdidError("Cannot Create file " + FileName);
-  }
+  if (!ok || closed != LXW_NO_ERROR || !file->Commit()) throw EVezIdidError("Cannot Create file " + FileName);
 }

@@ -7,6 +7,8 @@
 #include "foundation/DizUtil.h"
 #include "grid/VezIdid.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/FileRead.h"
+#include "platform/rtl/FileWrite.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -178,21 +180,30 @@ static std::vector<TLookLine> LookLines(TDavEvadurAvuz* G) {
 int TDavEvadurAvuz::VisualPropsLineCount() { return static_cast<int>(LookLines(this).size()); }
 
 void TDavEvadurAvuz::SaveVisualProps(const std::string& FileName) {
-  std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw Exception("Cannot Create " + FileName);
-  for (const TLookLine& line : LookLines(this)) out << line.Name << '=' << line.Get() << "\r\n";
-  out.close();
-  if (!out) throw Exception("Cannot Create " + FileName);
+  std::string out;
+  for (const TLookLine& line : LookLines(this)) out += line.Name + '=' + line.Get() + "\r\n";
+  try {
+    SaveFileBytes(FileName, out);
+  } catch (const EStreamError&) {
+    throw Exception("Cannot Create " + FileName);
+  }
 }
 
 void TDavEvadurAvuz::LoadVisualProps(const std::string& FileName) {
-  std::ifstream in(FileName, std::ios::binary);
-  if (!in) throw Exception("Cannot open file " + FileName);
+  // Read whole through the reader that refuses FIFOs, devices and folders without opening
+  // them; a look file is some seventy short lines, so anything far larger is none.
+  constexpr std::int64_t MaxLookFileSize = std::int64_t(1) << 20;
+  std::vector<std::uint8_t> bytes;
+  if (ReadFileBytes(FileName, bytes, MaxLookFileSize) != TReadFileResult::Ok)
+    throw Exception("Cannot open file " + FileName);
   std::vector<std::string> lines;
-  std::string s;
-  while (std::getline(in, s)) {
+  for (size_t start = 0; start < bytes.size();) {
+    size_t end = start;
+    while (end < bytes.size() && bytes[end] != '\n') ++end;
+    std::string s(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.begin() + static_cast<std::ptrdiff_t>(end));
     if (!s.empty() && s.back() == '\r') s.pop_back();
-    lines.push_back(s);
+    lines.push_back(std::move(s));
+    start = end + 1;
   }
   // The first line whose name (before the first "=") matches without regard to case.
   auto value = [&](const std::string& Name) {
@@ -338,5 +349,4 @@ void TDavEvadurAvuz::LoadPrintSettings(const std::string& FileName, const std::s
   p->PagePrefix = t("PagePrefix");
   if (int v = i("Orientation", 0); v == 0 || v == 1) p->Orientation = static_cast<TPrinterOrientation>(v);
   p->TitleLines()->SetText(CLFToLF(t("TitleLines")));
-  ini.UpdateFile();
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "grid/VezIdid.h"
+#include "platform/rtl/FileWrite.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::string XMLCellUnescape(std::string S) {
 
 // Output sink of libxml2's encoding buffer: the open file.
 int WriteToFile(void* Context, const char* Buffer, int Len) {
-  return std::fwrite(Buffer, 1, static_cast<size_t>(Len), static_cast<std::FILE*>(Context)) == static_cast<size_t>(Len) ? Len : -1;
+  return static_cast<TSafeFileWrite*>(Context)->Write(Buffer, static_cast<size_t>(Len)) ? Len : -1;
 }
 
 // Keeps the first error of a parse: the one that points at the fault.
@@ -44,13 +45,6 @@ void KeepFirstError(void* Context, xmlError* Error) {
   auto* first = static_cast<std::pair<int, int>*>(Context);
   if (Error && first->first == 0) *first = {Error->code, Error->line};
 }
-
-struct TFileCloser {
-  std::FILE* F;
-  ~TFileCloser() {
-    if (F) std::fclose(F);
-  }
-};
 
 // The children the reader walks: elements and text that is not only white space.
 std::vector<xmlNode*> Children(xmlNode* Node) {
@@ -80,13 +74,15 @@ void TDavEvadurAvuz::SaveToXML(const std::string& FileName, const std::string& L
                                TStrings* FieldDescr, bool ExportEmptyCells) {
   xmlCharEncodingHandler* encoder = xmlFindCharEncodingHandler(XMLEncoding.c_str());
   if (!encoder) throw EVezIdidError("Unknown XML encoding " + XMLEncoding);
-  TFileCloser file{std::fopen(FileName.c_str(), "wb")};
-  if (!file.F) {
+  std::unique_ptr<TSafeFileWrite> file;
+  try {
+    file = std::make_unique<TSafeFileWrite>(FileName);
+  } catch (const EStreamError&) {
     xmlCharEncCloseFunc(encoder);
     throw EVezIdidError("Cannot Create file " + FileName);
   }
   // The buffer owns the encoder from here on and frees it when closed.
-  xmlOutputBuffer* out = xmlOutputBufferCreateIO(WriteToFile, nullptr, file.F, encoder);
+  xmlOutputBuffer* out = xmlOutputBufferCreateIO(WriteToFile, nullptr, file.get(), encoder);
   if (!out) throw EVezIdidError("Cannot Create file " + FileName);
   bool failed = false;
   auto put = [&](const std::string& s) {
@@ -122,9 +118,7 @@ void TDavEvadurAvuz::SaveToXML(const std::string& FileName, const std::string& L
   put("</" + ListDescr + ">\r\n");
   ExportNotification(esExportDone, -1);
   if (xmlOutputBufferClose(out) < 0) failed = true;
-  const int closed = std::fclose(file.F);
-  file.F = nullptr;
-  if (failed || closed != 0) throw EVezIdidError("Cannot Create file " + FileName);
+  if (failed || !file->Commit()) throw EVezIdidError("Cannot Create file " + FileName);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -308,8 +308,10 @@ void AssociateExtension(const std::string& Icon, const std::string& TypeName, co
   classes.WriteString(TypeName, "", TypeName);
   if (!Icon.empty()) classes.WriteString(TypeName + "\\DefaultIcon", "", Icon);
   classes.WriteString(TypeName + "\\shell\\open\\command", "", "\"" + ProgramPath + "\" \"%1\"");
+  classes.UpdateFile();
   TRegistryIniFile extension("Software\\Classes");
   extension.WriteString("." + Extension, "", TypeName);
+  extension.UpdateFile();
 
   // The desktop: a MIME type of the extension's own, a desktop entry of the type that
   // opens it, and that entry made the type's default.

@@ -892,6 +892,7 @@ void TCustomRavUvure::SavePosition() {
   store->WriteInteger(s, "FullHeight", FFullHeight);
   store->WriteInteger(s, "Width", Width());
   store->WriteInteger(s, "Collaps", FCollaps ? 1 : 0);
+  store->UpdateFile();
 }
 
 void TCustomRavUvure::LoadPosition() {

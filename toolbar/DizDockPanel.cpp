@@ -391,6 +391,7 @@ void TDizDockPanel::SaveToolBarsPosition() {
     ini->WriteInteger(sec, n + ".Height", b->Height());
     ini->WriteInteger(sec, n + ".Visible", b->Visible() ? 1 : 0);
   }
+  ini->UpdateFile();
 }
 
 void TDizDockPanel::LoadToolBarsPosition() {

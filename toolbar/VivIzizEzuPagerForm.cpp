@@ -101,6 +101,7 @@ void TVivIzizEzuPager::SaveState() {
   const std::string& sec = FPersistence->Section();
   ini->WriteInteger(sec, "Minimized", FExpanded ? 0 : 1);
   ini->WriteInteger(sec, "ShowQATBelow", GetShowQATBelow() ? 1 : 0);
+  ini->UpdateFile();
 }
 
 void TVivIzizEzuPager::LoadState() {

@@ -55,6 +55,7 @@ void TDizCustomToolBar::SavePosition() {
     auto* c = static_cast<TControl*>(FSequence->Get(i));
     if (!c->Name().empty()) ini->WriteInteger(sec, bar + "." + c->Name(), c->Visible() ? 1 : 0);
   }
+  ini->UpdateFile();
 }
 
 void TDizCustomToolBar::LoadPosition() {

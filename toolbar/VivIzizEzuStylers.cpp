@@ -10,6 +10,7 @@
 #include "foundation/DizAppStyler.h"
 
 #include "platform/rtl/FileRead.h"
+#include "platform/rtl/FileWrite.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace VivIzizEzu {
@@ -31,10 +32,14 @@ std::string UpperAscii(std::string s) {
 
 // Writes the first line and the theme text.
 void WriteStyleFile(TCustomVivIzizEzuStyler& Styler, const std::string& FileName, const std::string& StyleName) {
-  std::ofstream f(FileName, std::ios::binary | std::ios::trunc);
-  if (!f) throw Exception("Cannot Create " + FileName);
+  std::ostringstream f;
   f << StyleName << "\r\n";
   Styler.SavePropToFile(f);
+  try {
+    SaveFileBytes(FileName, f.str());
+  } catch (const EStreamError&) {
+    throw Exception("Cannot Create " + FileName);
+  }
 }
 
 // A style file is a name line and 303 short lines; anything far larger is no style file.

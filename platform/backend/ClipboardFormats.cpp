@@ -55,17 +55,28 @@ std::string BlockToDesktop(const std::string& Format, const std::string& Bytes) 
   if (Format != kHtml) return Bytes;
   const std::string html = ToNul(Bytes);
   if (html.compare(0, 8, "Version:") != 0) return html;
-  // The header: lines of "Key:value", a key being letters only.
+  // The header: lines of "Key:value" with the format's own keys only, so that a document
+  // whose first lines look alike ("Note: <b>x</b>", "mailto:…") keeps them.
+  static const char* const kKeys[] = {"Version", "StartHTML", "EndHTML", "StartFragment", "EndFragment", "SourceURL"};
   std::size_t headerEnd = 0;
   for (;;) {
     std::size_t k = headerEnd;
     while (k < html.size() && std::isalpha(static_cast<unsigned char>(html[k]))) ++k;
     if (k == headerEnd || k >= html.size() || html[k] != ':') break;
+    const std::string key = html.substr(headerEnd, k - headerEnd);
+    if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* known) { return key == known; })) break;
     const std::size_t eol = html.find('\n', k);
     headerEnd = eol == std::string::npos ? html.size() : eol + 1;
   }
   long start = HeaderValue(html, headerEnd, "StartHTML:");
   long end = HeaderValue(html, headerEnd, "EndHTML:");
+  // The document starts where StartHTML says, even where that is inside what looked like
+  // header lines ("Version:2 of the text"): at the start of a line after the offsets'.
+  const std::size_t offsets = std::max(html.find("StartHTML:"), html.find("EndHTML:"));
+  const std::size_t offsetsEnd = offsets == std::string::npos ? std::string::npos : html.find('\n', offsets);
+  if (start >= 0 && std::size_t(start) < headerEnd && offsetsEnd != std::string::npos &&
+      std::size_t(start) > offsetsEnd && html[std::size_t(start) - 1] == '\n')
+    headerEnd = std::size_t(start);
   if (start < 0 || end < 0) {
     start = HeaderValue(html, headerEnd, "StartFragment:");
     end = HeaderValue(html, headerEnd, "EndFragment:");

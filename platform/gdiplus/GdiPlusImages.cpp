@@ -18,6 +18,8 @@
 #include "platform/image/JpegCodec.h"
 #include "platform/image/PngCodec.h"
 #include "platform/win/ComStream.h"
+#include "platform/rtl/FileWrite.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace {
 
@@ -361,11 +363,13 @@ Status GdipSaveImageToFile(GpImage* image, const char16_t* filename, const CLSID
   TByteBuffer bytes;
   const Status encoded = Encode(image, *encoder, params, bytes);
   if (encoded != Ok) return encoded;
-  errno = 0;
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (!out) return errno == EACCES ? AccessDenied : Win32Error;
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return out ? Ok : Win32Error;
+  try {
+    TSafeFileWrite out(name);
+    out.Write(bytes.data(), bytes.size());
+    return out.Commit() ? Ok : Win32Error;
+  } catch (const EFCreateError&) {
+    return errno == EACCES ? AccessDenied : Win32Error;
+  }
 }
 
 Status GdipSaveImageToStream(GpImage* image, IStream* stream, const CLSID* encoder, const EncoderParameters* params) {

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/FileWrite.h"
 
 namespace {
 
@@ -624,8 +625,9 @@ void TStrings::LoadFromFile(const std::string& FileName) {
 }
 
 void TStrings::SaveToFile(const std::string& FileName) const {
-  TFileStream stream(FileName, fmCreate);
+  TStringStream stream;
   SaveToStream(stream);
+  SaveFileBytes(FileName, stream.DataString());
 }
 
 std::vector<std::string> TStrings::ToVector() const {

@@ -1,94 +1,119 @@
 // INI files and the registry store built on them.
 #include "platform/rtl/IniFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/rtl/FileRead.h"
+#include "platform/rtl/FileWrite.h"
 #include "platform/rtl/SysUtils.h"
-
-namespace {
-
-
-// Writes Text to Name through a temporary file beside it; the old file stays intact when
-// any step fails.
-bool WriteAtomically(const std::string& Name, const std::string& Text) {
-  std::string temporary = Name + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::stat(Name.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < Text.size()) {
-    const ssize_t n = ::write(fd, Text.data() + done, Text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporary.c_str(), Name.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
-}
-
-}  // namespace
 
 TCustomIniFile::TCustomIniFile(std::string FileName) : FFileName(std::move(FileName)) { Load(); }
 
-void TCustomIniFile::Load() {
-  std::vector<std::uint8_t> bytes;
-  if (ReadFileBytes(FFileName, bytes) != TReadFileResult::Ok) return;
-  std::string text(bytes.begin(), bytes.end());
-  std::size_t pos = 0;
-  TSection* current = nullptr;
-  while (pos <= text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = Trim(text.substr(pos, end - pos));
-    pos = end + 1;
-    if (line.empty() || line[0] == ';') continue;
-    if (line.front() == '[' && line.back() == ']') {
-      current = &Ensure(Trim(line.substr(1, line.size() - 2)));
-      continue;
-    }
-    const auto eq = line.find('=');
-    if (!current || eq == std::string::npos) continue;
-    const std::string name = Trim(line.substr(0, eq));
-    bool replaced = false;
-    for (auto& [n, v] : current->Values)
-      if (SameText(n, name)) {
-        v = line.substr(eq + 1);
-        replaced = true;
-      }
-    if (!replaced) current->Values.emplace_back(name, line.substr(eq + 1));
+TCustomIniFile::~TCustomIniFile() {
+  try {
+    UpdateFile();
+  } catch (...) {
+    // Nothing can be reported from here.
   }
 }
 
-const TCustomIniFile::TSection* TCustomIniFile::Find(const std::string& Section) const {
-  for (const TSection& s : FSections)
-    if (SameText(s.Name, Section)) return &s;
-  return nullptr;
+void TCustomIniFile::Load() {
+  std::vector<std::uint8_t> bytes;
+  const TReadFileResult read = ReadFileBytes(FFileName, bytes);
+  if (read != TReadFileResult::Ok) {
+    FUnreadable = read != TReadFileResult::NotFound;
+    return;
+  }
+  const std::string text(bytes.begin(), bytes.end());
+  if (text.empty()) return;
+  const std::size_t firstEnd = text.find('\n');
+  if (firstEnd != std::string::npos && firstEnd > 0 && text[firstEnd - 1] == '\r') FLineEnd = "\r";
+  FEndsWithNewline = text.back() == '\n';
+  const std::size_t stop = FEndsWithNewline ? text.size() - 1 : text.size();
+  TSection* current = nullptr;
+  for (std::size_t pos = 0; pos <= stop;) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos || end > stop) end = stop;
+    TLine line{text.substr(pos, end - pos), {}, {}};
+    pos = end + 1;
+    const std::string trimmed = Trim(line.Raw);
+    if (!trimmed.empty() && trimmed.front() == '[' && trimmed.back() == ']') {
+      FSections.push_back(TSection{Trim(trimmed.substr(1, trimmed.size() - 2)), line.Raw, {}});
+      current = &FSections.back();
+      continue;
+    }
+    const auto eq = trimmed.find('=');
+    if (current && !trimmed.empty() && trimmed[0] != ';' && eq != std::string::npos) {
+      line.Name = Trim(trimmed.substr(0, eq));
+      line.Value = trimmed.substr(eq + 1);
+      line.IsValue = true;
+    }
+    if (current) current->Lines.push_back(std::move(line));
+    else FPreamble.push_back(std::move(line.Raw));
+  }
+  Reindex();
+}
+
+namespace {
+// The key the indexes use: section and value names compare without regard to ASCII case.
+std::string IndexKey(const std::string& Name) {
+  std::string key = Name;
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return key;
+}
+}  // namespace
+
+void TCustomIniFile::Reindex() {
+  FSectionIndex.clear();
+  for (std::size_t i = 0; i < FSections.size(); ++i) {
+    TSection& s = FSections[i];
+    FSectionIndex[IndexKey(s.Name)].push_back(i);
+    s.Index.clear();
+    for (std::size_t j = 0; j < s.Lines.size(); ++j)
+      if (s.Lines[j].IsValue) s.Index[IndexKey(s.Lines[j].Name)].push_back(j);
+  }
+}
+
+const std::vector<std::size_t>* TCustomIniFile::SectionsNamed(const std::string& Section) const {
+  const auto it = FSectionIndex.find(IndexKey(Section));
+  return it == FSectionIndex.end() ? nullptr : &it->second;
+}
+
+// The value of the last line of that name in any section of that name (a later
+// duplicate wins), or null.
+const std::string* TCustomIniFile::Lookup(const std::string& Section, const std::string& Ident) const {
+  const std::string* found = nullptr;
+  if (const std::vector<std::size_t>* sections = SectionsNamed(Section))
+    for (const std::size_t i : *sections) {
+      const TSection& s = FSections[i];
+      const auto it = s.Index.find(IndexKey(Ident));
+      if (it != s.Index.end() && !it->second.empty()) found = &s.Lines[it->second.back()].Value;
+    }
+  return found;
 }
 
 TCustomIniFile::TSection& TCustomIniFile::Ensure(const std::string& Section) {
-  for (TSection& s : FSections)
-    if (SameText(s.Name, Section)) return s;
-  FSections.push_back(TSection{Section, {}});
+  if (const std::vector<std::size_t>* sections = SectionsNamed(Section)) return FSections[sections->front()];
+  // A new section goes at the end, after a blank line when the last line has text.
+  std::string* last = !FSections.empty() ? (FSections.back().Lines.empty() ? &FSections.back().Header : &FSections.back().Lines.back().Raw)
+                      : FPreamble.empty() ? nullptr : &FPreamble.back();
+  if (last && !Trim(*last).empty()) {
+    if (FSections.empty()) FPreamble.push_back(FLineEnd);
+    else FSections.back().Lines.push_back(TLine{FLineEnd, {}, {}});
+  }
+  FSectionIndex[IndexKey(Section)].push_back(FSections.size());
+  FSections.push_back(TSection{Section, "[" + Section + "]" + FLineEnd, {}, {}});
+  FSections.back().Lines.push_back(TLine{FLineEnd, {}, {}});
   return FSections.back();
 }
 
 std::string TCustomIniFile::ReadString(const std::string& Section, const std::string& Ident,
                                        const std::string& Default) const {
-  if (const TSection* s = Find(Section))
-    for (const auto& [n, v] : s->Values)
-      if (SameText(n, Ident)) return v;
-  return Default;
+  const std::string* value = Lookup(Section, Ident);
+  return value ? *value : Default;
 }
 
 int TCustomIniFile::ReadInteger(const std::string& Section, const std::string& Ident, int Default) const {
@@ -107,15 +132,28 @@ void TCustomIniFile::WriteString(const std::string& Section, const std::string& 
   std::string clean = Value;
   for (char& c : clean)
     if (c == '\n' || c == '\r') c = ' ';
-  TSection& s = Ensure(Section);
+  FModified = true;
   bool found = false;
-  for (auto& [n, v] : s.Values)
-    if (SameText(n, Ident)) {
-      v = clean;
-      found = true;
+  const std::string key = IndexKey(Ident);
+  if (const std::vector<std::size_t>* sections = SectionsNamed(Section))
+    for (const std::size_t i : *sections) {
+      TSection& s = FSections[i];
+      const auto it = s.Index.find(key);
+      if (it == s.Index.end()) continue;
+      for (const std::size_t j : it->second) {
+        TLine& l = s.Lines[j];
+        if (l.Value != clean) l.Raw = l.Name + "=" + clean + FLineEnd;
+        l.Value = clean;
+        found = true;
+      }
     }
-  if (!found) s.Values.emplace_back(Ident, clean);
-  UpdateFile();
+  if (found) return;
+  // A new value follows the section's last value, ahead of the blank lines that end it.
+  TSection& s = Ensure(Section);
+  std::size_t at = s.Lines.size();
+  while (at > 0 && Trim(s.Lines[at - 1].Raw).empty()) --at;
+  s.Lines.insert(s.Lines.begin() + static_cast<std::ptrdiff_t>(at), TLine{Ident + "=" + clean + FLineEnd, Ident, clean, true});
+  s.Index[key].push_back(at);
 }
 
 void TCustomIniFile::WriteInteger(const std::string& Section, const std::string& Ident, int Value) {
@@ -126,45 +164,70 @@ void TCustomIniFile::WriteBool(const std::string& Section, const std::string& Id
   WriteString(Section, Ident, Value ? "1" : "0");
 }
 
-bool TCustomIniFile::SectionExists(const std::string& Section) const { return Find(Section) != nullptr; }
+bool TCustomIniFile::SectionExists(const std::string& Section) const { return SectionsNamed(Section) != nullptr; }
 
 bool TCustomIniFile::ValueExists(const std::string& Section, const std::string& Ident) const {
-  if (const TSection* s = Find(Section))
-    for (const auto& [n, v] : s->Values)
-      if (SameText(n, Ident)) return true;
-  return false;
+  return Lookup(Section, Ident) != nullptr;
 }
 
 void TCustomIniFile::ReadSection(const std::string& Section, TStrings* Strings) const {
   Strings->Clear();
-  if (const TSection* s = Find(Section))
-    for (const auto& [n, v] : s->Values) Strings->Add(n);
+  std::vector<std::string> names;
+  for (const TSection& s : FSections)
+    if (SameText(s.Name, Section))
+      for (const TLine& l : s.Lines)
+        if (l.IsValue &&
+            std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, l.Name); }))
+          names.push_back(l.Name);
+  for (const std::string& n : names) Strings->Add(n);
 }
 
 void TCustomIniFile::ReadSections(TStrings* Strings) const {
   Strings->Clear();
-  for (const TSection& s : FSections) Strings->Add(s.Name);
+  for (std::size_t i = 0; i < FSections.size(); ++i) {
+    bool seen = false;
+    for (std::size_t j = 0; j < i && !seen; ++j) seen = SameText(FSections[j].Name, FSections[i].Name);
+    if (!seen) Strings->Add(FSections[i].Name);
+  }
 }
 
 void TCustomIniFile::EraseSection(const std::string& Section) {
-  std::erase_if(FSections, [&](const TSection& s) { return SameText(s.Name, Section); });
-  UpdateFile();
+  if (std::erase_if(FSections, [&](const TSection& s) { return SameText(s.Name, Section); }) > 0) {
+    FModified = true;
+    Reindex();
+  }
 }
 
 void TCustomIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
   for (TSection& s : FSections)
-    if (SameText(s.Name, Section)) std::erase_if(s.Values, [&](const auto& p) { return SameText(p.first, Ident); });
-  UpdateFile();
+    if (SameText(s.Name, Section) &&
+        std::erase_if(s.Lines, [&](const TLine& l) { return l.IsValue && SameText(l.Name, Ident); }) > 0)
+      FModified = true;
+  Reindex();
 }
 
 void TCustomIniFile::UpdateFile() {
+  if (!FModified) return;
+  if (FUnreadable) throw EIniFileException("Unable to write to " + FFileName);
   std::string text;
+  bool first = true;
+  auto line = [&](const std::string& Raw) {
+    if (!first) text += '\n';
+    text += Raw;
+    first = false;
+  };
+  for (const std::string& l : FPreamble) line(l);
   for (const TSection& s : FSections) {
-    text += "[" + s.Name + "]\n";
-    for (const auto& [n, v] : s.Values) text += n + "=" + v + "\n";
-    text += "\n";
+    line(s.Header);
+    for (const TLine& l : s.Lines) line(l.Raw);
   }
-  if (!WriteAtomically(FFileName, text)) throw EIniFileException("Unable to write to " + FFileName);
+  if (!first && FEndsWithNewline) text += '\n';
+  try {
+    SaveFileBytes(FFileName, text);
+  } catch (const EStreamError&) {
+    throw EIniFileException("Unable to write to " + FFileName);
+  }
+  FModified = false;
 }
 
 std::string RegistryRoot() {

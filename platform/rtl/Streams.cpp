@@ -1,6 +1,7 @@
 #include "platform/rtl/Streams.h"
 
 #include "platform/rtl/FileRead.h"
+#include "platform/rtl/FileWrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -134,8 +135,7 @@ void TMemoryStream::LoadFromFile(const std::string& FileName) {
 }
 
 void TMemoryStream::SaveToFile(const std::string& FileName) {
-  TFileStream stream(FileName, fmCreate);
-  SaveToStream(stream);
+  SaveFileBytes(FileName, std::string_view(reinterpret_cast<const char*>(FData.data()), FData.size()));
 }
 
 void CheckLoadableSize(TStream& Stream) {

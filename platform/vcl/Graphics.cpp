@@ -22,6 +22,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Filer.h"
 #include "platform/win/WinIcon.h"
+#include "platform/rtl/FileWrite.h"
 
 namespace {
 
@@ -807,8 +808,9 @@ void TGraphic::LoadFromFile(const std::string& FileName) {
 }
 
 void TGraphic::SaveToFile(const std::string& FileName) {
-  TFileStream stream(FileName, fmCreate);
+  TStringStream stream;
   SaveToStream(stream);
+  SaveFileBytes(FileName, stream.DataString());
 }
 
 // ---- TBitmap -----------------------------------------------------------------------------------

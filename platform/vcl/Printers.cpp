@@ -196,7 +196,12 @@ void TPrinter::BeginDoc() {
   bool toFile = FPrinterIndex == 0;
   if (toFile) {
     if (FileName.empty()) throw EPrinter("No file name for the PDF printer");
-    FPdfPath = FileName + ".part";
+    try {
+      FPdfFile = std::make_unique<TSafeFileWrite>(FileName);
+    } catch (const EStreamError&) {
+      throw EPrinter("Cannot write the printed document: " + FileName);
+    }
+    FPdfPath = FPdfFile->TemporaryName();
   } else {
     char tmpl[] = "/tmp/lorm-print-XXXXXX";
     int fd = mkstemp(tmpl);
@@ -210,7 +215,8 @@ void TPrinter::BeginDoc() {
   if (cairo_surface_status(FPdf) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(FPdf);
     FPdf = nullptr;
-    std::remove(FPdfPath.c_str());
+    if (FPdfFile) FPdfFile.reset();
+    else std::remove(FPdfPath.c_str());
     throw EPrinter("Cannot write the printed document: " + (toFile ? FileName : FPdfPath));
   }
   if (!Title.empty()) cairo_pdf_surface_set_metadata(FPdf, CAIRO_PDF_METADATA_TITLE, Title.c_str());
@@ -240,16 +246,16 @@ void TPrinter::EndDoc() {
   StartPage();
   std::string path = FPdfPath;
   FPdfPath.clear();
+  if (FPdfFile) {
+    // Printing to a file: the finished document replaces the file only when all of it
+    // was written; otherwise the temporary goes and the old file stays.
+    std::unique_ptr<TSafeFileWrite> file = std::move(FPdfFile);
+    if (!ok || !file->Commit()) throw EPrinter("Cannot write the printed document: " + FileName);
+    return;
+  }
   if (!ok) {
     std::remove(path.c_str());
-    throw EPrinter("Cannot write the printed document: " + (FPrinterIndex == 0 ? FileName : path));
-  }
-  if (FPrinterIndex == 0) {
-    if (std::rename(path.c_str(), FileName.c_str()) != 0) {
-      std::remove(path.c_str());
-      throw EPrinter("Cannot write the printed document: " + FileName);
-    }
-    return;
+    throw EPrinter("Cannot write the printed document: " + path);
   }
   std::string queue = FPrinters->Get(FPrinterIndex);
   try {
@@ -266,7 +272,8 @@ void TPrinter::Abort() {
   cairo_surface_finish(FPdf);
   cairo_surface_destroy(FPdf);
   FPdf = nullptr;
-  std::remove(FPdfPath.c_str());
+  if (FPdfFile) FPdfFile.reset();
+  else std::remove(FPdfPath.c_str());
   FPdfPath.clear();
   FPrinting = false;
   FAborted = true;

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/GdiTypes.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileWrite.h"
 
 class TCanvas;
 class TStrings;
@@ -93,6 +94,8 @@ private:
   cairo_t* FTextCr = nullptr;
   cairo_surface_t* FPdf = nullptr;
   std::string FPdfPath;  // where the document is written
+  // Printing to a file: the temporary beside it that replaces it when the document ends.
+  std::unique_ptr<TSafeFileWrite> FPdfFile;
 };
 
 // The application's printer.

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -376,8 +377,21 @@ struct TSparedSurface {
 };
 constexpr std::size_t kMaxSpared = 4;
 constexpr std::size_t kMaxSparedBytes = std::size_t(64) << 20;
+// Set when the program ends: buffers freed from then on are not kept.
+bool gSparingOver = false;
+void DropSpared();
 std::vector<TSparedSurface>& Spared() {
   static std::vector<TSparedSurface> spared;
+  // The kept buffers go when the program ends (before the list itself), so a program that
+  // showed a window leaves nothing behind at exit.
+  static const bool dropAtExit = [] {
+    std::atexit([] {
+      DropSpared();
+      gSparingOver = true;
+    });
+    return true;
+  }();
+  (void)dropAtExit;
   return spared;
 }
 std::size_t SurfaceBytes(cairo_surface_t* s) {
@@ -396,7 +410,7 @@ cairo_surface_t* TakeSpared(int w, int h) {
 // Keeps a buffer nothing else refers to; one still drawn on by a device context goes
 // with its last reference as before.
 void Spare(cairo_surface_t* s) {
-  if (cairo_surface_get_reference_count(s) != 1 || SurfaceBytes(s) > kMaxSparedBytes) {
+  if (gSparingOver || cairo_surface_get_reference_count(s) != 1 || SurfaceBytes(s) > kMaxSparedBytes) {
     cairo_surface_destroy(s);
     return;
   }

@@ -2,6 +2,7 @@
 // resetting them, hostile names, parked controls, safe saving and the INI file's path.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -367,3 +368,19 @@ TEST_F(CustomizerTest, LoadingAppliesTheUserLayout) {
 }
 
 }  // namespace
+
+// Recording a tool bar of a thousand buttons writes the file once, not once per value.
+TEST_F(CustomizerTest, SaveInitialStateOfAThousandButtonsIsQuick) {
+  for (int i = 0; i < 1000; ++i) {
+    auto* b = new TVivIzizEzuButton(form);
+    b->SetName("Many" + std::to_string(i));
+    b->SetParent(bar);
+    b->SetCaption("Button " + std::to_string(i));
+  }
+  cust->SetFileName(ini);
+  const auto start = std::chrono::steady_clock::now();
+  cust->SaveInitialState();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(Read("CustOrg", "ToolBarItemCount"), "1004");
+  EXPECT_EQ(Read("CustOrg", "Name1003.Caption"), "Button 999");
+}

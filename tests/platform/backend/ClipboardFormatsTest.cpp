@@ -59,3 +59,14 @@ TEST(ClipboardFormats, DamagedHtmlHeadersAndRichTextAreReadSafely) {
   EXPECT_EQ(BlockToDesktop("TDavEvadurAvuz Cells", binary), binary);
   EXPECT_EQ(BlockFromDesktop("TDavEvadurAvuz Cells", binary), binary);
 }
+
+// A document whose first lines look like header lines keeps them both ways: the header
+// holds the format's own keys only and ends where StartHTML says.
+TEST(ClipboardFormats, HtmlFirstLinesThatLookLikeHeaderLinesSurvive) {
+  for (const std::string doc : {"Note: x\r\n<b>important</b>", "Note: <b>important</b>\n<p>b</p>",
+                                "mailto:someone@example.org\nhttp:x", "Version:2 of the text\n<p>v</p>"}) {
+    EXPECT_EQ(BlockToDesktop("HTML Format", BlockFromDesktop("HTML Format", doc)), doc) << doc;
+  }
+  // A header without StartHTML that runs into a look-alike line stops at the known keys.
+  EXPECT_EQ(BlockToDesktop("HTML Format", "Version:0.9\r\nNote: x\r\n<p>a</p>"), "Note: x\r\n<p>a</p>");
+}

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -295,3 +300,48 @@ TEST_F(Headless, DraggingTheCaptionMovesTheWindow) {
 }
 
 }  // namespace
+
+// A program that showed a window and ends without taking the window system down leaves
+// nothing behind: the back buffers kept for reuse go at exit. The test runs this binary
+// again for the child test below, with the leak checker of a sanitizer build watching its
+// exit (the drawing library's own caches aside, which hold no window's buffer).
+TEST(HeadlessExit, KeptBackBuffersAreFreedAtExit) {
+  const std::string supp = (std::filesystem::temp_directory_path() / ("lorm-exit-" + std::to_string(::getpid()) + ".supp")).string();
+  {
+    // The usual suppressions, apart from the drawing library's: a kept buffer is one of its surfaces.
+    std::ofstream out(supp);
+    for (const char* lib : {"libfontconfig.so", "libpango-1.0.so", "libpangoft2-1.0.so", "libpangocairo-1.0.so",
+                            "libgobject-2.0.so", "libglib-2.0.so", "libharfbuzz.so", "libpixman-1.so"})
+      out << "leak:" << lib << "\n";
+    out << "leak:cairo_scaled_font\nleak:_cairo_ft_\nleak:cairo_toy_font\n";
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setenv("LORM_EXIT_CHILD", "1", 1);
+    ::setenv("LSAN_OPTIONS", ("suppressions=" + supp + ":print_suppressions=0").c_str(), 1);
+    ::execl("/proc/self/exe", "child", "--gtest_filter=HeadlessExit.ChildShowsWindowsAndEnds", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  std::filesystem::remove(supp);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(HeadlessExit, ChildShowsWindowsAndEnds) {
+  if (!std::getenv("LORM_EXIT_CHILD")) GTEST_SKIP() << "run by KeptBackBuffersAreFreedAtExit";
+  static THeadlessScope* scope = new THeadlessScope;  // never taken down, as in a program
+  (void)scope;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "ExitTest";
+  RegisterClass(&wc);
+  for (int size : {120, 160}) {
+    HWND h = CreateWindow("ExitTest", "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, size, size, nullptr, nullptr,
+                          nullptr, nullptr);
+    UpdateWindow(h);
+    DestroyWindow(h);  // its back buffer is kept for the next window of its size
+  }
+}

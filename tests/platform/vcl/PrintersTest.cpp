@@ -13,6 +13,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/Graphics.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PdfTools.h"
 
 namespace fs = std::filesystem;
@@ -133,4 +134,32 @@ TEST_F(PrinterFixture, PrivateCupsQueueIsListedAndTakesTheDocument) {
   if (old) setenv("CUPS_SERVER", saved.c_str(), 1); else unsetenv("CUPS_SERVER");
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
+}
+
+// Printing to a file that fails part-way (a file-size limit) raises and keeps the old
+// file byte for byte, without a temporary left beside it; a link keeps its target.
+TEST_F(PrinterFixture, PrintingThatFailsKeepsTheOldFile) {
+  const std::string old = "the old printed document\n";
+  std::ofstream(printer.FileName, std::ios::binary) << old;
+  printer.BeginDoc();
+  printer.Canvas()->Font()->SetHeight(-40);
+  for (int i = 0; i < 40; ++i) printer.Canvas()->TextOut(50, 40 * i, "A line of the report " + std::to_string(i));
+  {
+    TFileSizeLimit limit(512);
+    try {
+      printer.EndDoc();
+      ADD_FAILURE() << "no error";
+    } catch (const EPrinter& e) {
+      EXPECT_EQ(e.Message(), "Cannot write the printed document: " + printer.FileName);
+    }
+  }
+  EXPECT_EQ(FileBytes(printer.FileName), old);
+  EXPECT_EQ(FolderEntries(dir.string()), std::vector<std::string>{"out.pdf"});
+  fs::rename(printer.FileName, dir / "real.pdf");
+  fs::create_symlink(dir / "real.pdf", printer.FileName);
+  printer.BeginDoc();
+  printer.Canvas()->TextOut(50, 50, "Printed");
+  printer.EndDoc();
+  EXPECT_TRUE(fs::is_symlink(printer.FileName));
+  EXPECT_EQ(pdftools::Pages((dir / "real.pdf").string()), 1);
 }

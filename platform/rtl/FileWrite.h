@@ -1,0 +1,48 @@
+#pragma once
+// The one way every file is written: the new content goes to a temporary file in the same
+// folder as the target, is flushed and synced, and replaces the target by a rename only
+// when all of it was written. A failure at any step removes the temporary and leaves the
+// old file as it was. A name that is a symbolic link is written through to the link's
+// target, so the link keeps pointing at it; the new file keeps the old one's permissions.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class TSafeFileWrite {
+public:
+  // Makes the temporary file. Raises EFCreateError "Cannot create file "<name>". <reason>"
+  // when it cannot be made or the name is something other than a regular file.
+  explicit TSafeFileWrite(const std::string& FileName);
+  ~TSafeFileWrite();
+  TSafeFileWrite(const TSafeFileWrite&) = delete;
+  TSafeFileWrite& operator=(const TSafeFileWrite&) = delete;
+
+  // The file the content replaces (the name with any links followed).
+  const std::string& Target() const { return FTarget; }
+  // The temporary, for writers that open the file by name themselves.
+  const std::string& TemporaryName() const { return FTemporary; }
+  // Appends bytes to the temporary; false when the write fails (a full disk, a size
+  // limit). Every later write and the commit then fail too.
+  bool Write(const void* Data, std::size_t Count);
+  bool Write(std::string_view Bytes) { return Write(Bytes.data(), Bytes.size()); }
+  // Syncs the temporary and renames it over the target. False (temporary removed, old
+  // file kept) when anything written failed or the sync or rename fails.
+  bool Commit();
+
+private:
+  std::string FTarget;
+  std::string FTemporary;
+  int FHandle = -1;
+  bool FFailed = false;
+  bool FDone = false;
+};
+
+// Writes Bytes as the whole new content of FileName through TSafeFileWrite. Raises
+// EFCreateError when the file cannot be created and EWriteError "Stream write error"
+// when writing it fails; either way the old file stays as it was.
+void SaveFileBytes(const std::string& FileName, std::string_view Bytes);
+
+// A file-size limit (RLIMIT_FSIZE) makes the system stop the process with SIGXFSZ on the
+// first write past it; with the signal ignored the write fails instead and the save
+// reports the error. Called once before the first write.
+void IgnoreFileSizeSignal();

@@ -1,0 +1,358 @@
+// The grid's files under hostile conditions: a save that fails part-way keeps the old file
+// and raises; loading settings never writes; office files and text cell files stay bounded
+// by what they hold; the look file and fixed-width files refuse what is no regular file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+
+#include "GridTestSupport.h"
+#include "grid/OfficeFormats.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/support/FifoGuard.h"
+#include "tests/support/FileSizeLimit.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LORM_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define LORM_TEST_ASAN 1
+#endif
+#ifdef LORM_TEST_ASAN
+// The sanitizer runtime's allocation hooks (declared here: not every compiler ships the header).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*Malloc)(const volatile void*, size_t),
+                                              void (*Free)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef LORM_TEST_ASAN
+// The most heap held at once while a block runs, counted through the sanitizer's
+// allocation hooks (installed once).
+std::atomic<long long> gLive{0}, gPeak{0};
+void CountMalloc(const volatile void*, size_t n) {
+  const long long now = gLive += static_cast<long long>(n);
+  long long peak = gPeak;
+  while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
+  }
+}
+void CountFree(const volatile void* p) {
+  if (p) gLive -= static_cast<long long>(__sanitizer_get_allocated_size(p));
+}
+long long PeakHeapGrowth(const std::function<void()>& Run) {
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(CountMalloc, CountFree) != 0;
+  if (!installed) return -1;
+  gLive = 0;
+  gPeak = 0;
+  Run();
+  return gPeak;
+}
+#else
+long long PeakHeapGrowth(const std::function<void()>& Run) {
+  Run();
+  return -1;
+}
+#endif
+
+class GridFileSafetyTest : public GridTest {
+protected:
+  GridFileSafetyTest() {
+    char pattern[] = "/tmp/lorm-gridfiles-XXXXXX";
+    dir = ::mkdtemp(pattern);
+  }
+  ~GridFileSafetyTest() override {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, ec);
+    fs::remove_all(dir, ec);
+  }
+  std::string Path(const std::string& Name) const { return (fs::path(dir) / Name).string(); }
+  static void Put(const std::string& Path, const std::string& Bytes) { std::ofstream(Path, std::ios::binary) << Bytes; }
+  template <class E, class F>
+  static std::string Raised(F f) {
+    try {
+      f();
+    } catch (const E& e) {
+      return e.Message();
+    }
+    return "(no error)";
+  }
+  void FillGrid(int Cols, int Rows) {
+    grid->SetColCount(Cols);
+    grid->SetRowCount(Rows);
+    for (int r = 1; r < Rows; ++r)
+      for (int c = 1; c < Cols; ++c) grid->SetCellEx(c, r, "cell " + std::to_string(c) + ":" + std::to_string(r));
+  }
+  std::string dir;
+};
+
+// ---- a failed save keeps the old file -----------------------------------------------------
+// Every writer under a file-size limit far below what it writes: it raises its own error,
+// the old file stays byte for byte and no temporary is left beside it.
+TEST_F(GridFileSafetyTest, SavesThatFailKeepTheOldFile) {
+  FillGrid(20, 200);
+  const std::string old = "the user's old file\r\n";
+  const std::string stream = "Stream write error";
+  struct Case {
+    const char* Name;
+    std::function<void(const std::string&)> Save;
+    std::function<std::string(const std::string&)> Message;
+  };
+  const std::vector<Case> cases = {
+      {"SaveToCSV", [&](const std::string& f) { grid->SaveToCSV(f); }, [&](const std::string&) { return stream; }},
+      {"SaveToFile", [&](const std::string& f) { grid->SaveToFile(f); }, [&](const std::string&) { return stream; }},
+      {"SaveToBinFile", [&](const std::string& f) { grid->SaveToBinFile(f); }, [&](const std::string&) { return stream; }},
+      {"SaveToASCII", [&](const std::string& f) { grid->SaveToASCII(f); }, [&](const std::string&) { return stream; }},
+      {"SaveVisualProps", [&](const std::string& f) { grid->SaveVisualProps(f); },
+       [](const std::string& f) { return "Cannot Create " + f; }},
+      {"SaveToXLS", [&](const std::string& f) { grid->SaveToXLS(f); },
+       [](const std::string& f) { return "Cannot Create file " + f; }},
+      {"SaveToHTML", [&](const std::string& f) { grid->SaveToHTML(f); },
+       [](const std::string& f) { return "Cannot Create file " + f; }},
+      {"SaveToXML", [&](const std::string& f) { grid->SaveToXML(f, "list", "record", nullptr, true); },
+       [](const std::string& f) { return "Cannot Create file " + f; }},
+      {"SaveToDOC", [&](const std::string& f) { grid->SaveToDOC(f); },
+       [](const std::string& f) { return "Cannot Create file " + f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string file = Path(std::string(c.Name) + ".out");
+    Put(file, old);
+    std::string message;
+    {
+      TFileSizeLimit limit(1024);
+      message = Raised<Exception>([&] { c.Save(file); });
+    }
+    EXPECT_EQ(message, c.Message(file));
+    EXPECT_EQ(FileBytes(file), old);
+    EXPECT_EQ(FolderEntries(dir).size(), 1u);
+    // Without the limit the same save replaces the file; through a link, the link's target.
+    fs::create_symlink(file, file + ".link");
+    c.Save(file + ".link");
+    EXPECT_TRUE(fs::is_symlink(file + ".link"));
+    EXPECT_GT(FileBytes(file).size(), 1024u);
+    fs::remove(file + ".link");
+    fs::remove(file);
+  }
+}
+
+// ---- loading settings never writes ---------------------------------------------------------
+TEST_F(GridFileSafetyTest, LoadingColumnsAndPrintSettingsLeavesTheFileAsItWas) {
+  grid->SetColCount(3);
+  const std::string ini =
+      "; column layout, kept by hand\r\n"
+      "[Cols]\r\n"
+      "Col0=70\r\n"
+      "Col1=80\r\n"
+      "Pos0=1\r\nPos1=0\r\nPos2=2\r\n"
+      "odd line\r\n"
+      "[Print]\r\n"
+      "Title=Report\r\n";
+  Put(Path("real.ini"), ini);
+  Put(Path("readonly.ini"), ini);
+  ::chmod(Path("readonly.ini").c_str(), 0444);
+  fs::create_symlink(Path("real.ini"), Path("link.ini"));
+  grid->ColumnSize()->Section = "Cols";
+  grid->ColumnSize()->Location = clIniFile;
+  for (const char* name : {"real.ini", "readonly.ini", "link.ini"}) {
+    SCOPED_TRACE(name);
+    grid->ColumnSize()->Key = Path(name);
+    grid->SetColWidths(0, 64);
+    EXPECT_NO_THROW(grid->LoadColSizes());
+    EXPECT_EQ(grid->ColWidths(0), 70);
+    EXPECT_NO_THROW(grid->LoadColPositions());
+    EXPECT_NO_THROW(grid->LoadPrintSettings(Path(name), "Print"));
+    EXPECT_EQ(FileBytes(Path(name)), ini);
+  }
+  EXPECT_TRUE(fs::is_symlink(Path("link.ini")));
+  // A FIFO named as the settings file is refused at once and stays a FIFO.
+  ASSERT_TRUE(MakeFifo(Path("fifo.ini")));
+  grid->ColumnSize()->Key = Path("fifo.ini");
+  EXPECT_TRUE(ReturnsWithoutBlocking(Path("fifo.ini"), [&] {
+    grid->LoadColSizes();
+    grid->LoadColPositions();
+    grid->LoadPrintSettings(Path("fifo.ini"), "Print");
+  }));
+  EXPECT_TRUE(fs::is_fifo(Path("fifo.ini")));
+  EXPECT_EQ(FolderEntries(dir).size(), 4u);
+}
+
+// ---- office files and text cell files stay bounded -----------------------------------------
+// Rewrites the sizes a zip entry claims (local header and central directory).
+void ClaimSize(std::string& Zip, const std::string& Entry, std::uint32_t Size) {
+  auto put32 = [&](size_t at) {
+    for (int i = 0; i < 4; ++i) Zip[at + size_t(i)] = static_cast<char>((Size >> (8 * i)) & 0xFF);
+  };
+  for (size_t at = Zip.find(Entry); at != std::string::npos; at = Zip.find(Entry, at + 1)) {
+    if (at >= 30 && Zip.compare(at - 30, 4, "PK\x03\x04") == 0) put32(at - 30 + 22);
+    if (at >= 46 && Zip.compare(at - 46, 4, "PK\x01\x02") == 0) put32(at - 46 + 24);
+  }
+}
+
+TEST_F(GridFileSafetyTest, OfficePartsClaimingOrInflatingBeyondTheCapAreRefused) {
+  FillGrid(3, 3);
+  const std::string xlsx = Path("book.xlsx");
+  grid->SaveToXLS(xlsx);
+  const std::string sheet = "xl/worksheets/sheet1.xml";
+  // A small file whose directory claims a 900 MB part.
+  std::string bytes = FileBytes(xlsx);
+  ClaimSize(bytes, sheet, 900u << 20);
+  Put(Path("claims.xlsx"), bytes);
+  // A real deflate bomb: a part of 40 MiB of one byte, some 40 kB compressed.
+  const std::string bomb = Path("bomb.xlsx");
+  fs::copy_file(xlsx, bomb);
+  ASSERT_TRUE(UpdateZipPackage(bomb, {{sheet, std::string(40u << 20, ' ')}}));
+  // A shared-string table of 40 MiB of entries for a sheet that uses one of them.
+  const std::string strings = Path("strings.xlsx");
+  fs::copy_file(xlsx, strings);
+  {
+    std::string sst = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    while (sst.size() < (40u << 20)) sst += "<si><t>x</t></si>";
+    sst += "</sst>";
+    ASSERT_TRUE(UpdateZipPackage(strings, {{"xl/sharedStrings.xml", sst}}));
+  }
+  const std::string docx = Path("doc.docx");
+  grid->SaveToDOC(docx);
+  bytes = FileBytes(docx);
+  ClaimSize(bytes, "word/document.xml", 900u << 20);
+  Put(docx, bytes);
+
+  grid->SetCellEx(1, 1, "kept");
+  for (const std::string& name : {Path("claims.xlsx"), bomb}) {
+    SCOPED_TRACE(name);
+    std::string message;
+    const long long peak = PeakHeapGrowth([&] { message = Raised<Exception>([&] { grid->LoadFromXLS(name); }); });
+    EXPECT_EQ(message, "Incorrect XLS file");
+    if (peak >= 0) EXPECT_LT(peak, 64ll << 20);
+    EXPECT_EQ(grid->GetCellEx(1, 1), "kept");
+  }
+  {
+    std::string message;
+    const long long peak = PeakHeapGrowth([&] { message = Raised<Exception>([&] { grid->LoadFromXLS(strings); }); });
+    EXPECT_EQ(message, "Incorrect XLS file");
+    if (peak >= 0) EXPECT_LT(peak, 64ll << 20);
+  }
+  EXPECT_EQ(Raised<Exception>([&] { grid->AppendToDoc(docx, ""); }), "Cannot read document " + docx);
+}
+
+TEST_F(GridFileSafetyTest, SharedStringsAreReadAsAStreamKeepingTheOnesUsed) {
+  FillGrid(3, 3);
+  const std::string xlsx = Path("book.xlsx");
+  grid->SaveToXLS(xlsx);
+  const std::string sheet =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>2</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
+      "</sheetData></worksheet>";
+  const std::string sst =
+      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+      "<si><r><rPr><b/></rPr><t>bold</t></r><r><t xml:space=\"preserve\"> and plain</t></r></si>\n"
+      "<si><t>unused</t></si>\n"
+      "<si><t>Метан</t><rPh><t>phonetic</t></rPh></si></sst>";
+  ASSERT_TRUE(UpdateZipPackage(xlsx, {{"xl/worksheets/sheet1.xml", sheet}, {"xl/sharedStrings.xml", sst}}));
+  grid->SetFixedCols(0);
+  grid->SetFixedRows(0);
+  grid->LoadFromXLS(xlsx);
+  EXPECT_EQ(grid->GetCellEx(0, 0), "Метан");
+  EXPECT_EQ(grid->GetCellEx(1, 0), "bold and plain");
+  // An index past the table is a damaged file.
+  ASSERT_TRUE(UpdateZipPackage(xlsx, {{"xl/worksheets/sheet1.xml",
+                                       "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>3</v></c></row>"
+                                       "</sheetData></worksheet>"}}));
+  EXPECT_EQ(Raised<Exception>([&] { grid->LoadFromXLS(xlsx); }), "Incorrect XLS file");
+}
+
+TEST_F(GridFileSafetyTest, DeclaredSizesAreBoundedByTheCellsPresent) {
+  // The file's sizes count the fixed cells unless they are exchanged with the others.
+  const int fc = grid->ExportFixedCells ? 0 : grid->FixedCols(), fr = grid->ExportFixedCells ? 0 : grid->FixedRows();
+  // A 17-byte text cell file declaring 10^10 cells is trimmed to what it holds.
+  Put(Path("huge.cel"), "100000,100000\r\n");
+  grid->LoadFromFile(Path("huge.cel"));
+  EXPECT_EQ(grid->ColCount(), fc + 1);
+  EXPECT_EQ(grid->RowCount(), fr + 1);
+  Put(Path("cells.cel"), "100000,100000\r\ncw 3,40\r\n2,7,far\r\n");
+  grid->LoadFromFile(Path("cells.cel"));
+  EXPECT_EQ(grid->ColCount(), 4);
+  EXPECT_EQ(grid->RowCount(), 8);
+  EXPECT_EQ(grid->GetCellEx(2, 7), "far");
+  EXPECT_EQ(grid->ColWidths(3), 40);
+  // A size within reason is kept, empty trailing rows and all.
+  Put(Path("sparse.cel"), "5,300\r\n1,1,a\r\n");
+  grid->LoadFromFile(Path("sparse.cel"));
+  EXPECT_EQ(grid->ColCount(), 5 + fc);
+  EXPECT_EQ(grid->RowCount(), 300 + fr);
+
+  // An .xlsx dimension is a hint: the cells present decide.
+  FillGrid(3, 3);
+  const std::string xlsx = Path("dim.xlsx");
+  grid->SaveToXLS(xlsx);
+  ASSERT_TRUE(UpdateZipPackage(xlsx, {{"xl/worksheets/sheet1.xml",
+                                       "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                       "<dimension ref=\"A1:XFD1048576\"/><sheetData><row r=\"1\">"
+                                       "<c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c>"
+                                       "<c r=\"B2\" t=\"inlineStr\"><is><t>b</t></is></c></row></sheetData></worksheet>"}}));
+  grid->LoadFromXLS(xlsx);
+  EXPECT_LE(grid->ColCount(), 2 + fc);
+  EXPECT_LE(grid->RowCount(), 2 + fr);
+}
+
+// ---- readers refuse what is no regular file ------------------------------------------------
+TEST_F(GridFileSafetyTest, LookFileOnAFifoDeviceOrFolderIsRefusedAtOnce) {
+  ASSERT_TRUE(MakeFifo(Path("fifo.look")));
+  fs::create_directory(Path("folder.look"));
+  for (const std::string& name : {Path("fifo.look"), std::string("/dev/zero"), Path("folder.look")}) {
+    SCOPED_TRACE(name);
+    std::string message;
+    EXPECT_TRUE(ReturnsWithoutBlocking(Path("fifo.look"), [&] {
+      message = Raised<Exception>([&] { grid->LoadVisualProps(name); });
+    }));
+    EXPECT_EQ(message, "Cannot open file " + name);
+  }
+  // A look file written by the grid reads back.
+  grid->SaveVisualProps(Path("grid.look"));
+  EXPECT_NO_THROW(grid->LoadVisualProps(Path("grid.look")));
+}
+
+TEST_F(GridFileSafetyTest, FixedWidthLoadingSaysWhyItCannotRead) {
+  TIntList positions;
+  positions.Add(0);
+  positions.Add(4);
+  ASSERT_TRUE(MakeFifo(Path("fifo.txt")));
+  fs::create_directory(Path("folder.txt"));
+  {
+    std::ofstream sparse(Path("large.txt"));
+  }
+  fs::resize_file(Path("large.txt"), (std::uintmax_t(1) << 31));  // 2 GiB, sparse
+  const std::string missing = Path("missing.txt");
+  EXPECT_EQ(Raised<Exception>([&] { grid->LoadFromFixed(missing, &positions, true, -1); }),
+            "File " + missing + " not found");
+  struct Case {
+    std::string Name, Reason;
+  } cases[] = {{Path("fifo.txt"), "Not a regular file"},
+               {Path("folder.txt"), "Is a directory"},
+               {Path("large.txt"), "File too large to load"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string message;
+    EXPECT_TRUE(ReturnsWithoutBlocking(Path("fifo.txt"), [&] {
+      message = Raised<Exception>([&] { grid->LoadFromFixed(c.Name, &positions, true, -1); });
+    }));
+    EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+  }
+  Put(Path("secret.txt"), "abcdefgh\r\n");
+  ::chmod(Path("secret.txt").c_str(), 0);
+  if (::access(Path("secret.txt").c_str(), R_OK) != 0)
+    EXPECT_NE(Raised<Exception>([&] { grid->LoadFromFixed(Path("secret.txt"), &positions, true, -1); })
+                  .find("Permission denied"),
+              std::string::npos);
+}
+
+}  // namespace

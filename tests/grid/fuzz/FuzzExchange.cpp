@@ -1,0 +1,58 @@
+// libFuzzer target: any bytes as a grid exchange file. The first byte picks the reader
+// (text cell file, CSV, binary cell file, fixed-width text, XML); the rest is the file.
+// Every reader either loads or raises the grid's error; what it loads stays bounded and
+// saves back without a fault.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "grid/VezIdid.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/vcl/Forms.h"
+#include "tests/grid/fuzz/GridSeeds.h"
+#include "tests/support/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (grid_seeds::Folder().empty()) return 0;
+  grid_seeds::TSeedGrid g;
+  TIntList widths;
+  for (int w : {3, 4, 5, 6}) widths.Add(w);
+  grid_seeds::Write("cells", 0, g.Saved("s.cel", [&](const std::string& f) { g.Grid->SaveToFile(f); }));
+  grid_seeds::Write("csv", 1, g.Saved("s.csv", [&](const std::string& f) { g.Grid->SaveToCSV(f); }));
+  grid_seeds::Write("bin", 2, g.Saved("s.bin", [&](const std::string& f) { g.Grid->SaveToBinFile(f); }));
+  grid_seeds::Write("fixed", 3, g.Saved("s.txt", [&](const std::string& f) { g.Grid->SaveToFixed(f, &widths); }));
+  grid_seeds::Write("xml", 4, g.Saved("s.xml", [&](const std::string& f) { g.Grid->SaveToXML(f, "list", "rec", nullptr, true); }));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  if (size == 0) return 0;
+  fuzz_support::UseHeadless();
+  auto form = std::make_unique<TForm>(nullptr);
+  auto* grid = new TDavEvadurAvuz(form.get());
+  grid->SetParent(form.get());
+  const std::string path = fuzz_support::WriteFile("exchange.dat", bytes + 1, size - 1);
+  try {
+    switch (bytes[0] % 5) {
+      case 0: grid->LoadFromFile(path); break;
+      case 1: grid->LoadFromCSV(path); break;
+      case 2: grid->LoadFromBinFile(path); break;
+      case 3: {
+        TIntList positions;
+        for (int x : {0, 3, 7, 12}) positions.Add(x);
+        grid->LoadFromFixed(path, &positions, true, -1);
+        break;
+      }
+      default: grid->LoadFromXML(path); break;
+    }
+  } catch (const Exception&) {
+  }
+  // What a file declares is bounded by what it holds: a few bytes make no vast grid.
+  if (static_cast<std::int64_t>(grid->ColCount()) * grid->RowCount() > (std::int64_t(1) << 22) + std::int64_t(size) * 64)
+    std::abort();
+  try {
+    grid->SaveToFile(fuzz_support::Folder() + "/back.cel");
+  } catch (const Exception&) {
+  }
+  return 0;
+}

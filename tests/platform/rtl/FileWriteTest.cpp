@@ -1,0 +1,206 @@
+// Writing files: a write that fails part-way keeps the old file and leaves no temporary;
+// INI files are written only when something was written to them, once, keeping the lines
+// no change touched and writing through a link.
+#include "platform/rtl/FileWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Streams.h"
+#include "tests/support/FifoGuard.h"
+#include "tests/support/FileSizeLimit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileWriteTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/lorm-filewrite-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    Dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+  std::string Path(const std::string& Name) const { return (Dir / Name).string(); }
+  void Put(const std::string& Name, const std::string& Bytes) const {
+    std::ofstream(Dir / Name, std::ios::binary) << Bytes;
+  }
+  fs::path Dir;
+};
+
+const std::string OldContent = "old content that must survive\n";
+
+// Every platform writer under a size limit smaller than what it writes: it raises, the old
+// file stays byte for byte, and no temporary is left in the folder.
+TEST_F(FileWriteTest, FailedWritesKeepTheOldFile) {
+  const std::string big(64 * 1024, 'x');
+  const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> writers = {
+      {"SaveFileBytes", [&](const std::string& n) { SaveFileBytes(n, big); }},
+      {"TMemoryStream", [&](const std::string& n) {
+         TMemoryStream m;
+         m.WriteBuffer(big.data(), static_cast<int64_t>(big.size()));
+         m.SaveToFile(n);
+       }},
+      {"TStrings", [&](const std::string& n) {
+         TStringList l;
+         for (int i = 0; i < 2000; ++i) l.Add("line of the list " + std::to_string(i));
+         l.SaveToFile(n);
+       }},
+  };
+  for (const auto& [name, write] : writers) {
+    SCOPED_TRACE(name);
+    Put("target.txt", OldContent);
+    {
+      TFileSizeLimit limit(4096);
+      EXPECT_THROW(write(Path("target.txt")), EStreamError);
+    }
+    EXPECT_EQ(FileBytes(Path("target.txt")), OldContent);
+    EXPECT_EQ(FolderEntries(Dir.string()), std::vector<std::string>{"target.txt"});
+    // Without the limit the same write replaces the file whole.
+    write(Path("target.txt"));
+    EXPECT_GE(FileBytes(Path("target.txt")).size(), 4096u);
+  }
+}
+
+TEST_F(FileWriteTest, WritesThroughALinkAndKeepsTheMode) {
+  Put("real.txt", OldContent);
+  ::chmod(Path("real.txt").c_str(), 0640);
+  fs::create_symlink(Path("real.txt"), Dir / "link.txt");
+  SaveFileBytes(Path("link.txt"), "new");
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.txt"));
+  EXPECT_EQ(FileBytes(Path("real.txt")), "new");
+  EXPECT_EQ(fs::status(Dir / "real.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(FileWriteTest, RefusesWhatIsNoRegularFile) {
+  ASSERT_TRUE(MakeFifo(Path("fifo")));
+  fs::create_directory(Dir / "folder");
+  for (const char* name : {"fifo", "folder"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(SaveFileBytes(Path(name), "x"), EFCreateError);
+  }
+  EXPECT_TRUE(fs::is_fifo(Dir / "fifo"));
+  EXPECT_TRUE(fs::is_directory(Dir / "folder"));
+  EXPECT_EQ(FolderEntries(Dir.string()).size(), 2u);
+}
+
+// ---- INI files --------------------------------------------------------------------------
+const std::string CommentedIni =
+    "; written by hand\r\n"
+    "loose line before any section\r\n"
+    "[Layout]\r\n"
+    "; widths in pixels\r\n"
+    "Col0=64\r\n"
+    "Col0=70\r\n"
+    "not a value\r\n"
+    "Col1=80\r\n"
+    "\r\n"
+    "[Other]\r\n"
+    "Key=Value\r\n";
+
+TEST_F(FileWriteTest, IniReadingWritesNothing) {
+  Put("plain.ini", CommentedIni);
+  Put("readonly.ini", CommentedIni);
+  ::chmod(Path("readonly.ini").c_str(), 0444);
+  fs::create_symlink(Path("plain.ini"), Dir / "link.ini");
+  ASSERT_TRUE(MakeFifo(Path("fifo.ini")));
+  for (const char* name : {"plain.ini", "readonly.ini", "link.ini"}) {
+    SCOPED_TRACE(name);
+    TIniFile ini(Path(name));
+    EXPECT_EQ(ini.ReadInteger("Layout", "Col0", 0), 70);  // a later duplicate wins
+    EXPECT_EQ(ini.ReadString("other", "key", ""), "Value");
+    EXPECT_NO_THROW(ini.UpdateFile());
+  }
+  EXPECT_EQ(FileBytes(Path("plain.ini")), CommentedIni);
+  EXPECT_EQ(FileBytes(Path("readonly.ini")), CommentedIni);
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.ini"));
+  // A FIFO named as the INI file is refused at once, not opened, and stays a FIFO.
+  EXPECT_TRUE(ReturnsWithoutBlocking(Path("fifo.ini"), [&] {
+    TIniFile ini(Path("fifo.ini"));
+    EXPECT_EQ(ini.ReadString("Layout", "Col0", "none"), "none");
+    ini.UpdateFile();
+  }));
+  EXPECT_TRUE(fs::is_fifo(Dir / "fifo.ini"));
+  EXPECT_EQ(FolderEntries(Dir.string()).size(), 4u);
+}
+
+TEST_F(FileWriteTest, IniWriteKeepsTheLinesItDidNotChange) {
+  Put("real.ini", CommentedIni);
+  fs::create_symlink(Path("real.ini"), Dir / "link.ini");
+  {
+    TIniFile ini(Path("link.ini"));
+    ini.WriteInteger("Layout", "Col1", 90);
+    ini.WriteString("Layout", "Col2", "100");
+    ini.WriteString("New", "A", "1");
+    ini.UpdateFile();
+  }
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.ini"));
+  EXPECT_EQ(FileBytes(Path("real.ini")),
+            "; written by hand\r\n"
+            "loose line before any section\r\n"
+            "[Layout]\r\n"
+            "; widths in pixels\r\n"
+            "Col0=64\r\n"
+            "Col0=70\r\n"
+            "not a value\r\n"
+            "Col1=90\r\n"
+            "Col2=100\r\n"
+            "\r\n"
+            "[Other]\r\n"
+            "Key=Value\r\n"
+            "\r\n"
+            "[New]\r\n"
+            "A=1\r\n"
+            "\r\n");
+}
+
+TEST_F(FileWriteTest, IniWritesPendingChangesOnceWhenItGoes) {
+  const std::string name = Path("many.ini");
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TIniFile ini(name);
+    for (int i = 0; i < 5000; ++i) ini.WriteInteger("Buttons", "Button" + std::to_string(i), i);
+    EXPECT_FALSE(fs::exists(name));  // nothing written before the end
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  TIniFile back(name);
+  EXPECT_EQ(back.ReadInteger("Buttons", "Button4999", 0), 4999);
+  EXPECT_EQ(FileBytes(name).rfind("[Buttons]\n", 0), 0u);
+}
+
+TEST_F(FileWriteTest, IniWriteThatFailsKeepsTheFileAndRaises) {
+  Put("settings.ini", CommentedIni);
+  TIniFile ini(Path("settings.ini"));
+  for (int i = 0; i < 500; ++i) ini.WriteString("Layout", "Long" + std::to_string(i), std::string(40, 'v'));
+  {
+    TFileSizeLimit limit(4096);
+    try {
+      ini.UpdateFile();
+      ADD_FAILURE() << "no error";
+    } catch (const EIniFileException& e) {
+      EXPECT_EQ(e.Message(), "Unable to write to " + Path("settings.ini"));
+    }
+  }
+  EXPECT_EQ(FileBytes(Path("settings.ini")), CommentedIni);
+  EXPECT_EQ(FolderEntries(Dir.string()), std::vector<std::string>{"settings.ini"});
+  // A file that exists but cannot be read is never overwritten by what was written.
+  ::chmod(Path("settings.ini").c_str(), 0);
+  if (::access(Path("settings.ini").c_str(), R_OK) != 0) {
+    TIniFile unreadable(Path("settings.ini"));
+    unreadable.WriteString("A", "B", "C");
+    EXPECT_THROW(unreadable.UpdateFile(), EIniFileException);
+    ::chmod(Path("settings.ini").c_str(), 0644);
+    EXPECT_EQ(FileBytes(Path("settings.ini")), CommentedIni);
+  }
+}
+
+}  // namespace
