@@ -8,6 +8,7 @@
 #include <map>
 
 #include "foundation/Deahtml.h"
+#include "foundation/DizUtil.h"
 #include "grid/VezIdid.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -250,6 +251,11 @@ void TDavEvadurAvuz::OutputToHTML(const std::string& FileName, bool Append) {
   SaveToHTMLString(folder, html);
   WriteBytes(f, html + "\r\n");
   copyFile(hs->FooterFile);
+  f.close();
+  if (hs->AutoPreview) OpenDocument(FileName);
 }
 
-void TDavEvadurAvuz::SaveToHTML(const std::string& FileName, bool Preview) { OutputToHTML(FileName, false); }
+void TDavEvadurAvuz::SaveToHTML(const std::string& FileName, bool Preview) {
+  OutputToHTML(FileName, false);
+  if (Preview && !HTMLSettings()->AutoPreview) OpenDocument(FileName);
+}
