@@ -180,6 +180,9 @@ bool MakeHTMLHyperlink(const std::string& text, const std::string& prefix, std::
 bool IsOpenableLink(const std::string& link);
 // True when the opener was started for the link.
 bool OpenHyperlink(const std::string& link);
+// Opens a file the program wrote (an exported document) with the desktop's opener, by its
+// absolute path; true when the opener was started.
+bool OpenDocument(const std::string& path);
 // The program and arguments that start the opener ({"xdg-open", link}); tests replace it
 // so that no program is started. The launcher answers whether it started the program.
 using TLinkLauncher = std::function<bool(const std::vector<std::string>& argv)>;

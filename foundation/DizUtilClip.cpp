@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <thread>
 
 #include "foundation/DizThemeBinding.h"
@@ -156,6 +157,13 @@ bool OpenHyperlink(const std::string& link) {
   const std::string target = OpenableForm(link);
   if (target.empty()) return false;
   return Launcher()({"xdg-open", target});
+}
+
+bool OpenDocument(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return Launcher()({"xdg-open", ec ? path : full.string()});
 }
 
 TLinkLauncher SetLinkLauncher(TLinkLauncher launcher) {

@@ -227,6 +227,7 @@ public:
   TNotifyEvent OnDropDown;
 
 protected:
+  bool PaintThemedFace(TCanvas* C, const TRect& R);
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;

@@ -10,6 +10,7 @@
 #include "grid/BaseGrid.h"
 #include "grid/RavIze.h"
 #include "platform/gdi/Edges.h"
+#include "platform/gdi/UxTheme.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/UxTheme.h"
 #include "platform/vcl/Forms.h"
@@ -463,6 +464,20 @@ void TVezIdidButton::DrawFace(TCanvas* C, TRect& R) {
   shrink(1);
 }
 
+// With AutoXPStyle and active themes a raised button takes the theme's push button face:
+// pressed while down, hot while the mouse is inside. False when the theme does not draw it.
+bool TVezIdidButton::PaintThemedFace(TCanvas* C, const TRect& R) {
+  if (!FAutoXPStyle || !FCommonControls6 || !IsThemeActive() || !Parent() || !Parent()->HandleAllocated())
+    return false;
+  HTHEME theme = OpenThemeData(Parent()->Handle(), "button");
+  if (!theme) return false;
+  const int state = FState == bsDown || FState == bsExclusive ? PBS_PRESSED : FMouseIn ? PBS_HOT : PBS_NORMAL;
+  RECT r{R.Left, R.Top, R.Right, R.Bottom};
+  DrawThemeBackground(theme, C->GetHandle(), BP_PUSHBUTTON, state, &r, nullptr);
+  CloseThemeData(theme);
+  return true;
+}
+
 void TVezIdidButton::Paint() {
   if (Enabled() && FState == bsDisabled) FState = FDown && FGroupIndex ? bsExclusive : bsUp;
   if (!Enabled()) {
@@ -474,7 +489,7 @@ void TVezIdidButton::Paint() {
   TRect R = ClientRect();
   if (FFlat) {
     DrawFace(C, R);
-  } else {
+  } else if (!PaintThemedFace(C, R)) {
     UINT flags = DFCS_BUTTONPUSH | DFCS_ADJUSTRECT;
     if (FState == bsDown || FState == bsExclusive) flags |= DFCS_PUSHED;
     RECT r{R.Left, R.Top, R.Right, R.Bottom};

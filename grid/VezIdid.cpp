@@ -504,8 +504,35 @@ void TDavEvadurAvuz::WndProc(TMessage& Message) {
   }
   // Any key ends panning, before the key handling takes the key.
   if (FPanning && (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN)) EndPan();
+  // The desktop's theme changed: a grid that follows it takes the new look first.
+  if (Message.Msg == WM_THEMECHANGED && FAutoThemeAdapt && !ComponentState().Contains(csDestroying) &&
+      !FDestroyingGrid)
+    ThemeAdapt();
   if (ScrollWndProc(Message) || WindowWndProc(Message)) return;
   if (EditWndProc(Message)) return;
+  if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == EN_CHANGE && FTextEditorUsed) {
+    // The editor handles its change first; then, while an edit is open and no mouse press
+    // is being handled, the spin and edit-button editors write their text through to the
+    // cell as it is typed, as the text editor does through its own change.
+    TBaseGrid::WndProc(Message);
+    if (!InMouseDown && FEditActive && !ComponentState().Contains(csDestroying) && !FDestroyingGrid)
+      WriteThroughEditText();
+    return;
+  }
+  if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == CBN_CLOSEUP && FCombo && FCombo->HandleAllocated() &&
+      reinterpret_cast<HWND>(Message.LParam) == FCombo->Handle()) {
+    // The combo handles its own close-up first, then the grid ends the edit with the item
+    // chosen when DirectComboClose asks for it.
+    TBaseGrid::WndProc(Message);
+    if (ComponentState().Contains(csDestroying) || FDestroyingGrid) return;
+    if (FMouseActions->DirectComboClose && FEditActive && !FHidingEditor) {
+      const int i = FCombo->ItemIndex();
+      if (i >= 0 && i < FCombo->Items()->Count()) FCombo->SetText(FCombo->Items()->Strings(i));
+      HideInplaceEdit();
+    }
+    if (OnComboCloseUp) OnComboCloseUp(this, Row(), RealColIndex(Col()));
+    return;
+  }
   if (MoveWndProc(Message)) return;
   MouseStateWndProc(Message);
   // A left button up opens or closes the header filter list once, also when no mouse-up
@@ -521,6 +548,25 @@ void TDavEvadurAvuz::WndProc(TMessage& Message) {
   }
   TBaseGrid::WndProc(Message);
   if (buttonUp && !FilterClickHandled) FilterDropDownMouseUp(x, y);
+}
+
+void TDavEvadurAvuz::WriteThroughEditText() {
+  TWinControl* editor = nullptr;
+  switch (FActiveEditorType) {
+    case edSpinEdit:
+    case edFloatSpinEdit:
+    case edTimeSpinEdit:
+    case edDateSpinEdit: editor = FSpin; break;
+    case edEditBtn:
+    case edNumericEditBtn:
+    case edFloatEditBtn: editor = FEditBtn; break;
+    default: return;
+  }
+  if (!editor || !editor->Visible()) return;
+  TInplaceEdit* text = InplaceEditor();
+  if (text && text->HandleAllocated()) SendMessage(text->Handle(), WM_SETREDRAW, FALSE, 0);
+  SetEditText(Col(), Row(), editor->Text());
+  if (text && text->HandleAllocated()) SendMessage(text->Handle(), WM_SETREDRAW, TRUE, 0);
 }
 
 void TDavEvadurAvuz::Invalidate() {

@@ -299,7 +299,7 @@ public:
   void BalloonInit();
   void SearchChanged(TObject* Sender);
   void BalloonChange(TObject* Sender);
-  void ModifiedChanged(TObject* Sender) {}
+  void ModifiedChanged(TObject* Sender);
   void GridResize(TObject* Sender);
   virtual uint32_t GetVersionNr() { return 0x05000200; }
   std::string GetVersionString();
@@ -309,9 +309,9 @@ public:
   virtual void OnNavigationChanged(TObject* Sender) {}
   // The filter list's choice: the list's item index (VezIdidFilter.cpp).
   virtual void FilterSelect(TObject* Sender);
-  virtual void DoColorSelect(TObject* Sender) {}
-  virtual void DoImageSelect(TObject* Sender) {}
-  void WideEllipsClick(TObject* Sender) {}
+  virtual void DoColorSelect(TObject* Sender);
+  virtual void DoImageSelect(TObject* Sender);
+  void WideEllipsClick(TObject* Sender);
   void DatePickerCloseUp(TObject* Sender);
   void DatePickerDropDown(TObject* Sender);
   void DateTimePickerChange(TObject* Sender);
@@ -1729,6 +1729,8 @@ protected:
   // After a width changed: once a stretch has completed, the stretched column takes up
   // the client width left over again.
   void ColWidthsChanged() override;
+  // After a height changed: with AllRowSize, the other rows follow a row the user sizes.
+  void RowHeightsChanged() override;
   bool WindowWndProc(TMessage& Message);
   // The side borders of one cell (OnGetCellBorder, OnGetCellBorderProp).
   void DrawCellBorders(TCanvas* Canvas, int ACol, int ARow, const TRect& R);
@@ -1829,6 +1831,9 @@ public:
   bool FixedDropDownPressed = false;  // ... on the drop-down part of a fixed cell
   bool DisjunctDragActive = false;    // a plain left press in a disjunct row or column mode
   bool BlinkPhase = false;            // the blink timer's phase for mark-up text
+  void BlinkTick();
+  // The open spin or edit-button editor's text, written to the current cell as it changes.
+  void WriteThroughEditText();
   bool HTMLButtonPressed = false;     // an in-cell mark-up button is held down
   // The zoom steps added to every painted cell's font size (-10 .. +10).
   int ZoomLevel = 0;
@@ -2134,6 +2139,10 @@ public:
   int SizingLinePos = 0;
   TPoint DblClickEditCell{-1, -1};
   bool InMouseDown = false;          // the framework's mouse-down step runs from MouseDown
+  // A column or row the user started sizing with the mouse, and its size at the press (the
+  // other columns or rows scale by the ratio with AllColumnSize or AllRowSize).
+  bool FUserColSizing = false, FUserRowSizing = false;
+  int FSizingStartSize = 0;
   bool FixedDropDownOpen = false;    // a fixed cell's drop-down menu is open (or kept lit)
   // Opens the transparent editor on a fixed cell (display column); the text goes back to the
   // cell when it closes.

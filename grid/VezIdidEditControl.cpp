@@ -590,3 +590,29 @@ void TDavEvadurAvuz::ReadBackEditControl(int ACol, int ARow) {
   }
   FActiveEditControl = nullptr;
 }
+
+// The colour and image drop-downs report a choice while they are open: the grid passes it
+// on with its current cell.
+void TDavEvadurAvuz::DoColorSelect(TObject*) {
+  if (!OnColorSelect) return;
+  OnColorSelect(this, Col(), Row(), FColorDropDown->SelectedColor(), FColorDropDown->GetSelectedColorText());
+}
+
+void TDavEvadurAvuz::DoImageSelect(TObject*) {
+  if (OnImageSelect) OnImageSelect(this, Col(), Row(), FImageDropDown->ItemIndex());
+}
+
+// The ellipsis button of the unicode edit-with-button editor: the handler sees the editor's
+// text and may change it.
+void TDavEvadurAvuz::WideEllipsClick(TObject*) {
+  if (!OnWideEllipsClick) return;
+  const std::u16string before = FUniEditBtn->GetWideText();
+  std::u16string s = before;
+  OnWideEllipsClick(this, Col(), Row(), s);
+  if (s != before) FUniEditBtn->SetWideText(s);
+}
+
+// ShowModified changed: column 0 shows the modified marks.
+void TDavEvadurAvuz::ModifiedChanged(TObject*) {
+  if (HandleAllocated() && ColCount() > 0) InvalidateCol(0);
+}

@@ -6,6 +6,7 @@
 
 #include "grid/VezIdid.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/StdEdit.h"
 
 UINT TDavEvadurAvuz::GridEditDoneMessage() {
@@ -675,6 +676,28 @@ void TDavEvadurAvuz::WMTimer(TMessage&) {
       }
     }
   }
+  if (EnableBlink) BlinkTick();
+}
+
+// Every tick of the grid timer toggles the blink phase; only the cells on screen that hold
+// a blink tag are repainted.
+void TDavEvadurAvuz::BlinkTick() {
+  BlinkPhase = !BlinkPhase;
+  if (!HandleAllocated()) return;
+  const int rows = RowCount(), cols = ColCount();
+  const int rowEnd = std::min(rows, TopRow() + VisibleRowCount() + 1);
+  const int colEnd = std::min(cols, LeftCol() + VisibleColCount() + 1);
+  auto blink = [&](int c, int r) {
+    const std::string t = GetCellEx(c, r);
+    if (t.find('<') == std::string::npos) return;
+    if (AnsiUpperCase(t).find("<BLI") != std::string::npos) RepaintCell(c, r);
+  };
+  for (int r = std::max(TopRow(), 0); r < rowEnd; ++r)
+    for (int c = std::max(LeftCol(), 0); c < colEnd; ++c) blink(c, r);
+  for (int r = 0; r < std::min(FixedRows(), rows); ++r)
+    for (int c = std::max(LeftCol(), 0); c < colEnd; ++c) blink(c, r);
+  for (int c = 0; c < std::min(FixedCols(), cols); ++c)
+    for (int r = std::max(TopRow(), 0); r < rowEnd; ++r) blink(c, r);
 }
 
 void TDavEvadurAvuz::WMSetFocus(TMessage& Message) {

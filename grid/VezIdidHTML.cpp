@@ -8,6 +8,7 @@
 #include <map>
 
 #include "foundation/Deahtml.h"
+#include "foundation/DizUtil.h"
 #include "grid/VezIdid.h"
 #include "platform/rtl/FileRead.h"
 #include "platform/rtl/FileWrite.h"
@@ -267,6 +268,10 @@ void TDavEvadurAvuz::OutputToHTML(const std::string& FileName, bool Append) {
   } catch (const EStreamError&) {
     throw EVezIdidError("Cannot Create file " + FileName);
   }
+  if (hs->AutoPreview) OpenDocument(FileName);
 }
 
-void TDavEvadurAvuz::SaveToHTML(const std::string& FileName, bool Preview) { OutputToHTML(FileName, false); }
+void TDavEvadurAvuz::SaveToHTML(const std::string& FileName, bool Preview) {
+  OutputToHTML(FileName, false);
+  if (Preview && !HTMLSettings()->AutoPreview) OpenDocument(FileName);
+}

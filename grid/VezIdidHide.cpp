@@ -479,7 +479,6 @@ void TDavEvadurAvuz::HideSelectedRows() {
     std::vector<int> rows;
     for (int r = GetFixedRowsEx(); r < RowCount(); ++r)
       if (GetRowSelect(persistent ? RemapRowInv(r) : r)) rows.push_back(r);
-    if (int(rows.size()) >= RowCount()) rows.resize(size_t(RowCount() - 1));
     // One row at a time from the bottom, so that the records stay in real order.
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) HideRows(RemapRowInv(*it), RemapRowInv(*it));
   } catch (...) {
@@ -496,7 +495,6 @@ void TDavEvadurAvuz::HideUnSelectedRows() {
     std::vector<int> rows;
     for (int r = GetFixedRowsEx(); r < RowCount(); ++r)
       if (!GetRowSelect(persistent ? RemapRowInv(r) : r)) rows.push_back(r);
-    if (int(rows.size()) >= RowCount()) rows.resize(size_t(RowCount() - 1));
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) HideRows(RemapRowInv(*it), RemapRowInv(*it));
   } catch (...) {
     EndUpdate();

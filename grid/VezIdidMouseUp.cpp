@@ -329,6 +329,19 @@ bool TDavEvadurAvuz::WMRButtonDown(TMessage& Message) {
 // The framework's mouse-down step: range-select-and-edit, the drop-down button of fixed
 // cells and the editing of fixed cells by a click.
 void TDavEvadurAvuz::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // Whatever path the press takes, a column or row sizing it starts is recorded with the
+  // size at the press.
+  struct TSizingStart {
+    TDavEvadurAvuz* G;
+    ~TSizingStart() {
+      const TGridState state = G->GridState();
+      const int i = G->FSizingIndex;
+      G->FUserColSizing = state == gsColSizing && i >= 0 && i < G->ColCount();
+      G->FUserRowSizing = state == gsRowSizing && i >= 0 && i < G->RowCount();
+      if (G->FUserColSizing) G->FSizingStartSize = G->ColWidths(i);
+      if (G->FUserRowSizing) G->FSizingStartSize = G->RowHeights(i);
+    }
+  } sizingStart{this};
   int col = -1, row = -1;
   MouseToCell(X, Y, col, row);
   auto framework = [&] {

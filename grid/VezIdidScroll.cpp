@@ -50,11 +50,56 @@ void TDavEvadurAvuz::StretchColumn(int Index) {
   FStretching = false;
 }
 
+namespace {
+// Round half to even, as the scaling of sized columns and rows rounds.
+int RoundScaled(double Value) {
+  return static_cast<int>(std::clamp(std::nearbyint(Value), 0.0, 1000000.0));
+}
+}  // namespace
+
 void TDavEvadurAvuz::ColWidthsChanged() {
   // A stretch column that no longer exists (the columns were reduced) has nothing to fill.
   int stretch = FColumnSize->StretchColumn;
   if (FReStretch && stretch >= -1 && stretch < ColCount()) StretchColumn(stretch);
   TBaseGrid::ColWidthsChanged();
+  const int sized = FSizingIndex;
+  if (FUserColSizing && GridState() == gsColSizing && sized >= 0 && sized < ColCount()) {
+    // The flag is cleared first: the widths set here come back through this handler.
+    FUserColSizing = false;
+    if (FMouseActions->AllColumnSize && FSizingStartSize > 0) {
+      const double ratio = static_cast<double>(ColWidths(sized)) / FSizingStartSize;
+      for (int c = GetFixedColsEx(); c < GetColCountEx(); ++c)
+        if (c != sized) SetColWidths(c, RoundScaled(ColWidths(c) * ratio));
+    }
+    if (OnEndColumnSize) OnEndColumnSize(this, sized);
+    int w = ColWidths(sized);
+    if (OnUpdateColumnSize) OnUpdateColumnSize(this, sized, w);
+    if (w != ColWidths(sized)) SetColWidths(sized, w);
+  }
+  FUserColSizing = false;
+  if (FDestroyingGrid || ComponentState().Contains(csDestroying) || !HandleAllocated()) return;
+  if (EditorMode() && HasCheckBox(GetRealCol(), Row())) HideInplaceEdit();
+  UpdateFooter();
+  CellControlsUpdate();
+  if (FColumnSize->Stretch() && ScrollProportional) UpdateVScroller();
+}
+
+void TDavEvadurAvuz::RowHeightsChanged() {
+  TBaseGrid::RowHeightsChanged();
+  const int sized = FSizingIndex;
+  if (FUserRowSizing && GridState() == gsRowSizing && sized >= 0 && sized < RowCount()) {
+    FUserRowSizing = false;
+    if (FMouseActions->AllRowSize && FSizingStartSize > 0) {
+      const double ratio = static_cast<double>(RowHeights(sized)) / FSizingStartSize;
+      for (int r = GetFixedRowsEx(); r < GetRowCountEx(); ++r)
+        if (r != sized) SetRowHeights(r, RoundScaled(RowHeights(r) * ratio));
+    }
+    if (OnEndRowSize) OnEndRowSize(this, sized);
+  }
+  FUserRowSizing = false;
+  if (FDestroyingGrid || ComponentState().Contains(csDestroying) || !HandleAllocated()) return;
+  if (EditorMode() && HasCheckBox(GetRealCol(), Row())) HideInplaceEdit();
+  CellControlsUpdate();
 }
 
 void TDavEvadurAvuz::ScreenToCell(TPoint Pt, int& ACol, int& ARow) {

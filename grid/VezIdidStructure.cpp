@@ -183,7 +183,7 @@ void TDavEvadurAvuz::RemoveCheckedRows(int ACol, bool AState) {
   BeginUpdate();
   try {
     for (int r = RowCount() - 1; r >= GetFixedRowsEx(); --r)
-      if (IsChecked(ACol, r) == AState && HasCheckBox(ACol, r)) RemoveRows(r, 1);
+      if (IsChecked(ACol, r) == AState) RemoveRows(r, 1);
   } catch (...) {
     EndUpdate();
     throw;

@@ -336,6 +336,8 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   virtual void DrawPanel(TDizOfficeStatusPanel* Panel, const TRect& R);
   virtual bool DoHint();
+  // With AutoHint and no OnHint handler, a hint action's text is shown in the bar.
+  bool ExecuteAction(TBasicAction* Action) override;
   void DrawAllPanels();
   void DrawPanelBackGround(TDizOfficeStatusPanel* Panel, const TRect& R);
   void DrawSimplePanel();

@@ -2,6 +2,7 @@
 // window messages of the bar.
 #include "foundation/DizUtil.h"
 #include "office/DizOfficeStatusBar.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
 
@@ -131,6 +132,16 @@ bool TDizOfficeStatusBar::DoHint() {
   if (!OnHint) return false;
   OnHint(this);
   return true;
+}
+
+bool TDizOfficeStatusBar::ExecuteAction(TBasicAction* Action) {
+  auto* hint = dynamic_cast<THintAction*>(Action);
+  if (AutoHint && hint && !DoHint()) {
+    if (FSimplePanel || FPanels->Count() == 0) SetSimpleText(hint->Hint());
+    else FPanels->Items(0)->SetText(hint->Hint());
+    return true;
+  }
+  return TCustomControl::ExecuteAction(Action);
 }
 
 void TDizOfficeStatusBar::WndProc(TMessage& Message) {

@@ -145,6 +145,14 @@ public:
   explicit TAction(TComponent* AOwner) : TCustomAction(AOwner) {}
 };
 
+// The action the application dispatches when its Hint changes and it has no OnHint
+// handler: its Hint is the new hint text.
+class THintAction : public TCustomAction {
+  LORM_CLASS(THintAction, TCustomAction)
+public:
+  explicit THintAction(TComponent* AOwner) : TCustomAction(AOwner) {}
+};
+
 enum TActionListState { asNormal, asSuspended, asSuspendedEnabled };
 
 class TCustomActionList : public TComponent {

@@ -25,6 +25,7 @@ using TComponentStyle = TSet<TComponentStyleItem>;
 enum TOperation { opInsert, opRemove };
 
 class TComponent;
+class TBasicAction;
 using TGetChildProc = std::function<void(TComponent* Child)>;
 
 class TComponent : public TPersistent {
@@ -94,6 +95,9 @@ public:
   // one asked for free notification is being freed. The base forgets a removed free
   // notification and passes the call to the owned components.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
+  // An action the application dispatches to the components of its active form (the hint
+  // action of Application's Hint); true when this component handled it.
+  virtual bool ExecuteAction(TBasicAction* Action) { return false; }
 
 protected:
   virtual void ValidateRename(TComponent* AComponent, const std::string& CurName,

@@ -1263,7 +1263,20 @@ void TApplication::SetShowHint(bool Value) {
 void TApplication::SetHint(const std::string& Value) {
   if (FHint == Value) return;
   FHint = Value;
-  if (OnHint) OnHint(this);
+  if (OnHint) {
+    OnHint(this);
+    return;
+  }
+  // No handler: the hint goes as a hint action to the active form and its components,
+  // until one takes it.
+  TCustomForm* form = Screen ? Screen->ActiveForm() : nullptr;
+  if (!form) form = FMainForm;
+  if (!form) return;
+  THintAction action(nullptr);
+  action.SetHint(Value);
+  if (form->ExecuteAction(&action)) return;
+  for (int i = 0; i < form->ComponentCount(); ++i)
+    if (form->Components(i)->ExecuteAction(&action)) return;
 }
 
 void TApplication::StartHintTimer(int Delay, int Kind) {

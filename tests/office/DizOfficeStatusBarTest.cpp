@@ -390,3 +390,39 @@ TEST_F(StatusBarTest, EveryPanelStyleAndTheMainWindowBarLookRight) {
 }
 
 }  // namespace
+
+// The application's hint reaches the bar as a hint action when nobody handles it: panel 0
+// takes it, or the simple text when there are no panels or the simple panel shows.
+TEST_F(StatusBarTest, AutoHintShowsTheApplicationsHintUnlessAHandlerTakesIt) {
+  Application->SetHint("");
+  Application->OnHint = nullptr;
+  MainWindowPanels();
+  Application->SetHint("first");
+  EXPECT_EQ(bar->Panels()->Items(0)->Text(), "");  // AutoHint off
+  bar->AutoHint = true;
+  Application->SetHint("Пересчитать коэффициенты");
+  EXPECT_EQ(bar->Panels()->Items(0)->Text(), "Пересчитать коэффициенты");
+  EXPECT_EQ(bar->SimpleText(), "");
+  bar->SetSimplePanel(true);
+  Application->SetHint("simple");
+  EXPECT_EQ(bar->SimpleText(), "simple");
+  EXPECT_EQ(bar->Panels()->Items(0)->Text(), "Пересчитать коэффициенты");
+  bar->SetSimplePanel(false);
+  // A handler of the bar runs instead of the text.
+  int handled = 0;
+  bar->OnHint = [&](TObject*) { ++handled; };
+  Application->SetHint("handled");
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(bar->Panels()->Items(0)->Text(), "Пересчитать коэффициенты");
+  bar->OnHint = nullptr;
+  // The application's own handler takes every hint before any action goes out.
+  int appHints = 0;
+  Application->OnHint = [&](TObject*) { ++appHints; };
+  Application->SetHint("app");
+  EXPECT_EQ(appHints, 1);
+  EXPECT_EQ(bar->Panels()->Items(0)->Text(), "Пересчитать коэффициенты");
+  Application->OnHint = nullptr;
+  bar->Panels()->Clear();
+  Application->SetHint("no panels");
+  EXPECT_EQ(bar->SimpleText(), "no panels");
+}
