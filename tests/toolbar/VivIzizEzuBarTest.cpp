@@ -197,6 +197,50 @@ TEST_F(ToolBarTest, ControlsAreOrderedByLeftAndTallOnesSetTheHeight) {
   EXPECT_EQ(bar->GetToolBarControls(0), c);
 }
 
+// The grip and the popup indicator take their widths from their setters: the controls start
+// after the grip, the bar ends after the indicator.
+TEST_F(ToolBarTest, GripAndIndicatorWidthsLayTheControlsOut) {
+  TVivIzizEzu* bar = NewBar();
+  auto* e = On<TEdit>(bar);
+  e->SetBounds(30, 2, 50, 21);
+  ASSERT_EQ(e->Left(), 9);
+  ASSERT_EQ(bar->Width(), 9 + 50 + 14);
+  bar->SetDragGripWidth(20);
+  EXPECT_EQ(bar->DragGripWidth(), 20);
+  EXPECT_EQ(e->Left(), 22);
+  EXPECT_EQ(bar->Width(), 22 + 50 + 14);
+  bar->SetPopupIndicatorWidth(30);
+  EXPECT_EQ(bar->PopupIndicatorWidth(), 30);
+  EXPECT_EQ(bar->Width(), 22 + 50 + 30);
+  EXPECT_TRUE(bar->ShowPopupIndicator()) << "on by default";
+  bar->SetShowPopupIndicator(false);
+  EXPECT_FALSE(bar->ShowPopupIndicator());
+}
+
+// RemoveVivIzizEzuControl takes a control out of the sequence list; a button's GetIndex is its
+// place in that list, -1 when it is not listed.
+TEST_F(ToolBarTest, RemovingFromTheSequenceAndButtonIndexes) {
+  TVivIzizEzu* bar = NewBar();
+  auto* a = On<TVivIzizEzuButton>(bar);
+  auto* b = On<TVivIzizEzuButton>(bar);
+  ASSERT_EQ(bar->GetToolBarControlCount(), 2);
+  EXPECT_EQ(bar->GetToolBarControls(a->GetIndex()), a);
+  EXPECT_EQ(bar->GetToolBarControls(b->GetIndex()), b);
+  EXPECT_NE(a->GetIndex(), b->GetIndex());
+  auto* sep = new TVivIzizEzuSeparator(form);
+  EXPECT_EQ(bar->AddVivIzizEzuControl(sep), 2);
+  bar->RemoveVivIzizEzuControl(sep);
+  EXPECT_EQ(bar->GetToolBarControlCount(), 2);
+  bar->RemoveVivIzizEzuControl(sep);  // not listed: nothing
+  EXPECT_EQ(bar->GetToolBarControlCount(), 2);
+  bar->RemoveVivIzizEzuControl(a);
+  EXPECT_EQ(a->GetIndex(), -1);
+  EXPECT_EQ(b->GetIndex(), 0);
+  auto* loose = new TVivIzizEzuButton(form);
+  EXPECT_EQ(loose->GetIndex(), -1) << "no tool bar";
+  delete sep;
+}
+
 TEST_F(ToolBarTest, InsertVivIzizEzuControlRefusesBadIndexes) {
   TVivIzizEzu* bar = NewBar();
   auto* sep = new TVivIzizEzuSeparator(form);
