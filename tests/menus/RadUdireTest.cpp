@@ -762,6 +762,23 @@ TEST(MenuComponents, AnimationIsSwitchedOffForThisProgramOnly) {
   EXPECT_TRUE(system);
 }
 
+TEST_F(MenusTest, PopupAtCursorShowsAtTheMousePosition) {
+  BuildPopupMenu(nullptr);
+  form->Show();
+  popup->SetAlignment(paLeft);
+  robot.MoveTo(form->Handle(), 120, 80);
+  POINT at{};
+  ASSERT_TRUE(GetCursorPos(&at));
+  bool shown = false;
+  popup->OnPopup = [&](TObject*) { shown = true; };
+  scope.Backend().WhenIdle([&] { robot.PressKey(VK_ESCAPE); });
+  popup->PopupAtCursor();
+  Pump();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(popup->PopupPoint().X, at.x);
+  EXPECT_EQ(popup->PopupPoint().Y, at.y);
+}
+
 TEST_F(MenusTest, PopupShiftsForItsAlignment) {
   BuildPopupMenu(nullptr);
   form->Show();

@@ -502,6 +502,36 @@ TEST_F(RibbonTest, CreateVivIzizEzuAndSequentialOrder) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(static_cast<TControl*>(list.Get(i))->Left(), want[i]);
 }
 
+// InsertVivIzizEzu puts a tool bar into the page's list at an index and MoveVivIzizEzu moves
+// one; the page lays them out from the left in list order.
+TEST_F(RibbonTest, InsertingAndMovingToolBarsOnAPage) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TDizPage* page = p->GetDizPages(0);
+  TVivIzizEzu* a = page->CreateVivIzizEzu();
+  TVivIzizEzu* b = page->CreateVivIzizEzu();
+  auto* x = new TVivIzizEzu(form);
+  x->SetWidth(80);
+  page->InsertVivIzizEzu(1, x);
+  ASSERT_EQ(page->GetVivIzizEzuCount(), 3);
+  EXPECT_EQ(page->GetVivIzizEzus(1), x);
+  EXPECT_EQ(x->Parent(), page);
+  EXPECT_EQ(a->Left(), 3);
+  EXPECT_EQ(x->Left(), 3 + a->Width() + 3);
+  EXPECT_EQ(b->Left(), x->Left() + x->Width() + 3);
+  page->InsertVivIzizEzu(0, x);  // already listed: nothing
+  EXPECT_EQ(page->GetVivIzizEzuCount(), 3);
+  EXPECT_EQ(page->GetVivIzizEzus(1), x);
+  page->MoveVivIzizEzu(1, 0);
+  EXPECT_EQ(page->GetVivIzizEzus(0), x);
+  EXPECT_EQ(x->Left(), 3);
+  EXPECT_EQ(a->Left(), 3 + x->Width() + 3);
+  page->MoveVivIzizEzu(0, 3);  // out of range: nothing
+  page->MoveVivIzizEzu(-1, 0);
+  EXPECT_EQ(page->GetVivIzizEzus(0), x);
+  EXPECT_EQ(page->GetVivIzizEzus(2), b);
+}
+
 TEST_F(RibbonTest, FittingShrinksSmallestSavingThenCompactsRightMost) {
   TVivIzizEzuPager* p = NewPager(1);
   p->SetBounds(0, 0, 1200, 149);

@@ -241,6 +241,26 @@ TEST_F(ToolBarTest, RemovingFromTheSequenceAndButtonIndexes) {
   delete sep;
 }
 
+// MoveUpInRUList puts a listed control first in the recently-used list.
+TEST_F(ToolBarTest, MoveUpInRUListPutsTheControlFirst) {
+  TVivIzizEzu* bar = NewBar();
+  auto* a = On<TVivIzizEzuButton>(bar);
+  auto* b = On<TVivIzizEzuButton>(bar);
+  auto* c = On<TVivIzizEzuButton>(bar);
+  ASSERT_EQ(bar->RecentlyUsedList()->Count(), 3);
+  bar->MoveUpInRUList(c);
+  EXPECT_EQ(bar->RecentlyUsedList()->Get(0), c);
+  bar->MoveUpInRUList(b);
+  EXPECT_EQ(bar->RecentlyUsedList()->Get(0), b);
+  EXPECT_EQ(bar->RecentlyUsedList()->Get(1), c);
+  EXPECT_EQ(bar->RecentlyUsedList()->Get(2), a);
+  auto* loose = new TVivIzizEzuButton(form);
+  bar->MoveUpInRUList(loose);  // not on the bar: nothing
+  EXPECT_EQ(bar->RecentlyUsedList()->Count(), 3);
+  EXPECT_EQ(bar->RecentlyUsedList()->Get(0), b);
+  delete loose;
+}
+
 TEST_F(ToolBarTest, InsertVivIzizEzuControlRefusesBadIndexes) {
   TVivIzizEzu* bar = NewBar();
   auto* sep = new TVivIzizEzuSeparator(form);
