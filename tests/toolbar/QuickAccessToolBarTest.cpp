@@ -13,6 +13,7 @@
 #include "platform/backend/Robot.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinResource.h"
 #include "toolbar/DizQuickAccessToolBar.h"
@@ -657,4 +658,20 @@ TEST_F(PagerInputTest, CutCaptionIsTheTabHint) {
   }
 }
 
+
+TEST_F(QatTest, TotalWidthOfTheControlsAndTheDropDownMenuLink) {
+  NewPager(2);
+  NewQat();
+  Button(22);
+  Button(30);
+  Relayout();
+  EXPECT_EQ(qat->TotalCtrlsWidth(), 52);
+  auto* menu = new TPopupMenu(form);
+  qat->SetDropDownPopupMenu(menu);
+  EXPECT_EQ(qat->DropDownPopupMenu(), menu);
+  delete menu;
+  EXPECT_EQ(qat->DropDownPopupMenu(), nullptr) << "a freed menu is forgotten";
+  qat->SetDropDownPopupMenu(nullptr);
+  EXPECT_EQ(qat->DropDownPopupMenu(), nullptr);
+}
 }  // namespace

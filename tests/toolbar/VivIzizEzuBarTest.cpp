@@ -261,6 +261,22 @@ TEST_F(ToolBarTest, MoveUpInRUListPutsTheControlFirst) {
   delete loose;
 }
 
+// A windowed control of the bar is found by its window handle; other windows find none.
+TEST_F(ToolBarTest, ControlsAreFoundByTheirWindowHandle) {
+  TVivIzizEzu* bar = NewBar();
+  auto* e = On<TEdit>(bar);
+  e->SetBounds(30, 2, 50, 21);
+  auto* other = On<TEdit>(form);
+  EXPECT_EQ(bar->GetControlFromHandle(e->Handle()), e);
+  EXPECT_EQ(bar->GetControlFromHandle(other->Handle()), nullptr);
+  EXPECT_EQ(bar->GetControlFromHandle(nullptr), nullptr);
+  EXPECT_FALSE(bar->MDIButtonsVisible());
+  bar->SetMDIButtonsVisible(true);
+  EXPECT_TRUE(bar->MDIButtonsVisible());
+  bar->SetMDIButtonsVisible(false);
+  EXPECT_FALSE(bar->MDIButtonsVisible());
+}
+
 TEST_F(ToolBarTest, InsertVivIzizEzuControlRefusesBadIndexes) {
   TVivIzizEzu* bar = NewBar();
   auto* sep = new TVivIzizEzuSeparator(form);
