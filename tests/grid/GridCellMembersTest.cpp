@@ -133,3 +133,59 @@ TEST_F(CellMembersTest, CellsByTheirRowBeforeTheSort) {
   EXPECT_EQ(grid->GetCellEx(1, 4), "d");
   EXPECT_EQ(grid->SortedRowIndex(40), 40) << "beyond the list the row itself";
 }
+
+// The font of a cell: the cell's own name and colour over the grid font; a fixed cell takes
+// the fixed font.
+TEST_F(CellMembersTest, FontPropertiesOfNormalAndFixedCells) {
+  grid->Font()->SetName("Tahoma");
+  grid->FixedFont()->SetName("Arial");
+  grid->SetFontNames(2, 2, "Courier New");
+  grid->SetFontColors(2, 2, clRed);
+  grid->SetFontNames(2, 0, "Courier New");
+  TFont font;
+  TBrush brush;
+  TGridDrawState state;
+  grid->GetFontProperties(2, 2, 2, state, &font, &brush, false);
+  EXPECT_EQ(font.GetName(), "Courier New");
+  EXPECT_EQ(font.GetColor(), clRed);
+  grid->GetFontProperties(3, 3, 2, state, &font, &brush, false);
+  EXPECT_EQ(font.GetName(), "Tahoma");
+  grid->GetFontProperties(3, 3, 0, state, &font, &brush, false);
+  EXPECT_EQ(font.GetName(), "Arial") << "a fixed row takes the fixed font";
+  // The cell colour hook, run last, gives a fixed cell its own font back.
+  grid->GetFontProperties(2, 2, 0, state, &font, &brush, false);
+  EXPECT_EQ(font.GetName(), "Courier New");
+}
+
+// The look a new properties object starts from: a cell made fixed by OnIsFixedCell has no
+// brush colour of its own.
+TEST_F(CellMembersTest, DefaultPropsOfAFixedCellHaveNoBrushColour) {
+  grid->OnIsFixedCell = [](TObject*, int ARow, int ACol, bool& IsFixed) { IsFixed = ACol == 1 && ARow == 1; };
+  TFont font;
+  TBrush brush;
+  TColor to = clRed, mirror = clRed, mirrorTo = clRed;
+  TAlignment ha = taCenter;
+  TVAlignment va = vtaBottom;
+  bool ww = true;
+  TCellGradientDirection gd = GradientVertical;
+  grid->GetDefaultProps(1, 1, &font, &brush, to, mirror, mirrorTo, ha, va, ww, gd);
+  EXPECT_EQ(brush.GetColor(), clNone);
+  EXPECT_EQ(to, clNone);
+  grid->SetColor(clYellow);
+  grid->GetDefaultProps(1, 2, &font, &brush, to, mirror, mirrorTo, ha, va, ww, gd);
+  EXPECT_EQ(brush.GetColor(), clYellow);
+  EXPECT_EQ(ha, taLeftJustify);
+  grid->OnIsFixedCell = nullptr;
+}
+
+// An edit link reads the text of the grid's current cell, its column mapped to the stored one.
+TEST_F(CellMembersTest, EditLinkReadsTheCurrentCell) {
+  TEditLink link(form);
+  EXPECT_EQ(link.GetCellValue(), "") << "without a grid";
+  link.SetGrid(grid);
+  grid->HideColumn(1);
+  grid->SetRow(3);
+  grid->SetCol(1);  // display column 1 is stored column 2
+  EXPECT_EQ(link.GetCellValue(), "2:3");
+  link.SetGrid(nullptr);
+}
