@@ -198,4 +198,28 @@ TEST_F(DetailTest, PicturesOfThePopup) {
   }
 }
 
+
+// Without sizes of its own the pop-up's list takes the edit's width and 100 pixels of height,
+// and the pop-up fits the list; given sizes win.
+TEST_F(DetailTest, PopupSizeFollowsTheEditOrTheGivenSizes) {
+  d->ShowDropDown();
+  ASSERT_NE(d->Selector(), nullptr);
+  ASSERT_NE(d->DropDownForm(), nullptr);
+  EXPECT_EQ(d->DropDownForm()->Width(), 200) << "the edit's width";
+  const int frame = d->DropDownForm()->Height() - 100;
+  EXPECT_GE(frame, 0);
+  EXPECT_LT(frame, 60) << "borders, header and footer around the 100 pixels of the list";
+  d->HideDropDown(true);
+  auto* sized = new TDizDetailDropDown(form);
+  sized->SetParent(form);
+  sized->SetBounds(20, 60, 200, 21);
+  sized->Items()->Add()->SetCaption("Gamma");
+  sized->DropDownWidth = 260;
+  sized->DropDownHeight = 150;
+  sized->ShowDropDown();
+  ASSERT_NE(sized->DropDownForm(), nullptr);
+  EXPECT_EQ(sized->DropDownForm()->Width(), 260);
+  EXPECT_EQ(sized->DropDownForm()->Height(), 150);
+  sized->HideDropDown(true);
+}
 }  // namespace
