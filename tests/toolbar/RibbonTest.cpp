@@ -532,6 +532,29 @@ TEST_F(RibbonTest, InsertingAndMovingToolBarsOnAPage) {
   EXPECT_EQ(page->GetVivIzizEzus(2), b);
 }
 
+// A compact tool bar's button takes the look of the styler's compact glow buttons.
+TEST_F(RibbonTest, CompactButtonTakesTheStylersCompactLook) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TDizPage* page = p->GetDizPages(0);
+  TVivIzizEzu* c = page->CreateVivIzizEzu();
+  c->SetCaption("Font");
+  c->SetCompactCaption("Font");
+  c->SetAutoSizeEx(true);
+  for (const char* n : {"Bold", "Italic"}) Glow(c, n)->SetAutoSize(true);
+  c->SetControlsPosition(true);
+  c->SetCompactMode(true);
+  ASSERT_NE(c->CompactButton(), nullptr);
+  ASSERT_NE(c->StylerInForce(), nullptr);
+  TGlowButtonAppearance* want = c->StylerInForce()->CompactGlowButtonAppearance();
+  want->SetColorTo(0x123456);
+  want->SetBorderColor(0x654321);
+  c->CompactButton()->Appearance()->SetColorTo(0x0000FF);
+  c->UpdateCompactButton();
+  EXPECT_EQ(c->CompactButton()->Appearance()->ColorTo(), TColor(0x123456));
+  EXPECT_EQ(c->CompactButton()->Appearance()->BorderColor(), TColor(0x654321));
+}
+
 TEST_F(RibbonTest, FittingShrinksSmallestSavingThenCompactsRightMost) {
   TVivIzizEzuPager* p = NewPager(1);
   p->SetBounds(0, 0, 1200, 149);
