@@ -7,6 +7,7 @@
 #include "GridTestSupport.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win/WinUser.h"
 
 namespace {
 
@@ -188,4 +189,24 @@ TEST_F(CellMembersTest, EditLinkReadsTheCurrentCell) {
   grid->SetCol(1);  // display column 1 is stored column 2
   EXPECT_EQ(link.GetCellValue(), "2:3");
   link.SetGrid(nullptr);
+}
+
+// RepaintRect invalidates the screen area of a range of cells, from the first cell's corner to
+// the last's; a negative coordinate invalidates nothing.
+TEST_F(CellMembersTest, RepaintRectInvalidatesTheCellsArea) {
+  grid->SetBounds(0, 0, 400, 200);
+  grid->Repaint();
+  ValidateRect(grid->Handle(), nullptr);
+  RECT u{};
+  ASSERT_FALSE(GetUpdateRect(grid->Handle(), &u, FALSE));
+  grid->RepaintRect(TRect{1, 1, 2, 3});
+  ASSERT_TRUE(GetUpdateRect(grid->Handle(), &u, FALSE));
+  const TRect a = grid->CellRect(1, 1), b = grid->CellRect(2, 3);
+  EXPECT_EQ(u.left, a.Left);
+  EXPECT_EQ(u.top, a.Top);
+  EXPECT_EQ(u.right, b.Right);
+  EXPECT_EQ(u.bottom, b.Bottom);
+  ValidateRect(grid->Handle(), nullptr);
+  grid->RepaintRect(TRect{-1, 1, 2, 3});
+  EXPECT_FALSE(GetUpdateRect(grid->Handle(), &u, FALSE));
 }
