@@ -221,5 +221,23 @@ TEST_F(DetailTest, PopupSizeFollowsTheEditOrTheGivenSizes) {
   EXPECT_EQ(sized->DropDownForm()->Width(), 260);
   EXPECT_EQ(sized->DropDownForm()->Height(), 150);
   sized->HideDropDown(true);
+  // Sizing again while shown: the list is undocked and sized from the edit once more.
+  struct TDetailProbe : TDizDetailDropDown {
+    using TDizDetailDropDown::TDizDetailDropDown;
+    using TDizDetailDropDown::UpdateDropDownSize;
+  };
+  auto* probe = new TDetailProbe(form);
+  probe->SetParent(form);
+  probe->SetBounds(20, 100, 240, 21);
+  probe->Items()->Add()->SetCaption("Delta");
+  probe->ShowDropDown();
+  probe->DropDownForm()->SetBounds(probe->DropDownForm()->Left(), probe->DropDownForm()->Top(), 320, 300);
+  probe->UpdateDropDownSize();
+  EXPECT_EQ(probe->Selector()->Align(), alNone);
+  EXPECT_EQ(probe->Selector()->Width(), 240);
+  EXPECT_EQ(probe->Selector()->Height(), 100);
+  EXPECT_EQ(probe->DropDownForm()->Width(), 240);
+  EXPECT_EQ(probe->DropDownForm()->Height(), 100 + frame);
+  probe->HideDropDown(true);
 }
 }  // namespace
