@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Printers.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/support/PdfTools.h"
@@ -130,4 +131,15 @@ TEST_F(PrintMembersTest, PreviewEntriesDrawTheirRange) {
   EXPECT_GT(Ink(corner), 0);
   EXPECT_GT(Ink(all), Ink(selection)) << "four cells print less than thirty";
   EXPECT_NE(corner, selection);
+}
+
+// The print geometry of a column is what the readers of the print state answer; a negative
+// index is ignored by the writer and refused by the readers.
+TEST_F(GridTest, PrintColumnGeometryIsReadBack) {
+  grid->SetPrintColGeometry(3, 120, 40);
+  EXPECT_EQ(grid->GetPrintColWidth(3), 120);
+  EXPECT_EQ(grid->GetPrintColOffset(3), 40);
+  grid->SetPrintColGeometry(-1, 7, 7);
+  EXPECT_THROW(grid->GetPrintColWidth(-1), Exception);
+  EXPECT_THROW(grid->GetPrintColOffset(-1), Exception);
 }
