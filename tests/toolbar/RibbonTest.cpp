@@ -18,6 +18,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Messages.h"
+#include "platform/win/WinUser.h"
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuPager.h"
@@ -553,6 +554,29 @@ TEST_F(RibbonTest, CompactButtonTakesTheStylersCompactLook) {
   c->UpdateCompactButton();
   EXPECT_EQ(c->CompactButton()->Appearance()->ColorTo(), TColor(0x123456));
   EXPECT_EQ(c->CompactButton()->Appearance()->BorderColor(), TColor(0x654321));
+}
+
+// InvalidateAllVivIzizEzus repaints every tool bar of a visible page, none of a hidden one.
+TEST_F(RibbonTest, InvalidatingAllToolBarsOfAPage) {
+  TVivIzizEzuPager* p = NewPager(2);
+  p->SetActivePageIndex(0);
+  TDizPage* page = p->GetDizPages(0);
+  std::vector<TVivIzizEzu*> bars = {page->CreateVivIzizEzu(), page->CreateVivIzizEzu()};
+  auto pending = [&](TVivIzizEzu* t) {
+    RECT u{};
+    return GetUpdateRect(t->Handle(), &u, FALSE) != FALSE;
+  };
+  Application->ProcessMessages();
+  for (TVivIzizEzu* t : bars) ValidateRect(t->Handle(), nullptr);
+  for (TVivIzizEzu* t : bars) ASSERT_FALSE(pending(t));
+  page->InvalidateAllVivIzizEzus();
+  for (TVivIzizEzu* t : bars) EXPECT_TRUE(pending(t));
+  for (TVivIzizEzu* t : bars) ValidateRect(t->Handle(), nullptr);
+  p->SetActivePageIndex(1);
+  ASSERT_FALSE(page->Visible());
+  for (TVivIzizEzu* t : bars) ValidateRect(t->Handle(), nullptr);
+  page->InvalidateAllVivIzizEzus();
+  for (TVivIzizEzu* t : bars) EXPECT_FALSE(pending(t)) << "the page is hidden";
 }
 
 TEST_F(RibbonTest, FittingShrinksSmallestSavingThenCompactsRightMost) {

@@ -277,6 +277,37 @@ TEST_F(ToolBarTest, ControlsAreFoundByTheirWindowHandle) {
   EXPECT_FALSE(bar->MDIButtonsVisible());
 }
 
+// The shade of a button is made from its image; UpdateImagesShade makes it again after the
+// image list changed.
+TEST_F(ToolBarTest, UpdateImagesShadeRemakesTheShadesFromTheImages) {
+  TVivIzizEzu* bar = NewBar();
+  auto* images = new TImageList(form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  auto square = [](int w) {
+    auto b = std::make_unique<TBitmap>(16, 16);
+    b->Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+    b->Canvas()->FillRect(TRect{0, 0, 16, 16});
+    b->Canvas()->Brush()->SetColor(clBlack);
+    b->Canvas()->FillRect(TRect{0, 0, w, 16});
+    return b;
+  };
+  images->Add(square(16).get(), nullptr);
+  bar->SetImages(images);
+  auto* b = On<TVivIzizEzuButton>(bar);
+  b->SetImageIndex(0);
+  ASSERT_NE(b->Shade(), nullptr);
+  ASSERT_FALSE(b->Shade()->GetEmpty());
+  const auto full = b->Shade()->ToRawImage().Pixels;
+  images->Replace(0, square(4).get(), nullptr);
+  EXPECT_EQ(b->Shade()->ToRawImage().Pixels, full) << "nothing is remade on its own";
+  bar->UpdateImagesShade();
+  EXPECT_NE(b->Shade()->ToRawImage().Pixels, full);
+  images->Replace(0, square(16).get(), nullptr);
+  bar->UpdateImagesShade();
+  EXPECT_EQ(b->Shade()->ToRawImage().Pixels, full);
+}
+
 TEST_F(ToolBarTest, InsertVivIzizEzuControlRefusesBadIndexes) {
   TVivIzizEzu* bar = NewBar();
   auto* sep = new TVivIzizEzuSeparator(form);
