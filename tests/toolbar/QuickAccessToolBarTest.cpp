@@ -16,6 +16,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinResource.h"
+#include "platform/win/WinUser.h"
 #include "toolbar/DizQuickAccessToolBar.h"
 #include "toolbar/VivIzizEzuOption.h"
 #include "toolbar/VivIzizEzuPager.h"
@@ -658,6 +659,33 @@ TEST_F(PagerInputTest, CutCaptionIsTheTabHint) {
   }
 }
 
+
+// RefreshAllVIEButtons repaints the visible tool bar buttons of the bar and no hidden one.
+TEST_F(QatTest, RefreshAllVIEButtonsRepaintsTheVisibleButtons) {
+  NewPager(2);
+  NewQat();
+  auto* a = new TVivIzizEzuButton(form);
+  a->SetParent(qat);
+  Relayout();
+  Application->ProcessMessages();
+  a->SetVisible(false);
+  Application->ProcessMessages();
+  RECT u{};
+  ValidateRect(qat->Handle(), nullptr);
+  qat->RefreshAllVIEButtons();
+  EXPECT_FALSE(GetUpdateRect(qat->Handle(), &u, FALSE)) << "a hidden button is left alone";
+  a->SetVisible(true);
+  Relayout();
+  Application->ProcessMessages();
+  ValidateRect(qat->Handle(), nullptr);
+  qat->RefreshAllVIEButtons();
+  ASSERT_TRUE(GetUpdateRect(qat->Handle(), &u, FALSE));
+  const TRect r = a->BoundsRect();
+  EXPECT_LE(u.left, r.Left);
+  EXPECT_LE(u.top, r.Top);
+  EXPECT_GE(u.right, r.Right);
+  EXPECT_GE(u.bottom, r.Bottom);
+}
 
 TEST_F(QatTest, TotalWidthOfTheControlsAndTheDropDownMenuLink) {
   NewPager(2);
