@@ -225,6 +225,7 @@ TEST_F(DetailTest, PopupSizeFollowsTheEditOrTheGivenSizes) {
   struct TDetailProbe : TDizDetailDropDown {
     using TDizDetailDropDown::TDizDetailDropDown;
     using TDizDetailDropDown::UpdateDropDownSize;
+    using TDizDetailDropDown::OnDropDownSizing;
   };
   auto* probe = new TDetailProbe(form);
   probe->SetParent(form);
@@ -238,6 +239,13 @@ TEST_F(DetailTest, PopupSizeFollowsTheEditOrTheGivenSizes) {
   EXPECT_EQ(probe->Selector()->Height(), 100);
   EXPECT_EQ(probe->DropDownForm()->Width(), 240);
   EXPECT_EQ(probe->DropDownForm()->Height(), 100 + frame);
+  // While the user sizes the pop-up the list is laid out again.
+  probe->Selector()->Panel()->SetBounds(0, 0, 5, 5);
+  probe->OnDropDownSizing(probe->DropDownForm());
+  const TSize laidOut = probe->Selector()->GetItemPanelSize();
+  EXPECT_NE(laidOut, TSize(5, 5));
+  probe->Selector()->UpdateSelectorPanel();
+  EXPECT_EQ(probe->Selector()->GetItemPanelSize(), laidOut) << "the layout the selector itself gives";
   probe->HideDropDown(true);
 }
 }  // namespace
