@@ -166,6 +166,9 @@ TDateTime TDizDateTimePicker::GetTimeEx() {
 
 void TDizDateTimePicker::SetTimeEx(TDateTime Value) {
   SetTime(Value);
+  // With the embedded picker the time of day is the picker's (GetTimeEx reads it there): it
+  // takes the new time too, or the update below would give both its old time back.
+  if (FTimePicker) FTimePicker->SetTime(Value);
   UpdateTimePicker();
 }
 

@@ -133,7 +133,9 @@ TCustomRavUvure* TRavUvureGroup::AddPanel() { return NewPanel(PanelCount()); }
 
 TCustomRavUvure* TRavUvureGroup::AppendPanel() {
   TCustomRavUvure* panel = AddPanel();
-  if (PanelCount() >= 2) MovePanel(PanelCount() - 1, 0);
+  // The new panel (at Top 0) would be arranged first; arranging by the list, where it
+  // stands last, puts it after the others.
+  if (PanelCount() >= 2) MovePanel(PanelCount() - 1, PanelCount() - 1);
   return panel;
 }
 

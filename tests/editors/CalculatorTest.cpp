@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "editors/DizButtonPanel.h"
 #include "editors/DizCalculatorDropDown.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/vcl/Forms.h"
 
 using namespace DizDropDown;
@@ -284,3 +286,75 @@ TEST_F(CalculatorTest, PointAfterAnOperationShowsZero) {
 }
 
 }  // namespace
+
+// The size a pad button needs: offsets on both sides, the largest picture and the largest
+// caption, the caption gap only when both exist.
+TEST_F(CalculatorTest, MaxButtonSizeOfCaptionsAndPictures) {
+  TCustomButtonPanel* p = NewPad();
+  p->SetButtonPanelType(plCustom);
+  p->ReInitialize();
+  ASSERT_EQ(p->Buttons()->Count(), 0) << "a custom pad starts empty";
+  p->Buttons()->Add()->Caption = "A";
+  p->Buttons()->Add()->Caption = "Длинная";
+  p->SetButtonOffset(3, 5);
+  p->SetCaptionGap(4);
+  p->Canvas()->SetFont(p->ButtonAppearance()->Font());
+  const TSize cap = GetTextSize(p->Canvas(), "Длинная");
+  ASSERT_GT(cap.cx, GetTextSize(p->Canvas(), "A").cx);
+  struct Case {
+    TItemLayout layout;
+    bool picture;
+    int w, h;
+  };
+  const std::vector<Case> cases = {
+      {ilCaptionRight, false, 2 * 3 + cap.cx, cap.cy + 2 * 5},
+      {ilCaptionTop, false, cap.cx + 2 * 3, 2 * 5 + cap.cy},
+      {ilCaptionLeft, true, 2 * 3 + 10 + 4 + cap.cx, std::max(cap.cy, 40) + 2 * 5},
+      {ilCaptionBottom, true, std::max(cap.cx, 10) + 2 * 3, 2 * 5 + 40 + 4 + cap.cy},
+  };
+  TBitmap pic;
+  pic.SetSize(10, 40);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.layout));
+    p->SetButtonLayout(c.layout);
+    if (c.picture) p->Buttons()->GetItem(0)->Image()->Assign(&pic);
+    const TSize s = p->GetMaxButtonSize();
+    EXPECT_EQ(s.cx, c.w);
+    EXPECT_EQ(s.cy, c.h);
+  }
+  p->SetButtonPanelType(plCalculator);
+  p->ReInitialize();
+  EXPECT_EQ(p->Buttons()->Count(), 28) << "the calculator keys come back";
+}
+
+TEST_F(CalculatorTest, ThousandSeparatorSwitchesToMoney) {
+  TDizCalculatorDropdown* d = NewCalc();
+  d->SetFloat(12345.5);
+  d->SetShowThousandSeparator(true);
+  EXPECT_EQ(d->EditType(), etMoney);
+  EXPECT_NE(d->Text().find(FormatSettings().ThousandSeparator), std::string::npos) << d->Text();
+  EXPECT_NEAR(double(d->GetFloat()), 12345.5, 1e-9) << "the value is written again, not lost";
+  d->SetShowThousandSeparator(false);
+  EXPECT_EQ(d->EditType(), etFloat);
+  EXPECT_EQ(d->Text().find(FormatSettings().ThousandSeparator), std::string::npos) << d->Text();
+  EXPECT_NEAR(double(d->GetFloat()), 12345.5, 1e-9);
+}
+
+TEST_F(CalculatorTest, DropDownCanUndoCaptionAndGlyph) {
+  TDizCalculatorDropdown* d = NewCalc();
+  const int w = d->Width();
+  d->SetCanUndo(false);
+  EXPECT_FALSE(d->CanUndoValue());
+  EXPECT_EQ(d->Width(), w) << "the width is nudged and put back";
+  d->SetCanUndo(true);
+  EXPECT_TRUE(d->CanUndoValue());
+  d->SetButtonCaption("…");
+  EXPECT_EQ(d->GetButtonCaption(), "…");
+  TBitmap glyph;
+  glyph.SetSize(9, 7);
+  d->SetButtonGlyph(&glyph);
+  EXPECT_EQ(d->DropDownButtonGlyph()->GetWidth(), 9);
+  EXPECT_EQ(d->DropDownButtonGlyph()->GetHeight(), 7);
+  d->SetButtonGlyph(nullptr);
+  EXPECT_TRUE(d->DropDownButtonGlyph()->GetEmpty());
+}

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "editors/DizColorSelector.h"
 #include "platform/backend/Headless.h"
@@ -153,6 +154,18 @@ TEST_F(ColorPickerTest, PicturesOfPaletteAndCube) {
   Keep("color_palette_cube.png");
 }
 
+
+// ColumnGap is the room between the boxes of a row; the palette is laid out again.
+TEST_F(ColorPickerTest, ColumnGapSpacesTheBoxesOfARow) {
+  auto* s = NewPalette();
+  EXPECT_EQ(s->ColumnGap(), 4);
+  EXPECT_EQ(s->GetItemRect(1).Left, s->GetItemRect(0).Right + 4);
+  s->SetColumnGap(7);
+  EXPECT_EQ(s->GetItemRect(1).Left, s->GetItemRect(0).Right + 7);
+  EXPECT_EQ(s->GetItemRect(9).Left, s->GetItemRect(0).Left + 9 * (12 + 7));
+  EXPECT_EQ(s->Width(), 4 + 10 * 12 + 9 * 7 + 4 + 1);
+  EXPECT_EQ(s->GetItemRect(10).Top, s->GetItemRect(0).Bottom + 7) << "and under a row of separate boxes";
+}
 }  // namespace
 
 // ---- the picker ------------------------------------------------------------------------
@@ -300,6 +313,29 @@ TEST_F(ColorPickerDropTest, PicturesOfThePopups) {
   }
 }
 
+
+// ShowText draws the chosen colour's name on the edit face; off, the face shows the box alone.
+TEST_F(ColorPickerDropTest, ShowTextDrawsTheColourNameOnTheFace) {
+  auto* d = NewPicker();
+  d->AddDefaultColors();
+  d->SetSelectedColor(0x0000FF);
+  ASSERT_EQ(d->GetSelectedColorText(), "Red");
+  auto face = [&] {
+    d->Repaint();
+    std::vector<COLORREF> px;
+    for (int y = 0; y < d->ClientHeight(); ++y)
+      for (int x = 0; x < d->ClientWidth(); ++x) px.push_back(WindowPixel(d->Handle(), x, y));
+    return px;
+  };
+  EXPECT_TRUE(d->ShowText()) << "on by default";
+  const auto with = face();
+  d->SetShowText(false);
+  EXPECT_FALSE(d->ShowText());
+  const auto without = face();
+  EXPECT_NE(with, without);
+  d->SetShowText(true);
+  EXPECT_EQ(face(), with);
+}
 }  // namespace
 
 namespace {

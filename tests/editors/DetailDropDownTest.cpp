@@ -226,4 +226,54 @@ TEST_F(DetailTest, RowsThatFitShowFromTheTop) {
   }
 }
 
+
+// Without sizes of its own the pop-up's list takes the edit's width and 100 pixels of height,
+// and the pop-up fits the list; given sizes win.
+TEST_F(DetailTest, PopupSizeFollowsTheEditOrTheGivenSizes) {
+  d->ShowDropDown();
+  ASSERT_NE(d->Selector(), nullptr);
+  ASSERT_NE(d->DropDownForm(), nullptr);
+  EXPECT_EQ(d->DropDownForm()->Width(), 200) << "the edit's width";
+  const int frame = d->DropDownForm()->Height() - 100;
+  EXPECT_GE(frame, 0);
+  EXPECT_LT(frame, 60) << "borders, header and footer around the 100 pixels of the list";
+  d->HideDropDown(true);
+  auto* sized = new TDizDetailDropDown(form);
+  sized->SetParent(form);
+  sized->SetBounds(20, 60, 200, 21);
+  sized->Items()->Add()->SetCaption("Gamma");
+  sized->DropDownWidth = 260;
+  sized->DropDownHeight = 150;
+  sized->ShowDropDown();
+  ASSERT_NE(sized->DropDownForm(), nullptr);
+  EXPECT_EQ(sized->DropDownForm()->Width(), 260);
+  EXPECT_EQ(sized->DropDownForm()->Height(), 150);
+  sized->HideDropDown(true);
+  // Sizing again while shown: the list is undocked and sized from the edit once more.
+  struct TDetailProbe : TDizDetailDropDown {
+    using TDizDetailDropDown::TDizDetailDropDown;
+    using TDizDetailDropDown::UpdateDropDownSize;
+    using TDizDetailDropDown::OnDropDownSizing;
+  };
+  auto* probe = new TDetailProbe(form);
+  probe->SetParent(form);
+  probe->SetBounds(20, 100, 240, 21);
+  probe->Items()->Add()->SetCaption("Delta");
+  probe->ShowDropDown();
+  probe->DropDownForm()->SetBounds(probe->DropDownForm()->Left(), probe->DropDownForm()->Top(), 320, 300);
+  probe->UpdateDropDownSize();
+  EXPECT_EQ(probe->Selector()->Align(), alNone);
+  EXPECT_EQ(probe->Selector()->Width(), 240);
+  EXPECT_EQ(probe->Selector()->Height(), 100);
+  EXPECT_EQ(probe->DropDownForm()->Width(), 240);
+  EXPECT_EQ(probe->DropDownForm()->Height(), 100 + frame);
+  // While the user sizes the pop-up the list is laid out again.
+  probe->Selector()->Panel()->SetBounds(0, 0, 5, 5);
+  probe->OnDropDownSizing(probe->DropDownForm());
+  const TSize laidOut = probe->Selector()->GetItemPanelSize();
+  EXPECT_NE(laidOut, TSize(5, 5));
+  probe->Selector()->UpdateSelectorPanel();
+  EXPECT_EQ(probe->Selector()->GetItemPanelSize(), laidOut) << "the layout the selector itself gives";
+  probe->HideDropDown(true);
+}
 }  // namespace

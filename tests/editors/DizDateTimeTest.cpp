@@ -467,4 +467,21 @@ TEST_F(DateTimeTest, TimeDropDownFirstOpeningLaysTheClockOut) {
   }
 }
 
+
+// SetTimeEx sets the control's time and the embedded time picker follows; GetTimeEx reads the
+// embedded picker while the kind is date and time.
+TEST_F(DateTimeTest, TimeExReachesTheEmbeddedPicker) {
+  auto* p = new TDizDateTimePicker(form);
+  p->SetParent(form);
+  p->SetBounds(10, 10, 200, 24);
+  p->SetDateTimeEx(EncodeDate(2025, 6, 7) + EncodeTime(9, 0, 0, 0));
+  const TDateTime t = EncodeTime(14, 25, 36, 0);
+  p->SetTimeEx(t);
+  ASSERT_NE(p->EmbeddedTimePicker(), nullptr);
+  EXPECT_NEAR(p->GetTimeEx(), t, 1e-6);
+  EXPECT_NEAR(p->EmbeddedTimePicker()->Time(), t, 1e-6);
+  EXPECT_NEAR(p->Time(), t, 1e-6);
+  p->EmbeddedTimePicker()->SetTime(EncodeTime(8, 5, 0, 0));
+  EXPECT_NEAR(p->GetTimeEx(), EncodeTime(8, 5, 0, 0), 1e-6) << "the embedded picker answers";
+}
 }  // namespace

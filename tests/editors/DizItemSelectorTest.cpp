@@ -219,4 +219,22 @@ TEST_F(SelectorTest, HotCellWithoutTopBorderIsAPlainGradient) {
   EXPECT_EQ(WindowPixel(p, r.Right - 3, r.Top + 2), COLORREF(0x00FFFF));
 }
 
+
+// The offsets around a cell's content and the gap between picture and caption take their
+// values from their setters; the cells are laid out again.
+TEST_F(SelectorTest, OffsetsAndCaptionGapSizeTheCells) {
+  TDizCustomItemSelector* s = NewSelector({"Метан", "Пропан-бутан"}, true);
+  const TSize c = s->Panel()->GetItemSize();
+  s->Panel()->SetItemOffSetX(6);
+  EXPECT_EQ(s->Panel()->ItemOffSetX(), 6);
+  EXPECT_EQ(s->Panel()->GetItemSize(), TSize(c.cx + 2 * 2, c.cy));
+  s->Panel()->SetItemOffSetY(7);
+  EXPECT_EQ(s->Panel()->ItemOffSetY(), 7);
+  EXPECT_EQ(s->Panel()->GetItemSize(), TSize(c.cx + 4, c.cy + 2 * 3));
+  s->Panel()->SetCaptionGap(10);
+  EXPECT_EQ(s->Panel()->CaptionGap(), 10);
+  const TSize wide = s->Panel()->GetItemSize();
+  EXPECT_EQ(wide, TSize(c.cx + 4 + 6, c.cy + 6));
+  EXPECT_EQ(s->Panel()->GetItemRect(1).Right - s->Panel()->GetItemRect(1).Left, wide.cx) << "laid out again";
+}
 }  // namespace

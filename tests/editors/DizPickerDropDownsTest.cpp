@@ -149,6 +149,25 @@ TEST_F(PickerTest, MemoTypingReplacesTheTextByTheTypedLine) {
   d->ShowDropDown();
   EXPECT_EQ(d->Memo()->Lines()->Count(), 1);
   EXPECT_EQ(d->Memo()->Lines()->Strings(0), "Zen");
+
+// MemoReadOnly reaches the memo when it drops down, and at once while it is shown.
+TEST_F(PickerTest, MemoReadOnlyFollowsAtOnceWhileShown) {
+  auto* d = New<TDizMemoDropDown>();
+  d->MemoText()->Add("Alpha");
+  d->SetMemoReadOnly(true);
+  EXPECT_TRUE(d->MemoReadOnly());
+  d->ShowDropDown();
+  TMemo* m = d->Memo();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->ReadOnly());
+  d->SetMemoReadOnly(false);
+  EXPECT_FALSE(m->ReadOnly()) << "while shown";
+  d->SetMemoReadOnly(true);
+  EXPECT_TRUE(m->ReadOnly());
+  d->HideDropDown(false);
+  d->SetMemoReadOnly(false);
+  d->ShowDropDown();
+  EXPECT_FALSE(d->Memo()->ReadOnly());
   d->HideDropDown(false);
 }
 

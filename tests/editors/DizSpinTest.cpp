@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "editors/DizSpin.h"
 #include "platform/backend/Headless.h"
@@ -1006,4 +1007,48 @@ end
   Application->Restart();
 }
 
+
+// A smart step changes the digit left of the caret, skipping the decimal separator; a caret at
+// the start takes a plain step.
+TEST_F(SpinTest, IncSmartAndDecSmartStepTheDigitLeftOfTheCaret) {
+  struct Case {
+    const char* name;
+    bool isFloat;
+    int caret;  // characters left of the caret
+    bool up;
+    double want;
+  };
+  // 123.456 (float, three decimals) and 1234 (integer).
+  const std::vector<Case> cases = {
+      {"after 12: tens", true, 2, true, 133.456},    {"after 12 down", true, 2, false, 113.456},
+      {"after the first decimal", true, 5, true, 123.556},
+      {"right after the separator: ones", true, 4, true, 124.456},
+      {"at the end: thousandths", true, 7, false, 123.455},
+      {"integer after 12: hundreds", false, 2, true, 1334}, {"integer at the end: ones", false, 4, false, 1233},
+      {"integer at the start: plain step", false, 0, true, 1235},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDizSpinEdit* e = c.isFloat ? NewFloat(3, -100000, 100000) : NewEdit();
+    if (c.isFloat) e->SetFloatValue(123.456);
+    else {
+      e->SetMaxValue(100000);
+      e->SetValue(1234);
+    }
+    e->SetSelStart(c.caret);
+    e->SetSelLength(0);
+    if (c.up) e->IncSmart();
+    else e->DecSmart();
+    if (c.isFloat) EXPECT_NEAR(e->FloatValue(), c.want, 1e-9);
+    else EXPECT_EQ(e->Value(), int(c.want));
+    delete e;
+  }
+  TDizSpinEdit* ro = NewEdit();
+  ro->SetMaxValue(100000);
+  ro->SetValue(1234);
+  ro->SetReadOnly(true);
+  ro->SetSelStart(2);
+  ro->IncSmart();
+  EXPECT_EQ(ro->Value(), 1234) << "a read-only edit keeps its value";
+}
 }  // namespace

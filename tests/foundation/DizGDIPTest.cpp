@@ -443,6 +443,23 @@ TEST_F(GdipCanvas, PathGradientFromCentreToSurround) {
   EXPECT_GT(GetBlue(half), 60);
 }
 
+// AddLines puts a polyline of integer points into the path: a closed one of four corners
+// fills as that rectangle, and a path-gradient brush built on it has those four points.
+TEST_F(GdipCanvas, AddLinesMakesAPolylineOfThePoints) {
+  TGPGraphicsPath box;
+  const TGPPoint corners[4] = {{20, 20}, {100, 20}, {100, 60}, {20, 60}};
+  ASSERT_EQ(box.AddLines(corners, 4), Ok);
+  ASSERT_EQ(box.CloseFigure(), Ok);
+  TGPSolidBrush red(0xFFFF0000);
+  ASSERT_EQ(g->FillPath(&red, &box), Ok);
+  EXPECT_TRUE(Near(At(60, 40), 0xFFFF0000));
+  EXPECT_TRUE(Near(At(25, 25), 0xFFFF0000));
+  EXPECT_TRUE(Near(At(110, 40), 0xFFFFFFFF));
+  EXPECT_TRUE(Near(At(60, 70), 0xFFFFFFFF));
+  TGPPathGradientBrush brush(&box);
+  EXPECT_EQ(brush.GetPointCount(), 4);
+}
+
 TEST_F(GdipCanvas, TextThroughTheWrappers) {
   TGPFontFamily family(u"Arial");
   TGPFont font(&family, 16, FontStyleBold, UnitPixel);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/Deahtml.h"
 #include "foundation/DizImage.h"
@@ -398,4 +399,39 @@ TEST(HTMLPicture, StoredDataIsTheFileBytes) {
   filer.read(stored);
   EXPECT_FALSE(copy.GetEmpty());
   EXPECT_EQ(copy.GetFrameCount(), 2);
+}
+
+// Each download member fires its own event when one is assigned, and nothing without one.
+TEST(HTMLPicture, DownloadMembersFireTheirEvents) {
+  THTMLPicture pic;
+  bool cancel = false;
+  pic.DownLoadCancel(cancel);
+  pic.DownLoadComplete();
+  pic.DownLoadError(7);
+  pic.DownLoadProgress(1, 2);
+  EXPECT_FALSE(cancel) << "without handlers nothing changes";
+  std::vector<std::string> heard;
+  pic.OnDownLoadCancel = [&](TObject* Sender, bool& Cancel) {
+    EXPECT_EQ(Sender, &pic);
+    heard.push_back("cancel");
+    Cancel = true;
+  };
+  pic.OnDownLoadComplete = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, &pic);
+    heard.push_back("complete");
+  };
+  pic.OnDownLoadError = [&](TObject* Sender, int Err) {
+    EXPECT_EQ(Sender, &pic);
+    heard.push_back("error " + std::to_string(Err));
+  };
+  pic.OnDownLoadProgress = [&](TObject* Sender, std::uint32_t Size, std::uint32_t Total) {
+    EXPECT_EQ(Sender, &pic);
+    heard.push_back("progress " + std::to_string(Size) + "/" + std::to_string(Total));
+  };
+  pic.DownLoadCancel(cancel);
+  pic.DownLoadComplete();
+  pic.DownLoadError(404);
+  pic.DownLoadProgress(512, 4096);
+  EXPECT_TRUE(cancel);
+  EXPECT_EQ(heard, (std::vector<std::string>{"cancel", "complete", "error 404", "progress 512/4096"}));
 }

@@ -762,6 +762,23 @@ TEST(MenuComponents, AnimationIsSwitchedOffForThisProgramOnly) {
   EXPECT_TRUE(system);
 }
 
+TEST_F(MenusTest, PopupAtCursorShowsAtTheMousePosition) {
+  BuildPopupMenu(nullptr);
+  form->Show();
+  popup->SetAlignment(paLeft);
+  robot.MoveTo(form->Handle(), 120, 80);
+  POINT at{};
+  ASSERT_TRUE(GetCursorPos(&at));
+  bool shown = false;
+  popup->OnPopup = [&](TObject*) { shown = true; };
+  scope.Backend().WhenIdle([&] { robot.PressKey(VK_ESCAPE); });
+  popup->PopupAtCursor();
+  Pump();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(popup->PopupPoint().X, at.x);
+  EXPECT_EQ(popup->PopupPoint().Y, at.y);
+}
+
 TEST_F(MenusTest, PopupShiftsForItsAlignment) {
   BuildPopupMenu(nullptr);
   form->Show();
@@ -1261,4 +1278,29 @@ TEST(StoredForms, TheMenusLinkTheirStylerAndLaterValuesWin) {
   Application->Restart();
 }
 
+
+// The check colour pair by index: 0 the colour, 1 its gradient end; any other index is an
+// error naming it.
+TEST(MenuLooks, CheckColoursByIndex) {
+  TIconBar bar;
+  TSelectedItem item;
+  bar.SetCheckColorValue(0x112233);
+  bar.SetCheckColorToValue(0x445566);
+  item.SetCheckColor(0, 0x778899);
+  item.SetCheckColor(1, 0xAABBCC);
+  EXPECT_EQ(bar.GetCheckColor(0), 0x112233);
+  EXPECT_EQ(bar.GetCheckColor(1), 0x445566);
+  EXPECT_EQ(item.GetCheckColor(0), 0x778899);
+  EXPECT_EQ(item.GetCheckColor(1), 0xAABBCC);
+  EXPECT_EQ(item.GetCheckColor(1), item.CheckColorTo());
+  for (int bad : {2, -1}) {
+    try {
+      bar.GetCheckColor(bad);
+      ADD_FAILURE() << bad;
+    } catch (const EInvalidPropertyIndex& e) {
+      EXPECT_EQ(e.Message(), "Invalid property index " + std::to_string(bad) + ".");
+    }
+    EXPECT_THROW(item.GetCheckColor(bad), EInvalidPropertyIndex);
+  }
+}
 }  // namespace

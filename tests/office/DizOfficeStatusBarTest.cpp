@@ -197,6 +197,36 @@ TEST_F(StatusBarTest, StylerLinkFallsBackToTheInternalStyler) {
   bar->Repaint();
 }
 
+TEST_F(StatusBarTest, RemoveStylerFallsBackToTheInternalStylerAndDoHintAsksTheHandler) {
+  auto* styler = new TDizOfficeStatusBarOfficeStyler(form);
+  TCustomDizOfficeStatusBarStyler* internal = bar->CurrentStyler();
+  bar->SetStyler(styler);
+  ASSERT_EQ(bar->CurrentStyler(), styler);
+  bar->RemoveStyler();
+  EXPECT_EQ(bar->Styler(), nullptr);
+  EXPECT_EQ(bar->CurrentStyler(), internal);
+  EXPECT_TRUE(internal->HasControl(bar));
+  EXPECT_FALSE(styler->HasControl(bar));
+  bar->RemoveStyler();  // again: still the internal one, registered once
+  EXPECT_EQ(bar->CurrentStyler(), internal);
+  delete styler;
+  // DoHint answers whether an OnHint handler took the hint.
+  struct THintBar : TDizOfficeStatusBar {
+    using TDizOfficeStatusBar::TDizOfficeStatusBar;
+    using TDizOfficeStatusBar::DoHint;
+  };
+  auto* hinted = new THintBar(form);
+  hinted->SetParent(form);
+  EXPECT_FALSE(hinted->DoHint()) << "no handler";
+  int calls = 0;
+  hinted->OnHint = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, hinted);
+    ++calls;
+  };
+  EXPECT_TRUE(hinted->DoHint());
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(StatusBarTest, PresetsKeepWhatTheyDoNotSet) {
   TDizOfficeStatusBarOfficeStyler styler(nullptr);
   styler.SetStyle(DizOfficeStatusBar::psOffice2007Luna);

@@ -506,6 +506,67 @@ TEST_F(PanelTest, TheMainWindowPanelsLookRightInOffice2007Luna) {
   EXPECT_TRUE(SaveWindowPng(form->Handle(), (dir / "main-window-panels.png").string()));
 }
 
+
+// AddPanel puts the new panel (at Top 0) first, AppendPanel puts it last, InsertPanel puts it
+// at its list place; the Index of every panel follows its list position.
+TEST_F(PanelTest, GroupAddsAppendsAndInsertsPanels) {
+  auto* group = new TRavUvureGroup(form);
+  group->SetParent(form);
+  group->SetBounds(0, 0, 300, 600);
+  TCustomRavUvure* a = group->AddPanel();
+  TCustomRavUvure* b = group->AddPanel();
+  a->SetHeight(50);
+  b->SetHeight(40);
+  group->MovePanel(0, 0);  // a, b from y = 8
+  ASSERT_EQ(a->Top(), 8);
+  ASSERT_GT(b->Top(), a->Top());
+  TCustomRavUvure* added = group->AddPanel();
+  EXPECT_LT(added->Top(), a->Top()) << "the new panel at Top 0 comes first";
+  TCustomRavUvure* appended = group->AppendPanel();
+  EXPECT_EQ(group->PanelCount(), 4);
+  for (TCustomRavUvure* p : {a, b, added}) EXPECT_GT(appended->Top(), p->Top()) << "appended last";
+  EXPECT_EQ(group->Panels(group->PanelCount() - 1), appended);
+  TCustomRavUvure* inserted = group->InsertPanel(1);
+  EXPECT_EQ(group->Panels(1), inserted);
+  for (int i = 0; i < group->PanelCount(); ++i) EXPECT_EQ(group->Panels(i)->Index, i);
+  delete group;
+}
+
+TEST_F(PanelTest, GroupOpensClosesAndSavesEveryPanel) {
+  auto* group = new TRavUvureGroup(form);
+  group->SetParent(form);
+  group->SetBounds(0, 0, 300, 600);
+  TCustomRavUvure* a = group->AddPanel();
+  TCustomRavUvure* b = group->AddPanel();
+  a->SetName("A");
+  b->SetName("B");
+  b->SetCollaps(true);
+  group->CloseAllPanels();
+  EXPECT_TRUE(a->Collaps());
+  EXPECT_TRUE(b->Collaps());
+  group->OpenAllPanels();
+  EXPECT_FALSE(a->Collaps());
+  EXPECT_FALSE(b->Collaps());
+  b->SetCollaps(true);
+  // One store, one section per panel name; the panels keep their own positions.
+  const std::string ini = (dir / "group.ini").string();
+  std::filesystem::remove(ini);
+  a->Position()->Section = "Own";
+  group->Position()->Key = ini;
+  group->Position()->Section = "Group";
+  group->Position()->Location = clInifile;
+  group->SavePanelPositions();
+  TIniFile store(ini);
+  EXPECT_EQ(store.ReadInteger("A", "Top", -1), a->Top());
+  EXPECT_EQ(store.ReadInteger("A", "Collaps", -1), 0);
+  EXPECT_EQ(store.ReadInteger("B", "Top", -1), b->Top());
+  EXPECT_EQ(store.ReadInteger("B", "Collaps", -1), 1);
+  EXPECT_EQ(store.ReadInteger("Group", "Top", -1), -1);
+  EXPECT_EQ(a->Position()->Section, "Own");
+  EXPECT_TRUE(a->Position()->Key.empty());
+  delete group;
+}
+
 }  // namespace
 
 namespace {

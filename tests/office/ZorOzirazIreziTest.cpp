@@ -645,6 +645,23 @@ TEST_F(PagerTest, ScrollButtonCountsAndButtonRectangles) {
   EXPECT_NE(before.Left, -1);
 }
 
+// The scroller's hit tests answer for its own half only.
+TEST_F(PagerTest, TabScrollerHitTestsAnswerForTheirHalf) {
+  for (int i = 0; i < 12; ++i) AddPage("A rather long tab caption " + std::to_string(i));
+  ASSERT_TRUE(pager->TabScroller()->Visible());
+  const TRect l = pager->GetTabScrollerLeftRect(), r = pager->GetTabScrollerRightRect();
+  ASSERT_GT(l.Right, l.Left);
+  ASSERT_GT(r.Right, r.Left);
+  const TPoint lc{(l.Left + l.Right) / 2, (l.Top + l.Bottom) / 2}, rc{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  EXPECT_TRUE(pager->PtOnTabScrollLeftBtn(lc.X, lc.Y));
+  EXPECT_FALSE(pager->PtOnTabScrollRightBtn(lc.X, lc.Y));
+  EXPECT_TRUE(pager->PtOnTabScrollRightBtn(rc.X, rc.Y));
+  EXPECT_FALSE(pager->PtOnTabScrollLeftBtn(rc.X, rc.Y));
+  const TPoint tab = TabCentre(0);
+  EXPECT_FALSE(pager->PtOnTabScrollLeftBtn(tab.X, tab.Y));
+  EXPECT_FALSE(pager->PtOnTabScrollRightBtn(tab.X, tab.Y));
+}
+
 TEST_F(PagerTest, CloseOnTabWithVetoThenFreeOnCloseAfterTheClickReturns) {
   pager->ButtonSettings()->SetCloseButton(true);
   pager->SetCloseOnTab(true);

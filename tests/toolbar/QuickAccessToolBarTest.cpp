@@ -13,8 +13,10 @@
 #include "platform/backend/Robot.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinResource.h"
+#include "platform/win/WinUser.h"
 #include "toolbar/DizQuickAccessToolBar.h"
 #include "toolbar/VivIzizEzuOption.h"
 #include "toolbar/VivIzizEzuPager.h"
@@ -657,4 +659,47 @@ TEST_F(PagerInputTest, CutCaptionIsTheTabHint) {
   }
 }
 
+
+// RefreshAllVIEButtons repaints the visible tool bar buttons of the bar and no hidden one.
+TEST_F(QatTest, RefreshAllVIEButtonsRepaintsTheVisibleButtons) {
+  NewPager(2);
+  NewQat();
+  auto* a = new TVivIzizEzuButton(form);
+  a->SetParent(qat);
+  Relayout();
+  Application->ProcessMessages();
+  a->SetVisible(false);
+  Application->ProcessMessages();
+  RECT u{};
+  ValidateRect(qat->Handle(), nullptr);
+  qat->RefreshAllVIEButtons();
+  EXPECT_FALSE(GetUpdateRect(qat->Handle(), &u, FALSE)) << "a hidden button is left alone";
+  a->SetVisible(true);
+  Relayout();
+  Application->ProcessMessages();
+  ValidateRect(qat->Handle(), nullptr);
+  qat->RefreshAllVIEButtons();
+  ASSERT_TRUE(GetUpdateRect(qat->Handle(), &u, FALSE));
+  const TRect r = a->BoundsRect();
+  EXPECT_LE(u.left, r.Left);
+  EXPECT_LE(u.top, r.Top);
+  EXPECT_GE(u.right, r.Right);
+  EXPECT_GE(u.bottom, r.Bottom);
+}
+
+TEST_F(QatTest, TotalWidthOfTheControlsAndTheDropDownMenuLink) {
+  NewPager(2);
+  NewQat();
+  Button(22);
+  Button(30);
+  Relayout();
+  EXPECT_EQ(qat->TotalCtrlsWidth(), 52);
+  auto* menu = new TPopupMenu(form);
+  qat->SetDropDownPopupMenu(menu);
+  EXPECT_EQ(qat->DropDownPopupMenu(), menu);
+  delete menu;
+  EXPECT_EQ(qat->DropDownPopupMenu(), nullptr) << "a freed menu is forgotten";
+  qat->SetDropDownPopupMenu(nullptr);
+  EXPECT_EQ(qat->DropDownPopupMenu(), nullptr);
+}
 }  // namespace

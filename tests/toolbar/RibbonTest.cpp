@@ -18,6 +18,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Messages.h"
+#include "platform/win/WinUser.h"
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuPager.h"
@@ -500,6 +501,82 @@ TEST_F(RibbonTest, CreateVivIzizEzuAndSequentialOrder) {
   ASSERT_EQ(list.Count(), 3);
   const int want[] = {5, 10, 20};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(static_cast<TControl*>(list.Get(i))->Left(), want[i]);
+}
+
+// InsertVivIzizEzu puts a tool bar into the page's list at an index and MoveVivIzizEzu moves
+// one; the page lays them out from the left in list order.
+TEST_F(RibbonTest, InsertingAndMovingToolBarsOnAPage) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TDizPage* page = p->GetDizPages(0);
+  TVivIzizEzu* a = page->CreateVivIzizEzu();
+  TVivIzizEzu* b = page->CreateVivIzizEzu();
+  auto* x = new TVivIzizEzu(form);
+  x->SetWidth(80);
+  page->InsertVivIzizEzu(1, x);
+  ASSERT_EQ(page->GetVivIzizEzuCount(), 3);
+  EXPECT_EQ(page->GetVivIzizEzus(1), x);
+  EXPECT_EQ(x->Parent(), page);
+  EXPECT_EQ(a->Left(), 3);
+  EXPECT_EQ(x->Left(), 3 + a->Width() + 3);
+  EXPECT_EQ(b->Left(), x->Left() + x->Width() + 3);
+  page->InsertVivIzizEzu(0, x);  // already listed: nothing
+  EXPECT_EQ(page->GetVivIzizEzuCount(), 3);
+  EXPECT_EQ(page->GetVivIzizEzus(1), x);
+  page->MoveVivIzizEzu(1, 0);
+  EXPECT_EQ(page->GetVivIzizEzus(0), x);
+  EXPECT_EQ(x->Left(), 3);
+  EXPECT_EQ(a->Left(), 3 + x->Width() + 3);
+  page->MoveVivIzizEzu(0, 3);  // out of range: nothing
+  page->MoveVivIzizEzu(-1, 0);
+  EXPECT_EQ(page->GetVivIzizEzus(0), x);
+  EXPECT_EQ(page->GetVivIzizEzus(2), b);
+}
+
+// A compact tool bar's button takes the look of the styler's compact glow buttons.
+TEST_F(RibbonTest, CompactButtonTakesTheStylersCompactLook) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TDizPage* page = p->GetDizPages(0);
+  TVivIzizEzu* c = page->CreateVivIzizEzu();
+  c->SetCaption("Font");
+  c->SetCompactCaption("Font");
+  c->SetAutoSizeEx(true);
+  for (const char* n : {"Bold", "Italic"}) Glow(c, n)->SetAutoSize(true);
+  c->SetControlsPosition(true);
+  c->SetCompactMode(true);
+  ASSERT_NE(c->CompactButton(), nullptr);
+  ASSERT_NE(c->StylerInForce(), nullptr);
+  TGlowButtonAppearance* want = c->StylerInForce()->CompactGlowButtonAppearance();
+  want->SetColorTo(0x123456);
+  want->SetBorderColor(0x654321);
+  c->CompactButton()->Appearance()->SetColorTo(0x0000FF);
+  c->UpdateCompactButton();
+  EXPECT_EQ(c->CompactButton()->Appearance()->ColorTo(), TColor(0x123456));
+  EXPECT_EQ(c->CompactButton()->Appearance()->BorderColor(), TColor(0x654321));
+}
+
+// InvalidateAllVivIzizEzus repaints every tool bar of a visible page, none of a hidden one.
+TEST_F(RibbonTest, InvalidatingAllToolBarsOfAPage) {
+  TVivIzizEzuPager* p = NewPager(2);
+  p->SetActivePageIndex(0);
+  TDizPage* page = p->GetDizPages(0);
+  std::vector<TVivIzizEzu*> bars = {page->CreateVivIzizEzu(), page->CreateVivIzizEzu()};
+  auto pending = [&](TVivIzizEzu* t) {
+    RECT u{};
+    return GetUpdateRect(t->Handle(), &u, FALSE) != FALSE;
+  };
+  Application->ProcessMessages();
+  for (TVivIzizEzu* t : bars) ValidateRect(t->Handle(), nullptr);
+  for (TVivIzizEzu* t : bars) ASSERT_FALSE(pending(t));
+  page->InvalidateAllVivIzizEzus();
+  for (TVivIzizEzu* t : bars) EXPECT_TRUE(pending(t));
+  for (TVivIzizEzu* t : bars) ValidateRect(t->Handle(), nullptr);
+  p->SetActivePageIndex(1);
+  ASSERT_FALSE(page->Visible());
+  for (TVivIzizEzu* t : bars) ValidateRect(t->Handle(), nullptr);
+  page->InvalidateAllVivIzizEzus();
+  for (TVivIzizEzu* t : bars) EXPECT_FALSE(pending(t)) << "the page is hidden";
 }
 
 TEST_F(RibbonTest, FittingShrinksSmallestSavingThenCompactsRightMost) {

@@ -197,6 +197,117 @@ TEST_F(ToolBarTest, ControlsAreOrderedByLeftAndTallOnesSetTheHeight) {
   EXPECT_EQ(bar->GetToolBarControls(0), c);
 }
 
+// The grip and the popup indicator take their widths from their setters: the controls start
+// after the grip, the bar ends after the indicator.
+TEST_F(ToolBarTest, GripAndIndicatorWidthsLayTheControlsOut) {
+  TVivIzizEzu* bar = NewBar();
+  auto* e = On<TEdit>(bar);
+  e->SetBounds(30, 2, 50, 21);
+  ASSERT_EQ(e->Left(), 9);
+  ASSERT_EQ(bar->Width(), 9 + 50 + 14);
+  bar->SetDragGripWidth(20);
+  EXPECT_EQ(bar->DragGripWidth(), 20);
+  EXPECT_EQ(e->Left(), 22);
+  EXPECT_EQ(bar->Width(), 22 + 50 + 14);
+  bar->SetPopupIndicatorWidth(30);
+  EXPECT_EQ(bar->PopupIndicatorWidth(), 30);
+  EXPECT_EQ(bar->Width(), 22 + 50 + 30);
+  EXPECT_TRUE(bar->ShowPopupIndicator()) << "on by default";
+  bar->SetShowPopupIndicator(false);
+  EXPECT_FALSE(bar->ShowPopupIndicator());
+}
+
+// RemoveVivIzizEzuControl takes a control out of the sequence list; a button's GetIndex is its
+// place in that list, -1 when it is not listed.
+TEST_F(ToolBarTest, RemovingFromTheSequenceAndButtonIndexes) {
+  TVivIzizEzu* bar = NewBar();
+  auto* a = On<TVivIzizEzuButton>(bar);
+  auto* b = On<TVivIzizEzuButton>(bar);
+  ASSERT_EQ(bar->GetToolBarControlCount(), 2);
+  EXPECT_EQ(bar->GetToolBarControls(a->GetIndex()), a);
+  EXPECT_EQ(bar->GetToolBarControls(b->GetIndex()), b);
+  EXPECT_NE(a->GetIndex(), b->GetIndex());
+  auto* sep = new TVivIzizEzuSeparator(form);
+  EXPECT_EQ(bar->AddVivIzizEzuControl(sep), 2);
+  bar->RemoveVivIzizEzuControl(sep);
+  EXPECT_EQ(bar->GetToolBarControlCount(), 2);
+  bar->RemoveVivIzizEzuControl(sep);  // not listed: nothing
+  EXPECT_EQ(bar->GetToolBarControlCount(), 2);
+  bar->RemoveVivIzizEzuControl(a);
+  EXPECT_EQ(a->GetIndex(), -1);
+  EXPECT_EQ(b->GetIndex(), 0);
+  auto* loose = new TVivIzizEzuButton(form);
+  EXPECT_EQ(loose->GetIndex(), -1) << "no tool bar";
+  delete sep;
+}
+
+// MoveUpInRUList puts a listed control first in the recently-used list.
+TEST_F(ToolBarTest, MoveUpInRUListPutsTheControlFirst) {
+  TVivIzizEzu* bar = NewBar();
+  auto* a = On<TVivIzizEzuButton>(bar);
+  auto* b = On<TVivIzizEzuButton>(bar);
+  auto* c = On<TVivIzizEzuButton>(bar);
+  ASSERT_EQ(bar->RecentlyUsedList()->Count(), 3);
+  bar->MoveUpInRUList(c);
+  EXPECT_EQ(bar->RecentlyUsedList()->Get(0), c);
+  bar->MoveUpInRUList(b);
+  EXPECT_EQ(bar->RecentlyUsedList()->Get(0), b);
+  EXPECT_EQ(bar->RecentlyUsedList()->Get(1), c);
+  EXPECT_EQ(bar->RecentlyUsedList()->Get(2), a);
+  auto* loose = new TVivIzizEzuButton(form);
+  bar->MoveUpInRUList(loose);  // not on the bar: nothing
+  EXPECT_EQ(bar->RecentlyUsedList()->Count(), 3);
+  EXPECT_EQ(bar->RecentlyUsedList()->Get(0), b);
+  delete loose;
+}
+
+// A windowed control of the bar is found by its window handle; other windows find none.
+TEST_F(ToolBarTest, ControlsAreFoundByTheirWindowHandle) {
+  TVivIzizEzu* bar = NewBar();
+  auto* e = On<TEdit>(bar);
+  e->SetBounds(30, 2, 50, 21);
+  auto* other = On<TEdit>(form);
+  EXPECT_EQ(bar->GetControlFromHandle(e->Handle()), e);
+  EXPECT_EQ(bar->GetControlFromHandle(other->Handle()), nullptr);
+  EXPECT_EQ(bar->GetControlFromHandle(nullptr), nullptr);
+  EXPECT_FALSE(bar->MDIButtonsVisible());
+  bar->SetMDIButtonsVisible(true);
+  EXPECT_TRUE(bar->MDIButtonsVisible());
+  bar->SetMDIButtonsVisible(false);
+  EXPECT_FALSE(bar->MDIButtonsVisible());
+}
+
+// The shade of a button is made from its image; UpdateImagesShade makes it again after the
+// image list changed.
+TEST_F(ToolBarTest, UpdateImagesShadeRemakesTheShadesFromTheImages) {
+  TVivIzizEzu* bar = NewBar();
+  auto* images = new TImageList(form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  auto square = [](int w) {
+    auto b = std::make_unique<TBitmap>(16, 16);
+    b->Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+    b->Canvas()->FillRect(TRect{0, 0, 16, 16});
+    b->Canvas()->Brush()->SetColor(clBlack);
+    b->Canvas()->FillRect(TRect{0, 0, w, 16});
+    return b;
+  };
+  images->Add(square(16).get(), nullptr);
+  bar->SetImages(images);
+  auto* b = On<TVivIzizEzuButton>(bar);
+  b->SetImageIndex(0);
+  ASSERT_NE(b->Shade(), nullptr);
+  ASSERT_FALSE(b->Shade()->GetEmpty());
+  const auto full = b->Shade()->ToRawImage().Pixels;
+  images->Replace(0, square(4).get(), nullptr);
+  EXPECT_EQ(b->Shade()->ToRawImage().Pixels, full) << "nothing is remade on its own";
+  bar->UpdateImagesShade();
+  EXPECT_NE(b->Shade()->ToRawImage().Pixels, full);
+  images->Replace(0, square(16).get(), nullptr);
+  bar->UpdateImagesShade();
+  EXPECT_EQ(b->Shade()->ToRawImage().Pixels, full);
+}
+
 TEST_F(ToolBarTest, InsertVivIzizEzuControlRefusesBadIndexes) {
   TVivIzizEzu* bar = NewBar();
   auto* sep = new TVivIzizEzuSeparator(form);
