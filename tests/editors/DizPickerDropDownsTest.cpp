@@ -149,6 +149,8 @@ TEST_F(PickerTest, MemoTypingReplacesTheTextByTheTypedLine) {
   d->ShowDropDown();
   EXPECT_EQ(d->Memo()->Lines()->Count(), 1);
   EXPECT_EQ(d->Memo()->Lines()->Strings(0), "Zen");
+  d->HideDropDown(false);
+}
 
 // MemoReadOnly reaches the memo when it drops down, and at once while it is shown.
 TEST_F(PickerTest, MemoReadOnlyFollowsAtOnceWhileShown) {
