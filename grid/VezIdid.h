@@ -1467,6 +1467,8 @@ public:
   bool TextEditPending() const { return FTextEditPending; }
   // Ends an edit of the text in-place editor when its window goes (focus loss or hiding).
   void TextEditorClosed(int ACol, int ARow);
+  // The kind shows no editor here (no edit link, no date support, the data check box).
+  bool NothingToShow(TEditorType Kind) const;
 
   // ---- Cell editor controls (VezIdidEditControl.cpp) --------------------------------
   // Places, fills, shows and focuses the editor control of the active kind over the cell.

@@ -713,3 +713,48 @@ TEST_F(EditorControlsTest, ComboLookupListAndHistory) {
   grid->SetFocus();
   EXPECT_EQ(grid->GetComboCount(), 2);
 }
+
+// A form freed while a refused text edit is still open takes the grid with it: the edit
+// ends with the framework's own handling, no edit-done event and no posted message.
+TEST_F(EditorControlsTest, FreeingTheFormWithARefusedEditOpenEndsNoEdit) {
+  Kind(edNormal);
+  grid->OnCellValidate = [](TObject*, int, int, std::string&, bool& valid) { valid = false; };
+  int done = 0;
+  grid->OnEditingDone = [&](TObject*) { ++done; };
+  robot.Type("x");
+  robot.PressKey(VK_RETURN);
+  Pump();
+  ASSERT_TRUE(grid->EditActive());
+  ASSERT_TRUE(grid->GetInplaceEditor()->Visible());
+  done = 0;
+  delete form;
+  form = nullptr;
+  grid = nullptr;
+  Pump();
+  EXPECT_EQ(done, 0);
+}
+
+// An edCustom cell without an edit link shows nothing and stays out of edit mode, so the
+// next plain cell still edits from the keyboard.
+TEST_F(EditorControlsTest, CustomKindWithoutALinkLeavesTheGridEditable) {
+  grid->OnGetEditorType = [](TObject*, int c, int, TEditorType& e) { e = c == 1 ? edCustom : edNormal; };
+  for (bool typed : {false, true}) {
+    At(1, 1);
+    if (typed) robot.Type("4");
+    else Open();
+    Pump();
+    EXPECT_FALSE(grid->EditActive()) << typed;
+    At(2, 1);
+    robot.Type("5");
+    Pump();
+    ASSERT_TRUE(grid->EditActive()) << typed;
+    ASSERT_TRUE(grid->GetInplaceEditor() && grid->GetInplaceEditor()->Visible()) << typed;
+    EXPECT_EQ(grid->GetInplaceEditor()->Text(), "5") << typed;
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+    Open();
+    EXPECT_TRUE(grid->GetInplaceEditor()->Visible()) << typed;
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+  }
+}
