@@ -416,7 +416,13 @@ void ComboWheel(C* Combo, TDavEvadurAvuz* G, TMessage& Message, TextOf Text) {
 std::u16string UpperW(const std::u16string& S) { return Utf8ToUtf16(AnsiUpperCase(Utf16ToUtf8(S))); }
 }  // namespace
 
-TGridCombo::TGridCombo(TComponent* AOwner) : TDEAComboBox(AOwner), FGrid(GridOwnerOf(AOwner)) { SetButtonWidth(16); }
+// The editor completes typed text itself (DoChange, after the key), keeping the typed
+// letters and honouring LookupCaseSensitive; the framework's own completion, which takes
+// the item's letters as they are, stays off.
+TGridCombo::TGridCombo(TComponent* AOwner) : TDEAComboBox(AOwner), FGrid(GridOwnerOf(AOwner)) {
+  SetButtonWidth(16);
+  SetAutoComplete(false);
+}
 
 void TGridCombo::WndProc(TMessage& Message) {
   TDavEvadurAvuz* g = FGrid;
@@ -576,6 +582,7 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift) {
 // The unicode combo completes in wide text, so the items' own characters are kept whole.
 TGridUniCombo::TGridUniCombo(TComponent* AOwner) : TDEAUniComboBox(AOwner), FGrid(GridOwnerOf(AOwner)) {
   SetButtonWidth(16);
+  SetAutoComplete(false);
 }
 
 void TGridUniCombo::WndProc(TMessage& Message) {

@@ -758,3 +758,42 @@ TEST_F(EditorControlsTest, CustomKindWithoutALinkLeavesTheGridEditable) {
     Pump();
   }
 }
+
+// Type-ahead keeps the letters as typed and adds the item's tail; with LookupCaseSensitive
+// a letter of the other case matches nothing. Both combo editors.
+TEST_F(EditorControlsTest, ComboTypeAheadKeepsTheTypedCase) {
+  struct Case {
+    bool uni, caseSensitive;
+    const char* typed;
+    std::u16string text;
+    int index, selLength;
+  };
+  const Case cases[] = {
+      {false, false, "m", u"methane", 0, 6},   {false, true, "m", u"m", -1, 0},
+      {false, true, "M", u"Methane", 0, 6},    {true, false, "q", u"qzzz", 1, 3},
+      {true, true, "q", u"q", -1, 0},          {true, false, "ме", u"метан", 2, 3},
+  };
+  grid->AddComboString("Methane");
+  grid->AddComboString("Ethane");
+  for (const char16_t* s : {u"Азот", u"Qzzz", u"Метан"}) grid->UniCombo()->Items()->Add(s);
+  grid->Lookup = true;
+  for (const Case& k : cases) {
+    const std::string label = std::string(k.typed) + (k.uni ? " uni" : "") + (k.caseSensitive ? " cs" : "");
+    grid->LookupCaseSensitive = k.caseSensitive;
+    grid->SetCells(1, 1, "");
+    Kind(k.uni ? edUniComboEdit : edComboEdit);
+    Open();
+    TCustomComboBox* c = k.uni ? static_cast<TCustomComboBox*>(grid->UniCombo()) : grid->Combo();
+    ASSERT_TRUE(c->Focused()) << label;
+    c->SetItemIndex(-1);
+    robot.Type(k.typed);
+    Pump();
+    const std::u16string shown = k.uni ? grid->UniCombo()->GetWideText() : Utf8ToUtf16(c->Text());
+    EXPECT_EQ(shown, k.text) << label;
+    EXPECT_EQ(c->ItemIndex(), k.index) << label;
+    EXPECT_EQ(c->SelStart(), int(Utf8ToUtf16(k.typed).size())) << label;
+    EXPECT_EQ(c->SelLength(), k.selLength) << label;
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+  }
+}
