@@ -740,6 +740,8 @@ bool TGridEditBtn::FilterChar(char32_t Ch) {
     case edEditBtn: return true;
     case edNumericEditBtn:
       if (Ch == 8 || Ch == 9 || Ch == 13 || Ch == 27 || (Ch >= '0' && Ch <= '9')) return true;
+      // Ctrl+V goes on to the paste, which lets through only a number.
+      if (Ch == 22 && ctrl) return true;
       if (Ch == '-' && t.find('-') == std::string::npos && SelStart() == 0) return true;
       MessageBeep(0);
       return false;

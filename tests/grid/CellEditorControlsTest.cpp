@@ -797,3 +797,41 @@ TEST_F(EditorControlsTest, ComboTypeAheadKeepsTheTypedCase) {
     Pump();
   }
 }
+
+// Pasting with Ctrl+V lands at the caret and the result obeys the number filters.
+TEST_F(EditorControlsTest, EditButtonPasteLandsAtTheCaret) {
+  struct Case {
+    TEditorType kind;
+    const char* clip;
+    const char* result;
+  } cases[] = {
+      {edNumericEditBtn, "42", "742"},
+      {edFloatEditBtn, "1,5", "71,5"},
+      {edNumericEditBtn, "4x", "7"},
+      {edEditBtn, "ab", "7ab"},
+  };
+  TFormatSettings fs = FormatSettings();
+  fs.DecimalSeparator = ',';
+  fs.ThousandSeparator = ' ';
+  TFormatSettingsScope comma(fs);
+  for (const Case& k : cases) for (bool typed : {false, true}) {
+    grid->SetCells(1, 1, typed ? "" : "7");
+    Kind(k.kind);
+    if (typed) {
+      robot.Type("7");
+      Pump();
+    } else {
+      Open();
+      robot.PressKey(VK_END);
+    }
+    TGridEditBtn* e = grid->EditBtn();
+    ASSERT_TRUE(e->Focused()) << k.clip;
+    ASSERT_EQ(e->SelStart(), 1) << k.clip;
+    SetClipboardTextUtf8(k.clip);
+    robot.PressKey('V', rsCtrl);
+    Pump();
+    EXPECT_EQ(e->Text(), k.result) << k.clip << typed;
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+  }
+}
