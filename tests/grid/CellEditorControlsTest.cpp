@@ -835,3 +835,56 @@ TEST_F(EditorControlsTest, EditButtonPasteLandsAtTheCaret) {
     Pump();
   }
 }
+
+// The spin editor: a minus only at the start (else a beep), Page Up by Increment, the time
+// kind in the locale's long time form, and the step operations by name.
+TEST_F(EditorControlsTest, SpinEditorMinusPageUpAndTimeForm) {
+  struct Minus {
+    int caret;
+    const char* text;
+    int beeps;
+  } minus[] = {{0, "-12", 0}, {1, "12", 1}};
+  Kind(edSpinEdit);
+  for (const Minus& k : minus) {
+    grid->SetCells(1, 1, "12");
+    Open();
+    TGridSpin* s = grid->Spin();
+    s->SetSelStart(k.caret);
+    s->SetSelLength(0);
+    const int before = MessageBeepCount();
+    robot.Type("-");
+    EXPECT_EQ(s->Text(), k.text) << k.caret;
+    EXPECT_EQ(MessageBeepCount() - before, k.beeps) << k.caret;
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+  }
+  grid->SetCells(1, 1, "10");
+  grid->OnGetEditorProp = [](TObject* g, int, int, TEditLink*) {
+    static_cast<TDavEvadurAvuz*>(g)->Spin()->SetIncrement(5);
+  };
+  Open();
+  robot.PressKey(VK_PRIOR);
+  EXPECT_EQ(grid->Spin()->Text(), "15");
+  grid->Spin()->DoInc(false);
+  EXPECT_EQ(grid->Spin()->Text(), "20");
+  grid->Spin()->DoDec(true);
+  EXPECT_EQ(grid->Spin()->Text(), "15");
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  grid->OnGetEditorProp = nullptr;
+  grid->Spin()->SetIncrement(1);
+
+  TFormatSettings fs = FormatSettings();
+  fs.LongTimeFormat = "hh:nn:ss";
+  fs.TimeSeparator = ':';
+  TFormatSettingsScope longTime(fs);
+  grid->SetCells(1, 1, "0:30:00");
+  Kind(edTimeSpinEdit);
+  Open();
+  EXPECT_EQ(grid->Spin()->Text(), "00:30:00");
+  grid->Spin()->SetSelStart(0);
+  robot.PressKey(VK_DOWN);
+  EXPECT_EQ(grid->Spin()->Text(), "23:30:00");
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+}
