@@ -259,8 +259,12 @@ bool UniKeyDown(E* Ed, TDavEvadurAvuz* G, WORD& Key, TShiftState Shift, bool Wri
   if (!IsKey(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_UP, VK_DOWN})) return true;
   const int rc = G->RemapCol(G->Col());
   if (Key != VK_ESCAPE) {
-    if (WriteFirst) G->SetWideCells(rc, G->Row(), Ed->GetWideText());
-    if (!G->ValidateCellWide(Ed->GetWideText())) {
+    const std::u16string before = G->GetWideCells(rc, G->Row()), typed = Ed->GetWideText();
+    if (WriteFirst) G->SetWideCells(rc, G->Row(), typed);
+    if (!G->ValidateCellWide(typed)) {
+      // The editor that writes first keeps its refused text in the cell, unless the
+      // validation gave another value.
+      if (WriteFirst && G->GetWideCells(rc, G->Row()) == before) G->SetWideCells(rc, G->Row(), typed);
       Ed->SetWideText(G->GetWideCells(rc, G->Row()));
       Ed->SetSelStart(int(Ed->GetWideText().size()));
       Ed->Invalidate();

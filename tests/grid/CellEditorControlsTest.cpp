@@ -888,3 +888,32 @@ TEST_F(EditorControlsTest, SpinEditorMinusPageUpAndTimeForm) {
   robot.PressKey(VK_ESCAPE);
   Pump();
 }
+
+// A refused Enter keeps the unicode editors open: the edit-with-button has written its
+// text into the cell before validating and keeps it there; the plain edit shows the cell.
+TEST_F(EditorControlsTest, RefusedEnterInTheUnicodeEditors) {
+  grid->OnCellValidateWide = [](TObject*, int, int, std::u16string&, bool& valid) { valid = false; };
+  struct Case {
+    TEditorType kind;
+    std::u16string shown;
+  } cases[] = {{edUniEditBtn, u"Водород"}, {edUniEdit, u"Азот"}};
+  for (const Case& k : cases) {
+    grid->SetWideCells(1, 1, u"Азот");
+    Kind(k.kind);
+    Open();
+    TCustomUNIEdit* e = k.kind == edUniEdit ? static_cast<TCustomUNIEdit*>(grid->UniEdit())
+                                             : static_cast<TCustomUNIEdit*>(grid->UniEditBtn());
+    ASSERT_TRUE(e->Focused()) << k.kind;
+    e->SetWideText(u"Водород");
+    robot.PressKey(VK_RETURN);
+    Pump();
+    EXPECT_TRUE(e->Visible()) << k.kind;
+    EXPECT_TRUE(grid->EditActive()) << k.kind;
+    EXPECT_EQ(e->GetWideText(), k.shown) << k.kind;
+    EXPECT_EQ(grid->GetWideCells(1, 1), k.shown) << k.kind;
+    grid->OnCellValidateWide = nullptr;
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+    grid->OnCellValidateWide = [](TObject*, int, int, std::u16string&, bool& valid) { valid = false; };
+  }
+}
