@@ -1450,6 +1450,7 @@ public:
   bool EditChangeSuppressed() const { return FEditChangeSuppressed; }
   void SetEditChangeSuppressed(bool Value) { FEditChangeSuppressed = Value; }
   const std::string& EditCacheText() const { return FEditCacheText; }
+  void SetEditCacheText(const std::string& Value) { FEditCacheText = Value; }
   char32_t PendingEditChar() const { return FPendingEditChar; }
   void SetPendingEditChar(char32_t Value) { FPendingEditChar = Value; }
   std::string ValidateOrigText;

@@ -122,10 +122,14 @@ void TGridButton::KeyDown(WORD& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_ESCAPE) {
+    // The cell gets back the text it had when editing began; taking the focus back may
+    // start the grid's editing machinery again, which would take the new text as that.
+    const std::string cache = g->EditCacheText();
     SetVisible(false);
     SetEnabled(false);
     g->SetEditActiveFlag(false);
     GridFocus(g);
+    g->SetEditCacheText(cache);
     g->RestoreCache();
     SendMessage(g->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     return;

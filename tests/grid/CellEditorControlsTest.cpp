@@ -917,3 +917,23 @@ TEST_F(EditorControlsTest, RefusedEnterInTheUnicodeEditors) {
     grid->OnCellValidateWide = [](TObject*, int, int, std::u16string&, bool& valid) { valid = false; };
   }
 }
+
+// Esc in the button editor gives the cell back the text it had when editing began.
+TEST_F(EditorControlsTest, EscInTheButtonEditorRestoresTheCell) {
+  grid->OnEllipsClick = [](TObject*, int c, int r, std::string& s) {
+    s = "picked " + std::to_string(c) + "," + std::to_string(r);
+  };
+  grid->SetCells(2, 3, "Go");
+  At(2, 3);
+  Kind(edButton);
+  Open();
+  ASSERT_TRUE(grid->ButtonEditor()->Focused());
+  robot.PressKey(VK_SPACE);
+  Pump();
+  EXPECT_EQ(grid->Cells(2, 3), "picked 2,3");
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(grid->Cells(2, 3), "Go");
+  EXPECT_FALSE(grid->ButtonEditor()->Visible());
+  EXPECT_FALSE(grid->EditActive());
+}
