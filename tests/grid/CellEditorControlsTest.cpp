@@ -937,3 +937,30 @@ TEST_F(EditorControlsTest, EscInTheButtonEditorRestoresTheCell) {
   EXPECT_FALSE(grid->ButtonEditor()->Visible());
   EXPECT_FALSE(grid->EditActive());
 }
+
+// Up in a closed colour picker editor ends the edit without validating and moves the grid
+// up; Home ends the edit too.
+TEST_F(EditorControlsTest, ClosedColourPickerEndsTheEditOnUpAndHome) {
+  int validations = 0;
+  grid->OnCellValidate = [&](TObject*, int, int, std::string&, bool&) { ++validations; };
+  Kind(edColorPickerDropDown);
+  At(2, 3);
+  Open();
+  TGridColorDropDown* d = grid->ColorDropDown();
+  ASSERT_TRUE(d->Focused());
+  ASSERT_FALSE(d->DroppedDown());
+  robot.PressKey(VK_UP);
+  Pump();
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_FALSE(d->Visible());
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_EQ(validations, 0);
+  Open();
+  ASSERT_TRUE(d->Focused());
+  robot.PressKey(VK_HOME);
+  Pump();
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_FALSE(d->Visible());
+  EXPECT_EQ(grid->Row(), 2);
+}
