@@ -537,7 +537,10 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift) {
     const std::string cur = g->GetCurrentCell();
     SetText(cur);
     if (int i = Items()->IndexOf(cur); i >= 0) SetItemIndex(i);
+    Cancelled = true;
+    CancelledText = cur;
     g->HideInplaceEdit();
+    Cancelled = false;
     GridFocus(g);
     return;
   }

@@ -964,3 +964,18 @@ TEST_F(EditorControlsTest, ClosedColourPickerEndsTheEditOnUpAndHome) {
   EXPECT_FALSE(d->Visible());
   EXPECT_EQ(grid->Row(), 2);
 }
+
+// Esc in the drop-down list combo over a text that is not an item leaves the cell as it
+// was: cancelling changes no data.
+TEST_F(EditorControlsTest, EscInTheComboListKeepsATextOutsideTheList) {
+  grid->AddComboString("CH4");
+  grid->AddComboString("C2H6");
+  grid->SetCells(1, 1, "C4H10");
+  Kind(edComboList);
+  Open();
+  ASSERT_TRUE(grid->Combo()->Focused());
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_EQ(grid->Cells(1, 1), "C4H10");
+}
