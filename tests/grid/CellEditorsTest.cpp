@@ -4,6 +4,9 @@
 
 #include "GridTestSupport.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Text.h"
+#include "platform/vcl/StdCtrls.h"
 
 namespace {
 
@@ -66,3 +69,42 @@ TEST_F(CellEditorsTest, EditButtonIgnoresTypingAndPasteWhileTheEditorIsDisabled)
 }
 
 }  // namespace
+
+// The least height takes the screen's default font from a fresh screen device context
+// (16 px): a 16-px font gives 20.
+TEST_F(CellEditorsTest, EditButtonMinimumHeightUsesTheScreenFont) {
+  auto* e = new TZevEditBtn(form);
+  e->SetParent(form);
+  e->Font()->SetHeight(16);
+  HDC dc = GetDC(nullptr);
+  TEXTMETRIC tm{};
+  HGDIOBJ old = SelectObject(dc, e->Font()->GetHandle());
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  ASSERT_EQ(tm.tmHeight, 16);
+  EXPECT_EQ(e->MinHeight(), 20);
+  e->SetBounds(10, 10, 120, 12);
+  EXPECT_EQ(e->Height(), 20);
+}
+
+// The button acts on the press: OnClickBtn once, then the edit takes the focus from the
+// other control; the release clicks no more.
+TEST_F(CellEditorsTest, EditButtonClicksOnThePressAndTakesTheFocus) {
+  auto* other = new TEdit(form);
+  other->SetParent(form);
+  other->SetBounds(10, 60, 100, 24);
+  auto* e = new TZevEditBtn(form);
+  e->SetParent(form);
+  e->SetBounds(10, 10, 120, 24);
+  int clicks = 0;
+  e->OnClickBtn = [&](TObject*) { ++clicks; };
+  other->SetFocus();
+  TRobot robot;
+  HWND button = e->Button()->Handle();
+  robot.MouseDown(button, 4, 4);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(e->Focused());
+  robot.MouseUp(button, 4, 4);
+  EXPECT_EQ(clicks, 1);
+}
