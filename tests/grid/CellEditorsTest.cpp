@@ -2,6 +2,8 @@
 // unit edit controls they are built on.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "GridTestSupport.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/gdi/Gdi.h"
@@ -107,4 +109,21 @@ TEST_F(CellEditorsTest, EditButtonClicksOnThePressAndTakesTheFocus) {
   EXPECT_TRUE(e->Focused());
   robot.MouseUp(button, 4, 4);
   EXPECT_EQ(clicks, 1);
+}
+
+// The grid owns one wrapper of each editor kind, parented on it, hidden and disabled.
+TEST_F(CellEditorsTest, TheGridOwnsOneHiddenDisabledWrapperOfEachKind) {
+  std::vector<TControl*> wrappers = {grid->Combo(), grid->Spin(), grid->EditBtn(), grid->UniEditBtn(),
+                                     grid->CalculatorDropDown(), grid->ColorDropDown(), grid->ImageDropDown(),
+                                     grid->TrackbarDropDown(), grid->MemoDropDown(), grid->UniCombo(),
+                                     grid->ButtonEditor(), grid->UniEdit()};
+  if (grid->DatePicker()) wrappers.push_back(grid->DatePicker());
+  if (grid->DateTimePicker()) wrappers.push_back(grid->DateTimePicker());
+  for (TControl* c : wrappers) {
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Owner(), grid) << c->ClassName();
+    EXPECT_EQ(c->Parent(), grid) << c->ClassName();
+    EXPECT_FALSE(c->Visible()) << c->ClassName();
+    EXPECT_FALSE(c->Enabled()) << c->ClassName();
+  }
 }
