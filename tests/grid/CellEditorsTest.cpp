@@ -9,6 +9,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Text.h"
 #include "platform/vcl/StdCtrls.h"
+#include "editors/DEAComboBox.h"
 
 namespace {
 
@@ -126,4 +127,28 @@ TEST_F(CellEditorsTest, TheGridOwnsOneHiddenDisabledWrapperOfEachKind) {
     EXPECT_FALSE(c->Visible()) << c->ClassName();
     EXPECT_FALSE(c->Enabled()) << c->ClassName();
   }
+}
+
+// The flat combo's field shows its own Color while enabled and its parent's colour while
+// disabled.
+TEST_F(CellEditorsTest, FlatComboFieldShowsItsColourOrItsParents) {
+  form->SetColor(TColor(0x00FF00));
+  auto* c = new TDEAComboBox(form);
+  c->SetParent(form);
+  c->SetBounds(10, 10, 150, 24);
+  c->Items()->Add("Methane");
+  c->SetText("Methane");
+  c->SetColor(TColor(0x00FFFF));
+  ASSERT_TRUE(c->Flat());
+  auto field = [&] {
+    c->Repaint();
+    scope.Backend().Pump();
+    return WindowPixel(c->Handle(), c->ClientWidth() - c->ButtonWidth() - 8, c->ClientHeight() / 2);
+  };
+  EXPECT_EQ(field(), COLORREF(0x00FFFF));
+  c->SetEnabled(false);
+  EXPECT_EQ(field(), COLORREF(0x00FF00));
+  c->SetEnabled(true);
+  EXPECT_EQ(c->Color(), TColor(0x00FFFF));
+  EXPECT_EQ(field(), COLORREF(0x00FFFF));
 }
