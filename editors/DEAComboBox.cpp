@@ -76,6 +76,17 @@ bool TDEACustomCombo::Is3DBorderButton() {
 
 void TDEACustomCombo::WndProc(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      // The edit field shows the control's Color (a disabled flat combo holds its parent's).
+      if (EditHandle() && reinterpret_cast<HWND>(Message.LParam) == EditHandle()) {
+        HDC dc = reinterpret_cast<HDC>(Message.WParam);
+        SetTextColor(dc, ColorToRGB(Font()->GetColor()));
+        SetBkColor(dc, ColorToRGB(Color()));
+        Message.Result = reinterpret_cast<LRESULT>(Brush()->GetHandle());
+        return;
+      }
+      break;
     case CM_MOUSEENTER:
       TCustomComboBox::WndProc(Message);
       if (!FMouseInControl && Enabled()) {

@@ -275,11 +275,12 @@ protected:
   void Loaded() override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
+  // The form of a time value's text.
+  virtual std::string TimeFormat() const;
 
 private:
   // Value helpers.
   void SetTextNoEvents(const std::string& Value);
-  std::string TimeFormat() const;
   bool Loading() const { return FComponentState.Contains(csLoading); }
   void GetSel(int& Start, int& Length);
   void SetSel(int Start, int Length);

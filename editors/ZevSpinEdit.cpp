@@ -1,9 +1,12 @@
 // ZevSpinEdit: the grid's defaults on the library's spin edit.
 #include "editors/ZevSpinEdit.h"
 
+#include <algorithm>
+
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/CodePage.h"
 
 void TZevSpinEdit::Publish(TClassBuilder<TZevSpinEdit>& P) { (void)P; }
 
@@ -46,4 +49,74 @@ void TZevSpinEdit::DownClick(TObject* Sender) {
   SetTimeValue(v);
   if (HandleAllocated()) SetSelStart(int(caret));
   if (OnDownClick) OnDownClick(this);
+}
+
+// The spin steps a time of day on the 24-hour clock, so a morning/afternoon marker of the
+// long form is left out.
+std::string TZevSpinEdit::TimeFormat() const {
+  if (!ShowSeconds()) return "h" + std::string(1, FormatSettings().TimeSeparator) + "nn";
+  std::string f = FormatSettings().LongTimeFormat;
+  for (const char* marker : {"AMPM", "AM/PM", "A/P"}) {
+    const std::string upper = UpperCase(f);
+    if (const size_t at = upper.find(marker); at != std::string::npos) f.erase(at, std::char_traits<char>::length(marker));
+  }
+  while (!f.empty() && f.back() == ' ') f.pop_back();
+  return f.empty() ? "h" + std::string(1, FormatSettings().TimeSeparator) + "nn" : f;
+}
+
+void TZevSpinEdit::DoInc(bool Page) {
+  if (ReadOnly()) {
+    MessageBeep(0);
+    return;
+  }
+  switch (SpinType()) {
+    case sptNormal: SetValue(GetValue() + Increment()); break;
+    case sptFloat: SetFloatValue(GetFloatValue() + (Page ? 1.0 : IncrementFloat())); break;
+    default: TDizSpinEdit::UpClick(this); break;
+  }
+}
+
+void TZevSpinEdit::DoDec(bool Page) {
+  if (ReadOnly()) {
+    MessageBeep(0);
+    return;
+  }
+  switch (SpinType()) {
+    case sptNormal: SetValue(GetValue() - Increment()); break;
+    case sptFloat: SetFloatValue(GetFloatValue() - (Page ? 1.0 : IncrementFloat())); break;
+    default: TZevSpinEdit::DownClick(this); break;
+  }
+}
+
+void TZevSpinEdit::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_KEYDOWN) {
+    switch (Message.WParam) {
+      case VK_PRIOR: DoInc(true); break;
+      case VK_NEXT: DoDec(true); break;
+      case VK_UP: DoInc(false); break;
+      case VK_DOWN: DoDec(false); break;
+      default: TDizSpinEdit::WndProc(Message); return;
+    }
+    Message.Result = 0;
+    return;
+  }
+  // A typed minus is a character like the others: checked, then inserted at the caret.
+  if (Message.Msg == WM_CHAR && Message.WParam == '-') {
+    TCustomMaskEdit::WndProc(Message);
+    return;
+  }
+  TDizSpinEdit::WndProc(Message);
+}
+
+bool TZevSpinEdit::IsValidChar(char32_t& Key) {
+  bool valid = TDizSpinEdit::IsValidChar(Key);
+  if (Key == U'-' && valid) {
+    const std::u16string t = Utf8ToUtf16(Text());
+    const int start = SelStart(), length = SelLength();
+    const std::u16string sel = t.substr(size_t(std::clamp(start, 0, int(t.size()))),
+                                        size_t(std::max(length, 0)));
+    if (start != 0) valid = false;
+    if (t.find(u'-') != std::u16string::npos && sel.find(u'-') == std::u16string::npos) valid = false;
+  }
+  return valid;
 }

@@ -18,4 +18,16 @@ public:
   }
   // A time steps down within one day: 00:30:00 one hour down is 23:30:00.
   void DownClick(TObject* Sender) override;
+  // One step up or down from the keys: Page Up and Page Down step an integer by Increment
+  // and a float by 1.0, the arrows by Increment and IncrementFloat; a date or time steps
+  // the part under the caret. A read-only edit only beeps.
+  virtual void DoInc(bool Page);
+  virtual void DoDec(bool Page);
+  void WndProc(TMessage& Message) override;
+  // The minus sign only at the start and only once.
+  bool IsValidChar(char32_t& Key) override;
+
+protected:
+  // The locale's long time form with seconds, else hours and minutes.
+  std::string TimeFormat() const override;
 };

@@ -213,6 +213,7 @@ void TDavEvadurAvuz::SetupWheel() {
   FWheelMsg = WM_MOUSEWHEEL;
 }
 
+// Each editor wrapper exists once, parented on the grid, hidden and disabled between edits.
 void TDavEvadurAvuz::CreateChildControls() {
   auto hideIn = [this](TControl* c, bool disable) {
     c->SetParent(this);
@@ -228,27 +229,25 @@ void TDavEvadurAvuz::CreateChildControls() {
   FCombo->IsWinXP = FIsWinXP;
   FCombo->IsVista = FIsVista && FIsComCtl6;
   FTrackbarDropDown = new TGridTrackbarDropDown(this);
-  FTrackbarDropDown->SetParent(this);
+  hideIn(FTrackbarDropDown, true);
   FTrackbarDropDown->SetEditorEnabled(true);
-  FTrackbarDropDown->SetVisible(false);
   FMemoDropDown = new TGridMemoDropDown(this);
-  hideIn(FMemoDropDown, false);
+  hideIn(FMemoDropDown, true);
   FCalculatorDropDown = new TGridCalculatorDropDown(this);
-  FCalculatorDropDown->SetParent(this);
+  hideIn(FCalculatorDropDown, true);
   FCalculatorDropDown->SetEditorEnabled(true);
-  FCalculatorDropDown->SetVisible(false);
   FTimepickerDropDown = new TGridTimepickerDropDown(this);
-  hideIn(FTimepickerDropDown, false);
+  hideIn(FTimepickerDropDown, true);
   FDetailPickerDropDown = new TGridDetailPickerDropDown(this);
-  hideIn(FDetailPickerDropDown, false);
+  hideIn(FDetailPickerDropDown, true);
   FGridDropDown = new TGridGridDropDown(this);
-  hideIn(FGridDropDown, false);
+  hideIn(FGridDropDown, true);
   FColorDropDown = new TGridColorDropDown(this);
-  hideIn(FColorDropDown, false);
+  hideIn(FColorDropDown, true);
   FColorDropDown->AddDefaultColors();
   FColorDropDown->OnSelect = [this](TObject* s) { DoColorSelect(s); };
   FImageDropDown = new TGridImageDropDown(this);
-  hideIn(FImageDropDown, false);
+  hideIn(FImageDropDown, true);
   FImageDropDown->OnSelect = [this](TObject* s) { DoImageSelect(s); };
   SetEditorsStyle(tsWindowsXP);
   FSpin = new TGridSpin(this);
@@ -275,13 +274,11 @@ void TDavEvadurAvuz::CreateChildControls() {
   FUniCombo->IsWinXP = FIsWinXP;
   if (gDatePickersAvailable) {
     FDatePicker = new TGridDatePicker(this);
-    FDatePicker->SetEnabled(false);
-    FDatePicker->SetVisible(false);
+    hideIn(FDatePicker, true);
     FDatePicker->OnCloseUp = [this](TObject* s) { DatePickerCloseUp(s); };
     FDatePicker->OnDropDown = [this](TObject* s) { DatePickerDropDown(s); };
     FDateTimePicker = new TGridDateTimePicker(this);
-    FDateTimePicker->SetEnabled(false);
-    FDateTimePicker->SetVisible(false);
+    hideIn(FDateTimePicker, true);
     FDateTimePicker->OnCloseUp = [this](TObject* s) { DatePickerCloseUp(s); };
     FDateTimePicker->OnChange = [this](TObject* s) { DateTimePickerChange(s); };
   }

@@ -1459,6 +1459,7 @@ public:
   bool EditChangeSuppressed() const { return FEditChangeSuppressed; }
   void SetEditChangeSuppressed(bool Value) { FEditChangeSuppressed = Value; }
   const std::string& EditCacheText() const { return FEditCacheText; }
+  void SetEditCacheText(const std::string& Value) { FEditCacheText = Value; }
   char32_t PendingEditChar() const { return FPendingEditChar; }
   void SetPendingEditChar(char32_t Value) { FPendingEditChar = Value; }
   std::string ValidateOrigText;
@@ -1476,6 +1477,8 @@ public:
   bool TextEditPending() const { return FTextEditPending; }
   // Ends an edit of the text in-place editor when its window goes (focus loss or hiding).
   void TextEditorClosed(int ACol, int ARow);
+  // The kind shows no editor here (no edit link, no date support, the data check box).
+  bool NothingToShow(TEditorType Kind) const;
 
   // ---- Cell editor controls (VezIdidEditControl.cpp) --------------------------------
   // Places, fills, shows and focuses the editor control of the active kind over the cell.

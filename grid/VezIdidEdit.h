@@ -176,6 +176,10 @@ public:
   void SizeDropDownWidth();
   // The type-ahead completion, run after each key-up.
   void DoChange();
+  // Set by Esc to the cell's stored text: a list-style combo cannot show a text that is
+  // not one of its items, so the read-back writes this instead of what the combo shows.
+  bool Cancelled = false;
+  std::string CancelledText;
   bool LookupEnabled = true;
   TNotifyEvent OnReturnKey;
 

@@ -499,7 +499,7 @@ void TDavEvadurAvuz::ReadBackEditControl(int ACol, int ARow) {
     case edDateSpinEdit: SetDates(realCol, ARow, FSpin->GetDateValue()); hide(FSpin); break;
     case edComboEdit:
     case edComboList:
-      if (wasActive) write(FCombo->Text());
+      if (wasActive) write(FCombo->Cancelled ? FCombo->CancelledText : FCombo->Text());
       hide(FCombo);
       break;
     case edEditBtn:

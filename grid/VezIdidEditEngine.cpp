@@ -70,7 +70,9 @@ bool TDavEvadurAvuz::CanEditShow() {
     IgnoreGridFocus = false;
     FActiveEditorType = DefaultEditor;
     GetCellEditor(base.X, base.Y, FActiveEditorType);
-    if (FActiveEditorType == edNone) return false;
+    // A kind with nothing to show stays out of edit mode as edNone does; otherwise the
+    // grid would wait for an editor that never comes and no longer edit at all.
+    if (FActiveEditorType == edNone || NothingToShow(FActiveEditorType)) return false;
     if (IsTextEditorKind(FActiveEditorType)) {
       FEditActive = true;
       FTextEditorUsed = true;
@@ -122,6 +124,16 @@ void TDavEvadurAvuz::TextEditorClosed(int ACol, int ARow) {
   DoneEditing(RemapCol(ACol), ARow);
 }
 
+bool TDavEvadurAvuz::NothingToShow(TEditorType Kind) const {
+  switch (Kind) {
+    case edCustom: return !FEditLink;
+    case edDataCheckBox: return true;
+    case edDateEdit: case edDateEditUpDown: case edTimeEdit: return !FDatePicker;
+    case edDateTimeEdit: return !FDateTimePicker;
+    default: return false;
+  }
+}
+
 void TDavEvadurAvuz::HideCellEdit() { HideEditControl(Col(), Row()); }
 
 void TDavEvadurAvuz::HideEditControl(int ACol, int ARow) {
@@ -151,6 +163,12 @@ void TDavEvadurAvuz::UpdateEditingCell(int ACol, int ARow, const std::string& Va
 }
 
 void TDavEvadurAvuz::DoneEditing(int ACol, int ARow) {
+  // An editor that goes with the grid (its form being freed) ends no edit: the handlers
+  // and objects the events would reach may be gone already.
+  if (FDestroyingGrid || ComponentState().Contains(csDestroying)) {
+    FEditActive = false;
+    return;
+  }
   if (OnEditingDone) OnEditingDone(this);
   FEditActive = false;
   if (HandleAllocated()) PostMessage(Handle(), GridEditDoneMessage(), WPARAM(ACol), LPARAM(ARow));

@@ -122,10 +122,14 @@ void TGridButton::KeyDown(WORD& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_ESCAPE) {
+    // The cell gets back the text it had when editing began; taking the focus back may
+    // start the grid's editing machinery again, which would take the new text as that.
+    const std::string cache = g->EditCacheText();
     SetVisible(false);
     SetEnabled(false);
     g->SetEditActiveFlag(false);
     GridFocus(g);
+    g->SetEditCacheText(cache);
     g->RestoreCache();
     SendMessage(g->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     return;
@@ -259,8 +263,12 @@ bool UniKeyDown(E* Ed, TDavEvadurAvuz* G, WORD& Key, TShiftState Shift, bool Wri
   if (!IsKey(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_UP, VK_DOWN})) return true;
   const int rc = G->RemapCol(G->Col());
   if (Key != VK_ESCAPE) {
-    if (WriteFirst) G->SetWideCells(rc, G->Row(), Ed->GetWideText());
-    if (!G->ValidateCellWide(Ed->GetWideText())) {
+    const std::u16string before = G->GetWideCells(rc, G->Row()), typed = Ed->GetWideText();
+    if (WriteFirst) G->SetWideCells(rc, G->Row(), typed);
+    if (!G->ValidateCellWide(typed)) {
+      // The editor that writes first keeps its refused text in the cell, unless the
+      // validation gave another value.
+      if (WriteFirst && G->GetWideCells(rc, G->Row()) == before) G->SetWideCells(rc, G->Row(), typed);
       Ed->SetWideText(G->GetWideCells(rc, G->Row()));
       Ed->SetSelStart(int(Ed->GetWideText().size()));
       Ed->Invalidate();
@@ -416,7 +424,13 @@ void ComboWheel(C* Combo, TDavEvadurAvuz* G, TMessage& Message, TextOf Text) {
 std::u16string UpperW(const std::u16string& S) { return Utf8ToUtf16(AnsiUpperCase(Utf16ToUtf8(S))); }
 }  // namespace
 
-TGridCombo::TGridCombo(TComponent* AOwner) : TDEAComboBox(AOwner), FGrid(GridOwnerOf(AOwner)) { SetButtonWidth(16); }
+// The editor completes typed text itself (DoChange, after the key), keeping the typed
+// letters and honouring LookupCaseSensitive; the framework's own completion, which takes
+// the item's letters as they are, stays off.
+TGridCombo::TGridCombo(TComponent* AOwner) : TDEAComboBox(AOwner), FGrid(GridOwnerOf(AOwner)) {
+  SetButtonWidth(16);
+  SetAutoComplete(false);
+}
 
 void TGridCombo::WndProc(TMessage& Message) {
   TDavEvadurAvuz* g = FGrid;
@@ -523,7 +537,10 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift) {
     const std::string cur = g->GetCurrentCell();
     SetText(cur);
     if (int i = Items()->IndexOf(cur); i >= 0) SetItemIndex(i);
+    Cancelled = true;
+    CancelledText = cur;
     g->HideInplaceEdit();
+    Cancelled = false;
     GridFocus(g);
     return;
   }
@@ -576,6 +593,7 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift) {
 // The unicode combo completes in wide text, so the items' own characters are kept whole.
 TGridUniCombo::TGridUniCombo(TComponent* AOwner) : TDEAUniComboBox(AOwner), FGrid(GridOwnerOf(AOwner)) {
   SetButtonWidth(16);
+  SetAutoComplete(false);
 }
 
 void TGridUniCombo::WndProc(TMessage& Message) {
@@ -733,6 +751,8 @@ bool TGridEditBtn::FilterChar(char32_t Ch) {
     case edEditBtn: return true;
     case edNumericEditBtn:
       if (Ch == 8 || Ch == 9 || Ch == 13 || Ch == 27 || (Ch >= '0' && Ch <= '9')) return true;
+      // Ctrl+V goes on to the paste, which lets through only a number.
+      if (Ch == 22 && ctrl) return true;
       if (Ch == '-' && t.find('-') == std::string::npos && SelStart() == 0) return true;
       MessageBeep(0);
       return false;

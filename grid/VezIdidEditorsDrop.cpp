@@ -119,12 +119,27 @@ void DropMessage(D* Self, TDavEvadurAvuz* G, TMessage& Message, const std::funct
     default: Base(Message);
   }
 }
+// The colour picker's text is not editable, so its drop-down passes only Enter and Esc on
+// as keys; while its pop-up is closed the wrapper takes its other keys itself (Up ends the
+// edit and moves the grid, Home ends it).
+template <class D>
+bool TakesClosedKey(D* Self, const TMessage& Message) {
+  if constexpr (!std::is_same_v<D, TGridColorDropDown>) return false;
+  return Message.Msg == WM_KEYDOWN && !Self->DroppedDown() &&
+         IsKey(WORD(Message.WParam), {VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_UP, VK_DOWN});
+}
 }  // namespace
 
 #define LORM_GRID_DROPDOWN_IMPL(Name, Base, Setter, Init)                                               \
   Name::Name(TComponent* AOwner) : Base(AOwner), FGrid(GridOwnerOf(AOwner)) { Init; }                 \
   void Name::SetCellText(const std::string& Value) { Setter(Value); }                               \
   void Name::WndProc(TMessage& Message) {                                                           \
+    if (TakesClosedKey(this, Message)) {                                                            \
+      WORD key = WORD(Message.WParam);                                                              \
+      KeyDown(key, KeyboardStateToShiftState());                                                    \
+      Message.Result = 0;                                                                           \
+      return;                                                                                       \
+    }                                                                                               \
     DropMessage(this, FGrid, Message, [this](TMessage& m) { Base::WndProc(m); });                  \
   }                                                                                                 \
   void Name::DoExit() {                                                                             \

@@ -135,16 +135,17 @@ int TZevEditBtn::MinHeightFor(int FontHeight, int ScreenFontHeight) {
 int TZevEditBtn::MinHeight() { return MinHeightOf(Font()); }
 
 int TZevEditBtn::MinHeightOf(TFont* AFont) {
+  // The screen's default font is the one a fresh screen device context holds.
   auto charHeight = [](HFONT f) {
     HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, f);
+    HGDIOBJ old = f ? SelectObject(dc, f) : nullptr;
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
-    SelectObject(dc, old);
+    if (old) SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     return int(tm.tmHeight);
   };
-  return MinHeightFor(charHeight(AFont->GetHandle()), charHeight(HFONT(GetStockObject(DEFAULT_GUI_FONT))));
+  return MinHeightFor(charHeight(AFont->GetHandle()), charHeight(nullptr));
 }
 
 void TZevEditBtn::PlaceButton() {

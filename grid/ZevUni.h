@@ -208,6 +208,9 @@ class TZevEditButton : public TButton {
   LORM_PUBLISHED(TZevEditButton, TButton)
 public:
   explicit TZevEditButton(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()) {}
+  // The left button acts on the press: OnClick, then the focus goes to FocusControl (or
+  // to the button itself); the release clicks no more.
+  void WndProc(TMessage& Message) override;
   TWinControl* FocusControl = nullptr;
   bool IsWinXP = false;
   // The button's picture (owned; setting copies the bitmap).

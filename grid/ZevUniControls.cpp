@@ -133,6 +133,19 @@ TZevUniMemo::TZevUniMemo(TComponent* AOwner) : TZevUniCustomMemo(AOwner) {
 
 // ---------------------------------------------------------------------------------------
 void TZevEditButton::Publish(TClassBuilder<TZevEditButton>& P) { (void)P; }
+
+void TZevEditButton::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) {
+    if (!Enabled()) return;
+    if (OnClick) OnClick(this);
+    TWinControl* f = FocusControl;
+    if (f && f->TabStop() && f->CanFocus() && !f->Focused()) f->SetFocus();
+    else if (!f && TabStop() && !Focused() && CanFocus()) SetFocus();
+    Message.Result = 0;
+    return;
+  }
+  TButton::WndProc(Message);
+}
 void TZevUniEditBtn::Publish(TClassBuilder<TZevUniEditBtn>& P) {
   P.Int("ButtonWidth", &TZevUniEditBtn::ButtonWidth, &TZevUniEditBtn::SetButtonWidth, 0)
       .Bool("EditorEnabled", &TZevUniEditBtn::EditorEnabled, &TZevUniEditBtn::SetEditorEnabled, true)

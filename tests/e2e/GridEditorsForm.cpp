@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
         } else {
           log << "cell 1 1 " << grid->Cells(1, 1) << "\n";
           log << "cell 2 1 " << Utf16ToUtf8(grid->GetWideCells(2, 1)) << "\n";
+          log << "cell 2 2 " << Utf16ToUtf8(grid->GetWideCells(2, 2)) << "\n";
         }
         log << "reported\n";
         log.flush();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The grid's cell editors with the desktop's clipboard under Xvfb: "42" and a line break
 that xclip puts on the clipboard paste as "42" into a float edit-with-button cell, and "Ме"
-pasted into a unicode combo cell completes to "Метан". Then the grid's search footer: "gas"
+pasted into a unicode combo cell completes to "Метан", and "ме" typed into the next one
+completes to "метан", keeping the typed case. Then the grid's search footer: "gas"
 typed into its edit finds (1, 1), Enter goes on to the next match (1, 3), with a screenshot
 when --xtool is given.
 
@@ -297,6 +298,11 @@ def main():
         key("Right")
         xclip(env, "Ме".encode())
         key("F2", "ctrl+v", "Return")
+        # Typed Cyrillic in lower case: the completion keeps the letters as typed.
+        key("Down", "F2")
+        xdo(display, "type", "--delay", "300", "ме")
+        time.sleep(0.5)
+        key("Return")
 
         open(report, "w").close()
         if not wait_for_line(log, lambda l: l == "reported", 10, proc):
@@ -307,6 +313,8 @@ def main():
             fail("the float edit-button cell holds %r" % got.get("cell 1 1"))
         if got.get("cell 2 1") != "Метан":
             fail("the unicode combo cell holds %r" % got.get("cell 2 1"))
+        if got.get("cell 2 2") != "метан":
+            fail("the unicode combo cell typed in lower case holds %r" % got.get("cell 2 2"))
         open(quit_file, "w").close()
         proc.wait(timeout=20)
         if proc.returncode != 0:

@@ -713,3 +713,269 @@ TEST_F(EditorControlsTest, ComboLookupListAndHistory) {
   grid->SetFocus();
   EXPECT_EQ(grid->GetComboCount(), 2);
 }
+
+// A form freed while a refused text edit is still open takes the grid with it: the edit
+// ends with the framework's own handling, no edit-done event and no posted message.
+TEST_F(EditorControlsTest, FreeingTheFormWithARefusedEditOpenEndsNoEdit) {
+  Kind(edNormal);
+  grid->OnCellValidate = [](TObject*, int, int, std::string&, bool& valid) { valid = false; };
+  int done = 0;
+  grid->OnEditingDone = [&](TObject*) { ++done; };
+  robot.Type("x");
+  robot.PressKey(VK_RETURN);
+  Pump();
+  ASSERT_TRUE(grid->EditActive());
+  ASSERT_TRUE(grid->GetInplaceEditor()->Visible());
+  done = 0;
+  delete form;
+  form = nullptr;
+  grid = nullptr;
+  Pump();
+  EXPECT_EQ(done, 0);
+}
+
+// An edCustom cell without an edit link shows nothing and stays out of edit mode, so the
+// next plain cell still edits from the keyboard.
+TEST_F(EditorControlsTest, CustomKindWithoutALinkLeavesTheGridEditable) {
+  grid->OnGetEditorType = [](TObject*, int c, int, TEditorType& e) { e = c == 1 ? edCustom : edNormal; };
+  for (bool typed : {false, true}) {
+    At(1, 1);
+    if (typed) robot.Type("4");
+    else Open();
+    Pump();
+    EXPECT_FALSE(grid->EditActive()) << typed;
+    At(2, 1);
+    robot.Type("5");
+    Pump();
+    ASSERT_TRUE(grid->EditActive()) << typed;
+    ASSERT_TRUE(grid->GetInplaceEditor() && grid->GetInplaceEditor()->Visible()) << typed;
+    EXPECT_EQ(grid->GetInplaceEditor()->Text(), "5") << typed;
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+    Open();
+    EXPECT_TRUE(grid->GetInplaceEditor()->Visible()) << typed;
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+  }
+}
+
+// Type-ahead keeps the letters as typed and adds the item's tail; with LookupCaseSensitive
+// a letter of the other case matches nothing. Both combo editors.
+TEST_F(EditorControlsTest, ComboTypeAheadKeepsTheTypedCase) {
+  struct Case {
+    bool uni, caseSensitive;
+    const char* typed;
+    std::u16string text;
+    int index, selLength;
+  };
+  const Case cases[] = {
+      {false, false, "m", u"methane", 0, 6},   {false, true, "m", u"m", -1, 0},
+      {false, true, "M", u"Methane", 0, 6},    {true, false, "q", u"qzzz", 1, 3},
+      {true, true, "q", u"q", -1, 0},          {true, false, "ме", u"метан", 2, 3},
+  };
+  grid->AddComboString("Methane");
+  grid->AddComboString("Ethane");
+  for (const char16_t* s : {u"Азот", u"Qzzz", u"Метан"}) grid->UniCombo()->Items()->Add(s);
+  grid->Lookup = true;
+  for (const Case& k : cases) {
+    const std::string label = std::string(k.typed) + (k.uni ? " uni" : "") + (k.caseSensitive ? " cs" : "");
+    grid->LookupCaseSensitive = k.caseSensitive;
+    grid->SetCells(1, 1, "");
+    Kind(k.uni ? edUniComboEdit : edComboEdit);
+    Open();
+    TCustomComboBox* c = k.uni ? static_cast<TCustomComboBox*>(grid->UniCombo()) : grid->Combo();
+    ASSERT_TRUE(c->Focused()) << label;
+    c->SetItemIndex(-1);
+    robot.Type(k.typed);
+    Pump();
+    const std::u16string shown = k.uni ? grid->UniCombo()->GetWideText() : Utf8ToUtf16(c->Text());
+    EXPECT_EQ(shown, k.text) << label;
+    EXPECT_EQ(c->ItemIndex(), k.index) << label;
+    EXPECT_EQ(c->SelStart(), int(Utf8ToUtf16(k.typed).size())) << label;
+    EXPECT_EQ(c->SelLength(), k.selLength) << label;
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+  }
+}
+
+// Pasting with Ctrl+V lands at the caret and the result obeys the number filters.
+TEST_F(EditorControlsTest, EditButtonPasteLandsAtTheCaret) {
+  struct Case {
+    TEditorType kind;
+    const char* clip;
+    const char* result;
+  } cases[] = {
+      {edNumericEditBtn, "42", "742"},
+      {edFloatEditBtn, "1,5", "71,5"},
+      {edNumericEditBtn, "4x", "7"},
+      {edEditBtn, "ab", "7ab"},
+  };
+  TFormatSettings fs = FormatSettings();
+  fs.DecimalSeparator = ',';
+  fs.ThousandSeparator = ' ';
+  TFormatSettingsScope comma(fs);
+  for (const Case& k : cases) for (bool typed : {false, true}) {
+    grid->SetCells(1, 1, typed ? "" : "7");
+    Kind(k.kind);
+    if (typed) {
+      robot.Type("7");
+      Pump();
+    } else {
+      Open();
+      robot.PressKey(VK_END);
+    }
+    TGridEditBtn* e = grid->EditBtn();
+    ASSERT_TRUE(e->Focused()) << k.clip;
+    ASSERT_EQ(e->SelStart(), 1) << k.clip;
+    SetClipboardTextUtf8(k.clip);
+    robot.PressKey('V', rsCtrl);
+    Pump();
+    EXPECT_EQ(e->Text(), k.result) << k.clip << typed;
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+  }
+}
+
+// The spin editor: a minus only at the start (else a beep), Page Up by Increment, the time
+// kind in the locale's long time form, and the step operations by name.
+TEST_F(EditorControlsTest, SpinEditorMinusPageUpAndTimeForm) {
+  struct Minus {
+    int caret;
+    const char* text;
+    int beeps;
+  } minus[] = {{0, "-12", 0}, {1, "12", 1}};
+  Kind(edSpinEdit);
+  for (const Minus& k : minus) {
+    grid->SetCells(1, 1, "12");
+    Open();
+    TGridSpin* s = grid->Spin();
+    s->SetSelStart(k.caret);
+    s->SetSelLength(0);
+    const int before = MessageBeepCount();
+    robot.Type("-");
+    EXPECT_EQ(s->Text(), k.text) << k.caret;
+    EXPECT_EQ(MessageBeepCount() - before, k.beeps) << k.caret;
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+  }
+  grid->SetCells(1, 1, "10");
+  grid->OnGetEditorProp = [](TObject* g, int, int, TEditLink*) {
+    static_cast<TDavEvadurAvuz*>(g)->Spin()->SetIncrement(5);
+  };
+  Open();
+  robot.PressKey(VK_PRIOR);
+  EXPECT_EQ(grid->Spin()->Text(), "15");
+  grid->Spin()->DoInc(false);
+  EXPECT_EQ(grid->Spin()->Text(), "20");
+  grid->Spin()->DoDec(true);
+  EXPECT_EQ(grid->Spin()->Text(), "15");
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  grid->OnGetEditorProp = nullptr;
+  grid->Spin()->SetIncrement(1);
+
+  TFormatSettings fs = FormatSettings();
+  fs.LongTimeFormat = "hh:nn:ss";
+  fs.TimeSeparator = ':';
+  TFormatSettingsScope longTime(fs);
+  grid->SetCells(1, 1, "0:30:00");
+  Kind(edTimeSpinEdit);
+  Open();
+  EXPECT_EQ(grid->Spin()->Text(), "00:30:00");
+  grid->Spin()->SetSelStart(0);
+  robot.PressKey(VK_DOWN);
+  EXPECT_EQ(grid->Spin()->Text(), "23:30:00");
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+}
+
+// A refused Enter keeps the unicode editors open: the edit-with-button has written its
+// text into the cell before validating and keeps it there; the plain edit shows the cell.
+TEST_F(EditorControlsTest, RefusedEnterInTheUnicodeEditors) {
+  grid->OnCellValidateWide = [](TObject*, int, int, std::u16string&, bool& valid) { valid = false; };
+  struct Case {
+    TEditorType kind;
+    std::u16string shown;
+  } cases[] = {{edUniEditBtn, u"Водород"}, {edUniEdit, u"Азот"}};
+  for (const Case& k : cases) {
+    grid->SetWideCells(1, 1, u"Азот");
+    Kind(k.kind);
+    Open();
+    TCustomUNIEdit* e = k.kind == edUniEdit ? static_cast<TCustomUNIEdit*>(grid->UniEdit())
+                                             : static_cast<TCustomUNIEdit*>(grid->UniEditBtn());
+    ASSERT_TRUE(e->Focused()) << k.kind;
+    e->SetWideText(u"Водород");
+    robot.PressKey(VK_RETURN);
+    Pump();
+    EXPECT_TRUE(e->Visible()) << k.kind;
+    EXPECT_TRUE(grid->EditActive()) << k.kind;
+    EXPECT_EQ(e->GetWideText(), k.shown) << k.kind;
+    EXPECT_EQ(grid->GetWideCells(1, 1), k.shown) << k.kind;
+    grid->OnCellValidateWide = nullptr;
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+    grid->OnCellValidateWide = [](TObject*, int, int, std::u16string&, bool& valid) { valid = false; };
+  }
+}
+
+// Esc in the button editor gives the cell back the text it had when editing began.
+TEST_F(EditorControlsTest, EscInTheButtonEditorRestoresTheCell) {
+  grid->OnEllipsClick = [](TObject*, int c, int r, std::string& s) {
+    s = "picked " + std::to_string(c) + "," + std::to_string(r);
+  };
+  grid->SetCells(2, 3, "Go");
+  At(2, 3);
+  Kind(edButton);
+  Open();
+  ASSERT_TRUE(grid->ButtonEditor()->Focused());
+  robot.PressKey(VK_SPACE);
+  Pump();
+  EXPECT_EQ(grid->Cells(2, 3), "picked 2,3");
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(grid->Cells(2, 3), "Go");
+  EXPECT_FALSE(grid->ButtonEditor()->Visible());
+  EXPECT_FALSE(grid->EditActive());
+}
+
+// Up in a closed colour picker editor ends the edit without validating and moves the grid
+// up; Home ends the edit too.
+TEST_F(EditorControlsTest, ClosedColourPickerEndsTheEditOnUpAndHome) {
+  int validations = 0;
+  grid->OnCellValidate = [&](TObject*, int, int, std::string&, bool&) { ++validations; };
+  Kind(edColorPickerDropDown);
+  At(2, 3);
+  Open();
+  TGridColorDropDown* d = grid->ColorDropDown();
+  ASSERT_TRUE(d->Focused());
+  ASSERT_FALSE(d->DroppedDown());
+  robot.PressKey(VK_UP);
+  Pump();
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_FALSE(d->Visible());
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_EQ(validations, 0);
+  Open();
+  ASSERT_TRUE(d->Focused());
+  robot.PressKey(VK_HOME);
+  Pump();
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_FALSE(d->Visible());
+  EXPECT_EQ(grid->Row(), 2);
+}
+
+// Esc in the drop-down list combo over a text that is not an item leaves the cell as it
+// was: cancelling changes no data.
+TEST_F(EditorControlsTest, EscInTheComboListKeepsATextOutsideTheList) {
+  grid->AddComboString("CH4");
+  grid->AddComboString("C2H6");
+  grid->SetCells(1, 1, "C4H10");
+  Kind(edComboList);
+  Open();
+  ASSERT_TRUE(grid->Combo()->Focused());
+  robot.PressKey(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_EQ(grid->Cells(1, 1), "C4H10");
+}

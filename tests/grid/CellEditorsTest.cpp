@@ -2,8 +2,14 @@
 // unit edit controls they are built on.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "GridTestSupport.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Text.h"
+#include "platform/vcl/StdCtrls.h"
+#include "editors/DEAComboBox.h"
 
 namespace {
 
@@ -66,3 +72,83 @@ TEST_F(CellEditorsTest, EditButtonIgnoresTypingAndPasteWhileTheEditorIsDisabled)
 }
 
 }  // namespace
+
+// The least height takes the screen's default font from a fresh screen device context
+// (16 px): a 16-px font gives 20.
+TEST_F(CellEditorsTest, EditButtonMinimumHeightUsesTheScreenFont) {
+  auto* e = new TZevEditBtn(form);
+  e->SetParent(form);
+  e->Font()->SetHeight(16);
+  HDC dc = GetDC(nullptr);
+  TEXTMETRIC tm{};
+  HGDIOBJ old = SelectObject(dc, e->Font()->GetHandle());
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  ASSERT_EQ(tm.tmHeight, 16);
+  EXPECT_EQ(e->MinHeight(), 20);
+  e->SetBounds(10, 10, 120, 12);
+  EXPECT_EQ(e->Height(), 20);
+}
+
+// The button acts on the press: OnClickBtn once, then the edit takes the focus from the
+// other control; the release clicks no more.
+TEST_F(CellEditorsTest, EditButtonClicksOnThePressAndTakesTheFocus) {
+  auto* other = new TEdit(form);
+  other->SetParent(form);
+  other->SetBounds(10, 60, 100, 24);
+  auto* e = new TZevEditBtn(form);
+  e->SetParent(form);
+  e->SetBounds(10, 10, 120, 24);
+  int clicks = 0;
+  e->OnClickBtn = [&](TObject*) { ++clicks; };
+  other->SetFocus();
+  TRobot robot;
+  HWND button = e->Button()->Handle();
+  robot.MouseDown(button, 4, 4);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(e->Focused());
+  robot.MouseUp(button, 4, 4);
+  EXPECT_EQ(clicks, 1);
+}
+
+// The grid owns one wrapper of each editor kind, parented on it, hidden and disabled.
+TEST_F(CellEditorsTest, TheGridOwnsOneHiddenDisabledWrapperOfEachKind) {
+  std::vector<TControl*> wrappers = {grid->Combo(), grid->Spin(), grid->EditBtn(), grid->UniEditBtn(),
+                                     grid->CalculatorDropDown(), grid->ColorDropDown(), grid->ImageDropDown(),
+                                     grid->TrackbarDropDown(), grid->MemoDropDown(), grid->UniCombo(),
+                                     grid->ButtonEditor(), grid->UniEdit()};
+  if (grid->DatePicker()) wrappers.push_back(grid->DatePicker());
+  if (grid->DateTimePicker()) wrappers.push_back(grid->DateTimePicker());
+  for (TControl* c : wrappers) {
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Owner(), grid) << c->ClassName();
+    EXPECT_EQ(c->Parent(), grid) << c->ClassName();
+    EXPECT_FALSE(c->Visible()) << c->ClassName();
+    EXPECT_FALSE(c->Enabled()) << c->ClassName();
+  }
+}
+
+// The flat combo's field shows its own Color while enabled and its parent's colour while
+// disabled.
+TEST_F(CellEditorsTest, FlatComboFieldShowsItsColourOrItsParents) {
+  form->SetColor(TColor(0x00FF00));
+  auto* c = new TDEAComboBox(form);
+  c->SetParent(form);
+  c->SetBounds(10, 10, 150, 24);
+  c->Items()->Add("Methane");
+  c->SetText("Methane");
+  c->SetColor(TColor(0x00FFFF));
+  ASSERT_TRUE(c->Flat());
+  auto field = [&] {
+    c->Repaint();
+    scope.Backend().Pump();
+    return WindowPixel(c->Handle(), c->ClientWidth() - c->ButtonWidth() - 8, c->ClientHeight() / 2);
+  };
+  EXPECT_EQ(field(), COLORREF(0x00FFFF));
+  c->SetEnabled(false);
+  EXPECT_EQ(field(), COLORREF(0x00FF00));
+  c->SetEnabled(true);
+  EXPECT_EQ(c->Color(), TColor(0x00FFFF));
+  EXPECT_EQ(field(), COLORREF(0x00FFFF));
+}

@@ -463,10 +463,9 @@ TEST_F(UniControlTest, EditButtonGlyphAndMeasuredMinimumHeight) {
     btn->Font()->SetSize(size);
     HDC dc = GetDC(nullptr);
     TEXTMETRIC tm{}, sys{};
+    GetTextMetrics(dc, &sys);  // a fresh screen context holds the screen's default font
     HGDIOBJ old = SelectObject(dc, btn->Font()->GetHandle());
     GetTextMetrics(dc, &tm);
-    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    GetTextMetrics(dc, &sys);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     EXPECT_EQ(btn->MinHeight(), tm.tmHeight + std::min(tm.tmHeight, sys.tmHeight) / 4) << size;
