@@ -432,10 +432,13 @@ void TDizDockPanel::LoadToolBarsPosition() {
   // Each tool bar takes several entries: a damaged count cannot make rows or loops without end.
   const int count = std::min(ini->ReadInteger(sec, "ToolBarCount", 0), keys.Count());
   if (count <= 0) return;
-  const int rows = std::clamp(ini->ReadInteger(sec, "RowCount", FRows->Count()), 0, count);
+  // Rows may stand empty in the storage (they are deleted below), so the bound is the number of
+  // entries of the section, not the number of tool bars.
+  const int rows = std::clamp(ini->ReadInteger(sec, "RowCount", FRows->Count()), 0, keys.Count());
   FRows->Clear();
   for (TDizCustomToolBar* bar : table) bar->SetRow(-1);
   for (int r = 0; r < rows; ++r) FRows->Add();
+  std::vector<TDizCustomToolBar*> homeless;
   for (int i = 1; i <= count; ++i) {
     const std::string n = ini->ReadString(sec, "Name" + std::to_string(i), Name());
     auto it = std::find_if(table.begin(), table.end(),
@@ -467,6 +470,8 @@ void TDizDockPanel::LoadToolBarsPosition() {
     if (row >= 0 && row < FRows->Count()) {
       FRows->GetItem(row)->FToolBars.push_back(bar);
       bar->SetRow(row);
+    } else {
+      homeless.push_back(bar);  // a damaged row index: a row of its own below, never lost
     }
     const bool saved = bar->AllowBoundChange();
     bar->SetAllowBoundChange(true);
@@ -479,6 +484,8 @@ void TDizDockPanel::LoadToolBarsPosition() {
   }
   for (int r = FRows->Count() - 1; r >= 0; --r)
     if (r < FRows->Count()) FRows->DeleteMeIfEmpty(FRows->GetItem(r));
+  for (TDizCustomToolBar* bar : homeless)
+    if (bar->Row() < 0) FRows->Add()->AddToolBar(bar);
   for (TDizCustomToolBar* bar : table) FRows->Add()->AddToolBar(bar);
   FRows->SetRowsPosition();
   for (int i = 0; i < FToolBars->Count(); ++i) {

@@ -344,6 +344,9 @@ public:
   void CapOptionIndicatorClick();
   void InitializeOptionWindow();
   void ShowOptionWindow(int X, int Y, bool UsePoint);
+  // The floating bar's option point (its own client coordinates): under the caption, left of the
+  // close glyph when it is shown.
+  TPoint FloatingOptionPoint() const;
   void HideOptionWindow();
   void OnOptionWindowHide(TObject* Sender);
   TOptionSelectorWindow* OptionWindow() const { return FOptionWindow; }

@@ -627,6 +627,42 @@ TEST_F(FloatingTest, AControlLeavingTheOptionPanelLeavesItsList) {
   delete p;
 }
 
+// A click on a floating bar's option glyph opens the window at (Left + Width - 40,
+// Top + CaptionHeight - 2) of the bar's own client area, 20 px further right without the close
+// glyph; OnOptionClick gets the same point.
+TEST_F(FloatingTest, FloatingOptionWindowOpensUnderTheCaption) {
+  TDizDockPanel* panel = NewPanel();
+  for (bool close : {true, false}) {
+    TVivIzizEzu* bar = NewBar(panel, {23, 23, 23});
+    bar->SetAutoOptionMenu(true);
+    bar->SetShowClose(close);
+    TPoint client{-1, -1}, screen{-1, -1};
+    bar->OnOptionClick = [&](TObject*, TPoint c, TPoint s) { client = c, screen = s; };
+    bar->SetFloating(200, 150, true);
+    ASSERT_EQ(bar->ToolBarState(), tsFloating);
+    ASSERT_EQ(bar->Left(), 3);
+    ASSERT_EQ(bar->Top(), 3);
+    ASSERT_EQ(bar->Width(), 80);
+    const TRect glyph = bar->FWCustomizedBtnRect();
+    robot.Click(bar->Handle(), (glyph.Left + glyph.Right) / 2, (glyph.Top + glyph.Bottom) / 2);
+    const TPoint expected{3 + 80 - (close ? 40 : 20), 3 + bar->CaptionHeight() - 2};
+    EXPECT_EQ(client, expected) << close;
+    const TPoint origin = bar->ClientToScreen(TPoint{0, 0});
+    EXPECT_EQ(screen, (TPoint{origin.X + expected.X, origin.Y + expected.Y})) << close;
+    TOptionSelectorWindow* w = bar->OptionWindow();
+    ASSERT_TRUE(w && w->Visible()) << close;
+    EXPECT_EQ(w->Left(), screen.X) << close;
+    EXPECT_EQ(w->Top(), screen.Y) << close;
+    if (close) {
+      const auto png = PngDir() / "lorm_floating_option_window.png";
+      EXPECT_TRUE(SaveScreenPng(png.string()));
+      if (!std::getenv("LORM_KEEP_PNG")) std::filesystem::remove(png);
+    }
+    bar->HideOptionWindow();
+    bar->Dock(panel);
+  }
+}
+
 TEST_F(FloatingTest, NothingToOfferShowsNothing) {
   TDizDockPanel* panel = NewPanel();
   TVivIzizEzu* bar = NewBar(panel, {23});
