@@ -441,6 +441,39 @@ TEST_F(PagerInputTest, AltAndF10EnterTheKeyTips) {
   EXPECT_TRUE(pager->KeyTipMode());
 }
 
+// A tab's tip sits around its tab as the page's ShortCutHintPos says (halves of the window's size
+// W x H against the tab's TabW x TabH) and runs from white to the glow buttons' colour.
+TEST_F(PagerInputTest, TabTipsArePlacedAroundTheTab) {
+  TipPages();
+  pager->StylerInForce()->GlowButtonAppearance()->SetColor(TColor(0x2060A0));
+  TDizPage* page = pager->GetDizPages(0);
+  for (TShortCutHintPos pos : {shpBottom, shpTop, shpLeft, shpRight, shpCenter}) {
+    SCOPED_TRACE(int(pos));
+    page->ShortCutHintPos = pos;
+    pager->ShowShortCutHintOfAllPages();
+    TShortCutHintWindow* w = pager->TabTipWindow(0);
+    ASSERT_TRUE(w && w->Visible());
+    const TRect r = pager->GetTabRect(0);
+    const TPoint tab = pager->ClientToScreen(TPoint(r.Left, r.Top));
+    const int tabW = r.Width(), tabH = r.Height(), W = w->Width(), H = w->Height();
+    const TPoint at{w->Left(), w->Top()};
+    static TPoint last;
+    switch (pos) {
+      case shpBottom:
+        EXPECT_EQ(at, TPoint(tab.X + (tabW - W) / 2, tab.Y + tabH - H / 2));
+        break;
+      case shpTop: EXPECT_EQ(at, TPoint(tab.X + (tabW - W) / 2, tab.Y - H / 2)); break;
+      case shpLeft: EXPECT_EQ(at, TPoint(tab.X - W / 2, tab.Y + (tabH - H) / 2)); break;
+      case shpRight: EXPECT_EQ(at, TPoint(tab.X + tabW - W / 2, tab.Y + (tabH - H) / 2)); break;
+      default: EXPECT_EQ(at, last); break;  // stays where it was
+    }
+    last = at;
+    EXPECT_EQ(w->Color(), clWhite);
+    EXPECT_EQ(w->ColorTo(), TColor(0x2060A0));
+    pager->HideShortCutHintOfAllPages(true);
+  }
+}
+
 // The first letter of a two-letter tip keeps its matches without a beep; a letter no tip
 // starts with beeps; a full tip selects its page.
 TEST_F(PagerInputTest, TypingTipsNarrowsAndSelects) {

@@ -480,6 +480,21 @@ TEST_F(RibbonTest, ScrollButtonGeometryAndArrow) {
 }
 
 // ---- pages and fitting ------------------------------------------------------------------
+// The active page's shadow: ShadowColor lightened 15 % on the line under the page and 20 % on
+// the one below it.
+TEST_F(RibbonTest, ActivePageShadowIsLightened) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  p->StylerInForce()->PageAppearance()->SetShadowColor(TColor(0x785028));  // RGB(40, 80, 120)
+  p->Repaint();
+  Application->ProcessMessages();
+  TDizPage* page = p->GetDizPages(0);
+  const int x = page->Left() + page->Width() / 2, bottom = page->Top() + page->Height();
+  ASSERT_LT(bottom + 1, p->Height());
+  EXPECT_EQ(WindowPixel(p->Handle(), x, bottom), COLORREF(0x8A5C2E));      // RGB(46, 92, 138)
+  EXPECT_EQ(WindowPixel(p->Handle(), x, bottom + 1), COLORREF(0x906030));  // RGB(48, 96, 144)
+}
+
 TEST_F(RibbonTest, CreateVivIzizEzuAndSequentialOrder) {
   TVivIzizEzuPager* p = NewPager(1);
   p->SetActivePageIndex(0);
@@ -490,6 +505,7 @@ TEST_F(RibbonTest, CreateVivIzizEzuAndSequentialOrder) {
   EXPECT_EQ(t->Left(), 3);
   EXPECT_EQ(t->Top(), 3);
   EXPECT_EQ(t->Height(), page->Height() - 6);
+  EXPECT_FALSE(t->AutoSize());
   // Lefts 10, 5, 20 in child order give 5, 10, 20.
   page->SetAutoPosition(false);
   std::vector<TVivIzizEzu*> bars = {t, page->CreateVivIzizEzu(), page->CreateVivIzizEzu()};
