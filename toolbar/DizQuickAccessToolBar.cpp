@@ -1,6 +1,7 @@
 #include "toolbar/DizQuickAccessToolBar.h"
 
 #include <algorithm>
+#include <climits>
 #include <unordered_set>
 
 #include "foundation/DizGDIP.h"
@@ -334,6 +335,26 @@ void TDizCustomQuickAccessToolBar::UpdateControlList() {
   FSequence.clear();
   GetSequentialControlList(&FSequence);
   UpdateHidedControlList();
+  if (!FHidden.empty()) {
+    // While controls are hidden, a control new to the bar that stands after every control
+    // shown is past the hidden ones in the bar's order: it is hidden after them.
+    const std::unordered_set<const TControl*> known(FListed.begin(), FListed.end());
+    int lastShown = INT_MIN;
+    for (TControl* c : FSequence)
+      if (known.count(c)) lastShown = std::max(lastShown, c->Left());
+    std::vector<TControl*> shown;
+    for (TControl* c : FSequence) {
+      if (!known.count(c) && c->Left() > lastShown) {
+        c->FreeNotification(this);
+        FHidden.push_back(c);
+      } else {
+        shown.push_back(c);
+      }
+    }
+    FSequence = std::move(shown);
+  }
+  FListed.assign(FSequence.begin(), FSequence.end());
+  FListed.insert(FListed.end(), FHidden.begin(), FHidden.end());
 }
 
 void TDizCustomQuickAccessToolBar::UpdateSize() {

@@ -190,6 +190,49 @@ TEST_F(QatTest, OverflowAndReturnKeepTheOrder) {
   EXPECT_EQ(qat->SequenceList(), (std::vector<TControl*>{fill, wide, narrow}));
 }
 
+// Layout edge 14..138 with controls 40, 40, 60, 10, 10: the 60-pixel control passes the edge, so
+// it and both narrow ones after it hide, in their order, and stay hidden; the first two keep
+// their places.
+TEST_F(QatTest, OverflowHidesFromTheFirstControlPastTheEdge) {
+  for (bool batch : {true, false}) {
+    SCOPED_TRACE(batch);
+    NewPager(2, 700);
+    NewQat();
+    // The pager width at which the bar's layout edge runs 14..138.
+    TDovAvarOrodez* fill = Button(2000);
+    int width = 0;
+    for (int w = 160; w <= 700 && !width; ++w) {
+      pager->SetWidth(w);
+      Relayout();
+      if (qat->GetMyClientRect().Right == 138) width = w;
+    }
+    ASSERT_GT(width, 0);
+    ASSERT_EQ(qat->GetMyClientRect().Left, 14);
+    delete fill;
+    if (batch) qat->BeginUpdate();
+    std::vector<TControl*> c;
+    for (int w : {40, 40, 60, 10, 10}) {
+      c.push_back(Button(w));
+      c.back()->SetLeft(2000 + int(c.size()));
+    }
+    if (batch) qat->EndUpdate();
+    for (int pass = 0; pass < 2; ++pass) {
+      Relayout();
+      EXPECT_EQ(qat->HiddenList(), (std::vector<TControl*>{c[2], c[3], c[4]}));
+      EXPECT_EQ(qat->SequenceList(), (std::vector<TControl*>{c[0], c[1]}));
+      EXPECT_EQ(c[0]->Left(), 14);
+      EXPECT_EQ(c[1]->Left(), 54);
+      for (int i = 2; i < 5; ++i) EXPECT_LT(c[i]->Top(), 0) << i;
+    }
+    // Room again: they come back in their order, after the first two.
+    pager->SetWidth(700);
+    Relayout();
+    EXPECT_TRUE(qat->HiddenList().empty());
+    EXPECT_EQ(qat->SequenceList(), c);
+    delete pager;
+  }
+}
+
 // With hidden controls the overflow button takes the customize button's place, and the
 // pop-up lists the hidden controls and the customize button last.
 TEST_F(QatTest, OverflowPopupHoldsHiddenControlsAndTheCustomizeButton) {
