@@ -180,6 +180,10 @@ private:
   TScrollArrow FScrollArrow = saLeft;
   TButtonPosition FButtonPosition = bpStandalone;
   bool FTransparent = false, FHot = false, FPressed = false;
+  bool FPaintingParent = false;
+  // The parent's pixels under the button (the parent paints into a bitmap whose origin is moved
+  // to the button's position); false when there is nothing to paint from.
+  bool ParentPixels(TBitmap& Bitmap);
 };
 
 // ---- the page ---------------------------------------------------------------------------

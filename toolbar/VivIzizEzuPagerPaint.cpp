@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/DizGDIP.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/win/Messages.h"
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuForm.h"
@@ -349,6 +350,10 @@ void TDizPageScrollButton::Paint() {
   p.DrawCaption = false;
   p.Enabled = Enabled();
   TCanvas* C = Canvas();
+  const bool seeThrough = FTransparent && !FHot;
+  TBitmap parent;
+  const bool hasParent = ParentPixels(parent);
+  if (seeThrough && hasParent) C->Draw(0, 0, &parent);
   if (!FTransparent || FHot || FPressed) DrawVistaButtonFace(C, ClientRect(), p);
   const int cx = Width() / 2, cy = Height() / 2;
   const TColor pen = BlendColor(clBlack, FrameColor(), 50);
@@ -361,6 +366,30 @@ void TDizPageScrollButton::Paint() {
     Line(C, pen, cx, cy - 1, cx, cy + 2);
     C->SetPixel(cx + 1, cy, pen);
   }
+  // The corner pixels outside the rounded frame show the parent.
+  if (hasParent && !seeThrough) {
+    const int R = Width() - 1, B = Height() - 1;
+    const bool left = FButtonPosition == bpStandalone || FButtonPosition == bpLeft;
+    const bool right = FButtonPosition == bpStandalone || FButtonPosition == bpRight;
+    TCanvas* from = parent.Canvas();
+    if (left) C->SetPixel(0, 0, from->GetPixel(0, 0)), C->SetPixel(0, B, from->GetPixel(0, B));
+    if (right) C->SetPixel(R, 0, from->GetPixel(R, 0)), C->SetPixel(R, B, from->GetPixel(R, B));
+  }
+}
+
+bool TDizPageScrollButton::ParentPixels(TBitmap& Bitmap) {
+  if (!Parent() || FPaintingParent || Width() <= 0 || Height() <= 0) return false;
+  FPaintingParent = true;
+  Bitmap.SetSize(Width(), Height());
+  HDC dc = Bitmap.Canvas()->GetHandle();
+  POINT old{};
+  SetViewportOrgEx(dc, -Left(), -Top(), &old);
+  Parent()->Perform(WM_ERASEBKGND, WPARAM(dc), 0);
+  Parent()->Perform(WM_PAINT, WPARAM(dc), 0);
+  SetViewportOrgEx(dc, old.x, old.y, nullptr);
+  Bitmap.Canvas()->Refresh();
+  FPaintingParent = false;
+  return true;
 }
 
 void TDizPageScrollButton::WndProc(TMessage& Message) {

@@ -14,6 +14,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -477,6 +478,35 @@ TEST_F(RibbonTest, ScrollButtonGeometryAndArrow) {
   EXPECT_EQ(bmp.Canvas()->GetPixel(cx + 1, cy - 2) & 0xFFFFFF, pen);
   EXPECT_EQ(bmp.Canvas()->GetPixel(cx + 1, cy + 2) & 0xFFFFFF, pen);
   EXPECT_NE(bmp.Canvas()->GetPixel(cx - 1, cy - 1) & 0xFFFFFF, pen);
+}
+
+// The corner pixels outside the rounded frame show the parent: all four standalone, the left
+// two at the left end of a group, the right two at its right end, none in the middle.
+TEST_F(RibbonTest, ScrollButtonCornersShowTheParent) {
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->SetBounds(0, 0, 100, 60);
+  panel->SetBevelOuter(::bvNone);
+  panel->SetColor(TColor(0x1020E0));
+  auto* b = new TDizPageScrollButton(form);
+  b->SetParent(panel);
+  b->SetBounds(10, 10, 23, 22);
+  struct Case {
+    TButtonPosition pos;
+    bool left, right;
+  } cases[] = {{bpStandalone, true, true}, {bpLeft, true, false}, {bpRight, false, true}, {bpMiddle, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.pos));
+    b->SetButtonPosition(c.pos);
+    TBitmap bmp(23, 22);
+    b->PaintTo(bmp.Canvas()->GetHandle(), 0, 0);
+    auto parent = [&](int x, int y) { return (bmp.Canvas()->GetPixel(x, y) & 0xFFFFFF) == 0x1020E0; };
+    EXPECT_EQ(parent(0, 0), c.left);
+    EXPECT_EQ(parent(0, 21), c.left);
+    EXPECT_EQ(parent(22, 0), c.right);
+    EXPECT_EQ(parent(22, 21), c.right);
+    EXPECT_FALSE(parent(1, 0));
+  }
 }
 
 // ---- pages and fitting ------------------------------------------------------------------
