@@ -12,6 +12,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Messages.h"
 #include "toolbar/DizDockPanel.h"
+#include "toolbar/DizQuickAccessToolBar.h"
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuStylers.h"
 
@@ -914,7 +915,10 @@ TRect TVivIzizEzuPager::GetTabGroupRect(int Group, bool& LeftShown, bool& RightS
     return kNoRect;
   TRect r = kNoRect;
   bool have = false;
-  for (int i = it->TabIndexStart(); i <= it->TabIndexEnd(); ++i) {
+  // A group from the first page would lie under a quick-access bar in the caption.
+  const TDizCustomQuickAccessToolBar* qat = QuickAccessToolBar();
+  const bool qatShown = qat && qat->Visible();
+  for (int i = it->TabIndexStart(); i <= it->TabIndexEnd() && (it->TabIndexStart() >= 1 || !qatShown); ++i) {
     const TRect t = GetTabRect(i);
     if (t.Left < 0 || t.Right < 0) continue;
     if (!have) {
@@ -938,6 +942,15 @@ TRect TVivIzizEzuPager::GetTabGroupRect(int Group, bool& LeftShown, bool& RightS
     if (r.Right > b.Left) {
       r.Right = b.Left - 1;
       RightShown = false;
+    }
+  }
+  if (qatShown && !GetShowQATBelow()) {
+    const bool underQat = ComponentState().Contains(csDesigning)
+                              ? r.Left < MaxQATRect().Left + qat->Width()
+                              : r.Left < qat->Left() + qat->Width() && it->TabIndexStart() < 2;
+    if (underQat) {
+      LeftShown = RightShown = false;
+      return kNoRect;
     }
   }
   return r;

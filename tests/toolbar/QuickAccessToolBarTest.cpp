@@ -116,6 +116,36 @@ TEST_F(QatTest, ATabGroupLimitsTheRoomToNoLessThan60) {
   EXPECT_GE(room.Width(), 60);
 }
 
+// A tab group from the first page has no rectangle while the bar sits in the caption; one from the
+// second page neither while it starts left of the bar's right edge; shown below the ribbon, or
+// hidden, the bar takes no group's rectangle.
+TEST_F(QatTest, TabGroupsUnderTheBarHaveNoRectangle) {
+  NewPager(6);
+  NewQat();
+  Button(40);
+  Relayout();
+  TTabGroupItem* g = pager->TabGroups()->Add();
+  g->SetTabIndexStart(0);
+  g->SetTabIndexEnd(1);
+  pager->UpdateTabSizes();
+  bool l = true, r = true;
+  EXPECT_EQ(pager->GetTabGroupRect(0, l, r), TRect(-1, -1, -1, -1));
+  EXPECT_FALSE(l || r);
+  g->SetTabIndexStart(1);
+  const TRect tab1 = pager->GetTabRect(1);
+  ASSERT_LT(tab1.Left, qat->Left() + qat->Width());
+  EXPECT_EQ(pager->GetTabGroupRect(0, l, r), TRect(-1, -1, -1, -1));
+  g->SetTabIndexStart(2);
+  g->SetTabIndexEnd(3);
+  EXPECT_GE(pager->GetTabGroupRect(0, l, r).Left, 0);
+  EXPECT_TRUE(l && r);
+  g->SetTabIndexStart(0);
+  qat->SetVisible(false);
+  const TRect shown = pager->GetTabGroupRect(0, l, r);
+  EXPECT_EQ(shown.Left, pager->GetTabRect(0).Left - pager->TabSettings()->Spacing() / 2);
+  EXPECT_EQ(shown.Top, pager->GetCaptionRect().Top);
+}
+
 // Only a ribbon pager may hold the bar; nil is allowed.
 TEST_F(QatTest, ANonPagerParentIsInvalid) {
   NewPager();
