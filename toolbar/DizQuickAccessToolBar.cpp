@@ -976,11 +976,15 @@ void TDizCustomQuickAccessToolBar::PaintPill(TCanvas* C) {
   TCanvas* bc = bg.Canvas();
   const int t = H / 3;
   if (IsWin7()) {
-    // The Windows 7 look: a plain rounded outline round the buttons.
-    bc->Brush()->SetStyle(bsClear);
-    bc->Pen()->SetColor(q->BorderColor());
-    HDC dc = bc->GetHandle();
-    RoundRect(dc, L + 14, T, R - 1, B, 4, 4);
+    // The Windows 7 look marks the bar with two short vertical strokes, a soft white one under
+    // a thin dark one: after the application icon and at the right end.
+    TGPGraphics g(bc->GetHandle());
+    TGPPen glow(MakeColor(100, 255, 255, 255), 3);
+    TGPPen dark(MakeColor(150, 99, 106, 112), 1);
+    for (float x : {float(L + 22), float(R - 3)}) {
+      g.DrawLine(&glow, x, float(T + 7), x, float(T + 20));
+      g.DrawLine(&dark, x, float(T + 7), x, float(T + 18));
+    }
   } else {
     // The pill: straight middle, a round right end and a hollow left end that hugs the
     // application button, filled top to bottom and outlined at its ends.

@@ -178,7 +178,15 @@ void TVivIzizEzuPager::Loaded() {
 
 void TVivIzizEzuPager::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
+  if (Operation != opRemove) return;
+  if (ComponentState().Contains(csDestroying)) {
+    // Going with the form too: only forget the styler, which goes first.
+    if (AComponent == FToolBarStyler) {
+      FToolBarStyler = nullptr;
+      FStylerInForce = FInternalStyler;
+    }
+    return;
+  }
   if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
   if (AComponent == FImages) FImages = nullptr;
   if (AComponent == FDisabledImages) FDisabledImages = nullptr;
@@ -269,6 +277,11 @@ void TVivIzizEzuPager::UpdateMe(int Kind) {
       if (b) b->SetAppearance(FToolBarStyler->GlowButtonAppearance());
   }
   if (Kind == 11) UpdateCaptionButtons(true);
+  UpdateShapeButton();
+  if (TDizCustomQuickAccessToolBar* q = QuickAccessToolBar()) {
+    q->UpdateMe(Kind);
+    q->UpdateAppIcon();
+  }
 }
 
 // ---- pages ------------------------------------------------------------------------------

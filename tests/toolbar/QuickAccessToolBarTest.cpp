@@ -146,6 +146,33 @@ TEST_F(QatTest, TabGroupsUnderTheBarHaveNoRectangle) {
   EXPECT_EQ(shown.Top, pager->GetCaptionRect().Top);
 }
 
+// With the Windows 7 look the bar in the caption is marked by two vertical strokes, at D.L + 22
+// and D.R - 3 from D.T + 7: no outline round it, the caption shows everywhere else.
+TEST_F(QatTest, Windows7LookDrawsTwoStrokes) {
+  SetWin7(true);
+  NewPager(2);
+  pager->SetWin7ScenicRibbon(true);
+  NewQat();
+  Button(40);
+  Button(40);
+  Relayout();
+  qat->Repaint();
+  pager->Repaint();
+  Application->ProcessMessages();
+  TRect D = qat->GetDrawingRect();
+  D.Bottom -= 1;
+  // The caption behind the bar runs top to bottom: along a row it is one colour.
+  auto own = [&](int x, int y) { return WindowPixel(qat->Handle(), x, y); };
+  for (int x : {D.Left + 22, D.Right - 3}) {
+    EXPECT_NE(own(x, D.Top + 10), own(x - 4, D.Top + 10)) << x;
+    EXPECT_EQ(own(x, D.Top + 3), own(x - 4, D.Top + 3)) << x;
+  }
+  // Where the sides of a frame would run: the caption's own pixels.
+  EXPECT_EQ(own(D.Left + 14, D.Top + 10), own(D.Left + 10, D.Top + 10));
+  EXPECT_EQ(own(D.Right - 2, D.Top + 4), own(D.Right - 6, D.Top + 4));
+  SavePng("lorm_qat_windows7.png");
+}
+
 // Only a ribbon pager may hold the bar; nil is allowed.
 TEST_F(QatTest, ANonPagerParentIsInvalid) {
   NewPager();
