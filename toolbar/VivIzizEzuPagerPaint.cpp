@@ -188,6 +188,14 @@ void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
     face = false;
     if (!page->TabEnabled()) text = A->TextColorDisabled();
   }
+  // The keyboard focus shows on the active tab in its hot colours.
+  const bool focused = selected && Focused();
+  if (focused) {
+    c1 = A->ColorHot(), c2 = A->ColorHotTo(), m1 = A->ColorMirrorHot(), m2 = A->ColorMirrorHotTo();
+    border = A->BorderColorSelectedHot(), g1 = A->GradientHot(), g2 = A->GradientMirrorHot();
+    text = A->TextColorHot(), highlight = A->HighLightColorSelected();
+    face = true;
+  }
   if (ShouldDrawSeparator(Index) && R.Left >= row.Left)
     DrawGradient(C, BlendColor(back, FStylerInForce->TabAppearance()->BorderColorSelected(), 60),
                  FStylerInForce->TabAppearance()->BorderColorSelected(), false,
@@ -211,7 +219,7 @@ void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
     b->SetPixel(W - 1, 0, rc);
     b->SetPixel(W - 2, 0, rc);
     b->SetPixel(W - 1, 1, rc);
-    Line(b, BlendColor(clWhite, c1, hot ? 20 : 50), 3, 3, W - 3, 3);
+    Line(b, BlendColor(clWhite, c1, hot || focused ? 20 : 50), 3, 3, W - 3, 3);
     if (highlight != clNone) {
       Line(b, BlendColor(c1, border, 80), 3, 1, W - 3, 1);
       Line(b, highlight, 1, 3, 1, H - 5);
@@ -246,8 +254,10 @@ void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
   }
   const int l = std::max(R.Left, row.Left), r = std::min(R.Right, row.Right);
   C->CopyRect(TRect{l, R.Top, r, R.Bottom}, b, TRect{l - R.Left, 0, r - R.Left, H});
-  if (A->ShadowColor() != clNone && face) {
-    Line(C, A->ShadowColor(), R.Right, R.Top + 3, R.Right, R.Bottom - 4);
+  const TColor shadow = FStylerInForce->TabAppearance()->ShadowColor();
+  if (shadow != clNone && face) {
+    Line(C, shadow, R.Right, R.Top + 3, R.Right, R.Bottom - 4);
+    Line(C, BlendColor(shadow, back, 40), R.Right + 1, R.Top + 4, R.Right + 1, R.Bottom - 4);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/backend/Robot.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinResource.h"
 #include "toolbar/DizQuickAccessToolBar.h"
@@ -539,6 +540,37 @@ TEST_F(PagerInputTest, AltAndF10EnterTheKeyTips) {
   Pump();
   Advance(60);
   EXPECT_TRUE(pager->KeyTipMode());
+}
+
+// With the focus on the pager the active tab takes its hot colours; focus elsewhere gives it back
+// its selected look.
+TEST_F(PagerInputTest, TheFocusedRibbonShowsItsActiveTabHot) {
+  NewPager(3);
+  auto* edit = new TEdit(form);
+  edit->SetParent(form);
+  edit->SetBounds(10, 200, 100, 22);
+  TCustomTabAppearance* a = pager->StylerInForce()->TabAppearance();
+  for (auto set : {&TCustomTabAppearance::SetColorHot, &TCustomTabAppearance::SetColorHotTo, &TCustomTabAppearance::SetColorMirrorHot,
+                   &TCustomTabAppearance::SetColorMirrorHotTo})
+    (a->*set)(TColor(0x0000E0));
+  pager->SetActivePageIndex(1);
+  const TRect t = pager->GetTabRect(1);
+  auto sample = [&] {
+    pager->Repaint();
+    Pump();
+    return WindowPixel(pager->Handle(), t.Left + 4, (t.Top + t.Bottom) / 2);
+  };
+  edit->SetFocus();
+  Pump();
+  EXPECT_NE(sample(), COLORREF(0x0000E0));
+  pager->SetFocus();
+  Pump();
+  ASSERT_TRUE(pager->Focused());
+  EXPECT_EQ(sample(), COLORREF(0x0000E0));
+  SavePng("lorm_ribbon_focused.png");
+  edit->SetFocus();
+  Pump();
+  EXPECT_NE(sample(), COLORREF(0x0000E0));
 }
 
 // A tab's tip sits around its tab as the page's ShortCutHintPos says (halves of the window's size

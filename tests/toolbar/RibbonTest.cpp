@@ -523,6 +523,15 @@ TEST_F(RibbonTest, ActivePageShadowIsLightened) {
   ASSERT_LT(bottom + 1, p->Height());
   EXPECT_EQ(WindowPixel(p->Handle(), x, bottom), COLORREF(0x8A5C2E));      // RGB(46, 92, 138)
   EXPECT_EQ(WindowPixel(p->Handle(), x, bottom + 1), COLORREF(0x906030));  // RGB(48, 96, 144)
+  // The active tab's shadow: two lines at its right, the second blended into the tab area.
+  TTabAppearance* tabs = p->StylerInForce()->TabAppearance();
+  tabs->SetShadowColor(TColor(0x785028));
+  p->Repaint();
+  Application->ProcessMessages();
+  const TRect t = p->GetTabRect(0);
+  EXPECT_EQ(WindowPixel(p->Handle(), t.Right, t.Top + 6), COLORREF(0x785028));
+  EXPECT_EQ(WindowPixel(p->Handle(), t.Right + 1, t.Top + 6),
+            COLORREF(BlendColor(TColor(0x785028), tabs->BackGround()->Color(), 40)));
 }
 
 TEST_F(RibbonTest, CreateVivIzizEzuAndSequentialOrder) {
