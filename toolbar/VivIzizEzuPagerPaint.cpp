@@ -173,20 +173,26 @@ void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
   } else if (hot) {
     c1 = A->ColorHot(), c2 = A->ColorHotTo(), m1 = A->ColorMirrorHot(), m2 = A->ColorMirrorHotTo();
     border = A->BorderColorHot(), text = A->TextColorHot(), highlight = A->HighLightColorHot();
-    if (!FShowNonSelectedTabs && page->GlowMode() == TDizPage::gmHover) {
-      const int s = page->HoverAmount();
-      c1 = BlendColor(A->ColorHot(), back, s);
-      c2 = BlendColor(A->ColorHotTo(), back, s);
-      m1 = BlendColor(A->ColorMirrorHot(), back, s);
-      m2 = BlendColor(A->ColorMirrorHotTo(), back, s);
-      border = BlendColor(A->BorderColorHot(), back, s);
-    }
   } else if (FShowNonSelectedTabs) {
     c1 = A->Color(), c2 = A->ColorTo(), m1 = A->ColorMirror(), m2 = A->ColorMirrorTo();
     border = A->BorderColor(), g1 = A->Gradient(), g2 = A->GradientMirror();
   } else {
     face = false;
     if (!page->TabEnabled()) text = A->TextColorDisabled();
+  }
+  // A hover fade against the tab area: fading in on the hot tab, fading out on the tab the mouse
+  // left (which gets a face while it fades).
+  if (!selected && !FShowNonSelectedTabs && page->GlowMode() == TDizPage::gmHover &&
+      (hot || page->TabEnabled())) {
+    const int s = page->HoverAmount();
+    const TColor backTo = FStylerInForce->TabAppearance()->BackGround()->ColorTo();
+    c1 = BlendColor(A->ColorHot(), back, s);
+    c2 = BlendColor(A->ColorHotTo(), backTo == clNone ? back : backTo, s);
+    m1 = BlendColor(A->ColorMirrorHot(), back, s);
+    m2 = BlendColor(A->ColorMirrorHotTo(), back, s);
+    border = BlendColor(A->BorderColorHot(), back, s);
+    g1 = A->GradientHot(), g2 = A->GradientMirrorHot();
+    face = true;
   }
   // The keyboard focus shows on the active tab in its hot colours.
   const bool focused = selected && Focused();
@@ -219,7 +225,7 @@ void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
     b->SetPixel(W - 1, 0, rc);
     b->SetPixel(W - 2, 0, rc);
     b->SetPixel(W - 1, 1, rc);
-    Line(b, BlendColor(clWhite, c1, hot || focused ? 20 : 50), 3, 3, W - 3, 3);
+    Line(b, BlendColor(clWhite, c1, hot || focused || page->GlowMode() == TDizPage::gmHover ? 20 : 50), 3, 3, W - 3, 3);
     if (highlight != clNone) {
       Line(b, BlendColor(c1, border, 80), 3, 1, W - 3, 1);
       Line(b, highlight, 1, 3, 1, H - 5);

@@ -573,6 +573,36 @@ TEST_F(PagerInputTest, TheFocusedRibbonShowsItsActiveTabHot) {
   EXPECT_NE(sample(), COLORREF(0x0000E0));
 }
 
+// A tab the mouse leaves fades its face out against the tab area instead of losing it at once.
+TEST_F(PagerInputTest, ATabTheMouseLeavesFadesOut) {
+  NewPager(3);
+  pager->SetActivePageIndex(0);
+  const TRect t = pager->GetTabRect(2);
+  auto sample = [&] {
+    pager->Repaint();
+    Pump();
+    return WindowPixel(pager->Handle(), t.Left + 4, (t.Top + t.Bottom) / 2);
+  };
+  const COLORREF bare = sample();
+  robot.MoveTo(pager->Handle(), t.Left + 4, (t.Top + t.Bottom) / 2);
+  Pump();
+  ASSERT_EQ(pager->HotTab, 2);
+  Advance(300);
+  const COLORREF hot = sample();
+  ASSERT_NE(hot, bare);
+  robot.MoveTo(form->Handle(), 300, 250);  // off the pager
+  Pump();
+  EXPECT_EQ(pager->HotTab, -1);
+  const COLORREF leaving = sample();
+  EXPECT_NE(leaving, bare);
+  Advance(100);
+  const COLORREF fading = sample();
+  EXPECT_NE(fading, bare);
+  EXPECT_NE(fading, leaving);
+  Advance(300);
+  EXPECT_EQ(sample(), bare);
+}
+
 // A tab's tip sits around its tab as the page's ShortCutHintPos says (halves of the window's size
 // W x H against the tab's TabW x TabH) and runs from white to the glow buttons' colour.
 TEST_F(PagerInputTest, TabTipsArePlacedAroundTheTab) {
