@@ -532,6 +532,9 @@ TEST_F(FloatingTest, OptionWindowListsHiddenControlsAndTheAddRemoveChain) {
   ASSERT_TRUE(sub && sub->Visible());
   ASSERT_EQ(sub->PopupPanel()->Items()->Count(), 3);
   EXPECT_TRUE(sub->PopupPanel()->Items()->Items(0)->Checked);
+  // The check entries check themselves; the bar's own entry only opens them.
+  EXPECT_TRUE(sub->PopupPanel()->IsAnyAutoCheckItem());
+  EXPECT_FALSE(pp->IsAnyAutoCheckItem());
   const auto png = PngDir() / "lorm_option_window_chain.png";
   EXPECT_TRUE(SaveScreenPng(png.string()));
   if (!std::getenv("LORM_KEEP_PNG")) std::filesystem::remove(png);
