@@ -24,7 +24,8 @@ void Line(TCanvas* C, TColor Color, int X1, int Y1, int X2, int Y2) {
 // never read outside the canvas.
 TColor PixelOr(TCanvas* C, int X, int Y, int W, int H, TColor Fallback) {
   if (X < 0 || Y < 0 || X >= W || Y >= H) return Fallback;
-  return C->GetPixel(X, Y);
+  const TColor c = C->GetPixel(X, Y);
+  return c == TColor(CLR_INVALID) ? Fallback : c;  // off the screen: nothing to read
 }
 // Each channel times (100 + Percent) / 100, rounded, at most 255: the lighter shades of the
 // active page's shadow.
@@ -287,6 +288,7 @@ void TDizPage::Paint() {
   if (!s) return;
   const TRect R = ClientRect();
   TVistaPageBackground* pa = s->PageAppearance();
+  if (pa->Color() != Color()) SetColor(pa->Color());
   TBitmap bmp;
   bmp.SetSize(R.Width(), R.Height());
   TCanvas* b = bmp.Canvas();
@@ -321,6 +323,21 @@ void TDizPage::Paint() {
     if (t.Left > 0 && t.Right > 0 && FPager->TabSettings()->Height() > 0) {
       const int off = GetPagerInset() + FPager->PageLeftMargin();
       Line(C, attach, t.Left - off, 0, t.Right - off, 0);
+    }
+    if (s->RoundEdges() && !IsWin7()) {
+      // Rounded corners: the pager's pixels just outside the page show through.
+      const int PL = Left(), PT = Top(), W = Width(), H = Height();
+      TCanvas* P = FPager->Canvas();
+      const int pw = FPager->ClientWidth(), ph = FPager->ClientHeight();
+      const TColor back = s->TabAppearance()->BackGround()->Color();
+      auto from = [&](int x, int y) { return PixelOr(P, x, y, pw, ph, back); };
+      C->SetPixel(0, 0, from(PL - 1, PT - 1));
+      C->SetPixel(1, 0, from(PL + 1, PT - 1));
+      C->SetPixel(0, 1, from(PL - 1, PT));
+      const TColor bl = from(PL - 1, PT + H), tr = from(PL + W + 1, PT), br = from(PL + W + 1, PT + H);
+      C->SetPixel(0, H - 1, bl), C->SetPixel(1, H - 1, bl), C->SetPixel(0, H - 2, bl);
+      C->SetPixel(W - 1, 0, tr), C->SetPixel(W - 2, 0, tr), C->SetPixel(W - 1, 1, tr);
+      C->SetPixel(W - 1, H - 1, br), C->SetPixel(W - 2, H - 1, br), C->SetPixel(W - 1, H - 2, br);
     }
   }
 }

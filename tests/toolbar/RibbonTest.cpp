@@ -534,6 +534,36 @@ TEST_F(RibbonTest, ActivePageShadowIsLightened) {
             COLORREF(BlendColor(TColor(0x785028), tabs->BackGround()->Color(), 40)));
 }
 
+// The page takes its Color from the page appearance, and with RoundEdges its corners show the
+// pager's pixels just outside it.
+TEST_F(RibbonTest, PageTakesItsAppearanceColourAndRoundsItsCorners) {
+  form->SetClientWidth(704);  // the whole pager on the screen
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TDizPage* page = p->GetDizPages(0);
+  EXPECT_EQ(page->Color(), clBtnFace);
+  p->StylerInForce()->PageAppearance()->SetColor(TColor(0x30A050));
+  p->StylerInForce()->SetRoundEdges(true);
+  p->Repaint();
+  page->Repaint();
+  Application->ProcessMessages();
+  EXPECT_EQ(page->Color(), TColor(0x30A050));
+  const int PL = page->Left(), PT = page->Top(), W = page->Width(), H = page->Height();
+  // Outside the pager the tab area's colour stands in.
+  const COLORREF back = COLORREF(ColorToRGB(p->StylerInForce()->TabAppearance()->BackGround()->Color()));
+  auto pager = [&](int x, int y) {
+    const COLORREF c = x >= 0 && y >= 0 && x < p->ClientWidth() && y < p->ClientHeight() ? WindowPixel(p->Handle(), x, y)
+                                                                                        : CLR_INVALID;
+    return c == CLR_INVALID ? back : c;
+  };
+  auto own = [&](int x, int y) { return WindowPixel(page->Handle(), x, y); };
+  EXPECT_EQ(own(0, 0), pager(PL - 1, PT - 1));
+  EXPECT_EQ(own(1, 0), pager(PL + 1, PT - 1));
+  EXPECT_EQ(own(W - 1, 0), pager(PL + W + 1, PT));
+  EXPECT_EQ(own(W - 2, H - 1), pager(PL + W + 1, PT + H));
+  EXPECT_EQ(own(0, H - 2), pager(PL - 1, PT + H));
+}
+
 TEST_F(RibbonTest, CreateVivIzizEzuAndSequentialOrder) {
   TVivIzizEzuPager* p = NewPager(1);
   p->SetActivePageIndex(0);
