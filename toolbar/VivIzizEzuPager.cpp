@@ -496,6 +496,48 @@ TRect TVivIzizEzuPager::GetTabsRect() const {
   return r;
 }
 
+bool TVivIzizEzuPager::IsTabGroupVisible(int Group) const {
+  if (FActivePageIndex < 0 || Group < 0 || Group >= FTabGroups->Count()) return false;
+  const TTabGroupItem* it = FTabGroups->Items(Group);
+  return 0 <= it->TabIndexStart() && it->TabIndexStart() <= it->TabIndexEnd() && it->TabIndexEnd() < FPages->Count() &&
+         it->TabIndexStart() <= FActivePageIndex && FActivePageIndex <= it->TabIndexEnd();
+}
+
+bool TVivIzizEzuPager::TabInDisplayRange(int Index) const {
+  return Index >= 0 && Index < FPages->Count() && GetDizPages(Index)->TabVisible();
+}
+
+int TVivIzizEzuPager::GetFirstVisibleTabIndex() const {
+  for (int i = 0; i < FPages->Count(); ++i)
+    if (GetDizPages(i)->TabVisible()) return i;
+  return -1;
+}
+
+int TVivIzizEzuPager::GetLastVisibleTabIndex() const {
+  for (int i = FPages->Count() - 1; i >= 0; --i)
+    if (GetDizPages(i)->TabVisible()) return i;
+  return -1;
+}
+
+TDizPage* TVivIzizEzuPager::FindNextPage(TDizPage* Current, bool Forward, bool TabVisibleOnly) const {
+  const int n = FPages->Count();
+  if (n == 0) return nullptr;
+  const int at = Current ? FPages->IndexOf(Current) : -1;
+  if (at < 0) return GetDizPages(Forward ? 0 : n - 1);
+  for (int step = 1; step < n; ++step) {
+    TDizPage* p = GetDizPages(((at + (Forward ? step : -step)) % n + n) % n);
+    if (!TabVisibleOnly || p->TabVisible()) return p;
+  }
+  return nullptr;
+}
+
+void TVivIzizEzuPager::InvalidateActivePageAttachement() {
+  TDizPage* p = GetActivePage();
+  if (!p || !p->HandleAllocated()) return;
+  RECT r{0, 0, p->Width(), 3};
+  InvalidateRect(p->Handle(), &r, TRUE);
+}
+
 int TVivIzizEzuPager::GroupOfTab(int Index) const {
   if (Index < 0 || Index >= FPages->Count()) return -1;
   for (int g = 0; g < FTabGroups->Count(); ++g) {

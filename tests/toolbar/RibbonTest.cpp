@@ -564,6 +564,56 @@ TEST_F(RibbonTest, PageTakesItsAppearanceColourAndRoundsItsCorners) {
   EXPECT_EQ(own(0, H - 2), pager(PL - 1, PT + H));
 }
 
+// Page and tab queries: the next page wrapping round (skipping hidden tabs when asked), the first
+// and last visible tabs, tab groups holding the active page; glow speed and office hints.
+TEST_F(RibbonTest, PageAndTabQueries) {
+  TVivIzizEzuPager* p = NewPager(4);
+  std::vector<TDizPage*> pg;
+  for (int i = 0; i < 4; ++i) pg.push_back(p->GetDizPages(i));
+  EXPECT_EQ(p->FindNextPage(nullptr, true, false), pg[0]);
+  EXPECT_EQ(p->FindNextPage(nullptr, false, false), pg[3]);
+  EXPECT_EQ(p->FindNextPage(pg[3], true, false), pg[0]);
+  EXPECT_EQ(p->FindNextPage(pg[0], false, false), pg[3]);
+  pg[0]->SetTabVisible(false);
+  pg[3]->SetTabVisible(false);
+  EXPECT_EQ(p->FindNextPage(pg[2], true, true), pg[1]);
+  EXPECT_EQ(p->FindNextPage(pg[2], true, false), pg[3]);
+  EXPECT_EQ(p->GetFirstVisibleTabIndex(), 1);
+  EXPECT_EQ(p->GetLastVisibleTabIndex(), 2);
+  EXPECT_FALSE(p->TabInDisplayRange(0));
+  EXPECT_TRUE(p->TabInDisplayRange(2));
+  EXPECT_FALSE(p->TabInDisplayRange(4));
+  pg[1]->SetTabVisible(false);
+  pg[2]->SetTabVisible(false);
+  EXPECT_EQ(p->FindNextPage(pg[2], true, true), nullptr);
+  EXPECT_EQ(p->GetFirstVisibleTabIndex(), -1);
+  EXPECT_EQ(p->GetLastVisibleTabIndex(), -1);
+  for (TDizPage* x : pg) x->SetTabVisible(true);
+  TTabGroupItem* g = p->TabGroups()->Add();
+  g->SetTabIndexStart(1);
+  g->SetTabIndexEnd(2);
+  p->SetActivePageIndex(2);
+  EXPECT_TRUE(p->IsTabGroupVisible(0));
+  p->SetActivePageIndex(3);
+  EXPECT_FALSE(p->IsTabGroupVisible(0));
+  EXPECT_FALSE(p->IsTabGroupVisible(1));
+  g->SetTabIndexEnd(4);
+  p->SetActivePageIndex(2);
+  EXPECT_FALSE(p->IsTabGroupVisible(0));
+  p->InvalidateActivePageAttachement();
+  const int was = GlowSpeed;
+  p->SetGlowSpeed(45);
+  EXPECT_EQ(GlowSpeed, 45);
+  p->SetGlowSpeed(was);
+  TDizHintInfo hint;
+  hint.SetTitle("Лента");
+  p->SetOfficeHint(&hint);
+  pg[1]->SetOfficeHint(&hint);
+  EXPECT_EQ(p->OfficeHint()->Title(), "Лента");
+  EXPECT_EQ(pg[1]->OfficeHint()->Title(), "Лента");
+  EXPECT_NE(p->OfficeHint(), &hint);
+}
+
 TEST_F(RibbonTest, CreateVivIzizEzuAndSequentialOrder) {
   TVivIzizEzuPager* p = NewPager(1);
   p->SetActivePageIndex(0);
