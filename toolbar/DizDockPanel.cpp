@@ -333,17 +333,7 @@ void TDizDockPanel::Paint() {
     } else {
       DrawGradient(c, dock->Color(), dock->ColorTo(), dock->Direction() == gdHorizontal, r, dock->Steps());
     }
-    TBitmap* pic = s->BackGround();
-    if (pic && !pic->GetEmpty() && pic->GetWidth() > 0 && pic->GetHeight() > 0) {
-      switch (s->BackGroundDisplay()) {
-        case bdTile:
-          for (int y = 1; y < Height() - 2; y += pic->GetHeight())
-            for (int x = 1; x < Width() - 2; x += pic->GetWidth()) c->Draw(x, y, pic);
-          break;
-        case bdCenter: c->Draw((Width() - pic->GetWidth()) / 2, (Height() - pic->GetHeight()) / 2, pic); break;
-        case bdStretch: c->StretchDraw(TRect{2, 2, Width() - 2, Height() - 2}, pic); break;
-      }
-    }
+    DrawStylerBackGround(c, s, Width(), Height());
   }
   Canvas()->Draw(0, 0, FImage.get());
 }

@@ -41,6 +41,7 @@ void TVivIzizEzuPager::Paint() {
   const TColor back = FStylerInForce->TabAppearance()->BackGround()->Color();
   C->Brush()->SetColor(back == clNone ? clBtnFace : back);
   C->FillRect(ClientRect());
+  DrawStylerBackGround(C, FStylerInForce, Width(), Height());
   DrawCaption(C);
   DrawAllTabs(C);
   DrawActivePageShadow(C);

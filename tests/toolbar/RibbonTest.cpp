@@ -614,6 +614,33 @@ TEST_F(RibbonTest, PageAndTabQueries) {
   EXPECT_NE(p->OfficeHint(), &hint);
 }
 
+// The styler's background bitmap shows behind a tab row without a colour of its own: stretched over the pager, centred, or
+// tiled from (1, 1).
+TEST_F(RibbonTest, StylerBackgroundBitmapIsPainted) {
+  form->SetClientWidth(704);
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TCustomVivIzizEzuStyler* s = p->StylerInForce();
+  s->BackGround()->SetSize(8, 8);
+  s->BackGround()->Canvas()->Brush()->SetColor(TColor(0x2080F0));
+  s->BackGround()->Canvas()->FillRect(TRect{0, 0, 8, 8});
+  s->TabAppearance()->BackGround()->SetColor(clNone);  // the tab row lets the bitmap show
+  const TRect tab = p->GetTabRect(0);
+  const int y = tab.Top + 2, right = p->Width() - 120;
+  struct Case {
+    TBackGroundDisplay how;
+    int x;
+    bool shown;
+  } cases[] = {{bdStretch, right, true}, {bdTile, right, true}, {bdCenter, right, false}, {bdCenter, 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.how));
+    s->SetBackGroundDisplay(c.how);
+    p->Repaint();
+    Application->ProcessMessages();
+    EXPECT_EQ(WindowPixel(p->Handle(), c.x, y) == COLORREF(0x2080F0), c.shown);
+  }
+}
+
 TEST_F(RibbonTest, CreateVivIzizEzuAndSequentialOrder) {
   TVivIzizEzuPager* p = NewPager(1);
   p->SetActivePageIndex(0);
