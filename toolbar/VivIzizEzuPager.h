@@ -409,6 +409,8 @@ public:
   int PTOnTab(int X, int Y) const;
   int PtOntTabGroup(int X, int Y) const;
   int GroupOfTab(int Index) const;
+  // The caption text's rectangle and alignment; (-1, -1, -1, -1) while the caption is hidden.
+  TRect GetCaptionTextRect(TAlignment& Alignment);
   // True when the active page lies inside a valid group Group.
   bool IsTabGroupVisible(int Group) const;
   // A valid page index whose tab is visible.

@@ -6,6 +6,7 @@
 #include "foundation/DizGDIP.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/win/Messages.h"
+#include "toolbar/DizQuickAccessToolBar.h"
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuForm.h"
 #include "toolbar/VivIzizEzuPager.h"
@@ -49,6 +50,38 @@ void TVivIzizEzuPager::Paint() {
   DrawRibbonFormCorners(this, C);
 }
 
+TRect TVivIzizEzuPager::GetCaptionTextRect(TAlignment& Alignment) {
+  Alignment = taLeftJustify;
+  if (!FCaption->Visible()) return TRect(-1, -1, -1, -1);
+  const TRect cap = GetCaptionRect();
+  TRect tr{cap.Left + (FHideState ? 5 : FCaption->Indent()), cap.Top, cap.Right, cap.Bottom};
+  // The text starts after a quick-access bar in the caption.
+  const TDizCustomQuickAccessToolBar* q = QuickAccessToolBar();
+  if (q && !GetShowQATBelow() && !FHideState) tr.Left = MaxQATRect().Left + q->Width();
+  if (FHideState) return tr;
+  tr.Right -= FCaption->RightIndent();
+  // Right of the tab groups, centred there; else centred over the bar unless that overlaps
+  // what stands at its left.
+  bool groups = false;
+  for (int g = 0; g < FTabGroups->Count(); ++g) {
+    bool l, r;
+    const TRect gr = GetTabGroupRect(g, l, r);
+    if (gr.Left >= 0) {
+      tr.Left = groups ? std::max(tr.Left, gr.Right) : gr.Right;
+      groups = true;
+    }
+  }
+  if (groups) {
+    Alignment = taCenter;
+    return tr;
+  }
+  TBitmap probe;
+  probe.Canvas()->Font()->Assign(FStylerInForce->PagerCaption()->Font());
+  const int tw = probe.Canvas()->TextWidth(FCaption->Caption());
+  tr.Left = std::max(tr.Left, (cap.Width() - tw) / 2);
+  return tr;
+}
+
 void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
   if (!FCaption->Visible()) return;
   const TRect cap = GetCaptionRect();
@@ -59,26 +92,15 @@ void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
   DrawGlowFace(b, TRect{0, 0, cap.Width(), cap.Height() + 1}, a->Color(), a->ColorTo(), a->ColorMirror(),
                a->ColorMirrorTo(), a->BorderColor(), a->Gradient(), a->GradientMirror(), "", a->Font(), true, false,
                FAntiAlias, false);
-  // The caption text: right of the groups (centred there), else centred over the bar.
-  // In hide state (a narrow form) the text starts 5 pixels in, left-aligned, without groups.
-  TRect tr{cap.Left + (FHideState ? 5 : FCaption->Indent()), cap.Top,
-           cap.Right - (FHideState ? 0 : FCaption->RightIndent()), cap.Bottom};
-  bool groups = false;
-  for (int g = 0; g < (FHideState ? 0 : FTabGroups->Count()); ++g) {
-    bool l, r;
-    const TRect gr = GetTabGroupRect(g, l, r);
-    if (gr.Left >= 0) {
-      tr.Left = std::max(groups ? tr.Left : gr.Right, gr.Right);
-      groups = true;
-    }
-  }
+  TAlignment alignment = taLeftJustify;
+  TRect tr = GetCaptionTextRect(alignment);
+  const bool groups = alignment == taCenter;
   const std::string& text = FCaption->Caption();
   TFont font;
   font.Assign(a->Font());
   b->Font()->Assign(&font);
   const int tw = b->TextWidth(text);
-  int align = groups ? 2 : 0;
-  if (!groups && !FHideState) tr.Left = std::max(tr.Left, (cap.Width() - tw) / 2);
+  const int align = groups ? 2 : 0;
   const size_t dash = text.find(" - ");
   if (dash == std::string::npos) {
     font.SetColor(a->TextColor());

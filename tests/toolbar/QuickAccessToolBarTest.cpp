@@ -174,6 +174,25 @@ TEST_F(QatTest, Windows7LookDrawsTwoStrokes) {
   SavePng("lorm_qat_windows7.png");
 }
 
+// The caption text starts after a quick-access bar in the caption; centred over the bar when that
+// leaves it clear of the bar; left of nothing while the caption is hidden.
+TEST_F(QatTest, CaptionTextLeavesRoomForTheBar) {
+  NewPager(2);
+  pager->Caption()->SetCaption("Документ");
+  TAlignment a = taCenter;
+  const TRect plain = pager->GetCaptionTextRect(a);
+  EXPECT_EQ(a, taLeftJustify);
+  NewQat();
+  for (int i = 0; i < 12; ++i) Button(40);
+  Relayout();
+  const TRect withBar = pager->GetCaptionTextRect(a);
+  EXPECT_EQ(withBar.Left, std::max(pager->MaxQATRect().Left + qat->Width(), plain.Left));
+  EXPECT_GE(withBar.Left, qat->Left() + qat->Width());
+  EXPECT_EQ(withBar.Right, plain.Right);
+  pager->Caption()->SetVisible(false);
+  EXPECT_EQ(pager->GetCaptionTextRect(a), TRect(-1, -1, -1, -1));
+}
+
 // Only a ribbon pager may hold the bar; nil is allowed.
 TEST_F(QatTest, ANonPagerParentIsInvalid) {
   NewPager();
