@@ -462,6 +462,21 @@ void TDizCustomToolBar::WndProc(TMessage& Message) {
         FFloatingTimer = 0;
       }
       break;
+    case CM_HINTSHOW: {
+      TCustomControl::WndProc(Message);
+      auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+      if (!info || !ShowHint()) return;
+      // The hints of the caption glyphs of a floating bar, and of the option indicator.
+      const int x = info->CursorPos.X, y = info->CursorPos.Y;
+      if (FState == tsFloating) {
+        if (FShowClose && !FHintCloseButton.empty() && PtOnCloseBtn(x, y)) info->HintStr = FHintCloseButton;
+        else if (FShowOptionIndicator && !FHintOptionButton.empty() && PtOnCustomizedBtn(x, y))
+          info->HintStr = FHintOptionButton;
+      } else if (PtOnPopupIndicator(x, y)) {
+        info->HintStr = FHintOptionButton;
+      }
+      return;
+    }
     default: break;
   }
   TCustomControl::WndProc(Message);

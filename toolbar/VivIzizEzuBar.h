@@ -298,6 +298,9 @@ public:
   // A main menu shown as one menu button per top-level item, driven from mouse and keys.
   TComponent* Menu() const { return FMenu; }
   void SetMenu(TComponent* Value);
+  // A key message: the menu's own shortcut test, which runs the matching item; false without
+  // a menu.
+  virtual bool IsShortCut(TMessage& Message);
   void UpdateMenu();
   bool MenuDropped() const { return FMenuDropped; }
   bool InMenuLoop() const { return FInMenuLoop; }

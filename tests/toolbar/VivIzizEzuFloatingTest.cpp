@@ -230,6 +230,33 @@ TEST_F(FloatingTest, TheWindowStaysInsideTheWorkArea) {
   EXPECT_EQ(w->Top(), wa.Top);
 }
 
+// The hints of a floating bar's caption glyphs and of a docked bar's option indicator.
+TEST_F(FloatingTest, CaptionGlyphHints) {
+  TDizDockPanel* panel = NewPanel();
+  TVivIzizEzu* bar = NewBar(panel, {23, 23, 23});
+  bar->SetShowHint(true);
+  bar->SetHint("Bar");
+  bar->SetHintCloseButton("Закрыть");
+  bar->SetHintOptionButton("Параметры");
+  auto hintAt = [&](TRect r) {
+    THintInfo info;
+    info.HintStr = bar->Hint();
+    info.CursorPos = TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    bar->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+    return info.HintStr;
+  };
+  const TRect indicator{bar->Width() - 10, 2, bar->Width() - 1, bar->Height() - 2};
+  EXPECT_EQ(hintAt(indicator), "Параметры");
+  EXPECT_EQ(hintAt(TRect{8, 2, 9, 3}), "Bar");
+  bar->SetFloating(200, 150, true);
+  EXPECT_EQ(hintAt(bar->FWCloseBtnRect()), "Закрыть");
+  EXPECT_EQ(hintAt(bar->FWCustomizedBtnRect()), "Параметры");
+  bar->SetHintCloseButton("");
+  EXPECT_EQ(hintAt(bar->FWCloseBtnRect()), "Bar");
+  bar->SetShowHint(false);
+  EXPECT_EQ(hintAt(bar->FWCustomizedBtnRect()), "Bar");
+}
+
 TEST_F(FloatingTest, CloseGlyphHidesOrDocksBack) {
   TDizDockPanel* panel = NewPanel();
   for (bool autoDock : {false, true}) {
