@@ -125,7 +125,13 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
   FTabSettings->OnChange = [this](TObject*) {
     SetAllPagesPosition();
     InitializeTabsSize();
+    // The tab row's height sets the room of a quick-access bar in the caption.
+    if (TDizCustomQuickAccessToolBar* q = QuickAccessToolBar()) {
+      q->UpdateSize();
+      q->Invalidate();
+    }
     Invalidate();
+    if (TDizPage* p = GetActivePage()) p->Invalidate();
   };
   FTabGroups->OnChange = [this](TObject*) {
     FGroupTabsStale = true;
@@ -452,12 +458,14 @@ void TVivIzizEzuPager::SetPageLeftMargin(int V) {
   if (V == FPageLeftMargin || V < 0) return;
   FPageLeftMargin = V;
   SetAllPagesPosition();
+  if (TDizPage* p = GetActivePage()) p->Invalidate();
 }
 
 void TVivIzizEzuPager::SetPageRightMargin(int V) {
   if (V == FPageRightMargin || V < 0) return;
   FPageRightMargin = V;
   SetAllPagesPosition();
+  if (TDizPage* p = GetActivePage()) p->Invalidate();
 }
 
 bool TVivIzizEzuPager::Win7ScenicRibbon() const { return IsWin7(); }

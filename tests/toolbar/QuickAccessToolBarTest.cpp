@@ -193,6 +193,23 @@ TEST_F(QatTest, CaptionTextLeavesRoomForTheBar) {
   EXPECT_EQ(pager->GetCaptionTextRect(a), TRect(-1, -1, -1, -1));
 }
 
+// A change of the tab settings re-sizes the bar at once: its room starts at the tab start margin.
+TEST_F(QatTest, TabSettingsMoveTheBar) {
+  NewPager(2);
+  NewQat();
+  Button(40);
+  Relayout();
+  const int left = qat->Left();
+  EXPECT_EQ(left, pager->MaxQATRect().Left);
+  pager->TabSettings()->SetStartMargin(pager->TabSettings()->StartMargin() + 20);
+  EXPECT_EQ(qat->Left(), left + 20);
+  // The page margins move the pages at once too.
+  TDizPage* page = pager->GetDizPages(0);
+  const int pageLeft = page->Left();
+  pager->SetPageLeftMargin(pager->PageLeftMargin() + 3);
+  EXPECT_EQ(page->Left(), pageLeft + 3);
+}
+
 // Only a ribbon pager may hold the bar; nil is allowed.
 TEST_F(QatTest, ANonPagerParentIsInvalid) {
   NewPager();
