@@ -387,6 +387,9 @@ public:
   void SetImages(TCustomImageList* V) { FImages = V; Invalidate(); }
   TCustomImageList* DisabledImages() const { return FDisabledImages; }
   void SetDisabledImages(TCustomImageList* V) { FDisabledImages = V; Invalidate(); }
+  // The list for a tab or group image: Images when enabled; when not, DisabledImages, else
+  // Images drawn greyed (EnabledLook false).
+  TCustomImageList* ImagesFor(bool EnabledItem, bool& EnabledLook) const;
   bool ShowNonSelectedTabs() const { return FShowNonSelectedTabs; }
   void SetShowNonSelectedTabs(bool V) { FShowNonSelectedTabs = V; Invalidate(); }
   bool EnableWheel = true;

@@ -164,9 +164,35 @@ void TVivIzizEzuPager::DrawTabGroups(TCanvas* C) {
       font.SetColor(a->TextColor());
       TRect tr = F;
       tr.Left += 3;
-      DrawGDIPText(C, it->CaptionAlignment(), 0, tr, it->Caption(), u"", &font, true, true, FAntiAlias, true, false);
+      TAlignment align = it->CaptionAlignment();
+      bool enabledLook = true;
+      TCustomImageList* list = it->ImageIndex() >= 0 ? ImagesFor(Enabled(), enabledLook) : nullptr;
+      if (list) {
+        // The image goes before the caption, both placed as the alignment says.
+        C->Font()->Assign(&font);
+        // The caption's width, plus one pixel per character.
+        int w = C->TextWidth(it->Caption());
+        for (unsigned char ch : it->Caption()) w += (ch & 0xC0) != 0x80;
+        const int iw = list->GetWidth();
+        int x = tr.Left;
+        if (align == taRightJustify) x = F.Right - iw - 3 - w - 3;
+        else if (align == taCenter) x = F.Left + (F.Width() - iw - 3 - w) / 2;
+        x = std::max(x, tr.Left);
+        list->Draw(C, x, F.Top + (F.Height() - list->GetHeight()) / 2, it->ImageIndex(), enabledLook);
+        tr.Left = x + iw + 3;
+        align = taLeftJustify;
+      }
+      DrawGDIPText(C, align, 0, tr, it->Caption(), u"", &font, true, true, FAntiAlias, true, false);
     }
   }
+}
+
+TCustomImageList* TVivIzizEzuPager::ImagesFor(bool EnabledItem, bool& EnabledLook) const {
+  EnabledLook = true;
+  if (EnabledItem) return FImages;
+  if (FDisabledImages) return FDisabledImages;
+  EnabledLook = false;  // the normal images, greyed
+  return FImages;
 }
 
 void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
@@ -258,9 +284,10 @@ void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
   }
   const bool grouped = page->IsGroupTab();
   TRect tr{grouped ? FGroupLeftMargin : FLeftMargin, 0, W - 2, H};
-  if (FImages && page->ImageIndex() >= 0) {
-    FImages->Draw(b, tr.Left, (H - FImages->GetHeight()) / 2, page->ImageIndex(), page->TabEnabled());
-    tr.Left += FImages->GetWidth() + 2;
+  bool enabledLook = true;
+  if (TCustomImageList* list = page->ImageIndex() >= 0 ? ImagesFor(page->TabEnabled(), enabledLook) : nullptr) {
+    list->Draw(b, tr.Left, (H - list->GetHeight()) / 2, page->ImageIndex(), enabledLook);
+    tr.Left += list->GetWidth() + 2;
   }
   // Drawn with the font the tab was measured with, so the caption fits its tab.
   TFont tf;

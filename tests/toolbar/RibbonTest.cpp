@@ -641,6 +641,53 @@ TEST_F(RibbonTest, StylerBackgroundBitmapIsPainted) {
   }
 }
 
+// Tab and tab-group images: an enabled tab shows Images, a disabled one DisabledImages; a group
+// caption shows its image before its text.
+TEST_F(RibbonTest, TabAndGroupImages) {
+  form->SetClientWidth(704);
+  TVivIzizEzuPager* p = NewPager(3);
+  auto list = [&](TColor c) {
+    auto* l = new TImageList(form);
+    l->SetWidth(16);
+    l->SetHeight(16);
+    TBitmap glyph(16, 16);
+    glyph.Canvas()->Brush()->SetColor(c);
+    glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    l->Add(&glyph, nullptr);
+    return l;
+  };
+  p->SetImages(list(TColor(0x0000D0)));
+  p->SetDisabledImages(list(TColor(0xD00000)));
+  p->GetDizPages(1)->SetImageIndex(0);
+  p->GetDizPages(2)->SetImageIndex(0);
+  p->GetDizPages(2)->SetTabEnabled(false);
+  p->SetActivePageIndex(0);
+  TTabGroupItem* g = p->TabGroups()->Add();
+  g->SetCaption("Группа");
+  g->SetImageIndex(0);
+  g->SetTabIndexStart(1);
+  g->SetTabIndexEnd(2);
+  p->UpdateTabSizes();
+  p->Repaint();
+  Application->ProcessMessages();
+  auto imageColour = [&](TRect r) {
+    // The image's middle row: the first pixel of the list's colours along it.
+    const int y = r.Top + r.Height() / 2;
+    for (int x = r.Left; x < r.Right; ++x) {
+      const COLORREF c = WindowPixel(p->Handle(), x, y);
+      if (c == 0x0000D0 || c == 0xD00000) return c;
+    }
+    return COLORREF(CLR_INVALID);
+  };
+  EXPECT_EQ(imageColour(p->GetTabRect(1)), COLORREF(0x0000D0));
+  EXPECT_EQ(imageColour(p->GetTabRect(2)), COLORREF(0xD00000));
+  EXPECT_EQ(imageColour(p->GetTabRect(0)), COLORREF(CLR_INVALID));
+  bool l, r;
+  TRect gr = p->GetTabGroupRect(0, l, r);
+  gr.Bottom = p->GetTabRect(1).Top;
+  EXPECT_EQ(imageColour(gr), COLORREF(0x0000D0));
+}
+
 TEST_F(RibbonTest, CreateVivIzizEzuAndSequentialOrder) {
   TVivIzizEzuPager* p = NewPager(1);
   p->SetActivePageIndex(0);
