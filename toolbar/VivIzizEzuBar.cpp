@@ -87,6 +87,7 @@ TDizCustomToolBar::TDizCustomToolBar(TComponent* AOwner) : TCustomControl(AOwner
   FCaptionFont = std::make_unique<TFont>();
   FPersistence = std::make_unique<TPersistence>(this);
   FPersistence->SetSection("UnDockedVivIzizEzus");
+  FCompactPicture->OnChange = [this](TObject* Sender) { OnCompactPictureChanged(Sender); };
   TControlStyle s = ControlStyle();
   s.Include(csAcceptsControls);
   s.Exclude(csOpaque);

@@ -507,7 +507,13 @@ public:
   TGDIPPicture* CompactPicture() const { return FCompactPicture.get(); }
   void SetCompactPicture(TGDIPPicture* Value) { FCompactPicture->Assign(Value); }
   int CompactImageIndex() const { return FCompactImageIndex; }
-  void SetCompactImageIndex(int Value) { FCompactImageIndex = Value; }
+  // Stored; a compact bar on a ribbon page shows the new image on its compact button at once.
+  void SetCompactImageIndex(int Value);
+  // The compact button shows CompactPicture while the bar is compact.
+  void OnCompactPictureChanged(TObject* Sender);
+  // The image of the compact button when CompactPicture is empty: the bar's image list at
+  // CompactImageIndex; false when that rule does not apply.
+  bool ApplyCompactImage(TDovAvarOrodez* Button);
   const std::string& CompactShortCutHint() const { return FCompactShortCutHint; }
   void SetCompactShortCutHint(const std::string& Value) { FCompactShortCutHint = Value; }
   const std::string& HintOptionButton() const { return FHintOptionButton; }

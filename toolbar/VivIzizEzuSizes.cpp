@@ -153,6 +153,30 @@ void TDizCustomToolBar::SetLargestVaraint() {
     if (SetLargerVariant(true, s, true) <= 0) break;
 }
 
+bool TDizCustomToolBar::ApplyCompactImage(TDovAvarOrodez* Button) {
+  if (!Button || !FCompactPicture->GetEmpty() || !FImages || FCompactImageIndex < 0) return false;
+  // A disabled bar with disabled images shows those.
+  TCustomImageList* list = !Enabled() && FDisabledImages ? FDisabledImages : FImages;
+  Button->SetImages(list);
+  Button->SetImageIndex(FCompactImageIndex);
+  TGDIPPicture none;
+  Button->SetPicture(&none);
+  return true;
+}
+
+void TDizCustomToolBar::SetCompactImageIndex(int Value) {
+  if (Value == FCompactImageIndex) return;
+  FCompactImageIndex = Value;
+  if (FCompact && FCompactButton && Page() && !ComponentState().Contains(csLoading) && !IsDesigning())
+    if (!ApplyCompactImage(FCompactButton) && Value < 0) FCompactButton->SetImageIndex(Value);
+  Invalidate();
+}
+
+void TDizCustomToolBar::OnCompactPictureChanged(TObject*) {
+  if (FCompact && FCompactButton) FCompactButton->SetPicture(FCompactPicture.get());
+  Invalidate();
+}
+
 int TDizCustomToolBar::GetCompactWidth() const { return Page() && !FCloneSource ? kCompactWidth : Width(); }
 
 int TDizCustomToolBar::GetInCompactWidth() {
@@ -259,10 +283,7 @@ void TDizCustomToolBar::SetCompact(bool Value) {
     auto* button = new TDovAvarOrodez(this);
     button->SetFocusType(ftNone);
     button->SetPicture(FCompactPicture.get());
-    if (FCompactPicture->GetEmpty() && FImages && FCompactImageIndex >= 0) {
-      button->SetImages(FImages);
-      button->SetImageIndex(FCompactImageIndex);
-    }
+    ApplyCompactImage(button);
     button->SetCaption(FCompactCaption);
     button->SetBounds(0, 0, kCompactWidth, Height());
     button->SetLayout(blGlyphTop);

@@ -770,6 +770,24 @@ TEST_F(RibbonTest, FittingShrinksSmallestSavingThenCompactsRightMost) {
   EXPECT_FALSE(cb->DropDownSplit());
   EXPECT_EQ(cb->Style(), bsCheck);
   EXPECT_EQ(cb->ShortCutHintPos(), shpBelowBottomCenter);
+  // Without a compact picture the compact button shows the bar's image at CompactImageIndex,
+  // at once; a compact picture given later takes over.
+  auto* images = new TImageList(form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  TBitmap glyph(16, 16);
+  images->Add(&glyph, nullptr);
+  bars[2]->SetImages(images);
+  bars[2]->SetCompactImageIndex(0);
+  EXPECT_EQ(cb->Images(), images);
+  EXPECT_EQ(cb->ImageIndex(), 0);
+  bars[2]->SetCompactImageIndex(-1);
+  EXPECT_EQ(cb->ImageIndex(), -1);
+  TGDIPPicture picture;
+  picture.Assign(&glyph);
+  ASSERT_FALSE(picture.GetEmpty());
+  bars[2]->SetCompactPicture(&picture);
+  EXPECT_FALSE(cb->Picture()->GetEmpty());
   // Widening un-compacts the left-most compact bar once it fits, restoring order and the
   // three auto settings.
   p->SetBounds(0, 0, 1158, 149);
