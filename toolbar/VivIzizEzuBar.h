@@ -568,6 +568,12 @@ public:
   void SetRightHandleDown(bool Value);
   void SetOptionButtonHot(bool Value);
   void SetOptionButtonDown(bool Value);
+  // One tick of the caption option button's glow.
+  void OptionTimerProc(TObject* Sender);
+  int OptionHoverGlow() const { return FOptionHoverGlow; }
+  int OptionPressGlow() const { return FOptionPressGlow; }
+  int OptionGlowState() const { return FOptionGlowState; }
+  bool OptionGlowRunning() const { return FOptionTimer && FOptionTimer->Enabled(); }
 
 protected:
   void Paint() override;
@@ -696,6 +702,12 @@ private:
   bool FHover = false;
   bool FRightHandleHot = false, FRightHandleDown = false;
   bool FOptionBtnHot = false, FOptionBtnDown = false;
+  // The caption option button's glow: a timer at GlowSpeed, the hover and press progress, the
+  // step, the phase (0 hover, 1 press, 2 idle) and the hover and press flags it keeps.
+  TTimer* FOptionTimer = nullptr;
+  int FOptionHoverGlow = 0, FOptionPressGlow = 0, FOptionGlowStep = 0, FOptionGlowState = 2;
+  bool FOptionHoverFlag = false, FOptionPressFlag = false;
+  void StartOptionGlow(int State, int Step);
   TCursor FSavedCursor = crDefault;
   // Dragging and floating.
   bool FMoving = false;

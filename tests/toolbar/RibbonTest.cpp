@@ -688,6 +688,48 @@ TEST_F(RibbonTest, TabAndGroupImages) {
   EXPECT_EQ(imageColour(gr), COLORREF(0x0000D0));
 }
 
+// The caption option button glows in over six ticks, fades out over seven after the mouse leaves
+// (its face shows while it fades), and likewise for a press.
+TEST_F(RibbonTest, CaptionOptionButtonGlows) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TVivIzizEzu* t = p->GetDizPages(0)->CreateVivIzizEzu();
+  const TRect O = t->GetOptionIndicatorRect();
+  ASSERT_GE(O.Left, 0);
+  auto pixel = [&] {
+    t->Repaint();
+    return WindowPixel(t->Handle(), O.Left + 3, (O.Top + O.Bottom) / 2);
+  };
+  const COLORREF idle = pixel();
+  t->SetOptionButtonHot(true);
+  EXPECT_EQ(t->OptionGlowState(), 0);
+  EXPECT_TRUE(t->OptionGlowRunning());
+  int ticks = 0;
+  while (t->OptionGlowRunning() && ticks < 20) t->OptionTimerProc(nullptr), ++ticks;
+  EXPECT_EQ(ticks, 6);
+  EXPECT_EQ(t->OptionHoverGlow(), 120);
+  const COLORREF hot = pixel();
+  EXPECT_NE(hot, idle);
+  t->SetOptionButtonHot(false);
+  t->OptionTimerProc(nullptr);
+  const COLORREF fading = pixel();
+  EXPECT_NE(fading, idle);
+  ticks = 1;
+  while (t->OptionGlowRunning() && ticks < 20) t->OptionTimerProc(nullptr), ++ticks;
+  EXPECT_EQ(ticks, 7);
+  EXPECT_EQ(t->OptionHoverGlow(), -20);
+  EXPECT_EQ(t->OptionGlowState(), 2);
+  EXPECT_EQ(pixel(), idle);
+  t->SetOptionButtonDown(true);
+  ticks = 0;
+  while (t->OptionGlowRunning() && ticks < 20) t->OptionTimerProc(nullptr), ++ticks;
+  EXPECT_EQ(t->OptionPressGlow(), 120);
+  t->SetOptionButtonDown(false);
+  while (t->OptionGlowRunning() && ticks < 40) t->OptionTimerProc(nullptr), ++ticks;
+  EXPECT_LT(t->OptionPressGlow(), 0);
+  EXPECT_EQ(pixel(), idle);
+}
+
 TEST_F(RibbonTest, CreateVivIzizEzuAndSequentialOrder) {
   TVivIzizEzuPager* p = NewPager(1);
   p->SetActivePageIndex(0);
