@@ -509,6 +509,10 @@ public:
   int CompactImageIndex() const { return FCompactImageIndex; }
   // Stored; a compact bar on a ribbon page shows the new image on its compact button at once.
   void SetCompactImageIndex(int Value);
+  // For a compact bar on a ribbon page whose clone was reduced: the clone takes a new snapshot
+  // of its visible controls and the bar's saved automatic settings, and the page fits its tool
+  // bars again.
+  void UpdateControlsVisibility();
   // The compact button shows CompactPicture while the bar is compact.
   void OnCompactPictureChanged(TObject* Sender);
   // The image of the compact button when CompactPicture is empty: the bar's image list at

@@ -177,6 +177,17 @@ void TDizCustomToolBar::OnCompactPictureChanged(TObject*) {
   Invalidate();
 }
 
+void TDizCustomToolBar::UpdateControlsVisibility() {
+  if (FPositioning || !FCompact || !FSelfClone || ComponentState().Contains(csLoading) || IsDesigning()) return;
+  if (!FSavedAutoPosition || !FSavedAutoSize || !Page() || FCompacting || FSelfClone->FCompacting ||
+      !FSelfCloneReduced)
+    return;
+  FSelfClone->GetSequenceControlList(FSelfClone->FVisibleSnapshot.get(), true);
+  FSelfClone->SetAutoPositionControls(FSavedAutoPosition);
+  FSelfClone->SetAutoSizeEx(FSavedAutoSize);
+  if (TWinControl* page = Parent(); page && page->HandleAllocated()) SendMessage(page->Handle(), WM_SIZE, 0, 0);
+}
+
 int TDizCustomToolBar::GetCompactWidth() const { return Page() && !FCloneSource ? kCompactWidth : Width(); }
 
 int TDizCustomToolBar::GetInCompactWidth() {

@@ -830,6 +830,16 @@ TEST_F(RibbonTest, FittingShrinksSmallestSavingThenCompactsRightMost) {
   ASSERT_FALSE(picture.GetEmpty());
   bars[2]->SetCompactPicture(&picture);
   EXPECT_FALSE(cb->Picture()->GetEmpty());
+  // The reduced clone takes the bar's saved automatic settings back on request.
+  TDizCustomToolBar* clone = bars[2]->SelfClone();
+  ASSERT_NE(clone, nullptr);
+  bars[2]->GetInCompactWidth();
+  ASSERT_TRUE(bars[2]->SelfCloneReduced());
+  clone->SetAutoPositionControls(false);
+  clone->SetAutoSizeEx(false);
+  bars[2]->UpdateControlsVisibility();
+  EXPECT_TRUE(clone->AutoPositionControls());
+  EXPECT_TRUE(clone->AutoSize());
   // Widening un-compacts the left-most compact bar once it fits, restoring order and the
   // three auto settings.
   p->SetBounds(0, 0, 1158, 149);
