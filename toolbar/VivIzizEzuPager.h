@@ -347,6 +347,14 @@ public:
   TCustomVivIzizEzuStyler* ToolBarStyler() const override { return FToolBarStyler; }
   void SetToolBarStyler(TCustomVivIzizEzuStyler* Value) override;
   TCustomVivIzizEzuStyler* StylerInForce() const { return FStylerInForce; }
+  // The side the ribbon docks to: stored, and the control aligned to that side.
+  TDockAlign GetAlign() const { return FDockAlign; }
+  using TCustomControl::SetAlign;
+  void SetAlign(TDockAlign Value) {
+    FDockAlign = Value;
+    static const TAlign sides[] = {alLeft, alTop, alRight, alBottom};
+    TCustomControl::SetAlign(sides[Value]);
+  }
   // The pager's office hint: owned, set by value.
   TDizHintInfo* OfficeHint() const { return FOfficeHint.get(); }
   void SetOfficeHint(TDizHintInfo* Value) { FOfficeHint->Assign(Value); }
@@ -636,6 +644,7 @@ private:
   TCustomVivIzizEzuStyler* FOfficeStyler = nullptr;
   TCustomVivIzizEzuStyler* FToolBarStyler = nullptr;
   TCustomVivIzizEzuStyler* FStylerInForce = nullptr;
+  TDockAlign FDockAlign = daTop;
   std::unique_ptr<TDizHintInfo> FOfficeHint = std::make_unique<TDizHintInfo>();
   std::unique_ptr<TDizPageCaption> FCaption;
   std::unique_ptr<TVIETabSettings> FTabSettings;

@@ -601,6 +601,17 @@ TEST_F(RibbonTest, PageAndTabQueries) {
   p->SetActivePageIndex(2);
   EXPECT_FALSE(p->IsTabGroupVisible(0));
   p->InvalidateActivePageAttachement();
+  EXPECT_EQ(p->GetAlign(), daTop);
+  const struct {
+    TDockAlign side;
+    TAlign align;
+  } sides[] = {{daLeft, alLeft}, {daRight, alRight}, {daBottom, alBottom}, {daTop, alTop}};
+  for (const auto& c : sides) {
+    p->SetAlign(c.side);
+    EXPECT_EQ(p->GetAlign(), c.side);
+    EXPECT_EQ(p->Align(), c.align);
+  }
+  p->SetAlign(alNone);
   const int was = GlowSpeed;
   p->SetGlowSpeed(45);
   EXPECT_EQ(GlowSpeed, 45);
