@@ -116,6 +116,14 @@ TDizOfficeButtonBase::TDizOfficeButtonBase(TComponent* AOwner)
 
 TDizOfficeButtonBase::~TDizOfficeButtonBase() = default;
 
+void TDizOfficeButtonBase::CaptionFromClassName() {
+  if (!ComponentState().Contains(csDesigning)) return;
+  if (TComponent* owner = Owner();
+      owner && (owner->ComponentState().Contains(csReading) || owner->ComponentState().Contains(csLoading)))
+    return;
+  SetCaption(ClassName());
+}
+
 std::string TDizOfficeButtonBase::GetVersion() const {
   const uint32_t v = GetVersionNr();
   return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 0xFF) + "." + std::to_string((v >> 8) & 0xFF) +

@@ -92,6 +92,9 @@ public:
   TAnchorClick OnAnchorExit;
 
 protected:
+  // A button newly dropped on a form in the designer shows its class name as caption (called by
+  // the published classes, whose name is then the object's own).
+  void CaptionFromClassName();
   // One call of the office mark-up engine with the buttons' fixed arguments.
   bool MarkupCall(const std::string& Text, const TRect& R, bool Measure, bool HeightOnly, TColor LinkColor,
                   int HitX, int HitY, std::string& Anchor, int& Width, int& Height);
@@ -187,7 +190,7 @@ protected:
 class TDizOfficeCheckBox : public TCustomDizOfficeCheckBox {
   LORM_PUBLISHED(TDizOfficeCheckBox, TCustomDizOfficeCheckBox)
 public:
-  explicit TDizOfficeCheckBox(TComponent* AOwner) : TCustomDizOfficeCheckBox(AOwner) {}
+  explicit TDizOfficeCheckBox(TComponent* AOwner) : TCustomDizOfficeCheckBox(AOwner) { CaptionFromClassName(); }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -226,7 +229,7 @@ protected:
 class TDizOfficeRadioButton : public TCustomDizOfficeRadioButton {
   LORM_PUBLISHED(TDizOfficeRadioButton, TCustomDizOfficeRadioButton)
 public:
-  explicit TDizOfficeRadioButton(TComponent* AOwner) : TCustomDizOfficeRadioButton(AOwner) {}
+  explicit TDizOfficeRadioButton(TComponent* AOwner) : TCustomDizOfficeRadioButton(AOwner) { CaptionFromClassName(); }
 };
 
 // ---------------------------------------------------------------------------------------

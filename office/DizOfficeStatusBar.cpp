@@ -408,6 +408,8 @@ TDizOfficeStatusBar::~TDizOfficeStatusBar() {
 
 void TDizOfficeStatusBar::CreateWnd() {
   TCustomControl::CreateWnd();
+  if (ComponentState().Contains(csDesigning) && FPanels->Count() == 0)
+    for (int width : {80, 100, 130, 50}) FPanels->Add()->SetWidth(width);
   FTimer = SetTimer(Handle(), kTimerId, 100, nullptr);
 }
 

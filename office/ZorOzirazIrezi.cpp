@@ -618,6 +618,8 @@ TZorOzirazIrezi::TZorOzirazIrezi(TComponent* AOwner)
   FIsComCtl6 = ((GetFileVersion("COMCTL32.DLL") >> 16) & 0xFF) > 5;
   SetDoubleBuffered(true);
   SetBounds(Left(), Top(), 400, 200);
+  FDesignNew = IsDesigning(this) &&
+               !(AOwner && (AOwner->ComponentState().Contains(csReading) || IsLoading(AOwner)));
   {
     auto* office = new TZorOzirazIreziOfficeStyler(this);
     office->SetOfficePagerStyle(psOffice2007Luna);
@@ -648,6 +650,20 @@ TZorOzirazIrezi::~TZorOzirazIrezi() {
   FPendingFree.clear();
   for (TShortCutHintWindow* w : FShortCutHintWinList) delete w;
   FShortCutHintWinList.clear();
+}
+
+void TZorOzirazIrezi::CreateWnd() {
+  TCustomControl::CreateWnd();
+  if (!FDesignNew || !IsDesigning(this) || Name().empty()) return;
+  TCustomForm* form = GetParentForm(this, false);
+  if (form && form->FindComponent(Name() + "1")) return;
+  FDesignNew = false;
+  for (int i = 1; i <= 3; ++i) {
+    auto* page = new TDizOfficePage(Owner());
+    page->SetName(Name() + std::to_string(i));
+    AddDizPage(page);
+  }
+  SetActivePageIndex(0);
 }
 
 int TZorOzirazIrezi::GetVersionNr() const { return (1 << 24) | (8 << 16) | (2 << 8) | 1; }

@@ -720,6 +720,7 @@ public:
   TNotifyEvent OnFirstClick, OnPrevClick, OnNextClick, OnLastClick;
 
 protected:
+  void CreateWnd() override;
   void Paint() override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -815,6 +816,8 @@ private:
   std::string FShortCutChars;
   bool FShowShortCutHints = false, FTabReorder = false;
   bool FClosing = false;
+  // Dropped fresh on a form in the designer: the first window creation adds three pages.
+  bool FDesignNew = false;
   std::unique_ptr<TBitmap> FButtonsBkg;
   ZorOzirazIrezi::TCloseOnTabPos FCloseOnTabPosition = ZorOzirazIrezi::cpRight;
   bool FGlow = true, FTransparent = false, FShowCloseOnNonSelectedTabs = false;

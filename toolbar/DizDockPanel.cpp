@@ -333,17 +333,7 @@ void TDizDockPanel::Paint() {
     } else {
       DrawGradient(c, dock->Color(), dock->ColorTo(), dock->Direction() == gdHorizontal, r, dock->Steps());
     }
-    TBitmap* pic = s->BackGround();
-    if (pic && !pic->GetEmpty() && pic->GetWidth() > 0 && pic->GetHeight() > 0) {
-      switch (s->BackGroundDisplay()) {
-        case bdTile:
-          for (int y = 1; y < Height() - 2; y += pic->GetHeight())
-            for (int x = 1; x < Width() - 2; x += pic->GetWidth()) c->Draw(x, y, pic);
-          break;
-        case bdCenter: c->Draw((Width() - pic->GetWidth()) / 2, (Height() - pic->GetHeight()) / 2, pic); break;
-        case bdStretch: c->StretchDraw(TRect{2, 2, Width() - 2, Height() - 2}, pic); break;
-      }
-    }
+    DrawStylerBackGround(c, s, Width(), Height());
   }
   Canvas()->Draw(0, 0, FImage.get());
 }
@@ -433,10 +423,13 @@ void TDizDockPanel::LoadToolBarsPosition() {
   // Each tool bar takes several entries: a damaged count cannot make rows or loops without end.
   const int count = std::min(ini->ReadInteger(sec, "ToolBarCount", 0), keys.Count());
   if (count <= 0) return;
-  const int rows = std::clamp(ini->ReadInteger(sec, "RowCount", FRows->Count()), 0, count);
+  // Rows may stand empty in the storage (they are deleted below), so the bound is the number of
+  // entries of the section, not the number of tool bars.
+  const int rows = std::clamp(ini->ReadInteger(sec, "RowCount", FRows->Count()), 0, keys.Count());
   FRows->Clear();
   for (TDizCustomToolBar* bar : table) bar->SetRow(-1);
   for (int r = 0; r < rows; ++r) FRows->Add();
+  std::vector<TDizCustomToolBar*> homeless;
   for (int i = 1; i <= count; ++i) {
     const std::string n = ini->ReadString(sec, "Name" + std::to_string(i), Name());
     auto it = std::find_if(table.begin(), table.end(),
@@ -468,6 +461,8 @@ void TDizDockPanel::LoadToolBarsPosition() {
     if (row >= 0 && row < FRows->Count()) {
       FRows->GetItem(row)->FToolBars.push_back(bar);
       bar->SetRow(row);
+    } else {
+      homeless.push_back(bar);  // a damaged row index: a row of its own below, never lost
     }
     const bool saved = bar->AllowBoundChange();
     bar->SetAllowBoundChange(true);
@@ -480,6 +475,8 @@ void TDizDockPanel::LoadToolBarsPosition() {
   }
   for (int r = FRows->Count() - 1; r >= 0; --r)
     if (r < FRows->Count()) FRows->DeleteMeIfEmpty(FRows->GetItem(r));
+  for (TDizCustomToolBar* bar : homeless)
+    if (bar->Row() < 0) FRows->Add()->AddToolBar(bar);
   for (TDizCustomToolBar* bar : table) FRows->Add()->AddToolBar(bar);
   FRows->SetRowsPosition();
   for (int i = 0; i < FToolBars->Count(); ++i) {

@@ -1,6 +1,7 @@
 #include "toolbar/DizQuickAccessToolBar.h"
 
 #include <algorithm>
+#include <climits>
 #include <unordered_set>
 
 #include "foundation/DizGDIP.h"
@@ -334,6 +335,26 @@ void TDizCustomQuickAccessToolBar::UpdateControlList() {
   FSequence.clear();
   GetSequentialControlList(&FSequence);
   UpdateHidedControlList();
+  if (!FHidden.empty()) {
+    // While controls are hidden, a control new to the bar that stands after every control
+    // shown is past the hidden ones in the bar's order: it is hidden after them.
+    const std::unordered_set<const TControl*> known(FListed.begin(), FListed.end());
+    int lastShown = INT_MIN;
+    for (TControl* c : FSequence)
+      if (known.count(c)) lastShown = std::max(lastShown, c->Left());
+    std::vector<TControl*> shown;
+    for (TControl* c : FSequence) {
+      if (!known.count(c) && c->Left() > lastShown) {
+        c->FreeNotification(this);
+        FHidden.push_back(c);
+      } else {
+        shown.push_back(c);
+      }
+    }
+    FSequence = std::move(shown);
+  }
+  FListed.assign(FSequence.begin(), FSequence.end());
+  FListed.insert(FListed.end(), FHidden.begin(), FHidden.end());
 }
 
 void TDizCustomQuickAccessToolBar::UpdateSize() {
@@ -955,11 +976,15 @@ void TDizCustomQuickAccessToolBar::PaintPill(TCanvas* C) {
   TCanvas* bc = bg.Canvas();
   const int t = H / 3;
   if (IsWin7()) {
-    // The Windows 7 look: a plain rounded outline round the buttons.
-    bc->Brush()->SetStyle(bsClear);
-    bc->Pen()->SetColor(q->BorderColor());
-    HDC dc = bc->GetHandle();
-    RoundRect(dc, L + 14, T, R - 1, B, 4, 4);
+    // The Windows 7 look marks the bar with two short vertical strokes, a soft white one under
+    // a thin dark one: after the application icon and at the right end.
+    TGPGraphics g(bc->GetHandle());
+    TGPPen glow(MakeColor(100, 255, 255, 255), 3);
+    TGPPen dark(MakeColor(150, 99, 106, 112), 1);
+    for (float x : {float(L + 22), float(R - 3)}) {
+      g.DrawLine(&glow, x, float(T + 7), x, float(T + 20));
+      g.DrawLine(&dark, x, float(T + 7), x, float(T + 18));
+    }
   } else {
     // The pill: straight middle, a round right end and a hollow left end that hugs the
     // application button, filled top to bottom and outlined at its ends.

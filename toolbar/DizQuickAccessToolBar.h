@@ -155,6 +155,9 @@ private:
   TAppIconGlowButton* FAppIcon = nullptr;
   bool FFullSize = false, FShowCustomizeOption = false;
   std::vector<TControl*> FSequence, FHidden;
+  // The controls listed (shown or hidden) when the lists were last made: one listed later
+  // behind controls already hidden joins them instead of taking a hidden one's place.
+  std::vector<const TControl*> FListed;
   bool FArranging = false, FSizing = false;
   TDizVistaButton* FCustomizeBtn = nullptr;
   TDizVistaButton* FScrollBtn = nullptr;

@@ -87,6 +87,7 @@ TDizCustomToolBar::TDizCustomToolBar(TComponent* AOwner) : TCustomControl(AOwner
   FCaptionFont = std::make_unique<TFont>();
   FPersistence = std::make_unique<TPersistence>(this);
   FPersistence->SetSection("UnDockedVivIzizEzus");
+  FCompactPicture->OnChange = [this](TObject* Sender) { OnCompactPictureChanged(Sender); };
   TControlStyle s = ControlStyle();
   s.Include(csAcceptsControls);
   s.Exclude(csOpaque);
@@ -462,6 +463,21 @@ void TDizCustomToolBar::WndProc(TMessage& Message) {
         FFloatingTimer = 0;
       }
       break;
+    case CM_HINTSHOW: {
+      TCustomControl::WndProc(Message);
+      auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+      if (!info || !ShowHint()) return;
+      // The hints of the caption glyphs of a floating bar, and of the option indicator.
+      const int x = info->CursorPos.X, y = info->CursorPos.Y;
+      if (FState == tsFloating) {
+        if (FShowClose && !FHintCloseButton.empty() && PtOnCloseBtn(x, y)) info->HintStr = FHintCloseButton;
+        else if (FShowOptionIndicator && !FHintOptionButton.empty() && PtOnCustomizedBtn(x, y))
+          info->HintStr = FHintOptionButton;
+      } else if (PtOnPopupIndicator(x, y)) {
+        info->HintStr = FHintOptionButton;
+      }
+      return;
+    }
     default: break;
   }
   TCustomControl::WndProc(Message);

@@ -298,6 +298,9 @@ public:
   // A main menu shown as one menu button per top-level item, driven from mouse and keys.
   TComponent* Menu() const { return FMenu; }
   void SetMenu(TComponent* Value);
+  // A key message: the menu's own shortcut test, which runs the matching item; false without
+  // a menu.
+  virtual bool IsShortCut(TMessage& Message);
   void UpdateMenu();
   bool MenuDropped() const { return FMenuDropped; }
   bool InMenuLoop() const { return FInMenuLoop; }
@@ -344,6 +347,9 @@ public:
   void CapOptionIndicatorClick();
   void InitializeOptionWindow();
   void ShowOptionWindow(int X, int Y, bool UsePoint);
+  // The floating bar's option point (its own client coordinates): under the caption, left of the
+  // close glyph when it is shown.
+  TPoint FloatingOptionPoint() const;
   void HideOptionWindow();
   void OnOptionWindowHide(TObject* Sender);
   TOptionSelectorWindow* OptionWindow() const { return FOptionWindow; }
@@ -501,7 +507,17 @@ public:
   TGDIPPicture* CompactPicture() const { return FCompactPicture.get(); }
   void SetCompactPicture(TGDIPPicture* Value) { FCompactPicture->Assign(Value); }
   int CompactImageIndex() const { return FCompactImageIndex; }
-  void SetCompactImageIndex(int Value) { FCompactImageIndex = Value; }
+  // Stored; a compact bar on a ribbon page shows the new image on its compact button at once.
+  void SetCompactImageIndex(int Value);
+  // For a compact bar on a ribbon page whose clone was reduced: the clone takes a new snapshot
+  // of its visible controls and the bar's saved automatic settings, and the page fits its tool
+  // bars again.
+  void UpdateControlsVisibility();
+  // The compact button shows CompactPicture while the bar is compact.
+  void OnCompactPictureChanged(TObject* Sender);
+  // The image of the compact button when CompactPicture is empty: the bar's image list at
+  // CompactImageIndex; false when that rule does not apply.
+  bool ApplyCompactImage(TDovAvarOrodez* Button);
   const std::string& CompactShortCutHint() const { return FCompactShortCutHint; }
   void SetCompactShortCutHint(const std::string& Value) { FCompactShortCutHint = Value; }
   const std::string& HintOptionButton() const { return FHintOptionButton; }
@@ -556,6 +572,12 @@ public:
   void SetRightHandleDown(bool Value);
   void SetOptionButtonHot(bool Value);
   void SetOptionButtonDown(bool Value);
+  // One tick of the caption option button's glow.
+  void OptionTimerProc(TObject* Sender);
+  int OptionHoverGlow() const { return FOptionHoverGlow; }
+  int OptionPressGlow() const { return FOptionPressGlow; }
+  int OptionGlowState() const { return FOptionGlowState; }
+  bool OptionGlowRunning() const { return FOptionTimer && FOptionTimer->Enabled(); }
 
 protected:
   void Paint() override;
@@ -684,6 +706,12 @@ private:
   bool FHover = false;
   bool FRightHandleHot = false, FRightHandleDown = false;
   bool FOptionBtnHot = false, FOptionBtnDown = false;
+  // The caption option button's glow: a timer at GlowSpeed, the hover and press progress, the
+  // step, the phase (0 hover, 1 press, 2 idle) and the hover and press flags it keeps.
+  TTimer* FOptionTimer = nullptr;
+  int FOptionHoverGlow = 0, FOptionPressGlow = 0, FOptionGlowStep = 0, FOptionGlowState = 2;
+  bool FOptionHoverFlag = false, FOptionPressFlag = false;
+  void StartOptionGlow(int State, int Step);
   TCursor FSavedCursor = crDefault;
   // Dragging and floating.
   bool FMoving = false;

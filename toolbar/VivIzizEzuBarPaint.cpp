@@ -171,11 +171,69 @@ void TDizCustomToolBar::SetRightHandleDown(bool Value) {
 }
 void TDizCustomToolBar::SetOptionButtonHot(bool Value) {
   FOptionBtnHot = Value;
+  if (Value) FOptionHoverFlag = true;
+  StartOptionGlow(0, Value ? 20 : -20);
   Invalidate();
 }
 void TDizCustomToolBar::SetOptionButtonDown(bool Value) {
   FOptionBtnDown = Value;
+  if (Value) FOptionPressFlag = true;
+  StartOptionGlow(1, Value ? 20 : -20);
   Invalidate();
+}
+
+void TDizCustomToolBar::StartOptionGlow(int State, int Step) {
+  FOptionGlowState = State;
+  FOptionGlowStep = Step;
+  if (!FOptionTimer) {
+    FOptionTimer = new TTimer(this);
+    FOptionTimer->SetOnTimer([this](TObject* S) { OptionTimerProc(S); });
+  }
+  FOptionTimer->SetInterval(GlowSpeed);
+  FOptionTimer->SetEnabled(true);
+}
+
+void TDizCustomToolBar::OptionTimerProc(TObject*) {
+  // The timer stops rather than being freed inside its own event.
+  auto stop = [this] {
+    if (FOptionTimer) FOptionTimer->SetEnabled(false);
+    FOptionGlowState = 2;
+  };
+  const TRect O = GetOptionIndicatorRect();
+  auto invalidateButton = [&] {
+    if (HandleAllocated() && O.Left >= 0) {
+      RECT r{O.Left, O.Top, O.Right, O.Bottom};
+      InvalidateRect(Handle(), &r, FALSE);
+    }
+  };
+  if (FOptionGlowState == 0) {
+    FOptionHoverGlow += FOptionGlowStep;
+    const bool above = FOptionGlowStep > 0 && FOptionHoverGlow > 100, below = FOptionGlowStep < 0 && FOptionHoverGlow < 0;
+    if (above || below) {
+      stop();
+      if (below) {
+        FOptionHoverFlag = false;
+        invalidateButton();
+      }
+      Invalidate();
+      FOptionPressGlow = 0;
+      FOptionHoverGlow = above ? 120 : -20;
+    } else {
+      invalidateButton();
+    }
+  } else if (FOptionGlowState == 1) {
+    FOptionPressGlow += FOptionGlowStep;
+    const bool above = FOptionGlowStep > 0 && FOptionPressGlow > 100, below = FOptionGlowStep < 0 && FOptionPressGlow < 0;
+    if (above || below) {
+      stop();
+      if (below) {
+        FOptionPressFlag = false;
+        Invalidate();
+      }
+    } else {
+      invalidateButton();
+    }
+  }
 }
 
 // ---- paint ------------------------------------------------------------------------------
@@ -562,15 +620,45 @@ void TDizCustomToolBar::PaintOptionButton() {
   const TRect O = GetOptionIndicatorRect();
   TGlowButtonAppearance* a = FStylerInForce->GlowButtonAppearance();
   TCanvas* c = Canvas();
+  const bool running = OptionGlowRunning();
+  TColor c1 = clNone, c2 = clNone, m1 = clNone, m2 = clNone, border = clNone;
+  TGDIPGradient g1 = ggVertical, g2 = ggVertical;
+  bool face = false;
+  // Down, blended towards the hot look while the press fade runs.
+  auto down = [&] {
+    c1 = a->ColorDown(), c2 = a->ColorDownTo(), m1 = a->ColorMirrorDown(), m2 = a->ColorMirrorDownTo();
+    border = a->BorderColorDown(), g1 = a->GradientDown(), g2 = a->GradientMirrorDown();
+    if (running && FOptionGlowState == 1) {
+      const int p = FOptionPressGlow;
+      c1 = BlendColor(c1, a->ColorHot(), p), c2 = BlendColor(c2, a->ColorHotTo(), p);
+      m1 = BlendColor(m1, a->ColorMirrorHot(), p), m2 = BlendColor(m2, a->ColorMirrorHotTo(), p);
+      border = BlendColor(border, a->BorderColorHot(), p);
+    }
+  };
+  // Hot, faded in from the caption's colours.
+  auto hotFaded = [&] {
+    TCaptionAppearance* ca = FStylerInForce->CaptionAppearance();
+    const int p = FOptionHoverGlow;
+    const TColor capTo = ca->CaptionColorTo() == clNone ? ca->CaptionColor() : ca->CaptionColorTo();
+    c1 = BlendColor(a->ColorHot(), ca->CaptionColor(), p), c2 = BlendColor(a->ColorHotTo(), capTo, p);
+    m1 = BlendColor(a->ColorMirrorHot(), ca->CaptionColor(), p), m2 = BlendColor(a->ColorMirrorHotTo(), ca->CaptionColor(), p);
+    border = BlendColor(a->BorderColorHot(), a->BorderColor(), p);
+    g1 = a->GradientHot(), g2 = a->GradientMirrorHot();
+  };
   if (FOptionBtnDown) {
-    DrawGlowFace(c, O, a->ColorDown(), a->ColorDownTo(), a->ColorMirrorDown(), a->ColorMirrorDownTo(),
-                 a->BorderColorDown(), a->GradientDown(), a->GradientMirrorDown(), "", Font(), Enabled(), false,
-                 FAntiAlias, false);
+    down();
+    face = true;
   } else if (FOptionBtnHot) {
-    DrawGlowFace(c, O, a->ColorHot(), a->ColorHotTo(), a->ColorMirrorHot(), a->ColorMirrorHotTo(),
-                 a->BorderColorHot(), a->GradientHot(), a->GradientMirrorHot(), "", Font(), Enabled(), false,
-                 FAntiAlias, false);
+    c1 = a->ColorHot(), c2 = a->ColorHotTo(), m1 = a->ColorMirrorHot(), m2 = a->ColorMirrorHotTo();
+    border = a->BorderColorHot(), g1 = a->GradientHot(), g2 = a->GradientMirrorHot();
+    if (running && FOptionGlowState == 0) hotFaded();
+    if (running && FOptionGlowState == 1) down();
+    face = true;
+  } else if (running && FOptionGlowState == 0 && FOptionHoverFlag) {
+    hotFaded();  // fading out after the mouse left
+    face = true;
   }
+  if (face) DrawGlowFace(c, O, c1, c2, m1, m2, border, g1, g2, "", Font(), Enabled(), false, FAntiAlias, false);
 }
 
 // Sets one corner pixel of the tool bar to the colour of the surface behind it at

@@ -45,6 +45,19 @@ TColor BlendColor(TColor C1, TColor C2, int Percent) {
   return Pack(mix(a.R, b.R), mix(a.G, b.G), mix(a.B, b.B));
 }
 
+void DrawStylerBackGround(TCanvas* C, const TCustomVivIzizEzuStyler* Styler, int W, int H) {
+  TBitmap* pic = Styler ? Styler->BackGround() : nullptr;
+  if (!pic || pic->GetEmpty() || pic->GetWidth() <= 0 || pic->GetHeight() <= 0) return;
+  switch (Styler->BackGroundDisplay()) {
+    case bdTile:
+      for (int y = 1; y < H - 2; y += pic->GetHeight())
+        for (int x = 1; x < W - 2; x += pic->GetWidth()) C->Draw(x, y, pic);
+      break;
+    case bdCenter: C->Draw((W - pic->GetWidth()) / 2, (H - pic->GetHeight()) / 2, pic); break;
+    case bdStretch: C->StretchDraw(TRect{2, 2, W - 2, H - 2}, pic); break;
+  }
+}
+
 TColor DarkenColorPercent(TColor Color, int Percent) {
   // Out-of-range percentages would spill one channel into the next; they are clamped.
   Percent = std::clamp(Percent, 0, 100);

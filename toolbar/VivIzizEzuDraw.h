@@ -10,6 +10,10 @@
 
 namespace VivIzizEzu {
 
+// The styler's background bitmap over a W x H surface, when it has one: tiled from (1, 1),
+// centred, or stretched into the surface inset by 2.
+void DrawStylerBackGround(TCanvas* C, const TCustomVivIzizEzuStyler* Styler, int W, int H);
+
 // ---- drawing primitives (VivIzizEzuDraw.cpp) --------------------------------------------
 // Colours are resolved to RGB (system colours) before channel arithmetic; rounding is
 // half to even. Routines given both a GDI+ surface and a canvas draw on the surface, or

@@ -430,7 +430,9 @@ void TDizCustomToolBar::BeginMove(TShiftState Shift, int X, int Y) {
   SetControlState(st);
   while (FMoving && IsWindow(h) && GetCapture() == h) {
     MSG m;
-    if (!GetMessage(&m, nullptr, 0, 0)) {
+    const BOOL got = GetMessage(&m, nullptr, 0, 0);
+    if (got == -1) break;  // a failed read: the drag ends rather than spin on garbage
+    if (!got) {
       PostQuitMessage(int(m.wParam));
       break;
     }

@@ -17,6 +17,12 @@
 
 namespace VivIzizEzu {
 
+bool TDizCustomToolBar::IsShortCut(TMessage& Message) {
+  auto* menu = dynamic_cast<TMenu*>(FMenu);
+  return menu && menu->IsShortCut(Message);
+}
+
+
 // The framework's drop-down-closed notification, posted by the tool bar to itself.
 constexpr UINT CN_DROPDOWNCLOSED = WM_USER + 0x1000;
 

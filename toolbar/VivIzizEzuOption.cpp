@@ -983,13 +983,17 @@ void TDizCustomToolBar::InitializeOptionWindow() {
   FOptionWindow->SetWindowSize();
 }
 
+TPoint TDizCustomToolBar::FloatingOptionPoint() const {
+  return TPoint{Left() + Width() - (FShowClose ? 40 : 20), Top() + FCaptionHeight - 2};
+}
+
 void TDizCustomToolBar::ShowOptionWindow(int X, int Y, bool UsePoint) {
   InitializeOptionWindow();
   if (!FOptionWindow) return;
   TPoint P{X, Y};
   if (!UsePoint) {
     if (FState == tsFloating) {
-      P = ClientToScreen(TPoint{Width() - (FShowClose ? 40 : 20), FCaptionHeight - 2});
+      P = ClientToScreen(FloatingOptionPoint());
     } else if (Parent()) {
       P = Parent()->ClientToScreen(TPoint{Left() + Width() - 12, Top() + Height() + 1});
       const TRect wa = WorkArea();
@@ -1020,7 +1024,7 @@ void TDizCustomToolBar::OptionIndicatorClick() {
   if (OnOptionClick || FOptionMenu || FCustomizer) {
     TPoint cp, sp;
     if (FState == tsFloating) {
-      cp = TPoint{Left() + Width() - (FShowClose ? 40 : 20), Top() + FCaptionHeight - 2};
+      cp = FloatingOptionPoint();
       sp = ClientToScreen(cp);
     } else {
       cp = TPoint{Left() + Width() - 12, Top() + Height() + 1};

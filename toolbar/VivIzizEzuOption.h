@@ -134,6 +134,12 @@ public:
   void SetItems(TVIEMenuItem* Value);
   TCustomRadUdirEtyler* RadUdirEtyler() const { return FRadUdirEtyler; }
   void SetRadUdirEtyler(TCustomRadUdirEtyler* Value) { FRadUdirEtyler = Value; }
+  // Whether one of the items shown checks itself when chosen.
+  bool IsAnyAutoCheckItem() const {
+    for (int i = 0; FItems && i < FItems->Count(); ++i)
+      if (FItems->Items(i)->AutoCheck) return true;
+    return false;
+  }
   int ItemHeight = 24;
   int HotItem = -1;
   int PopupItem = -1;

@@ -161,6 +161,8 @@ TVivIzizEzu* TDizPage::CreateVivIzizEzu() {
   t->SetBounds(t->Left(), t->Top(), 120, 26);
   t->SetCaption("Untitled");
   AddVivIzizEzu(t);
+  // Only a fixed bar may drop automatic sizing: now that the page holds it, it is one.
+  t->SetAutoSizeEx(false);
   t->SetParentStyler(true);
   t->Constraints()->SetMinWidth(0);
   t->Constraints()->SetMaxWidth(0);

@@ -12,6 +12,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Messages.h"
 #include "toolbar/DizDockPanel.h"
+#include "toolbar/DizQuickAccessToolBar.h"
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuStylers.h"
 
@@ -124,7 +125,13 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
   FTabSettings->OnChange = [this](TObject*) {
     SetAllPagesPosition();
     InitializeTabsSize();
+    // The tab row's height sets the room of a quick-access bar in the caption.
+    if (TDizCustomQuickAccessToolBar* q = QuickAccessToolBar()) {
+      q->UpdateSize();
+      q->Invalidate();
+    }
     Invalidate();
+    if (TDizPage* p = GetActivePage()) p->Invalidate();
   };
   FTabGroups->OnChange = [this](TObject*) {
     FGroupTabsStale = true;
@@ -177,7 +184,15 @@ void TVivIzizEzuPager::Loaded() {
 
 void TVivIzizEzuPager::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation != opRemove || ComponentState().Contains(csDestroying)) return;
+  if (Operation != opRemove) return;
+  if (ComponentState().Contains(csDestroying)) {
+    // Going with the form too: only forget the styler, which goes first.
+    if (AComponent == FToolBarStyler) {
+      FToolBarStyler = nullptr;
+      FStylerInForce = FInternalStyler;
+    }
+    return;
+  }
   if (AComponent == FToolBarStyler) SetToolBarStyler(nullptr);
   if (AComponent == FImages) FImages = nullptr;
   if (AComponent == FDisabledImages) FDisabledImages = nullptr;
@@ -268,6 +283,11 @@ void TVivIzizEzuPager::UpdateMe(int Kind) {
       if (b) b->SetAppearance(FToolBarStyler->GlowButtonAppearance());
   }
   if (Kind == 11) UpdateCaptionButtons(true);
+  UpdateShapeButton();
+  if (TDizCustomQuickAccessToolBar* q = QuickAccessToolBar()) {
+    q->UpdateMe(Kind);
+    q->UpdateAppIcon();
+  }
 }
 
 // ---- pages ------------------------------------------------------------------------------
@@ -438,12 +458,14 @@ void TVivIzizEzuPager::SetPageLeftMargin(int V) {
   if (V == FPageLeftMargin || V < 0) return;
   FPageLeftMargin = V;
   SetAllPagesPosition();
+  if (TDizPage* p = GetActivePage()) p->Invalidate();
 }
 
 void TVivIzizEzuPager::SetPageRightMargin(int V) {
   if (V == FPageRightMargin || V < 0) return;
   FPageRightMargin = V;
   SetAllPagesPosition();
+  if (TDizPage* p = GetActivePage()) p->Invalidate();
 }
 
 bool TVivIzizEzuPager::Win7ScenicRibbon() const { return IsWin7(); }
@@ -480,6 +502,48 @@ TRect TVivIzizEzuPager::GetTabsRect() const {
   // Room for the three MDI buttons (16 px, 2 apart).
   if (FAutoMDIButtons && !ComponentState().Contains(csDesigning)) r.Right -= 3 * (16 + 2) + 5;
   return r;
+}
+
+bool TVivIzizEzuPager::IsTabGroupVisible(int Group) const {
+  if (FActivePageIndex < 0 || Group < 0 || Group >= FTabGroups->Count()) return false;
+  const TTabGroupItem* it = FTabGroups->Items(Group);
+  return 0 <= it->TabIndexStart() && it->TabIndexStart() <= it->TabIndexEnd() && it->TabIndexEnd() < FPages->Count() &&
+         it->TabIndexStart() <= FActivePageIndex && FActivePageIndex <= it->TabIndexEnd();
+}
+
+bool TVivIzizEzuPager::TabInDisplayRange(int Index) const {
+  return Index >= 0 && Index < FPages->Count() && GetDizPages(Index)->TabVisible();
+}
+
+int TVivIzizEzuPager::GetFirstVisibleTabIndex() const {
+  for (int i = 0; i < FPages->Count(); ++i)
+    if (GetDizPages(i)->TabVisible()) return i;
+  return -1;
+}
+
+int TVivIzizEzuPager::GetLastVisibleTabIndex() const {
+  for (int i = FPages->Count() - 1; i >= 0; --i)
+    if (GetDizPages(i)->TabVisible()) return i;
+  return -1;
+}
+
+TDizPage* TVivIzizEzuPager::FindNextPage(TDizPage* Current, bool Forward, bool TabVisibleOnly) const {
+  const int n = FPages->Count();
+  if (n == 0) return nullptr;
+  const int at = Current ? FPages->IndexOf(Current) : -1;
+  if (at < 0) return GetDizPages(Forward ? 0 : n - 1);
+  for (int step = 1; step < n; ++step) {
+    TDizPage* p = GetDizPages(((at + (Forward ? step : -step)) % n + n) % n);
+    if (!TabVisibleOnly || p->TabVisible()) return p;
+  }
+  return nullptr;
+}
+
+void TVivIzizEzuPager::InvalidateActivePageAttachement() {
+  TDizPage* p = GetActivePage();
+  if (!p || !p->HandleAllocated()) return;
+  RECT r{0, 0, p->Width(), 3};
+  InvalidateRect(p->Handle(), &r, TRUE);
 }
 
 int TVivIzizEzuPager::GroupOfTab(int Index) const {
@@ -914,7 +978,10 @@ TRect TVivIzizEzuPager::GetTabGroupRect(int Group, bool& LeftShown, bool& RightS
     return kNoRect;
   TRect r = kNoRect;
   bool have = false;
-  for (int i = it->TabIndexStart(); i <= it->TabIndexEnd(); ++i) {
+  // A group from the first page would lie under a quick-access bar in the caption.
+  const TDizCustomQuickAccessToolBar* qat = QuickAccessToolBar();
+  const bool qatShown = qat && qat->Visible();
+  for (int i = it->TabIndexStart(); i <= it->TabIndexEnd() && (it->TabIndexStart() >= 1 || !qatShown); ++i) {
     const TRect t = GetTabRect(i);
     if (t.Left < 0 || t.Right < 0) continue;
     if (!have) {
@@ -938,6 +1005,15 @@ TRect TVivIzizEzuPager::GetTabGroupRect(int Group, bool& LeftShown, bool& RightS
     if (r.Right > b.Left) {
       r.Right = b.Left - 1;
       RightShown = false;
+    }
+  }
+  if (qatShown && !GetShowQATBelow()) {
+    const bool underQat = ComponentState().Contains(csDesigning)
+                              ? r.Left < MaxQATRect().Left + qat->Width()
+                              : r.Left < qat->Left() + qat->Width() && it->TabIndexStart() < 2;
+    if (underQat) {
+      LeftShown = RightShown = false;
+      return kNoRect;
     }
   }
   return r;

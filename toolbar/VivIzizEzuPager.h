@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/DizHintInfo.h"
 #include "menus/DovAvarOrodez.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Controls.h"
@@ -180,6 +181,10 @@ private:
   TScrollArrow FScrollArrow = saLeft;
   TButtonPosition FButtonPosition = bpStandalone;
   bool FTransparent = false, FHot = false, FPressed = false;
+  bool FPaintingParent = false;
+  // The parent's pixels under the button (the parent paints into a bitmap whose origin is moved
+  // to the button's position); false when there is nothing to paint from.
+  bool ParentPixels(TBitmap& Bitmap);
 };
 
 // ---- the page ---------------------------------------------------------------------------
@@ -213,6 +218,9 @@ public:
   void SetAutoPosition(bool Value);
   std::string TabHint, ShortCutHint;
   TShortCutHintPos ShortCutHintPos = shpBottom;
+  // The office hint of the page's tab: owned, set by value.
+  TDizHintInfo* OfficeHint() const { return FOfficeHint.get(); }
+  void SetOfficeHint(TDizHintInfo* Value) { FOfficeHint->Assign(Value); }
   int GetPageIndex() const;
   void SetPageIndex(int Index);
 
@@ -308,6 +316,7 @@ private:
   int FPrevWidth = 0;
   TTimer* FGlowTimer = nullptr;
   TGlowMode FGlowMode = gmIdle;
+  std::unique_ptr<TDizHintInfo> FOfficeHint = std::make_unique<TDizHintInfo>();
   int FStep = 20, FHover = 0, FClick = 0;
   // Fitting (VivIzizEzuPageFit.cpp): while a run defers the layout, the layout only
   // notes that it is due and the run lays the page out once when it ends.
@@ -338,6 +347,17 @@ public:
   TCustomVivIzizEzuStyler* ToolBarStyler() const override { return FToolBarStyler; }
   void SetToolBarStyler(TCustomVivIzizEzuStyler* Value) override;
   TCustomVivIzizEzuStyler* StylerInForce() const { return FStylerInForce; }
+  // The side the ribbon docks to: stored, and the control aligned to that side.
+  TDockAlign GetAlign() const { return FDockAlign; }
+  using TCustomControl::SetAlign;
+  void SetAlign(TDockAlign Value) {
+    FDockAlign = Value;
+    static const TAlign sides[] = {alLeft, alTop, alRight, alBottom};
+    TCustomControl::SetAlign(sides[Value]);
+  }
+  // The pager's office hint: owned, set by value.
+  TDizHintInfo* OfficeHint() const { return FOfficeHint.get(); }
+  void SetOfficeHint(TDizHintInfo* Value) { FOfficeHint->Assign(Value); }
 
   // Pages.
   int AddDizPage(TDizPage* Page);
@@ -375,6 +395,9 @@ public:
   void SetImages(TCustomImageList* V) { FImages = V; Invalidate(); }
   TCustomImageList* DisabledImages() const { return FDisabledImages; }
   void SetDisabledImages(TCustomImageList* V) { FDisabledImages = V; Invalidate(); }
+  // The list for a tab or group image: Images when enabled; when not, DisabledImages, else
+  // Images drawn greyed (EnabledLook false).
+  TCustomImageList* ImagesFor(bool EnabledItem, bool& EnabledLook) const;
   bool ShowNonSelectedTabs() const { return FShowNonSelectedTabs; }
   void SetShowNonSelectedTabs(bool V) { FShowNonSelectedTabs = V; Invalidate(); }
   bool EnableWheel = true;
@@ -397,6 +420,24 @@ public:
   int PTOnTab(int X, int Y) const;
   int PtOntTabGroup(int X, int Y) const;
   int GroupOfTab(int Index) const;
+  // The caption text's rectangle and alignment; (-1, -1, -1, -1) while the caption is hidden.
+  TRect GetCaptionTextRect(TAlignment& Alignment);
+  // True when the active page lies inside a valid group Group.
+  bool IsTabGroupVisible(int Group) const;
+  // A valid page index whose tab is visible.
+  bool TabInDisplayRange(int Index) const;
+  int GetFirstVisibleTabIndex() const;
+  int GetLastVisibleTabIndex() const;
+  // The page after (Forward) or before Current, wrapping round, skipping hidden tabs when asked;
+  // from no page (or one not listed), the first or the last page.
+  TDizPage* FindNextPage(TDizPage* Current, bool Forward, bool TabVisibleOnly) const;
+  // Invalidates the three rows where the active page joins its tab.
+  void InvalidateActivePageAttachement();
+  // The interval of every hover and click glow timer of the library, in ms.
+  void SetGlowSpeed(int Value) { GlowSpeed = Value; }
+  // Hooks called when the mouse enters and leaves a tab; they do nothing here.
+  virtual void OnEnterTab(int) {}
+  virtual void OnExitTab(int) {}
   int GetTabsWidth(int From, int To) const;
   int GetTotalTabsWidth() const { return GetTabsWidth(0, GetVivIzizEzuPageCount() - 1); }
   int VisibleTabCount() const;
@@ -603,6 +644,8 @@ private:
   TCustomVivIzizEzuStyler* FOfficeStyler = nullptr;
   TCustomVivIzizEzuStyler* FToolBarStyler = nullptr;
   TCustomVivIzizEzuStyler* FStylerInForce = nullptr;
+  TDockAlign FDockAlign = daTop;
+  std::unique_ptr<TDizHintInfo> FOfficeHint = std::make_unique<TDizHintInfo>();
   std::unique_ptr<TDizPageCaption> FCaption;
   std::unique_ptr<TVIETabSettings> FTabSettings;
   std::unique_ptr<TTabGroups> FTabGroups;

@@ -385,13 +385,27 @@ void TVivIzizEzuPager::ShowTabTip(int Index) {
     w = CreateShortCutHintWin();
     FTabTips[page] = w;
   }
+  w->SetVisible(false);
   w->SetCaption(page->ShortCutHint);
+  // From white down to the glow buttons' colour of the styler in force.
+  w->SetColor(clWhite);
+  if (FStylerInForce) w->SetColorTo(FStylerInForce->GlowButtonAppearance()->Color());
   TCanvas* c = w->Canvas();
   c->Font()->Assign(w->Font());
   const TSize t = c->TextExtent(page->ShortCutHint);
+  const int W = t.cx + 8, H = t.cy + 4;
   const TRect r = GetTabRect(Index);
-  const TPoint at = ClientToScreen(TPoint((r.Left + r.Right) / 2 - (t.cx + 8) / 2, r.Bottom - 6));
-  w->SetBounds(at.X, at.Y, t.cx + 8, t.cy + 4);
+  const TPoint tab = ClientToScreen(TPoint(r.Left, r.Top));
+  const int tabW = r.Right - r.Left, tabH = r.Bottom - r.Top;
+  TPoint at{w->Left(), w->Top()};
+  switch (page->ShortCutHintPos) {
+    case shpLeft: at = TPoint(tab.X - W / 2, tab.Y + (tabH - H) / 2); break;
+    case shpTop: at = TPoint(tab.X + (tabW - W) / 2, tab.Y - H / 2); break;
+    case shpRight: at = TPoint(tab.X + tabW - W / 2, tab.Y + (tabH - H) / 2); break;
+    case shpBottom: at = TPoint(tab.X + (tabW - W) / 2, tab.Y + tabH - H / 2); break;
+    default: break;  // the other places leave the window where it is
+  }
+  w->SetBounds(at.X, at.Y, W, H);
   w->SetVisible(true);
 }
 

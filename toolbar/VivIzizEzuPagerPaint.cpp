@@ -1,10 +1,13 @@
 // Painting of the ribbon: the pager's caption bar, tab row, tab groups and tabs, the
 // shadow under the active page, the page surface and the small scroll buttons.
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/DizGDIP.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/win/Messages.h"
+#include "toolbar/DizQuickAccessToolBar.h"
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuForm.h"
 #include "toolbar/VivIzizEzuPager.h"
@@ -23,7 +26,15 @@ void Line(TCanvas* C, TColor Color, int X1, int Y1, int X2, int Y2) {
 // never read outside the canvas.
 TColor PixelOr(TCanvas* C, int X, int Y, int W, int H, TColor Fallback) {
   if (X < 0 || Y < 0 || X >= W || Y >= H) return Fallback;
-  return C->GetPixel(X, Y);
+  const TColor c = C->GetPixel(X, Y);
+  return c == TColor(CLR_INVALID) ? Fallback : c;  // off the screen: nothing to read
+}
+// Each channel times (100 + Percent) / 100, rounded, at most 255: the lighter shades of the
+// active page's shadow.
+TColor LightenColorPercent(TColor Color, int Percent) {
+  const TColor c = ColorToRGB(Color);
+  auto up = [Percent](int x) { return std::min(255, int(std::lround(x * (100 + Percent) / 100.0))); };
+  return TColor(up(c & 0xFF) | (up((c >> 8) & 0xFF) << 8) | (up((c >> 16) & 0xFF) << 16));
 }
 }  // namespace
 
@@ -32,11 +43,44 @@ void TVivIzizEzuPager::Paint() {
   const TColor back = FStylerInForce->TabAppearance()->BackGround()->Color();
   C->Brush()->SetColor(back == clNone ? clBtnFace : back);
   C->FillRect(ClientRect());
+  DrawStylerBackGround(C, FStylerInForce, Width(), Height());
   DrawCaption(C);
   DrawAllTabs(C);
   DrawActivePageShadow(C);
   UpdateMDIButtonsShowing();
   DrawRibbonFormCorners(this, C);
+}
+
+TRect TVivIzizEzuPager::GetCaptionTextRect(TAlignment& Alignment) {
+  Alignment = taLeftJustify;
+  if (!FCaption->Visible()) return TRect(-1, -1, -1, -1);
+  const TRect cap = GetCaptionRect();
+  TRect tr{cap.Left + (FHideState ? 5 : FCaption->Indent()), cap.Top, cap.Right, cap.Bottom};
+  // The text starts after a quick-access bar in the caption.
+  const TDizCustomQuickAccessToolBar* q = QuickAccessToolBar();
+  if (q && !GetShowQATBelow() && !FHideState) tr.Left = MaxQATRect().Left + q->Width();
+  tr.Right -= FCaption->RightIndent();
+  if (FHideState) return tr;
+  // Right of the tab groups, centred there; else centred over the bar unless that overlaps
+  // what stands at its left.
+  bool groups = false;
+  for (int g = 0; g < FTabGroups->Count(); ++g) {
+    bool l, r;
+    const TRect gr = GetTabGroupRect(g, l, r);
+    if (gr.Left >= 0) {
+      tr.Left = groups ? std::max(tr.Left, gr.Right) : gr.Right;
+      groups = true;
+    }
+  }
+  if (groups) {
+    Alignment = taCenter;
+    return tr;
+  }
+  TBitmap probe;
+  probe.Canvas()->Font()->Assign(FStylerInForce->PagerCaption()->Font());
+  const int tw = probe.Canvas()->TextWidth(FCaption->Caption());
+  tr.Left = std::max(tr.Left, (cap.Width() - tw) / 2);
+  return tr;
 }
 
 void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
@@ -49,28 +93,18 @@ void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
   DrawGlowFace(b, TRect{0, 0, cap.Width(), cap.Height() + 1}, a->Color(), a->ColorTo(), a->ColorMirror(),
                a->ColorMirrorTo(), a->BorderColor(), a->Gradient(), a->GradientMirror(), "", a->Font(), true, false,
                FAntiAlias, false);
-  // The caption text: right of the groups (centred there), else centred over the bar.
-  // In hide state (a narrow form) the text starts 5 pixels in, left-aligned, without groups;
-  // the caption buttons stay, so there too the text ends at the right indent that leaves
-  // room for them.
-  TRect tr{cap.Left + (FHideState ? 5 : FCaption->Indent()), cap.Top, cap.Right - FCaption->RightIndent(),
-           cap.Bottom};
-  bool groups = false;
-  for (int g = 0; g < (FHideState ? 0 : FTabGroups->Count()); ++g) {
-    bool l, r;
-    const TRect gr = GetTabGroupRect(g, l, r);
-    if (gr.Left >= 0) {
-      tr.Left = std::max(groups ? tr.Left : gr.Right, gr.Right);
-      groups = true;
-    }
-  }
+  // The caption text: right of the groups (centred there), else centred over the bar. In
+  // hide state (a narrow form) it starts 5 pixels in, left-aligned, and ends before the
+  // caption buttons.
+  TAlignment alignment = taLeftJustify;
+  TRect tr = GetCaptionTextRect(alignment);
+  const bool groups = alignment == taCenter;
   const std::string& text = FCaption->Caption();
   TFont font;
   font.Assign(a->Font());
   b->Font()->Assign(&font);
   const int tw = b->TextWidth(text);
-  int align = groups ? 2 : 0;
-  if (!groups && !FHideState) tr.Left = std::max(tr.Left, (cap.Width() - tw) / 2);
+  const int align = groups ? 2 : 0;
   const size_t dash = text.find(" - ");
   if (dash == std::string::npos) {
     font.SetColor(a->TextColor());
@@ -153,9 +187,35 @@ void TVivIzizEzuPager::DrawTabGroups(TCanvas* C) {
       font.SetColor(a->TextColor());
       TRect tr = F;
       tr.Left += 3;
-      DrawGDIPText(C, it->CaptionAlignment(), 0, tr, it->Caption(), u"", &font, true, true, FAntiAlias, true, false);
+      TAlignment align = it->CaptionAlignment();
+      bool enabledLook = true;
+      TCustomImageList* list = it->ImageIndex() >= 0 ? ImagesFor(Enabled(), enabledLook) : nullptr;
+      if (list) {
+        // The image goes before the caption, both placed as the alignment says.
+        C->Font()->Assign(&font);
+        // The caption's width, plus one pixel per character.
+        int w = C->TextWidth(it->Caption());
+        for (unsigned char ch : it->Caption()) w += (ch & 0xC0) != 0x80;
+        const int iw = list->GetWidth();
+        int x = tr.Left;
+        if (align == taRightJustify) x = F.Right - iw - 3 - w - 3;
+        else if (align == taCenter) x = F.Left + (F.Width() - iw - 3 - w) / 2;
+        x = std::max(x, tr.Left);
+        list->Draw(C, x, F.Top + (F.Height() - list->GetHeight()) / 2, it->ImageIndex(), enabledLook);
+        tr.Left = x + iw + 3;
+        align = taLeftJustify;
+      }
+      DrawGDIPText(C, align, 0, tr, it->Caption(), u"", &font, true, true, FAntiAlias, true, false);
     }
   }
+}
+
+TCustomImageList* TVivIzizEzuPager::ImagesFor(bool EnabledItem, bool& EnabledLook) const {
+  EnabledLook = true;
+  if (EnabledItem) return FImages;
+  if (FDisabledImages) return FDisabledImages;
+  EnabledLook = false;  // the normal images, greyed
+  return FImages;
 }
 
 void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
@@ -186,20 +246,34 @@ void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
   } else if (hot) {
     c1 = A->ColorHot(), c2 = A->ColorHotTo(), m1 = A->ColorMirrorHot(), m2 = A->ColorMirrorHotTo();
     border = A->BorderColorHot(), text = A->TextColorHot(), highlight = A->HighLightColorHot();
-    if (!FShowNonSelectedTabs && page->GlowMode() == TDizPage::gmHover) {
-      const int s = page->HoverAmount();
-      c1 = BlendColor(A->ColorHot(), back, s);
-      c2 = BlendColor(A->ColorHotTo(), back, s);
-      m1 = BlendColor(A->ColorMirrorHot(), back, s);
-      m2 = BlendColor(A->ColorMirrorHotTo(), back, s);
-      border = BlendColor(A->BorderColorHot(), back, s);
-    }
   } else if (FShowNonSelectedTabs) {
     c1 = A->Color(), c2 = A->ColorTo(), m1 = A->ColorMirror(), m2 = A->ColorMirrorTo();
     border = A->BorderColor(), g1 = A->Gradient(), g2 = A->GradientMirror();
   } else {
     face = false;
     if (!page->TabEnabled()) text = A->TextColorDisabled();
+  }
+  // A hover fade against the tab area: fading in on the hot tab, fading out on the tab the mouse
+  // left (which gets a face while it fades).
+  if (!selected && !FShowNonSelectedTabs && page->GlowMode() == TDizPage::gmHover &&
+      (hot || page->TabEnabled())) {
+    const int s = page->HoverAmount();
+    const TColor backTo = FStylerInForce->TabAppearance()->BackGround()->ColorTo();
+    c1 = BlendColor(A->ColorHot(), back, s);
+    c2 = BlendColor(A->ColorHotTo(), backTo == clNone ? back : backTo, s);
+    m1 = BlendColor(A->ColorMirrorHot(), back, s);
+    m2 = BlendColor(A->ColorMirrorHotTo(), back, s);
+    border = BlendColor(A->BorderColorHot(), back, s);
+    g1 = A->GradientHot(), g2 = A->GradientMirrorHot();
+    face = true;
+  }
+  // The keyboard focus shows on the active tab in its hot colours.
+  const bool focused = selected && Focused();
+  if (focused) {
+    c1 = A->ColorHot(), c2 = A->ColorHotTo(), m1 = A->ColorMirrorHot(), m2 = A->ColorMirrorHotTo();
+    border = A->BorderColorSelectedHot(), g1 = A->GradientHot(), g2 = A->GradientMirrorHot();
+    text = A->TextColorHot(), highlight = A->HighLightColorSelected();
+    face = true;
   }
   if (ShouldDrawSeparator(Index) && R.Left >= row.Left)
     DrawGradient(C, BlendColor(back, FStylerInForce->TabAppearance()->BorderColorSelected(), 60),
@@ -224,7 +298,7 @@ void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
     b->SetPixel(W - 1, 0, rc);
     b->SetPixel(W - 2, 0, rc);
     b->SetPixel(W - 1, 1, rc);
-    Line(b, BlendColor(clWhite, c1, hot ? 20 : 50), 3, 3, W - 3, 3);
+    Line(b, BlendColor(clWhite, c1, hot || focused || page->GlowMode() == TDizPage::gmHover ? 20 : 50), 3, 3, W - 3, 3);
     if (highlight != clNone) {
       Line(b, BlendColor(c1, border, 80), 3, 1, W - 3, 1);
       Line(b, highlight, 1, 3, 1, H - 5);
@@ -233,9 +307,10 @@ void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
   }
   const bool grouped = page->IsGroupTab();
   TRect tr{grouped ? FGroupLeftMargin : FLeftMargin, 0, W - 2, H};
-  if (FImages && page->ImageIndex() >= 0) {
-    FImages->Draw(b, tr.Left, (H - FImages->GetHeight()) / 2, page->ImageIndex(), page->TabEnabled());
-    tr.Left += FImages->GetWidth() + 2;
+  bool enabledLook = true;
+  if (TCustomImageList* list = page->ImageIndex() >= 0 ? ImagesFor(page->TabEnabled(), enabledLook) : nullptr) {
+    list->Draw(b, tr.Left, (H - list->GetHeight()) / 2, page->ImageIndex(), enabledLook);
+    tr.Left += list->GetWidth() + 2;
   }
   // Drawn with the font the tab was measured with, so the caption fits its tab.
   TFont tf;
@@ -259,8 +334,10 @@ void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
   }
   const int l = std::max(R.Left, row.Left), r = std::min(R.Right, row.Right);
   C->CopyRect(TRect{l, R.Top, r, R.Bottom}, b, TRect{l - R.Left, 0, r - R.Left, H});
-  if (A->ShadowColor() != clNone && face) {
-    Line(C, A->ShadowColor(), R.Right, R.Top + 3, R.Right, R.Bottom - 4);
+  const TColor shadow = FStylerInForce->TabAppearance()->ShadowColor();
+  if (shadow != clNone && face) {
+    Line(C, shadow, R.Right, R.Top + 3, R.Right, R.Bottom - 4);
+    Line(C, BlendColor(shadow, back, 40), R.Right + 1, R.Top + 4, R.Right + 1, R.Bottom - 4);
   }
 }
 
@@ -270,10 +347,10 @@ void TVivIzizEzuPager::DrawActivePageShadow(TCanvas* C) {
   if (!p || a->ShadowColor() == clNone) return;
   const TRect P{p->Left(), p->Top(), p->Left() + p->Width(), p->Top() + p->Height()};
   const TColor k = PixelOr(C, P.Left, P.Bottom + 1, ClientWidth(), ClientHeight(), a->ShadowColor());
-  Line(C, ChangeColorPercent(a->ShadowColor(), -15), P.Left + 4, P.Bottom, P.Right, P.Bottom);
+  Line(C, LightenColorPercent(a->ShadowColor(), 15), P.Left + 4, P.Bottom, P.Right, P.Bottom);
   C->Pen()->SetColor(DarkenColorPercent(k, 10));
   C->LineTo(P.Right, P.Top + 4);
-  Line(C, ChangeColorPercent(a->ShadowColor(), -20), P.Left + 5, P.Bottom + 1, P.Right + 1, P.Bottom + 1);
+  Line(C, LightenColorPercent(a->ShadowColor(), 20), P.Left + 5, P.Bottom + 1, P.Right + 1, P.Bottom + 1);
   C->Pen()->SetColor(DarkenColorPercent(k, 5));
   C->LineTo(P.Right + 1, P.Top + 5);
 }
@@ -284,6 +361,7 @@ void TDizPage::Paint() {
   if (!s) return;
   const TRect R = ClientRect();
   TVistaPageBackground* pa = s->PageAppearance();
+  if (pa->Color() != Color()) SetColor(pa->Color());
   TBitmap bmp;
   bmp.SetSize(R.Width(), R.Height());
   TCanvas* b = bmp.Canvas();
@@ -318,6 +396,21 @@ void TDizPage::Paint() {
     if (t.Left > 0 && t.Right > 0 && FPager->TabSettings()->Height() > 0) {
       const int off = GetPagerInset() + FPager->PageLeftMargin();
       Line(C, attach, t.Left - off, 0, t.Right - off, 0);
+    }
+    if (s->RoundEdges() && !IsWin7()) {
+      // Rounded corners: the pager's pixels just outside the page show through.
+      const int PL = Left(), PT = Top(), W = Width(), H = Height();
+      TCanvas* P = FPager->Canvas();
+      const int pw = FPager->ClientWidth(), ph = FPager->ClientHeight();
+      const TColor back = s->TabAppearance()->BackGround()->Color();
+      auto from = [&](int x, int y) { return PixelOr(P, x, y, pw, ph, back); };
+      C->SetPixel(0, 0, from(PL - 1, PT - 1));
+      C->SetPixel(1, 0, from(PL + 1, PT - 1));
+      C->SetPixel(0, 1, from(PL - 1, PT));
+      const TColor bl = from(PL - 1, PT + H), tr = from(PL + W + 1, PT), br = from(PL + W + 1, PT + H);
+      C->SetPixel(0, H - 1, bl), C->SetPixel(1, H - 1, bl), C->SetPixel(0, H - 2, bl);
+      C->SetPixel(W - 1, 0, tr), C->SetPixel(W - 2, 0, tr), C->SetPixel(W - 1, 1, tr);
+      C->SetPixel(W - 1, H - 1, br), C->SetPixel(W - 2, H - 1, br), C->SetPixel(W - 1, H - 2, br);
     }
   }
 }
@@ -363,6 +456,10 @@ void TDizPageScrollButton::Paint() {
   p.DrawCaption = false;
   p.Enabled = Enabled();
   TCanvas* C = Canvas();
+  const bool seeThrough = FTransparent && !FHot;
+  TBitmap parent;
+  const bool hasParent = ParentPixels(parent);
+  if (seeThrough && hasParent) C->Draw(0, 0, &parent);
   if (!FTransparent || FHot || FPressed) DrawVistaButtonFace(C, ClientRect(), p);
   const int cx = Width() / 2, cy = Height() / 2;
   const TColor pen = BlendColor(clBlack, FrameColor(), 50);
@@ -375,6 +472,30 @@ void TDizPageScrollButton::Paint() {
     Line(C, pen, cx, cy - 1, cx, cy + 2);
     C->SetPixel(cx + 1, cy, pen);
   }
+  // The corner pixels outside the rounded frame show the parent.
+  if (hasParent && !seeThrough) {
+    const int R = Width() - 1, B = Height() - 1;
+    const bool left = FButtonPosition == bpStandalone || FButtonPosition == bpLeft;
+    const bool right = FButtonPosition == bpStandalone || FButtonPosition == bpRight;
+    TCanvas* from = parent.Canvas();
+    if (left) C->SetPixel(0, 0, from->GetPixel(0, 0)), C->SetPixel(0, B, from->GetPixel(0, B));
+    if (right) C->SetPixel(R, 0, from->GetPixel(R, 0)), C->SetPixel(R, B, from->GetPixel(R, B));
+  }
+}
+
+bool TDizPageScrollButton::ParentPixels(TBitmap& Bitmap) {
+  if (!Parent() || FPaintingParent || Width() <= 0 || Height() <= 0) return false;
+  FPaintingParent = true;
+  Bitmap.SetSize(Width(), Height());
+  HDC dc = Bitmap.Canvas()->GetHandle();
+  POINT old{};
+  SetViewportOrgEx(dc, -Left(), -Top(), &old);
+  Parent()->Perform(WM_ERASEBKGND, WPARAM(dc), 0);
+  Parent()->Perform(WM_PAINT, WPARAM(dc), 0);
+  SetViewportOrgEx(dc, old.x, old.y, nullptr);
+  Bitmap.Canvas()->Refresh();
+  FPaintingParent = false;
+  return true;
 }
 
 void TDizPageScrollButton::WndProc(TMessage& Message) {

@@ -153,6 +153,41 @@ void TDizCustomToolBar::SetLargestVaraint() {
     if (SetLargerVariant(true, s, true) <= 0) break;
 }
 
+bool TDizCustomToolBar::ApplyCompactImage(TDovAvarOrodez* Button) {
+  if (!Button || !FCompactPicture->GetEmpty() || !FImages || FCompactImageIndex < 0) return false;
+  // A disabled bar with disabled images shows those.
+  TCustomImageList* list = !Enabled() && FDisabledImages ? FDisabledImages : FImages;
+  Button->SetImages(list);
+  Button->SetImageIndex(FCompactImageIndex);
+  TGDIPPicture none;
+  Button->SetPicture(&none);
+  return true;
+}
+
+void TDizCustomToolBar::SetCompactImageIndex(int Value) {
+  if (Value == FCompactImageIndex) return;
+  FCompactImageIndex = Value;
+  if (FCompact && FCompactButton && Page() && !ComponentState().Contains(csLoading) && !IsDesigning())
+    if (!ApplyCompactImage(FCompactButton) && Value < 0) FCompactButton->SetImageIndex(Value);
+  Invalidate();
+}
+
+void TDizCustomToolBar::OnCompactPictureChanged(TObject*) {
+  if (FCompact && FCompactButton) FCompactButton->SetPicture(FCompactPicture.get());
+  Invalidate();
+}
+
+void TDizCustomToolBar::UpdateControlsVisibility() {
+  if (FPositioning || !FCompact || !FSelfClone || ComponentState().Contains(csLoading) || IsDesigning()) return;
+  if (!FSavedAutoPosition || !FSavedAutoSize || !Page() || FCompacting || FSelfClone->FCompacting ||
+      !FSelfCloneReduced)
+    return;
+  FSelfClone->GetSequenceControlList(FSelfClone->FVisibleSnapshot.get(), true);
+  FSelfClone->SetAutoPositionControls(FSavedAutoPosition);
+  FSelfClone->SetAutoSizeEx(FSavedAutoSize);
+  if (TWinControl* page = Parent(); page && page->HandleAllocated()) SendMessage(page->Handle(), WM_SIZE, 0, 0);
+}
+
 int TDizCustomToolBar::GetCompactWidth() const { return Page() && !FCloneSource ? kCompactWidth : Width(); }
 
 int TDizCustomToolBar::GetInCompactWidth() {
@@ -259,10 +294,7 @@ void TDizCustomToolBar::SetCompact(bool Value) {
     auto* button = new TDovAvarOrodez(this);
     button->SetFocusType(ftNone);
     button->SetPicture(FCompactPicture.get());
-    if (FCompactPicture->GetEmpty() && FImages && FCompactImageIndex >= 0) {
-      button->SetImages(FImages);
-      button->SetImageIndex(FCompactImageIndex);
-    }
+    ApplyCompactImage(button);
     button->SetCaption(FCompactCaption);
     button->SetBounds(0, 0, kCompactWidth, Height());
     button->SetLayout(blGlyphTop);

@@ -162,6 +162,10 @@ Status Layout(const char16_t* text, int length, const GpFont* font, const GpRect
   pango_font_description_free(desc);
   pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
   PangoAttrList* attrs = pango_attr_list_new();
+#if PANGO_VERSION_CHECK(1, 44, 0)
+  // A word broken because it does not fit shows only its own characters: no inserted hyphen.
+  pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+#endif
   if (font->style & FontStyleUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
   if (font->style & FontStyleStrikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
   if (ulStart >= 0) {

@@ -184,6 +184,19 @@ TEST_F(OfficeButtonsTest, KeysToggleAndMoveTheFocus) {
   EXPECT_TRUE(next->Focused());
 }
 
+// Dropped on a form in the designer, a check box or radio button shows its class name; made at
+// run time, or read from a stored form, it keeps the empty caption.
+TEST_F(OfficeButtonsTest, DesignTimeDropsShowTheClassName) {
+  auto* design = new TForm(form);
+  design->SetDesigning(true);
+  EXPECT_EQ((new TDizOfficeCheckBox(design))->Caption(), "TDizOfficeCheckBox");
+  EXPECT_EQ((new TDizOfficeRadioButton(design))->Caption(), "TDizOfficeRadioButton");
+  design->SetLoading(true);
+  EXPECT_EQ((new TDizOfficeCheckBox(design))->Caption(), "");
+  EXPECT_EQ((new TDizOfficeCheckBox(form))->Caption(), "");
+  EXPECT_EQ((new TDizOfficeRadioButton(form))->Caption(), "");
+}
+
 TEST_F(OfficeButtonsTest, ACaptionCanBeGivenBeforeTheWindowExists) {
   TDizOfficeCheckBox box(nullptr);
   box.SetCaption("Весовые проценты");

@@ -47,6 +47,26 @@ protected:
   std::filesystem::path dir;
 };
 
+// In the designer a bar without panels gets four, 80, 100, 130 and 50 wide; one with panels, or
+// at run time, keeps what it has.
+TEST_F(StatusBarTest, ADesignTimeBarStartsWithFourPanels) {
+  auto* design = new TForm(form);
+  design->SetDesigning(true);
+  auto* fresh = new TDizOfficeStatusBar(design);
+  fresh->SetParent(design);
+  fresh->HandleNeeded();
+  ASSERT_EQ(fresh->Panels()->Count(), 4);
+  const int widths[] = {80, 100, 130, 50};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(fresh->Panels()->Items(i)->Width(), widths[i]) << i;
+  auto* withOne = new TDizOfficeStatusBar(design);
+  withOne->Panels()->Add()->SetWidth(33);
+  withOne->SetParent(design);
+  withOne->HandleNeeded();
+  EXPECT_EQ(withOne->Panels()->Count(), 1);
+  bar->HandleNeeded();
+  EXPECT_EQ(bar->Panels()->Count(), 0);
+}
+
 TEST_F(StatusBarTest, ANewPanelHasItsDefaultsAndImageIndexesGrowWithMinusOnes) {
   TDizOfficeStatusPanel* p = bar->Panels()->Add();
   EXPECT_EQ(p->Width(), 50);

@@ -73,6 +73,45 @@ protected:
   TRobot robot;
 };
 
+// A named pager dropped in the designer makes pages <name>1 to <name>3 when its window is made,
+// page 0 active; once only, and not when the form already has <name>1 or the pager has no name.
+TEST_F(PagerTest, ADesignTimeDropCreatesThreePages) {
+  auto* design = new TForm(form);
+  design->SetBounds(0, 0, 500, 300);
+  design->SetDesigning(true);
+  auto* fresh = new TZorOzirazIrezi(design);
+  fresh->SetName("Office");
+  fresh->SetParent(design);
+  fresh->HandleNeeded();
+  ASSERT_EQ(fresh->GetDizOfficePageCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(fresh->GetDizPages(i)->Name(), "Office" + std::to_string(i + 1));
+    EXPECT_EQ(fresh->GetDizPages(i)->Owner(), design);
+  }
+  EXPECT_EQ(fresh->ActivePageIndex(), 0);
+  fresh->RecreateWnd();
+  fresh->HandleNeeded();
+  EXPECT_EQ(fresh->GetDizOfficePageCount(), 3);
+  // Already a component "Second1" on the form, or no name: nothing made.
+  auto* taken = new TDizOfficePage(design);
+  taken->SetName("Second1");
+  auto* second = new TZorOzirazIrezi(design);
+  second->SetName("Second");
+  second->SetParent(design);
+  second->HandleNeeded();
+  EXPECT_EQ(second->GetDizOfficePageCount(), 0);
+  auto* unnamed = new TZorOzirazIrezi(design);
+  unnamed->SetParent(design);
+  unnamed->HandleNeeded();
+  EXPECT_EQ(unnamed->GetDizOfficePageCount(), 0);
+  // At run time nothing either.
+  auto* runtime = new TZorOzirazIrezi(form);
+  runtime->SetName("Runtime");
+  runtime->SetParent(form);
+  runtime->HandleNeeded();
+  EXPECT_EQ(runtime->GetDizOfficePageCount(), 0);
+}
+
 // ---- look classes -----------------------------------------------------------------------------
 
 TEST(PagerLook, SettingsNotifyOnlyRealChangesAndAssignSkipsSpacing) {

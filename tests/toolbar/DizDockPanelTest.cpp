@@ -699,6 +699,42 @@ TEST_F(DockPanelTest, LoadingRestoresTheSavedRows) {
   std::filesystem::remove_all(dir);
 }
 
+// Rows stored empty count for the rows, not against the tool bars: three rows with bars named
+// for rows 0 and 2 end as two rows; a row index outside the stored rows loses no bar.
+TEST_F(DockPanelTest, LoadingKeepsBarsOfRowsBeyondTheBarCount) {
+  const auto dir = std::filesystem::temp_directory_path() / "lorm_dock_rowcount";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string ini = (dir / "dock.ini").string();
+  struct Case {
+    const char* secondRow;
+    int rows, b1Row;
+  } cases[] = {{"2", 2, 1}, {"7", 2, 1}, {"-4", 2, 1}};
+  for (const Case& c : cases) {
+    {
+      TIniFile f(ini);
+      const char* entries[][2] = {{"ToolBarCount", "2"}, {"RowCount", "3"}, {"Name1", "B2"}, {"B2.Row", "0"},
+                                  {"Name2", "B1"},       {"B1.Row", c.secondRow}};
+      for (auto& e : entries) f.WriteString("Dock", e[0], e[1]);
+    }
+    const std::string extra = "    Persistence.Location = plIniFile\n    Persistence.Key = '" + ini +
+                              "'\n    Persistence.Section = 'Dock'\n    Persistence.Enabled = True\n";
+    auto* host = new TForm(nullptr);
+    ReadComponentFromText(DockForm(BarText("B1", 3, 1) + BarText("B2", 100, 1), extra), host);
+    auto* panel = static_cast<TDizDockPanel*>(host->FindComponent("Dock"));
+    auto* b1 = static_cast<TVivIzizEzu*>(host->FindComponent("B1"));
+    auto* b2 = static_cast<TVivIzizEzu*>(host->FindComponent("B2"));
+    ASSERT_TRUE(panel && b1 && b2);
+    EXPECT_EQ(panel->GetRowCount(), c.rows) << c.secondRow;
+    EXPECT_EQ(b2->Row(), 0) << c.secondRow;
+    EXPECT_EQ(b1->Row(), c.b1Row) << c.secondRow;
+    EXPECT_LT(b2->Top(), b1->Top()) << c.secondRow;
+    panel->Persistence()->SetEnabled(false);
+    delete host;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 // ---- styler and painting ----------------------------------------------------------------
 TEST_F(DockPanelTest, StylerLinkAndFlatDockColour) {
   TDizDockPanel* panel = NewPanel();

@@ -14,6 +14,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinResource.h"
 #include "platform/win/WinUser.h"
@@ -118,6 +119,99 @@ TEST_F(QatTest, ATabGroupLimitsTheRoomToNoLessThan60) {
   EXPECT_GE(room.Width(), 60);
 }
 
+// A tab group from the first page has no rectangle while the bar sits in the caption; one from the
+// second page neither while it starts left of the bar's right edge; shown below the ribbon, or
+// hidden, the bar takes no group's rectangle.
+TEST_F(QatTest, TabGroupsUnderTheBarHaveNoRectangle) {
+  NewPager(6);
+  NewQat();
+  Button(40);
+  Relayout();
+  TTabGroupItem* g = pager->TabGroups()->Add();
+  g->SetTabIndexStart(0);
+  g->SetTabIndexEnd(1);
+  pager->UpdateTabSizes();
+  bool l = true, r = true;
+  EXPECT_EQ(pager->GetTabGroupRect(0, l, r), TRect(-1, -1, -1, -1));
+  EXPECT_FALSE(l || r);
+  g->SetTabIndexStart(1);
+  const TRect tab1 = pager->GetTabRect(1);
+  ASSERT_LT(tab1.Left, qat->Left() + qat->Width());
+  EXPECT_EQ(pager->GetTabGroupRect(0, l, r), TRect(-1, -1, -1, -1));
+  g->SetTabIndexStart(2);
+  g->SetTabIndexEnd(3);
+  EXPECT_GE(pager->GetTabGroupRect(0, l, r).Left, 0);
+  EXPECT_TRUE(l && r);
+  g->SetTabIndexStart(0);
+  qat->SetVisible(false);
+  const TRect shown = pager->GetTabGroupRect(0, l, r);
+  EXPECT_EQ(shown.Left, pager->GetTabRect(0).Left - pager->TabSettings()->Spacing() / 2);
+  EXPECT_EQ(shown.Top, pager->GetCaptionRect().Top);
+}
+
+// With the Windows 7 look the bar in the caption is marked by two vertical strokes, at D.L + 22
+// and D.R - 3 from D.T + 7: no outline round it, the caption shows everywhere else.
+TEST_F(QatTest, Windows7LookDrawsTwoStrokes) {
+  SetWin7(true);
+  NewPager(2);
+  pager->SetWin7ScenicRibbon(true);
+  NewQat();
+  Button(40);
+  Button(40);
+  Relayout();
+  qat->Repaint();
+  pager->Repaint();
+  Application->ProcessMessages();
+  TRect D = qat->GetDrawingRect();
+  D.Bottom -= 1;
+  // The caption behind the bar runs top to bottom: along a row it is one colour.
+  auto own = [&](int x, int y) { return WindowPixel(qat->Handle(), x, y); };
+  for (int x : {D.Left + 22, D.Right - 3}) {
+    EXPECT_NE(own(x, D.Top + 10), own(x - 4, D.Top + 10)) << x;
+    EXPECT_EQ(own(x, D.Top + 3), own(x - 4, D.Top + 3)) << x;
+  }
+  // Where the sides of a frame would run: the caption's own pixels.
+  EXPECT_EQ(own(D.Left + 14, D.Top + 10), own(D.Left + 10, D.Top + 10));
+  EXPECT_EQ(own(D.Right - 2, D.Top + 4), own(D.Right - 6, D.Top + 4));
+  SavePng("lorm_qat_windows7.png");
+}
+
+// The caption text starts after a quick-access bar in the caption; centred over the bar when that
+// leaves it clear of the bar; left of nothing while the caption is hidden.
+TEST_F(QatTest, CaptionTextLeavesRoomForTheBar) {
+  NewPager(2);
+  pager->Caption()->SetCaption("Документ");
+  TAlignment a = taCenter;
+  const TRect plain = pager->GetCaptionTextRect(a);
+  EXPECT_EQ(a, taLeftJustify);
+  NewQat();
+  for (int i = 0; i < 12; ++i) Button(40);
+  Relayout();
+  const TRect withBar = pager->GetCaptionTextRect(a);
+  EXPECT_EQ(withBar.Left, std::max(pager->MaxQATRect().Left + qat->Width(), plain.Left));
+  EXPECT_GE(withBar.Left, qat->Left() + qat->Width());
+  EXPECT_EQ(withBar.Right, plain.Right);
+  pager->Caption()->SetVisible(false);
+  EXPECT_EQ(pager->GetCaptionTextRect(a), TRect(-1, -1, -1, -1));
+}
+
+// A change of the tab settings re-sizes the bar at once: its room starts at the tab start margin.
+TEST_F(QatTest, TabSettingsMoveTheBar) {
+  NewPager(2);
+  NewQat();
+  Button(40);
+  Relayout();
+  const int left = qat->Left();
+  EXPECT_EQ(left, pager->MaxQATRect().Left);
+  pager->TabSettings()->SetStartMargin(pager->TabSettings()->StartMargin() + 20);
+  EXPECT_EQ(qat->Left(), left + 20);
+  // The page margins move the pages at once too.
+  TDizPage* page = pager->GetDizPages(0);
+  const int pageLeft = page->Left();
+  pager->SetPageLeftMargin(pager->PageLeftMargin() + 3);
+  EXPECT_EQ(page->Left(), pageLeft + 3);
+}
+
 // Only a ribbon pager may hold the bar; nil is allowed.
 TEST_F(QatTest, ANonPagerParentIsInvalid) {
   NewPager();
@@ -190,6 +284,49 @@ TEST_F(QatTest, OverflowAndReturnKeepTheOrder) {
   }
   EXPECT_FALSE(qat->GetShowScrollButton());
   EXPECT_EQ(qat->SequenceList(), (std::vector<TControl*>{fill, wide, narrow}));
+}
+
+// Layout edge 14..138 with controls 40, 40, 60, 10, 10: the 60-pixel control passes the edge, so
+// it and both narrow ones after it hide, in their order, and stay hidden; the first two keep
+// their places.
+TEST_F(QatTest, OverflowHidesFromTheFirstControlPastTheEdge) {
+  for (bool batch : {true, false}) {
+    SCOPED_TRACE(batch);
+    NewPager(2, 700);
+    NewQat();
+    // The pager width at which the bar's layout edge runs 14..138.
+    TDovAvarOrodez* fill = Button(2000);
+    int width = 0;
+    for (int w = 160; w <= 700 && !width; ++w) {
+      pager->SetWidth(w);
+      Relayout();
+      if (qat->GetMyClientRect().Right == 138) width = w;
+    }
+    ASSERT_GT(width, 0);
+    ASSERT_EQ(qat->GetMyClientRect().Left, 14);
+    delete fill;
+    if (batch) qat->BeginUpdate();
+    std::vector<TControl*> c;
+    for (int w : {40, 40, 60, 10, 10}) {
+      c.push_back(Button(w));
+      c.back()->SetLeft(2000 + int(c.size()));
+    }
+    if (batch) qat->EndUpdate();
+    for (int pass = 0; pass < 2; ++pass) {
+      Relayout();
+      EXPECT_EQ(qat->HiddenList(), (std::vector<TControl*>{c[2], c[3], c[4]}));
+      EXPECT_EQ(qat->SequenceList(), (std::vector<TControl*>{c[0], c[1]}));
+      EXPECT_EQ(c[0]->Left(), 14);
+      EXPECT_EQ(c[1]->Left(), 54);
+      for (int i = 2; i < 5; ++i) EXPECT_LT(c[i]->Top(), 0) << i;
+    }
+    // Room again: they come back in their order, after the first two.
+    pager->SetWidth(700);
+    Relayout();
+    EXPECT_TRUE(qat->HiddenList().empty());
+    EXPECT_EQ(qat->SequenceList(), c);
+    delete pager;
+  }
 }
 
 // With hidden controls the overflow button takes the customize button's place, and the
@@ -441,6 +578,100 @@ TEST_F(PagerInputTest, AltAndF10EnterTheKeyTips) {
   Pump();
   Advance(60);
   EXPECT_TRUE(pager->KeyTipMode());
+}
+
+// With the focus on the pager the active tab takes its hot colours; focus elsewhere gives it back
+// its selected look.
+TEST_F(PagerInputTest, TheFocusedRibbonShowsItsActiveTabHot) {
+  NewPager(3);
+  auto* edit = new TEdit(form);
+  edit->SetParent(form);
+  edit->SetBounds(10, 200, 100, 22);
+  TCustomTabAppearance* a = pager->StylerInForce()->TabAppearance();
+  for (auto set : {&TCustomTabAppearance::SetColorHot, &TCustomTabAppearance::SetColorHotTo, &TCustomTabAppearance::SetColorMirrorHot,
+                   &TCustomTabAppearance::SetColorMirrorHotTo})
+    (a->*set)(TColor(0x0000E0));
+  pager->SetActivePageIndex(1);
+  const TRect t = pager->GetTabRect(1);
+  auto sample = [&] {
+    pager->Repaint();
+    Pump();
+    return WindowPixel(pager->Handle(), t.Left + 4, (t.Top + t.Bottom) / 2);
+  };
+  edit->SetFocus();
+  Pump();
+  EXPECT_NE(sample(), COLORREF(0x0000E0));
+  pager->SetFocus();
+  Pump();
+  ASSERT_TRUE(pager->Focused());
+  EXPECT_EQ(sample(), COLORREF(0x0000E0));
+  SavePng("lorm_ribbon_focused.png");
+  edit->SetFocus();
+  Pump();
+  EXPECT_NE(sample(), COLORREF(0x0000E0));
+}
+
+// A tab the mouse leaves fades its face out against the tab area instead of losing it at once.
+TEST_F(PagerInputTest, ATabTheMouseLeavesFadesOut) {
+  NewPager(3);
+  pager->SetActivePageIndex(0);
+  const TRect t = pager->GetTabRect(2);
+  auto sample = [&] {
+    pager->Repaint();
+    Pump();
+    return WindowPixel(pager->Handle(), t.Left + 4, (t.Top + t.Bottom) / 2);
+  };
+  const COLORREF bare = sample();
+  robot.MoveTo(pager->Handle(), t.Left + 4, (t.Top + t.Bottom) / 2);
+  Pump();
+  ASSERT_EQ(pager->HotTab, 2);
+  Advance(300);
+  const COLORREF hot = sample();
+  ASSERT_NE(hot, bare);
+  robot.MoveTo(form->Handle(), 300, 250);  // off the pager
+  Pump();
+  EXPECT_EQ(pager->HotTab, -1);
+  const COLORREF leaving = sample();
+  EXPECT_NE(leaving, bare);
+  Advance(100);
+  const COLORREF fading = sample();
+  EXPECT_NE(fading, bare);
+  EXPECT_NE(fading, leaving);
+  Advance(300);
+  EXPECT_EQ(sample(), bare);
+}
+
+// A tab's tip sits around its tab as the page's ShortCutHintPos says (halves of the window's size
+// W x H against the tab's TabW x TabH) and runs from white to the glow buttons' colour.
+TEST_F(PagerInputTest, TabTipsArePlacedAroundTheTab) {
+  TipPages();
+  pager->StylerInForce()->GlowButtonAppearance()->SetColor(TColor(0x2060A0));
+  TDizPage* page = pager->GetDizPages(0);
+  for (TShortCutHintPos pos : {shpBottom, shpTop, shpLeft, shpRight, shpCenter}) {
+    SCOPED_TRACE(int(pos));
+    page->ShortCutHintPos = pos;
+    pager->ShowShortCutHintOfAllPages();
+    TShortCutHintWindow* w = pager->TabTipWindow(0);
+    ASSERT_TRUE(w && w->Visible());
+    const TRect r = pager->GetTabRect(0);
+    const TPoint tab = pager->ClientToScreen(TPoint(r.Left, r.Top));
+    const int tabW = r.Width(), tabH = r.Height(), W = w->Width(), H = w->Height();
+    const TPoint at{w->Left(), w->Top()};
+    static TPoint last;
+    switch (pos) {
+      case shpBottom:
+        EXPECT_EQ(at, TPoint(tab.X + (tabW - W) / 2, tab.Y + tabH - H / 2));
+        break;
+      case shpTop: EXPECT_EQ(at, TPoint(tab.X + (tabW - W) / 2, tab.Y - H / 2)); break;
+      case shpLeft: EXPECT_EQ(at, TPoint(tab.X - W / 2, tab.Y + (tabH - H) / 2)); break;
+      case shpRight: EXPECT_EQ(at, TPoint(tab.X + tabW - W / 2, tab.Y + (tabH - H) / 2)); break;
+      default: EXPECT_EQ(at, last); break;  // stays where it was
+    }
+    last = at;
+    EXPECT_EQ(w->Color(), clWhite);
+    EXPECT_EQ(w->ColorTo(), TColor(0x2060A0));
+    pager->HideShortCutHintOfAllPages(true);
+  }
 }
 
 // The first letter of a two-letter tip keeps its matches without a beep; a letter no tip

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/backend/Headless.h"
@@ -14,9 +15,13 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinUser.h"
+#include "foundation/DizGDIP.h"
+#include "menus/DovAvarOrodez.h"
+#include "toolbar/DizQuickAccessToolBar.h"
 #include "toolbar/VivIzizEzuForm.h"
 #include "toolbar/VivIzizEzuPager.h"
 #include "toolbar/VivIzizEzuRibbonWindow.h"
+#include "toolbar/VivIzizEzuStylers.h"
 
 namespace {
 
@@ -345,6 +350,65 @@ TEST_F(RibbonFormTest, HideTimerFreesTheWindowOnlyAfterItsEventReturns) {
   EXPECT_FALSE(w->HideTimer()->Enabled());
   Headless().Pump();
   EXPECT_EQ(pager->FloatingRibbon(), nullptr);
+}
+
+// The ribbon form in each look, the quick-access bar in the caption and a tab group from the
+// first page: the group takes no rectangle and paints nothing, so the caption over the first tabs
+// is the same pixel for pixel with and without it.
+TEST_F(RibbonFormTest, TabGroupFromTheFirstPageLeavesTheCaptionToTheQuickAccessBar) {
+  AddPager();
+  pager->SetBounds(0, 0, form->ClientWidth(), 149);
+  auto* styler = new TVivIzizEzuOfficeStyler(form);
+  pager->SetToolBarStyler(styler);
+  auto* qat = new TDizQuickAccessToolBar(form);
+  qat->SetParent(pager);
+  qat->Loaded();
+  std::vector<TDovAvarOrodez*> buttons;
+  for (int i = 0; i < 2; ++i) {
+    auto* g = new TDovAvarOrodez(form);
+    g->SetBounds(1000 + i, 0, 22, 20);
+    g->SetParent(qat);
+    buttons.push_back(g);
+  }
+  form->Show();
+  std::set<TColor> looksSeen;
+  const struct {
+    TToolBarStyle style;
+    const char* name;
+  } looks[] = {{bsOffice2007Luna, "luna"}, {bsOffice2007Obsidian, "obsidian"}, {bsOffice2007Silver, "silver"},
+               {bsWindows7, "windows7"}};
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.name);
+    SetWin7(look.style == bsWindows7);
+    styler->SetToolBarStyle(look.style);
+    // The pager hands the styler's changes on to the bar in its caption: its buttons change look.
+    looksSeen.insert(buttons[0]->Appearance()->Color());
+    pager->TabGroups()->Clear();
+    pager->Invalidate();
+    Headless().Pump();
+    const TRect cap = pager->GetCaptionRect();
+    const TRect qr{qat->Left(), qat->Top(), qat->Left() + qat->Width(), qat->Top() + qat->Height()};
+    ASSERT_TRUE(qat->Visible());
+    std::vector<COLORREF> without;
+    for (int x = 0; x < pager->GetTabRect(1).Right; x += 3)
+      for (int y = cap.Top; y < pager->GetTabRect(0).Top; y += 2) without.push_back(WindowPixel(pager->Handle(), x, y));
+    TTabGroupItem* g = pager->TabGroups()->Add();
+    g->SetCaption("Группа");
+    g->SetTabIndexStart(0);
+    g->SetTabIndexEnd(1);
+    pager->Invalidate();
+    Headless().Pump();
+    bool l, r;
+    EXPECT_EQ(pager->GetTabGroupRect(0, l, r), TRect(-1, -1, -1, -1));
+    std::vector<COLORREF> with;
+    for (int x = 0; x < pager->GetTabRect(1).Right; x += 3)
+      for (int y = cap.Top; y < pager->GetTabRect(0).Top; y += 2) with.push_back(WindowPixel(pager->Handle(), x, y));
+    EXPECT_EQ(with, without);
+    EXPECT_GT(qr.Right, pager->GetTabRect(0).Left);
+    SavePng(std::string("lorm_ribbon_form_qat_group_") + look.name + ".png");
+  }
+  SetWin7(false);
+  EXPECT_GE(looksSeen.size(), 3u);
 }
 
 TEST_F(RibbonFormTest, MDIButtonsBesideTheTabsWhileTheChildIsMaximized) {

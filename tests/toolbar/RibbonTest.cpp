@@ -14,6 +14,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -480,7 +481,267 @@ TEST_F(RibbonTest, ScrollButtonGeometryAndArrow) {
   EXPECT_NE(bmp.Canvas()->GetPixel(cx - 1, cy - 1) & 0xFFFFFF, pen);
 }
 
+// The corner pixels outside the rounded frame show the parent: all four standalone, the left
+// two at the left end of a group, the right two at its right end, none in the middle.
+TEST_F(RibbonTest, ScrollButtonCornersShowTheParent) {
+  auto* panel = new TPanel(form);
+  panel->SetParent(form);
+  panel->SetBounds(0, 0, 100, 60);
+  panel->SetBevelOuter(::bvNone);
+  panel->SetColor(TColor(0x1020E0));
+  auto* b = new TDizPageScrollButton(form);
+  b->SetParent(panel);
+  b->SetBounds(10, 10, 23, 22);
+  struct Case {
+    TButtonPosition pos;
+    bool left, right;
+  } cases[] = {{bpStandalone, true, true}, {bpLeft, true, false}, {bpRight, false, true}, {bpMiddle, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.pos));
+    b->SetButtonPosition(c.pos);
+    TBitmap bmp(23, 22);
+    b->PaintTo(bmp.Canvas()->GetHandle(), 0, 0);
+    auto parent = [&](int x, int y) { return (bmp.Canvas()->GetPixel(x, y) & 0xFFFFFF) == 0x1020E0; };
+    EXPECT_EQ(parent(0, 0), c.left);
+    EXPECT_EQ(parent(0, 21), c.left);
+    EXPECT_EQ(parent(22, 0), c.right);
+    EXPECT_EQ(parent(22, 21), c.right);
+    EXPECT_FALSE(parent(1, 0));
+  }
+}
+
 // ---- pages and fitting ------------------------------------------------------------------
+// The active page's shadow: ShadowColor lightened 15 % on the line under the page and 20 % on
+// the one below it.
+TEST_F(RibbonTest, ActivePageShadowIsLightened) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  p->StylerInForce()->PageAppearance()->SetShadowColor(TColor(0x785028));  // RGB(40, 80, 120)
+  p->Repaint();
+  Application->ProcessMessages();
+  TDizPage* page = p->GetDizPages(0);
+  const int x = page->Left() + page->Width() / 2, bottom = page->Top() + page->Height();
+  ASSERT_LT(bottom + 1, p->Height());
+  EXPECT_EQ(WindowPixel(p->Handle(), x, bottom), COLORREF(0x8A5C2E));      // RGB(46, 92, 138)
+  EXPECT_EQ(WindowPixel(p->Handle(), x, bottom + 1), COLORREF(0x906030));  // RGB(48, 96, 144)
+  // The active tab's shadow: two lines at its right, the second blended into the tab area.
+  TTabAppearance* tabs = p->StylerInForce()->TabAppearance();
+  tabs->SetShadowColor(TColor(0x785028));
+  p->Repaint();
+  Application->ProcessMessages();
+  const TRect t = p->GetTabRect(0);
+  EXPECT_EQ(WindowPixel(p->Handle(), t.Right, t.Top + 6), COLORREF(0x785028));
+  EXPECT_EQ(WindowPixel(p->Handle(), t.Right + 1, t.Top + 6),
+            COLORREF(BlendColor(TColor(0x785028), tabs->BackGround()->Color(), 40)));
+}
+
+// The page takes its Color from the page appearance, and with RoundEdges its corners show the
+// pager's pixels just outside it.
+TEST_F(RibbonTest, PageTakesItsAppearanceColourAndRoundsItsCorners) {
+  form->SetClientWidth(704);  // the whole pager on the screen
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TDizPage* page = p->GetDizPages(0);
+  EXPECT_EQ(page->Color(), clBtnFace);
+  p->StylerInForce()->PageAppearance()->SetColor(TColor(0x30A050));
+  p->StylerInForce()->SetRoundEdges(true);
+  p->Repaint();
+  page->Repaint();
+  Application->ProcessMessages();
+  EXPECT_EQ(page->Color(), TColor(0x30A050));
+  const int PL = page->Left(), PT = page->Top(), W = page->Width(), H = page->Height();
+  // Outside the pager the tab area's colour stands in.
+  const COLORREF back = COLORREF(ColorToRGB(p->StylerInForce()->TabAppearance()->BackGround()->Color()));
+  auto pager = [&](int x, int y) {
+    const COLORREF c = x >= 0 && y >= 0 && x < p->ClientWidth() && y < p->ClientHeight() ? WindowPixel(p->Handle(), x, y)
+                                                                                        : CLR_INVALID;
+    return c == CLR_INVALID ? back : c;
+  };
+  auto own = [&](int x, int y) { return WindowPixel(page->Handle(), x, y); };
+  EXPECT_EQ(own(0, 0), pager(PL - 1, PT - 1));
+  EXPECT_EQ(own(1, 0), pager(PL + 1, PT - 1));
+  EXPECT_EQ(own(W - 1, 0), pager(PL + W + 1, PT));
+  EXPECT_EQ(own(W - 2, H - 1), pager(PL + W + 1, PT + H));
+  EXPECT_EQ(own(0, H - 2), pager(PL - 1, PT + H));
+}
+
+// Page and tab queries: the next page wrapping round (skipping hidden tabs when asked), the first
+// and last visible tabs, tab groups holding the active page; glow speed and office hints.
+TEST_F(RibbonTest, PageAndTabQueries) {
+  TVivIzizEzuPager* p = NewPager(4);
+  std::vector<TDizPage*> pg;
+  for (int i = 0; i < 4; ++i) pg.push_back(p->GetDizPages(i));
+  EXPECT_EQ(p->FindNextPage(nullptr, true, false), pg[0]);
+  EXPECT_EQ(p->FindNextPage(nullptr, false, false), pg[3]);
+  EXPECT_EQ(p->FindNextPage(pg[3], true, false), pg[0]);
+  EXPECT_EQ(p->FindNextPage(pg[0], false, false), pg[3]);
+  pg[0]->SetTabVisible(false);
+  pg[3]->SetTabVisible(false);
+  EXPECT_EQ(p->FindNextPage(pg[2], true, true), pg[1]);
+  EXPECT_EQ(p->FindNextPage(pg[2], true, false), pg[3]);
+  EXPECT_EQ(p->GetFirstVisibleTabIndex(), 1);
+  EXPECT_EQ(p->GetLastVisibleTabIndex(), 2);
+  EXPECT_FALSE(p->TabInDisplayRange(0));
+  EXPECT_TRUE(p->TabInDisplayRange(2));
+  EXPECT_FALSE(p->TabInDisplayRange(4));
+  pg[1]->SetTabVisible(false);
+  pg[2]->SetTabVisible(false);
+  EXPECT_EQ(p->FindNextPage(pg[2], true, true), nullptr);
+  EXPECT_EQ(p->GetFirstVisibleTabIndex(), -1);
+  EXPECT_EQ(p->GetLastVisibleTabIndex(), -1);
+  for (TDizPage* x : pg) x->SetTabVisible(true);
+  TTabGroupItem* g = p->TabGroups()->Add();
+  g->SetTabIndexStart(1);
+  g->SetTabIndexEnd(2);
+  p->SetActivePageIndex(2);
+  EXPECT_TRUE(p->IsTabGroupVisible(0));
+  p->SetActivePageIndex(3);
+  EXPECT_FALSE(p->IsTabGroupVisible(0));
+  EXPECT_FALSE(p->IsTabGroupVisible(1));
+  g->SetTabIndexEnd(4);
+  p->SetActivePageIndex(2);
+  EXPECT_FALSE(p->IsTabGroupVisible(0));
+  p->InvalidateActivePageAttachement();
+  EXPECT_EQ(p->GetAlign(), daTop);
+  const struct {
+    TDockAlign side;
+    TAlign align;
+  } sides[] = {{daLeft, alLeft}, {daRight, alRight}, {daBottom, alBottom}, {daTop, alTop}};
+  for (const auto& c : sides) {
+    p->SetAlign(c.side);
+    EXPECT_EQ(p->GetAlign(), c.side);
+    EXPECT_EQ(p->Align(), c.align);
+  }
+  p->SetAlign(alNone);
+  const int was = GlowSpeed;
+  p->SetGlowSpeed(45);
+  EXPECT_EQ(GlowSpeed, 45);
+  p->SetGlowSpeed(was);
+  TDizHintInfo hint;
+  hint.SetTitle("Лента");
+  p->SetOfficeHint(&hint);
+  pg[1]->SetOfficeHint(&hint);
+  EXPECT_EQ(p->OfficeHint()->Title(), "Лента");
+  EXPECT_EQ(pg[1]->OfficeHint()->Title(), "Лента");
+  EXPECT_NE(p->OfficeHint(), &hint);
+}
+
+// The styler's background bitmap shows behind a tab row without a colour of its own: stretched over the pager, centred, or
+// tiled from (1, 1).
+TEST_F(RibbonTest, StylerBackgroundBitmapIsPainted) {
+  form->SetClientWidth(704);
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TCustomVivIzizEzuStyler* s = p->StylerInForce();
+  s->BackGround()->SetSize(8, 8);
+  s->BackGround()->Canvas()->Brush()->SetColor(TColor(0x2080F0));
+  s->BackGround()->Canvas()->FillRect(TRect{0, 0, 8, 8});
+  s->TabAppearance()->BackGround()->SetColor(clNone);  // the tab row lets the bitmap show
+  const TRect tab = p->GetTabRect(0);
+  const int y = tab.Top + 2, right = p->Width() - 120;
+  struct Case {
+    TBackGroundDisplay how;
+    int x;
+    bool shown;
+  } cases[] = {{bdStretch, right, true}, {bdTile, right, true}, {bdCenter, right, false}, {bdCenter, 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.how));
+    s->SetBackGroundDisplay(c.how);
+    p->Repaint();
+    Application->ProcessMessages();
+    EXPECT_EQ(WindowPixel(p->Handle(), c.x, y) == COLORREF(0x2080F0), c.shown);
+  }
+}
+
+// Tab and tab-group images: an enabled tab shows Images, a disabled one DisabledImages; a group
+// caption shows its image before its text.
+TEST_F(RibbonTest, TabAndGroupImages) {
+  form->SetClientWidth(704);
+  TVivIzizEzuPager* p = NewPager(3);
+  auto list = [&](TColor c) {
+    auto* l = new TImageList(form);
+    l->SetWidth(16);
+    l->SetHeight(16);
+    TBitmap glyph(16, 16);
+    glyph.Canvas()->Brush()->SetColor(c);
+    glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+    l->Add(&glyph, nullptr);
+    return l;
+  };
+  p->SetImages(list(TColor(0x0000D0)));
+  p->SetDisabledImages(list(TColor(0xD00000)));
+  p->GetDizPages(1)->SetImageIndex(0);
+  p->GetDizPages(2)->SetImageIndex(0);
+  p->GetDizPages(2)->SetTabEnabled(false);
+  p->SetActivePageIndex(0);
+  TTabGroupItem* g = p->TabGroups()->Add();
+  g->SetCaption("Группа");
+  g->SetImageIndex(0);
+  g->SetTabIndexStart(1);
+  g->SetTabIndexEnd(2);
+  p->UpdateTabSizes();
+  p->Repaint();
+  Application->ProcessMessages();
+  auto imageColour = [&](TRect r) {
+    // The image's middle row: the first pixel of the list's colours along it.
+    const int y = r.Top + r.Height() / 2;
+    for (int x = r.Left; x < r.Right; ++x) {
+      const COLORREF c = WindowPixel(p->Handle(), x, y);
+      if (c == 0x0000D0 || c == 0xD00000) return c;
+    }
+    return COLORREF(CLR_INVALID);
+  };
+  EXPECT_EQ(imageColour(p->GetTabRect(1)), COLORREF(0x0000D0));
+  EXPECT_EQ(imageColour(p->GetTabRect(2)), COLORREF(0xD00000));
+  EXPECT_EQ(imageColour(p->GetTabRect(0)), COLORREF(CLR_INVALID));
+  bool l, r;
+  TRect gr = p->GetTabGroupRect(0, l, r);
+  gr.Bottom = p->GetTabRect(1).Top;
+  EXPECT_EQ(imageColour(gr), COLORREF(0x0000D0));
+}
+
+// The caption option button glows in over six ticks, fades out over seven after the mouse leaves
+// (its face shows while it fades), and likewise for a press.
+TEST_F(RibbonTest, CaptionOptionButtonGlows) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TVivIzizEzu* t = p->GetDizPages(0)->CreateVivIzizEzu();
+  const TRect O = t->GetOptionIndicatorRect();
+  ASSERT_GE(O.Left, 0);
+  auto pixel = [&] {
+    t->Repaint();
+    return WindowPixel(t->Handle(), O.Left + 3, (O.Top + O.Bottom) / 2);
+  };
+  const COLORREF idle = pixel();
+  t->SetOptionButtonHot(true);
+  EXPECT_EQ(t->OptionGlowState(), 0);
+  EXPECT_TRUE(t->OptionGlowRunning());
+  int ticks = 0;
+  while (t->OptionGlowRunning() && ticks < 20) t->OptionTimerProc(nullptr), ++ticks;
+  EXPECT_EQ(ticks, 6);
+  EXPECT_EQ(t->OptionHoverGlow(), 120);
+  const COLORREF hot = pixel();
+  EXPECT_NE(hot, idle);
+  t->SetOptionButtonHot(false);
+  t->OptionTimerProc(nullptr);
+  const COLORREF fading = pixel();
+  EXPECT_NE(fading, idle);
+  ticks = 1;
+  while (t->OptionGlowRunning() && ticks < 20) t->OptionTimerProc(nullptr), ++ticks;
+  EXPECT_EQ(ticks, 7);
+  EXPECT_EQ(t->OptionHoverGlow(), -20);
+  EXPECT_EQ(t->OptionGlowState(), 2);
+  EXPECT_EQ(pixel(), idle);
+  t->SetOptionButtonDown(true);
+  ticks = 0;
+  while (t->OptionGlowRunning() && ticks < 20) t->OptionTimerProc(nullptr), ++ticks;
+  EXPECT_EQ(t->OptionPressGlow(), 120);
+  t->SetOptionButtonDown(false);
+  while (t->OptionGlowRunning() && ticks < 40) t->OptionTimerProc(nullptr), ++ticks;
+  EXPECT_LT(t->OptionPressGlow(), 0);
+  EXPECT_EQ(pixel(), idle);
+}
+
 TEST_F(RibbonTest, CreateVivIzizEzuAndSequentialOrder) {
   TVivIzizEzuPager* p = NewPager(1);
   p->SetActivePageIndex(0);
@@ -491,6 +752,7 @@ TEST_F(RibbonTest, CreateVivIzizEzuAndSequentialOrder) {
   EXPECT_EQ(t->Left(), 3);
   EXPECT_EQ(t->Top(), 3);
   EXPECT_EQ(t->Height(), page->Height() - 6);
+  EXPECT_FALSE(t->AutoSize());
   // Lefts 10, 5, 20 in child order give 5, 10, 20.
   page->SetAutoPosition(false);
   std::vector<TVivIzizEzu*> bars = {t, page->CreateVivIzizEzu(), page->CreateVivIzizEzu()};
@@ -638,6 +900,34 @@ TEST_F(RibbonTest, FittingShrinksSmallestSavingThenCompactsRightMost) {
   EXPECT_FALSE(cb->DropDownSplit());
   EXPECT_EQ(cb->Style(), bsCheck);
   EXPECT_EQ(cb->ShortCutHintPos(), shpBelowBottomCenter);
+  // Without a compact picture the compact button shows the bar's image at CompactImageIndex,
+  // at once; a compact picture given later takes over.
+  auto* images = new TImageList(form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  TBitmap glyph(16, 16);
+  images->Add(&glyph, nullptr);
+  bars[2]->SetImages(images);
+  bars[2]->SetCompactImageIndex(0);
+  EXPECT_EQ(cb->Images(), images);
+  EXPECT_EQ(cb->ImageIndex(), 0);
+  bars[2]->SetCompactImageIndex(-1);
+  EXPECT_EQ(cb->ImageIndex(), -1);
+  TGDIPPicture picture;
+  picture.Assign(&glyph);
+  ASSERT_FALSE(picture.GetEmpty());
+  bars[2]->SetCompactPicture(&picture);
+  EXPECT_FALSE(cb->Picture()->GetEmpty());
+  // The reduced clone takes the bar's saved automatic settings back on request.
+  TDizCustomToolBar* clone = bars[2]->SelfClone();
+  ASSERT_NE(clone, nullptr);
+  bars[2]->GetInCompactWidth();
+  ASSERT_TRUE(bars[2]->SelfCloneReduced());
+  clone->SetAutoPositionControls(false);
+  clone->SetAutoSizeEx(false);
+  bars[2]->UpdateControlsVisibility();
+  EXPECT_TRUE(clone->AutoPositionControls());
+  EXPECT_TRUE(clone->AutoSize());
   // Widening un-compacts the left-most compact bar once it fits, restoring order and the
   // three auto settings.
   p->SetBounds(0, 0, 1158, 149);

@@ -230,6 +230,33 @@ TEST_F(FloatingTest, TheWindowStaysInsideTheWorkArea) {
   EXPECT_EQ(w->Top(), wa.Top);
 }
 
+// The hints of a floating bar's caption glyphs and of a docked bar's option indicator.
+TEST_F(FloatingTest, CaptionGlyphHints) {
+  TDizDockPanel* panel = NewPanel();
+  TVivIzizEzu* bar = NewBar(panel, {23, 23, 23});
+  bar->SetShowHint(true);
+  bar->SetHint("Bar");
+  bar->SetHintCloseButton("Закрыть");
+  bar->SetHintOptionButton("Параметры");
+  auto hintAt = [&](TRect r) {
+    THintInfo info;
+    info.HintStr = bar->Hint();
+    info.CursorPos = TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    bar->Perform(CM_HINTSHOW, 0, LPARAM(&info));
+    return info.HintStr;
+  };
+  const TRect indicator{bar->Width() - 10, 2, bar->Width() - 1, bar->Height() - 2};
+  EXPECT_EQ(hintAt(indicator), "Параметры");
+  EXPECT_EQ(hintAt(TRect{8, 2, 9, 3}), "Bar");
+  bar->SetFloating(200, 150, true);
+  EXPECT_EQ(hintAt(bar->FWCloseBtnRect()), "Закрыть");
+  EXPECT_EQ(hintAt(bar->FWCustomizedBtnRect()), "Параметры");
+  bar->SetHintCloseButton("");
+  EXPECT_EQ(hintAt(bar->FWCloseBtnRect()), "Bar");
+  bar->SetShowHint(false);
+  EXPECT_EQ(hintAt(bar->FWCustomizedBtnRect()), "Bar");
+}
+
 TEST_F(FloatingTest, CloseGlyphHidesOrDocksBack) {
   TDizDockPanel* panel = NewPanel();
   for (bool autoDock : {false, true}) {
@@ -532,6 +559,9 @@ TEST_F(FloatingTest, OptionWindowListsHiddenControlsAndTheAddRemoveChain) {
   ASSERT_TRUE(sub && sub->Visible());
   ASSERT_EQ(sub->PopupPanel()->Items()->Count(), 3);
   EXPECT_TRUE(sub->PopupPanel()->Items()->Items(0)->Checked);
+  // The check entries check themselves; the bar's own entry only opens them.
+  EXPECT_TRUE(sub->PopupPanel()->IsAnyAutoCheckItem());
+  EXPECT_FALSE(pp->IsAnyAutoCheckItem());
   const auto png = PngDir() / "lorm_option_window_chain.png";
   EXPECT_TRUE(SaveScreenPng(png.string()));
   if (!std::getenv("LORM_KEEP_PNG")) std::filesystem::remove(png);
@@ -625,6 +655,42 @@ TEST_F(FloatingTest, AControlLeavingTheOptionPanelLeavesItsList) {
   EXPECT_EQ(p->AddControl(c[1]), 0);
   EXPECT_EQ(listed(), (std::vector<TControl*>{c[1], c[3], c[0]}));
   delete p;
+}
+
+// A click on a floating bar's option glyph opens the window at (Left + Width - 40,
+// Top + CaptionHeight - 2) of the bar's own client area, 20 px further right without the close
+// glyph; OnOptionClick gets the same point.
+TEST_F(FloatingTest, FloatingOptionWindowOpensUnderTheCaption) {
+  TDizDockPanel* panel = NewPanel();
+  for (bool close : {true, false}) {
+    TVivIzizEzu* bar = NewBar(panel, {23, 23, 23});
+    bar->SetAutoOptionMenu(true);
+    bar->SetShowClose(close);
+    TPoint client{-1, -1}, screen{-1, -1};
+    bar->OnOptionClick = [&](TObject*, TPoint c, TPoint s) { client = c, screen = s; };
+    bar->SetFloating(200, 150, true);
+    ASSERT_EQ(bar->ToolBarState(), tsFloating);
+    ASSERT_EQ(bar->Left(), 3);
+    ASSERT_EQ(bar->Top(), 3);
+    ASSERT_EQ(bar->Width(), 80);
+    const TRect glyph = bar->FWCustomizedBtnRect();
+    robot.Click(bar->Handle(), (glyph.Left + glyph.Right) / 2, (glyph.Top + glyph.Bottom) / 2);
+    const TPoint expected{3 + 80 - (close ? 40 : 20), 3 + bar->CaptionHeight() - 2};
+    EXPECT_EQ(client, expected) << close;
+    const TPoint origin = bar->ClientToScreen(TPoint{0, 0});
+    EXPECT_EQ(screen, (TPoint{origin.X + expected.X, origin.Y + expected.Y})) << close;
+    TOptionSelectorWindow* w = bar->OptionWindow();
+    ASSERT_TRUE(w && w->Visible()) << close;
+    EXPECT_EQ(w->Left(), screen.X) << close;
+    EXPECT_EQ(w->Top(), screen.Y) << close;
+    if (close) {
+      const auto png = PngDir() / "lorm_floating_option_window.png";
+      EXPECT_TRUE(SaveScreenPng(png.string()));
+      if (!std::getenv("LORM_KEEP_PNG")) std::filesystem::remove(png);
+    }
+    bar->HideOptionWindow();
+    bar->Dock(panel);
+  }
 }
 
 TEST_F(FloatingTest, NothingToOfferShowsNothing) {

@@ -95,6 +95,24 @@ protected:
   std::vector<std::string> log, clicks;
 };
 
+// A key message with Ctrl held runs the menu item with that shortcut; a bar without a menu has
+// no shortcuts.
+TEST_F(MenuBarTest, IsShortCutRunsTheMenuItem) {
+  open->SetShortCut(ShortCut('O', TShiftState{ssCtrl}));
+  robot.KeyDown(VK_CONTROL);
+  Application->ProcessMessages();
+  TMessage key{WM_KEYDOWN, 'O', 0, 0};
+  EXPECT_TRUE(bar->IsShortCut(key));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Open"}));
+  TMessage other{WM_KEYDOWN, 'Q', 0, 0};
+  EXPECT_FALSE(bar->IsShortCut(other));
+  robot.KeyUp(VK_CONTROL);
+  Application->ProcessMessages();
+  auto* plain = new TVivIzizEzu(form);
+  plain->SetParent(panel);
+  EXPECT_FALSE(plain->IsShortCut(key));
+}
+
 TEST_F(MenuBarTest, ButtonsFollowTheMenuAndAcceleratorsFindThem) {
   ASSERT_EQ(bar->GetToolBarControlCount(), 4);
   EXPECT_EQ(Button(1)->Caption(), "&File");

@@ -98,6 +98,40 @@ TEST(GdiPlusText, MeasuredBoxHoldsTheDrawnInk) {
   }
 }
 
+// A word too long for its box breaks between two of its own characters: the first line is
+// exactly some beginning of the word drawn alone, never that beginning with a hyphen added.
+TEST(GdiPlusText, BrokenWordGetsNoHyphen) {
+  const std::u16string word = u"Пересчитать";
+  TextKit wrap(8);
+  Canvas probe(300, 40);
+  const GpRectF unbounded{0, 0, 0, 0};
+  GpRectF whole;
+  ASSERT_EQ(GdipMeasureString(probe.g, word.c_str(), -1, wrap.font, &unbounded, wrap.format, &whole, nullptr, nullptr),
+            Ok);
+  REAL lineHeight = 0;
+  GdipGetFontHeight(wrap.font, probe.g, &lineHeight);
+  const GpRectF narrow{0, 0, REAL(int(whole.Width * 0.6f)), 60};
+  int lines = 0;
+  GpRectF box;
+  GdipMeasureString(probe.g, word.c_str(), -1, wrap.font, &narrow, wrap.format, &box, nullptr, &lines);
+  ASSERT_EQ(lines, 2);
+  Canvas broken(100, 60);
+  GdipDrawString(broken.g, word.c_str(), -1, wrap.font, &narrow, wrap.format, wrap.brush);
+  const int rows = int(lineHeight);
+  TextKit single(8, StringFormatFlagsNoWrap);
+  int matching = -1;
+  for (std::size_t k = 1; k < word.size() && matching < 0; ++k) {
+    Canvas prefix(100, 60);
+    GdipDrawString(prefix.g, word.c_str(), int(k), single.font, &narrow, single.format, single.brush);
+    bool same = true;
+    for (int y = 0; y < rows && same; ++y)
+      for (int x = 0; x < 100 && same; ++x) same = prefix.At(x, y) == broken.At(x, y);
+    if (same) matching = int(k);
+  }
+  EXPECT_GT(matching, 0) << "the first line is no beginning of the word";
+  if (matching < 0) broken.Save("gdiplus_broken_word.png");
+}
+
 TEST(GdiPlusText, WrappingNoWrapAndHotkeyPrefix) {
   Canvas c(100, 100);
   TextKit wrap(10);
