@@ -1,8 +1,9 @@
 // The grid's combo editor with 100, 1,000 and 10,000 items: sizing the drop-down list to
 // its widest item, and one type-ahead keystroke whose match is the last item. Both walk
-// the items once; the keystroke also selects the matched item in the combo's list, and the
-// sizing measures every item's text, so the list's selection and the text-measure cache
-// show in the figures at 1,000 and 10,000 items.
+// the items once; the keystroke also selects the matched item in the combo's list. The
+// first sizing shapes every text (each run has texts of its own, so none is in the font
+// cache yet); the sizings after it (the editor opened again on another cell) take the
+// widths the combo keeps and measure no text again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,10 +21,12 @@ double Seconds(std::chrono::steady_clock::time_point from) {
 }
 
 struct ComboTimes {
-  double size = 0, complete = 0;  // seconds per item
+  double first = 0, size = 0, complete = 0;  // seconds per item
 };
 
 ComboTimes Measure(THeadlessScope& scope, int items, int rounds) {
+  static int run = 0;
+  const std::string prefix = "M" + std::to_string(++run) + " ";
   TForm* form = nullptr;
   Application->CreateForm(form);
   form->SetBounds(20, 20, 500, 400);
@@ -33,7 +36,7 @@ ComboTimes Measure(THeadlessScope& scope, int items, int rounds) {
   grid->SetBounds(0, 0, 480, 380);
   grid->SetOptions(grid->Options() + goEditing);
   grid->Lookup = true;
-  for (int i = 0; i < items - 1; ++i) grid->AddComboString("Methane " + std::to_string(i * 7919 % 100000));
+  for (int i = 0; i < items - 1; ++i) grid->AddComboString(prefix + std::to_string(i * 7919 % 100000));
   grid->AddComboString("Zinc oxide");
   grid->OnGetEditorType = [](TObject*, int, int, TEditorType& e) { e = edComboEdit; };
   grid->SetFocus();
@@ -44,6 +47,9 @@ ComboTimes Measure(THeadlessScope& scope, int items, int rounds) {
   TGridCombo* c = grid->Combo();
   ComboTimes t;
   auto start = std::chrono::steady_clock::now();
+  c->SizeDropDownWidth();
+  t.first = Seconds(start) / items;
+  start = std::chrono::steady_clock::now();
   for (int i = 0; i < rounds; ++i) c->SizeDropDownWidth();
   t.size = Seconds(start) / rounds / items;
   start = std::chrono::steady_clock::now();
@@ -67,12 +73,16 @@ void BM_GridComboPerItem(benchmark::State& state) {
   ComboTimes base, big;
   for (auto _ : state) {
     ComboTimes b = Measure(scope, 100, 200), l = Measure(scope, n, std::max(2, 20000 / n));
+    base.first += b.first;
+    big.first += l.first;
     base.size += b.size;
     base.complete += b.complete;
     big.size += l.size;
     big.complete += l.complete;
   }
   const double k = double(state.iterations());
+  state.counters["first_size_ns_per_item"] = 1e9 * big.first / k;
+  state.counters["first_size_ratio_vs_100"] = big.first / base.first;
   state.counters["size_ns_per_item"] = 1e9 * big.size / k;
   state.counters["complete_ns_per_item"] = 1e9 * big.complete / k;
   state.counters["size_ratio_vs_100"] = big.size / base.size;

@@ -444,6 +444,7 @@ void TCustomItemSelector::UpdateRectAndSize() {
   }
   FItemHot = -1;
   TSize cell = GetItemSize();
+  FCells = {OffSetX, OffSetY, cell.cx, cell.cy, std::max(FHost->Columns(), 1), n};
   int x = OffSetX, y = OffSetY, maxX = x, inRow = 0;
   for (int i = 0; i < n; ++i) {
     FHost->Items()->Items(i)->ItemRect = TRect{x, y, x + cell.cx, y + cell.cy};
@@ -567,9 +568,33 @@ void TCustomItemSelector::Paint() {
   // Only the cells meeting the update region are drawn: a repaint costs what it shows.
   TRect clip = c->ClipRect();
   FPaintedCells = 0;
-  for (int i = 0; i < Count(); ++i) {
+  const int n = Count();
+  auto meets = [&](int i) {
     const TRect& r = FHost->Items()->Items(i)->ItemRect;
-    if (r.Bottom <= clip.Top || r.Top >= clip.Bottom || r.Right <= clip.Left || r.Left >= clip.Right) continue;
+    return !(r.Bottom <= clip.Top || r.Top >= clip.Bottom || r.Right <= clip.Left || r.Left >= clip.Right);
+  };
+  // While the items still hold the cells of the last layout, only the rows meeting the
+  // region are looked at: each item there is checked to have its cell (an item added,
+  // removed or moved since breaks that, and then every item is looked at).
+  int from = 0, to = n;
+  const TCellGrid& g = FCells;
+  if (g.Count == n && n > 0 && g.Width > 0 && g.Height > 0) {
+    const int rows = (n + g.Columns - 1) / g.Columns;
+    const int first = std::clamp((clip.Top - g.Top) / g.Height - 1, 0, rows);
+    const int last = std::clamp((clip.Bottom - g.Top) / g.Height + 1, 0, rows);
+    const int a = first * g.Columns, b = std::min(n, last * g.Columns);
+    bool laidOut = true;
+    for (int i = a; i < b && laidOut; ++i) {
+      const int x = g.Left + (i % g.Columns) * g.Width, y = g.Top + (i / g.Columns) * g.Height;
+      laidOut = FHost->Items()->Items(i)->ItemRect == TRect{x, y, x + g.Width, y + g.Height};
+    }
+    if (laidOut) {
+      from = a;
+      to = b;
+    }
+  }
+  for (int i = from; i < to; ++i) {
+    if (!meets(i)) continue;
     DrawItem(i, c);
     ++FPaintedCells;
   }

@@ -224,6 +224,10 @@ private:
   int FCaptionGap = 4;
   TDizCustomItemSelector* FHost = nullptr;
   int FPaintedCells = 0;
+  // The grid of equal cells the last layout gave the items, in item order.
+  struct TCellGrid {
+    int Left = 0, Top = 0, Width = 0, Height = 0, Columns = 0, Count = 0;
+  } FCells;
 };
 
 }  // namespace DizDropDown

@@ -3,7 +3,10 @@
 // children: each keeps the grid it was made for. These hold the members the grid's
 // construction and data model use; the editing engine gives them their behaviour.
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editors/DEAComboBox.h"
 #include "editors/DizCalculatorDropDown.h"
@@ -164,6 +167,31 @@ private:
   TDavEvadurAvuz* FGrid;
 };
 
+// The widths of a combo editor's item texts as last measured, by position, with the font
+// and mapping they were measured in: sizing the list again (the editor opens once per cell)
+// measures only the texts that changed.
+template <class S>
+class TComboTextWidths {
+public:
+  // Starts a pass over Count items on C; forgets every width when C's font or mapping
+  // is not the one they were measured in.
+  void Begin(TCanvas* C, int Count);
+  // The width of item Index, whose text is Text; Measure(Text) gives it when not known.
+  template <class M>
+  int Width(int Index, const S& Text, M Measure) {
+    auto& e = FItems[size_t(Index)];
+    if (!e.second.has_value() || e.first != Text) {
+      e.first = Text;
+      e.second = Measure(Text);
+    }
+    return *e.second;
+  }
+
+private:
+  std::string FKey;
+  std::vector<std::pair<S, std::optional<int>>> FItems;
+};
+
 // The combo editors: type-ahead from the items (and the grid's lookup list), typed values
 // remembered in the items, the wheel steps the selection, the list as wide as its widest
 // item.
@@ -192,6 +220,7 @@ protected:
 
 private:
   TDavEvadurAvuz* FGrid;
+  TComboTextWidths<std::string> FWidths;
 };
 
 class TGridUniCombo : public TDEAUniComboBox {
@@ -213,6 +242,7 @@ protected:
 
 private:
   TDavEvadurAvuz* FGrid;
+  TComboTextWidths<std::u16string> FWidths;
 };
 
 // The edit-with-button editor (caption "..." by default): number filters, paste through

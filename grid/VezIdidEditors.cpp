@@ -9,6 +9,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/rtl/CodePage.h"
@@ -422,7 +423,55 @@ void ComboWheel(C* Combo, TDavEvadurAvuz* G, TMessage& Message, TextOf Text) {
 }
 
 std::u16string UpperW(const std::u16string& S) { return Utf8ToUtf16(AnsiUpperCase(Utf16ToUtf8(S))); }
+
+// The drop-down list as wide as its widest item on the grid's canvas: with a scroll bar
+// (more items than the list shows) 25 pixels beyond the text, else 8. Widths measured
+// before in the same font are taken from Widths.
+template <class Combo, class S, class TextOf, class Measure>
+void SizeComboDropDown(Combo* C, TCanvas* Canvas, TComboTextWidths<S>& Widths, TextOf Text, Measure M) {
+  int w = C->Width();
+  const int n = C->Items()->Count();
+  const bool scroll = n > C->DropDownCount();
+  Widths.Begin(Canvas, n);
+  auto measure = [Canvas, &M](const S& s) { return M(Canvas, s); };
+  for (int i = 0; i < n; ++i) {
+    const int tw = Widths.Width(i, Text(i), measure);
+    if (scroll) {
+      if (w - 25 < tw) w = tw + 25;
+    } else if (w - 5 < tw) {
+      w = tw + 8;
+    }
+  }
+  if (C->HandleAllocated()) SendMessage(C->Handle(), CB_SETDROPPEDWIDTH, WPARAM(w), 0);
+}
 }  // namespace
+
+template <class S>
+void TComboTextWidths<S>::Begin(TCanvas* C, int Count) {
+  // The font as selected into the canvas (an empty measure selects it), and the mapping
+  // and character spacing that scale what is measured.
+  C->TextWidth(std::string());
+  const HDC dc = C->GetHandle();
+  LOGFONT lf{};
+  GetObject(GetCurrentObject(dc, OBJ_FONT), int(sizeof lf), &lf);
+  SIZE we{}, ve{};
+  GetWindowExtEx(dc, &we);
+  GetViewportExtEx(dc, &ve);
+  const int more[] = {int(lf.lfHeight), int(lf.lfWidth), int(lf.lfEscapement), int(lf.lfOrientation), int(lf.lfWeight),
+                      lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision, lf.lfClipPrecision,
+                      lf.lfQuality, lf.lfPitchAndFamily, GetMapMode(dc), GetTextCharacterExtra(dc), int(we.cx),
+                      int(we.cy), int(ve.cx), int(ve.cy)};
+  std::string key(reinterpret_cast<const char*>(more), sizeof more);
+  key += lf.lfFaceName;
+  if (key != FKey) {
+    FKey = std::move(key);
+    FItems.clear();
+  }
+  FItems.resize(size_t(std::max(Count, 0)));
+}
+template class TComboTextWidths<std::string>;
+template class TComboTextWidths<std::u16string>;
+
 
 // The editor completes typed text itself (DoChange, after the key), keeping the typed
 // letters and honouring LookupCaseSensitive; the framework's own completion, which takes
@@ -452,18 +501,8 @@ void TGridCombo::WndProc(TMessage& Message) {
 }
 
 void TGridCombo::SizeDropDownWidth() {
-  TCanvas* c = FGrid->Canvas();
-  int w = Width();
-  const bool scroll = Items()->Count() > DropDownCount();
-  for (int i = 0; i < Items()->Count(); ++i) {
-    const int tw = c->TextWidth(Items()->Strings(i));
-    if (scroll) {
-      if (w - 25 < tw) w = tw + 25;
-    } else if (w - 5 < tw) {
-      w = tw + 8;
-    }
-  }
-  if (HandleAllocated()) SendMessage(Handle(), CB_SETDROPPEDWIDTH, WPARAM(w), 0);
+  SizeComboDropDown(this, FGrid->Canvas(), FWidths, [this](int i) { return Items()->Strings(i); },
+                    [](TCanvas* c, const std::string& s) { return c->TextWidth(s); });
 }
 
 void TGridCombo::DoChange() {
@@ -628,18 +667,8 @@ void TGridUniCombo::WndProc(TMessage& Message) {
 }
 
 void TGridUniCombo::SizeDropDownWidth() {
-  TCanvas* c = FGrid->Canvas();
-  int w = Width();
-  const bool scroll = Items()->Count() > DropDownCount();
-  for (int i = 0; i < Items()->Count(); ++i) {
-    const int tw = c->TextWidth(Utf16ToUtf8(Items()->Get(i)));
-    if (scroll) {
-      if (w - 25 < tw) w = tw + 25;
-    } else if (w - 5 < tw) {
-      w = tw + 8;
-    }
-  }
-  if (HandleAllocated()) SendMessage(Handle(), CB_SETDROPPEDWIDTH, WPARAM(w), 0);
+  SizeComboDropDown(this, FGrid->Canvas(), FWidths, [this](int i) { return Items()->Get(i); },
+                    [](TCanvas* c, const std::u16string& s) { return c->TextWidth(Utf16ToUtf8(s)); });
 }
 
 void TGridUniCombo::DoChange() {

@@ -179,6 +179,35 @@ TEST_F(SelectorTest, ScrollsTheChosenCellIntoView) {
   EXPECT_EQ(s->Panel()->GetItemRect(2).Top + s->Panel()->Top(), 0);
 }
 
+// A repaint draws the cells meeting the visible part only, the same ones however many
+// items lie beyond it; an item moved since the layout keeps its cell and is still drawn
+// there, and the items that took its place are drawn at their old cells.
+TEST_F(SelectorTest, RepaintDrawsTheVisibleCellsWhereverTheirItemsMoved) {
+  auto* s = new TDizCustomItemSelector(form);
+  s->SetParent(form);
+  s->SetBounds(10, 10, 300, 200);
+  s->SetColumns(2);
+  auto repaint = [&]() {
+    RedrawWindow(s->Panel()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    return s->Panel()->PaintedCells();
+  };
+  for (int i = 0; i < 400; ++i) s->Items()->Add()->SetCaption("Газ " + std::to_string(i));
+  s->UpdateSelectorPanel();
+  Headless().Pump();
+  const int visible = repaint();
+  ASSERT_GT(visible, 2);
+  ASSERT_LT(visible, 60);
+  // The first item goes last without a new layout: its cell at the top is drawn still.
+  s->Items()->Items(0)->SetIndex(399);
+  ASSERT_EQ(s->Panel()->GetItemRect(399), (TRect{s->Panel()->OffSetX, s->Panel()->OffSetY,
+                                                 s->Panel()->OffSetX + s->Panel()->GetItemSize().cx,
+                                                 s->Panel()->OffSetY + s->Panel()->GetItemSize().cy}));
+  EXPECT_EQ(repaint(), visible);
+  s->UpdateSelectorPanel();
+  Headless().Pump();
+  EXPECT_EQ(repaint(), visible);
+}
+
 TEST_F(SelectorTest, ItemLookPresetsAndAssign) {
   TItemAppearance a(nullptr), b(nullptr);
   EXPECT_EQ(a.ColorStyle(), scOffice2007);

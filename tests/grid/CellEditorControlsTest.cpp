@@ -209,6 +209,63 @@ TEST_F(EditorControlsTest, ComboWheelStopsAtTheLastItemAndReportsItAgain) {
   EXPECT_EQ(log.front(), "edit Methane");
 }
 
+// With AutoComboDropSize the list opens as wide as its widest item on the grid's canvas:
+// 8 pixels beyond it when every item shows, 25 with a scroll bar. Reopening after an item
+// or the grid's font changed measures the new text and font, not the widths of before.
+TEST_F(EditorControlsTest, ComboListWidthFollowsItsWidestItemAcrossReopens) {
+  grid->Navigation()->AutoComboDropSize = true;
+  Kind(edComboEdit);
+  auto reopen = [&]() {
+    grid->HideInplaceEdit();
+    Pump();
+    Open();
+    return int(SendMessage(grid->Combo()->Handle(), CB_GETDROPPEDWIDTH, 0, 0));
+  };
+  auto textWidth = [&](const std::string& s) { return grid->Canvas()->TextWidth(s); };
+  const std::string wide = "Methane, ethane, propane and butane of the calibration gas";
+  grid->AddComboString("Methane");
+  grid->AddComboString(wide);
+  EXPECT_EQ(reopen(), textWidth(wide) + 8);
+  // Many items: the scroll bar's margin.
+  for (int i = 0; i < 40; ++i) grid->AddComboString("Gas " + std::to_string(i));
+  ASSERT_GT(grid->Combo()->Items()->Count(), grid->Combo()->DropDownCount());
+  EXPECT_EQ(reopen(), textWidth(wide) + 25);
+  EXPECT_EQ(reopen(), textWidth(wide) + 25);
+  // One short item replaced by a wider text in the same place.
+  const std::string wider = wide + ", nitrogen";
+  grid->Combo()->Items()->Put(5, wider);
+  EXPECT_EQ(reopen(), textWidth(wider) + 25);
+  // The items cleared and refilled with narrower texts.
+  grid->ClearComboString();
+  for (int i = 0; i < 40; ++i) grid->AddComboString("Gas " + std::to_string(i));
+  grid->AddComboString(wide);
+  EXPECT_EQ(reopen(), textWidth(wide) + 25);
+  // A larger font of the same texts.
+  const int before = textWidth(wide);
+  grid->Font()->SetSize(grid->Font()->GetSize() * 2);
+  const int now = reopen();
+  EXPECT_GT(textWidth(wide), before);
+  EXPECT_EQ(now, textWidth(wide) + 25);
+}
+
+TEST_F(EditorControlsTest, UnicodeComboListWidthFollowsItsWidestItemAcrossReopens) {
+  grid->Navigation()->AutoComboDropSize = true;
+  Kind(edUniComboEdit);
+  auto reopen = [&]() {
+    grid->HideInplaceEdit();
+    Pump();
+    Open();
+    return int(SendMessage(grid->UniCombo()->Handle(), CB_GETDROPPEDWIDTH, 0, 0));
+  };
+  auto textWidth = [&](const std::u16string& s) { return grid->Canvas()->TextWidth(Utf16ToUtf8(s)); };
+  const std::u16string wide = u"Метан, этан, пропан и бутан поверочной смеси";
+  grid->UniCombo()->Items()->Add(u"Азот");
+  grid->UniCombo()->Items()->Add(wide);
+  EXPECT_EQ(reopen(), textWidth(wide) + 8);
+  grid->UniCombo()->Items()->Put(0, wide + u", азот");
+  EXPECT_EQ(reopen(), textWidth(wide + u", азот") + 8);
+}
+
 TEST_F(EditorControlsTest, NumericEditButtonTakesMinusOnlyAtTheStart) {
   struct Case {
     int caret;
