@@ -110,7 +110,7 @@ private:
 };
 
 class TDizWatch : public TCustomControl, public IDizStyle {
-  LORM_CLASS(TDizWatch, TCustomControl)
+  LORM_PUBLISHED(TDizWatch, TCustomControl)
 public:
   explicit TDizWatch(TComponent* AOwner);
   ~TDizWatch() override;

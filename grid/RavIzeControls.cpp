@@ -61,6 +61,7 @@ void TVezIdidButton::Publish(TClassBuilder<TVezIdidButton>& P) {
 }
 
 void TPopupButton::Publish(TClassBuilder<TPopupButton>& P) {
+  P.Redeclare("DoubleBuffered", true);
   const TIntConsts* colors = ColorConsts();
   P.Str("Caption", &TPopupButton::Caption, &TPopupButton::SetCaption)
       .Bool("Flat", &TPopupButton::Flat, &TPopupButton::SetFlat, false)
@@ -77,11 +78,6 @@ void TFilePicture::Publish(TClassBuilder<TFilePicture>& P) {
       .Int("Width", &TFilePicture::Width, nullptr)
       .Int("Height", &TFilePicture::Height, nullptr);
 }
-
-static const bool kRavIzeRegistered = [] {
-  RegisterClasses({TVezIdidButton::StaticClass(), TPopupButton::StaticClass()});
-  return true;
-}();
 
 // ---------------------------------------------------------------------------------------
 // TVezIdidButtonActionLink

@@ -344,6 +344,7 @@ void TDummyHintControl::Publish(TClassBuilder<TDummyHintControl>& P) {
 // ---- the bar ---------------------------------------------------------------------------------------
 
 void TDizOfficeStatusBar::Publish(TClassBuilder<TDizOfficeStatusBar>& P) {
+  P.Redeclare("DoubleBuffered", true).Redeclare("Align", alBottom).Redeclare("ParentFont", false).Redeclare("ParentColor", false);
   using S = TDizOfficeStatusBar;
   P.Bool("AnchorHint", &S::GetAnchorHint, &S::SetAnchorHint, false)
       .Enum("AntiAlias", AntiAliasNames(), &S::AntiAlias, &S::SetAntiAlias, aaClearType)

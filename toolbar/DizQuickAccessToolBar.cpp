@@ -999,6 +999,7 @@ void TDizCustomQuickAccessToolBar::PaintPill(TCanvas* C) {
 namespace VivIzizEzu {
 
 void TDizQuickAccessToolBar::Publish(TClassBuilder<TDizQuickAccessToolBar>& P) {
+  P.Redeclare("DoubleBuffered", true);
   using C = TDizQuickAccessToolBar;
   P.Str("CustomizeHint", &C::CustomizeHint, &C::SetCustomizeHint)
       .Bool("ShowCustomizeOption", &C::ShowCustomizeOption, &C::SetShowCustomizeOption, false)
