@@ -29,6 +29,7 @@
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TypInfo.h"
+#include "toolbar/VivIzizEzuForm.h"
 
 extern char** environ;
 
@@ -526,6 +527,70 @@ TEST(LibraryClasses, TagAndTheDragAndDockPropertiesArePublishedAndStored) {
   EXPECT_EQ(GetOrdProp(p, "DockSite"), 1);
   // A font's style is always written, so a plain font stays plain where a class builds it bold.
   EXPECT_NE(WriteComponentToText(&form).find("Font.Style = []"), std::string::npos);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// One stored form per family of components (forms/Family*.dfm), read into its form class
+// and shown.
+namespace {
+
+#define LORM_FAMILY_FORM(Name, Base)                      \
+  class Name : public Base {                              \
+    LORM_PUBLISHED(Name, Base)                            \
+  public:                                                 \
+    explicit Name(TComponent* AOwner) : Base(AOwner) {}   \
+  };
+LORM_FAMILY_FORM(TFamilyGridForm, TForm)
+LORM_FAMILY_FORM(TFamilyDropDownsForm, TForm)
+LORM_FAMILY_FORM(TFamilyOfficeForm, TForm)
+LORM_FAMILY_FORM(TFamilyToolBarsForm, TForm)
+LORM_FAMILY_FORM(TFamilyRibbonForm, VivIzizEzu::TVivIzizEzuForm)
+#undef LORM_FAMILY_FORM
+
+}  // namespace
+
+void TFamilyGridForm::Publish(TClassBuilder<TFamilyGridForm>&) {}
+void TFamilyDropDownsForm::Publish(TClassBuilder<TFamilyDropDownsForm>&) {}
+void TFamilyOfficeForm::Publish(TClassBuilder<TFamilyOfficeForm>&) {}
+void TFamilyToolBarsForm::Publish(TClassBuilder<TFamilyToolBarsForm>&) {}
+void TFamilyRibbonForm::Publish(TClassBuilder<TFamilyRibbonForm>&) {}
+
+namespace {
+
+template <class F>
+void ShowFamilyForm(const char* Png, std::initializer_list<const char*> Names) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  auto form = std::make_unique<F>(nullptr);
+  ASSERT_TRUE(form->ReadStoredForm());
+  for (const char* name : Names) EXPECT_NE(form->FindComponent(name), nullptr) << name;
+  form->Show();
+  scope.Backend().Pump();
+  if (const char* dir = std::getenv("LORM_FAMILY_PNG_DIR"))
+    EXPECT_TRUE(SaveWindowPng(form->Handle(), std::string(dir) + "/" + Png));
+  form->Close();
+  scope.Backend().Pump();
+}
+
+TEST(LibraryFamilyForms, TheGridWithItsEditors) {
+  ShowFamilyForm<TFamilyGridForm>("family-grid.png", {"Grid", "EditBtn", "UnitEdit", "UniEdit", "Spin", "UniCombo"});
+}
+TEST(LibraryFamilyForms, TheDropDownsAndPickers) {
+  ShowFamilyForm<TFamilyDropDownsForm>("family-dropdowns.png", {"DropDown", "ColorPicker", "TimePicker", "TrackBar",
+                                                               "Calculator", "DateTime", "MultiColumn", "Memo",
+                                                               "Watch"});
+}
+TEST(LibraryFamilyForms, TheOfficeControls) {
+  ShowFamilyForm<TFamilyOfficeForm>("family-office.png", {"Pager", "Page1", "Panel", "Check", "Radio", "Group",
+                                                         "StatusBar", "PanelStyler"});
+}
+TEST(LibraryFamilyForms, TheToolBars) {
+  ShowFamilyForm<TFamilyToolBarsForm>("family-toolbars.png", {"Dock", "Bar", "Button1", "Button2", "BarStyler"});
+}
+TEST(LibraryFamilyForms, TheRibbonFormWithItsQuickAccessBar) {
+  ShowFamilyForm<TFamilyRibbonForm>("family-ribbon.png", {"Ribbon", "RibbonPage1", "QuickAccess"});
 }
 
 }  // namespace
