@@ -29,6 +29,8 @@
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TypInfo.h"
+#include "grid/VezIdid.h"
+#include "office/RavUvure.h"
 #include "toolbar/VivIzizEzuForm.h"
 
 extern char** environ;
@@ -591,6 +593,73 @@ TEST(LibraryFamilyForms, TheToolBars) {
 }
 TEST(LibraryFamilyForms, TheRibbonFormWithItsQuickAccessBar) {
   ShowFamilyForm<TFamilyRibbonForm>("family-ribbon.png", {"Ribbon", "RibbonPage1", "QuickAccess"});
+}
+
+}  // namespace
+
+namespace {
+
+// A collapsed panel is stored collapsed, in its colour, and reads back so: while loading,
+// Collaps is taken without collapsing again.
+TEST(LibraryClasses, ACollapsedPanelReadsBackCollapsedInItsColour) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  TForm form(nullptr);
+  form.SetName("Form9");
+  auto* panel = new TRavUvure(&form);
+  panel->SetName("Panel1");
+  panel->SetParent(&form);
+  panel->SetBounds(0, 0, 200, 120);
+  panel->SetCollapsSteps(0);
+  panel->SetCollapsColor(0x00FF00);
+  panel->SetColor(0x123456);
+  panel->SetCollaps(true);
+  const TColor color = panel->Color();
+  ASSERT_TRUE(panel->Collaps());
+  const int collapsedHeight = panel->Height();
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    TForm copy(nullptr);
+    if (binary) {
+      TStringStream s;
+      WriteComponent(s, &form);
+      s.SetPosition(0);
+      ReadComponent(s, &copy);
+    } else {
+      ReadComponentFromText(WriteComponentToText(&form), &copy);
+    }
+    auto* back = dynamic_cast<TRavUvure*>(copy.FindComponent("Panel1"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->Collaps());
+    EXPECT_EQ(back->Color(), color);
+    EXPECT_EQ(back->Height(), collapsedHeight);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The list-view look keeps the fixed cells' stored gradient: no preset runs over stored values.
+TEST(LibraryClasses, AGridWithTheListViewLookKeepsItsStoredFixedGradient) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  TForm form(nullptr);
+  form.SetName("Form9");
+  auto* grid = new TDavEvadurAvuz(&form);
+  grid->SetName("Grid1");
+  grid->SetParent(&form);
+  grid->SetLook(glListView);
+  grid->ControlLook()->SetFixedGradientFrom(0x112233);
+  grid->ControlLook()->SetFixedGradientTo(0x445566);
+  const std::string text = WriteComponentToText(&form);
+  TForm copy(nullptr);
+  ReadComponentFromText(text, &copy);
+  auto* back = dynamic_cast<TDavEvadurAvuz*>(copy.FindComponent("Grid1"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Look(), glListView);
+  EXPECT_EQ(back->ControlLook()->FixedGradientFrom(), 0x112233);
+  EXPECT_EQ(back->ControlLook()->FixedGradientTo(), 0x445566);
 }
 
 }  // namespace
