@@ -663,3 +663,45 @@ TEST(LibraryClasses, AGridWithTheListViewLookKeepsItsStoredFixedGradient) {
 }
 
 }  // namespace
+
+namespace {
+
+// Published values the tool bars and the status bar lacked: the quick-access bar's image
+// lists and pop-up menu, the customize window's gradient, a status panel's bevel (stored
+// also when it is pbNone).
+TEST(LibraryClasses, TheQuickAccessBarWindowAndStatusPanelPublishTheirValues) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  const std::string text =
+      "object Form9: TForm\n"
+      "  object Menu1: TPopupMenu\n"
+      "  end\n"
+      "  object Ribbon: TVivIzizEzuPager\n"
+      "    object Qat: TDizQuickAccessToolBar\n"
+      "      DropDownPopupMenu = Menu1\n"
+      "    end\n"
+      "  end\n"
+      "  object Bar: TDizOfficeStatusBar\n"
+      "    Panels = <\n"
+      "      item\n"
+      "        Bevel = pbLowered\n"
+      "      end\n"
+      "      item\n"
+      "        Bevel = pbNone\n"
+      "      end>\n"
+      "  end\n"
+      "end\n";
+  TForm form(nullptr);
+  ReadComponentFromText(text, &form);
+  TComponent* qat = form.FindComponent("Qat");
+  ASSERT_NE(qat, nullptr);
+  EXPECT_EQ(GetObjectProp(qat, "DropDownPopupMenu"), form.FindComponent("Menu1"));
+  const std::string back = WriteComponentToText(&form);
+  EXPECT_NE(back.find("Bevel = pbLowered"), std::string::npos);
+  EXPECT_NE(back.find("Bevel = pbNone"), std::string::npos);
+  std::unique_ptr<TComponent> window(
+      ReadComponentFromText("object W: TVivIzizEzuWindow\n  GradientDirection = gdHorizontal\nend\n"));
+  EXPECT_EQ(GetEnumProp(window.get(), "GradientDirection"), "gdHorizontal");
+}
+
+}  // namespace
