@@ -705,3 +705,29 @@ TEST(LibraryClasses, TheQuickAccessBarWindowAndStatusPanelPublishTheirValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LibraryClasses, TheToolBarOfficeStylerPublishesItsLookValues) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  TForm form(nullptr);
+  ReadComponentFromText("object Form9: TForm\n"
+                        "  object S: TVivIzizEzuOfficeStyler\n"
+                        "    Transparent = True\n    RoundEdges = False\n    UseBevel = True\n"
+                        "    Bevel = bvRaised\n    ComponentStyle = tsOffice2007Luna\n"
+                        "    FormBorderColor = clRed\n    SysButtonColor = clWhite\n"
+                        "  end\nend\n",
+                        &form);
+  TComponent* s = form.FindComponent("S");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(GetOrdProp(s, "Transparent"), 1);
+  EXPECT_EQ(GetOrdProp(s, "RoundEdges"), 0);
+  EXPECT_EQ(GetOrdProp(s, "UseBevel"), 1);
+  EXPECT_EQ(GetEnumProp(s, "Bevel"), "bvRaised");
+  EXPECT_EQ(GetEnumProp(s, "ComponentStyle"), "tsOffice2007Luna");
+  EXPECT_EQ(GetOrdProp(s, "FormBorderColor"), 0x0000FF);
+  EXPECT_EQ(GetOrdProp(s, "SysButtonColor"), 0xFFFFFF);
+}
+
+}  // namespace
