@@ -243,6 +243,61 @@ void TDizButtonPanel::Publish(TClassBuilder<TDizButtonPanel>& P) {
 
 }  // namespace DizDropDown
 
+void TWatchSettings::Publish(TClassBuilder<TWatchSettings>& P) {
+  using T = TWatchSettings;
+  P.Bool("Auto", &T::Auto, &T::SetAuto, false)
+      .Bool("Second", &T::Second, &T::SetSeconds, true)
+      .Int("TimeOffset", &T::TimeOffset, &T::SetTimeOffset, 0);
+}
+
+void TWatchAppearance::Publish(TClassBuilder<TWatchAppearance>& P) {
+  using T = TWatchAppearance;
+  static const TEnumInfo* frame = RegisterEnum("TAMPMFrame", {"apRect", "apRoundRect"});
+  static const TEnumInfo* shape = RegisterEnum("TWatchShape", {"wsCircle", "wsRect", "wsRoundRect"});
+  static const TEnumInfo* pointer =
+      RegisterEnum("TPointerStyle", {"psLine", "psShortLine", "psPointer", "psLineArrow"});
+  static const TEnumInfo* gradient =
+      RegisterEnum("TWatchGradient", {"wgRadial", "wgVertical", "wgDiagonalForward", "wgDiagonalBackward"});
+  static const TEnumInfo* ticks = RegisterEnum("TTickMarks", {"tmAll", "tmHours", "tmQuartHours", "tmNone"});
+  static const TEnumInfo* marks = RegisterEnum("THourMarkStyle", {"hmsLine", "hmsQuartDblLine"});
+  const TIntConsts* colors = ColorConsts();
+  P.Int("Size", &T::Size, &T::SetSize, 0)
+      .Int("HourPointer", &T::HourPointer, &T::SetHourPointer).Consts(colors)
+      .Int("BackgroundColor", &T::BackgroundColor, &T::SetBackgroundColor).Consts(colors)
+      .Int("MinutePointerShadow", &T::MinutePointerShadow, &T::SetMinutePointerShadow).Consts(colors)
+      .Int("BackgroundColorTo", &T::BackgroundColorTo, &T::SetBackgroundColorTo).Consts(colors)
+      .Int("HourPointerShadow", &T::HourPointerShadow, &T::SetHourPointerShadow).Consts(colors)
+      .Int("SecondPointer", &T::SecondPointer, &T::SetSecondPointer, 255).Consts(colors)
+      .Int("BorderColor", &T::BorderColor, &T::SetBorderColor).Consts(colors)
+      .Int("MinutePointer", &T::MinutePointer, &T::SetMinutePointer).Consts(colors)
+      .Object("HourFont", &T::HourFont, &T::SetHourFont)
+      .Object("AMPMFont", &T::AMPMFont, &T::SetAMPMFont)
+      .Object("Picture", &T::Picture, &T::SetPicture)
+      .Enum("AMPMFrame", frame, &T::AMPMFrame, &T::SetAMPMFrame)
+      .Enum("Shape", shape, &T::Shape, &T::SetWatchShape)
+      .Enum("PointerStyle", pointer, &T::PointerStyle, &T::SetPointerStyle)
+      .Int("HourPointerSize", &T::HourPointerSize, &T::SetHourPointerSize)
+      .Int("SecondPointerSize", &T::SecondPointerSize, &T::SetSecondPointerSize)
+      .Int("MinutePointerSize", &T::MinutePointerSize, &T::SetMinutePointerSize)
+      .Int("HourColor", &T::HourColor, &T::SetHourColor).Consts(colors)
+      .Int("MinuteColor", &T::MinuteColor, &T::SetMinuteColor).Consts(colors)
+      .Int("CenterPointSize", &T::CenterPointSize, &T::SetCenterPointSize)
+      .Int("CenterPointColor", &T::CenterPointColor, &T::SetCenterPointColor).Consts(colors)
+      .Int("CenterPointBorderColor", &T::CenterPointBorderColor, &T::SetCenterPointBorderColor).Consts(colors)
+      .Enum("BackgroundGradient", gradient, &T::BackgroundGradient, &T::SetBackgroundGradient)
+      .Int("HourMarkLength", &T::HourMarkLength, &T::SetHourMarkLength)
+      .Int("HourMarkWidth", &T::HourMarkWidth, &T::SetHourMarkWidth)
+      .Int("MinuteMarkLength", &T::MinuteMarkLength, &T::SetMinuteMarkLength)
+      .Int("MinuteMarkWidth", &T::MinuteMarkWidth, &T::SetMinuteMarkWidth)
+      .Int("BorderWidth", &T::BorderWidth, &T::SetBorderWidth)
+      .Int("AMPMColor", &T::AMPMColor, &T::SetAMPMColor).Consts(colors)
+      .Int("AMPMBorderColor", &T::AMPMBorderColor, &T::SetAMPMBorderColor).Consts(colors)
+      .Int("CenterPointOuterBorderColor", &T::CenterPointOuterBorderColor, &T::SetCenterPointOuterBorderColor)
+      .Consts(colors)
+      .Enum("TickMarks", ticks, &T::TickMarks, &T::SetTickMarks)
+      .Enum("HourMarkStyle", marks, &T::HourMarkStyle, &T::SetHourMarkStyle);
+}
+
 void TDizWatch::Publish(TClassBuilder<TDizWatch>& P) {
   using T = TDizWatch;
   P.Bool("Animation", &T::Animation, &T::SetAnimation, true)
