@@ -27,7 +27,8 @@ void TZevEditBtn::Publish(TClassBuilder<TZevEditBtn>& P) {
 void TZevUnitEditBtn::Publish(TClassBuilder<TZevUnitEditBtn>& P) {
   P.Redeclare("RightAlign", true);
   P.Str("UnitID", &TZevUnitEditBtn::UnitID, &TZevUnitEditBtn::SetUnitID)
-      .Int("UnitSpace", &TZevUnitEditBtn::UnitSpace, &TZevUnitEditBtn::SetUnitSpace, 20);
+      .Int("UnitSpace", &TZevUnitEditBtn::UnitSpace, &TZevUnitEditBtn::SetUnitSpace, 20)
+      .Object("Units", &TZevUnitEditBtn::Units, &TZevUnitEditBtn::SetUnits);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -731,3 +731,29 @@ TEST(LibraryClasses, TheToolBarOfficeStylerPublishesItsLookValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// Published values the grid's edit controls and the combos lacked.
+TEST(LibraryClasses, TheEditControlsAndCombosPublishWhatTheyLacked) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  TForm form(nullptr);
+  ReadComponentFromText("object Form9: TForm\n"
+                        "  object U: TZevUnitEditBtn\n    Units.Strings = (\n      'mm'\n      'cm')\n  end\n"
+                        "  object M: TZevUniMemo\n    ScrollBars = ssVertical\n  end\n"
+                        "  object C: TDEAComboBox\n    AutoFocus = True\n    FocusBorder = False\n  end\n"
+                        "  object W: TDEAUniComboBox\n    AutoFocus = True\n    FocusBorder = True\n  end\n"
+                        "end\n",
+                        &form);
+  auto* units = dynamic_cast<TStrings*>(GetObjectProp(form.FindComponent("U"), "Units"));
+  ASSERT_NE(units, nullptr);
+  EXPECT_EQ(units->Count(), 2);
+  EXPECT_EQ(GetEnumProp(form.FindComponent("M"), "ScrollBars"), "ssVertical");
+  EXPECT_EQ(GetOrdProp(form.FindComponent("C"), "AutoFocus"), 1);
+  EXPECT_EQ(GetOrdProp(form.FindComponent("C"), "FocusBorder"), 0);
+  EXPECT_EQ(GetOrdProp(form.FindComponent("W"), "AutoFocus"), 1);
+  EXPECT_EQ(GetOrdProp(form.FindComponent("W"), "FocusBorder"), 1);
+}
+
+}  // namespace
