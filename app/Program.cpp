@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/LibraryClasses.h"
 #include "app/Unitabout.h"
 #include "app/Unitconverting.h"
 #include "platform/rtl/Exceptions.h"
@@ -10,6 +11,8 @@
 int WinMain() {
   try {
     Application->Initialize();
+    // Every class a stored form may name is known before the first form is read.
+    RegisterLibraryClasses();
     Application->SetTitle(ProgramTitle);
     Application->CreateForm(Form1);
     Application->CreateForm(FormAbout);

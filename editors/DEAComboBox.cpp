@@ -13,7 +13,9 @@ void Offset(RECT* r, int dx, int dy) { r->left += dx; r->right += dx; r->top += 
 }  // namespace
 
 void TDEACustomCombo::Publish(TClassBuilder<TDEACustomCombo>& P) {
-  P.Int("ButtonWidth", &TDEACustomCombo::ButtonWidth, &TDEACustomCombo::SetButtonWidth)
+  P.Bool("AutoFocus", &TDEACustomCombo::AutoFocus, &TDEACustomCombo::AutoFocus, false)
+      .Bool("FocusBorder", &TDEACustomCombo::FocusBorder, &TDEACustomCombo::FocusBorder, true)
+      .Int("ButtonWidth", &TDEACustomCombo::ButtonWidth, &TDEACustomCombo::SetButtonWidth)
       .Int("DropWidth", &TDEACustomCombo::DropWidth, &TDEACustomCombo::SetDropWidth, 0)
       .Bool("Etched", &TDEACustomCombo::Etched, &TDEACustomCombo::SetEtched, false)
       .Bool("Flat", &TDEACustomCombo::Flat, &TDEACustomCombo::SetFlat, true)

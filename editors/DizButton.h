@@ -20,7 +20,7 @@ enum TDizButtonStyle { tasButton, tasCheck };
 enum TDizButtonState { absUp, absDisabled, absDown, absDropDown, absExclusive };
 
 class TDizButton : public TCustomControl {
-  LORM_CLASS(TDizButton, TCustomControl)
+  LORM_PUBLISHED(TDizButton, TCustomControl)
 public:
   explicit TDizButton(TComponent* AOwner);
   ~TDizButton() override;

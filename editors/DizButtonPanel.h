@@ -154,7 +154,7 @@ private:
 };
 
 class TDizButtonPanel : public TCustomButtonPanel {
-  LORM_CLASS(TDizButtonPanel, TCustomButtonPanel)
+  LORM_PUBLISHED(TDizButtonPanel, TCustomButtonPanel)
 public:
   explicit TDizButtonPanel(TComponent* AOwner) : TCustomButtonPanel(AOwner) {}
 };

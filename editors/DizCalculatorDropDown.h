@@ -10,7 +10,7 @@
 namespace DizDropDown {
 
 class TDizCalculatorDropdown : public TDizCustomDropDown {
-  LORM_CLASS(TDizCalculatorDropdown, TDizCustomDropDown)
+  LORM_PUBLISHED(TDizCalculatorDropdown, TDizCustomDropDown)
 public:
   explicit TDizCalculatorDropdown(TComponent* AOwner);
   ~TDizCalculatorDropdown() override;

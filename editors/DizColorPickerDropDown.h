@@ -52,7 +52,7 @@ enum TColorSelectionStyle { csList, csDiscrete, csColorCube, csSpectrum };
 enum TColorValueText { cvtNone, cvtHex, cvtWebName, cvtRGB };
 
 class TDizColorPickerDropDown : public TDizCustomDropDown {
-  LORM_CLASS(TDizColorPickerDropDown, TDizCustomDropDown)
+  LORM_PUBLISHED(TDizColorPickerDropDown, TDizCustomDropDown)
 public:
   explicit TDizColorPickerDropDown(TComponent* AOwner);
   ~TDizColorPickerDropDown() override;

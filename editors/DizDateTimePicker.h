@@ -15,7 +15,7 @@ namespace DizDropDown {
 UINT DTPShiftFocusMessage();
 
 class TCustomDateTimePicker : public TDateTimePicker {
-  LORM_CLASS(TCustomDateTimePicker, TDateTimePicker)
+  LORM_PUBLISHED(TCustomDateTimePicker, TDateTimePicker)
 public:
   explicit TCustomDateTimePicker(TComponent* AOwner);
   void WndProc(TMessage& Message) override;
@@ -46,7 +46,7 @@ protected:
 enum TDizDateTimeKind { dkDate, dkTime, dkDateTime };
 
 class TDizDateTimePicker : public TCustomDateTimePicker {
-  LORM_CLASS(TDizDateTimePicker, TCustomDateTimePicker)
+  LORM_PUBLISHED(TDizDateTimePicker, TCustomDateTimePicker)
 public:
   explicit TDizDateTimePicker(TComponent* AOwner);
   ~TDizDateTimePicker() override;

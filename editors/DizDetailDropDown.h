@@ -63,7 +63,7 @@ private:
 using TOnDrawSelectedItem = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R)>;
 
 class TDizDetailDropDown : public TDizCustomDropDown {
-  LORM_CLASS(TDizDetailDropDown, TDizCustomDropDown)
+  LORM_PUBLISHED(TDizDetailDropDown, TDizCustomDropDown)
 public:
   explicit TDizDetailDropDown(TComponent* AOwner);
   ~TDizDetailDropDown() override;

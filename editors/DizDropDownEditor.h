@@ -56,7 +56,7 @@ int GetFileVersion(const std::string& FileName);
 // ---------------------------------------------------------------------------------------
 // The header and footer strips of the pop-up.
 class TDizHeader : public TCustomControl {
-  LORM_CLASS(TDizHeader, TCustomControl)
+  LORM_PUBLISHED(TDizHeader, TCustomControl)
 public:
   explicit TDizHeader(TComponent* AOwner);
   ~TDizHeader() override;
@@ -97,7 +97,7 @@ private:
 };
 
 class TDizFooter : public TDizHeader {
-  LORM_CLASS(TDizFooter, TDizHeader)
+  LORM_PUBLISHED(TDizFooter, TDizHeader)
 public:
   explicit TDizFooter(TComponent* AOwner);
   ~TDizFooter() override;
@@ -166,7 +166,7 @@ private:
 // ---------------------------------------------------------------------------------------
 // The drop button: a windowed container forced to ButtonWidth holding one speed button.
 class TDizDropDownSpeedButton : public TSpeedButton {
-  LORM_CLASS(TDizDropDownSpeedButton, TSpeedButton)
+  LORM_PUBLISHED(TDizDropDownSpeedButton, TSpeedButton)
 public:
   explicit TDizDropDownSpeedButton(TComponent* AOwner);
   void WndProc(TMessage& Message) override;
@@ -201,7 +201,7 @@ private:
 };
 
 class TDropDownEditButton : public TWinControl {
-  LORM_CLASS(TDropDownEditButton, TWinControl)
+  LORM_PUBLISHED(TDropDownEditButton, TWinControl)
 public:
   explicit TDropDownEditButton(TComponent* AOwner);
   void WndProc(TMessage& Message) override;
@@ -235,7 +235,7 @@ private:
 
 // ---------------------------------------------------------------------------------------
 class TDizCustomDropDown : public TCustomMaskEdit, public IDizStyle {
-  LORM_CLASS(TDizCustomDropDown, TCustomMaskEdit)
+  LORM_PUBLISHED(TDizCustomDropDown, TCustomMaskEdit)
 public:
   // Looks: the pop-up, strip and strip-button colours of a library-wide style, the hot and
   // selected colours of an item list, and the selection colour preset.
@@ -478,7 +478,7 @@ private:
 };
 
 class TDizDropDown : public TDizCustomDropDown {
-  LORM_CLASS(TDizDropDown, TDizCustomDropDown)
+  LORM_PUBLISHED(TDizDropDown, TDizCustomDropDown)
 public:
   explicit TDizDropDown(TComponent* AOwner) : TDizCustomDropDown(AOwner) {}
 };

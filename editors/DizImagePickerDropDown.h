@@ -55,7 +55,7 @@ private:
 using TOnDrawSelectedItem = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R)>;
 
 class TDizImagePickerDropDown : public TDizCustomDropDown {
-  LORM_CLASS(TDizImagePickerDropDown, TDizCustomDropDown)
+  LORM_PUBLISHED(TDizImagePickerDropDown, TDizCustomDropDown)
 public:
   explicit TDizImagePickerDropDown(TComponent* AOwner);
   ~TDizImagePickerDropDown() override;

@@ -114,7 +114,7 @@ using TItemSizeEvent = std::function<void(TObject* Sender, TSize& ASize)>;
 class TCustomItemSelector;
 
 class TDizCustomItemSelector : public TScrollingWinControl {
-  LORM_CLASS(TDizCustomItemSelector, TScrollingWinControl)
+  LORM_PUBLISHED(TDizCustomItemSelector, TScrollingWinControl)
 public:
   explicit TDizCustomItemSelector(TComponent* AOwner);
   ~TDizCustomItemSelector() override;

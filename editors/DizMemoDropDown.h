@@ -10,7 +10,7 @@
 namespace DizDropDown {
 
 class TDizMemoDropDown : public TDizCustomDropDown {
-  LORM_CLASS(TDizMemoDropDown, TDizCustomDropDown)
+  LORM_PUBLISHED(TDizMemoDropDown, TDizCustomDropDown)
 public:
   explicit TDizMemoDropDown(TComponent* AOwner);
   ~TDizMemoDropDown() override;

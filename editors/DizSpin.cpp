@@ -56,12 +56,6 @@ double TimeOfDayPart(TDateTime v) { return std::fabs(v - std::trunc(v)); }
 
 }  // namespace
 
-static const bool kDizSpinRegistered = [] {
-  RegisterClasses({TDizSpinEdit::StaticClass(), TDizMaskSpinEdit::StaticClass(), TDizSpinButton::StaticClass(),
-                   TDizTimerSpeedButton::StaticClass()});
-  return true;
-}();
-
 // ---------------------------------------------------------------------------------------
 // Published properties. The value properties come first, in the order a stored form
 // writes them; each value is stored only for the kind that shows it.

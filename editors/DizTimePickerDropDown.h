@@ -14,7 +14,7 @@
 namespace DizDropDown {
 
 class TDizTimePickerDropDown : public TDizCustomDropDown, public IDizStyle {
-  LORM_CLASS(TDizTimePickerDropDown, TDizCustomDropDown)
+  LORM_PUBLISHED(TDizTimePickerDropDown, TDizCustomDropDown)
 public:
   explicit TDizTimePickerDropDown(TComponent* AOwner);
   ~TDizTimePickerDropDown() override;

@@ -9,7 +9,7 @@ class TTrackBar;
 namespace DizDropDown {
 
 class TDizTrackBarDropDown : public TDizCustomDropDown {
-  LORM_CLASS(TDizTrackBarDropDown, TDizCustomDropDown)
+  LORM_PUBLISHED(TDizTrackBarDropDown, TDizCustomDropDown)
 public:
   explicit TDizTrackBarDropDown(TComponent* AOwner);
   ~TDizTrackBarDropDown() override;

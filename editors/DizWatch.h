@@ -36,7 +36,7 @@ private:                                                   \
   Type F##Name = Init;
 
 class TWatchSettings : public TPersistent {
-  LORM_CLASS(TWatchSettings, TPersistent)
+  LORM_PUBLISHED(TWatchSettings, TPersistent)
 public:
   void Assign(TPersistent* Source) override;
   TNotifyEvent OnChange;
@@ -49,7 +49,7 @@ public:
 };
 
 class TWatchAppearance : public TPersistent {
-  LORM_CLASS(TWatchAppearance, TPersistent)
+  LORM_PUBLISHED(TWatchAppearance, TPersistent)
 public:
   TWatchAppearance();
   ~TWatchAppearance() override;
@@ -110,7 +110,7 @@ private:
 };
 
 class TDizWatch : public TCustomControl, public IDizStyle {
-  LORM_CLASS(TDizWatch, TCustomControl)
+  LORM_PUBLISHED(TDizWatch, TCustomControl)
 public:
   explicit TDizWatch(TComponent* AOwner);
   ~TDizWatch() override;

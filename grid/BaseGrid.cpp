@@ -32,11 +32,6 @@ void TBaseGrid::Publish(TClassBuilder<TBaseGrid>& P) {
       .Component("UndoRedo", &TBaseGrid::UndoRedo, &TBaseGrid::SetUndoRedo);
 }
 
-static const bool kBaseGridRegistered = [] {
-  RegisterClasses({TVezIdidUndoRedo::StaticClass()});
-  return true;
-}();
-
 
 // ---------------------------------------------------------------------------------------
 // TCellProperties

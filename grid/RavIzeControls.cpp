@@ -62,6 +62,7 @@ void TVezIdidButton::Publish(TClassBuilder<TVezIdidButton>& P) {
 }
 
 void TPopupButton::Publish(TClassBuilder<TPopupButton>& P) {
+  P.Redeclare("DoubleBuffered", true);
   const TIntConsts* colors = ColorConsts();
   P.Str("Caption", &TPopupButton::Caption, &TPopupButton::SetCaption)
       .Bool("Flat", &TPopupButton::Flat, &TPopupButton::SetFlat, false)
@@ -78,11 +79,6 @@ void TFilePicture::Publish(TClassBuilder<TFilePicture>& P) {
       .Int("Width", &TFilePicture::Width, nullptr)
       .Int("Height", &TFilePicture::Height, nullptr);
 }
-
-static const bool kRavIzeRegistered = [] {
-  RegisterClasses({TVezIdidButton::StaticClass(), TPopupButton::StaticClass()});
-  return true;
-}();
 
 // ---------------------------------------------------------------------------------------
 // TVezIdidButtonActionLink

@@ -26,7 +26,8 @@ std::string TDavEvadurAvuz::GetLookAsFriendlyString(TGridLook Value) {
 void TDavEvadurAvuz::SetLook(TGridLook Value) {
   if (Value == FLook) return;
   FLook = Value;
-  if (Value != glCustom) {
+  // A stored form stores the look after its ControlLook: loading keeps the stored colours.
+  if (Value != glCustom && !Loading()) {
     FControlLook->SetFixedGradientMirrorFrom(clNone);
     FControlLook->SetFixedGradientMirrorTo(clNone);
     FControlLook->SetFixedGradientFrom(clNone);

@@ -313,11 +313,6 @@ void TDavEvadurAvuz::Publish(TClassBuilder<TDavEvadurAvuz>& P) {
       ;
 }
 
-static const bool kVezIdidRegistered = [] {
-  RegisterClasses({TDavEvadurAvuz::StaticClass(), TBaseGrid::StaticClass()});
-  return true;
-}();
-
 // ---------------------------------------------------------------------------------------
 // Header lists.
 void TDavEvadurAvuz::SetColumnHeaders(TStrings* Value) {

@@ -25,8 +25,10 @@ void TZevEditBtn::Publish(TClassBuilder<TZevEditBtn>& P) {
       .Str("ButtonCaption", &TZevEditBtn::ButtonCaption, &TZevEditBtn::SetButtonCaption);
 }
 void TZevUnitEditBtn::Publish(TClassBuilder<TZevUnitEditBtn>& P) {
+  P.Redeclare("RightAlign", true);
   P.Str("UnitID", &TZevUnitEditBtn::UnitID, &TZevUnitEditBtn::SetUnitID)
-      .Int("UnitSpace", &TZevUnitEditBtn::UnitSpace, &TZevUnitEditBtn::SetUnitSpace, 20);
+      .Int("UnitSpace", &TZevUnitEditBtn::UnitSpace, &TZevUnitEditBtn::SetUnitSpace, 20)
+      .Object("Units", &TZevUnitEditBtn::Units, &TZevUnitEditBtn::SetUnits);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -92,7 +92,10 @@ void TCustomUNIEdit::WndProc(TMessage& Message) {
 // ---------------------------------------------------------------------------------------
 void TZevUniCustomMemo::Publish(TClassBuilder<TZevUniCustomMemo>& P) { (void)P; }
 void TZevUniMemo::Publish(TClassBuilder<TZevUniMemo>& P) {
-  P.Bool("WordWrap", &TZevUniMemo::WordWrap, &TZevUniMemo::SetWordWrap, true);
+  static const TEnumInfo* scrollBars =
+      RegisterEnum("TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"});
+  P.Bool("WordWrap", &TZevUniMemo::WordWrap, &TZevUniMemo::SetWordWrap, true)
+      .Enum("ScrollBars", scrollBars, &TZevUniMemo::ScrollBars, &TZevUniMemo::SetScrollBars, ssNone);
 }
 
 void TZevUniCustomMemo::CreateParams(TCreateParams& Params) {
@@ -132,7 +135,9 @@ TZevUniMemo::TZevUniMemo(TComponent* AOwner) : TZevUniCustomMemo(AOwner) {
 }
 
 // ---------------------------------------------------------------------------------------
-void TZevEditButton::Publish(TClassBuilder<TZevEditButton>& P) { (void)P; }
+void TZevEditButton::Publish(TClassBuilder<TZevEditButton>& P) {
+  P.Component("FocusControl", &TZevEditButton::FocusControl, &TZevEditButton::FocusControl);
+}
 
 void TZevEditButton::WndProc(TMessage& Message) {
   if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) {
@@ -334,7 +339,9 @@ void TCustomUNIComboBox::WndProc(TMessage& Message) {
 // ---------------------------------------------------------------------------------------
 void TDEAUniCustomCombo::Publish(TClassBuilder<TDEAUniCustomCombo>& P) { (void)P; }
 void TDEAUniComboBox::Publish(TClassBuilder<TDEAUniComboBox>& P) {
-  P.Int("ButtonWidth", &TDEAUniComboBox::ButtonWidth, &TDEAUniComboBox::SetButtonWidth)
+  P.Bool("AutoFocus", &TDEAUniComboBox::AutoFocus, &TDEAUniComboBox::AutoFocus, false)
+      .Bool("FocusBorder", &TDEAUniComboBox::FocusBorder, &TDEAUniComboBox::FocusBorder, false)
+      .Int("ButtonWidth", &TDEAUniComboBox::ButtonWidth, &TDEAUniComboBox::SetButtonWidth)
       .Bool("Flat", &TDEAUniComboBox::Flat, &TDEAUniComboBox::SetFlat, true)
       .Bool("Etched", &TDEAUniComboBox::Etched, &TDEAUniComboBox::SetEtched, false)
       .Int("DropWidth", &TDEAUniComboBox::DropWidth, &TDEAUniComboBox::SetDropWidth, 0)

@@ -92,10 +92,6 @@ std::string Utf16ToAscii(const std::u16string& s) {
   return out;
 }
 
-const bool kRegistered = [] {
-  RegisterClasses({TDovAvarOrodez::StaticClass(), TDBDovAvarOrodez::StaticClass()});
-  return true;
-}();
 }  // namespace
 
 const TEnumInfo* GDIPGradientInfo() { return GradientNames(); }
@@ -273,6 +269,7 @@ void TDovAvarOrodezActionLink::SetImageIndex(int Value) {
 // TDizCustomGlowButton: construction and properties
 
 void TDizCustomGlowButton::Publish(TClassBuilder<TDizCustomGlowButton>& P) {
+  P.Redeclare("DoubleBuffered", true);
   using B = TDizCustomGlowButton;
   P.Enum("AntiAlias", AntiAliasNames(), &B::AntiAlias, &B::SetAntiAlias, aaClearType)
       .Bool("AutoSize", &B::AutoSize, &B::SetAutoSize, false)
@@ -742,7 +739,9 @@ void TDizCustomGlowButton::UpdateExclusive() {
 }
 
 void TDizCustomGlowButton::HandleButtonPressed(TMessage& Message) {
-  auto* sender = reinterpret_cast<TDizCustomGlowButton*>(Message.LParam);
+  // Other buttons of the parent (tool bar buttons) broadcast the same message: only a glow
+  // button of the same group releases this one.
+  auto* sender = dynamic_cast<TDizCustomGlowButton*>(reinterpret_cast<TObject*>(Message.LParam));
   if (int(Message.WParam) != FGroupIndex || sender == this || !sender) return;
   if (sender->Down() && FDown) {
     FDown = false;

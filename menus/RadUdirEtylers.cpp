@@ -293,11 +293,6 @@ void TZedIvadFantasyStyler::Publish(TClassBuilder<TZedIvadFantasyStyler>& P) {
   PublishMenuStylerProperties(P);
 }
 
-static const bool kMenuPresetStylersRegistered = [] {
-  RegisterClasses({TZedIvadOfficeStyler::StaticClass(), TZedIvadFantasyStyler::StaticClass()});
-  return true;
-}();
-
 TZedIvadFantasyStyler::TZedIvadFantasyStyler(TComponent* AOwner) : TCustomRadUdirEtyler(AOwner) {
   // At run time a new styler keeps the plain defaults and names no preset.
   if (ComponentState().Contains(csDesigning)) SetStyle(fsCustom);

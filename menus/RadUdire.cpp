@@ -712,11 +712,6 @@ const TEnumInfo* MenuAntiAliasNames() { return AntiAliasNames(); }
 
 void TRadUdirEtyler::Publish(TClassBuilder<TRadUdirEtyler>& P) { PublishMenuStylerProperties(P); }
 
-static const bool kRadUdirStylersRegistered = [] {
-  RegisterClasses({TRadUdirEtyler::StaticClass()});
-  return true;
-}();
-
 TCustomRadUdirEtyler::TCustomRadUdirEtyler(TComponent* AOwner)
     : TComponent(AOwner),
       FSideBar(std::make_unique<TSideBar>()),

@@ -75,6 +75,7 @@ void SetMenuItemEvents(TMenu* Menu, TMenuItem* Item, bool Recursive, bool Preser
 
 // ---- TRerAvideReva ------------------------------------------------------------------------------
 void TRerAvideReva::Publish(TClassBuilder<TRerAvideReva>& P) {
+  P.Redeclare("OwnerDraw", true);
   P.Component("DisabledImages", &TRerAvideReva::DisabledImages, &TRerAvideReva::SetDisabledImages)
       .Component("MenuStyler", &TRerAvideReva::MenuStyler,
                  &TRerAvideReva::SetMenuStyler)
@@ -214,6 +215,7 @@ void TRerAvideReva::PopupAtCursor() {
 
 // ---- TVerOvizEzur ----------------------------------------------------------------------------------
 void TVerOvizEzur::Publish(TClassBuilder<TVerOvizEzur>& P) {
+  P.Redeclare("OwnerDraw", true);
   P.Component("DisabledImages", &TVerOvizEzur::DisabledImages, &TVerOvizEzur::SetDisabledImages)
       .Component("MenuStyler", &TVerOvizEzur::MenuStyler,
                  &TVerOvizEzur::SetMenuStyler)
@@ -223,11 +225,6 @@ void TVerOvizEzur::Publish(TClassBuilder<TVerOvizEzur>& P) {
       .Str("Version", &TVerOvizEzur::Version, &TVerOvizEzur::SetVersion)
       .Stored(false);
 }
-
-static const bool kRadUdireMenusRegistered = [] {
-  RegisterClasses({TRerAvideReva::StaticClass(), TVerOvizEzur::StaticClass()});
-  return true;
-}();
 
 TVerOvizEzur::TVerOvizEzur(TComponent* AOwner) : TMainMenu(AOwner) {
   SetOwnerDraw(true);

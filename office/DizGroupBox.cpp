@@ -23,7 +23,10 @@ const TEnumInfo* CaptionPositionNames() {
 }
 }  // namespace
 
-void TDizCustomGroupBox::Publish(TClassBuilder<TDizCustomGroupBox>& P) { (void)P; }
+void TDizCustomGroupBox::Publish(TClassBuilder<TDizCustomGroupBox>& P) {
+  // Built with its own flat look (Ctl3D off, not the parent's).
+  P.Redeclare("ParentCtl3D", false);
+}
 
 void TDizGroupBox::Publish(TClassBuilder<TDizGroupBox>& P) {
   P.Int("BorderColor", &TDizGroupBox::BorderColor, &TDizGroupBox::SetBorderColor, clSilver)

@@ -31,6 +31,10 @@ const TEnumInfo* IndicationNames() {
   static const TEnumInfo* n = RegisterEnum("TProgressIndication", {"piPercentage", "piAbsolute", "piNone"});
   return n;
 }
+const TEnumInfo* StatusPanelBevelNames() {
+  static const TEnumInfo* n = RegisterEnum("TDizOfficeStatusPanelBevel", {"pbNone", "pbLowered", "pbRaised"});
+  return n;
+}
 const TEnumInfo* AlignmentNames() {
   static const TEnumInfo* n = RegisterEnum("TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"});
   return n;
@@ -144,6 +148,7 @@ void TDizOfficeStatusPanel::Publish(TClassBuilder<TDizOfficeStatusPanel>& P) {
       .Str("TimeFormat", &S::TimeFormat, &S::SetTimeFormat)
       .Int("Width", &S::Width, &S::SetWidth, 50)
       .Object("OfficeHint", &S::OfficeHint, &S::SetOfficeHint)
+      .Enum("Bevel", StatusPanelBevelNames(), &S::Bevel, &S::SetBevel)  // always stored
       .Enum("BiDiMode", BiDiModeNames(), &S::BiDiMode, &S::SetBiDiMode, bdLeftToRight)
       .Stored(&S::IsBiDiModeStored)
       .Bool("ParentBiDiMode", &S::ParentBiDiMode, &S::SetParentBiDiMode, true);
@@ -344,6 +349,7 @@ void TDummyHintControl::Publish(TClassBuilder<TDummyHintControl>& P) {
 // ---- the bar ---------------------------------------------------------------------------------------
 
 void TDizOfficeStatusBar::Publish(TClassBuilder<TDizOfficeStatusBar>& P) {
+  P.Redeclare("DoubleBuffered", true).Redeclare("Align", alBottom).Redeclare("ParentFont", false).Redeclare("ParentColor", false);
   using S = TDizOfficeStatusBar;
   P.Bool("AnchorHint", &S::GetAnchorHint, &S::SetAnchorHint, false)
       .Enum("AntiAlias", AntiAliasNames(), &S::AntiAlias, &S::SetAntiAlias, aaClearType)

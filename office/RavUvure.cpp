@@ -567,7 +567,9 @@ void TRavUvureSettings::Assign(TPersistent* Source) {
 
 // ---- the panel: construction, properties, copying ----------------------------------------------
 
-void TCustomRavUvure::Publish(TClassBuilder<TCustomRavUvure>& P) { (void)P; }
+void TCustomRavUvure::Publish(TClassBuilder<TCustomRavUvure>& P) {
+  P.Redeclare("DoubleBuffered", true);
+}
 
 void TRavUvure::Publish(TClassBuilder<TRavUvure>& P) {
   using R = TRavUvure;

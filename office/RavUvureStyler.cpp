@@ -159,9 +159,8 @@ TRavUvureStyler::~TRavUvureStyler() {
 
 void TRavUvureStyler::SetStyle(TRavUvureStyle Value) {
   FStyle = Value;
-  // A form stores the settings before the style: the stored settings are what the form
-  // holds, so a style read while loading does not overwrite them.
-  if (ComponentState().Contains(csLoading)) return;
+  // A form stores the settings before the style, so a stored style other than psCustom
+  // re-applies its preset over the stored settings while loading; psCustom keeps them.
   FSettings->BeginUpdate();
   ApplyPreset(Value);
   FSettings->EndUpdate();

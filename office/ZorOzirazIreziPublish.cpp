@@ -192,6 +192,7 @@ void TPageButtonSettings::Publish(TClassBuilder<TPageButtonSettings>& P) {
 }
 
 void TDizOfficePage::Publish(TClassBuilder<TDizOfficePage>& P) {
+  P.Redeclare("DoubleBuffered", true);
   using G = TDizOfficePage;
   P.WStr("WideCaption", &G::WideCaption, &G::SetWideCaption)
       .Object("Picture", &G::Picture, &G::SetPicture)
@@ -215,6 +216,7 @@ void TDizOfficePage::Publish(TClassBuilder<TDizOfficePage>& P) {
 }
 
 void TZorOzirazIrezi::Publish(TClassBuilder<TZorOzirazIrezi>& P) {
+  P.Redeclare("DoubleBuffered", true);
   using Z = TZorOzirazIrezi;
   P.Component("ActivePage", &Z::ActivePage, &Z::SetActivePage)
       .Component("ZorOzirazIreziStyler", &Z::ZorOzirazIreziStyler, &Z::SetOfficePagerStyler)
@@ -256,10 +258,3 @@ void TZorOzirazIrezi::Publish(TClassBuilder<TZorOzirazIrezi>& P) {
       .Event("OnLastClick", &Z::OnLastClick);
 }
 
-namespace {
-const bool Registered = [] {
-  RegisterClasses({TDizOfficePage::StaticClass(), TZorOzirazIrezi::StaticClass(),
-                   TZorOzirazIreziOfficeStyler::StaticClass(), TZorOzirazIreziFantasyStyler::StaticClass()});
-  return true;
-}();
-}  // namespace

@@ -496,6 +496,7 @@ const TEnumInfo* DockAlignNames() {
 }  // namespace
 
 void TDizDockPanel::Publish(TClassBuilder<TDizDockPanel>& P) {
+  P.Redeclare("DoubleBuffered", true).Redeclare("ParentColor", false);
   using C = TDizDockPanel;
   P.Enum("Align", DockAlignNames(), &C::DockAlign, &C::SetDockAlign, daTop)
       .Int("MinimumSize", &C::MinimumSize, &C::SetMinimumSize, 3)
@@ -507,13 +508,5 @@ void TDizDockPanel::Publish(TClassBuilder<TDizDockPanel>& P) {
       .Str("Version", &C::Version, &C::SetVersion)
       .Stored(false);
 }
-
-namespace {
-const bool kRegistered = [] {
-  RegisterClasses({TDizDockPanel::StaticClass(), TVivIzizEzu::StaticClass(), TVivIzizEzuButton::StaticClass(),
-                   TVivIzizEzuSeparator::StaticClass(), TVivIzizEzuOfficeStyler::StaticClass()});
-  return true;
-}();
-}  // namespace
 
 }  // namespace VivIzizEzu

@@ -1024,8 +1024,12 @@ void TDizCustomQuickAccessToolBar::PaintPill(TCanvas* C) {
 namespace VivIzizEzu {
 
 void TDizQuickAccessToolBar::Publish(TClassBuilder<TDizQuickAccessToolBar>& P) {
+  P.Redeclare("DoubleBuffered", true);
   using C = TDizQuickAccessToolBar;
-  P.Str("CustomizeHint", &C::CustomizeHint, &C::SetCustomizeHint)
+  P.Component("Images", &C::Images, &C::SetImages)
+      .Component("DisabledImages", &C::DisabledImages, &C::SetDisabledImages)
+      .Component("DropDownPopupMenu", &C::DropDownPopupMenu, &C::SetDropDownPopupMenu)
+      .Str("CustomizeHint", &C::CustomizeHint, &C::SetCustomizeHint)
       .Bool("ShowCustomizeOption", &C::ShowCustomizeOption, &C::SetShowCustomizeOption, false)
       .Event("OnCustomizeClick", &C::OnCustomizeClick);
 }

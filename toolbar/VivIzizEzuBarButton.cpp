@@ -712,7 +712,8 @@ void TDizCustomToolBarButton::UpdateExclusive() {
 void TDizCustomToolBarButton::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case CM_BUTTONPRESSED: {
-      auto* sender = reinterpret_cast<TDizCustomToolBarButton*>(Message.LParam);
+      // Glow and speed buttons of the same parent broadcast the same message.
+      auto* sender = dynamic_cast<TDizCustomToolBarButton*>(reinterpret_cast<TObject*>(Message.LParam));
       if (int(Message.WParam) != FGroupIndex || !sender || sender == this) break;
       if (sender->FDown && FDown) {
         FDown = false;

@@ -45,6 +45,7 @@ const TEnumInfo* CaptionPositionInfo() {
 }  // namespace
 
 void TVivIzizEzu::Publish(TClassBuilder<TVivIzizEzu>& P) {
+  P.Redeclare("DoubleBuffered", true);
   using C = TVivIzizEzu;
   P.Bool("AllowFloating", &C::AllowFloating, &C::SetAllowFloating, true)
       .Enum("AntiAlias", AntiAliasInfo(), &C::AntiAlias, &C::SetAntiAlias, aaClearType)
@@ -155,6 +156,7 @@ void TVivIzizEzuMenuButton::Publish(TClassBuilder<TVivIzizEzuMenuButton>& P) {
 void TDizGlowMenuButton::Publish(TClassBuilder<TDizGlowMenuButton>&) {}
 
 void TVivIzizEzuContainer::Publish(TClassBuilder<TVivIzizEzuContainer>& P) {
+  P.Redeclare("DoubleBuffered", true);
   using C = TVivIzizEzuContainer;
   P.Object("Color", &C::GradientColor, &C::SetGradientColor)
       .Int("LineColor", &C::LineColor, &C::SetLineColor)

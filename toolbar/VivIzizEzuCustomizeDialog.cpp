@@ -801,13 +801,17 @@ void TCusBtnForm::Publish(TClassBuilder<TCusBtnForm>& P) {
       .Handler("CmBxGlyphDrawItem", &C::CmBxGlyphDrawItem);
 }
 
+const TEnumInfo* GradientDirectionInfo();  // the tool bars' published names (VivIzizEzuPublish)
+
 void TVivIzizEzuWindow::Publish(TClassBuilder<TVivIzizEzuWindow>& P) {
   using C = TVivIzizEzuWindow;
   P.Int("ColorTo", &C::ColorTo, &C::SetColorTo)
       .Int("CaptionColor", &C::CaptionColor, &C::SetCaptionColor)
       .Int("CaptionColorTo", &C::CaptionColorTo, &C::SetCaptionColorTo)
       .Int("BorderWidth", &C::WindowBorderWidth, &C::SetWindowBorderWidth, 2)
-      .Int("BorderColor", &C::BorderColor, &C::SetBorderColor);
+      .Int("BorderColor", &C::BorderColor, &C::SetBorderColor)
+      .Enum("GradientDirection", GradientDirectionInfo(), &C::GradientDirection, &C::SetGradientDirection,
+            gdVertical);
 }
 
 }  // namespace VivIzizEzu

@@ -533,11 +533,4 @@ void TVivIzizEzuCustomizer::Publish(TClassBuilder<TVivIzizEzuCustomizer>& P) {
       .Event("OnCanShow", &C::OnCanShow);
 }
 
-namespace {
-const bool kRegistered = [] {
-  RegisterClasses({TVivIzizEzuCustomizer::StaticClass()});
-  return true;
-}();
-}  // namespace
-
 }  // namespace VivIzizEzu

@@ -218,11 +218,4 @@ void TDBVivIzizEzuButton::Publish(TClassBuilder<TDBVivIzizEzuButton>& P) {
       .Event("OnEnabledChanged", &C::OnEnabledChanged);
 }
 
-namespace {
-const bool kRegistered = [] {
-  RegisterClasses({TDBVivIzizEzuButton::StaticClass()});
-  return true;
-}();
-}  // namespace
-
 }  // namespace VivIzizEzu

@@ -11,7 +11,7 @@ namespace VivIzizEzu {
 class TVivIzizEzuPager;
 
 class TVivIzizEzuForm : public TForm {
-  LORM_CLASS(TVivIzizEzuForm, TForm)
+  LORM_PUBLISHED(TVivIzizEzuForm, TForm)
 public:
   explicit TVivIzizEzuForm(TComponent* AOwner);
   void Loaded() override;

@@ -60,6 +60,7 @@ void TTabGroupItem::Publish(TClassBuilder<TTabGroupItem>& P) {
 }
 
 void TDizPage::Publish(TClassBuilder<TDizPage>& P) {
+  P.Redeclare("DoubleBuffered", true);
   using C = TDizPage;
   P.Bool("AutoPosition", &C::AutoPosition, &C::SetAutoPosition, true)
       .Str("Caption", &C::Caption, &C::SetCaption)
@@ -74,6 +75,8 @@ void TDizPage::Publish(TClassBuilder<TDizPage>& P) {
 }
 
 void TVivIzizEzuPager::Publish(TClassBuilder<TVivIzizEzuPager>& P) {
+  P.Redeclare("TabStop", true);
+  P.Redeclare("DoubleBuffered", true);
   using C = TVivIzizEzuPager;
   P.Component("ActivePage", &C::GetActivePage, &C::SetActivePage)
       .Enum("AntiAlias", PagerAntiAliasInfo(), &C::AntiAlias, &C::SetAntiAlias, aaClearType)
@@ -121,12 +124,5 @@ void TVivIzizEzuPager::GetChildren(const TGetChildProc& Proc, TComponent* Root) 
     if (c->Owner() == Root && IndexOfPage(dynamic_cast<TDizPage*>(c)) < 0) Proc(c);
   }
 }
-
-namespace {
-const bool kRegistered = [] {
-  RegisterClasses({TVivIzizEzuPager::StaticClass(), TDizPage::StaticClass()});
-  return true;
-}();
-}  // namespace
 
 }  // namespace VivIzizEzu

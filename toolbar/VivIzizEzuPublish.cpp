@@ -189,6 +189,11 @@ const TEnumInfo* FantasyStyleInfo() {
   return info;
 }
 
+const TEnumInfo* OfficeStylerBevelCutInfo() {
+  static const TEnumInfo* info = RegisterEnum("TBevelCut", {"bvNone", "bvLowered", "bvRaised", "bvSpace"});
+  return info;
+}
+
 void TVivIzizEzuOfficeStyler::Publish(TClassBuilder<TVivIzizEzuOfficeStyler>& P) {
   // Style has no stream default, so every style, bsOffice2003Blue included, is stored
   // and comes back when the form is loaded.
@@ -196,6 +201,16 @@ void TVivIzizEzuOfficeStyler::Publish(TClassBuilder<TVivIzizEzuOfficeStyler>& P)
       .Bool("AutoThemeAdapt", &TVivIzizEzuOfficeStyler::AutoThemeAdapt,
             &TVivIzizEzuOfficeStyler::SetAutoThemeAdapt, false);
   PublishStylerProperties(P);
+  using O = TVivIzizEzuOfficeStyler;
+  P.Bool("Transparent", &O::Transparent, &O::SetTransparent, false)
+      .Bool("RoundEdges", &O::RoundEdges, &O::SetRoundEdges, true)
+      .Bool("UseBevel", &O::UseBevel, &O::SetUseBevel, false)
+      .Enum("Bevel", OfficeStylerBevelCutInfo(), &O::Bevel, &O::SetBevel, 0)
+      .Enum("ComponentStyle", DUZERazavInfo(), &O::ComponentStyle, &O::SetComponentStyleValue, tsOffice2003Blue)
+      .Int("FormBorderColor", &O::FormBorderColor, &O::SetFormBorderColor, clBlack)
+      .Consts(ColorConsts())
+      .Int("SysButtonColor", &O::SysButtonColor, &O::SetSysButtonColor, clBlack)
+      .Consts(ColorConsts());
 }
 
 void TVivIzizEzuFantasyStyler::Publish(TClassBuilder<TVivIzizEzuFantasyStyler>& P) {

@@ -377,8 +377,9 @@ void TSpeedButton::WndProc(TMessage& Message) {
       break;
     case CM_BUTTONPRESSED: {
       if (int(Message.WParam) != FGroupIndex) return;
-      auto* sender = reinterpret_cast<TSpeedButton*>(Message.LParam);
-      if (sender == this) return;
+      // Other kinds of buttons of the parent broadcast the same message.
+      auto* sender = dynamic_cast<TSpeedButton*>(reinterpret_cast<TObject*>(Message.LParam));
+      if (!sender || sender == this) return;
       if (sender->Down() && FDown) {
         FDown = false;
         FState = bsUp;
@@ -501,11 +502,6 @@ void TSpeedButton::Paint() {
   FGlyph->Draw(c, ToTRect(paintRect), offset, Caption(), FLayout, FMargin, FSpacing, FState, FTransparent);
 }
 
-// Every class of the unit can be named in a stored form.
-static const bool kButtonsRegistered = [] {
-  RegisterClass(TSpeedButton::StaticClass());
-  return true;
-}();
 
 TRect DrawButtonFace(TCanvas* Canvas, const TRect& Client, int BevelWidth, TButtonStyle Style,
                      bool IsRounded, bool IsDown, bool IsFocused) {

@@ -27,6 +27,7 @@ static const TEnumInfo* TickMarkNames = RegisterEnum("TTickMark", {"tmBottomRigh
 static const TEnumInfo* TickStyleNames = RegisterEnum("TTickStyle", {"tsNone", "tsAuto", "tsManual"});
 
 void TTrackBar::Publish(TClassBuilder<TTrackBar>& P) {
+  P.Redeclare("TabStop", true);
   P.Int("Frequency", &TTrackBar::Frequency, &TTrackBar::SetFrequency, 1)
       .Int("LineSize", &TTrackBar::LineSize, &TTrackBar::SetLineSize, 1)
       .Int("Max", &TTrackBar::Max, &TTrackBar::SetMax, 10)
@@ -483,8 +484,3 @@ void TTrackBar::PaintWindow(HDC DC) {
   }
 }
 
-// Every class of the unit can be named in a stored form.
-static const bool kComCtrlsRegistered = [] {
-  RegisterClass(TTrackBar::StaticClass());
-  return true;
-}();

@@ -28,8 +28,17 @@ class TComponent;
 class TBasicAction;
 using TGetChildProc = std::function<void(TComponent* Child)>;
 
+// Publishes TComponent's own properties (Tag); defined with the reflection registry.
+void PublishComponentProperties(TClassTypeInfo& Info);
+
 class TComponent : public TPersistent {
-  LORM_CLASS(TComponent, TPersistent)
+public:
+  static TClass StaticClass() {
+    static TMetaClass meta{"TComponent", TPersistent::StaticClass(), &PublishComponentProperties};
+    return &meta;
+  }
+  TClass ClassType() const override { return StaticClass(); }
+
 public:
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;

@@ -9,6 +9,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Text.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/DragDock.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/OwnerDraw.h"
@@ -206,6 +207,25 @@ static const TEnumInfo* AlignNames =
     RegisterEnum("TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"});
 static const TEnumInfo* AnchorNames = RegisterEnum("TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"});
 
+static const TEnumInfo* DragKindNames = RegisterEnum("TDragKind", {"dkDrag", "dkDock"});
+static const TEnumInfo* DragModeNames = RegisterEnum("TDragMode", {"dmManual", "dmAutomatic"});
+
+// The drag and dock events live beside the control (DragDock): reading one never creates
+// the control's drag record, setting one does.
+template <class E>
+static auto DragEventGetter(E TDragEvents::*Field) {
+  return [Field](TControl* c) -> E {
+    const TDragEvents* e = FindDragEvents(c);
+    return e ? e->*Field : E();
+  };
+}
+template <class E>
+static auto DragEventSetter(E TDragEvents::*Field) {
+  return [Field](TControl* c, const E& v) {
+    if (v || FindDragEvents(c)) DragEvents(c).*Field = v;
+  };
+}
+
 void TControl::Publish(TClassBuilder<TControl>& P) {
   P.Int("Left", &TControl::Left, &TControl::SetLeft)
       .Int("Top", &TControl::Top, &TControl::SetTop)
@@ -246,7 +266,17 @@ void TControl::Publish(TClassBuilder<TControl>& P) {
       .Event("OnMouseLeave", &TControl::OnMouseLeave)
       .Event("OnResize", &TControl::OnResize)
       .Event("OnCanResize", &TControl::OnCanResize)
-      .Event("OnContextPopup", &TControl::OnContextPopup);
+      .Event("OnContextPopup", &TControl::OnContextPopup)
+      .Int("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor, crDrag)
+      .Consts(CursorIdents)
+      .Enum("DragKind", DragKindNames, +[](TControl* c) { return DragKind(c); }, &SetDragKind, dkDrag)
+      .Enum("DragMode", DragModeNames, +[](TControl* c) { return DragMode(c); }, &SetDragMode, dmManual)
+      .Event("OnDragDrop", DragEventGetter(&TDragEvents::OnDragDrop), DragEventSetter(&TDragEvents::OnDragDrop))
+      .Event("OnDragOver", &TControl::OnDragOver)
+      .Event("OnStartDrag", DragEventGetter(&TDragEvents::OnStartDrag), DragEventSetter(&TDragEvents::OnStartDrag))
+      .Event("OnEndDrag", DragEventGetter(&TDragEvents::OnEndDrag), DragEventSetter(&TDragEvents::OnEndDrag))
+      .Event("OnStartDock", DragEventGetter(&TDragEvents::OnStartDock), DragEventSetter(&TDragEvents::OnStartDock))
+      .Event("OnEndDock", DragEventGetter(&TDragEvents::OnEndDock), DragEventSetter(&TDragEvents::OnEndDock));
 }
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
@@ -892,8 +922,38 @@ void TWinControl::Publish(TClassBuilder<TWinControl>& P) {
       .Event("OnKeyUp", &TWinControl::OnKeyUp)
       .Event("OnMouseWheel", &TWinControl::OnMouseWheel)
       .Event("OnMouseWheelDown", &TWinControl::OnMouseWheelDown)
-      .Event("OnMouseWheelUp", &TWinControl::OnMouseWheelUp);
+      .Event("OnMouseWheelUp", &TWinControl::OnMouseWheelUp)
+      .Bool("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D)
+      .Stored(&TWinControl::IsCtl3DStored)
+      .Bool("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D, true)
+      .Bool("DockSite", +[](TWinControl* c) { return DockSite(c); }, &SetDockSite, false)
+      .Event("OnDockDrop", DragEventGetter(&TDragEvents::OnDockDrop), DragEventSetter(&TDragEvents::OnDockDrop))
+      .Event("OnDockOver", DragEventGetter(&TDragEvents::OnDockOver), DragEventSetter(&TDragEvents::OnDockOver))
+      .Event("OnGetSiteInfo", DragEventGetter(&TDragEvents::OnGetSiteInfo),
+             DragEventSetter(&TDragEvents::OnGetSiteInfo))
+      .Event("OnUnDock", DragEventGetter(&TDragEvents::OnUnDock), DragEventSetter(&TDragEvents::OnUnDock));
   (void)BorderStyleNames;
+}
+
+void TWinControl::SetCtl3D(bool Value) {
+  FParentCtl3D = false;
+  if (FCtl3D == Value) return;
+  FCtl3D = Value;
+  for (TControl* c : FControls)
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->FParentCtl3D) {
+      w->SetCtl3D(Value);
+      w->FParentCtl3D = true;
+    }
+  Perform(CM_CTL3DCHANGED, 0, 0);
+  Invalidate();
+}
+
+void TWinControl::SetParentCtl3D(bool Value) {
+  FParentCtl3D = Value;
+  if (Value && Parent() && Parent()->Ctl3D() != FCtl3D) {
+    SetCtl3D(Parent()->Ctl3D());
+    FParentCtl3D = true;
+  }
 }
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {

@@ -299,6 +299,9 @@ public:
   virtual std::unique_ptr<TControlActionLink> CreateActionLink();
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value);
+  // The cursor shown over this control while another control is dragged onto it.
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
   int HelpContext() const { return FHelpContext; }
   void SetHelpContext(int Value) { FHelpContext = Value; }
 
@@ -424,6 +427,7 @@ protected:
   TComponent* FPopupMenu = nullptr;
   std::unique_ptr<TControlActionLink> FActionLink;
   TCursor FCursor = crDefault;
+  TCursor FDragCursor = crDrag;
   int FHelpContext = 0;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState FControlState;
@@ -503,6 +507,12 @@ public:
   virtual void SetFocus();
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+  // The three-dimensional border look; with ParentCtl3D the control follows its parent's.
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value);
+  bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool Value);
+  bool IsCtl3DStored() const { return !FParentCtl3D; }
   bool ParentBackground() const { return FControlStyle.Contains(csParentBackground); }
   void SetParentBackground(bool Value) override;
   TBrush* Brush() const { return FBrush.get(); }
@@ -573,6 +583,8 @@ protected:
   std::vector<TWinControl*> FTabList;   // tab order
   bool FTabStop = false;
   bool FDoubleBuffered = false;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
   bool FShowing = false;
   int FAlignLevel = 0;
   std::unique_ptr<TBrush> FBrush;

@@ -127,14 +127,6 @@ void TDateTimePicker::SetChecked(bool Value) {
   Invalidate();
 }
 
-void TDateTimePicker::SetCtl3D(bool Value) {
-  if (FCtl3D == Value) return;
-  FCtl3D = Value;
-  FParentCtl3D = false;
-  Perform(CM_CTL3DCHANGED, 0, 0);
-  Invalidate();
-}
-
 // ---- format and fields ----------------------------------------------------------------
 
 std::string TDateTimePicker::EffectiveFormat() const {

@@ -71,10 +71,6 @@ public:
   void SetShowCheckbox(bool Value);
   bool Checked() const { return FChecked; }
   void SetChecked(bool Value);
-  bool Ctl3D() const { return FCtl3D; }
-  void SetCtl3D(bool Value);
-  bool ParentCtl3D() const { return FParentCtl3D; }
-  void SetParentCtl3D(bool Value) { FParentCtl3D = Value; }
 
   bool DroppedDown() const { return FDroppedDown; }
   void SetDroppedDown(bool Value);
@@ -136,7 +132,6 @@ private:
   std::string FFormat;
   TDateTime FMinDate = 0, FMaxDate = 0;
   bool FShowCheckbox = false, FChecked = true;
-  bool FCtl3D = true, FParentCtl3D = true;
   bool FDroppedDown = false;
   TMonthCalendar* FCalendar = nullptr;
   std::vector<TField> FFields;

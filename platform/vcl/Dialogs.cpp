@@ -726,6 +726,5 @@ bool TOpenDialog::Execute() {
 
 static const bool kDialogsRegistered = [] {
   SetMessageBoxFallback(ShowMessageWindow);
-  RegisterClasses({TOpenDialog::StaticClass(), TSaveDialog::StaticClass()});
   return true;
 }();

@@ -300,6 +300,7 @@ void SetDragMode(TControl* C, TDragMode Value) {
 TDragKind DragKind(const TControl* C) { return Find(C) ? Find(C)->Kind : dkDrag; }
 void SetDragKind(TControl* C, TDragKind Value) { Info(C).Kind = Value; }
 TDragEvents& DragEvents(TControl* C) { return Info(C).Events; }
+const TDragEvents* FindDragEvents(const TControl* C) { return Find(C) ? &Find(C)->Events : nullptr; }
 bool Dragging(const TControl* C) { return Find(C) && Find(C)->Active; }
 bool DragPending(const TControl* C) { return Find(C) && Find(C)->Pending; }
 

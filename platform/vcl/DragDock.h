@@ -39,6 +39,8 @@ using TDockOverEvent = std::function<void(TObject* Sender, TDragDockObject* Sour
                                           bool& Accept)>;
 using TDockDropEvent = std::function<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
 using TUnDockEvent = std::function<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
+using TGetSiteInfoEvent = std::function<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect,
+                                             TPoint MousePos, bool& CanDock)>;
 
 // The drag and dock events of a control.
 struct TDragEvents {
@@ -51,6 +53,7 @@ struct TDragEvents {
   TDockOverEvent OnDockOver;
   TDockDropEvent OnDockDrop;
   TUnDockEvent OnUnDock;
+  TGetSiteInfoEvent OnGetSiteInfo;
 };
 
 // A dock site class may take over how clients arrive and leave.
@@ -72,6 +75,8 @@ void SetDragMode(TControl* Control, TDragMode Value);
 TDragKind DragKind(const TControl* Control);
 void SetDragKind(TControl* Control, TDragKind Value);
 TDragEvents& DragEvents(TControl* Control);
+// The control's drag events when it has any drag or dock settings (nullptr otherwise).
+const TDragEvents* FindDragEvents(const TControl* Control);
 // A drag of Control: at once, or once the mouse moved more than Threshold px (-1: the
 // mouse's DragThreshold) from where the button went down.
 void BeginDrag(TControl* Control, bool Immediate, int Threshold = -1);

@@ -317,6 +317,7 @@ static const TEnumInfo* VerticalAlignmentNames =
 static const TEnumInfo* BevelCutNames = RegisterEnum("TBevelCut", {"bvNone", "bvLowered", "bvRaised", "bvSpace"});
 
 void TCustomPanel::Publish(TClassBuilder<TCustomPanel>& P) {
+  P.Redeclare("ParentColor", false);
   P.Enum("Alignment", AlignmentNames, &TCustomPanel::Alignment, &TCustomPanel::SetAlignment, taCenter)
       .Enum("VerticalAlignment", VerticalAlignmentNames, &TCustomPanel::VerticalAlignment,
             &TCustomPanel::SetVerticalAlignment, taVerticalCenter)
@@ -580,9 +581,3 @@ void TScrollBox::CreateParams(TCreateParams& Params) {
   if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
-// Every class of the unit can be named in a stored form.
-static const bool kExtCtrlsRegistered = [] {
-  RegisterClasses({TShape::StaticClass(), TImage::StaticClass(), TBevel::StaticClass(), TPanel::StaticClass(),
-                   TTimer::StaticClass(), TScrollBox::StaticClass()});
-  return true;
-}();

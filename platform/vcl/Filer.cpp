@@ -1554,6 +1554,9 @@ void TWriter::WriteProperties(TObject* Instance, const std::string& Prefix,
 }
 
 std::string TWriter::ReferenceName(TComponent* Component) const {
+  // A component without a name (a control a component makes for itself) cannot be named
+  // in a stored form: the reference is not written.
+  if (Component->Name().empty()) return {};
   if (Component == FRoot) return FRoot->Name();
   if (Component->Owner() == FRoot) return Component->Name();
   std::string name = Component->Name();

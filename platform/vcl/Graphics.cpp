@@ -240,7 +240,7 @@ void TFont::Publish(TClassBuilder<TFont>& P) {
       .Str("Name", &TFont::GetName, &TFont::SetName)
       .Int("Orientation", &TFont::GetOrientation, &TFont::SetOrientation, 0)
       .Enum("Pitch", FontPitchNames, &TFont::GetPitch, &TFont::SetPitch, fpDefault)
-      .Set("Style", FontStyleNames, &TFont::GetStyle, &TFont::SetStyle, TFontStyles{});
+      .Set("Style", FontStyleNames, &TFont::GetStyle, &TFont::SetStyle);  // always stored
 }
 
 void TFont::FreeHandle() {

@@ -26,6 +26,8 @@ static const TGridOptions kDefaultGridOptions{goFixedVertLine, goFixedHorzLine, 
                                               goRangeSelect};
 
 void TCustomGrid::Publish(TClassBuilder<TCustomGrid>& P) {
+  P.Redeclare("TabStop", true);
+  P.Redeclare("ParentColor", false);
   P.Enum("BorderStyle", GridBorderStyleNames, &TCustomGrid::BorderStyle, &TCustomGrid::SetBorderStyle, bsSingle)
       .Int("ColCount", &TCustomGrid::ColCount, &TCustomGrid::SetColCount, 5)
       .Int("DefaultColWidth", &TCustomGrid::DefaultColWidth, &TCustomGrid::SetDefaultColWidth, 64)
@@ -55,11 +57,6 @@ void TCustomDrawGrid::Publish(TClassBuilder<TCustomDrawGrid>& P) {
 void TDrawGrid::Publish(TClassBuilder<TDrawGrid>& P) { (void)P; }
 void TStringGrid::Publish(TClassBuilder<TStringGrid>& P) { (void)P; }
 
-// Stored forms create the grids by class name.
-static const bool kGridsRegistered = [] {
-  RegisterClasses({TDrawGrid::StaticClass(), TStringGrid::StaticClass()});
-  return true;
-}();
 
 // ---------------------------------------------------------------------------------------
 int GridMulDiv(int Number, int Numerator, int Denominator) {

@@ -6,7 +6,9 @@
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/GridsInternal.h"
 
-void TInplaceEdit::Publish(TClassBuilder<TInplaceEdit>& P) { (void)P; }
+void TInplaceEdit::Publish(TClassBuilder<TInplaceEdit>& P) {
+  P.Redeclare("TabStop", false);
+}
 
 // ---------------------------------------------------------------------------------------
 // The grid's side.

@@ -153,6 +153,8 @@ static const TEnumInfo* ListBoxStyleNames = RegisterEnum(
 static const TEnumInfo* LBBorderStyleNames = RegisterEnum("TBorderStyle", {"bsNone", "bsSingle"});
 
 void TCustomListBox::Publish(TClassBuilder<TCustomListBox>& P) {
+  P.Redeclare("TabStop", true);
+  P.Redeclare("ParentColor", false);
   P.Bool("AutoComplete", &TCustomListBox::AutoComplete, &TCustomListBox::SetAutoComplete, true)
       .Enum("BorderStyle", LBBorderStyleNames, &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle, bsSingle)
       .Int("Columns", &TCustomListBox::Columns, &TCustomListBox::SetColumns, 0)
@@ -1020,7 +1022,9 @@ std::unordered_map<HWND, TCustomComboBox*>& CombosByEdit() {
 }
 }  // namespace
 
-void TComboListBox::Publish(TClassBuilder<TComboListBox>& P) { (void)P; }
+void TComboListBox::Publish(TClassBuilder<TComboListBox>& P) {
+  P.Redeclare("TabStop", false);
+}
 
 TComboListBox::TComboListBox(TComponent* AOwner, TCustomComboBox* Combo) : TCustomListBox(AOwner), FCombo(Combo) {
   FTabStop = false;
@@ -1110,6 +1114,8 @@ static const TEnumInfo* ComboStyleNames = RegisterEnum(
     "TComboBoxStyle", {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"});
 
 void TCustomComboBox::Publish(TClassBuilder<TCustomComboBox>& P) {
+  P.Redeclare("TabStop", true);
+  P.Redeclare("ParentColor", false);
   P.Bool("AutoComplete", &TCustomComboBox::AutoComplete, &TCustomComboBox::SetAutoComplete, true)
       .Bool("AutoDropDown", &TCustomComboBox::AutoDropDown, &TCustomComboBox::SetAutoDropDown, false)
       .Enum("Style", ComboStyleNames, &TCustomComboBox::Style, &TCustomComboBox::SetStyle, csDropDown)
@@ -1954,8 +1960,3 @@ void TCustomComboBox::WndProc(TMessage& Message) {
   TWinControl::WndProc(Message);
 }
 
-// Every class of the unit can be named in a stored form.
-static const bool kListBoxesRegistered = [] {
-  RegisterClasses({TListBox::StaticClass(), TComboBox::StaticClass()});
-  return true;
-}();

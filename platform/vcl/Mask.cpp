@@ -192,10 +192,6 @@ void TCustomMaskEdit::Publish(TClassBuilder<TCustomMaskEdit>& P) {
 }
 void TMaskEdit::Publish(TClassBuilder<TMaskEdit>& P) { (void)P; }
 
-static const bool kMaskRegistered = [] {
-  RegisterClass(TMaskEdit::StaticClass());
-  return true;
-}();
 
 TCustomMaskEdit::TCustomMaskEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
 

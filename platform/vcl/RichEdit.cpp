@@ -175,6 +175,8 @@ std::vector<TLine> Layout(TCanvas& C, const TRichDocument& Doc, int First, int L
 
 // ---------------------------------------------------------------------------------------
 void TCustomRichEdit::Publish(TClassBuilder<TCustomRichEdit>& P) {
+  P.Redeclare("TabStop", true);
+  P.Redeclare("ParentColor", false);
   P.Bool("WordWrap", &TCustomRichEdit::WordWrap, &TCustomRichEdit::SetWordWrap, true)
       .Bool("PlainText", &TCustomRichEdit::PlainText, &TCustomRichEdit::SetPlainText, false)
       .Bool("ReadOnly", &TCustomRichEdit::ReadOnly, &TCustomRichEdit::SetReadOnly, false);

@@ -238,6 +238,8 @@ static void SubclassStdClass(TCreateParams& Params, const char* ClassName) {
 }
 
 void TCustomEdit::Publish(TClassBuilder<TCustomEdit>& P) {
+  P.Redeclare("TabStop", true);
+  P.Redeclare("ParentColor", false);
   P.Enum("Alignment", AlignmentNames(), &TCustomEdit::Alignment, &TCustomEdit::SetAlignment, taLeftJustify)
       .Bool("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect, true)
       .Bool("AutoSize", &TCustomEdit::AutoSize, &TCustomEdit::SetAutoSize, true)
@@ -692,10 +694,3 @@ void TCustomMemo::WndProc(TMessage& Message) {
   TCustomEdit::WndProc(Message);
 }
 
-// Every class of the unit can be named in a stored form.
-static const bool kStdCtrlsRegistered = [] {
-  RegisterClasses({TLabel::StaticClass(), TEdit::StaticClass(), TMemo::StaticClass(), TButton::StaticClass(),
-                   TCheckBox::StaticClass(), TRadioButton::StaticClass(), TGroupBox::StaticClass(),
-                   TScrollBar::StaticClass()});
-  return true;
-}();

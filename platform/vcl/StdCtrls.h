@@ -256,8 +256,6 @@ class TButtonControl : public TWinControl {
 public:
   explicit TButtonControl(TComponent* AOwner);
   void WndProc(TMessage& Message) override;
-  bool Ctl3D() const { return FCtl3D; }
-  void SetCtl3D(bool Value) { FCtl3D = Value; }
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
 
@@ -270,7 +268,6 @@ protected:
   // True while the button is shown pressed (mouse or space held on it).
   bool FPressed = false;
   bool FClicksDisabled = false;
-  bool FCtl3D = true;
   bool FWordWrap = false;
   bool FSpaceDown = false;
   bool FHot = false;
@@ -382,15 +379,12 @@ public:
   explicit TCustomGroupBox(TComponent* AOwner);
   void WndProc(TMessage& Message) override;
   void AdjustClientRect(TRect& Rect) override;
-  bool Ctl3D() const { return FCtl3D; }
-  void SetCtl3D(bool Value) { FCtl3D = Value; }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
 
 private:
-  bool FCtl3D = true;
 };
 
 class TGroupBox : public TCustomGroupBox {
@@ -422,8 +416,6 @@ public:
   void SetSmallChange(int Value) { FSmallChange = Value; }
   int LargeChange() const { return FLargeChange; }
   void SetLargeChange(int Value) { FLargeChange = Value; }
-  bool Ctl3D() const { return FCtl3D; }
-  void SetCtl3D(bool Value) { FCtl3D = Value; }
   // Sets position and range together; EInvalidOperation when Max < Min or the page is
   // larger than the range.
   void SetParams(int APosition, int AMin, int AMax);
@@ -451,7 +443,6 @@ private:
   TScrollBarKind FKind = sbHorizontal;
   int FMin = 0, FMax = 100, FPageSize = 0, FPosition = 0;
   int FSmallChange = 1, FLargeChange = 1;
-  bool FCtl3D = true;
   // Mouse tracking: what is pressed and where the thumb was grabbed.
   enum TPart { spNone, spArrow1, spArrow2, spPageUp, spPageDown, spThumb } FPressedPart = spNone;
   int FGrab = 0;

@@ -60,6 +60,7 @@ bool PointIn(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right &
 // TButtonControl
 
 void TButtonControl::Publish(TClassBuilder<TButtonControl>& P) {
+  P.Redeclare("TabStop", true);
   P.Bool("Ctl3D", &TButtonControl::Ctl3D, &TButtonControl::SetCtl3D, true)
       .Bool("WordWrap", &TButtonControl::WordWrap, &TButtonControl::SetWordWrap, false);
 }
@@ -442,6 +443,7 @@ void TCustomCheckBox::PaintButton(HDC DC) {
 // TRadioButton
 
 void TRadioButton::Publish(TClassBuilder<TRadioButton>& P) {
+  P.Redeclare("TabStop", false);
   P.Enum("Alignment", LeftRightNames(), &TRadioButton::Alignment, &TRadioButton::SetAlignment, taRightJustify)
       .Bool("Checked", &TRadioButton::Checked, &TRadioButton::SetCheckedValue, false);
 }

@@ -20,6 +20,7 @@ bool PointIn(const TRect& r, const TPoint& p) { return p.X >= r.Left && p.X < r.
 }  // namespace
 
 void TScrollBar::Publish(TClassBuilder<TScrollBar>& P) {
+  P.Redeclare("TabStop", true);
   P.Bool("Ctl3D", &TScrollBar::Ctl3D, &TScrollBar::SetCtl3D, true)
       .Enum("Kind", ScrollBarKindNames(), &TScrollBar::Kind, &TScrollBar::SetKind, sbHorizontal)
       .Int("LargeChange", &TScrollBar::LargeChange, &TScrollBar::SetLargeChange, 1)

@@ -100,6 +100,12 @@ int GetEnumValue(const TEnumInfo* Info, const std::string& Name) {
 }
 
 // ---------------------------------------------------------------------------------------
+void PublishComponentProperties(TClassTypeInfo& Info) {
+  TClassBuilder<TComponent> P(Info);
+  P.Int("Tag", &TComponent::Tag, &TComponent::SetTag, 0);
+}
+
+// ---------------------------------------------------------------------------------------
 void RegisterClass(TClass Class) {
   if (!Class) return;
   ClassMap()[UpperAscii(Class->Name)] = Class;
@@ -124,6 +130,12 @@ TClass FindClass(const std::string& ClassName) {
   TClass c = GetClass(ClassName);
   if (!c) throw EClassNotFound("Class " + ClassName + " not found");
   return c;
+}
+
+std::vector<TClass> GetRegisteredClasses() {
+  std::vector<TClass> classes;
+  for (const auto& [name, cls] : ClassMap()) classes.push_back(cls);
+  return classes;
 }
 
 TComponent* CreateComponentOfClass(TClass Class, TComponent* Owner) {

@@ -134,23 +134,30 @@ struct TClassTypeInfo {
   bool AllPropsBuilt = false;
 };
 
+const TPropInfo* GetPropInfo(TClass Class, const std::string& PropName);
+
 // ---------------------------------------------------------------------------------------
 namespace typinfo_detail {
 template <class S> struct SetterArg;
 template <class C, class R, class P> struct SetterArg<R (C::*)(P)> { using type = std::decay_t<P>; };
 template <class C, class R, class P> struct SetterArg<R (C::*)(P) noexcept> { using type = std::decay_t<P>; };
 template <class C, class M> struct SetterArg<M C::*> { using type = M; };
+template <class C, class R, class P> struct SetterArg<R (*)(C*, P)> { using type = std::decay_t<P>; };
 
+// Getters and setters: member functions, data members, or plain functions taking the
+// instance (for values a class keeps outside its own members).
 template <class T, class G>
 decltype(auto) Get(T* o, G g) {
   if constexpr (std::is_member_function_pointer_v<G>) return (o->*g)();
-  else return (o->*g);
+  else if constexpr (std::is_member_object_pointer_v<G>) return (o->*g);
+  else return g(o);
 }
 
 template <class T, class S, class V>
 void Set(T* o, S s, V&& v) {
   if constexpr (std::is_member_function_pointer_v<S>) (o->*s)(std::forward<V>(v));
-  else o->*s = std::forward<V>(v);
+  else if constexpr (std::is_member_object_pointer_v<S>) o->*s = std::forward<V>(v);
+  else s(o, std::forward<V>(v));
 }
 
 template <class V>
@@ -315,6 +322,24 @@ public:
     Last().StoredProc = [Pred](TObject* o) { return (Self(o)->*Pred)(); };
     return *this;
   }
+  // Re-declares the stored default of an inherited ordinal property for this class and its
+  // descendants ("property TabStop default True"): a value equal to the new default is not
+  // written, any other is, so values equal to the base class's default but other than how
+  // this class is built come back from a stored form.
+  template <class D>
+  TClassBuilder& Redeclare(const char* Name, D Default) {
+    TPropInfo p = Inherited(Name);
+    p.Default = typinfo_detail::ToOrd(Default);
+    FInfo.Props.push_back(std::move(p));
+    return *this;
+  }
+  // Re-declares an inherited ordinal property without a default: always stored.
+  TClassBuilder& RedeclareNoDefault(const char* Name) {
+    TPropInfo p = Inherited(Name);
+    p.Default.reset();
+    FInfo.Props.push_back(std::move(p));
+    return *this;
+  }
   // Names for the last added integer property's values.
   TClassBuilder& Consts(const TIntConsts* Map) {
     Last().Consts = Map;
@@ -372,6 +397,11 @@ private:
     p.Kind = Kind;
     FInfo.Props.push_back(std::move(p));
     return FInfo.Props.back();
+  }
+  static TPropInfo Inherited(const char* Name) {
+    const TPropInfo* base = GetPropInfo(T::StaticClass()->Parent, Name);
+    if (!base) throw EPropertyError(std::string("Unknown property: ") + Name);
+    return *base;
   }
   TPropInfo& Last() {
     if (FInfo.Props.empty()) throw EPropertyError("Stored without a property");
@@ -446,6 +476,8 @@ void RegisterClasses(std::initializer_list<TClass> Classes);
 void UnRegisterClass(TClass Class);
 TClass GetClass(const std::string& ClassName);   // nullptr when not registered
 TClass FindClass(const std::string& ClassName);  // EClassNotFound "Class %s not found"
+// Every registered class, in the order of their names.
+std::vector<TClass> GetRegisteredClasses();
 // Creates a component of a registered component class (EClassNotFound when it has no
 // factory).
 TComponent* CreateComponentOfClass(TClass Class, TComponent* Owner);

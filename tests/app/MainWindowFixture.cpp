@@ -3,11 +3,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/LibraryClasses.h"
 #include "grid/VezIdid.h"
 #include "office/ZorOzirazIrezi.h"
 #include "platform/win/WinUser.h"
 
 void MainWindowTest::SetUp() {
+  RegisterLibraryClasses();
   FScope = std::make_unique<THeadlessScope>();
   Application->Restart();
   FBoxes = std::make_unique<TMessageBoxRecorder>(IDOK);

@@ -458,7 +458,29 @@ TEST_F(PanelTest, Office2007LunaPresetReachesThePanelsButNotTheirOwnValues) {
   EXPECT_EQ(styler->Style(), psOffice2003Olive);
 }
 
-TEST_F(PanelTest, StoredSettingsSurviveTheStoredStyleAndCaptionColoursRoundTrip) {
+TEST_F(PanelTest, AStoredPresetStyleReappliesOverStoredSettingsAndPsCustomKeepsThem) {
+  RegisterClasses({TRavUvure::StaticClass(), TRavUvureStyler::StaticClass()});
+  struct Case { const char* style; TRavUvureStyle expected; int color; int captionColorTo; };
+  const Case cases[] = {{"psOffice2007Luna", psOffice2007Luna, 0xFAF1E9, 0xFFD2AF},
+                        {"psCustom", psCustom, 255, 65280}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    const std::string text = std::string("object Form2: TForm\n"
+                                         "  object Styler1: TRavUvureStyler\n"
+                                         "    Settings.Color = 255\n"
+                                         "    Settings.Caption.ColorTo = 65280\n"
+                                         "    Style = ") + c.style + "\n  end\nend\n";
+    TForm stored(nullptr);
+    ReadComponentFromText(text, &stored);
+    auto* styler = dynamic_cast<TRavUvureStyler*>(stored.FindComponent("Styler1"));
+    ASSERT_NE(styler, nullptr);
+    EXPECT_EQ(styler->Style(), c.expected);
+    EXPECT_EQ(styler->Settings()->Color, c.color);
+    EXPECT_EQ(styler->Settings()->Caption()->ColorTo(), c.captionColorTo);
+  }
+}
+
+TEST_F(PanelTest, AStoredStyleAndCaptionColoursRoundTrip) {
   RegisterClasses({TRavUvure::StaticClass(), TRavUvureStyler::StaticClass()});
   const std::string text =
       "object Form2: TForm\n"
@@ -476,7 +498,7 @@ TEST_F(PanelTest, StoredSettingsSurviveTheStoredStyleAndCaptionColoursRoundTrip)
   auto* panel = dynamic_cast<TRavUvure*>(stored.FindComponent("Panel1"));
   ASSERT_TRUE(styler && panel);
   EXPECT_EQ(styler->Style(), psOffice2007Luna);
-  EXPECT_EQ(styler->Settings()->Color, 255);
+  EXPECT_EQ(styler->Settings()->Color, 0xFAF1E9);
   // A panel written with the caption's own colours reads them back.
   EXPECT_EQ(panel->Caption()->Color(), clHighlight);
   EXPECT_EQ(panel->Caption()->ColorTo(), clNone);

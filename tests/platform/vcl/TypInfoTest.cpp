@@ -104,7 +104,7 @@ TEST(TypInfoTest, PropertyOrderDefaultsAndStored) {
   std::string names;
   for (const TPropInfo* p : props) names += p->Name + " ";
   // Base properties first; a republished property keeps its place with the new default.
-  EXPECT_EQ(names, "Transparent Width Wide OnClick ShortCutHint Shade Parts Level Buddy ");
+  EXPECT_EQ(names, "Tag Transparent Width Wide OnClick ShortCutHint Shade Parts Level Buddy ");
   TShapeButton b(nullptr);
   const TPropInfo* width = GetPropInfo(&b, "Width");
   EXPECT_TRUE(IsDefaultPropValue(&b, width));

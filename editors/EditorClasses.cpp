@@ -1,0 +1,326 @@
+#include "editors/EditorClasses.h"
+
+#include "editors/DEAComboBox.h"
+#include "editors/DizButton.h"
+#include "editors/DizButtonPanel.h"
+#include "editors/DizCalculatorDropDown.h"
+#include "editors/DizColGrid.h"
+#include "editors/DizColorPickerDropDown.h"
+#include "editors/DizDateTimePicker.h"
+#include "editors/DizDetailDropDown.h"
+#include "editors/DizDropDownEditor.h"
+#include "editors/DizImagePickerDropDown.h"
+#include "editors/DizItemSelector.h"
+#include "editors/DizMemoDropDown.h"
+#include "editors/DizMultiColumnDropDown.h"
+#include "editors/DizSpin.h"
+#include "editors/DizTimePickerDropDown.h"
+#include "editors/DizTrackBarDropDown.h"
+#include "editors/DizWatch.h"
+#include "editors/ZevSpinEdit.h"
+#include "foundation/FoundationClasses.h"
+#include "platform/vcl/TypInfo.h"
+
+using namespace DizDropDown;
+
+namespace {
+
+const TEnumInfo* EditorDropPositionNames() {
+  static const TEnumInfo* n = RegisterEnum("TDropPosition", {"dpAuto", "dpDown", "dpUp"});
+  return n;
+}
+const TEnumInfo* EditorDropDownEditTypeNames() {
+  static const TEnumInfo* n =
+      RegisterEnum("TDropDownEditType", {"etString", "etNumeric", "etFloat", "etUppercase", "etMixedCase",
+                                         "etLowerCase", "etPassword", "etMoney", "etRange", "etHex",
+                                         "etAlphaNumeric", "etValidChars"});
+  return n;
+}
+const TEnumInfo* EditorGradientDirectionNames() {
+  static const TEnumInfo* n = RegisterEnum("TGradientDirection", {"gdHorizontal", "gdVertical"});
+  return n;
+}
+const TEnumInfo* EditorScrollStyleNames() {
+  static const TEnumInfo* n = RegisterEnum("TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"});
+  return n;
+}
+const TEnumInfo* EditorItemLayoutNames() {
+  static const TEnumInfo* n =
+      RegisterEnum("TItemLayout", {"ilCaptionLeft", "ilCaptionRight", "ilCaptionTop", "ilCaptionBottom"});
+  return n;
+}
+const TEnumInfo* EditorBorderStyleNames() {
+  static const TEnumInfo* n = RegisterEnum("TBorderStyle", {"bsNone", "bsSingle"});
+  return n;
+}
+const TEnumInfo* EditorDizDateTimeKindNames() {
+  static const TEnumInfo* n = RegisterEnum("TDizDateTimeKind", {"dkDate", "dkTime", "dkDateTime"});
+  return n;
+}
+const TEnumInfo* EditorColorSelectionStyleNames() {
+  static const TEnumInfo* n =
+      RegisterEnum("TColorSelectionStyle", {"csList", "csDiscrete", "csColorCube", "csSpectrum"});
+  return n;
+}
+const TEnumInfo* EditorColorValueTextNames() {
+  static const TEnumInfo* n = RegisterEnum("TColorValueText", {"cvtNone", "cvtHex", "cvtWebName", "cvtRGB"});
+  return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Published properties of the drop-down editors and their parts.
+
+namespace DizDropDown {
+
+void TDizCustomDropDown::Publish(TClassBuilder<TDizCustomDropDown>& P) {
+  using T = TDizCustomDropDown;
+  P.Int("DropDownColor", &T::DropDownColor, &T::DropDownColor, 0xFFFFFF)
+      .Consts(ColorConsts())
+      .Int("DropDownColorTo", &T::DropDownColorTo, &T::DropDownColorTo, clNone)
+      .Consts(ColorConsts())
+      .Int("DropDownBorderColor", &T::DropDownBorderColor, &T::DropDownBorderColor, 0)
+      .Consts(ColorConsts())
+      .Int("DropDownBorderWidth", &T::DropDownBorderWidth, &T::DropDownBorderWidth, 1)
+      .Bool("DropDownShadow", &T::DropDownShadow, &T::DropDownShadow, true)
+      .Int("DropDownWidth", &T::DropDownWidth, &T::DropDownWidth, 0)
+      .Int("DropDownHeight", &T::DropDownHeight, &T::DropDownHeight, 0)
+      .Enum("DropPosition", EditorDropPositionNames(), &T::DropPosition, &T::DropPosition, dpAuto)
+      .Int("DropDownButtonWidth", &T::GetButtonWidth, &T::SetButtonWidth, 17)
+      .Str("DropDownButtonHint", &T::DropDownButtonHint, &T::SetButtonHint)
+      .Object("DropDownButtonGlyph", &T::DropDownButtonGlyph, &T::SetButtonGlyph)
+      .Bool("DropDownSizeable", &T::DropDownSizeable, &T::DropDownSizeable, true)
+      .Bool("EditorEnabled", &T::EditorEnabled, &T::SetEditorEnabled, true)
+      .Component("Images", &T::Images, &T::SetImages)
+      .Str("Text", &T::Text, &T::SetText)
+      .Object("ButtonAppearance", &T::ButtonAppearance, &T::SetButtonAppearance)
+      .Object("DropDownHeader", &T::DropDownHeader, &T::SetDropDownHeader)
+      .Object("DropDownFooter", &T::DropDownFooter, &T::SetDropDownFooter)
+      .Str("Version", &T::Version, &T::SetVersion)
+      .Stored(false)
+      .Enum("EditType", EditorDropDownEditTypeNames(), &T::EditType, &T::SetEditType, etString)
+      .Str("Prefix", &T::Prefix, &T::SetPrefix)
+      .Str("Suffix", &T::Suffix, &T::SetSuffix)
+      .Bool("Signed", &T::Signed, &T::Signed, false)
+      .Bool("ReturnIsTab", &T::ReturnIsTab, &T::ReturnIsTab, false)
+      .Int("LengthLimit", &T::LengthLimit, &T::LengthLimit, 0)
+      .Bool("AllowEmpty", &T::AllowEmpty, &T::AllowEmpty, false)
+      .Bool("ExcelStyleDecimalSeparator", &T::ExcelStyleDecimalSeparator, &T::ExcelStyleDecimalSeparator, false)
+      .Str("ValidChars", &T::ValidChars, &T::ValidChars)
+      .Bool("CanUndo", &T::CanUndoValue, &T::SetCanUndo, true)
+      .Bool("AutoThousandSeparator", &T::AutoThousandSeparator, &T::SetAutoThousandSeparator, true)
+      .Bool("DialogKeyForwarding", &T::DialogKeyForwarding, &T::DialogKeyForwarding, true)
+      .Bool("FocusHighlight", &T::FocusHighlight, &T::FocusHighlight, true)
+      .Enum("DropDownGradient", EditorGradientDirectionNames(), &T::DropDownGradient, &T::DropDownGradient,
+            gdHorizontal)
+      .Component("DropDownFocusControl", &T::DropDownFocusControl, &T::DropDownFocusControl)
+      .Component("Control", &T::Control, &T::SetControl)
+      .Bool("Flat", &T::Flat, &T::SetFlat, false)
+      .Bool("Etched", &T::Etched, &T::SetEtched, false)
+      .Event("OnDropDown", &T::OnDropDown)
+      .Event("OnDropUp", &T::OnDropUp)
+      .Event("OnDropDownHeaderButtonClick", &T::OnDropDownHeaderButtonClick)
+      .Event("OnDropDownFooterButtonClick", &T::OnDropDownFooterButtonClick)
+      .Event("OnDrawHeader", &T::OnDrawHeader)
+      .Event("OnDrawFooter", &T::OnDrawFooter)
+      .Event("OnGetHeaderText", &T::OnGetHeaderText)
+      .Event("OnGetFooterText", &T::OnGetFooterText);
+}
+
+void TDizDropDown::Publish(TClassBuilder<TDizDropDown>& P) { (void)P; }
+
+void TDizTrackBarDropDown::Publish(TClassBuilder<TDizTrackBarDropDown>& P) {
+  using T = TDizTrackBarDropDown;
+  P.Int("Min", &T::Min, &T::SetMin, 0)
+      .Int("Max", &T::Max, &T::SetMax, 10)
+      .Int("Position", &T::Position, &T::SetPosition, 0)
+      .Int("PageSize", &T::PageSize, &T::SetPageSize, 2)
+      .Int("Frequency", &T::Frequency, &T::SetFrequency, 1)
+      .Bool("DropDownEnabled", &T::DropDownEnabled, &T::SetDropDownEnabled, true)
+      .Redeclare("EditorEnabled", false)
+      .Event("OnTrackChange", &T::OnTrackChange);
+}
+
+void TDizMemoDropDown::Publish(TClassBuilder<TDizMemoDropDown>& P) {
+  using T = TDizMemoDropDown;
+  P.Object("MemoText", &T::MemoText, &T::SetMemoText)
+      .Component("MemoPopup", &T::MemoPopup, &T::SetMemoPopup)
+      .Enum("MemoScrollBars", EditorScrollStyleNames(), &T::MemoScrollBars, &T::SetMemoScrollBars, ssNone)
+      .Bool("MemoReadOnly", &T::MemoReadOnly, &T::SetMemoReadOnly, false)
+      .Event("OnMemoChange", &T::OnMemoChange);
+}
+
+void TDizImagePickerDropDown::Publish(TClassBuilder<TDizImagePickerDropDown>& P) {
+  using T = TDizImagePickerDropDown;
+  P.Redeclare("EditorEnabled", false)
+      .Object("Items", &T::Items, &T::SetItems)
+      .Int("ItemIndex", &T::ItemIndex, &T::SetItemIndex, -1)
+      .Int("Columns", &T::Columns, &T::SetColumns, 1)
+      .Enum("Layout", EditorItemLayoutNames(), &T::Layout, &T::SetLayout, ilCaptionRight)
+      .Object("ItemAppearance", &T::ItemAppearance, &T::SetItemAppearance)
+      .Event("OnSelect", &T::OnSelect)
+      .Event("OnDrawSelectedImage", &T::OnDrawSelectedImage)
+      .Event("OnDrawItem", &T::OnDrawItem);
+}
+
+void TDizDetailDropDown::Publish(TClassBuilder<TDizDetailDropDown>& P) { (void)P; }
+
+void TDizColorPickerDropDown::Publish(TClassBuilder<TDizColorPickerDropDown>& P) {
+  using T = TDizColorPickerDropDown;
+  P.Redeclare("EditorEnabled", false)
+      .Object("Colors", &T::Colors, &T::SetColors)
+      .Int("Columns", &T::Columns, &T::Columns, 1)
+      .Int("ItemIndex", &T::ItemIndex, &T::SetItemIndex, -1)
+      .Int("ColorBoxHeight", &T::ColorBoxHeight, &T::ColorBoxHeight, 14)
+      .Int("ColorBoxWidth", &T::ColorBoxWidth, &T::ColorBoxWidth, 14)
+      .Enum("ColorValueText", EditorColorValueTextNames(), &T::ColorValueText, &T::ColorValueText, cvtNone)
+      .Enum("ColorSelectionStyle", EditorColorSelectionStyleNames(), &T::ColorSelectionStyle,
+            &T::SetColorSelectionStyle, csList)
+      .Object("ItemAppearance", &T::ItemAppearance)
+      .Enum("Layout", EditorItemLayoutNames(), &T::Layout, &T::Layout, ilCaptionRight)
+      .Int("SelectedColor", &T::SelectedColor, &T::SetSelectedColor)
+      .Consts(ColorConsts())
+      .Bool("ShowText", &T::ShowText, &T::SetShowText, true)
+      .Event("OnSelect", &T::OnSelect)
+      .Event("OnDrawSelectedColor", &T::OnDrawSelectedColor)
+      .Event("OnDrawColor", &T::OnDrawColor);
+}
+
+void TDizTimePickerDropDown::Publish(TClassBuilder<TDizTimePickerDropDown>& P) {
+  using T = TDizTimePickerDropDown;
+  P.Redeclare("EditorEnabled", false)
+      .Bool("ShowTimePicker", &T::ShowTimePicker, &T::SetShowTimePicker, false)
+      .Object("WatchAppearance", &T::WatchAppearance, &T::SetWatchAppearance)
+      .Object("WatchSettings", &T::WatchSettings, &T::SetWatchSettings)
+      .Bool("ShowWatchAMPM", &T::ShowWatchAMPM, &T::ShowWatchAMPM, true)
+      .Bool("ShowWatchNumbers", &T::ShowWatchNumbers, &T::ShowWatchNumbers, true)
+      .Bool("Animation", &T::Animation, &T::Animation, true)
+      .Int("AnimationFactor", &T::AnimationFactor, &T::AnimationFactor, 10)
+      .DateTime("Time", &T::Time, &T::SetTime)
+      .Bool("ShowSeconds", &T::ShowSeconds, &T::SetShowSeconds, true)
+      .Event("OnTimeChange", &T::OnTimeChange);
+}
+
+void TDizCalculatorDropdown::Publish(TClassBuilder<TDizCalculatorDropdown>& P) { (void)P; }
+
+void TCustomDateTimePicker::Publish(TClassBuilder<TCustomDateTimePicker>& P) {
+  P.Redeclare("TabStop", true);
+  using T = TCustomDateTimePicker;
+  P.Bool("AutoTab", &T::AutoTab, &T::SetAutoTab, false)
+      .Int("BorderColor", &T::BorderColor, &T::SetBorderColor, clBlack)
+      .Consts(ColorConsts());
+}
+
+void TDizDateTimePicker::Publish(TClassBuilder<TDizDateTimePicker>& P) {
+  P.Redeclare("DoubleBuffered", true);
+  using T = TDizDateTimePicker;
+  P.Redeclare("ParentCtl3D", false)
+      .Enum("BorderStyle", EditorBorderStyleNames(), &T::BorderStyle, &T::SetBorderStyle, bsNone)
+      .Bool("Ctl3D", &T::Ctl3D, &T::SetCtl3D, false)
+      .DateTime("DateTime", &T::GetDateTimeEx, &T::SetDateTimeEx)
+      .Str("Format", &T::GetFormatEx, &T::SetFormatEx)
+      .Str("TimeFormat", &T::TimeFormat, &T::SetTimeFormat)
+      .Enum("Kind", EditorDizDateTimeKindNames(), &T::Kind, &T::SetKind, dkDate)
+      .DateTime("Time", &T::GetTimeEx, &T::SetTimeEx)
+      .Str("Version", &T::Version, &T::SetVersion)
+      .Stored(false);
+}
+
+void TDizHeader::Publish(TClassBuilder<TDizHeader>& P) { P.Redeclare("DoubleBuffered", true); }
+void TDizFooter::Publish(TClassBuilder<TDizFooter>& P) { (void)P; }
+void TDizDropDownSpeedButton::Publish(TClassBuilder<TDizDropDownSpeedButton>& P) { (void)P; }
+void TDropDownEditButton::Publish(TClassBuilder<TDropDownEditButton>& P) { (void)P; }
+void TDizCustomItemSelector::Publish(TClassBuilder<TDizCustomItemSelector>& P) {
+  P.Redeclare("ParentColor", false);
+}
+void TDizButton::Publish(TClassBuilder<TDizButton>& P) {
+  P.Redeclare("DoubleBuffered", true);
+}
+void TDizButtonPanel::Publish(TClassBuilder<TDizButtonPanel>& P) {
+  P.Redeclare("DoubleBuffered", true);
+}
+
+}  // namespace DizDropDown
+
+void TWatchSettings::Publish(TClassBuilder<TWatchSettings>& P) {
+  using T = TWatchSettings;
+  P.Bool("Auto", &T::Auto, &T::SetAuto, false)
+      .Bool("Second", &T::Second, &T::SetSeconds, true)
+      .Int("TimeOffset", &T::TimeOffset, &T::SetTimeOffset, 0);
+}
+
+void TWatchAppearance::Publish(TClassBuilder<TWatchAppearance>& P) {
+  using T = TWatchAppearance;
+  static const TEnumInfo* frame = RegisterEnum("TAMPMFrame", {"apRect", "apRoundRect"});
+  static const TEnumInfo* shape = RegisterEnum("TWatchShape", {"wsCircle", "wsRect", "wsRoundRect"});
+  static const TEnumInfo* pointer =
+      RegisterEnum("TPointerStyle", {"psLine", "psShortLine", "psPointer", "psLineArrow"});
+  static const TEnumInfo* gradient =
+      RegisterEnum("TWatchGradient", {"wgRadial", "wgVertical", "wgDiagonalForward", "wgDiagonalBackward"});
+  static const TEnumInfo* ticks = RegisterEnum("TTickMarks", {"tmAll", "tmHours", "tmQuartHours", "tmNone"});
+  static const TEnumInfo* marks = RegisterEnum("THourMarkStyle", {"hmsLine", "hmsQuartDblLine"});
+  const TIntConsts* colors = ColorConsts();
+  P.Int("Size", &T::Size, &T::SetSize, 0)
+      .Int("HourPointer", &T::HourPointer, &T::SetHourPointer).Consts(colors)
+      .Int("BackgroundColor", &T::BackgroundColor, &T::SetBackgroundColor).Consts(colors)
+      .Int("MinutePointerShadow", &T::MinutePointerShadow, &T::SetMinutePointerShadow).Consts(colors)
+      .Int("BackgroundColorTo", &T::BackgroundColorTo, &T::SetBackgroundColorTo).Consts(colors)
+      .Int("HourPointerShadow", &T::HourPointerShadow, &T::SetHourPointerShadow).Consts(colors)
+      .Int("SecondPointer", &T::SecondPointer, &T::SetSecondPointer, 255).Consts(colors)
+      .Int("BorderColor", &T::BorderColor, &T::SetBorderColor).Consts(colors)
+      .Int("MinutePointer", &T::MinutePointer, &T::SetMinutePointer).Consts(colors)
+      .Object("HourFont", &T::HourFont, &T::SetHourFont)
+      .Object("AMPMFont", &T::AMPMFont, &T::SetAMPMFont)
+      .Object("Picture", &T::Picture, &T::SetPicture)
+      .Enum("AMPMFrame", frame, &T::AMPMFrame, &T::SetAMPMFrame)
+      .Enum("Shape", shape, &T::Shape, &T::SetWatchShape)
+      .Enum("PointerStyle", pointer, &T::PointerStyle, &T::SetPointerStyle)
+      .Int("HourPointerSize", &T::HourPointerSize, &T::SetHourPointerSize)
+      .Int("SecondPointerSize", &T::SecondPointerSize, &T::SetSecondPointerSize)
+      .Int("MinutePointerSize", &T::MinutePointerSize, &T::SetMinutePointerSize)
+      .Int("HourColor", &T::HourColor, &T::SetHourColor).Consts(colors)
+      .Int("MinuteColor", &T::MinuteColor, &T::SetMinuteColor).Consts(colors)
+      .Int("CenterPointSize", &T::CenterPointSize, &T::SetCenterPointSize)
+      .Int("CenterPointColor", &T::CenterPointColor, &T::SetCenterPointColor).Consts(colors)
+      .Int("CenterPointBorderColor", &T::CenterPointBorderColor, &T::SetCenterPointBorderColor).Consts(colors)
+      .Enum("BackgroundGradient", gradient, &T::BackgroundGradient, &T::SetBackgroundGradient)
+      .Int("HourMarkLength", &T::HourMarkLength, &T::SetHourMarkLength)
+      .Int("HourMarkWidth", &T::HourMarkWidth, &T::SetHourMarkWidth)
+      .Int("MinuteMarkLength", &T::MinuteMarkLength, &T::SetMinuteMarkLength)
+      .Int("MinuteMarkWidth", &T::MinuteMarkWidth, &T::SetMinuteMarkWidth)
+      .Int("BorderWidth", &T::BorderWidth, &T::SetBorderWidth)
+      .Int("AMPMColor", &T::AMPMColor, &T::SetAMPMColor).Consts(colors)
+      .Int("AMPMBorderColor", &T::AMPMBorderColor, &T::SetAMPMBorderColor).Consts(colors)
+      .Int("CenterPointOuterBorderColor", &T::CenterPointOuterBorderColor, &T::SetCenterPointOuterBorderColor)
+      .Consts(colors)
+      .Enum("TickMarks", ticks, &T::TickMarks, &T::SetTickMarks)
+      .Enum("HourMarkStyle", marks, &T::HourMarkStyle, &T::SetHourMarkStyle);
+}
+
+void TDizWatch::Publish(TClassBuilder<TDizWatch>& P) {
+  using T = TDizWatch;
+  P.Bool("Animation", &T::Animation, &T::SetAnimation, true)
+      .Int("AnimationFactor", &T::AnimationFactor, &T::SetAnimationFactor, 10)
+      .Object("Appearance", &T::Appearance, &T::SetAppearance)
+      .Object("Settings", &T::Settings, &T::SetSettings)
+      .DateTime("Time", &T::Time, &T::SetTime)
+      .Bool("ShowAMPM", &T::ShowAMPM, &T::SetShowAMPM, true)
+      .Bool("ShowNumbers", &T::ShowNumbers, &T::SetShowNumbers, true)
+      .Event("OnChange", &T::OnChange);
+}
+
+// ---------------------------------------------------------------------------------------
+void RegisterEditorClasses() {
+  RegisterFoundationClasses();
+  RegisterClasses({TDizSpinEdit::StaticClass(), TDizMaskSpinEdit::StaticClass(), TDizSpinButton::StaticClass(),
+                   TDizTimerSpeedButton::StaticClass(), TZevSpinEdit::StaticClass(), TDEAComboBox::StaticClass(),
+                   TDizColGrid::StaticClass(), TDizDropDown::StaticClass(), TDizMultiColumnDropDown::StaticClass(),
+                   TDizTrackBarDropDown::StaticClass(), TDizMemoDropDown::StaticClass(),
+                   TDizImagePickerDropDown::StaticClass(), TDizDetailDropDown::StaticClass(),
+                   TDizColorPickerDropDown::StaticClass(), TDizTimePickerDropDown::StaticClass(),
+                   TDizCalculatorDropdown::StaticClass(), TDizDateTimePicker::StaticClass(), TDizWatch::StaticClass(),
+                   TDizCustomItemSelector::StaticClass(), TDizHeader::StaticClass(), TDizFooter::StaticClass(),
+                   TDizButton::StaticClass(), TDropDownEditButton::StaticClass(),
+                   TDizDropDownSpeedButton::StaticClass(), TDizButtonPanel::StaticClass()});
+}

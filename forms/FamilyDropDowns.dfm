@@ -1,0 +1,73 @@
+object FamilyDropDowns: TFamilyDropDownsForm
+  Left = 100
+  Top = 100
+  ClientWidth = 520
+  ClientHeight = 260
+  Caption = 'Выпадающие списки и выбор'
+  Color = clBtnFace
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'Tahoma'
+  Font.Style = []
+  object DropDown: TDizDropDown
+    Left = 8
+    Top = 8
+    Width = 160
+    Height = 21
+    DropDownColor = clInfoBk
+    Text = 'Простой'
+  end
+  object ColorPicker: TDizColorPickerDropDown
+    Left = 180
+    Top = 8
+    Width = 160
+    Height = 21
+    ShowText = False
+  end
+  object TimePicker: TDizTimePickerDropDown
+    Left = 352
+    Top = 8
+    Width = 160
+    Height = 21
+  end
+  object TrackBar: TDizTrackBarDropDown
+    Left = 8
+    Top = 40
+    Width = 160
+    Height = 21
+    Max = 20
+    Position = 5
+  end
+  object Calculator: TDizCalculatorDropdown
+    Left = 180
+    Top = 40
+    Width = 160
+    Height = 21
+  end
+  object DateTime: TDizDateTimePicker
+    Left = 352
+    Top = 40
+    Width = 160
+    Height = 21
+    Kind = dkDateTime
+  end
+  object MultiColumn: TDizMultiColumnDropDown
+    Left = 8
+    Top = 72
+    Width = 160
+    Height = 21
+  end
+  object Memo: TDizMemoDropDown
+    Left = 180
+    Top = 72
+    Width = 160
+    Height = 21
+  end
+  object Watch: TDizWatch
+    Left = 352
+    Top = 72
+    Width = 150
+    Height = 150
+    Animation = False
+  end
+end

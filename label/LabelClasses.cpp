@@ -1,0 +1,10 @@
+#include "label/LabelClasses.h"
+
+#include "foundation/FoundationClasses.h"
+#include "label/VxBehaviorLabel.h"
+#include "platform/vcl/TypInfo.h"
+
+void RegisterLabelClasses() {
+  RegisterFoundationClasses();
+  RegisterClasses({TVxBehaviorLabel::StaticClass()});
+}
