@@ -104,7 +104,7 @@ void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
   font.Assign(a->Font());
   b->Font()->Assign(&font);
   const int tw = b->TextWidth(text);
-  const int align = groups ? 2 : 0;
+  int align = groups ? 2 : 0;
   const size_t dash = text.find(" - ");
   if (dash == std::string::npos) {
     font.SetColor(a->TextColor());
