@@ -108,13 +108,21 @@ LRESULT ClientProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_MDIREFRESHMENU:
       return 0;
     case WM_SIZE:
-      // A maximized child keeps filling the client area.
+      // A maximized child keeps filling the client area with its own client area; its
+      // frame stays outside.
       if (c)
         for (TCustomForm* f : c->Children)
           if (f->HandleAllocated() && IsZoomed(f->Handle())) {
-            RECT r;
+            RECT r, wr, cr;
             GetClientRect(Wnd, &r);
-            SetWindowPos(f->Handle(), nullptr, 0, 0, r.right, r.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+            GetWindowRect(f->Handle(), &wr);
+            GetClientRect(f->Handle(), &cr);
+            POINT origin{0, 0};
+            ClientToScreen(f->Handle(), &origin);
+            const int left = origin.x - wr.left, top = origin.y - wr.top;
+            const int right = RectWidth(wr) - left - cr.right, bottom = RectHeight(wr) - top - cr.bottom;
+            SetWindowPos(f->Handle(), nullptr, -left, -top, r.right + left + right, r.bottom + top + bottom,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
           }
       break;
     case WM_NCDESTROY:

@@ -808,6 +808,19 @@ static RECT MaximizedRect(HWND h) {
   if (h->Parent) {
     RECT r;
     GetClientRect(h->Parent, &r);
+    // A maximized MDI child shows only its client area: its frame (border and caption,
+    // with their buttons) lies outside the MDI client's client area, as the frame's menu
+    // bar carries the child's buttons instead.
+    if (h->ExStyle & WS_EX_MDICHILD) {
+      const RECT probe = MakeRect(0, 0, 10000, 10000);
+      RECT client = probe;
+      SendMessage(h, WM_NCCALCSIZE, FALSE, LPARAM(&client));
+      if (!Valid(h)) return r;
+      r.left -= client.left - probe.left;
+      r.top -= client.top - probe.top;
+      r.right += probe.right - client.right;
+      r.bottom += probe.bottom - client.bottom;
+    }
     return r;
   }
   // A top-level window decides its maximized place (WM_GETMINMAXINFO), starting from the

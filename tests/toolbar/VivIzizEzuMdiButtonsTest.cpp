@@ -164,6 +164,13 @@ TEST_F(MdiButtonsTest, RendersTheButtonsToPng) {
   robot.MoveTo(bar->Handle(), mn.Left + 5, mn.Top + 5);
   EXPECT_TRUE(bar->MDIButtonHot(2));
   frame->Repaint();
+  // Only the child's client area shows below the bar: no caption, no caption buttons.
+  RECT area;
+  GetClientRect(frame->ClientHandle(), &area);
+  const COLORREF face = WindowPixel(frame->ClientHandle(), area.right / 2, area.bottom / 2);
+  for (int x : {2, area.right / 2, area.right - 30, area.right - 10, area.right - 3})
+    for (int y : {1, 8, 16})
+      EXPECT_EQ(WindowPixel(frame->ClientHandle(), x, y), face) << x << "," << y;
   const char* keep = std::getenv("LORM_KEEP_PNG");
   const std::filesystem::path dir =
       keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();

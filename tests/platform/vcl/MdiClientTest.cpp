@@ -87,10 +87,25 @@ TEST_F(MdiClientTest, MaximizeRestoreAndTheMaximizedFlag) {
   EXPECT_EQ(Active(&maximized), b->Handle());
   EXPECT_TRUE(maximized);
   EXPECT_EQ(b->WindowState(), wsMaximized);
-  RECT cr, br;
-  GetClientRect(frame->ClientHandle(), &cr);
-  GetWindowRect(b->Handle(), &br);
-  EXPECT_EQ(br.right - br.left, cr.right);
+  // The maximized child's client area fills the client window; its frame lies outside it,
+  // also after the frame is resized.
+  auto fills = [&] {
+    RECT cr, bc, br;
+    GetClientRect(frame->ClientHandle(), &cr);
+    GetClientRect(b->Handle(), &bc);
+    GetWindowRect(b->Handle(), &br);
+    POINT origin{0, 0};
+    MapWindowPoints(b->Handle(), frame->ClientHandle(), &origin, 1);
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_EQ(origin.y, 0);
+    EXPECT_EQ(bc.right, cr.right);
+    EXPECT_EQ(bc.bottom, cr.bottom);
+    EXPECT_GT(br.right - br.left, cr.right);
+    EXPECT_GT(br.bottom - br.top, cr.bottom + GetSystemMetrics(SM_CYCAPTION));
+  };
+  fills();
+  frame->SetBounds(frame->Left(), frame->Top(), frame->Width() - 50, frame->Height() - 30);
+  fills();
   // Activating another child hands the maximized state over.
   SendMessage(frame->ClientHandle(), WM_MDIACTIVATE, WPARAM(a->Handle()), 0);
   EXPECT_EQ(Active(&maximized), a->Handle());

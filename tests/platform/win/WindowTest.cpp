@@ -519,3 +519,67 @@ TEST_F(Windows, TopLevelStackKeepsTheTopmostBandAndOwnedWindowsAboveTheirOwners)
   SetWindowPos(t, HWND_TOP, 0, 0, 0, 0, keep);
   EXPECT_EQ(stack(), (std::vector<HWND>{b, t, tip, o2, o, a}));
 }
+
+// Maximized, an MDI child shows only its client area: its frame (border, caption and caption
+// buttons) lies outside the MDI client's client area, and its client area fills it. A plain
+// child window maximizes to its parent's client area, frame included. Restoring puts both back.
+TEST_F(Windows, MaximizedMdiChildKeepsItsFrameOutsideTheClient) {
+  HWND frame = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, MakeRect(40, 30, 640, 430));
+  HWND client = Make(WS_CHILD | WS_VISIBLE, frame, MakeRect(0, 24, 500, 324));
+  const RECT normal = MakeRect(10, 10, 310, 210);
+  struct Case {
+    DWORD exStyle;
+    bool frameOutside;
+  };
+  for (const Case& c : {Case{WS_EX_MDICHILD, true}, Case{0, false}}) {
+    HWND child = Make(WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, client, normal, nullptr, c.exStyle, "Doc");
+    ASSERT_NE(child, nullptr);
+    RECT cw, cc;  // the frame of the normal child, in its own window coordinates
+    GetWindowRect(child, &cw);
+    POINT o{0, 0};
+    ClientToScreen(child, &o);
+    GetClientRect(child, &cc);
+    const int fl = o.x - cw.left, ft = o.y - cw.top;
+    const int fr = RectWidth(cw) - fl - cc.right, fb = RectHeight(cw) - ft - cc.bottom;
+    ASSERT_GT(ft, GetSystemMetrics(SM_CYCAPTION));  // border and caption
+    ASSERT_GT(fl, 0);
+
+    ShowWindow(child, SW_SHOWMAXIMIZED);
+    Pump();
+    EXPECT_TRUE(IsZoomed(child));
+    RECT area, wr, cr;
+    GetClientRect(client, &area);
+    GetWindowRect(child, &wr);
+    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&wr), 2);
+    GetClientRect(child, &cr);
+    POINT origin{0, 0};
+    MapWindowPoints(child, client, &origin, 1);
+    if (c.frameOutside) {
+      EXPECT_EQ(wr.left, -fl);
+      EXPECT_EQ(wr.top, -ft);
+      EXPECT_EQ(wr.right, area.right + fr);
+      EXPECT_EQ(wr.bottom, area.bottom + fb);
+      EXPECT_EQ(origin.x, 0);
+      EXPECT_EQ(origin.y, 0);
+      EXPECT_EQ(cr.right, area.right);
+      EXPECT_EQ(cr.bottom, area.bottom);
+      // The caption's buttons sit outside the visible area: its top corners are client.
+      for (POINT p : {POINT{area.right - 5, 2}, POINT{2, 2}}) {
+        ClientToScreen(client, &p);
+        EXPECT_EQ(SendMessage(child, WM_NCHITTEST, 0, PointToLParam(p)), HTCLIENT);
+      }
+    } else {
+      EXPECT_EQ(wr.left, 0);
+      EXPECT_EQ(wr.top, 0);
+      EXPECT_EQ(wr.right, area.right);
+      EXPECT_EQ(wr.bottom, area.bottom);
+    }
+    ShowWindow(child, SW_RESTORE);
+    Pump();
+    GetWindowRect(child, &wr);
+    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&wr), 2);
+    EXPECT_TRUE(wr.left == normal.left && wr.top == normal.top && wr.right == normal.right && wr.bottom == normal.bottom)
+        << c.exStyle;
+    DestroyWindow(child);
+  }
+}
