@@ -219,7 +219,7 @@ void TDBVivIzizEzuButton::Publish(TClassBuilder<TDBVivIzizEzuButton>& P) {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kDBButtonRegistered = [] {
   RegisterClasses({TDBVivIzizEzuButton::StaticClass()});
   return true;
 }();
