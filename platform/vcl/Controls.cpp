@@ -1344,11 +1344,9 @@ void TWinControl::WndProc(TMessage& Message) {
       RecreateWnd();
       return;
     case WM_MOUSEWHEEL: {
-      TPoint pt{Message.XPos(), Message.YPos()};
       Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
       if (Message.Result == 0 && FParent) Message.Result = FParent->Perform(WM_MOUSEWHEEL, Message.WParam, Message.LParam);
       if (Message.Result == 0) DefaultHandler(Message);
-      (void)pt;
       return;
     }
     case WM_HSCROLL:
