@@ -1,10 +1,50 @@
-# lorm_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...])
+# lorm_unity(<target> <sources> [ALONE <file names>...])
+# Unity build: the target compiles its sources in batches of LORM_UNITY_BATCH_SIZE, one
+# translation unit per batch, so the framework headers and the test framework are parsed, and
+# their inline functions and templates compiled and instrumented, once per batch instead of
+# once per source. Every source of the folder joins a batch by itself. Sources are batched with
+# the sources that open the same namespaces at file scope ("using namespace X;"), so that one
+# source's directive never makes another's names ambiguous. Two sources of one folder must not
+# define the same name at file scope (a static function, or one in an anonymous namespace):
+# that is a compile error here, mended by a rename. A source that includes the X11 headers,
+# or is named after ALONE, compiles on its own.
+function(lorm_unity target sources)
+  cmake_parse_arguments(ARG "" "" "ALONE" ${ARGN})
+  if(NOT LORM_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set(keys "")
+  foreach(src IN LISTS sources)
+    get_filename_component(name ${src} NAME)
+    if(name IN_LIST ARG_ALONE)
+      continue()
+    endif()
+    file(STRINGS ${src} lines REGEX "^(using namespace [A-Za-z0-9_:]+;|#include <X11/)")
+    if(lines MATCHES "#include <X11/")
+      continue()
+    endif()
+    list(SORT lines)
+    string(JOIN "_" key u ${lines})
+    string(REPLACE "using namespace " "" key "${key}")
+    string(MAKE_C_IDENTIFIER "${key}" key)
+    if(NOT DEFINED count_${key})
+      set(count_${key} 0)
+    endif()
+    math(EXPR batch "${count_${key}} / ${LORM_UNITY_BATCH_SIZE}")
+    math(EXPR count_${key} "${count_${key}} + 1")
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP "${key}_${batch}")
+  endforeach()
+endfunction()
+
+# lorm_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...] [ALONE <file names>...])
 # One static library per folder; its sources are every .cpp of the folder.
 function(lorm_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${target} STATIC ${sources})
+    lorm_unity(${target} "${sources}" ALONE ${ARG_ALONE})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
   else()
@@ -14,15 +54,16 @@ function(lorm_library target)
   endif()
 endfunction()
 
-# lorm_test(<name> DEPS <targets>...)
+# lorm_test(<name> DEPS <targets>... [ALONE <file names>...])
 # One GoogleTest binary per test folder; its sources are every .cpp of the folder.
 function(lorm_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
+  lorm_unity(${name} "${sources}" ALONE ${ARG_ALONE})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   # In an optimised build the libraries are compiled as the program is; the tests' own
   # sources, long runs of assertion macros, are optimised lightly: much cheaper to compile,
@@ -55,4 +96,45 @@ function(lorm_fuzz name source)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# lorm_fuzz_seeds(<libraries>...)
+# The libFuzzer targets' bodies as one plain program, fuzz_seeds, in the sanitizer build:
+# every tests/*/fuzz/*.cpp is compiled into it (a new target joins by itself), each entry
+# point (LLVMFuzzerTestOneInput, LLVMFuzzerInitialize) renamed after its source, and one
+# CTest test per target (fuzz.<source name>) runs it over fixed inputs and the files of
+# tests/<folder>/fuzz/seeds/<source name>/ when that folder exists.
+function(lorm_fuzz_seeds)
+  file(GLOB fuzz_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*/fuzz/*.cpp)
+  if(NOT fuzz_sources)
+    return()
+  endif()
+  set(table "")
+  set(entries "")
+  set(names "")
+  foreach(src IN LISTS fuzz_sources)
+    file(STRINGS ${src} entry REGEX "LLVMFuzzerTestOneInput")
+    if(NOT entry)
+      continue()
+    endif()
+    get_filename_component(name ${src} NAME_WE)
+    get_filename_component(dir ${src} DIRECTORY)
+    set_source_files_properties(${src} PROPERTIES COMPILE_DEFINITIONS
+      "LLVMFuzzerTestOneInput=LormFuzzOne_${name};LLVMFuzzerInitialize=LormFuzzInit_${name}")
+    string(APPEND table "extern \"C\" int LormFuzzOne_${name}(const std::uint8_t*, std::size_t);\n"
+                        "extern \"C\" int LormFuzzInit_${name}(int*, char***) __attribute__((weak));\n")
+    string(APPEND entries "  {\"${name}\", LormFuzzOne_${name}, LormFuzzInit_${name}},\n")
+    list(APPEND names ${name})
+    set(seeds_${name} ${dir}/seeds/${name})
+  endforeach()
+  set(gen ${CMAKE_CURRENT_BINARY_DIR}/fuzz_seeds_table)
+  file(WRITE ${gen}/FuzzSeedsTable.inc.tmp "${table}\nconst TFuzzTarget kFuzzTargets[] = {\n${entries}};\n")
+  file(COPY_FILE ${gen}/FuzzSeedsTable.inc.tmp ${gen}/FuzzSeedsTable.inc ONLY_IF_DIFFERENT)
+  add_executable(fuzz_seeds ${PROJECT_SOURCE_DIR}/tests/support/FuzzSeeds.cpp ${fuzz_sources})
+  target_include_directories(fuzz_seeds PRIVATE ${gen})
+  target_link_libraries(fuzz_seeds PRIVATE ${ARGN})
+  foreach(name IN LISTS names)
+    add_test(NAME ${LORM_TEST_PREFIX}fuzz.${name} COMMAND fuzz_seeds ${name} ${seeds_${name}})
+    set_tests_properties(${LORM_TEST_PREFIX}fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 120)
+  endforeach()
 endfunction()

@@ -397,7 +397,6 @@ void TCustomButtonPanel::DrawButton(int Index, TCanvas* ACanvas) {
     if (gr && !gr->GetEmpty()) ACanvas->Draw(x, y, gr);
     else if (FImages && b->ImageIndex >= 0) FImages->Draw(ACanvas, x, y, b->ImageIndex, b->Enabled);
   };
-  TSize ts = GetTextSize(ACanvas, b->Caption);
   bool hasCap = !b->Caption.empty();
   switch (FLayout) {
     case ilCaptionRight:
@@ -434,7 +433,6 @@ void TCustomButtonPanel::DrawButton(int Index, TCanvas* ACanvas) {
       break;
     }
   }
-  (void)ts;
 }
 
 }  // namespace DizDropDown

@@ -44,12 +44,6 @@ void TDizColGrid::SetImages(TCustomImageList* Value) {
   if (FImages) FImages->FreeNotification(this);
 }
 
-void TDizColGrid::SetGridLineWidthEx(int Value) {
-  FLineWidth = Value;
-  TCustomGrid::SetGridLineWidth(0);
-  Invalidate();
-}
-
 void TDizColGrid::Initialize(TDizMultiColumnDropDown* DropDown) {
   if (!DropDown) return;
   FDropDown = DropDown;
@@ -75,11 +69,6 @@ void TDizColGrid::Initialize(TDizMultiColumnDropDown* DropDown) {
   SetOptions(o);
   AutoSizeColumns();
   DoWordWrap();
-}
-
-TRect TDizColGrid::CellRectEx(int ACol, int ARow) {
-  TRect r = CellRect(ACol, ARow);
-  return TRect{r.Left, r.Top, r.Left + ColWidths(ACol), r.Top + RowHeights(ARow)};
 }
 
 int TDizColGrid::GetDesiredWidth() {

@@ -32,14 +32,10 @@ public:
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
   int GridLineWidthEx() const { return FLineWidth; }
-  // The width of the lines the grid paints itself; the framework's own lines stay 0 wide.
-  void SetGridLineWidthEx(int Value);
 
   // Binds the drop-down and copies its columns, sizes and colours; then sizes the columns
   // marked AutoSize and the rows of wrapped columns. Nothing without a drop-down.
   void Initialize(TDizMultiColumnDropDown* DropDown);
-  // The cell's place with the column's width and the row's height, in view or not.
-  TRect CellRectEx(int ACol, int ARow);
   int GetDesiredWidth();
   void AutoSizeColumns();
   void AutoSizeColumn(int Index);

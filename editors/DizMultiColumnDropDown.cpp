@@ -13,7 +13,7 @@
 namespace DizDropDown {
 
 namespace {
-bool KeyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+bool ColumnKeyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 bool PagingKey(WORD Key) { return Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN; }
 }  // namespace
 
@@ -347,7 +347,7 @@ void TDizMultiColumnDropDown::WndProc(TMessage& Message) {
   }
   WORD key = WORD(Message.WParam);
   TDizCustomDropDown::WndProc(Message);
-  if (!Enabled() || KeyHeld(VK_MENU)) return;
+  if (!Enabled() || ColumnKeyHeld(VK_MENU)) return;
   switch (key) {
     case VK_PRIOR: SelectPrevPage(); break;
     case VK_NEXT: SelectNextPage(); break;

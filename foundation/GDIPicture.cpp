@@ -51,7 +51,7 @@ bool IsBmp(const TMemoryStream& data) {
   return d.size() >= 2 && d[0] == 'B' && d[1] == 'M';
 }
 
-std::string AsciiUpper(std::string s) {
+std::string PictureAsciiUpper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return s;
@@ -199,7 +199,7 @@ void TGDIPPicture::LoadFromResourceID(const void*, int ResID) {
 }
 
 void TGDIPPicture::LoadFromURL(const std::string& URL) {
-  const std::string upper = AsciiUpper(URL);
+  const std::string upper = PictureAsciiUpper(URL);
   if (upper.rfind("RES://", 0) == 0) {
     if (URL.size() > 6) LoadFromResourceName(nullptr, URL.substr(6));
   } else if (upper.rfind("FILE://", 0) == 0) {

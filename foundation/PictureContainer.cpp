@@ -44,7 +44,7 @@ bool FrameAt(const std::vector<std::uint8_t>& d, std::size_t p) {
   return p + 9 < d.size() && d[p] == 0x21 && d[p + 1] == 0xF9 && d[p + 2] == 0x04 && d[p + 8] == 0x2C;
 }
 
-std::string AsciiUpper(std::string s) {
+std::string ContainerAsciiUpper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return s;
@@ -228,7 +228,7 @@ void THTMLPicture::LoadFromResourceID(const void*, int ResID) {
 }
 
 void THTMLPicture::LoadFromURL(const std::string& URL) {
-  const std::string upper = AsciiUpper(URL);
+  const std::string upper = ContainerAsciiUpper(URL);
   if (upper.rfind("RES://", 0) == 0) {
     SourceName = URL;
     if (URL.size() > 6) LoadFromResourceName(nullptr, URL.substr(6));
@@ -432,10 +432,10 @@ void TPictureContainer::SetItems(TPictureCollection* Value) {
 }
 
 THTMLPicture* TPictureContainer::FindPicture(const std::string& Name) {
-  const std::string key = AsciiUpper(Name);
+  const std::string key = ContainerAsciiUpper(Name);
   for (int i = 0; i < FItems->Count(); ++i) {
     TPictureItem* item = FItems->GetItem(i);
-    if (AsciiUpper(item->Name) == key) return item->Picture();
+    if (ContainerAsciiUpper(item->Name) == key) return item->Picture();
   }
   return nullptr;
 }

@@ -910,7 +910,6 @@ private:
   void StoreMoveColumn(int FromCol, int ToCol);
   // Rows First.. take the rows Order names (a permutation of that range): cells of every
   // column; heights too when MoveHeights.
-  void PermuteRows(int First, const std::vector<int>& Order, bool MoveHeights);
   void PermuteRowsByOrder(int First, const std::vector<int>& Order, bool MoveHeights);
   void RotateRows(int First, int Last, int Shift, bool MoveHeights);
   void RowsMovedOwners(int First, int Count, const std::function<bool(int)>& moved);
@@ -1615,8 +1614,6 @@ public:
 
 private:
   void NewGraphic(int ACol, int ARow, TCellGraphic*& G);
-  // The text of a cell as measured: wide text decoded, mark-up stripped.
-  std::string MeasuredText(int ACol, int ARow);
   // Scrolls until the last row shows above the search footer.
   void ScrollLastRowAboveFooter();
   std::vector<bool> FRowFlags, FColFlags;

@@ -74,13 +74,6 @@ void TDavEvadurAvuz::UnHideColumnsAll() { UnHideColumns(0, TotalColCount() - 1);
 
 // ---------------------------------------------------------------------------------------
 // Row moves through the store: the row slots move, no text is copied.
-void TDavEvadurAvuz::PermuteRows(int First, const std::vector<int>& Order, bool MoveHeights) {
-  int n = static_cast<int>(Order.size());
-  if (n == 0) return;
-  PermuteRowsByOrder(First, Order, MoveHeights);
-  RowsMovedOwners(First, n, [&](int k) { return Order[size_t(k)] != First + k; });
-}
-
 // Rows First..Last turn round by Shift (row R takes row R - Shift, wrapping in the range):
 // what inserting and removing rows do to the rows below. The store turns the row handles
 // and heights in one block move.

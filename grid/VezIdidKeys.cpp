@@ -10,7 +10,7 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-bool KeyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+bool GridKeyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -27,7 +27,7 @@ void TDavEvadurAvuz::WMChar(TMessage& Message) {
     GetCellReadOnly(GetRealCol(), Row(), canEdit);
     if (canEdit) SetOptions(Options() + goEditing);
   }
-  bool ctrl = KeyHeld(VK_CONTROL);
+  bool ctrl = GridKeyHeld(VK_CONTROL);
   if (Navigation()->AllowClipboardShortCuts && ctrl && (ch == 3 || ch == 22 || ch == 24)) return;
   TPoint base = BaseCell(GetRealCol(), Row());
   bool staticEdit = HasStaticEdit(base.X, base.Y);
@@ -151,9 +151,9 @@ void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
   WORD key = WORD(Message.WParam);
   const WORD entryKey = key;
   TShiftState shift = KeyDataToShiftState(Message.LParam);
-  if (KeyHeld(VK_SHIFT)) shift += ssShift;
-  if (KeyHeld(VK_CONTROL)) shift += ssCtrl;
-  if (KeyHeld(VK_MENU)) shift += ssAlt;
+  if (GridKeyHeld(VK_SHIFT)) shift += ssShift;
+  if (GridKeyHeld(VK_CONTROL)) shift += ssCtrl;
+  if (GridKeyHeld(VK_MENU)) shift += ssAlt;
   const bool ctrl = shift.Contains(ssCtrl), sh = shift.Contains(ssShift), alt = shift.Contains(ssAlt);
   FKeySavedSelection = Selection();
   auto report = [&] {
@@ -363,7 +363,7 @@ void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
     }
     // 12. Tab with goTabs.
     if (key == VK_TAB && Options().Contains(goTabs)) {
-      TabEdit(KeyHeld(VK_SHIFT) || sh);
+      TabEdit(GridKeyHeld(VK_SHIFT) || sh);
       selectionReport();
       release();
       return;

@@ -13,7 +13,7 @@
 #include "platform/vcl/Forms.h"
 
 namespace {
-constexpr int kResizerSquare = 6;
+constexpr int kMoveResizerSquare = 6;
 constexpr int kSizingReach = 3;  // a fixed border is grabbed less than this many pixels away
 
 bool SameRect(const TGridRect& A, const TGridRect& B) {
@@ -86,7 +86,7 @@ void TDavEvadurAvuz::MouseMoveZone(int X, int Y, int ACol, int ARow, bool Scroll
   if (SelectionResizer && SelectionRectangle) {
     const TGridRect s = Selection();
     const TRect r = CellRect(s.Right, s.Bottom);
-    if (r.Right > r.Left && X >= r.Right - kResizerSquare && X <= r.Right && Y >= r.Bottom - kResizerSquare &&
+    if (r.Right > r.Left && X >= r.Right - kMoveResizerSquare && X <= r.Right && Y >= r.Bottom - kMoveResizerSquare &&
         Y <= r.Bottom)
       MouseZone = 5;
   }

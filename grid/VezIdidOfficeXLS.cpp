@@ -30,10 +30,10 @@ const char* const kSheetType = "http://schemas.openxmlformats.org/officeDocument
 const char* const kSheetContent = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 
 // The hourglass while a workbook is read or written, the previous cursor afterwards.
-struct THourGlass {
+struct TXlsHourGlass {
   TCursor Saved = Screen->Cursor();
-  THourGlass() { Screen->SetCursor(crHourGlass); }
-  ~THourGlass() { Screen->SetCursor(Saved); }
+  TXlsHourGlass() { Screen->SetCursor(crHourGlass); }
+  ~TXlsHourGlass() { Screen->SetCursor(Saved); }
 };
 
 [[noreturn]] void BadFile() { throw Exception("Incorrect XLS file"); }
@@ -515,7 +515,7 @@ bool PutSheetIntoPackage(const std::string& FileName, const std::string& SheetNa
 
 // ---------------------------------------------------------------------------------------
 TStringList* TDavEvadurAvuz::GetXLSSheets(const std::string& FileName) {
-  THourGlass hourglass;
+  TXlsHourGlass hourglass;
   auto list = std::make_unique<TStringList>();
   if (IsZip(FileName)) {
     TZipPackageReader zip;
@@ -532,7 +532,7 @@ TStringList* TDavEvadurAvuz::GetXLSSheets(const std::string& FileName) {
 }
 
 void TDavEvadurAvuz::LoadXLS(const std::string& FileName, const std::string& SheetName) {
-  THourGlass hourglass;
+  TXlsHourGlass hourglass;
   if (!FileExists(FileName)) throw EVezIdidError("File not found " + FileName);
   TSheetValues values;
   auto missing = [&] { throw EVezIdidError("Excel worksheet " + SheetName + " not found"); };
@@ -576,7 +576,7 @@ void TDavEvadurAvuz::LoadXLS(const std::string& FileName, const std::string& She
 
 void TDavEvadurAvuz::SaveXLS(const std::string& FileName, const std::string& SheetName, bool CreateNewWorkbook) {
   (void)CreateNewWorkbook;  // there is no open workbook to write into: always a new one
-  THourGlass hourglass;
+  TXlsHourGlass hourglass;
   const int co = ExportFixedCells ? 0 : FixedCols(), ro = ExportFixedCells ? 0 : FixedRows();
   const int cols = std::max(0, ColCount() - co);
   std::vector<std::vector<std::string>> rows;

@@ -13,7 +13,7 @@
 #include "platform/gdi/Text.h"
 
 namespace {
-int RoundEven(double v) { return int(std::nearbyint(v)); }
+int PrintRoundEven(double v) { return int(std::nearbyint(v)); }
 }  // namespace
 
 // A horizontal or vertical line of the canvas pen from (X0, Y0) to (X1, Y1). Solid lines
@@ -131,11 +131,11 @@ void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, 
   if (withGraphic) {
     int sw = W, sh = K;
     GetPrintGraphicSize(Real, Row, sw, sh, FPP.PixelFactor);
-    int gw = RoundEven(sw * FPP.PixelFactor), gh = RoundEven(sh * FPP.PixelFactor);
+    int gw = PrintRoundEven(sw * FPP.PixelFactor), gh = PrintRoundEven(sh * FPP.PixelFactor);
     if (g->CellType == ctRadio) text.clear();
     switch (g->CellHAlign) {
       case haLeft:
-      case haBeforeText: GR.Left = R.Left + RoundEven(FPP.PixelFactor); GR.Right = GR.Left + gw; R.Left = GR.Right; break;
+      case haBeforeText: GR.Left = R.Left + PrintRoundEven(FPP.PixelFactor); GR.Right = GR.Left + gw; R.Left = GR.Right; break;
       case haRight:
       case haAfterText: GR.Right = R.Right; GR.Left = GR.Right - gw; R.Right = GR.Left; break;
       case haCenter: GR.Left = R.Left + (W - gw) / 2; GR.Right = GR.Left + gw; break;
@@ -227,7 +227,7 @@ void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, 
       case ctVirtCheckBox:
       case ctRowCheckBox:
       case ctRadioButton: {
-        int bh = RoundEven(GetCellGraphicSize(Real, Row).Y * FPP.PixelFactor);
+        int bh = PrintRoundEven(GetCellGraphicSize(Real, Row).Y * FPP.PixelFactor);
         RECT box{GR.Left, GR.Top, GR.Left + bh, GR.Top - bh};
         bool checked = false;
         GetCheckBoxState(Real, Row, checked);
@@ -292,7 +292,7 @@ void TDavEvadurAvuz::PrintCellBorders(int Real, int Row, int DisplCol, int First
   if (IsYMergedCell(Real, Row) && ext.Y == 0) set = set - TCellBorders{cbTop};
   if (IsXMergedCell(Real, Row) && ext.X == 0) set = set - TCellBorders{cbLeft};
   int pw = C->Pen()->GetWidth();
-  if (FPP.Method == prPrint) pw = RoundEven(pw * FPP.PixelFactor);
+  if (FPP.Method == prPrint) pw = PrintRoundEven(pw * FPP.PixelFactor);
   C->Pen()->SetWidth(pw);
   int L = FPrintColOffsets[size_t(DisplCol)], R = L + W, T = Y, B = Y - K;
   if (B < FPP.Height + FPrintSettings->FooterSize) {
@@ -387,7 +387,7 @@ void TDavEvadurAvuz::PrintCellGraphic(int Real, int Row, TCellGraphic* G, TRect 
     case ctDataImage: listImage(GetInts(Real, Row), GR); break;
     case ctImages:
       if (auto* l = dynamic_cast<TIntList*>(G->CellRef.Object); l && FGridImages) {
-        const int iw = RoundEven(FGridImages->GetWidth() * pf), ih = RoundEven(FGridImages->GetHeight() * pf);
+        const int iw = PrintRoundEven(FGridImages->GetWidth() * pf), ih = PrintRoundEven(FGridImages->GetHeight() * pf);
         for (int i = 0; i < l->Count(); ++i) {
           const TRect into = G->CellBoolean ? TRect{GR.Left + iw * i, GR.Top, GR.Left + iw * (i + 1), GR.Top - ih}
                                             : TRect{GR.Left, GR.Top - ih * i, GR.Left + iw, GR.Top - ih * (i + 1)};
@@ -426,8 +426,8 @@ void TDavEvadurAvuz::PrintCellGraphic(int Real, int Row, TCellGraphic* G, TRect 
     }
     case ctProgress: {
       TRect b = GR;
-      b.Top -= RoundEven(2 * pf);
-      b.Bottom += RoundEven(4 * pf);
+      b.Top -= PrintRoundEven(2 * pf);
+      b.Bottom += PrintRoundEven(4 * pf);
       b.Right = TextRect.Right;
       HDC dc = C->GetHandle();
       const TRect d = ToDevice(dc, b);

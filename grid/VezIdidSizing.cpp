@@ -56,13 +56,6 @@ int WrappedLines(TCanvas* C, const std::string& Text, int Width) {
 }
 }  // namespace
 
-std::string TDavEvadurAvuz::MeasuredText(int ACol, int ARow) {
-  std::string t = GetCellEx(RemapCol(ACol), ARow);
-  if (t.size() >= 2 && t[0] == '|' && t[1] == '\\') t = Utf16ToUtf8(DecodeWide(t));
-  if (EnableHTML && TextType(t, true) == ttHTML) t = HTMLStrip(t);
-  return t;
-}
-
 void TDavEvadurAvuz::SizeToLines(int ARow, int Lines, int Padding) {
   if (ARow < 0 || ARow >= RowCount()) return;
   TCanvas* cv = Canvas();

@@ -28,10 +28,6 @@ TUndoRedoItem* TUndoRedoCollection::Add() {
   return FSteps.back().get();
 }
 
-void TUndoRedoCollection::DeleteFirst() {
-  if (!FSteps.empty()) FSteps.pop_front();
-}
-
 TUndoRedoItem* TUndoRedoCollection::Recycle() {
   if (FSteps.empty()) return Add();
   FSteps.push_back(std::move(FSteps.front()));

@@ -26,7 +26,7 @@ int CurrentMonth() {
   return m;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDateDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A two-digit year placed in the window that begins CenturyOffset years ago; -1 (no
 // year) is this year; years of 100 and more stay.
@@ -56,7 +56,7 @@ struct TFreeScan {
     SkipSpaces();
     N = 0;
     bool any = false;
-    while (P < S.size() && IsDigit(S[P]) && N < 1000) {
+    while (P < S.size() && IsDateDigit(S[P]) && N < 1000) {
       N = N * 10 + (S[P++] - '0');
       any = true;
     }
@@ -78,7 +78,7 @@ bool FreeScan(const std::string& S, const std::string& Format, int& Y, int& M, i
   TFreeScan sc{S};
   // An era mark leads the locale's format: the date starts at the first digit.
   if (!fs.ShortDateFormat.empty() && fs.ShortDateFormat[0] == 'g')
-    while (sc.P < S.size() && !IsDigit(S[sc.P])) ++sc.P;
+    while (sc.P < S.size() && !IsDateDigit(S[sc.P])) ++sc.P;
   int n1, n2, n3;
   if (!sc.Number(n1) || !sc.Separator(fs.DateSeparator) || !sc.Number(n2)) return false;
   if (sc.Separator(fs.DateSeparator)) {
@@ -117,7 +117,7 @@ int MaskField(const std::string& S, const std::string& Format, char Ch, int Cnt,
   std::size_t k = text[0] == '-' || text[0] == '+' ? 1 : 0;
   if (k == text.size()) return -1;
   for (std::size_t i = k; i < text.size(); ++i)
-    if (!IsDigit(text[i])) return -1;
+    if (!IsDateDigit(text[i])) return -1;
   int value;
   return TryStrToInt(text, value) ? value : -1;
 }

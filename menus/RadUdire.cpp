@@ -35,7 +35,7 @@ const TEnumInfo* AlignmentNames() {
   static const TEnumInfo* info = RegisterEnum("TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"});
   return info;
 }
-const TEnumInfo* AntiAliasNames() {
+const TEnumInfo* RadAntiAliasNames() {
   static const TEnumInfo* info = RegisterEnum("TAntiAlias", {"aaNone", "aaClearType", "aaAntiAlias"});
   return info;
 }
@@ -708,7 +708,7 @@ void TButtonAppearance::Assign(TPersistent* Source) {
 // ---- the styler -----------------------------------------------------------------------------------
 void TCustomRadUdirEtyler::Publish(TClassBuilder<TCustomRadUdirEtyler>&) {}
 
-const TEnumInfo* MenuAntiAliasNames() { return AntiAliasNames(); }
+const TEnumInfo* MenuAntiAliasNames() { return RadAntiAliasNames(); }
 
 void TRadUdirEtyler::Publish(TClassBuilder<TRadUdirEtyler>& P) { PublishMenuStylerProperties(P); }
 

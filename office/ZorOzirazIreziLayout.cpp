@@ -10,20 +10,20 @@ using namespace ZorOzirazIrezi;
 
 namespace {
 const TRect None{-1, -1, -1, -1};
-bool Horizontal(TTabPosition p) { return p == tpTop || p == tpBottom; }
-bool In(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
+bool IsHorizontalTabs(TTabPosition p) { return p == tpTop || p == tpBottom; }
+bool InLayoutRect(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
 }  // namespace
 
 bool TZorOzirazIrezi::UseOldDrawing() const {
   const int r = FTabSettings->Rounding();
   if (FTabSettings->Shape() == tsRectangle && r == 1) return true;
-  return !Horizontal(FTabPosition) && !FRotateTabLeftRight && r == 1;
+  return !IsHorizontalTabs(FTabPosition) && !FRotateTabLeftRight && r == 1;
 }
 
 int TZorOzirazIrezi::GetLeftRoundingOffset() const {
   TDizTabShape s = FTabSettings->Shape();
   if ((s == tsLeftRamp || s == tsLeftRightRamp) && !UseOldDrawing() &&
-      (Horizontal(FTabPosition) || FRotateTabLeftRight))
+      (IsHorizontalTabs(FTabPosition) || FRotateTabLeftRight))
     return FTabSettings->Rounding() * 2 + 5;
   return 0;
 }
@@ -31,7 +31,7 @@ int TZorOzirazIrezi::GetLeftRoundingOffset() const {
 int TZorOzirazIrezi::GetRightRoundingOffset() const {
   TDizTabShape s = FTabSettings->Shape();
   if ((s == tsRightRamp || s == tsLeftRightRamp) && !UseOldDrawing() &&
-      (Horizontal(FTabPosition) || FRotateTabLeftRight))
+      (IsHorizontalTabs(FTabPosition) || FRotateTabLeftRight))
     return FTabSettings->Rounding() * 2 + 5;
   return 0;
 }
@@ -52,7 +52,7 @@ TRect TZorOzirazIrezi::GetButtonsRect() {
   TRect c = ClientRect();
   const int H = FTabSettings->Height(), O = FTabOffSet, M = FPageMargin, EM = FTabSettings->EndMargin();
   TRect r;
-  const int E = Horizontal(FTabPosition) ? c.Right - EM - M - 3 : c.Bottom - EM - M - 3;
+  const int E = IsHorizontalTabs(FTabPosition) ? c.Right - EM - M - 3 : c.Bottom - EM - M - 3;
   switch (FTabPosition) {
     case tpTop: r.Bottom = c.Top + O + H; r.Top = r.Bottom - 26; r.Right = E; r.Left = E - 3; break;
     case tpBottom: r.Top = c.Bottom - H - O; r.Bottom = r.Top + 26; r.Right = E; r.Left = E - 3; break;
@@ -66,7 +66,7 @@ TRect TZorOzirazIrezi::GetButtonsRect() {
   }
   if (FButtonSettings->PageListButton()) back += 21;
   if (FButtonSettings->CloseButton() && !FCloseOnTab) back += 21;
-  if (Horizontal(FTabPosition)) r.Left -= back;
+  if (IsHorizontalTabs(FTabPosition)) r.Left -= back;
   else r.Top -= back;
   return r;
 }
@@ -132,7 +132,7 @@ TFont* TabFont(TDizOfficePage* p, TCustomZorOzirazIreziStyler* styler) {
 int TZorOzirazIrezi::TabLength(int PageIndex) {
   TDizOfficePage* p = FPages[static_cast<size_t>(PageIndex)];
   if (!p->TabVisible()) return -1;
-  const bool horz = Horizontal(FTabPosition);
+  const bool horz = IsHorizontalTabs(FTabPosition);
   const bool rotated = !horz && FRotateTabLeftRight;
   TFont* font = TabFont(p, FCurrentStyler);
   int iw = 0, ih = 0;
@@ -279,7 +279,7 @@ TRect TZorOzirazIrezi::TabStrip() {
   TRect TR = GetTabsRect();
   if (FTabsUnderButtons) {
     TRect area = GetTabsArea();
-    if (Horizontal(FTabPosition)) TR.Right = area.Right;
+    if (IsHorizontalTabs(FTabPosition)) TR.Right = area.Right;
     else TR.Bottom = area.Bottom;
   }
   return TR;
@@ -292,7 +292,7 @@ TRect TZorOzirazIrezi::GetTabRect(int StartIndex, int PageIndex, bool ConsiderTa
   if (StartIndex == 0 && ConsiderTabScroller && FPaintTabRects.size() == FPages.size())
     return FPaintTabRects[static_cast<size_t>(PageIndex)];
   const TRect TR = TabStrip();
-  const bool horz = Horizontal(FTabPosition);
+  const bool horz = IsHorizontalTabs(FTabPosition);
   const int farEdge = horz ? TR.Right : TR.Bottom;
   int c = horz ? TR.Left : TR.Top;
   int v = 0;
@@ -321,7 +321,7 @@ std::vector<TRect> TZorOzirazIrezi::AllTabRects() {
   const int n = GetDizOfficePageCount();
   std::vector<TRect> rects(static_cast<size_t>(n), None);
   const TRect TR = TabStrip();
-  const bool horz = Horizontal(FTabPosition);
+  const bool horz = IsHorizontalTabs(FTabPosition);
   const int farEdge = horz ? TR.Right : TR.Bottom;
   int c = horz ? TR.Left : TR.Top;
   int v = 0;
@@ -370,7 +370,7 @@ int TZorOzirazIrezi::ComputeFirstFitCount() {
       r = std::max(r, before[static_cast<size_t>(j)] + length[static_cast<size_t>(j)]);
     reach[static_cast<size_t>(j)] = r;
   }
-  const bool horz = Horizontal(FTabPosition);
+  const bool horz = IsHorizontalTabs(FTabPosition);
   int count = 0;
   for (int i = 0; i <= last; ++i) {
     // The strip as it stands now (the scroller shows once a start has not fitted).
@@ -420,7 +420,7 @@ TRect TZorOzirazIrezi::GetCheckBoxRect(int PageIndex) {
     ch = cr.Bottom - cr.Top;
   }
   TRect r;
-  if (Horizontal(FTabPosition)) {
+  if (IsHorizontalTabs(FTabPosition)) {
     r.Left = T.Left + cw + 5;
     r.Top = T.Top + (T.Bottom - T.Top - 15) / 2;
   } else if (FTabPosition == tpLeft) {
@@ -438,7 +438,7 @@ TRect TZorOzirazIrezi::GetCheckBoxRect(int PageIndex) {
 TRect TZorOzirazIrezi::GetPageListRect() {
   if (!FButtonSettings->PageListButton()) return None;
   TRect r;
-  const bool horz = Horizontal(FTabPosition);
+  const bool horz = IsHorizontalTabs(FTabPosition);
   if (FTabScroller.Visible()) {
     TRect last = GetTabScrollerLastRect();
     if (horz) {
@@ -476,7 +476,7 @@ TRect TZorOzirazIrezi::GetTabScrollerFirstRect() {
   TRect S = GetTabScrollerRect();
   if (S.Left == -1 && S.Right == -1) return None;
   TRect r = S;
-  if (Horizontal(FTabPosition)) {
+  if (IsHorizontalTabs(FTabPosition)) {
     r.Left = S.Left + 3;
     r.Right = S.Left + 21;
   } else {
@@ -490,7 +490,7 @@ TRect TZorOzirazIrezi::GetTabScrollerLeftRect() {
   TRect S = GetTabScrollerRect();
   if (S.Left == -1 && S.Right == -1) return None;
   TRect r = S;
-  const bool horz = Horizontal(FTabPosition);
+  const bool horz = IsHorizontalTabs(FTabPosition);
   if (FButtonSettings->FirstButton()) {
     TRect f = GetTabScrollerFirstRect();
     if (horz) r = TRect{f.Right + 2, S.Top, f.Right + 20, S.Bottom};
@@ -505,14 +505,14 @@ TRect TZorOzirazIrezi::GetTabScrollerLeftRect() {
 TRect TZorOzirazIrezi::GetTabScrollerRightRect() {
   TRect p = GetTabScrollerLeftRect();
   if (p.Left == -1 && p.Right == -1) return None;
-  if (Horizontal(FTabPosition)) return TRect{p.Right + 2, p.Top, p.Right + 20, p.Bottom};
+  if (IsHorizontalTabs(FTabPosition)) return TRect{p.Right + 2, p.Top, p.Right + 20, p.Bottom};
   return TRect{p.Left, p.Bottom + 2, p.Right, p.Bottom + 20};
 }
 
 TRect TZorOzirazIrezi::GetTabScrollerLastRect() {
   TRect n = GetTabScrollerRightRect();
   if ((n.Left == -1 && n.Right == -1) || !FButtonSettings->LastButton()) return n;
-  if (Horizontal(FTabPosition)) return TRect{n.Right + 2, n.Top, n.Right + 20, n.Bottom};
+  if (IsHorizontalTabs(FTabPosition)) return TRect{n.Right + 2, n.Top, n.Right + 20, n.Bottom};
   return TRect{n.Left, n.Bottom + 2, n.Right, n.Bottom + 20};
 }
 
@@ -527,7 +527,7 @@ void TZorOzirazIrezi::GetCloseBtnImageAndTextRect(int PageIndex, TRect& CloseRec
   const TImagePosition ip = FTabSettings->ImagePosition();
   int iw = (ip == ipTop || ip == ipBottom) ? 0 : is.cx, ih = is.cy;
   int tw = GetTextSize(PageIndex).cx;
-  const bool horz = Horizontal(FTabPosition);
+  const bool horz = IsHorizontalTabs(FTabPosition);
   const bool rotated = !horz && FRotateTabLeftRight;
   int len = rotated ? T.Bottom - T.Top : T.Right - T.Left;
   int F = len;
@@ -616,7 +616,7 @@ void TZorOzirazIrezi::GetCloseBtnImageAndTextRect(int PageIndex, TRect& CloseRec
 
 TRect TZorOzirazIrezi::GetCloseButtonRect(int PageIndex) {
   if (!FButtonSettings->CloseButton()) return None;
-  const bool horz = Horizontal(FTabPosition);
+  const bool horz = IsHorizontalTabs(FTabPosition);
   const bool onTab = FCloseOnTab && PageIndex >= 0 &&
                      (FShowCloseOnNonSelectedTabs || PageIndex == FActivePageIndex);
   if (!onTab) {
@@ -688,13 +688,13 @@ TRect TZorOzirazIrezi::GetCloseButtonRect(int PageIndex) {
 int TZorOzirazIrezi::PTOnTab(int X, int Y) {
   const std::vector<TRect> rects = AllTabRects();
   for (int i = 0; i < GetDizOfficePageCount(); ++i)
-    if (GetDizPages(i)->TabVisible() && In(rects[static_cast<size_t>(i)], X, Y)) return i;
+    if (GetDizPages(i)->TabVisible() && InLayoutRect(rects[static_cast<size_t>(i)], X, Y)) return i;
   return -1;
 }
 
 bool TZorOzirazIrezi::PTOnCheckBox(int PageIndex, int X, int Y) {
   TDizOfficePage* p = GetDizPages(PageIndex);
-  return p && p->ShowCheckBox() && In(GetCheckBoxRect(PageIndex), X, Y);
+  return p && p->ShowCheckBox() && InLayoutRect(GetCheckBoxRect(PageIndex), X, Y);
 }
 
 bool TZorOzirazIrezi::CanShowTab(int Index) const {
@@ -746,5 +746,5 @@ void TZorOzirazIrezi::OnTabSettingsChanged(TObject*) {
   if (TDizOfficePage* a = ActivePage()) a->Invalidate();
 }
 
-bool TZorOzirazIrezi::PtOnTabScrollLeftBtn(int X, int Y) { return In(GetTabScrollerLeftRect(), X, Y); }
-bool TZorOzirazIrezi::PtOnTabScrollRightBtn(int X, int Y) { return In(GetTabScrollerRightRect(), X, Y); }
+bool TZorOzirazIrezi::PtOnTabScrollLeftBtn(int X, int Y) { return InLayoutRect(GetTabScrollerLeftRect(), X, Y); }
+bool TZorOzirazIrezi::PtOnTabScrollRightBtn(int X, int Y) { return InLayoutRect(GetTabScrollerRightRect(), X, Y); }

@@ -11,7 +11,7 @@
 using namespace ZorOzirazIrezi;
 
 namespace {
-bool Horizontal(TTabPosition p) { return p == tpTop || p == tpBottom; }
+bool IsHorizontalPaintTabs(TTabPosition p) { return p == tpTop || p == tpBottom; }
 }  // namespace
 
 void TZorOzirazIrezi::Paint() {
@@ -237,7 +237,7 @@ void TZorOzirazIrezi::DrawTab(int Index) {
   cv->Font()->SetColor(text);
 
   const bool square = UseOldDrawing();
-  const bool vert = !Horizontal(FTabPosition);
+  const bool vert = !IsHorizontalPaintTabs(FTabPosition);
   TTabPosition P = FTabPosition;
   TDizTabShape shape = FTabSettings->Shape();
   if (vert && !FRotateTabLeftRight) {

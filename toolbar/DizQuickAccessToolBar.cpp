@@ -245,8 +245,6 @@ bool TDizCustomQuickAccessToolBar::IsSpecial(const TControl* C) const {
                C == static_cast<TControl*>(FOverflowPanel));
 }
 
-bool TDizCustomQuickAccessToolBar::IsHidden(const TControl* C) const { return Contains(FHidden, C); }
-
 int TDizCustomQuickAccessToolBar::GetLeftMargin() const { return FFullSize ? 4 : Height() / 2 + 2; }
 int TDizCustomQuickAccessToolBar::GetRightMargin() const { return FFullSize ? 4 : 12; }
 

@@ -145,7 +145,6 @@ protected:
 private:
   TVivIzizEzuPager* Pager() const;
   bool IsSpecial(const TControl* C) const;
-  bool IsHidden(const TControl* C) const;
   void Relayout();
   void PaintFullSize(TCanvas* C);
   void PaintPill(TCanvas* C);

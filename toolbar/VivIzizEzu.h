@@ -23,7 +23,8 @@
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/TypInfo.h"
-#include "toolbar/VivIzizEzuMenuLink.h"
+#include "menus/DovAvarOrodez.h"  // the glow button's colour set
+#include "menus/RadUdire.h"       // the menu styler family
 
 class TCustomControl;
 class TWinControl;

@@ -247,34 +247,3 @@ void TGroupAppearance::Assign(TPersistent* Source) {
 void TGroupAppearance::SetSystemFont(bool Value) { SwitchSystemFont(FSystemFont, Value, {FFont.get()}); }
 
 }  // namespace VivIzizEzu
-
-// ---- stand-ins for the menus library ------------------------------------------------------------
-#ifdef LORM_TOOLBAR_GLOW_STANDIN
-void TGlowButtonAppearance::Assign(TPersistent* Source) {
-  auto* s = dynamic_cast<TGlowButtonAppearance*>(Source);
-  if (!s) return TPersistent::Assign(Source);
-  SetColor(s->Color()); SetColorTo(s->ColorTo()); SetColorMirror(s->ColorMirror());
-  SetColorMirrorTo(s->ColorMirrorTo()); SetColorHot(s->ColorHot()); SetColorHotTo(s->ColorHotTo());
-  SetColorMirrorHot(s->ColorMirrorHot()); SetColorMirrorHotTo(s->ColorMirrorHotTo());
-  SetColorDown(s->ColorDown()); SetColorDownTo(s->ColorDownTo()); SetColorMirrorDown(s->ColorMirrorDown());
-  SetColorMirrorDownTo(s->ColorMirrorDownTo()); SetColorChecked(s->ColorChecked());
-  SetColorCheckedTo(s->ColorCheckedTo()); SetColorMirrorChecked(s->ColorMirrorChecked());
-  SetColorMirrorCheckedTo(s->ColorMirrorCheckedTo()); SetColorDisabled(s->ColorDisabled());
-  SetColorDisabledTo(s->ColorDisabledTo()); SetColorMirrorDisabled(s->ColorMirrorDisabled());
-  SetColorMirrorDisabledTo(s->ColorMirrorDisabledTo()); SetBorderColor(s->BorderColor());
-  SetBorderColorHot(s->BorderColorHot()); SetBorderColorDown(s->BorderColorDown());
-  SetBorderColorChecked(s->BorderColorChecked()); SetBorderColorDisabled(s->BorderColorDisabled());
-  SetGradient(s->Gradient()); SetGradientMirror(s->GradientMirror()); SetGradientHot(s->GradientHot());
-  SetGradientMirrorHot(s->GradientMirrorHot()); SetGradientDown(s->GradientDown());
-  SetGradientMirrorDown(s->GradientMirrorDown()); SetGradientChecked(s->GradientChecked());
-  SetGradientMirrorChecked(s->GradientMirrorChecked()); SetGradientDisabled(s->GradientDisabled());
-  SetGradientMirrorDisabled(s->GradientMirrorDisabled()); SetSystemFont(s->SystemFont());
-}
-#endif
-
-#ifdef LORM_TOOLBAR_MENU_STANDIN
-void TCustomRadUdirEtyler::Assign(TPersistent* Source) {
-  if (dynamic_cast<TRadUdirEtyler*>(Source)) return;  // the stand-in holds no values of its own
-  TPersistent::Assign(Source);
-}
-#endif

@@ -611,7 +611,6 @@ private:
   TCustomForm* CurrentMDIChild();
   void RULHide(int S, int Avail);
   void RULGiveBack(int S, int Avail);
-  int FindGroupSeparator(int Index, bool RequireHiddenGroup);
   void StylerChanged();
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   bool IsDesigning() const { return ComponentState().Contains(csDesigning); }

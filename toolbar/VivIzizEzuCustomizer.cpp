@@ -13,11 +13,11 @@
 namespace VivIzizEzu {
 
 namespace {
-const char* const kButtonKey = "VIVIZIZEZUBUTTON";
-const char* const kSeparatorKey = "VIVIZIZEZUSEPARATOR";
-const char* const kGlowKey = "DIZCUSTOMGLOWBUTTON";
+const char* const kCustomizerButtonKey = "VIVIZIZEZUBUTTON";
+const char* const kCustomizerSeparatorKey = "VIVIZIZEZUSEPARATOR";
+const char* const kCustomizerGlowKey = "DIZCUSTOMGLOWBUTTON";
 
-std::string Upper(std::string S) {
+std::string CustomizerUpper(std::string S) {
   for (char& c : S)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return S;
@@ -193,10 +193,10 @@ bool TVivIzizEzuCustomizer::CanUseIni() const {
 
 TControl* TVivIzizEzuCustomizer::GetCtrl(const std::string& Name) const {
   if (!FVivIzizEzu || Name.empty()) return nullptr;
-  const std::string want = Upper(Name);
+  const std::string want = CustomizerUpper(Name);
   for (int i = 0; i < FVivIzizEzu->GetToolBarControlCount(); ++i) {
     TControl* c = FVivIzizEzu->GetToolBarControls(i);
-    if (c && Upper(c->Name()) == want) return c;
+    if (c && CustomizerUpper(c->Name()) == want) return c;
   }
   return nullptr;
 }
@@ -277,12 +277,12 @@ void TVivIzizEzuCustomizer::SaveInitialState() {
         ini.WriteString(sec, key + ".Hint", c->Hint());
       };
       if (auto* b = dynamic_cast<TVivIzizEzuButton*>(c)) {
-        ini.WriteString(sec, key + ".ClassName", kButtonKey);
+        ini.WriteString(sec, key + ".ClassName", kCustomizerButtonKey);
         values(b->ImageIndex(), b->Visible(), b->ShowCaption(), b->Caption());
       } else if (dynamic_cast<TVivIzizEzuSeparator*>(c)) {
-        ini.WriteString(sec, key + ".ClassName", kSeparatorKey);
+        ini.WriteString(sec, key + ".ClassName", kCustomizerSeparatorKey);
       } else if (auto* g = dynamic_cast<TDizCustomGlowButton*>(c)) {
-        ini.WriteString(sec, key + ".ClassName", kGlowKey);
+        ini.WriteString(sec, key + ".ClassName", kCustomizerGlowKey);
         values(g->ImageIndex(), g->Visible(), g->ShowCaption(), g->Caption());
       } else {
         ini.WriteString(sec, key + ".ClassName", "-1");
@@ -307,16 +307,16 @@ void TVivIzizEzuCustomizer::UpdateVivIzizEzu() {
     for (int i = 0; i < N; ++i) {
       const std::string key = ItemKey(i);
       const std::string name = ini.ReadString(sec, key, "");
-      const std::string cls = Upper(ini.ReadString(sec, key + ".ClassName", ""));
+      const std::string cls = CustomizerUpper(ini.ReadString(sec, key + ".ClassName", ""));
       if (cls.empty()) continue;
       TControl* c = GetCtrl(name);
       if (!c) {
-        if (cls != kButtonKey && cls != kSeparatorKey && cls != kGlowKey) continue;
+        if (cls != kCustomizerButtonKey && cls != kCustomizerSeparatorKey && cls != kCustomizerGlowKey) continue;
         // A name that is no identifier or is taken would break the form: skipped.
         if (!UsableName(name)) continue;
         const int K = ini.ReadInteger(sec, key + ".CommandID", -1);
         TVIECommand* command = K >= 0 && K < FCommands->Count() ? FCommands->Items(K) : nullptr;
-        if (cls == kButtonKey) {
+        if (cls == kCustomizerButtonKey) {
           auto* b = new TVivIzizEzuButton(bar);
           b->SetName(name);
           b->MadeByCustomizer = true;
@@ -327,7 +327,7 @@ void TVivIzizEzuCustomizer::UpdateVivIzizEzu() {
             b->CommandID = K;
           }
           c = b;
-        } else if (cls == kSeparatorKey) {
+        } else if (cls == kCustomizerSeparatorKey) {
           auto* s = new TVivIzizEzuSeparator(bar);
           s->SetName(name);
           s->SetParent(bar);

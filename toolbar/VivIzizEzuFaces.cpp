@@ -15,7 +15,7 @@ constexpr int kStrip = 14;                 // the drop-down strip's width or hei
 constexpr TColor kFocusColor = 0xE4AD89;   // the solid focus frame
 constexpr TColor kFocusDotColor = 0x808080;  // the dotted focus frame
 
-int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int FacesRoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 LinearGradientMode ModeOf(TGDIPGradient Kind) {
   switch (Kind) {
@@ -177,26 +177,26 @@ void DrawGlowFaceEx(TCanvas* Canvas, const TRect& R, TColor Color, TColor ColorT
         case gpLeft:
           box.X = float(L + 2 + pw);
           box.Width = float(CW0 - 2 - pw);
-          px = std::max(2, RoundEven(bx - pw / 2));
+          px = std::max(2, FacesRoundEven(bx - pw / 2));
           py = T + std::max(0, (CH0 - ph) / 2);
           break;
         case gpTop:
           box.Y = float(T + ph);
           box.Height = float(CH0 - 2 - ph);
           px = L + std::max(0, (CW0 - pw) / 2);
-          py = std::max(2, RoundEven(box.Y) - ph + std::max(0, RoundEven(box.Height - bh) / 2));
+          py = std::max(2, FacesRoundEven(box.Y) - ph + std::max(0, FacesRoundEven(box.Height - bh) / 2));
           break;
         case gpRight:
           box.X = 2;
           box.Width = float(CW0 - 4 - pw);
-          px = std::min(CW0 - pw - 2, RoundEven(bw) + 4 + std::max(0, RoundEven(box.Width - bw) / 2));
+          px = std::min(CW0 - pw - 2, FacesRoundEven(bw) + 4 + std::max(0, FacesRoundEven(box.Width - bw) / 2));
           py = T + std::max(0, (CH0 - ph) / 2);
           break;
         case gpBottom:
           box.Y = 2;
           box.Height = float(CH0 - 2 - ph);
           px = L + std::max(0, (CW0 - pw) / 2);
-          py = std::min(CH0 - ph - 2, std::max(0, RoundEven(box.Height - bh) / 2) + RoundEven(bh + 2));
+          py = std::min(CH0 - ph - 2, std::max(0, FacesRoundEven(box.Height - bh) / 2) + FacesRoundEven(bh + 2));
           break;
       }
     }
@@ -204,7 +204,7 @@ void DrawGlowFaceEx(TCanvas* Canvas, const TRect& R, TColor Color, TColor ColorT
       g.DrawString(Caption, -1, &font, box, &format, &brush);
     } else {
       Canvas->Brush()->SetStyle(bsClear);
-      RECT r{RoundEven(box.X), RoundEven(box.Y), RoundEven(box.X + box.Width), RoundEven(box.Y + box.Height)};
+      RECT r{FacesRoundEven(box.X), FacesRoundEven(box.Y), FacesRoundEven(box.X + box.Width), FacesRoundEven(box.Y + box.Height)};
       DrawTextUtf8(TextHandle(Canvas, true), Caption, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
   }
@@ -417,43 +417,43 @@ TSize DrawVistaButtonFace(TCanvas* Canvas, const TRect& R, const TVistaFaceParam
       bx = m.X, bw = m.Width, bh = m.Height;
     } else {
       Canvas->Font()->Assign(P.Font);
-      RECT calc{RoundEven(box.X), RoundEven(box.Y), RoundEven(box.X) + 2, RoundEven(box.Y)};
+      RECT calc{FacesRoundEven(box.X), FacesRoundEven(box.Y), FacesRoundEven(box.X) + 2, FacesRoundEven(box.Y)};
       bh = DrawTextW(TextHandle(Canvas, false), text.c_str(), -1, &calc, DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
       bw = calc.right - calc.left;
       bx = P.Layout == 0 ? (CW - bw - pwx) / 2 : box.X;
     }
-    result = {RoundEven(bw) + pwx + P.Spacing, std::max(RoundEven(bh) + P.Spacing, ph + P.Spacing)};
+    result = {FacesRoundEven(bw) + pwx + P.Spacing, std::max(FacesRoundEven(bh) + P.Spacing, ph + P.Spacing)};
     if (P.MeasureOnly) return result;
 
     switch (P.Layout) {
       case 0:
         box.X = float(G ? pwx + 2 : bx + pwx);
         box.Width = float(CW - pwx - 2);
-        px = std::max(2, G ? RoundEven(bx - pwx / 2) : RoundEven(bx));
+        px = std::max(2, G ? FacesRoundEven(bx - pwx / 2) : FacesRoundEven(bx));
         py = std::max(0, (CH - ph) / 2);
         break;
       case 1:
         box.Y = float(ph);
         box.Height = float(CH - ph - 2);
         px = std::max(0, (CW - pwx) / 2);
-        py = std::max(2, RoundEven(box.Y) + std::max(0, RoundEven(box.Height - bh) / 2) - ph - (G ? 0 : 4));
+        py = std::max(2, FacesRoundEven(box.Y) + std::max(0, FacesRoundEven(box.Height - bh) / 2) - ph - (G ? 0 : 4));
         break;
       case 2:
         box.X = 2;
         box.Width = float(CW - pwx - 4);
-        px = std::min(CW - pwx - 2, std::max(0, RoundEven(box.Width - bw) / 2) + RoundEven(bw) + 4);
+        px = std::min(CW - pwx - 2, std::max(0, FacesRoundEven(box.Width - bw) / 2) + FacesRoundEven(bw) + 4);
         py = std::max(0, (CH - ph) / 2);
         break;
       case 3:
         box.Y = 2;
         box.Height = float(CH - ph - 2);
         px = std::max(0, (CW - pwx) / 2);
-        py = std::min(CH - ph - 2, std::max(0, RoundEven(box.Height - bh) / 2) + RoundEven(G ? bh + 2 : bh + 5));
+        py = std::min(CH - ph - 2, std::max(0, FacesRoundEven(box.Height - bh) / 2) + FacesRoundEven(G ? bh + 2 : bh + 5));
         break;
       case 4:
         box.X = float(pwx + 2);
         box.Width = float(CW - pwx - 2);
-        px = std::max(2, RoundEven(bx - pwx / 2));
+        px = std::max(2, FacesRoundEven(bx - pwx / 2));
         py = std::max(0, (CH - ph) / 2);
         break;
       case 5:
@@ -466,13 +466,13 @@ TSize DrawVistaButtonFace(TCanvas* Canvas, const TRect& R, const TVistaFaceParam
         box.Y = float(ph);
         box.Height = float(CH - ph - 2);
         px = std::max(0, (CW - pwx) / 2);
-        py = std::max(2, RoundEven(box.Y) - ph);
+        py = std::max(2, FacesRoundEven(box.Y) - ph);
         break;
       case 7:
         box.Y = 2;
         box.Height = float(CH - ph - (G ? 2 : 4));
         px = std::max(0, (CW - pwx) / 2);
-        py = G ? std::min(CH - ph - 2, std::max(0, CH / 2) + RoundEven(bh + 2)) : CH - ph - 2;
+        py = G ? std::min(CH - ph - 2, std::max(0, CH / 2) + FacesRoundEven(bh + 2)) : CH - ph - 2;
         break;
       default: break;
     }
@@ -486,7 +486,7 @@ TSize DrawVistaButtonFace(TCanvas* Canvas, const TRect& R, const TVistaFaceParam
       } else {
         static const UINT formats[] = {0x24, 0x25, 0x25, 0x25, 0x24, 0x26, 0x21, 0x29};
         Canvas->Brush()->SetStyle(bsClear);
-        RECT r{RoundEven(box.X), RoundEven(box.Y), RoundEven(box.X + box.Width), RoundEven(box.Y + box.Height)};
+        RECT r{FacesRoundEven(box.X), FacesRoundEven(box.Y), FacesRoundEven(box.X + box.Width), FacesRoundEven(box.Y + box.Height)};
         if (P.Layout == 4) r.left += 2;
         DrawTextUtf8(TextHandle(Canvas, true), P.Caption, &r, formats[std::clamp(P.Layout, 0, 7)]);
       }

@@ -14,7 +14,7 @@
 namespace VivIzizEzu {
 
 namespace {
-bool InRect(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
+bool InOptionRect(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
 bool IsSep(TControl* C) { return dynamic_cast<TVivIzizEzuSeparator*>(C) != nullptr; }
 TControl* At(const TList* L, int I) { return static_cast<TControl*>(L->Get(I)); }
 
@@ -198,7 +198,7 @@ void TVIEPopupPanel::ArrangeItems() {
 int TVIEPopupPanel::IndexOfItemAt(int X, int Y) const {
   if (!FItems) return -1;
   for (int i = 0; i < FItems->Count(); ++i)
-    if (InRect(FItems->Items(i)->Rect, X, Y)) return i;
+    if (InOptionRect(FItems->Items(i)->Rect, X, Y)) return i;
   return -1;
 }
 
@@ -650,7 +650,7 @@ void TControlSelectorPanel::MouseMove(TShiftState Shift, int X, int Y) {
   TOptionSelectorPanel::MouseMove(Shift, X, Y);
   const bool left = Shift.Contains(ssLeft);
   if (FShowAddAndRemoveBtn) {
-    const bool on = InRect(FAddRemove.Rect, X, Y);
+    const bool on = InOptionRect(FAddRemove.Rect, X, Y);
     if (on && !FAddRemoveHot && !left) {
       FAddRemoveHot = FAddRemoveDown = true;
       Invalidate();
@@ -666,7 +666,7 @@ void TControlSelectorPanel::MouseMove(TShiftState Shift, int X, int Y) {
     }
   }
   if (GetShowOptionsBtn()) {
-    const bool on = InRect(FOptions.Rect, X, Y);
+    const bool on = InOptionRect(FOptions.Rect, X, Y);
     if (on && !FOptionsHot && !left) {
       FOptionsHot = FOptionsDown = true;
       Invalidate();
@@ -759,7 +759,7 @@ void TControlSelectorPanel::TimerOnTime(TObject*) {
   POINT p;
   GetCursorPos(&p);
   const TPoint c = ScreenToClient(TPoint{p.x, p.y});
-  if (!InRect(FAddRemove.Rect, c.X, c.Y)) return;
+  if (!InOptionRect(FAddRemove.Rect, c.X, c.Y)) return;
   FWatchTimer->SetEnabled(false);
   PostMessage(Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.X, c.Y));
   PostMessage(Handle(), WM_LBUTTONUP, MK_LBUTTON, MAKELPARAM(c.X, c.Y));
@@ -803,7 +803,7 @@ void TControlSelectorPanel::ShowOptionsBtnPopup() {
     POINT cp;
     GetCursorPos(&cp);
     const TPoint c = ScreenToClient(TPoint{cp.x, cp.y});
-    if (!(FShowAddAndRemoveBtn && InRect(FAddRemove.Rect, c.X, c.Y)))
+    if (!(FShowAddAndRemoveBtn && InOptionRect(FAddRemove.Rect, c.X, c.Y)))
       if (TCustomForm* w = HoldingWindow(this)) w->Hide();
   } else if (FCustomizeWindow) {
     FCustomizeWindow->SetBounds(P.X, P.Y, FCustomizeWindow->Width(), FCustomizeWindow->Height());
@@ -824,7 +824,7 @@ void TCustomizeOption::UpDateSize() { SetBounds(Left(), Top(), Canvas()->TextWid
 
 void TCustomizeOption::MouseMove(TShiftState Shift, int X, int Y) {
   TOptionSelectorPanel::MouseMove(Shift, X, Y);
-  const bool in = InRect(GetCustomizeBtnRect(), X, Y);
+  const bool in = InOptionRect(GetCustomizeBtnRect(), X, Y);
   if (in && !Shift.Contains(ssLeft)) {
     if (!FHot) {
       FHot = FDown = true;
@@ -838,7 +838,7 @@ void TCustomizeOption::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TCustomizeOption::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TOptionSelectorPanel::MouseDown(Button, Shift, X, Y);
-  if (InRect(GetCustomizeBtnRect(), X, Y) && !FDown) {
+  if (InOptionRect(GetCustomizeBtnRect(), X, Y) && !FDown) {
     FHot = FDown = true;
     Invalidate();
   }
@@ -846,7 +846,7 @@ void TCustomizeOption::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
 
 void TCustomizeOption::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TOptionSelectorPanel::MouseUp(Button, Shift, X, Y);
-  if (!FDown || !InRect(GetCustomizeBtnRect(), X, Y)) return;
+  if (!FDown || !InOptionRect(GetCustomizeBtnRect(), X, Y)) return;
   FHot = FDown = false;
   Invalidate();
   if (auto* w = dynamic_cast<TOptionSelectorWindow*>(FOwnerRef)) w->Hide();

@@ -12,8 +12,8 @@
 namespace VivIzizEzu {
 
 namespace {
-TControl* At(const TList* L, int I) { return static_cast<TControl*>(L->Get(I)); }
-bool IsSep(TControl* C) { return dynamic_cast<TVivIzizEzuSeparator*>(C) != nullptr; }
+TControl* OverflowAt(const TList* L, int I) { return static_cast<TControl*>(L->Get(I)); }
+bool IsOverflowSep(TControl* C) { return dynamic_cast<TVivIzizEzuSeparator*>(C) != nullptr; }
 
 // The message that runs a pass of the overflow after painting found room.
 UINT RULMessage() {
@@ -50,13 +50,13 @@ using THidden = TPtrSet;
 class TSeparators {
 public:
   explicit TSeparators(const TDbgList* Seq) : FSeq(Seq), FState(size_t(Seq->Count()), -1) {}
-  bool At(int Index) {
+  bool OverflowAt(int Index) {
     signed char& s = FState[size_t(Index)];
-    if (s < 0) s = IsSep(VivIzizEzu::At(FSeq, Index)) ? 1 : 0;
+    if (s < 0) s = IsOverflowSep(VivIzizEzu::OverflowAt(FSeq, Index)) ? 1 : 0;
     return s != 0;
   }
   // The control C at Index (-1: not in the sequence).
-  bool Of(TControl* C, int Index) { return Index >= 0 ? At(Index) : IsSep(C); }
+  bool Of(TControl* C, int Index) { return Index >= 0 ? OverflowAt(Index) : IsOverflowSep(C); }
 
 private:
   const TDbgList* FSeq;
@@ -67,8 +67,8 @@ TGroup GroupOf(const TDbgList* Seq, TSeparators& Seps, const THidden& Hidden, in
   TGroup g;
   auto shownCtl = [&](TControl* c) { return !Hidden.count(c) && c->Visible(); };
   for (int j = Index - 1; j >= 0; --j) {
-    TControl* c = At(Seq, j);
-    if (Seps.At(j)) {
+    TControl* c = OverflowAt(Seq, j);
+    if (Seps.OverflowAt(j)) {
       g.Before = c;
       break;
     }
@@ -79,8 +79,8 @@ TGroup GroupOf(const TDbgList* Seq, TSeparators& Seps, const THidden& Hidden, in
   }
   if (!g.Shown)
     for (int j = Index + 1; j < Seq->Count(); ++j) {
-      TControl* c = At(Seq, j);
-      if (Seps.At(j)) {
+      TControl* c = OverflowAt(Seq, j);
+      if (Seps.OverflowAt(j)) {
         g.After = c;
         break;
       }
@@ -102,12 +102,6 @@ TControl* GroupSeparator(const TDbgList* Seq, TSeparators& Seps, const THidden& 
   return nullptr;
 }
 }  // namespace
-
-int TDizCustomToolBar::FindGroupSeparator(int Index, bool) {
-  TSeparators seps(FSequence.get());
-  TControl* sep = GroupSeparator(FSequence.get(), seps, HiddenSet(), Index);
-  return sep ? FSequence->IndexOf(sep) : -1;
-}
 
 void TDizCustomToolBar::UpdateRULists() {
   if (FState != tsDocked || !FSequence || !FRUL || !FHidden || FOverflowGuard) return;
@@ -176,19 +170,19 @@ void TDizCustomToolBar::UpdateRULists() {
   // A last control whose group's separator went is hidden with it.
   int b = -1;
   for (int i = n - 1; i >= 0; --i)
-    if (shown(At(FSequence.get(), i)) && !seps.At(i)) {
+    if (shown(OverflowAt(FSequence.get(), i)) && !seps.OverflowAt(i)) {
       b = i;
       break;
     }
   if (b >= 0)
     for (int j = b - 1; j >= 0; --j)
-      if (seps.At(j)) {
-        if (hidden.count(At(FSequence.get(), j))) hide(At(FSequence.get(), b));
+      if (seps.OverflowAt(j)) {
+        if (hidden.count(OverflowAt(FSequence.get(), j))) hide(OverflowAt(FSequence.get(), b));
         break;
       }
   int s = -1;
   for (int i = n - 1; i >= 0; --i)
-    if (shown(At(FSequence.get(), i))) {
+    if (shown(OverflowAt(FSequence.get(), i))) {
       s = i;
       break;
     }
@@ -197,7 +191,7 @@ void TDizCustomToolBar::UpdateRULists() {
     int room = avail;
     if (FStylerInForce && FStylerInForce->DragGripStyle() != dsNone && !Page()) room -= FDragGripWidth;
     while (room > 0 && FHidden->Count() > 0) {
-      TControl* c = At(FHidden.get(), FHidden->Count() - 1);
+      TControl* c = OverflowAt(FHidden.get(), FHidden->Count() - 1);
       if (len(c) > room) break;
       giveBack(c, {c});
       FHidden->Delete(FHidden->Count() - 1);
@@ -208,7 +202,7 @@ void TDizCustomToolBar::UpdateRULists() {
     SetControlsPosition(false);
     return;
   }
-  TControl* last = At(FSequence.get(), s);
+  TControl* last = OverflowAt(FSequence.get(), s);
   if (end(last) >= avail) {
     int excess = end(last) - avail;
     // Victims come from the end of the recently-used list: one walk towards its front.
@@ -216,9 +210,9 @@ void TDizCustomToolBar::UpdateRULists() {
     while (excess > 0) {
       TControl* victim = nullptr;
       for (; cursor >= 0; --cursor) {
-        TControl* c = At(FRUL.get(), cursor);
+        TControl* c = OverflowAt(FRUL.get(), cursor);
         const int at = index.IndexOf(c);
-        if (at >= 0 && shown(c) && !seps.At(at)) {
+        if (at >= 0 && shown(c) && !seps.OverflowAt(at)) {
           victim = c;
           break;
         }
@@ -244,9 +238,9 @@ void TDizCustomToolBar::UpdateRULists() {
     int room = avail - end(last);
     int k = FHidden->Count() - 1;
     for (;;) {
-      while (k >= 0 && seps.Of(At(FHidden.get(), k), index.IndexOf(At(FHidden.get(), k)))) --k;
+      while (k >= 0 && seps.Of(OverflowAt(FHidden.get(), k), index.IndexOf(OverflowAt(FHidden.get(), k)))) --k;
       if (k < 0 || room <= 0) break;
-      TControl* c = At(FHidden.get(), k);
+      TControl* c = OverflowAt(FHidden.get(), k);
       if (len(c) > room) break;
       TControl* sep = GroupSeparator(FSequence.get(), seps, hidden, std::max(index.IndexOf(c), 0));
       if (!sep) {
@@ -279,7 +273,7 @@ void TDizCustomToolBar::UpControlInRUL(TControl* Control) {
     FRUL->Insert(0, Control);
     if (FHidden->IndexOf(Control) >= 0) {
       TSeparators seps(FSequence.get());
-      if (!seps.At(i))
+      if (!seps.OverflowAt(i))
         if (TControl* sep = GroupSeparator(FSequence.get(), seps, HiddenSet(), i)) {
           GiveBack(sep);
           FHidden->Remove(sep);
@@ -303,7 +297,7 @@ static bool RoomForHidden(TDizCustomToolBar* T, const TDbgList* Seq, const TDbgL
   const bool h = T->Horizontal();
   TControl* last = nullptr;
   for (int i = Seq->Count() - 1; i >= 0 && !last; --i) {
-    TControl* c = At(Seq, i);
+    TControl* c = OverflowAt(Seq, i);
     if (c->Visible() && Hidden->IndexOf(c) < 0) last = c;
   }
   if (!last) return false;
@@ -311,8 +305,8 @@ static bool RoomForHidden(TDizCustomToolBar* T, const TDbgList* Seq, const TDbgL
                      : T->Height() - IndicatorWidth - (last->Top() + last->Height());
   if (room <= 0) return false;
   for (int k = Hidden->Count() - 1; k >= 0; --k) {
-    TControl* c = At(Hidden, k);
-    if (IsSep(c)) continue;
+    TControl* c = OverflowAt(Hidden, k);
+    if (IsOverflowSep(c)) continue;
     return (h ? c->Width() : c->Height()) <= room;
   }
   return false;
@@ -339,7 +333,7 @@ void TDizCustomToolBar::UnHideAllControls() {
     const bool t = FControlTransfer, g = FOverflowGuard;
     FControlTransfer = FOverflowGuard = true;
     for (int i = 0; i < FHidden->Count(); ++i) {
-      TControl* c = At(FHidden.get(), i);
+      TControl* c = OverflowAt(FHidden.get(), i);
       if (c->Parent() != this) c->SetParent(this);
     }
     FControlTransfer = t;

@@ -21,7 +21,7 @@ namespace VivIzizEzu {
 int GetPagerInset();
 
 namespace {
-TDizCustomToolBar* BarAt(const TList& L, int I) { return static_cast<TDizCustomToolBar*>(L.Get(I)); }
+TDizCustomToolBar* PageFitBarAt(const TList& L, int I) { return static_cast<TDizCustomToolBar*>(L.Get(I)); }
 bool Shown(TDizCustomToolBar* T) { return T->Visible() && T->Width() > 0; }
 // A bar that may change its size variant or go compact.
 bool Candidate(TDizCustomToolBar* T) { return !T->IsSmallestVariant() && T->LoadedFlag(); }
@@ -43,7 +43,7 @@ public:
   TPageFit& operator=(const TPageFit&) = delete;
 
   int Count() const { return FList.Count(); }
-  TDizCustomToolBar* Bar(int I) const { return BarAt(FList, I); }
+  TDizCustomToolBar* Bar(int I) const { return PageFitBarAt(FList, I); }
 
   // The free space: the page width less the right edge of the last bar, less 2.
   int FreeSpace() {
@@ -237,7 +237,7 @@ private:
 int TDizPage::FreeSpace(TList& L) {
   GetSequencialToolBarList(&L);
   if (L.Count() == 0) return 0;
-  TDizCustomToolBar* last = BarAt(L, L.Count() - 1);
+  TDizCustomToolBar* last = PageFitBarAt(L, L.Count() - 1);
   return Width() - (last->Left() + last->Width()) - 2;
 }
 

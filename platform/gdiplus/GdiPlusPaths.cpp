@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPathPi = 3.14159265358979323846;
 
 bool SamePoint(GpPointF a, GpPointF b) { return a.X == b.X && a.Y == b.Y; }
 
@@ -21,7 +21,7 @@ template <class T> bool ValidPoints(const T* pts, int count) {
   return true;
 }
 
-std::vector<GpPointF> ToF(const GpPoint* pts, int count) {
+std::vector<GpPointF> PathPointsF(const GpPoint* pts, int count) {
   std::vector<GpPointF> out(std::size_t(count > 0 ? count : 0));
   for (int i = 0; i < count; ++i) out[std::size_t(i)] = P(pts[i].X, pts[i].Y);
   return out;
@@ -121,16 +121,16 @@ void PathAppendArc(GpPath& path, double x, double y, double w, double h, double 
   // GDI+ angles are geometric (towards the point on the ellipse); convert to the
   // parameter of the ellipse.
   auto param = [&](double deg) {
-    const double a = deg * kPi / 180;
+    const double a = deg * kPathPi / 180;
     if (rx == 0 || ry == 0) return a;
     return std::atan2(rx * std::sin(a), ry * std::cos(a));
   };
   const double t0 = param(startAngle);
-  const double sweep = sweepAngle * kPi / 180;
+  const double sweep = sweepAngle * kPathPi / 180;
   double d = param(startAngle + sweepAngle) - t0;
-  d += 2 * kPi * std::round((sweep - d) / (2 * kPi));
+  d += 2 * kPathPi * std::round((sweep - d) / (2 * kPathPi));
   if (std::fabs(sweepAngle) >= 360) d = sweep;
-  const int segments = std::max(1, int(std::ceil(std::fabs(d) / (kPi / 2) - 1e-9)));
+  const int segments = std::max(1, int(std::ceil(std::fabs(d) / (kPathPi / 2) - 1e-9)));
   const double step = d / segments;
   const double k = 4.0 / 3.0 * std::tan(step / 4);
   double a = t0;
@@ -310,7 +310,7 @@ Status GdipAddPathLine2(GpPath* path, const GpPointF* points, int count) {
 
 Status GdipAddPathLine2I(GpPath* path, const GpPoint* points, int count) {
   if (!points || count <= 0) return InvalidParameter;
-  std::vector<GpPointF> f = ToF(points, count);
+  std::vector<GpPointF> f = PathPointsF(points, count);
   return GdipAddPathLine2(path, f.data(), count);
 }
 
@@ -343,7 +343,7 @@ Status GdipAddPathBeziers(GpPath* path, const GpPointF* points, int count) {
 
 Status GdipAddPathBeziersI(GpPath* path, const GpPoint* points, int count) {
   if (!points || count <= 0) return InvalidParameter;
-  std::vector<GpPointF> f = ToF(points, count);
+  std::vector<GpPointF> f = PathPointsF(points, count);
   return GdipAddPathBeziers(path, f.data(), count);
 }
 
@@ -367,7 +367,7 @@ Status GdipAddPathCurve(GpPath* path, const GpPointF* points, int count) {
 Status GdipAddPathCurve3I(GpPath* path, const GpPoint* points, int count, int offset, int numberOfSegments,
                           REAL tension) {
   if (!points || count <= 0) return InvalidParameter;
-  std::vector<GpPointF> f = ToF(points, count);
+  std::vector<GpPointF> f = PathPointsF(points, count);
   return GdipAddPathCurve3(path, f.data(), count, offset, numberOfSegments, tension);
 }
 
@@ -392,7 +392,7 @@ Status GdipAddPathClosedCurve(GpPath* path, const GpPointF* points, int count) {
 
 Status GdipAddPathClosedCurve2I(GpPath* path, const GpPoint* points, int count, REAL tension) {
   if (!points || count <= 0) return InvalidParameter;
-  std::vector<GpPointF> f = ToF(points, count);
+  std::vector<GpPointF> f = PathPointsF(points, count);
   return GdipAddPathClosedCurve2(path, f.data(), count, tension);
 }
 
@@ -463,7 +463,7 @@ Status GdipAddPathPolygon(GpPath* path, const GpPointF* points, int count) {
 
 Status GdipAddPathPolygonI(GpPath* path, const GpPoint* points, int count) {
   if (!points || count <= 0) return InvalidParameter;
-  std::vector<GpPointF> f = ToF(points, count);
+  std::vector<GpPointF> f = PathPointsF(points, count);
   return GdipAddPathPolygon(path, f.data(), count);
 }
 

@@ -20,7 +20,7 @@ bool InRect(const GpRectF& r, double x, double y) {
   return x >= r.X && y >= r.Y && x < double(r.X) + r.Width && y < double(r.Y) + r.Height;
 }
 
-cairo_t* Scratch() {
+cairo_t* RegionScratch() {
   static thread_local cairo_t* cr = [] {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* c = cairo_create(s);
@@ -38,7 +38,7 @@ bool NodeContains(const Node& n, double x, double y) {
     case Node::Infinite: return true;
     case Node::Rect: return InRect(n.rect, x, y);
     case Node::Path: {
-      cairo_t* cr = Scratch();
+      cairo_t* cr = RegionScratch();
       n.path.Emit(cr);
       cairo_set_fill_rule(cr, n.path.fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
       const bool in = cairo_in_fill(cr, x, y);
@@ -81,7 +81,7 @@ Box NodeBounds(const Node& n) {
     case Node::Rect: return {n.rect.X, n.rect.Y, double(n.rect.X) + n.rect.Width, double(n.rect.Y) + n.rect.Height};
     case Node::Path: {
       if (n.path.points.empty()) return kEmptyBox;
-      cairo_t* cr = Scratch();
+      cairo_t* cr = RegionScratch();
       n.path.Emit(cr);
       double x0, y0, x1, y1;
       cairo_fill_extents(cr, &x0, &y0, &x1, &y1);

@@ -54,8 +54,8 @@ TDateTime CombineDateTime(TDateTime date, TDateTime time) {
   return date >= 0 ? date + t : date - t;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDateDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDateBlank(char c) { return c == ' ' || c == '\t'; }
 
 int CurrentYear() {
   int y, m, d;
@@ -254,7 +254,7 @@ struct TScanner {
   std::size_t Pos = 0;
 
   void SkipBlanks() {
-    while (Pos < S.size() && IsBlank(S[Pos])) ++Pos;
+    while (Pos < S.size() && IsDateBlank(S[Pos])) ++Pos;
   }
   bool AtEnd() {
     SkipBlanks();
@@ -273,7 +273,7 @@ struct TScanner {
     SkipBlanks();
     value = 0;
     length = 0;
-    while (Pos < S.size() && IsDigit(S[Pos])) {
+    while (Pos < S.size() && IsDateDigit(S[Pos])) {
       if (length == maxDigits) return false;
       value = value * 10 + (S[Pos] - '0');
       ++length;
@@ -357,7 +357,7 @@ bool ScanTime(TScanner& sc, TDateTime& time, const TFormatSettings& fs) {
         ++sc.Pos;
         // The fraction of a second: ".5" is 500 ms; digits past the third are dropped.
         int digits = 0;
-        while (sc.Pos < sc.S.size() && IsDigit(sc.S[sc.Pos])) {
+        while (sc.Pos < sc.S.size() && IsDateDigit(sc.S[sc.Pos])) {
           if (digits < 3) msec = msec * 10 + (sc.S[sc.Pos] - '0');
           ++digits;
           ++sc.Pos;

@@ -25,7 +25,7 @@ TPointerMap<HWND, TWinControl*>& ControlsByHandle() {
 TControl* gCaptureControl = nullptr;
 TWinControl* gCreatingControl = nullptr;
 
-bool InRect(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
+bool InControlRect(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
 
 HCURSOR CursorHandle(TCursor c) { return Screen ? Screen->Cursors(c) : LoadCursor(nullptr, IDC_ARROW); }
 
@@ -400,7 +400,7 @@ void TControl::WndProc(TMessage& Message) {
       if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
       if (FControlState.Contains(csClicked)) {
         FControlState -= csClicked;
-        if (InRect(ClientRect(), Message.XPos(), Message.YPos())) Click();
+        if (InControlRect(ClientRect(), Message.XPos(), Message.YPos())) Click();
       }
       DoMouseUp(Message, mbLeft);
       return;
@@ -1404,11 +1404,9 @@ void TWinControl::WndProc(TMessage& Message) {
       RecreateWnd();
       return;
     case WM_MOUSEWHEEL: {
-      TPoint pt{Message.XPos(), Message.YPos()};
       Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
       if (Message.Result == 0 && FParent) Message.Result = FParent->Perform(WM_MOUSEWHEEL, Message.WParam, Message.LParam);
       if (Message.Result == 0) DefaultHandler(Message);
-      (void)pt;
       return;
     }
     case WM_HSCROLL:
@@ -1817,7 +1815,7 @@ TControl* TWinControl::ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool 
     bool win = dynamic_cast<TWinControl*>(c) != nullptr;
     if (win && !AllowWinControls) continue;
     if (!c->Visible() || (!c->Enabled() && !AllowDisabled)) continue;
-    if (!InRect(c->BoundsRect(), Pos.X, Pos.Y)) continue;
+    if (!InControlRect(c->BoundsRect(), Pos.X, Pos.Y)) continue;
     if (c->Perform(CM_HITTEST, 0, MAKELPARAM(WORD(Pos.X - c->Left()), WORD(Pos.Y - c->Top()))) == 0) continue;
     return c;
   }

@@ -369,9 +369,7 @@ void TDateTimePicker::TypeDigit(int Digit) {
   }
   int y, mo, d;
   DecodeDate(FDateTime, y, mo, d);
-  int lo = (k == fkDay || k == fkMonth || k == fkHour12) ? 1 : 0;
   int hi = k == fkDay ? DaysInAMonth(y, mo) : k == fkMonth ? 12 : k == fkHour12 ? 12 : (k == fkHour24 ? 23 : 59);
-  (void)lo;
   int v = FTypedDigits > 0 ? FTyped * 10 + Digit : Digit;
   if (FTypedDigits > 0 && v > hi) v = Digit;  // too large: the digit starts the field anew
   bool complete = (FTypedDigits > 0 && v == FTyped * 10 + Digit) || v * 10 > hi;

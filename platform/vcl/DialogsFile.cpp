@@ -24,8 +24,8 @@ constexpr int kClientWidth = 480 + kPlacesWidth + 6;
 constexpr int kClientHeight = 310;
 constexpr int kPad = 8;
 constexpr int kFieldLeft = 92;
-constexpr int kButtonWidth = 80;
-constexpr int kButtonHeight = 23;
+constexpr int kFileButtonWidth = 80;
+constexpr int kFileButtonHeight = 23;
 constexpr int kHeaderHeight = 18;
 constexpr int kSizeColumn = 80;
 constexpr int kDateColumn = 110;
@@ -350,7 +350,7 @@ TFileDialogForm::TFileDialogForm(TOpenDialog* Dialog, const TFileDialogRequest& 
   FileList->OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { ListKeyDown(s, k, sh); };
   FileList->SetParent(this);
 
-  int fieldW = W - fieldLeft - 2 * kPad - kButtonWidth;
+  int fieldW = W - fieldLeft - 2 * kPad - kFileButtonWidth;
   NameLabel = label("NameLabel", "&Имя файла:", left, rowName + 3, TAnchors{akLeft, akBottom});
   NameEdit = new TEdit(this);
   NameEdit->SetName("NameEdit");
@@ -364,7 +364,7 @@ TFileDialogForm::TFileDialogForm(TOpenDialog* Dialog, const TFileDialogRequest& 
   OkButton = new TButton(this);
   OkButton->SetName("OkButton");
   OkButton->SetCaption(Request.Save ? "&Сохранить" : "&Открыть");
-  OkButton->SetBounds(W - kPad - kButtonWidth, rowName - 1, kButtonWidth, kButtonHeight);
+  OkButton->SetBounds(W - kPad - kFileButtonWidth, rowName - 1, kFileButtonWidth, kFileButtonHeight);
   OkButton->SetAnchors(corner);
   OkButton->SetDefault(true);
   OkButton->SetTabOrder(5);
@@ -388,7 +388,7 @@ TFileDialogForm::TFileDialogForm(TOpenDialog* Dialog, const TFileDialogRequest& 
   CancelButton = new TButton(this);
   CancelButton->SetName("CancelButton");
   CancelButton->SetCaption("Отмена");
-  CancelButton->SetBounds(W - kPad - kButtonWidth, rowType - 1, kButtonWidth, kButtonHeight);
+  CancelButton->SetBounds(W - kPad - kFileButtonWidth, rowType - 1, kFileButtonWidth, kFileButtonHeight);
   CancelButton->SetAnchors(corner);
   CancelButton->SetCancel(true);
   CancelButton->SetModalResult(mrCancel);

@@ -445,7 +445,6 @@ bool ManualFloat(TControl* C, const TRect& ScreenPos) {
   if (!C) return false;
   TUndock undock;
   undock.Prepare(C, nullptr);
-  TWinControl* oldParent = C->Parent();
   if (auto* form = dynamic_cast<TCustomForm*>(C)) {
     // A form floats as itself.
     form->SetParent(nullptr);
@@ -461,7 +460,6 @@ bool ManualFloat(TControl* C, const TRect& ScreenPos) {
     host->SetClientSize(ScreenPos.Width(), ScreenPos.Height());
     host->Show();
   }
-  (void)oldParent;
   undock.Leave();
   return true;
 }

@@ -1344,14 +1344,12 @@ void TCustomComboBox::SetDroppedDown(bool Value) {
   if (FList->Count() == 0) height = FList->ItemHeight();
   height += 2;
   int width = std::max(FWidth, FDroppedWidth);
-  TPoint origin = ClientToScreen(TPoint{0, 0});
   RECT wr;
   GetWindowRect(FHandle, &wr);
   int x = wr.left, y = wr.bottom;
   RECT work{0, 0, 0, 0};
   SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
   if (work.bottom > work.top && y + height > work.bottom && wr.top - height >= work.top) y = wr.top - height;
-  (void)origin;
   SetWindowPos(lh, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (HasEdit()) {
     // The list opens on the item whose text the edit holds.

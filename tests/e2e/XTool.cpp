@@ -235,9 +235,43 @@ int Panel(Display* dpy, int argc, char** argv) {
   XSync(dpy, False);
   std::printf("mapped\n");
   std::fflush(stdout);
-  for (;;) {
-    XEvent ev;
-    XNextEvent(dpy, &ev);
+  // Until the window manager has taken the strip from the root's work area, the panel is
+  // mapped again every three seconds: a manager still starting up on a loaded machine can
+  // take the first map in before it reads struts, and would never look at this one again.
+  Atom workarea = XInternAtom(dpy, "_NET_WORKAREA", False);
+  auto reserved = [&] {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool ok = XGetWindowProperty(dpy, DefaultRootWindow(dpy), workarea, 0, 4, False, XA_CARDINAL, &type, &format,
+                                 &n, &after, &data) == Success &&
+              data && format == 32 && n >= 4 && reinterpret_cast<long*>(data)[3] < sh;
+    if (data) XFree(data);
+    return ok;
+  };
+  struct timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  bool done = false;
+  for (int tick = 0;; ++tick) {
+    while (XPending(dpy)) {
+      XEvent ev;
+      XNextEvent(dpy, &ev);
+    }
+    if (!done && tick % 50 == 0) {
+      done = reserved();
+      struct timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      if (!done && now.tv_sec - start.tv_sec >= 3) {
+        XUnmapWindow(dpy, w);
+        XSync(dpy, False);
+        XMapWindow(dpy, w);
+        XSync(dpy, False);
+        start = now;
+      }
+    }
+    struct timespec ts{0, 20000000};
+    nanosleep(&ts, nullptr);
   }
 }
 

@@ -362,10 +362,17 @@ def main():
         proc = start(args, he_env, folder, "hebrew")
         procs.append(proc)
         hebrew_window = wait_window(env, "Программа пересчета коэффициентов ЛОРМ", proc)
-        time.sleep(1.0)
-        if window_geometry(env, hebrew_window) != start_at:
-            fail("under LANG=he_IL.UTF-8 the main window stands at %s, not %s" %
-                 (window_geometry(env, hebrew_window), start_at))
+        hebrew_at = wait_geometry(env, hebrew_window, start_at)
+        if hebrew_at != start_at:
+            fail("under LANG=he_IL.UTF-8 the main window stands at %s, not %s" % (hebrew_at, start_at))
+        # The window stands before its first paint: the screen is read again, for up to 10 s,
+        # until the grid shows its rows, then once more after the paint has settled.
+        deadline = time.time() + 10
+        shot = screenshot(args, env, "hebrew-start")
+        while rows_with_text(shot, at, "mixname") != [True, True, True, False] and time.time() < deadline:
+            time.sleep(0.2)
+            shot = screenshot(args, env, "hebrew-start")
+        time.sleep(0.5)
         shot = screenshot(args, env, "hebrew-start")
         if rows_with_text(shot, at, "mixname") != [True, True, True, False]:
             fail("under LANG=he_IL.UTF-8 the mixture grid does not show the three gases")

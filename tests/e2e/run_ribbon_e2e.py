@@ -118,11 +118,18 @@ def run_bars_session(args, env, display):
         fx, fy = last_at(log, "float")
         msg, msg_id = xmessage(env, "lormover", (fx - 30, fy - 20))
         xdo(display, "windowraise", str(msg_id))
-        time.sleep(0.4)
-        r = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=env, capture_output=True,
-                           text=True, timeout=15)
-        order = [int(w.strip().rstrip(","), 16) for w in r.stdout.split("#")[-1].split(",") if w.strip()]
-        if float_id not in order or msg_id not in order or order.index(msg_id) < order.index(float_id):
+        # The window manager restacks in its own time (later on a loaded machine): the
+        # stacking is read again until the xmessage stands over the bar, for up to 10 s.
+        deadline = time.time() + 10
+        while True:
+            r = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=env, capture_output=True,
+                               text=True, timeout=15)
+            order = [int(w.strip().rstrip(","), 16) for w in r.stdout.split("#")[-1].split(",") if w.strip()]
+            above = float_id in order and msg_id in order and order.index(msg_id) > order.index(float_id)
+            if above or time.time() > deadline:
+                break
+            time.sleep(0.1)
+        if not above:
             fail("%s: the xmessage raised over the form stays below the floating bar: %s" % (name, r.stdout))
         msg.kill()
         msg.wait()

@@ -171,7 +171,7 @@ TEST_F(DetailTest, PageDownWhileClosedMovesByTheVisibleRows) {
   EXPECT_EQ(d->ItemIndex(), 0);
 }
 
-void KeepPng(HWND h, const std::string& name) {
+void KeepDetailPng(HWND h, const std::string& name) {
   const char* keep = std::getenv("LORM_KEEP_PNG");
   auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
   EXPECT_TRUE(SaveWindowPng(h, path.string()));
@@ -193,7 +193,7 @@ TEST_F(DetailTest, PicturesOfThePopup) {
     d->ShowDropDown();
     d->Selector()->Panel()->SetItemHot(2);
     scope.Backend().Pump();
-    KeepPng(d->DropDownForm()->Handle(), name);
+    KeepDetailPng(d->DropDownForm()->Handle(), name);
     d->HideDropDown(false);
   }
 }

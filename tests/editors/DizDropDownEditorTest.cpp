@@ -855,7 +855,7 @@ TEST_F(DropDownTest, DrawEventsReplaceStripPaintingAndTextEventsChangeCaptions) 
 
 // Writes the picture where LORM_KEEP_PNG points (a folder), else to a temporary file that
 // is removed again.
-void KeepPng(HWND h, const std::string& name, bool screen = false) {
+void KeepEditorPng(HWND h, const std::string& name, bool screen = false) {
   const char* keep = std::getenv("LORM_KEEP_PNG");
   auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
   EXPECT_TRUE(screen ? SaveScreenPng(path.string()) : SaveWindowPng(h, path.string()));
@@ -887,8 +887,8 @@ TEST_F(DropDownTest, PicturesOfEachEditTypeAndAnOpenPopup) {
   last->DropDownWidth = 240;
   last->DropDownHeight = 140;
   last->ShowDropDown();
-  KeepPng(form->Handle(), "lorm_dropdown_types.png");
-  KeepPng(nullptr, "lorm_dropdown_open.png", true);
+  KeepEditorPng(form->Handle(), "lorm_dropdown_types.png");
+  KeepEditorPng(nullptr, "lorm_dropdown_open.png", true);
 }
 
 }  // namespace

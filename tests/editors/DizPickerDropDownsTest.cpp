@@ -336,7 +336,7 @@ TEST_F(PickerTest, ImagePickerFromAFolderOfRealFiles) {
 
 // ---- pictures ----------------------------------------------------------------------------------
 
-void KeepPng(const std::string& name) {
+void KeepPickerPng(const std::string& name) {
   const char* keep = std::getenv("LORM_KEEP_PNG");
   auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
   EXPECT_TRUE(SaveScreenPng(path.string()));
@@ -392,7 +392,7 @@ TEST_F(PickerTest, PicturesOfEachPopupInFourLooks) {
       robot.MouseDown(fb->Handle(), 3, 3);
       Headless().Pump();
       const char* kind[] = {"trackbar", "memo", "imagepicker"};
-      KeepPng(std::string("lorm_popup_") + kind[i++] + "_" + name + ".png");
+      KeepPickerPng(std::string("lorm_popup_") + kind[i++] + "_" + name + ".png");
       robot.MouseUp(fb->Handle(), 300, 300);
       d->HideDropDown(true);
     }

@@ -252,7 +252,7 @@ TEST_F(MultiTest, WheelInThePopupMovesOnlyTheGrid) {
   EXPECT_EQ(d->ItemIndex(), 0);
 }
 
-void KeepPng(HWND h, const std::string& name) {
+void KeepColumnPng(HWND h, const std::string& name) {
   const char* keep = std::getenv("LORM_KEEP_PNG");
   auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
   EXPECT_TRUE(SaveWindowPng(h, path.string()));
@@ -279,7 +279,7 @@ TEST_F(MultiTest, PicturesOfThePopup) {
     d->SetItemIndex(2);
     d->ShowDropDown();
     scope.Backend().Pump();
-    KeepPng(d->DropDownForm()->Handle(), name);
+    KeepColumnPng(d->DropDownForm()->Handle(), name);
     d->HideDropDown(false);
   }
 }

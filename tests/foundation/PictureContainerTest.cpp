@@ -373,7 +373,7 @@ public:
   bool hasData = false;
 };
 
-struct PictureProbe : THTMLPicture {
+struct ContainerPictureProbe : THTMLPicture {
   void Define(TFiler* f) { DefineProperties(f); }
 };
 
@@ -381,19 +381,19 @@ struct PictureProbe : THTMLPicture {
 
 TEST(HTMLPicture, StoredDataIsTheFileBytes) {
   const TByteBuffer gif = AnimatedGif({{0, 0, 10, 0}, {1, 1, 20, 1}});
-  PictureProbe empty;
+  ContainerPictureProbe empty;
   DataFiler filer;
   empty.Define(&filer);
   EXPECT_EQ(filer.name, "Data");
   EXPECT_FALSE(filer.hasData);
-  PictureProbe source;
+  ContainerPictureProbe source;
   Load(source, gif);
   source.Define(&filer);
   EXPECT_TRUE(filer.hasData);
   TMemoryStream stored;
   filer.write(stored);
   EXPECT_EQ(stored.Data(), gif);
-  PictureProbe copy;
+  ContainerPictureProbe copy;
   copy.Define(&filer);
   stored.SetPosition(0);
   filer.read(stored);

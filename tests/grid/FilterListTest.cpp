@@ -154,14 +154,27 @@ TEST_F(FilterListTest, LosingTheMouseOutsideClosesWithoutFiltering) {
   EXPECT_EQ(grid->RowCount(), 6);
 }
 
+// The open list shows on the window colour with the picked value's row in the highlight
+// colour; with LORM_GRID_PNG_DIR set the form is saved as a picture.
 TEST_F(FilterListTest, Picture) {
-  const char* dir = std::getenv("LORM_GRID_PNG_DIR");
-  if (!dir) GTEST_SKIP() << "LORM_GRID_PNG_DIR names the folder for pictures";
   grid->SetColWidths(1, 120);
   ClickButton(1);
   robot.PressKey(VK_DOWN);
   UpdateWindow(form->Handle());
-  ASSERT_TRUE(SaveWindowPng(form->Handle(), (std::filesystem::path(dir) / "filter_list.png").string()));
+  ASSERT_NE(List(), nullptr);
+  ASSERT_TRUE(List()->Visible());
+  const HWND h = List()->Handle();
+  RECT c{};
+  GetClientRect(h, &c);
+  ASSERT_GT(c.bottom, 20);
+  // Below the last of the three values: the window colour.
+  EXPECT_EQ(WindowPixel(h, 3, c.bottom - 3), ColorToRGB(clWindow));
+  int highlight = 0;
+  for (int y = 0; y < c.bottom; ++y)
+    for (int x = 0; x < c.right; ++x) highlight += WindowPixel(h, x, y) == ColorToRGB(clHighlight);
+  EXPECT_GT(highlight, 100);  // one row's worth at least
+  if (const char* dir = std::getenv("LORM_GRID_PNG_DIR"))
+    ASSERT_TRUE(SaveWindowPng(form->Handle(), (std::filesystem::path(dir) / "filter_list.png").string()));
 }
 
 TEST_F(FilterListTest, ValuesSortedOnceWithTheFirstOfEqualSpellings) {

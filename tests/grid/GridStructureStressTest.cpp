@@ -38,7 +38,7 @@ bool IsSerial(const std::string& S) {
 }
 
 const char* const kValues[] = {"apple", "pear", "10", "2.5", "-3", "", "Apple", "x y", "pear"};
-const char* const kTexts[] = {"apple", "p", "e", "", "*", "(", "\\", "\"", "\"\"", "10", "x y", "<", "&"};
+const char* const kStressTexts[] = {"apple", "p", "e", "", "*", "(", "\\", "\"", "\"\"", "10", "x y", "<", "&"};
 const char* const kConditions[] = {"",  "(",    "\\",   "*",  "\"",  "apple", "<5",   ">2", "!pear",
                                    "a*", "=",   "ZQ*",  ")",  "[",   "?",     ">=",   "&",  "|",
                                    "<>", "*p*", "\"\"", "!",  "10", "(apple", "a|(", "<3 & >1"};
@@ -318,7 +318,7 @@ protected:
       case 20: Step("RemoveLastFilter()"); grid->RemoveLastFilter(); break;
       case 21: Step("RemoveAllFilters()"); grid->RemoveAllFilters(); break;
       case 22: {
-        const std::string v = Pick(0, 3) == 0 ? std::string() : std::string(PickOf(kTexts)).substr(0, size_t(Pick(0, 3)));
+        const std::string v = Pick(0, 3) == 0 ? std::string() : std::string(PickOf(kStressTexts)).substr(0, size_t(Pick(0, 3)));
         const int c = Pick(0, 3) == 0 ? -1 : Col();
         s << "NarrowDown('" << v << "', " << c << ")";
         Step(s.str());
@@ -370,7 +370,7 @@ protected:
         if (Pick(0, 1)) p += fnMatchFull;
         if (Pick(0, 2) == 0) p += fnMatchRegular;
         if (Pick(0, 1)) p += fnDirectionLeftRight;
-        const std::string t = PickOf(kTexts);
+        const std::string t = PickOf(kStressTexts);
         s << "FindFirst('" << t << "') + FindNext x3";
         Step(s.str());
         TPoint at = grid->FindFirst(t, p);
@@ -383,14 +383,14 @@ protected:
         if (Pick(0, 1)) p += fnMatchCase;
         if (Pick(0, 1)) p += fnMatchFull;
         if (Pick(0, 2) == 0) p += fnMatchRegular;
-        const std::string o = PickOf(kTexts), n = PickOf(kValues);
+        const std::string o = PickOf(kStressTexts), n = PickOf(kValues);
         s << "Replace('" << o << "', '" << n << "')";
         Step(s.str());
         grid->Replace(o, n, p);
         break;
       }
       case 30: {
-        const std::string t = PickOf(kTexts);
+        const std::string t = PickOf(kStressTexts);
         const int c1 = Col(), r1 = Row(), c2 = Col(), r2 = Row();
         const int how = Pick(0, 3);
         s << "mark " << how << " '" << t << "' " << c1 << "," << r1 << " .. " << c2 << "," << r2;

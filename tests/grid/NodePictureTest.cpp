@@ -1,5 +1,5 @@
-// Pictures of a tree of nodes and of a grid grouped with summary rows, written to
-// LORM_GRID_PNG_DIR when it is set.
+// A tree of nodes and a grid grouped with summary rows: the group headers and summaries
+// show in their colours; the picture is written to LORM_GRID_PNG_DIR when it is set.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -7,8 +7,6 @@
 #include "GridTestSupport.h"
 
 TEST(NodePictures, TreeAndGroupedGrid) {
-  const char* dir = std::getenv("LORM_GRID_PNG_DIR");
-  if (!dir) GTEST_SKIP() << "LORM_GRID_PNG_DIR names the folder for pictures";
   THeadlessScope scope;
   Application->Restart();
   TForm* form = nullptr;
@@ -50,7 +48,23 @@ TEST(NodePictures, TreeAndGroupedGrid) {
   grouped->Group(2);
   grouped->GroupSum(2);
   UpdateWindow(form->Handle());
-  ASSERT_TRUE(SaveWindowPng(form->Handle(), (std::filesystem::path(dir) / "nodes_and_groups.png").string()));
+  // Three groups (ethane, methane, propane): three header rows and three summary rows in
+  // their colours across the grouped grid's scrollable columns.
+  auto count = [&](TColor c) {
+    int n = 0;
+    for (int y = 0; y < grouped->ClientHeight(); ++y)
+      for (int x = 0; x < grouped->ClientWidth(); ++x) n += WindowPixel(grouped->Handle(), x, y) == ColorToRGB(c);
+    return n;
+  };
+  const int rowArea = 3 * (grouped->ColWidths(1) + grouped->ColWidths(2)) * (grouped->DefaultRowHeight() / 2);
+  EXPECT_GT(count(TColor(0xF0E0D0)), rowArea);
+  EXPECT_GT(count(TColor(0xD0F0E0)), rowArea);
+  // The contracted node hides its three children: the tree shows 12 - 3 rows.
+  int shown = 0;
+  for (int r = 0; r < tree->RowCount(); ++r) shown += tree->RowHeights(r) > 0;
+  EXPECT_EQ(shown, 9);
+  if (const char* dir = std::getenv("LORM_GRID_PNG_DIR"))
+    ASSERT_TRUE(SaveWindowPng(form->Handle(), (std::filesystem::path(dir) / "nodes_and_groups.png").string()));
   Application->Restart();
 }
 

@@ -1,5 +1,6 @@
 // The grid's real scroll bars: proportional thumbs, the thumb-drag hint, thumb
 // synchronisation, and scrolling while a drag hovers near an edge.
+#include "platform/win/WinInternal.h"
 #include "GridTestSupport.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -196,10 +197,14 @@ TEST_F(DragScrollTest, HandlerVetoesOneStepAndSwitchingOffStopsTheTimer) {
 TEST_F(DragScrollTest, TimerDiesWithTheGrid) {
   Over(200, 290);
   ASSERT_NE(grid->DragScrollTimer(), nullptr);
+  ASSERT_TRUE(grid->DragScrollTimer()->Active());
+  // The drag-scroll timer is the newest thread timer of the system.
+  const UINT_PTR id = winsys::S().Timers.MaxThreadId();
+  ASSERT_NE(winsys::S().Timers.Find(nullptr, id), nullptr);
   delete grid;
   grid = nullptr;
+  EXPECT_EQ(winsys::S().Timers.Find(nullptr, id), nullptr);
   Advance(3000);  // no tick reaches the freed grid (the sanitizer would tell)
-  SUCCEED();
 }
 
 }  // namespace

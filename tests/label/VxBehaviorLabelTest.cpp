@@ -388,14 +388,24 @@ TEST_F(LabelTest, StoredLabelsShowTheirCaptionsSteadilyUntilRestarted) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lorm-label";
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(SaveWindowPng(stored.Handle(), (dir / "air-labels-steady.png").string()));
-  const COLORREF inkSteady = WindowPixel(stored.Handle(), 12, 34);
+  // Ink of the blinking label: its pixels that differ from the form just right of it.
+  auto ink = [&] {
+    const COLORREF back = WindowPixel(stored.Handle(), density->Left() + density->Width() + 2, density->Top());
+    int n = 0;
+    for (int y = density->Top(); y < density->Top() + density->Height(); ++y)
+      for (int x = density->Left(); x < density->Left() + density->Width(); ++x)
+        if (WindowPixel(stored.Handle(), x, y) != back) ++n;
+    return n;
+  };
+  const int inkSteady = ink();
+  EXPECT_GT(inkSteady, 30);  // the caption shows while steady
 
   blink->SetActive(false);
   blink->SetActive(true);
   Advance(200);
   EXPECT_TRUE(density->UseEffectText());
   EXPECT_TRUE(SaveWindowPng(stored.Handle(), (dir / "air-labels-blink.png").string()));
-  (void)inkSteady;
+  EXPECT_EQ(ink(), 0);  // the blink phase hides it
   Advance(400);
   EXPECT_FALSE(density->UseEffectText());
 

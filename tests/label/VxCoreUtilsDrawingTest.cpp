@@ -309,7 +309,7 @@ TEST_F(Drawing, MemoryStreamsOnTheClipboard) {
   ClipBoardToMemStream(c, RegisterClipboardFormat("Lorm Absent"));
   EXPECT_EQ(Bytes(c), "keep");
   EXPECT_EQ(c.Position(), 4);
-  EXPECT_EQ(CF_ICON(), CF_ICON());
+  EXPECT_EQ(CF_ICON(), RegisterClipboardFormat("Kelvane Icon"));
   char name[64] = {};
   GetClipboardFormatName(CF_ICON(), name, sizeof name);
   EXPECT_STRCASEEQ(name, "Kelvane Icon");

@@ -72,7 +72,7 @@ int RunProgram(std::vector<std::string> argv) {
 // The system interpreter (a version manager's shim starts slowly).
 const char* const PY = "/usr/bin/python3";
 
-bool Have(const char* Program) { return RunProgram({"sh", "-c", std::string("command -v ") + Program + " >/dev/null"}) == 0; }
+bool HaveFileTool(const char* Program) { return RunProgram({"sh", "-c", std::string("command -v ") + Program + " >/dev/null"}) == 0; }
 
 }  // namespace
 
@@ -307,7 +307,7 @@ TEST_F(TempDir, FileLockKeepsOtherProcessesOut) {
                     std::to_string(len) + "," + std::to_string(start) + ")\nexcept OSError:\n sys.exit(3)\n",
                 P("lock.bin")});
   };
-  if (Have(PY)) {
+  if (HaveFileTool(PY)) {
     EXPECT_EQ(pyLock(15, 2), 3);  // inside the held range
     EXPECT_EQ(pyLock(40, 5), 0);  // outside it
   }
@@ -316,7 +316,7 @@ TEST_F(TempDir, FileLockKeepsOtherProcessesOut) {
   EXPECT_EQ(FileUnlock(fd, int64_t{10}, int64_t{20}), 0);
   EXPECT_EQ(FileLock(fd2, int64_t{29}, int64_t{5}), 0);
   EXPECT_NE(FileLock(fd2, int32_t{0}, int32_t{0}), 0);
-  if (Have(PY)) {
+  if (HaveFileTool(PY)) {
     EXPECT_EQ(pyLock(15, 2), 0);
   }
   ::close(fd2);
@@ -339,7 +339,7 @@ TEST_F(TempDir, DesktopLinks) {
   const std::string doc = Read(P("desk/Doc.desktop"));
   EXPECT_NE(doc.find("URL=file://" + dir.string() + "/doc%20100%25.txt\n"), std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "config/autostart/Auto.desktop"));
-  if (Have("desktop-file-validate")) {
+  if (HaveFileTool("desktop-file-validate")) {
     for (const char* f : {"data/applications/Tool.desktop", "desk/Doc.desktop", "config/autostart/Auto.desktop"})
       EXPECT_EQ(RunProgram({"desktop-file-validate", P(f)}), 0) << f;
   }
@@ -402,7 +402,7 @@ TEST_F(TempDir, OpenObjectHandsAnAbsolutePathToXdgOpen) {
 }
 
 TEST_F(TempDir, XdgOpenReachesTheDefaultHandler) {
-  if (!Have("xdg-open") || !Have("xdg-mime")) GTEST_SKIP() << "xdg-utils missing";
+  if (!HaveFileTool("xdg-open") || !HaveFileTool("xdg-mime")) GTEST_SKIP() << "xdg-utils missing";
   // A private desktop: a stub handler for plain text that records its argument.
   const std::string out = P("received");
   Write("data/applications/stub.desktop", "[Desktop Entry]\nType=Application\nName=Stub\nExec=" + P("bin/stub") +
@@ -475,7 +475,7 @@ TEST_F(TempDir, FirstInstanceHoldsItsLock) {
   EXPECT_TRUE(FirstInstance("Lorm test/instance"));
   EXPECT_FALSE(FirstInstance("Lorm test/instance"));
   EXPECT_TRUE(FirstInstance("Another"));
-  if (Have(PY)) {
+  if (HaveFileTool(PY)) {
     const std::string lock = P("lorm-instance-Lorm test_instance.lock");
     EXPECT_EQ(RunProgram({PY, "-c",
                    "import fcntl,sys\nf=open(sys.argv[1],'r+b')\ntry:\n fcntl.lockf(f,fcntl.LOCK_EX|fcntl.LOCK_NB)\nexcept OSError:\n sys.exit(3)\n",

@@ -76,7 +76,7 @@ int RunTool(std::vector<std::string> argv, std::string* Out = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool Have(const char* Program) { return RunTool({"sh", "-c", std::string("command -v ") + Program + " >/dev/null"}) == 0; }
+bool HaveShellTool(const char* Program) { return RunTool({"sh", "-c", std::string("command -v ") + Program + " >/dev/null"}) == 0; }
 
 // --- a library installed under a name for one test ---------------------------------------------
 
@@ -332,11 +332,11 @@ TEST_F(ShellDir, AssociationReachesTheRegistryAndTheDesktop) {
   const std::string text = Read(entry);
   EXPECT_NE(text.find("Exec=\"" + program + "\" %f\n"), std::string::npos) << text;
   EXPECT_NE(text.find("MimeType=application/x-lorm-cnv;application/x-lorm-cnv2;\n"), std::string::npos) << text;
-  if (Have("desktop-file-validate")) {
+  if (HaveShellTool("desktop-file-validate")) {
     std::string out;
     EXPECT_EQ(RunTool({"desktop-file-validate", entry}, &out), 0) << out;
   }
-  if (Have("xdg-mime")) {
+  if (HaveShellTool("xdg-mime")) {
     std::string out;
     EXPECT_EQ(RunTool({"xdg-mime", "query", "default", "application/x-lorm-cnv"}, &out), 0);
     EXPECT_EQ(out, "lorm-lorm.gasbase.desktop\n");
@@ -365,7 +365,7 @@ TEST_F(ShellDir, RecentDocumentsAreTheDesktopsBookmarkFile) {
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::string>{P("b.txt"), P("газы 1.cnv")}));
   // Python's XML reader finds the entries as file URIs of the desktop's bookmark format.
-  if (Have("/usr/bin/python3")) {
+  if (HaveShellTool("/usr/bin/python3")) {
     std::string out;
     ASSERT_EQ(RunTool({"/usr/bin/python3", "-c",
                    "import sys,xml.etree.ElementTree as E,urllib.parse as U\n"

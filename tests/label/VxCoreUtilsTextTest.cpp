@@ -21,7 +21,7 @@ std::unique_ptr<TStringList> Lines(std::initializer_list<const char*> items) {
   return list;
 }
 
-std::vector<std::string> Items(const TStrings& list) {
+std::vector<std::string> TextItems(const TStrings& list) {
   std::vector<std::string> out;
   for (int i = 0; i < list.Count(); ++i) out.push_back(list.Get(i));
   return out;
@@ -65,7 +65,7 @@ TEST(VxCoreUtilsChars, IntPowerWrapsWithoutOverflow) {
 TEST(VxCoreUtilsChars, SqlAddWhereInsertsAtTheEndOfTheLastWhere) {
   auto sql = Lines({"select *", "from T", "where A=1", "order by B"});
   SQLAddWhere(sql.get(), "K=2");
-  EXPECT_EQ(Items(*sql), (std::vector<std::string>{"select *", "from T", "where A=1", "and K=2", "order by B"}));
+  EXPECT_EQ(TextItems(*sql), (std::vector<std::string>{"select *", "from T", "where A=1", "and K=2", "order by B"}));
 
   auto upper = Lines({"select *", "WHERE A=1", "x=1", "GROUP by B"});
   SQLAddWhere(upper.get(), "K=2");
@@ -83,7 +83,7 @@ TEST(VxCoreUtilsChars, SqlAddWhereInsertsAtTheEndOfTheLastWhere) {
 TEST(VxCoreUtilsChars, StringListHelpers) {
   auto list = Lines({"a", "  \t", ".", ""});
   DeleteEmptyLines(list.get());
-  EXPECT_EQ(Items(*list), (std::vector<std::string>{"a", "."}));
+  EXPECT_EQ(TextItems(*list), (std::vector<std::string>{"a", "."}));
   EXPECT_EQ(CountOfLines("a\r\nb\nc\r"), 3);
   EXPECT_EQ(CountOfLines("a\n"), 1);
 

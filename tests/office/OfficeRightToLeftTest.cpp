@@ -17,7 +17,7 @@ namespace {
 
 std::vector<RECT> gThemeRects;
 
-HRESULT RecordingDrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip) {
+HRESULT RtlRecordingDrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip) {
   gThemeRects.push_back(*rect);
   return DrawThemeBackground(theme, dc, part, state, rect, clip);
 }
@@ -73,7 +73,7 @@ protected:
   }
   void RecordThemes() {
     TLibraryExports exports = StandardThemeLibraryExports();
-    exports["DrawThemeBackground"] = LibraryProc(&RecordingDrawThemeBackground);
+    exports["DrawThemeBackground"] = LibraryProc(&RtlRecordingDrawThemeBackground);
     SetLibraryExports("uxtheme.dll", exports);
     ReloadXPThemeBinding();
     gThemeRects.clear();

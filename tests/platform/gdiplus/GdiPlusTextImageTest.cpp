@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr ARGB kRed = 0xFFFF0000, kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
+constexpr ARGB kTextRed = 0xFFFF0000, kTextWhite = 0xFFFFFFFF, kTextBlack = 0xFF000000;
 
 struct TextKit {
   GpFontFamily* family = nullptr;
@@ -20,7 +20,7 @@ struct TextKit {
     EXPECT_EQ(GdipCreateFontFamilyFromName(u"Arial", nullptr, &family), Ok);
     EXPECT_EQ(GdipCreateFont(family, points, FontStyleRegular, UnitPoint, &font), Ok);
     EXPECT_EQ(GdipCreateStringFormat(flags, 0, &format), Ok);
-    EXPECT_EQ(GdipCreateSolidFill(kBlack, &brush), Ok);
+    EXPECT_EQ(GdipCreateSolidFill(kTextBlack, &brush), Ok);
   }
   ~TextKit() {
     GdipDeleteBrush(brush);
@@ -35,7 +35,7 @@ GpRect InkBox(const Canvas& c) {
   int x0 = c.w, y0 = c.h, x1 = -1, y1 = -1;
   for (int y = 0; y < c.h; ++y)
     for (int x = 0; x < c.w; ++x)
-      if (c.At(x, y) != kWhite) {
+      if (c.At(x, y) != kTextWhite) {
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
         x1 = std::max(x1, x);
@@ -257,18 +257,18 @@ TEST(GdiPlusImages, PngFromMemoryDrawnWithColourKeyAndScaled) {
   ASSERT_EQ(GdipCreateImageAttributes(&attr), Ok);
   ASSERT_EQ(GdipSetImageAttributesColorKeys(attr, ColorAdjustTypeDefault, 1, 0xFFF000F0, 0xFFFF00FF), Ok);
   ASSERT_EQ(GdipDrawImageRectRect(c.g, img, 0, 0, 4, 4, 0, 0, 4, 4, UnitPixel, attr, nullptr, nullptr), Ok);
-  EXPECT_EQ(c.At(0, 0), kWhite) << "the key colour is transparent";
+  EXPECT_EQ(c.At(0, 0), kTextWhite) << "the key colour is transparent";
   EXPECT_EQ(c.At(3, 3), 0xFF00FF00u);
   // Natural size and twice the size.
   ASSERT_EQ(GdipDrawImageI(c.g, img, 10, 0), Ok);
   EXPECT_EQ(c.At(10, 0), 0xFFFF00FFu);
   EXPECT_EQ(c.At(13, 3), 0xFF00FF00u);
-  EXPECT_EQ(c.At(14, 3), kWhite);
+  EXPECT_EQ(c.At(14, 3), kTextWhite);
   ASSERT_EQ(GdipSetInterpolationMode(c.g, InterpolationModeNearestNeighbor), Ok);
   ASSERT_EQ(GdipDrawImageRectI(c.g, img, 20, 0, 8, 8), Ok);
   EXPECT_EQ(c.At(23, 7), 0xFFFF00FFu);
   EXPECT_EQ(c.At(24, 7), 0xFF00FF00u);
-  EXPECT_EQ(c.At(28, 7), kWhite);
+  EXPECT_EQ(c.At(28, 7), kTextWhite);
   EXPECT_EQ(GdipDrawImageRectRect(c.g, img, 0, 0, 4, 4, 0, 0, 4, 4, UnitPoint, nullptr, nullptr, nullptr),
             NotImplemented);
   EXPECT_EQ(GdipDrawImageRectRect(c.g, img, 0, 0, 4, 4, 0, 0, 4, 4, UnitPixel, nullptr,
@@ -296,13 +296,13 @@ TEST(GdiPlusImages, GraphicsOnABitmapKeepsTheImageAlive) {
   GpGraphics* g = nullptr;
   ASSERT_EQ(GdipGetImageGraphicsContext(bmp, &g), Ok);
   GpBrush* red = nullptr;
-  GdipCreateSolidFill(kRed, &red);
+  GdipCreateSolidFill(kTextRed, &red);
   ASSERT_EQ(GdipFillRectangleI(g, red, 2, 2, 4, 4), Ok);
   EXPECT_EQ(GdipDisposeImage(bmp), ObjectBusy);
   GdipDeleteGraphics(g);
   ARGB px;
   GdipBitmapGetPixel(bmp, 3, 3, &px);
-  EXPECT_EQ(px, kRed);
+  EXPECT_EQ(px, kTextRed);
   GdipBitmapGetPixel(bmp, 7, 7, &px);
   EXPECT_EQ(px, 0u);
   GdipDeleteBrush(red);
@@ -318,7 +318,7 @@ TEST(GdiPlusDC, GraphicsOnADeviceContextHonoursItsOrigin) {
   GpGraphics* g = nullptr;
   ASSERT_EQ(GdipCreateFromHDC(dc, &g), Ok);
   GpBrush* red = nullptr;
-  GdipCreateSolidFill(kRed, &red);
+  GdipCreateSolidFill(kTextRed, &red);
   ASSERT_EQ(GdipFillRectangleI(g, red, 0, 0, 3, 3), Ok);
   GdipDeleteGraphics(g);
   GdipDeleteBrush(red);
@@ -326,8 +326,8 @@ TEST(GdiPlusDC, GraphicsOnADeviceContextHonoursItsOrigin) {
   auto at = [&](int x, int y) {
     return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
   };
-  EXPECT_EQ(at(10, 5), kRed);
-  EXPECT_EQ(at(12, 7), kRed);
+  EXPECT_EQ(at(10, 5), kTextRed);
+  EXPECT_EQ(at(12, 7), kTextRed);
   EXPECT_EQ(at(9, 5), 0u);
   DeleteSurfaceDC(dc);
   cairo_surface_destroy(s);

@@ -22,7 +22,7 @@ protected:
 };
 
 template <class E, class F>
-std::string MessageOf(F f) {
+std::string SysMessageOf(F f) {
   try {
     f();
   } catch (const E& e) {
@@ -51,7 +51,7 @@ TEST_F(SysUtilsTest, StrToIntRejectsJunkAndOverflow) {
     EXPECT_EQ(v, 123);
     EXPECT_EQ(StrToIntDef(text, -5), -5);
   }
-  EXPECT_EQ(MessageOf<EConvertError>([] { StrToInt("12a"); }), "'12a' is not a valid integer value");
+  EXPECT_EQ(SysMessageOf<EConvertError>([] { StrToInt("12a"); }), "'12a' is not a valid integer value");
 }
 
 TEST_F(SysUtilsTest, Int64Conversions) {
@@ -121,7 +121,7 @@ TEST_F(SysUtilsTest, StrToFloatRejectsInvalidText) {
     EXPECT_EQ(v, 7);
     EXPECT_EQ(StrToFloatDef(text, -1), -1);
   }
-  EXPECT_EQ(MessageOf<EConvertError>([] { StrToFloat("1,5"); }),
+  EXPECT_EQ(SysMessageOf<EConvertError>([] { StrToFloat("1,5"); }),
             "'1,5' is not a valid floating point value");
 }
 
@@ -253,9 +253,9 @@ TEST_F(SysUtilsTest, FormatConversions) {
 
 TEST_F(SysUtilsTest, FormatErrors) {
   const char* message = "Format '%d' invalid or incompatible with argument";
-  EXPECT_EQ(MessageOf<EConvertError>([] { Format("%d", 1.5); }), message);
-  EXPECT_EQ(MessageOf<EConvertError>([] { Format("%d", "x"); }), message);
-  EXPECT_EQ(MessageOf<EConvertError>([] { Format("%d", {}); }), message);
+  EXPECT_EQ(SysMessageOf<EConvertError>([] { Format("%d", 1.5); }), message);
+  EXPECT_EQ(SysMessageOf<EConvertError>([] { Format("%d", "x"); }), message);
+  EXPECT_EQ(SysMessageOf<EConvertError>([] { Format("%d", {}); }), message);
   for (const char* f : {"%", "%5", "%.", "%q", "%s %s", "%2:s", "%-", "%1.2"})
     EXPECT_THROW(Format(f, "a"), EConvertError) << f;
   EXPECT_THROW(Format("%s", 5), EConvertError);
