@@ -486,14 +486,7 @@ TEST_F(TwoGridTest, ThePictureOfTheSelectionFollowsTheDragAndGoesWithIt) {
 // The drop handler of the target raises: the user is told once, nothing is moved, and neither
 // the target's drop indicator nor the source's drag image stays on screen.
 TEST_F(TwoGridTest, ADropHandlerThatRaisesIsReportedOnceAndLeavesNothingShown) {
-  std::vector<std::string> boxes;
-  struct Restore {
-    TMessageBoxHandler Previous;
-    ~Restore() { SetMessageBoxHandler(std::move(Previous)); }
-  } restore{SetMessageBoxHandler([&](const std::string& text, const std::string&, int) {
-    boxes.push_back(text);
-    return IDOK;
-  })};
+  TMessageBoxRecorder boxes;
   bool indicatorShown = false;
   grid2->OnOleDragOver = [&](TObject*, int, int, bool&) {
     indicatorShown = indicatorShown || (grid2->ArrowWindow(arrLeft) && grid2->ArrowWindow(arrLeft)->Visible());
@@ -504,8 +497,8 @@ TEST_F(TwoGridTest, ADropHandlerThatRaisesIsReportedOnceAndLeavesNothingShown) {
   DragTo(6, grid2, 1, 3);
   Application->ProcessMessages();
   EXPECT_TRUE(indicatorShown);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].rfind("Строки не приняты", 0), 0u) << boxes[0];
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].Text.rfind("Строки не приняты", 0), 0u) << boxes.Shown()[0].Text;
   EXPECT_FALSE(grid2->ArrowWindow(arrLeft)->Visible());
   EXPECT_EQ(grid->DragImageForm(), nullptr);
   EXPECT_FALSE(DragDropActive());

@@ -149,14 +149,7 @@ TEST_F(XdndDropTest, AFileTheGridCannotLoadReportsTheGridsError) {
 // error reaches the user once through the application's report, the cell keeps its text and the
 // drop indicator shown while the drag moved over the grid is gone.
 TEST_F(XdndDropTest, AHandlerThatRaisesIsReportedAndLeavesNoIndicator) {
-  std::vector<std::string> boxes;
-  struct Restore {
-    TMessageBoxHandler Previous;
-    ~Restore() { SetMessageBoxHandler(std::move(Previous)); }
-  } restore{SetMessageBoxHandler([&](const std::string& text, const std::string&, int) {
-    boxes.push_back(text);
-    return IDOK;
-  })};
+  TMessageBoxRecorder boxes;
   std::u16string moz = u"https://example.org/\nExample";
   struct Case { const char* type; std::string bytes; const char* error; } cases[] = {
       {"text/plain;charset=utf-8", "Метан\t1,5", "Текст не принят"},
@@ -175,7 +168,7 @@ TEST_F(XdndDropTest, AHandlerThatRaisesIsReportedAndLeavesNoIndicator) {
     grid->OnOleDropURL = [&](TObject*, int, int, const std::string&, bool& a) { raise("Ссылка не принята", a); };
     grid->OnOleDropFile = [&](TObject*, int, int, const std::string&, bool& a) { raise("Файл не принят", a); };
     grid->SetCellEx(1, 2, "kept");
-    boxes.clear();
+    boxes.Clear();
     xdndbridge::Enter({c.type});
     xdndbridge::Over(p.X, p.Y, DROPEFFECT_COPY);
     ASSERT_NE(xdndbridge::Over(p.X, p.Y, DROPEFFECT_COPY), 0u) << c.type;
@@ -188,10 +181,10 @@ TEST_F(XdndDropTest, AHandlerThatRaisesIsReportedAndLeavesNoIndicator) {
               0u)
         << c.type;
     EXPECT_FALSE(grid->ArrowWindow(arrLeft)->Visible()) << c.type;
-    EXPECT_TRUE(boxes.empty()) << "reported while the other program still waits: " << c.type;
+    EXPECT_TRUE(boxes.Shown().empty()) << "reported while the other program still waits: " << c.type;
     Application->ProcessMessages();
-    ASSERT_EQ(boxes.size(), 1u) << c.type;
-    EXPECT_EQ(boxes[0].rfind(c.error, 0), 0u) << boxes[0];
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.type;
+    EXPECT_EQ(boxes.Shown()[0].Text.rfind(c.error, 0), 0u) << boxes.Shown()[0].Text;
     EXPECT_EQ(grid->Cells(1, 2), "kept") << c.type;
   }
 }
