@@ -173,6 +173,18 @@ void TGridDropTarget::DragMouseMove(TPoint pt, bool& Allow, TDropFormats Formats
   }
 }
 
+HRESULT TGridDropTarget::Drop(IDataObject* data, DWORD keyState, POINT pt, DWORD* effect) {
+  try {
+    return TDEADropTarget::Drop(data, keyState, pt, effect);
+  } catch (...) {
+    // A drop handler raised: the drag is over all the same, so nothing of it stays on screen;
+    // the error goes on to whoever reports it.
+    HideArrows(true, true, true);
+    if (FGrid->FPopupButton) FGrid->FPopupButton->SetVisible(false);
+    throw;
+  }
+}
+
 void TGridDropTarget::DragMouseLeave() { HideArrows(true, true, true); }
 
 void TGridDropTarget::DropText(TPoint pt, const std::string& s) {

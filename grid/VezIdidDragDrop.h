@@ -20,6 +20,7 @@ private:
 class TGridDropTarget : public TDEADropTarget {
 public:
   explicit TGridDropTarget(TDavEvadurAvuz* Grid) : FGrid(Grid) {}
+  HRESULT Drop(IDataObject* data, DWORD keyState, POINT pt, DWORD* effect) override;
   void DropText(TPoint pt, const std::string& s) override;
   void DropCol(TPoint pt, int Col) override;
   void DropRTF(TPoint pt, const std::string& s) override;

@@ -10,6 +10,7 @@
 #include "GridTestSupport.h"
 #include "grid/Deadd.h"
 #include "grid/VezIdidDragDrop.h"
+#include "platform/rtl/MessageService.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/WinUser.h"
 
@@ -480,6 +481,30 @@ TEST_F(TwoGridTest, ThePictureOfTheSelectionFollowsTheDragAndGoesWithIt) {
   grid->SetSelection(TGridRect{1, 1, 2, 2});
   DragTo(6, grid2, 1, 4);
   EXPECT_FALSE(seen.Image);
+}
+
+// The drop handler of the target raises: the user is told once, nothing is moved, and neither
+// the target's drop indicator nor the source's drag image stays on screen.
+TEST_F(TwoGridTest, ADropHandlerThatRaisesIsReportedOnceAndLeavesNothingShown) {
+  TMessageBoxRecorder boxes;
+  bool indicatorShown = false;
+  grid2->OnOleDragOver = [&](TObject*, int, int, bool&) {
+    indicatorShown = indicatorShown || (grid2->ArrowWindow(arrLeft) && grid2->ArrowWindow(arrLeft)->Visible());
+  };
+  grid2->OnOleDrop = [](TObject*, int, int, const std::string&, bool&) { throw EVezIdidError("Строки не приняты"); };
+  int stops = 0;
+  grid->OnOleDragStop = [&](TObject*, int) { ++stops; };
+  DragTo(6, grid2, 1, 3);
+  Application->ProcessMessages();
+  EXPECT_TRUE(indicatorShown);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].Text.rfind("Строки не приняты", 0), 0u) << boxes.Shown()[0].Text;
+  EXPECT_FALSE(grid2->ArrowWindow(arrLeft)->Visible());
+  EXPECT_EQ(grid->DragImageForm(), nullptr);
+  EXPECT_FALSE(DragDropActive());
+  EXPECT_EQ(stops, 0);
+  EXPECT_EQ(grid2->Cells(1, 3), "");
+  EXPECT_EQ(grid->Cells(1, 1), "1:1");
 }
 
 TEST_F(TwoGridTest, EscapeCancelsTheDrag) {

@@ -145,6 +145,50 @@ TEST_F(XdndDropTest, AFileTheGridCannotLoadReportsTheGridsError) {
   }
 }
 
+// A drop handler that raises: the other program hears that nothing was dropped, the handler's
+// error reaches the user once through the application's report, the cell keeps its text and the
+// drop indicator shown while the drag moved over the grid is gone.
+TEST_F(XdndDropTest, AHandlerThatRaisesIsReportedAndLeavesNoIndicator) {
+  TMessageBoxRecorder boxes;
+  std::u16string moz = u"https://example.org/\nExample";
+  struct Case { const char* type; std::string bytes; const char* error; } cases[] = {
+      {"text/plain;charset=utf-8", "Метан\t1,5", "Текст не принят"},
+      {"text/x-moz-url", std::string(reinterpret_cast<const char*>(moz.data()), moz.size() * 2), "Ссылка не принята"},
+      {"text/uri-list", "file:///tmp/gases.csv\r\n", "Файл не принят"},
+  };
+  const TRect cr = grid->CellRect(1, 2);
+  const TPoint p = grid->ClientToScreen(TPoint{cr.Left + 5, cr.Top + 5});
+  for (const Case& c : cases) {
+    // Only the handler of the case's kind raises; the others refuse (a link also comes as text).
+    const auto raise = [&](const char* kind, bool& Allow) {
+      if (std::string(kind) == c.error) throw EVezIdidError(c.error);
+      Allow = false;
+    };
+    grid->OnOleDrop = [&](TObject*, int, int, const std::string&, bool& a) { raise("Текст не принят", a); };
+    grid->OnOleDropURL = [&](TObject*, int, int, const std::string&, bool& a) { raise("Ссылка не принята", a); };
+    grid->OnOleDropFile = [&](TObject*, int, int, const std::string&, bool& a) { raise("Файл не принят", a); };
+    grid->SetCellEx(1, 2, "kept");
+    boxes.Clear();
+    xdndbridge::Enter({c.type});
+    xdndbridge::Over(p.X, p.Y, DROPEFFECT_COPY);
+    ASSERT_NE(xdndbridge::Over(p.X, p.Y, DROPEFFECT_COPY), 0u) << c.type;
+    ASSERT_TRUE(grid->ArrowWindow(arrLeft) && grid->ArrowWindow(arrLeft)->Visible()) << c.type;
+    EXPECT_EQ(xdndbridge::Drop(p.X, p.Y, DROPEFFECT_COPY, [&](const std::string& t, std::string& b) {
+                if (t != c.type) return false;
+                b = c.bytes;
+                return true;
+              }),
+              0u)
+        << c.type;
+    EXPECT_FALSE(grid->ArrowWindow(arrLeft)->Visible()) << c.type;
+    EXPECT_TRUE(boxes.Shown().empty()) << "reported while the other program still waits: " << c.type;
+    Application->ProcessMessages();
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.type;
+    EXPECT_EQ(boxes.Shown()[0].Text.rfind(c.error, 0), 0u) << boxes.Shown()[0].Text;
+    EXPECT_EQ(grid->Cells(1, 2), "kept") << c.type;
+  }
+}
+
 TEST_F(XdndDropTest, ALinkGoesInAsLinkAndText) {
   std::vector<std::string> urls;
   grid->OnOleDropURL = [&](TObject*, int, int, const std::string& u, bool&) { urls.push_back(u); };
