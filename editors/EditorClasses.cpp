@@ -206,6 +206,8 @@ void TDizCalculatorDropdown::Publish(TClassBuilder<TDizCalculatorDropdown>& P) {
 
 void TCustomDateTimePicker::Publish(TClassBuilder<TCustomDateTimePicker>& P) {
   P.Redeclare("TabStop", true);
+  // The field is window-coloured whatever its parent's colour unless a form asks otherwise.
+  P.Redeclare("ParentColor", false);
   using T = TCustomDateTimePicker;
   P.Bool("AutoTab", &T::AutoTab, &T::SetAutoTab, false)
       .Int("BorderColor", &T::BorderColor, &T::SetBorderColor, clBlack)

@@ -14,7 +14,7 @@
 #include "platform/win/WinUser.h"
 
 namespace {
-void Inflate(RECT* R, int DX, int DY) {
+void InflateUni(RECT* R, int DX, int DY) {
   R->left -= DX;
   R->top -= DY;
   R->right += DX;
@@ -441,7 +441,7 @@ void TDEAUniCustomCombo::PaintWindow(HDC DC) {
 void TDEAUniCustomCombo::DrawButton(HDC DC) {
   const int cw = ClientWidth(), ch = ClientHeight();
   RECT r{cw - FButtonWidth, 0, Width(), Height()};
-  Inflate(&r, -1, -1);
+  InflateUni(&r, -1, -1);
   if (IsWinXP) {
     if (HTHEME t = OpenThemeData(Handle(), "combobox")) {
       const bool pressed = (GetKeyState(VK_LBUTTON) & 0x8000) || (GetKeyState(VK_RBUTTON) & 0x8000);
@@ -478,16 +478,16 @@ void TDEAUniCustomCombo::DrawBordersOn(HDC DC) {
     DrawEdge(DC, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   } else {
     FrameRect(DC, &r, face);
-    Inflate(&r, -1, -1);
+    InflateUni(&r, -1, -1);
   }
   FrameRect(DC, &r, face);
-  Inflate(&r, -1, -1);
+  InflateUni(&r, -1, -1);
   FrameRect(DC, &r, window);
   if (Style() != csSimple) {
     const int cw = ClientWidth(), ch = ClientHeight();
     ExcludeClipRect(DC, cw - FButtonWidth + 4, 4, cw - 4, ch - 4);
     RECT b{cw - FButtonWidth - 2, 0, Width(), Height()};
-    Inflate(&b, -2, -2);
+    InflateUni(&b, -2, -2);
     const bool raised = designing ? Enabled() : hot;
     if (raised) {
       DrawEdge(DC, &b, FEtched ? EDGE_ETCHED : EDGE_RAISED, BF_RECT | (DroppedDown() ? BF_FLAT : 0));

@@ -17,7 +17,7 @@ namespace {
 constexpr int kMDIButtonSize = 18;
 constexpr TColor kInertGlyph = 0x808080;
 
-bool InRect(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
+bool InMdiButtonRect(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
 
 // The one form whose window procedure is replaced, the tool bar that watches it and the
 // procedure it had before (kept here, so the form's own user data stays its own).
@@ -129,14 +129,14 @@ TRect TDizCustomToolBar::GetMDIMinBtnRect() {
   return TRect{r.Left, r.Top - 19, r.Right, r.Top - 1};
 }
 
-bool TDizCustomToolBar::PtOnMDIClose(int X, int Y) { return InRect(GetMDICloseBtnRect(), X, Y); }
+bool TDizCustomToolBar::PtOnMDIClose(int X, int Y) { return InMdiButtonRect(GetMDICloseBtnRect(), X, Y); }
 
 bool TDizCustomToolBar::PtOnMDIMax(int X, int Y) {
-  return InRect(GetMDIMaxBtnRect(), X, Y) && FMDIChild && FMDIChild->BorderIcons().Contains(biMaximize);
+  return InMdiButtonRect(GetMDIMaxBtnRect(), X, Y) && FMDIChild && FMDIChild->BorderIcons().Contains(biMaximize);
 }
 
 bool TDizCustomToolBar::PtOnMDIMin(int X, int Y) {
-  return InRect(GetMDIMinBtnRect(), X, Y) && FMDIChild && FMDIChild->BorderIcons().Contains(biMinimize);
+  return InMdiButtonRect(GetMDIMinBtnRect(), X, Y) && FMDIChild && FMDIChild->BorderIcons().Contains(biMinimize);
 }
 
 namespace {

@@ -16,7 +16,7 @@ namespace VivIzizEzu {
 namespace {
 bool InOptionRect(const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; }
 bool IsSep(TControl* C) { return dynamic_cast<TVivIzizEzuSeparator*>(C) != nullptr; }
-TControl* At(const TList* L, int I) { return static_cast<TControl*>(L->Get(I)); }
+TControl* OptionAt(const TList* L, int I) { return static_cast<TControl*>(L->Get(I)); }
 
 TRect WorkArea() {
   RECT r{0, 0, 0, 0};
@@ -952,7 +952,7 @@ void TDizCustomToolBar::InitializeOptionWindow() {
   int n = 1;
   const auto hidden = HiddenSet();
   for (int i = 0; i < FSequence->Count(); ++i) {
-    TControl* c = At(FSequence.get(), i);
+    TControl* c = OptionAt(FSequence.get(), i);
     auto* sep = dynamic_cast<TVivIzizEzuSeparator*>(c);
     if (sep) lastSep = sep;
     if (!hidden.count(c)) continue;

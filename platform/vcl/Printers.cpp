@@ -190,6 +190,12 @@ void TPrinter::FinishPage() {
   cairo_destroy(cr);
 }
 
+namespace {
+cairo_status_t WriteToSafeFile(void* Closure, const unsigned char* Data, unsigned int Length) {
+  return static_cast<TSafeFileWrite*>(Closure)->Write(Data, Length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+}  // namespace
+
 void TPrinter::BeginDoc() {
   if (FPrinting) throw EPrinter("Printing in progress");
   Printers();
@@ -210,8 +216,11 @@ void TPrinter::BeginDoc() {
     FPdfPath = tmpl;
   }
   Handle();
-  FPdf = cairo_pdf_surface_create(FPdfPath.c_str(), PageWidth() * 72.0 / FResolution,
-                                  PageHeight() * 72.0 / FResolution);
+  const double w = PageWidth() * 72.0 / FResolution, h = PageHeight() * 72.0 / FResolution;
+  // Printing to a file, cairo's output goes through the safe writer itself, so that every
+  // failed write (a full disk, a size limit) is seen and the old file is kept.
+  if (FPdfFile) FPdf = cairo_pdf_surface_create_for_stream(WriteToSafeFile, FPdfFile.get(), w, h);
+  else FPdf = cairo_pdf_surface_create(FPdfPath.c_str(), w, h);
   if (cairo_surface_status(FPdf) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(FPdf);
     FPdf = nullptr;

@@ -212,7 +212,7 @@ TEST_F(DetailTest, RowsThatFitShowFromTheTop) {
     EXPECT_EQ(s->Panel()->Top(), 0) << opening;
     EXPECT_EQ(s->VertScrollBar()->Position(), 0) << opening;
     if (opening == 0) {
-      KeepPng(d->DropDownForm()->Handle(), "lorm_detail_three_rows.png");
+      KeepDetailPng(d->DropDownForm()->Handle(), "lorm_detail_three_rows.png");
       // The chosen second row is painted in the selection colours below a plain first
       // row; under the third row the selector's own colour shows.
       HWND h = s->Panel()->Handle();
