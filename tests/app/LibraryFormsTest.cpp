@@ -133,9 +133,17 @@ bool ChangesFrameworkProperty(const std::string& Name) {
   return names.count(Name) != 0;
 }
 
+// Switches that make a component read its place from, or write it to, a store outside the
+// form (the registry or an INI file) when it is loaded or freed: turned on, the values read
+// back would depend on what other tests and runs left in that store.
+bool IsPersistenceSwitch(TObject* Instance, const std::string& Name) {
+  return (Name == "Enabled" && Instance->InheritsFrom("TPersistence")) ||
+         (Name == "Save" && Instance->InheritsFrom("TPanelPosition"));
+}
+
 void ChangeValues(TObject* Instance, TObject* Root, int Depth) {
   for (const TPropInfo* p : GetPropList(Instance->ClassType())) {
-    if (p->Name == "Name") continue;
+    if (p->Name == "Name" || IsPersistenceSwitch(Instance, p->Name)) continue;
     if (p->Kind != tkMethod && IsFrameworkProperty(Instance->ClassType(), p->Name) &&
         !ChangesFrameworkProperty(p->Name))
       continue;

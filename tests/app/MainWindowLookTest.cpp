@@ -4,7 +4,9 @@
 
 #include "editors/DizSpin.h"
 #include "grid/VezIdid.h"
+#include "app/Unitabout.h"
 #include "office/DizOfficeButtons.h"
+#include "office/RavUvure.h"
 #include "office/ZorOzirazIrezi.h"
 
 namespace {
@@ -89,6 +91,39 @@ TEST_F(MainWindowLook, DensityHeaderShowsItsUnitsUnderTheName) {
       }
   EXPECT_GT(navy, 20);
   EXPECT_GT(firstNavyRow, 12);  // below the name's line
+}
+
+}  // namespace
+
+namespace {
+
+// The about box's panel is styled by its stored Luna preset: the body runs from 0xFAF1E9 at
+// the top through 0xEDD8C7 at the middle to the mirror's 0xFFF2E7 at the bottom (colours
+// as BGR values), not the XP preset's white to beige.
+TEST_F(MainWindowLook, TheAboutBoxPanelShowsTheLunaColours) {
+  StartProgram();
+  struct Sample {
+    int y;
+    TColor color;
+  };
+  bool shown = false;
+  TModalResponder previous = SetModalResponder([&](TCustomForm* form) {
+    shown = form == FormAbout;
+    TRavUvure* p = FormAbout->RavUvure1;
+    p->Repaint();
+    const int x = p->Width() - 6, h = p->Height();
+    for (const Sample& s : {Sample{2, 0xFAF1E9}, Sample{h / 2 - 1, 0xEDD8C7}, Sample{h - 3, 0xFFF2E7}}) {
+      const COLORREF got = WindowPixel(p->Handle(), x, s.y);
+      const COLORREF want = ColorToRGB(s.color);
+      EXPECT_NEAR(GetRValue(got), GetRValue(want), 6) << s.y;
+      EXPECT_NEAR(GetGValue(got), GetGValue(want), 6) << s.y;
+      EXPECT_NEAR(GetBValue(got), GetBValue(want), 6) << s.y;
+    }
+    form->SetModalResult(mrOk);
+  });
+  F->N10Click(nullptr);
+  SetModalResponder(previous);
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace
