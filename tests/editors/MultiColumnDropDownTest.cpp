@@ -252,6 +252,13 @@ TEST_F(MultiTest, WheelInThePopupMovesOnlyTheGrid) {
   EXPECT_EQ(d->ItemIndex(), 0);
 }
 
+// True when each channel of two colours differs by at most tol (gradient bands round).
+bool ColumnNear(COLORREF got, TColor want, int tol) {
+  for (int shift = 0; shift <= 16; shift += 8)
+    if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > tol) return false;
+  return true;
+}
+
 void KeepColumnPng(HWND h, const std::string& name) {
   const char* keep = std::getenv("LORM_KEEP_PNG");
   auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
@@ -273,13 +280,39 @@ TEST_F(MultiTest, PicturesOfThePopup) {
   }
   d->EndUpdate();
   d->Columns()->Items(0)->AutoSize = true;
-  for (auto [style, name] : {std::pair{tsOffice2007Luna, "lorm_multicolumn_luna.png"},
-                             std::pair{tsWindows7, "lorm_multicolumn_win7.png"}}) {
-    d->SetComponentStyle(style);
+  // Look, its header gradient ends and its line colour (the same for header and data rows).
+  struct Look {
+    DUZERazav style;
+    const char* png;
+    TColor from, to, line;
+  };
+  for (const Look& look : {Look{tsOffice2007Luna, "lorm_multicolumn_luna.png", 0xFFEFE3, 0xFFD2AF, 0xFFD2AF},
+                           Look{tsWindows7, "lorm_multicolumn_win7.png", 0xFDFBFA, 0xFDF3EB, 0xFBD6B8}}) {
+    SCOPED_TRACE(look.png);
+    d->SetComponentStyle(look.style);
     d->SetItemIndex(2);
     d->ShowDropDown();
     scope.Backend().Pump();
-    KeepColumnPng(d->DropDownForm()->Handle(), name);
+    KeepColumnPng(d->DropDownForm()->Handle(), look.png);
+    HWND g = d->Grid()->Handle();
+    const TRect head = d->Grid()->CellRect(0, 0), row1 = d->Grid()->CellRect(0, 1),
+                chosen = d->Grid()->CellRect(0, 3);
+    EXPECT_EQ(head.Bottom - head.Top, 25);
+    EXPECT_EQ(row1.Bottom - row1.Top, 22);
+    // The header runs from HeaderColor at the top to HeaderColorTo at its foot, and its
+    // bottom line is the fixed line colour.
+    EXPECT_TRUE(ColumnNear(WindowPixel(g, 3, head.Top), look.from, 2));
+    EXPECT_TRUE(ColumnNear(WindowPixel(g, 3, head.Bottom - 2), look.to, 2));
+    EXPECT_EQ(WindowPixel(g, 3, head.Bottom - 1), COLORREF(look.line));
+    // A data cell not chosen is the column's white, with the line colour at its foot and
+    // at its right edge.
+    EXPECT_EQ(WindowPixel(g, 3, row1.Top + 2), COLORREF(0xFFFFFF));
+    EXPECT_EQ(WindowPixel(g, row1.Right - 4, row1.Bottom - 3), COLORREF(0xFFFFFF));
+    EXPECT_EQ(WindowPixel(g, 3, row1.Bottom - 1), COLORREF(look.line));
+    EXPECT_EQ(WindowPixel(g, row1.Right - 1, row1.Top + 5), COLORREF(look.line));
+    // The chosen row (ItemIndex 2, grid row 3) carries the selection background.
+    EXPECT_NE(WindowPixel(g, 3, (chosen.Top + chosen.Bottom) / 2), COLORREF(0xFFFFFF));
+    EXPECT_NE(WindowPixel(g, 3, (chosen.Top + chosen.Bottom) / 2), COLORREF(look.line));
     d->HideDropDown(false);
   }
 }
