@@ -186,14 +186,35 @@ TEST_F(DetailTest, PicturesOfThePopup) {
   d->CaptionFont()->SetStyle(TFontStyles{fsBold});
   d->DropDownWidth = 260;
   d->DropDownHeight = 140;
-  for (auto [style, name] : {std::pair{tsOffice2007Luna, "lorm_detail_luna.png"},
-                             std::pair{tsWindows7, "lorm_detail_win7.png"}}) {
-    d->SetComponentStyle(style);
+  struct Look {
+    DUZERazav style;
+    const char* png;
+    TColor top, bottom;  // the selection band's two halves
+  };
+  for (const Look& look : {Look{tsOffice2007Luna, "lorm_detail_luna.png", 0xF4FEFF, 0xCAF8FF},
+                           Look{tsWindows7, "lorm_detail_win7.png", 0xFDF4EB, 0xFDEADB}}) {
+    SCOPED_TRACE(look.png);
+    d->SetComponentStyle(look.style);
     d->SetItemIndex(1);
     d->ShowDropDown();
     d->Selector()->Panel()->SetItemHot(2);
     scope.Backend().Pump();
-    KeepDetailPng(d->DropDownForm()->Handle(), name);
+    KeepDetailPng(d->DropDownForm()->Handle(), look.png);
+    // The plain first row shows the list's colour with its caption in dark ink; the chosen
+    // second row carries the look's selection band: its upper half in BorderColorTop, its
+    // lower half in BorderColorBottom.
+    TDizCustomItemSelector* s = d->Selector();
+    HWND h = s->Panel()->Handle();
+    const TRect alpha = s->Items()->Items(0)->ItemRect, beta = s->Items()->Items(1)->ItemRect;
+    EXPECT_EQ(alpha.Height(), 40);
+    EXPECT_EQ(WindowPixel(h, alpha.Left + 1, alpha.Top + 20), ColorToRGB(s->Color()) & 0xFFFFFF);
+    int ink = 0;
+    for (int y = alpha.Top + 4; y < alpha.Top + 16; ++y)
+      for (int x = alpha.Left + 6; x < alpha.Left + 40; ++x)
+        if ((WindowPixel(h, x, y) & 0x808080) == 0) ++ink;
+    EXPECT_GT(ink, 20) << "the bold caption Alpha";
+    EXPECT_EQ(WindowPixel(h, beta.Left + 1, beta.Top + 4), COLORREF(look.top));
+    EXPECT_EQ(WindowPixel(h, beta.Left + 1, beta.Top + 22), COLORREF(look.bottom));
     d->HideDropDown(false);
   }
 }
