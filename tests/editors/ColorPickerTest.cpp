@@ -152,6 +152,36 @@ TEST_F(ColorPickerTest, PicturesOfPaletteAndCube) {
   c->SetSelectedColor(0xFFFFFF);
   robot.MoveTo(c->Handle(), 55, 20);
   Keep("color_palette_cube.png");
+  // Palette: a plain box is filled with its colour inside the grey border; the chosen box
+  // is framed red outside and light yellow inside; the box the mouse left for the cube is
+  // plain again.
+  HWND hs = s->Handle();
+  auto box = [&](int i) { return s->GetItemRect(i); };
+  const TRect plain = box(3), chosen = box(14), hot = box(25);
+  EXPECT_EQ(WindowPixel(hs, plain.Left, plain.Top), COLORREF(RGB(197, 197, 197)));
+  EXPECT_EQ(WindowPixel(hs, (plain.Left + plain.Right) / 2, (plain.Top + plain.Bottom) / 2),
+            COLORREF(s->Items()->Items(3)->Color()));
+  EXPECT_EQ(WindowPixel(hs, chosen.Left, chosen.Top + 3), COLORREF(0x0000FF));
+  EXPECT_EQ(WindowPixel(hs, chosen.Left + 1, chosen.Top + 3), COLORREF(RGB(255, 226, 148)));
+  EXPECT_EQ(WindowPixel(hs, (chosen.Left + chosen.Right) / 2, (chosen.Top + chosen.Bottom) / 2),
+            COLORREF(s->Items()->Items(14)->Color()));
+  EXPECT_EQ(WindowPixel(hs, hot.Left, hot.Top + 3), COLORREF(RGB(197, 197, 197)));
+  EXPECT_EQ(WindowPixel(hs, hot.Left + 2, hot.Top + 3), COLORREF(s->Items()->Items(25)->Color()));
+  // Cube: the white middle cell is chosen, marked by a black hexagon with a white one
+  // inside; the cell under the mouse is marked red.
+  HWND hc = c->Handle();
+  ASSERT_EQ(c->SelectedCell(), 64);
+  const TPoint mid = c->CellCentre(64);
+  EXPECT_EQ(WindowPixel(hc, mid.X, mid.Y), COLORREF(0xFFFFFF));
+  EXPECT_EQ(WindowPixel(hc, mid.X - 5, mid.Y), COLORREF(0));
+  EXPECT_EQ(WindowPixel(hc, mid.X + 5, mid.Y), COLORREF(0));
+  EXPECT_EQ(WindowPixel(hc, mid.X - 4, mid.Y), COLORREF(0xFFFFFF));
+  ASSERT_GT(c->HotCell(), 0);
+  ASSERT_NE(c->HotCell(), 64);
+  const TPoint hp = c->CellCentre(c->HotCell());
+  EXPECT_EQ(WindowPixel(hc, hp.X - 5, hp.Y), COLORREF(0x0000FF));
+  EXPECT_EQ(WindowPixel(hc, hp.X - 4, hp.Y), COLORREF(0xFFFFFF));
+  EXPECT_NE(WindowPixel(hc, hp.X, hp.Y), COLORREF(0xFFFFFF)) << "the hot cell's own colour";
 }
 
 
