@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "editors/DizDropDownEditor.h"
 #include "platform/backend/Headless.h"
@@ -870,8 +871,10 @@ TEST_F(DropDownTest, PicturesOfEachEditTypeAndAnOpenPopup) {
       {etRange, "1-5;7"}, {etHex, "ff"}, {etAlphaNumeric, "ab12"}, {etValidChars, "xyz"}};
   int y = 10;
   TDizDropDown* last = nullptr;
+  std::vector<TDizDropDown*> edits;
   for (auto& [type, text] : types) {
     TDizDropDown* d = NewDropDown(10, y);
+    edits.push_back(d);
     d->SetEditType(type);
     if (type == etFloat || type == etMoney) d->SetPrecision(2);
     if (type == etMoney) d->SetPrefix("$");
@@ -889,6 +892,32 @@ TEST_F(DropDownTest, PicturesOfEachEditTypeAndAnOpenPopup) {
   last->ShowDropDown();
   KeepEditorPng(form->Handle(), "lorm_dropdown_types.png");
   KeepEditorPng(nullptr, "lorm_dropdown_open.png", true);
+  // The pop-up is framed by a 1-pixel black border; between header and footer its
+  // background runs left to right from DropDownColor to DropDownColorTo.
+  ASSERT_NE(last->DropDownForm(), nullptr);
+  HWND p = last->DropDownForm()->Handle();
+  const int w = last->DropDownForm()->ClientWidth(), mid = last->DropDownForm()->ClientHeight() / 2;
+  EXPECT_EQ(w, 240);
+  EXPECT_EQ(WindowPixel(p, 0, mid), COLORREF(0));
+  EXPECT_EQ(WindowPixel(p, w - 1, mid), COLORREF(0));
+  auto near = [](COLORREF got, TColor want) {
+    for (int shift = 0; shift <= 16; shift += 8)
+      if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 3) return false;
+    return true;
+  };
+  EXPECT_TRUE(near(WindowPixel(p, 1, mid), 0xFFF4E8)) << std::hex << WindowPixel(p, 1, mid);
+  EXPECT_TRUE(near(WindowPixel(p, w - 2, mid), 0xE0C8A8)) << std::hex << WindowPixel(p, w - 2, mid);
+  // Each edit shows a white face with its text in dark ink at the left.
+  for (TDizDropDown* d : edits) {
+    SCOPED_TRACE(d->Text());
+    HWND e = d->Handle();
+    EXPECT_EQ(WindowPixel(e, 1, 1), COLORREF(0xFFFFFF));
+    int ink = 0;
+    for (int y = 2; y < d->ClientHeight() - 2; ++y)
+      for (int x = 2; x < 30; ++x)
+        if ((WindowPixel(e, x, y) & 0x808080) == 0) ++ink;
+    EXPECT_GT(ink, 8);
+  }
 }
 
 }  // namespace
