@@ -343,6 +343,13 @@ void KeepPickerPng(const std::string& name) {
   if (!keep) std::filesystem::remove(path);
 }
 
+// Gradient bands round each channel a little away from the end colours.
+bool PickerNear(COLORREF got, TColor want) {
+  for (int shift = 0; shift <= 16; shift += 8)
+    if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 8) return false;
+  return true;
+}
+
 void Strips(TDizCustomDropDown* d) {
   d->DropDownHeader()->Visible = true;
   d->DropDownFooter()->Visible = true;
@@ -362,7 +369,20 @@ TEST_F(PickerTest, PicturesOfEachPopupInFourLooks) {
                                                      {tsWindowsVista, "vista"},
                                                      {tsWindows7, "win7"},
                                                      {tsOffice2003Blue, "blue2003"}};
+  // Per look: strip start and end colours, header and footer border lines, the footer's
+  // end colour, the pressed button's border and colours, and the pop-up's border colour.
+  struct Want {
+    TColor stripFrom, stripTo, headerBorder, footerBorder, footerTo, downBorder, down, downTo, border;
+  };
+  const Want wants[] = {
+      {0xFFEFE3, 0xFFD2AF, 0xFFD2AF, 0xFFD2AF, 0xFFD2AF, 0x42AEFE, 0xAAD9FF, 0x6EBBFF, clNone},
+      {0xFFFDF9, 0xFFFAF0, 0xFCF2DA, 0xFCF2DA, 0xFFFDF9, 0xFEDF9A, 0xFEF9F0, 0xFDF0D7, 0x979797},
+      {0xFDFBFA, 0xFDF3EB, 0xFBD6B8, 0xFBD6B8, 0xFDF3EB, 0xCEA27D, 0xFCEBDC, 0xFCDBC1, 0x979797},
+      {0xFCE1CB, 0xE0A57D, 0x000000, 0x962D00, 0xE0A57D, 0x42AEFE, 0xAAD9FF, 0x6EBBFF, 0x000000}};
+  int lookNo = 0;
   for (auto [look, name] : looks) {
+    const Want& want = wants[lookNo++];
+    SCOPED_TRACE(name);
     auto* t = New<TDizTrackBarDropDown>(20);
     auto* m = New<TDizMemoDropDown>(50);
     auto* p = Picker(this, form, {"<b>Метан</b>", "Этан", "Пропан", "Бутан", "Азот", "Кислород"});
@@ -393,6 +413,24 @@ TEST_F(PickerTest, PicturesOfEachPopupInFourLooks) {
       Headless().Pump();
       const char* kind[] = {"trackbar", "memo", "imagepicker"};
       KeepPickerPng(std::string("lorm_popup_") + kind[i++] + "_" + name + ".png");
+      // The header strip runs from the look's strip colour at its top to the strip's end
+      // colour at its foot above its border line; the footer ends in its end colour (the
+      // header's start for Vista) and has its border line on top; the pressed footer button
+      // shows the look's down colours inside its down border; the pop-up's border is the
+      // look's border colour.
+      TWinControl* hs = d->DropDownForm()->Header();
+      TWinControl* fs = d->DropDownForm()->Footer();
+      const int hh = hs->Height(), fh = fs->Height();
+      EXPECT_TRUE(PickerNear(WindowPixel(hs->Handle(), 1, 1), want.stripFrom));
+      EXPECT_TRUE(PickerNear(WindowPixel(hs->Handle(), 1, hh - 3), want.stripTo));
+      EXPECT_EQ(WindowPixel(hs->Handle(), 1, hh - 1), COLORREF(want.headerBorder));
+      EXPECT_EQ(WindowPixel(fs->Handle(), 1, 0), COLORREF(want.footerBorder));
+      EXPECT_TRUE(PickerNear(WindowPixel(fs->Handle(), 1, fh - 3), want.footerTo));
+      EXPECT_EQ(WindowPixel(fb->Handle(), 1, 0), COLORREF(want.downBorder));
+      EXPECT_TRUE(PickerNear(WindowPixel(fb->Handle(), 1, 1), want.down));
+      EXPECT_TRUE(PickerNear(WindowPixel(fb->Handle(), 1, fb->Height() - 2), want.downTo));
+      if (want.border != clNone)
+        EXPECT_EQ(WindowPixel(d->DropDownForm()->Handle(), 0, hh + 10), COLORREF(want.border));
       robot.MouseUp(fb->Handle(), 300, 300);
       d->HideDropDown(true);
     }
