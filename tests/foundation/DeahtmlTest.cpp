@@ -459,6 +459,38 @@ TEST_F(MarkupCanvas, RendersAPageForALook) {
          v);
   Save("page");
   EXPECT_GT(Ink(TRect{0, 0, 640, 520}), 10000);
+  auto count = [&](TColor col, const TRect& r) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        if (At(x, y) == col) ++n;
+    return n;
+  };
+  auto near = [&](int x, int y, TColor want) {
+    const TColor got = At(x, y);
+    for (int shift = 0; shift <= 16; shift += 8)
+      if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 3) return false;
+    return true;
+  };
+  const TRect top{10, 10, 630, 250};
+  EXPECT_GT(count(0x00FFFF, top), 1000) << "the yellow behind the big text";
+  EXPECT_EQ(count(0x3CA014, top), 16 * 16) << "the list image, whole and unscaled";
+  EXPECT_GT(count(0xDC5A28, top), 1000) << "the two discs";
+  EXPECT_GT(count(clRed, top), 50) << "the hovered link in the hot text colour";
+  // The rule under the third line is one black row across the whole width.
+  int ruleRows = 0;
+  for (int y = 40; y < 120; ++y)
+    if (count(clBlack, TRect{10, y, 630, y + 1}) >= 600) ++ruleRows;
+  EXPECT_EQ(ruleRows, 1);
+  // The office body runs left to right from white to #A0C0F0; its paragraph from #F0D0A0
+  // to white; the last body top to bottom from white to grey.
+  EXPECT_TRUE(near(10, 400, 0xFFFFFF));
+  EXPECT_TRUE(near(629, 400, 0xF0C0A0));
+  EXPECT_EQ(At(10, 320), TColor(0xA0D0F0));
+  EXPECT_TRUE(near(629, 320, 0xFFFFFF));
+  EXPECT_TRUE(near(20, 431, 0xFFFFFF));
+  EXPECT_TRUE(near(20, 509, 0x808080));
+  EXPECT_TRUE(near(20, 470, 0xC0C0C0)) << std::hex << At(20, 470);
 }
 
 // ---- form controls ---------------------------------------------------------------------------------------
