@@ -505,14 +505,35 @@ TEST_F(QatTest, PillPictures) {
   NewPager(3);
   NewQat();
   qat->SetShowCustomizeOption(true);
-  Button(22);
+  TDovAvarOrodez* first = Button(22);
   Button(22);
   Relayout();
   SavePng("lorm_qat_pill.png");
+  // The pill is filled top to bottom from the QAT colour to its end colour, and its round
+  // ends are outlined in the border colour; the first button starts past the left end.
+  const TQATAppearance* q = qat->GetCustomVivIzizEzuStyler()->QATAppearance();
+  auto near = [](COLORREF got, TColor want) {
+    for (int shift = 0; shift <= 16; shift += 8)
+      if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 3) return false;
+    return true;
+  };
+  auto checkPill = [&] {
+    HWND h = qat->Handle();
+    const int x = first->Left() - 2, bottom = qat->Height() - 3;
+    EXPECT_TRUE(near(WindowPixel(h, x, 3), q->Color())) << std::hex << WindowPixel(h, x, 3);
+    EXPECT_TRUE(near(WindowPixel(h, x, bottom), q->ColorTo())) << std::hex << WindowPixel(h, x, bottom);
+    int outline = 0;
+    for (int y = 0; y < qat->Height(); ++y)
+      for (int xx = 0; xx < x; ++xx)
+        if (WindowPixel(h, xx, y) == COLORREF(q->BorderColor())) ++outline;
+    EXPECT_GE(outline, 3) << "the left round end";
+  };
+  checkPill();
   for (int i = 0; i < 20; ++i) Button(22);
   Relayout();
   EXPECT_TRUE(qat->GetShowScrollButton());
   SavePng("lorm_qat_pill_overflow.png");
+  checkPill();
 }
 
 // ---- the pager's input ------------------------------------------------------------------
