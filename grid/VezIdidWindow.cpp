@@ -45,9 +45,13 @@ void TDavEvadurAvuz::PaintBackground() {
   TRect lastRow = CellRect(LeftCol(), RowCount() - 1);
   // Right to left the cells run from the right edge: the empty part is left of them.
   const bool rtl = UseRightToLeftAlignment();
-  bool colShown = lastCol.Right > lastCol.Left &&
+  // A last column or row scrolled out of sight leaves no empty area on its side.
+  const int lastC = ColCount() - 1, lastR = RowCount() - 1;
+  const bool lastColInView = lastC < FixedCols() || (lastC >= LeftCol() && lastC < LeftCol() + VisibleColCount());
+  const bool lastRowInView = lastR < FixedRows() || (lastR >= TopRow() && lastR < TopRow() + VisibleRowCount());
+  bool colShown = lastColInView && lastCol.Right > lastCol.Left &&
                   (rtl ? lastCol.Left - lw > client.Left : lastCol.Right + lw < client.Right);
-  bool rowShown = lastRow.Bottom > lastRow.Top && lastRow.Bottom + lw < client.Bottom;
+  bool rowShown = lastRowInView && lastRow.Bottom > lastRow.Top && lastRow.Bottom + lw < client.Bottom;
   if (!colShown && !rowShown) return;
   HRGN area = CreateRectRgn(0, 0, 0, 0);
   if (colShown) {

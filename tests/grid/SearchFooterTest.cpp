@@ -204,16 +204,32 @@ TEST_F(SearchFooterTest, FlatOrGradientBackgroundUnderAGridLine) {
   cairo_surface_destroy(grad);
 }
 
+// The footer in its default colours, with a search typed and highlighted: the 32-pixel strip
+// at the bottom of the grid is a gradient from white to the button face colour under a line
+// in the grid's line colour. The picture of the whole form is written when
+// LORM_GRID_PNG_DIR names a folder.
 TEST_F(SearchFooterTest, Picture) {
-  const char* dir = std::getenv("LORM_GRID_PNG_DIR");
-  if (!dir) GTEST_SKIP() << "LORM_GRID_PNG_DIR names the folder for pictures";
   grid->SetColCount(4);
   grid->SetColWidths(2, 120);
   TypeSearch("pl");
   Panel()->HighlightButton()->SetDown(true);
   grid->SearchHighLight(Panel());
   UpdateWindow(form->Handle());
-  ASSERT_TRUE(SaveWindowPng(form->Handle(), (std::filesystem::path(dir) / "search_footer.png").string()));
+  EXPECT_EQ(Panel()->BoundsRect(), (TRect{0, grid->ClientHeight() - 32, grid->ClientWidth(), grid->ClientHeight()}));
+  cairo_surface_t* shot = Shot();
+  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+  const int w = Panel()->Width(), h = Panel()->Height();
+  const TColor line = ColorToRGB(grid->GridLineColor());
+  for (int x : {0, w / 2, w - 1}) EXPECT_EQ(Pixel(shot, x, 0), line) << "top line at " << x;
+  TBitmap expected;
+  expected.SetSize(w, h);
+  DrawGradient(expected.Canvas(), TColor(0xFFFFFF), clBtnFace, 32, TRect{0, 0, w, h}, false);
+  for (TPoint p : {TPoint{1, 2}, TPoint{1, 16}, TPoint{1, h - 1}, TPoint{w - 2, 3}, TPoint{w - 2, h - 2}})
+    EXPECT_EQ(Pixel(shot, p.X, p.Y), ColorToRGB(expected.Canvas()->GetPixel(p.X, p.Y))) << p.X << "," << p.Y;
+  EXPECT_NE(Pixel(shot, w - 2, 3), Pixel(shot, w - 2, h - 2)) << "a gradient, not a flat fill";
+  cairo_surface_destroy(shot);
+  if (const char* dir = std::getenv("LORM_GRID_PNG_DIR"))
+    ASSERT_TRUE(SaveWindowPng(form->Handle(), (std::filesystem::path(dir) / "search_footer.png").string()));
 }
 
 // Whether the last row stands whole above the footer; only with the footer shown.

@@ -1,8 +1,11 @@
 // The background picture tiled through the cells: each cell shows the part of the picture
 // that lies under it when the picture is repeated from the first cell of the chosen area
-// over the whole grid, rows scrolled out of sight included; the pictures are compared by digest.
-#include <cstdint>
-#include <vector>
+// over the whole grid, rows scrolled out of sight included. The picture covers the cell's
+// text rectangle (inside its grid lines) widened left and up by the grid line width - 1;
+// every pixel there is compared with the picture at ((x - originX) mod 7, (y - originY) mod 5),
+// the origin being one pixel up and left of that area moved back by the widths of the columns
+// and the heights of the rows from the first tiled ones up to the cell.
+#include <string>
 
 #include "GridTestSupport.h"
 
@@ -28,37 +31,57 @@ protected:
     grid->BackGround()->SetBitmap(&picture);
   }
 
-  // A digest of every pixel of the shown normal cells.
-  std::uint64_t CellsDigest() {
+  // Counts the pixels of the shown normal cells that differ from the tiled picture and
+  // describes the first of them.
+  int Mismatches(int FirstTiled, std::string& First) {
     grid->Repaint();
-    std::uint64_t h = 1469598103934665603ull;
+    const int glw = grid->GridLineWidth();
+    int bad = 0;
     for (int r = grid->TopRow(); r < grid->TopRow() + grid->VisibleRowCount(); ++r)
       for (int c = 1; c < 4; ++c) {
-        TRect cell = grid->CellRect(c, r);
-        for (int y = cell.Top; y < cell.Bottom; ++y)
-          for (int x = cell.Left; x < cell.Right; ++x) h = (h ^ WindowPixel(grid->Handle(), x, y)) * 1099511628211ull;
+        const TRect cell = grid->CellRect(c, r);
+        const TRect A{cell.Left + 1, cell.Top + 1, cell.Right - glw, cell.Bottom - glw};
+        int xoff = 0, yoff = 0;
+        for (int k = FirstTiled; k < c; ++k) xoff += grid->ColWidths(k);
+        for (int k = FirstTiled; k < r; ++k) yoff += grid->RowHeights(k);
+        const int originX = A.Left - 1 - xoff, originY = A.Top - 1 - yoff;
+        for (int y = A.Top; y < A.Bottom; ++y)
+          for (int x = A.Left; x < A.Right; ++x) {
+            const int px = ((x - originX) % kW + kW) % kW, py = ((y - originY) % kH + kH) % kH;
+            const COLORREF got = WindowPixel(grid->Handle(), x, y), want = PictureAt(px, py);
+            if (got != want && bad++ == 0)
+              First = "cell (" + std::to_string(c) + ", " + std::to_string(r) + ") pixel (" + std::to_string(x) +
+                      ", " + std::to_string(y) + "): " + std::to_string(got) + " instead of " + std::to_string(want);
+          }
       }
-    return h;
+    return bad;
   }
 
   TBitmap picture;
 };
 
-// The digests are those of the pictures the grid drew when each cell summed the heights of
-// all the rows before it.
+// Row heights changed between paints are summed anew; with every cell chosen the pattern
+// runs from column 0 and row 0, with the normal cells only from the first normal ones.
+// The last row is out of sight throughout, so the picture of the empty area below the rows
+// must not be laid over the cells.
 TEST_F(TileTest, NormalCellsTileFromTheFirstNormalCellWhileScrolled) {
-  grid->BackGround()->SetBackGroundCells(bcNormal);
-  std::vector<std::uint64_t> digests;
-  digests.push_back(CellsDigest());
-  grid->SetTopRow(23);
-  digests.push_back(CellsDigest());
-  grid->SetRowHeights(5, 31);  // row heights changed between paints are summed anew
-  digests.push_back(CellsDigest());
-  grid->BackGround()->SetBackGroundCells(bcAll);
-  grid->SetTopRow(17);
-  digests.push_back(CellsDigest());
-  EXPECT_EQ(digests, (std::vector<std::uint64_t>{0xba99a6d37b3c0f90ull, 0xf85d2fe739b33087ull,
-                                                 0x314880fecd4e8087ull, 0xc4c13d34097d058bull}));
+  struct Step {
+    const char* what;
+    TBackGroundCells cells;
+    int top, changedRow, changedHeight;
+  };
+  const Step steps[] = {{"normal cells, unscrolled", bcNormal, 1, -1, 0},
+                        {"normal cells, scrolled to row 23", bcNormal, 23, -1, 0},
+                        {"row 5 made 31 pixels high", bcNormal, 23, 5, 31},
+                        {"all cells, scrolled to row 17", bcAll, 17, -1, 0}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    grid->BackGround()->SetBackGroundCells(s.cells);
+    grid->SetTopRow(s.top);
+    if (s.changedRow >= 0) grid->SetRowHeights(s.changedRow, s.changedHeight);
+    std::string first;
+    EXPECT_EQ(Mismatches(s.cells == bcNormal ? 1 : 0, first), 0) << first;
+  }
 }
 
 }  // namespace

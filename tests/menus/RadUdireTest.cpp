@@ -163,6 +163,30 @@ TEST_F(MenusTest, TheMainMenuAndThePopupMenuRenderInBothLooks) {
     scope.Backend().WhenIdle([&] {
       EXPECT_TRUE(SaveWindowPng(form->Handle(), Png(prefix + "bar_open")));
       EXPECT_TRUE(SaveWindowPng(GetMenuWindow(base->Handle()), Png(prefix + "dropdown")));
+      // Along each item's middle row from its left edge: the window's border, one pixel of
+      // background, the icon bar, then the background. Item 0 is plain, 1 checked and selected
+      // (its border, and the check square in the selected check colour), 2 disabled.
+      TCustomRadUdirEtyler* st = main->GetCurrentMenuStyler();
+      HWND drop = GetMenuWindow(base->Handle());
+      const int bar = st->IconBar()->Size();
+      auto at = [&](int index, int dx) {
+        RECT ir{};
+        GetMenuItemRect(nullptr, base->Handle(), UINT(index), &ir);
+        POINT p{ir.left - 2 + dx, (ir.top + ir.bottom) / 2};
+        ScreenToClient(drop, &p);
+        return WindowPixel(drop, p.x, p.y);
+      };
+      for (int index : {0, 1, 2}) {
+        EXPECT_EQ(at(index, 0), ColorToRGB(st->MenuBorderColor())) << "border, item " << index;
+        EXPECT_EQ(at(index, 1), ColorToRGB(st->Background()->Color())) << "background, item " << index;
+      }
+      for (int index : {0, 2}) {
+        EXPECT_EQ(at(index, 2), ColorToRGB(st->IconBar()->Color())) << "icon bar, item " << index;
+        EXPECT_EQ(at(index, 2 + bar), ColorToRGB(st->Background()->Color())) << "right of the icon bar, item " << index;
+      }
+      EXPECT_EQ(at(1, 2), ColorToRGB(st->SelectedItem()->BorderColor())) << "selected item's border";
+      EXPECT_EQ(at(1, 7), ColorToRGB(st->SelectedItem()->CheckColor())) << "check square of the selected item";
+      EXPECT_NE(at(1, 2 + bar + 4), at(0, 2 + bar + 4)) << "the selected item is filled";
       robot.PressKey(VK_UP);
     });
     scope.Backend().WhenIdle([&] { robot.PressKey(VK_UP); });

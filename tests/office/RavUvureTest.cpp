@@ -3,6 +3,7 @@
 // and the styler presets, and a snapshot of the main window's panels.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -510,6 +511,10 @@ TEST_F(PanelTest, AStoredStyleAndCaptionColoursRoundTrip) {
   EXPECT_EQ(panel2->Caption()->ColorTo(), clNone);
 }
 
+// Sampled along a column near each panel's right edge, clear of the caption text: the
+// panel fills exactly its rectangle; the caption strip (18 pixels) runs from $FFEFE3 at its
+// top towards $FFD2AF; the body's gradient runs from $FAF1E9 at the panel's top to $EDD8C7
+// at half its height, and its mirror from there back to $FFF2E7 at the bottom.
 TEST_F(PanelTest, TheMainWindowPanelsLookRightInOffice2007Luna) {
   auto* styler = new TRavUvureStyler(form);
   styler->SetStyle(psOffice2007Luna);
@@ -526,6 +531,28 @@ TEST_F(PanelTest, TheMainWindowPanelsLookRightInOffice2007Luna) {
     panel->Caption()->SetFont(form->Font());
   }
   EXPECT_TRUE(SaveWindowPng(form->Handle(), (dir / "main-window-panels.png").string()));
+  form->Repaint();
+  const COLORREF face = ColorToRGB(form->Color());
+  auto near = [](COLORREF a, COLORREF b) {
+    return std::abs(int(GetRValue(a)) - int(GetRValue(b))) <= 2 && std::abs(int(GetGValue(a)) - int(GetGValue(b))) <= 2 &&
+           std::abs(int(GetBValue(a)) - int(GetBValue(b))) <= 2;
+  };
+  for (P p : {P{14, 18, 263, 81, "first"}, P{14, 109, 262, 114, "second"}, P{15, 232, 262, 81, "third"}}) {
+    SCOPED_TRACE(p.caption);
+    auto px = [&](int x, int y) { return WindowPixel(form->Handle(), x, y); };
+    const int right = p.left + p.width - 1, bottom = p.top + p.height - 1, x = right - 3;
+    EXPECT_EQ(px(p.left - 1, p.top + 40), face) << "left of the panel";
+    EXPECT_EQ(px(right + 1, p.top + 40), face) << "right of the panel";
+    EXPECT_EQ(px(x, p.top - 1), face) << "above the panel";
+    EXPECT_EQ(px(x, bottom + 1), face) << "below the panel";
+    EXPECT_EQ(px(x, p.top), COLORREF(0xFFEFE3)) << "caption's top";
+    EXPECT_EQ(px(p.left, p.top), COLORREF(0xFFEFE3)) << "caption's top left corner";
+    EXPECT_TRUE(near(px(x, p.top + 17), 0xFFD2AF)) << std::hex << px(x, p.top + 17) << " caption's last row";
+    EXPECT_FALSE(near(px(x, p.top + 18), 0xFFD2AF)) << "body below the caption";
+    EXPECT_EQ(px(x, p.top + p.height / 2), COLORREF(0xEDD8C7)) << "body's middle";
+    EXPECT_TRUE(near(px(x, bottom), 0xFFF2E7)) << std::hex << px(x, bottom) << " body's bottom";
+    EXPECT_TRUE(near(px(p.left, bottom), 0xFFF2E7)) << std::hex << px(p.left, bottom) << " bottom left corner";
+  }
 }
 
 

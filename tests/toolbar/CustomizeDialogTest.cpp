@@ -278,6 +278,9 @@ TEST_F(CustomizeDialogTest, ButtonDialog) {
   bar->SetImages(nullptr);
 }
 
+// The two dialogs as drawn: sampled inside and just beside their lists and edits (window
+// colour inside, button face outside), at the places the stored forms give them (a control
+// in a group box sits at the group's position plus its own).
 TEST_F(CustomizeDialogTest, RendersToPng) {
   Open();
   dlg->Show();
@@ -285,10 +288,30 @@ TEST_F(CustomizeDialogTest, RendersToPng) {
   const char* keep = std::getenv("LORM_KEEP_PNG");
   const fs::path out = keep ? fs::path(keep).parent_path() : dir;
   EXPECT_TRUE(SaveWindowPng(dlg->Handle(), (out / "lorm_customizer_dialog.png").string()));
+  const COLORREF window = ColorToRGB(clWindow), face = ColorToRGB(clBtnFace);
+  struct Sample {
+    const char* where;
+    int x, y;
+    COLORREF colour;
+  };
+  const Sample dialog[] = {
+      {"item list, bottom right inside", 9 + 7 + 162 - 4, 3 + 26 + 219 - 4, window},
+      {"between the item list and the item tools", 9 + 7 + 162 + 2, 3 + 26 + 200, face},
+      {"command list, bottom right inside", 9 + 199 + 162 - 4, 3 + 26 + 193 - 4, window},
+      {"right of the command list", 9 + 199 + 162 + 3, 3 + 26 + 100, face},
+      {"below the lower group", 200, 326, face}};
+  for (const Sample& s : dialog)
+    EXPECT_EQ(WindowPixel(dlg->Handle(), s.x, s.y), s.colour) << s.where << " (" << s.x << ", " << s.y << ")";
   auto* b = new TCusBtnForm(dlg);
   b->Show();
   b->Repaint();
   EXPECT_TRUE(SaveWindowPng(b->Handle(), (out / "lorm_customizer_button_dialog.png").string()));
+  const Sample button[] = {{"caption edit, right inside", 8 + 50 + 73 - 4, 14 + 17, window},
+                           {"right of the caption edit", 8 + 50 + 73 + 2, 14 + 10, face},
+                           {"hint edit, right inside", 8 + 50 + 73 - 4, 38 + 17, window},
+                           {"below the group", 20, 105, face}};
+  for (const Sample& s : button)
+    EXPECT_EQ(WindowPixel(b->Handle(), s.x, s.y), s.colour) << s.where << " (" << s.x << ", " << s.y << ")";
   delete dlg;
 }
 

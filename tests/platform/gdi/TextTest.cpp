@@ -185,8 +185,11 @@ TEST(GdiText, ExtentsAgreeAcrossCalls) {
 }
 
 // "MS Sans Serif" 8 pt is a bitmap face whose wide Cyrillic letters have narrower cells
-// than its stand-in's: the stand-in takes them for those letters, so the main window's
-// "Обьемные проценты" (103 pixels) fits the 104 pixels beside its check box, and what is
+// than its stand-in's: the stand-in takes them for those letters. The widths below are our
+// estimate standing in for the face's own cell widths (the face itself is not available
+// here), not measured values of the face. What the main window relies on is the layout rule:
+// a check box 120 pixels wide leaves width - 16 = 104 pixels for its caption, and
+// "Обьемные проценты" must stay on one line there, while a narrower area wraps it. What is
 // drawn stays inside what is measured. Other letters, faces and sizes keep their advances.
 TEST(GdiText, MsSansSerifCyrillicTakesTheFacesCellWidths) {
   Canvas32 cv(160, 20);
@@ -200,6 +203,19 @@ TEST(GdiText, MsSansSerifCyrillicTakesTheFacesCellWidths) {
     SIZE s{};
     ASSERT_TRUE(GetTextExtentPoint32Utf8(cv.dc, c.text, &s));
     EXPECT_EQ(s.cx, c.width) << c.text;
+  }
+  // The check box's caption area: width - 16 beside the box. Both captions keep one line in
+  // the 120-pixel check box of the main window; two pixels less and the long one wraps.
+  TEXTMETRIC tm{};
+  ASSERT_TRUE(GetTextMetrics(cv.dc, &tm));
+  struct Fit {
+    const char* text;
+    int boxWidth, lines;
+  } fits[] = {{"Обьемные проценты", 120, 1}, {"Весовые проценты", 120, 1}, {"Обьемные проценты", 118, 2}};
+  for (const Fit& f : fits) {
+    RECT area{0, 0, f.boxWidth - 16, 100};
+    EXPECT_EQ(DrawTextUtf8(cv.dc, f.text, &area, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX), f.lines * tm.tmHeight)
+        << f.text << " in a " << f.boxWidth << "-pixel check box";
   }
   // Per-character positions follow the same cells: "мы" ends at 7, then 14.
   int fit = 0, dx[2] = {};
