@@ -3,12 +3,19 @@
 // centres of the controls the driver uses are printed as "name X Y" (menu items as they
 // are placed when their menu is open).
 //
-//   e2e_lorm_geometry WIDTH HEIGHT
+//   e2e_lorm_geometry WIDTH HEIGHT [A B DENSITY SHARE... GAS...]
+//
+// Given the driver's inputs (the initial A and B, the mixture's density, one share text per
+// gas and each gas's density, heat capacity, conductivity and viscosity), it also prints the
+// coefficients the program's own recalculation gives for them ("expectA V", "expectB V"), the
+// initial N and the weight-percent mode being the main window's own.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/Recalculation.h"
 #include "app/Unitabout.h"
 #include "app/Unitconverting.h"
 #include "editors/DizSpin.h"
@@ -28,6 +35,22 @@ void PrintControl(const std::string& name, TControl* control, int x = -1, int y 
   TPoint p = control->ClientToScreen(TPoint{x < 0 ? control->Width() / 2 : x, y < 0 ? control->Height() / 2 : y});
   Print(name, p.X, p.Y);
 }
+
+// The recalculation's inputs as the driver types them.
+class TDriverView : public IRecalculationView {
+public:
+  std::vector<std::string> Shares;
+  double A = 0, B = 0, N = 0, Density = 0, NewA = 0, NewB = 0;
+  std::string PercentText(int index) override { return Shares.at(static_cast<std::size_t>(index)); }
+  double DensityOfMix() override { return Density; }
+  bool VolumePercent() override { return false; }
+  double OldA() override { return A; }
+  double OldB() override { return B; }
+  double OldN() override { return N; }
+  void SetNewA(double v) override { NewA = v; }
+  void SetNewB(double v) override { NewB = v; }
+  void SetNewN(double) override {}
+};
 
 void PrintCell(const std::string& name, TDavEvadurAvuz* grid, int col, int row) {
   TRect r = grid->CellRect(col, row);
@@ -73,6 +96,36 @@ int main(int argc, char** argv) {
     TRect a = f->SpinNewA->BoundsRect();
     TPoint a0 = f->SpinNewA->Parent()->ClientToScreen(TPoint{a.Left, a.Top});
     std::printf("newA %d %d %d %d\n", a0.X, a0.Y, a.Width(), a.Height());
+    PrintControl("spinNewA", f->SpinNewA, 10);
+    PrintControl("spinNewB", f->SpinNewB, 10);
+    // The expected coefficients: argv[3..5] A, B, density, then n shares and n gases of four
+    // values each (n = (argc - 6) / 5).
+    if (argc > 6 && (argc - 6) % 5 == 0) {
+      const int n = (argc - 6) / 5;
+      TDriverView view;
+      view.A = std::strtod(argv[3], nullptr);
+      view.B = std::strtod(argv[4], nullptr);
+      view.Density = std::strtod(argv[5], nullptr);
+      view.N = f->SpinOldN->GetFloatValue();
+      TRecordList records;
+      for (int i = 0; i < n; ++i) {
+        // A share may be typed with "," or "." (the window reads both).
+        std::string share = argv[6 + i];
+        for (char& c : share)
+          if (c == ',') c = '.';
+        view.Shares.push_back(share);
+        const int g = 6 + n + 4 * i;
+        TMyRecord r;
+        r.SetFields("gas", "", std::strtof(argv[g], nullptr), std::strtof(argv[g + 1], nullptr),
+                    std::strtof(argv[g + 2], nullptr), std::strtof(argv[g + 3], nullptr));
+        records.push_back(r);
+      }
+      if (RecalculateCoefficients(records, view)) {
+        std::printf("expectA %.9g 0\nexpectB %.9g 0\n", view.NewA, view.NewB);
+      } else {
+        rc = 1;
+      }
+    }
     f->ZorOzirazIrezi1->SetActivePage(f->DizOfficePage2);
     scope.Backend().Pump();
     PrintControl("edit1", f->Edit1, 10);

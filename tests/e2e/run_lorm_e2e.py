@@ -33,6 +33,7 @@ GASES = [("Метан", "CH4", "0.717", "2.22", "30.6", "10.3"),
          ("Азот", "N2", "1.251", "1.04", "24.3", "17"),
          ("Кислород", "O2", "1.429", "0.92", "24.7", "20.3")]
 SHARES = ["50", "30,5", "19.5"]
+OLD_A, OLD_B, DENSITY = "1.2", "0.8", "1.1"
 
 
 def start_xvfb(out_dir):
@@ -238,14 +239,24 @@ def main():
     # The program would ask the desktop's file chooser on the session bus it inherits.
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
 
-    g = subprocess.run([args.geometry, str(SCREEN[0]), str(SCREEN[1])], env=env, capture_output=True,
+    # The geometry helper also gives the coefficients the program's own recalculation
+    # computes for the inputs typed below.
+    # (each gas added goes in front of those listed, so the mixture rows hold them reversed)
+    inputs = [OLD_A, OLD_B, DENSITY] + SHARES + [v for gas in reversed(GASES) for v in gas[2:]]
+    g = subprocess.run([args.geometry, str(SCREEN[0]), str(SCREEN[1])] + inputs, env=env, capture_output=True,
                        text=True, timeout=120)
     if g.returncode != 0:
         fail("the geometry helper failed:\n" + g.stderr[-4000:])
     at = {}
+    expect = {}
     for line in g.stdout.splitlines():
         w = line.split()
-        at[w[0]] = tuple(int(v) for v in w[1:])
+        if w[0].startswith("expect"):
+            expect[w[0][len("expect"):]] = float(w[1])
+        else:
+            at[w[0]] = tuple(int(v) for v in w[1:])
+    if set(expect) != {"A", "B"}:
+        fail("the geometry helper gave no expected coefficients:\n" + g.stdout[-2000:])
 
     folder = tempfile.mkdtemp(prefix="lorm_e2e_")
     xvfb = None
@@ -295,9 +306,9 @@ def main():
             type_text(env, share)
             xdo(env, "key", "Tab")
             settle()
-        replace_text(env, at, "spinOldA", "1.2")
-        replace_text(env, at, "spinOldB", "0.8")
-        replace_text(env, at, "spinDensity", "1.1")
+        replace_text(env, at, "spinOldA", OLD_A)
+        replace_text(env, at, "spinOldB", OLD_B)
+        replace_text(env, at, "spinDensity", DENSITY)
         before = screenshot(args, env, "before-recalculation")
         click(env, at, "menuCoef")
         screenshot(args, env, "menu-open")  # the device items shown disabled
@@ -308,6 +319,24 @@ def main():
         x, y, w, h = at["newA"]
         if dark_pixels(before, x, y, x + w - 18, y + h) == dark_pixels(after, x, y, x + w - 18, y + h):
             fail("the new coefficient A did not change after the recalculation")
+        # The new A and B read back through the clipboard (another program, xclip, reads it)
+        # are the values the recalculation computes in process.
+        if shutil.which("xclip"):
+            for name in ("A", "B"):
+                click(env, at, "spinNew" + name)
+                # Ctrl+Insert copies (Ctrl+C is the window's short-cut for editing a gas).
+                xdo(env, "key", "Home", "shift+End", "ctrl+Insert")
+                time.sleep(0.5)
+                r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=env, capture_output=True,
+                                   text=True, timeout=10)
+                shown = r.stdout.strip().replace(",", ".")
+                try:
+                    value = float(shown)
+                except ValueError:
+                    screenshot(args, env, "read-back-" + name)
+                    fail("the new coefficient %s read back as %r" % (name, r.stdout))
+                if abs(value - expect[name]) > 1e-5:
+                    fail("the new coefficient %s is %s, the recalculation gives %.9g" % (name, shown, expect[name]))
 
         # "Выход" closes and saves; the file menu shows its short-cuts ("Ctrl+S") on the way.
         click(env, at, "menuFile")
