@@ -2,9 +2,11 @@
 // option button, rounded corners and border, and the geometry the mouse handling shares.
 #include <algorithm>
 
+#include "foundation/GDIPicture.h"
 #include "platform/gdi/Text.h"
 #include "toolbar/VivIzizEzuBar.h"
 #include "toolbar/VivIzizEzuDraw.h"
+#include "toolbar/VivIzizEzuPager.h"
 
 namespace VivIzizEzu {
 
@@ -659,6 +661,21 @@ void TDizCustomToolBar::PaintOptionButton() {
     face = true;
   }
   if (face) DrawGlowFace(c, O, c1, c2, m1, m2, border, g1, g2, "", Font(), Enabled(), false, FAntiAlias, false);
+  // The picture, centred in the button: the pager's for a bar on a ribbon page that takes its
+  // parent's picture, else the bar's own; the disabled one while the bar is disabled.
+  TGDIPPicture* pic = FOptionPicture.get();
+  TGDIPPicture* off = FOptionDisabledPicture.get();
+  if (FParentOptionPicture) {
+    if (TDizPage* page = RibbonPage(); page && page->VivIzizEzuPager()) {
+      pic = page->VivIzizEzuPager()->OptionPicture();
+      off = page->VivIzizEzuPager()->OptionDisabledPicture();
+    }
+  }
+  if (!Enabled() && off && !off->GetEmpty()) pic = off;
+  if (!pic || pic->GetEmpty() || !pic->GetImageSizes()) return;
+  const int x = O.Left + std::max(0, (O.Width() - pic->GetWidth()) / 2);
+  const int y = O.Top + std::max(0, (O.Height() - pic->GetHeight()) / 2);
+  pic->Draw(c, TRect{x, y, x + pic->GetWidth(), y + pic->GetHeight()});
 }
 
 // Sets one corner pixel of the tool bar to the colour of the surface behind it at

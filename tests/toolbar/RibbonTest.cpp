@@ -742,6 +742,43 @@ TEST_F(RibbonTest, CaptionOptionButtonGlows) {
   EXPECT_EQ(pixel(), idle);
 }
 
+// The option button shows its picture centred: the pager's for a bar on a page that takes its
+// parent's picture, the disabled one while the bar is disabled, else the bar's own.
+TEST_F(RibbonTest, CaptionOptionButtonShowsItsPicture) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TVivIzizEzu* t = p->GetDizPages(0)->CreateVivIzizEzu();
+  const TRect O = t->GetOptionIndicatorRect();
+  ASSERT_GE(O.Left, 0);
+  // A 6 x 6 square of one colour; its bottom-left pixel is the transparent one.
+  auto square = [](TGDIPPicture* Target, TColor Color) {
+    TBitmap bmp;
+    bmp.SetSize(6, 6);
+    bmp.Canvas()->Brush()->SetColor(Color);
+    bmp.Canvas()->FillRect(TRect{0, 0, 6, 6});
+    bmp.Canvas()->SetPixel(0, 5, clWhite);
+    Target->Assign(&bmp);
+  };
+  square(p->OptionPicture(), clRed);
+  square(p->OptionDisabledPicture(), clBlue);
+  square(t->OptionPicture(), clLime);
+  auto centre = [&] {
+    t->Repaint();
+    return WindowPixel(t->Handle(), O.Left + std::max(0, (O.Width() - 6) / 2) + 3,
+                       O.Top + std::max(0, (O.Height() - 6) / 2) + 2);
+  };
+  struct Case {
+    bool parent, enabled;
+    TColor color;
+  } cases[] = {{true, true, clRed}, {true, false, clBlue}, {false, true, clLime}, {false, false, clLime}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.parent ? "parent" : "own") + (k.enabled ? ", enabled" : ", disabled"));
+    t->SetParentOptionPicture(k.parent);
+    t->SetEnabled(k.enabled);
+    EXPECT_EQ(centre(), ColorToRGB(k.color));
+  }
+}
+
 TEST_F(RibbonTest, CreateVivIzizEzuAndSequentialOrder) {
   TVivIzizEzuPager* p = NewPager(1);
   p->SetActivePageIndex(0);
