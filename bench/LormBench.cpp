@@ -223,7 +223,7 @@ void BM_LormProcessStartAndClose(benchmark::State& state) {
   if (std::filesystem::file_size("converting.cnv") != size) state.SkipWithError("the database did not come back whole");
   state.counters["records"] = count;
 }
-BENCHMARK(BM_LormProcessStartAndClose)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LormProcessStartAndClose)->Arg(100)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The file's read time, the allowance the start with a large database may add.
 void BM_LormProcessStartAndClose_FileRead(benchmark::State& state) {
