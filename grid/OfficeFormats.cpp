@@ -76,9 +76,10 @@ bool TZipPackageReader::Read(const std::string& Name, std::string& Out) const {
   const zip_flags_t wanted = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
   if (zip_stat(FZip, Name.c_str(), 0, &st) != 0 || (st.valid & wanted) != wanted) return false;
   // The claims of the directory are checked before anything is allocated: a part is no
-  // larger than the cap, its compressed bytes lie within the file, and it inflates to no
+  // larger than the caps, its compressed bytes lie within the file, and it inflates to no
   // more than deflate can make of them (about 1032 to 1); a stored part is its own size.
-  if (st.size > MaxPackagePartSize || st.comp_size > FFileSize) return false;
+  if (st.size > MaxLargePackagePartSize || st.comp_size > FFileSize) return false;
+  if (st.size > MaxPackagePartSize && st.size > st.comp_size * MaxLargePackagePartRatio) return false;
   if (st.comp_method == ZIP_CM_STORE ? st.size != st.comp_size : st.size > st.comp_size * 1032 + 1024) return false;
   zip_file_t* f = zip_fopen(FZip, Name.c_str(), 0);
   if (!f) return false;

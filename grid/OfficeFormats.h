@@ -19,9 +19,13 @@ std::string XMLTextEscape(const std::string& S);
 using TPackagePart = std::pair<std::string, std::string>;
 
 // Read-only view of a zip package. Open fails (false) for missing files and non-zips.
-// The largest part of an office package any reader takes (32 MiB of XML, far beyond what a
-// real document holds); larger ones are refused as damaged.
+// Parts of an office package up to 32 MiB are taken at any ratio deflate can reach. A larger
+// part (a worksheet of a million cells is some 35 MiB of XML) must inflate no more than 100
+// to 1, as real XML does (about 10 to 1), so a bomb needs a file a hundredth of its size;
+// nothing beyond 1 GiB is taken.
 constexpr std::uint64_t MaxPackagePartSize = std::uint64_t(32) << 20;
+constexpr std::uint64_t MaxLargePackagePartSize = std::uint64_t(1) << 30;
+constexpr std::uint64_t MaxLargePackagePartRatio = 100;
 
 class TZipPackageReader {
 public:

@@ -244,6 +244,34 @@ TEST_F(GridFileSafetyTest, OfficePartsClaimingOrInflatingBeyondTheCapAreRefused)
   EXPECT_EQ(Raised<Exception>([&] { grid->AppendToDoc(docx, ""); }), "Cannot read document " + docx);
 }
 
+// A worksheet of a million cells is some 35 MiB of XML: its own save must read back. Parts
+// beyond 32 MiB are taken while they inflate no more than 100 to 1 (real XML does about 10).
+TEST_F(GridFileSafetyTest, LargePartsOfRealDocumentsAreReadAndLargeBombsRefused) {
+  FillGrid(3, 3);
+  const std::string xlsx = Path("large.xlsx");
+  grid->SaveToXLS(xlsx);
+  // 40 MiB of numbers that deflate compresses about 2 to 1.
+  std::string digits(40u << 20, '0');
+  std::uint32_t seed = 12345;
+  for (char& c : digits) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>('0' + (seed >> 16) % 10);
+  }
+  ASSERT_TRUE(UpdateZipPackage(xlsx, {{"docProps/large.xml", digits}}));
+  TZipPackageReader reader;
+  ASSERT_TRUE(reader.Open(xlsx));
+  std::string read;
+  EXPECT_TRUE(reader.Read("docProps/large.xml", read));
+  EXPECT_EQ(read.size(), digits.size());
+  EXPECT_TRUE(read == digits);
+  // The same size of one byte inflates some 1000 to 1.
+  ASSERT_TRUE(UpdateZipPackage(xlsx, {{"docProps/large.xml", std::string(40u << 20, '7')}}));
+  TZipPackageReader bomb;
+  ASSERT_TRUE(bomb.Open(xlsx));
+  EXPECT_FALSE(bomb.Read("docProps/large.xml", read));
+  EXPECT_TRUE(read.empty());
+}
+
 TEST_F(GridFileSafetyTest, SharedStringsAreReadAsAStreamKeepingTheOnesUsed) {
   FillGrid(3, 3);
   const std::string xlsx = Path("book.xlsx");
