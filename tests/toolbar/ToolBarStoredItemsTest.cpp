@@ -20,6 +20,7 @@
 #include "toolbar/VivIzizEzuOption.h"
 #include "toolbar/VivIzizEzuPager.h"
 #include "toolbar/VivIzizEzuSizes.h"
+#include "toolbar/VivIzizEzuStylers.h"
 
 namespace {
 
@@ -217,6 +218,34 @@ TEST_F(ToolBarStoredItemsTest, MenuButtonsStoreWhatDiffersFromHowTheyAreBuilt) {
   auto copy = ReadBack(false);
   EXPECT_TRUE(dynamic_cast<TVivIzizEzuMenuButton*>(copy->FindComponent("Built"))->AutoSize());
   EXPECT_TRUE(dynamic_cast<TDizGlowMenuButton*>(copy->FindComponent("Glow"))->DropDownButton());
+}
+
+// A dock panel's styler stored after the panel (forms are written controls first) reaches
+// the panel's tool bars once the form is read, and again after a round trip.
+TEST_F(ToolBarStoredItemsTest, ADockPanelsStylerStoredAfterItReachesItsToolBars) {
+  ReadComponentFromText("object F: TStoredItemsForm\n"
+                        "  object Dock: TDizDockPanel\n"
+                        "    ToolBarStyler = Styler\n"
+                        "    object Bar: TVivIzizEzu\n"
+                        "    end\n"
+                        "  end\n"
+                        "  object Styler: TVivIzizEzuOfficeStyler\n"
+                        "    Style = bsOffice2007Luna\n"
+                        "  end\n"
+                        "end\n",
+                        form);
+  auto* styler = dynamic_cast<TVivIzizEzuOfficeStyler*>(form->FindComponent("Styler"));
+  auto* bar = dynamic_cast<TVivIzizEzu*>(form->FindComponent("Bar"));
+  ASSERT_TRUE(styler && bar);
+  EXPECT_EQ(bar->StylerInForce(), styler);
+  EXPECT_EQ(bar->StylerInForce()->RightHandleColor(), 0xDFD2C5);
+  const std::string text = WriteComponentToText(form);
+  ASSERT_LT(text.find("object Bar"), text.find("object Styler"));
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    auto copy = ReadBack(binary);
+    EXPECT_EQ(dynamic_cast<TVivIzizEzu*>(copy->FindComponent("Bar"))->StylerInForce(), copy->FindComponent("Styler"));
+  }
 }
 
 // The ribbon's pager and page read their office hints from a stored form.
