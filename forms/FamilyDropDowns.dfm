@@ -45,9 +45,9 @@ object FamilyDropDowns: TFamilyDropDownsForm
     Height = 21
   end
   object DateTime: TDizDateTimePicker
-    Left = 352
-    Top = 40
-    Width = 160
+    Left = 8
+    Top = 104
+    Width = 230
     Height = 21
     Kind = dkDateTime
   end

@@ -13,7 +13,7 @@ object FamilyOffice: TFamilyOfficeForm
     Left = 0
     Top = 0
     Width = 520
-    Height = 290
+    Height = 298
     Align = alClient
     ActivePage = Page1
     object Page1: TDizOfficePage
@@ -40,6 +40,10 @@ object FamilyOffice: TFamilyOfficeForm
         Width = 200
         Height = 90
         Caption = 'Выбор'
+        Items.Strings = (
+          'Первый'
+          'Второй')
+        ItemIndex = 0
       end
       object Group: TDizGroupBox
         Left = 8
@@ -47,16 +51,37 @@ object FamilyOffice: TFamilyOfficeForm
         Width = 240
         Height = 100
         Caption = 'Группа'
+        object Option: TDizOfficeRadioButton
+          Left = 12
+          Top = 24
+          Width = 150
+          Height = 20
+          Caption = 'Переключатель'
+          Checked = True
+        end
       end
     end
   end
   object StatusBar: TDizOfficeStatusBar
     Left = 0
-    Top = 290
+    Top = 298
     Width = 520
-    Height = 30
+    Height = 22
+    Styler = StatusStyler
+    Panels = <
+      item
+        Text = 'Готово'
+        Width = 200
+      end
+      item
+        Text = 'Строка 1'
+        Width = 120
+      end>
   end
   object PanelStyler: TRavUvureStyler
+    Style = psOffice2007Luna
+  end
+  object StatusStyler: TDizOfficeStatusBarOfficeStyler
     Style = psOffice2007Luna
   end
 end

@@ -16,14 +16,47 @@ object FamilyRibbon: TFamilyRibbonForm
     Height = 140
     Align = alTop
     ActivePage = RibbonPage1
+    Caption.Caption = 'Лента'
     object RibbonPage1: TDizPage
       Caption = 'Главная'
+      object RibbonBar: TVivIzizEzu
+        Left = 2
+        Top = 2
+        Width = 200
+        Height = 85
+        Caption = 'Файл'
+        ShowCaption = True
+        object RibbonOpen: TVivIzizEzuButton
+          Left = 4
+          Top = 2
+          Width = 70
+          Height = 22
+          Caption = 'Открыть'
+          ShowCaption = True
+        end
+        object RibbonSave: TVivIzizEzuButton
+          Left = 80
+          Top = 2
+          Width = 80
+          Height = 22
+          Caption = 'Сохранить'
+          ShowCaption = True
+        end
+      end
     end
     object QuickAccess: TDizQuickAccessToolBar
       Left = 8
       Top = 2
       Width = 200
       Height = 26
+      object QuickSave: TVivIzizEzuButton
+        Left = 2
+        Top = 2
+        Width = 40
+        Height = 22
+        Caption = 'Сохр.'
+        ShowCaption = True
+      end
     end
   end
 end

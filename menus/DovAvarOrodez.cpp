@@ -96,6 +96,7 @@ std::string Utf16ToAscii(const std::u16string& s) {
 
 const TEnumInfo* GDIPGradientInfo() { return GradientNames(); }
 const TEnumInfo* GlowButtonLayoutInfo() { return LayoutNames(); }
+const TEnumInfo* GlowButtonDropDownPositionInfo() { return DropDownPositionNames(); }
 
 // =======================================================================================
 // TGlowButtonAppearance

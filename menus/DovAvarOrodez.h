@@ -58,6 +58,7 @@ enum class TGlowButtonState { gsNormal, gsHot, gsDown };
 
 const TEnumInfo* GDIPGradientInfo();
 const TEnumInfo* GlowButtonLayoutInfo();
+const TEnumInfo* GlowButtonDropDownPositionInfo();
 
 // Interval of every glow-fade timer, in milliseconds; read when a timer is created.
 extern int GlowSpeed;

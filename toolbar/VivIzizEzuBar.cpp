@@ -146,7 +146,10 @@ void TDizCustomToolBar::Loaded() {
   if (FMenu) AdjustSizeOfAllButtons(true);
   UpdateAllGlowButtons();
   FLoadedFlag = true;
-  if (Page() && Page()->OnPager()) SetParentStyler(FParentStyler);
+  // The parent's styler is taken again now that every reference of the form is resolved: a
+  // dock panel or pager whose styler is stored after the tool bar (as forms are written:
+  // controls first) could not hand it on while loading.
+  if ((Page() && Page()->OnPager()) || FLastDockPanel) SetParentStyler(FParentStyler);
   if (FPersistence->Enabled() && !IsDesigning() && !FPositionLoaded) {
     try {
       LoadPosition();

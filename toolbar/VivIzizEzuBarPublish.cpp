@@ -133,7 +133,8 @@ void TVivIzizEzuButton::Publish(TClassBuilder<TVivIzizEzuButton>& P) {
       .Object("OfficeHint", &C::OfficeHint, &C::SetOfficeHint)
       .Enum("Style", ToolButtonStyleInfo(), &C::Style, &C::SetStyle, tasButton)
       .Str("Version", &C::Version, &C::SetVersion)
-      .Stored(false);
+      .Stored(false)
+      .Event("OnDropDown", &C::OnDropDown);
 }
 
 void TVivIzizEzuSeparator::Publish(TClassBuilder<TVivIzizEzuSeparator>& P) {
@@ -143,17 +144,43 @@ void TVivIzizEzuSeparator::Publish(TClassBuilder<TVivIzizEzuSeparator>& P) {
 }
 
 void TVivIzizEzuMenuButton::Publish(TClassBuilder<TVivIzizEzuMenuButton>& P) {
+  // Built auto-sized, as every tool bar button.
+  P.Redeclare("AutoSize", true);
   using C = TVivIzizEzuMenuButton;
   P.Object("Appearance", &C::Appearance, &C::SetAppearance)
+      .Enum("GlyphPosition", GlyphPositionInfo(), &C::GlyphPosition, &C::SetGlyphPosition, gpLeft)
       .Bool("DropDownButton", &C::DropDownButton, &C::SetDropDownButton, false)
       .Component("DropDownMenu", &C::DropDownMenu, &C::SetDropDownMenu)
       .Bool("DropDownSplit", &C::DropDownSplit, &C::SetDropDownSplit, true)
+      .Object("Glyph", &C::Glyph, &C::SetGlyph)
+      .Object("GlyphHot", &C::GlyphHot, &C::SetGlyphHot)
+      .Object("GlyphDown", &C::GlyphDown, &C::SetGlyphDown)
+      .Object("GlyphDisabled", &C::GlyphDisabled, &C::SetGlyphDisabled)
+      .Object("GlyphChecked", &C::GlyphChecked, &C::SetGlyphChecked)
       .Int("ImageIndex", &C::ImageIndex, &C::SetImageIndex, -1)
+      .Object("Picture", &C::Picture, &C::SetPicture)
       .Bool("ParentStyler", &C::ParentStyler, &C::SetParentStyler, true)
-      .Bool("ShowCaption", &C::ShowCaption, &C::SetShowCaption, false);
+      .Enum("Position", DockAlignInfo(), &C::Position, &C::SetPosition, daTop)
+      .Bool("Shaded", &C::Shaded, &C::SetShaded, true)
+      .Object("OfficeHint", &C::OfficeHint, &C::SetOfficeHint)
+      .Bool("ShowCaption", &C::ShowCaption, &C::SetShowCaption, false)
+      .Str("Version", &C::Version, &C::SetVersion)
+      .Stored(false)
+      .Event("OnDropDown", &C::OnDropDown);
 }
 
-void TDizGlowMenuButton::Publish(TClassBuilder<TDizGlowMenuButton>&) {}
+void TDizGlowMenuButton::Publish(TClassBuilder<TDizGlowMenuButton>& P) {
+  using C = TDizGlowMenuButton;
+  P.Object("Appearance", &C::Appearance, &C::SetAppearance)
+      .Enum("Layout", GlowButtonLayoutInfo(), &C::Layout, &C::SetLayout, blGlyphLeft)
+      // Built with its drop-down part.
+      .Bool("DropDownButton", &C::DropDownButton, &C::SetDropDownButton, true)
+      .Enum("DropDownPosition", GlowButtonDropDownPositionInfo(), &C::DropDownPosition, &C::SetDropDownPosition,
+            dpRight)
+      .Bool("DropDownSplit", &C::DropDownSplit, &C::SetDropDownSplit, true)
+      .Component("DropDownMenu", &C::DropDownMenu, &C::SetDropDownMenu)
+      .Event("OnDropDown", &C::OnDropDown);
+}
 
 void TVivIzizEzuContainer::Publish(TClassBuilder<TVivIzizEzuContainer>& P) {
   P.Redeclare("DoubleBuffered", true);

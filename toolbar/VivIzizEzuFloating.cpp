@@ -36,7 +36,8 @@ TRect ScreenRectOf(TWinControl* C) {
 
 // ---- the floating window ----------------------------------------------------------------
 void TFloatingWindow::Publish(TClassBuilder<TFloatingWindow>& P) {
-  P.Int("BorderWidth", &TFloatingWindow::BorderWidth, &TFloatingWindow::SetBorderWidth, 2)
+  P.Component("DizCustomToolBar", &TFloatingWindow::DizCustomToolBar, &TFloatingWindow::SetDizCustomToolBar)
+      .Int("BorderWidth", &TFloatingWindow::BorderWidth, &TFloatingWindow::SetBorderWidth, 2)
       .Int("BorderColor", &TFloatingWindow::BorderColor, &TFloatingWindow::SetBorderColor, TColor(clGray))
       .Consts(ColorConsts());
 }

@@ -8,6 +8,7 @@
 #include "platform/gdi/Text.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win/WinUser.h"
+#include "toolbar/DizQuickAccessToolBar.h"
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuStylers.h"
 
@@ -58,6 +59,43 @@ void ItemFill(TCanvas* C, const TRect& R, TColor From, TColor To) {
 }  // namespace
 
 // ---- TOptionSelectorPanel ---------------------------------------------------------------
+const TEnumInfo* GradientDirectionInfo();  // the tool bars' published names (VivIzizEzuPublish)
+
+// The published values of the option window, the pop-up windows and their panels.
+void TOptionSelectorPanel::Publish(TClassBuilder<TOptionSelectorPanel>& P) {
+  using C = TOptionSelectorPanel;
+  P.Int("ColorTo", &C::ColorTo, &C::SetColorTo, TColor(clNone))
+      .Consts(ColorConsts())
+      .Int("WindowBorderColor", &C::WindowBorderColor, &C::SetWindowBorderColor, TColor(0x808080))
+      .Consts(ColorConsts())
+      .Enum("GradientDirection", GradientDirectionInfo(), &C::GradientDirection, &C::SetGradientDirection)
+      .Component("VivIzizEzu", &C::VivIzizEzu, &C::SetVivIzizEzu)
+      .Component("DizQuickAccessToolBar", &C::DizQuickAccessToolBar, &C::SetDizQuickAccessToolBar);
+}
+
+void TOptionSelectorWindow::Publish(TClassBuilder<TOptionSelectorWindow>& P) {
+  using C = TOptionSelectorWindow;
+  P.Component("VivIzizEzu", &C::VivIzizEzu, &C::SetVivIzizEzu)
+      .Component("OptionsPanel", &C::OptionsPanel, &C::SetOptionsPanel);
+}
+
+void TVIECustomPopupPanel::Publish(TClassBuilder<TVIECustomPopupPanel>& P) {
+  using C = TVIECustomPopupPanel;
+  P.Int("ColorTo", &C::ColorTo, &C::SetColorTo, TColor(clNone))
+      .Consts(ColorConsts())
+      .Int("WindowBorderColor", &C::WindowBorderColor, &C::SetWindowBorderColor, TColor(0x808080))
+      .Consts(ColorConsts())
+      .Enum("GradientDirection", GradientDirectionInfo(), &C::GradientDirection, &C::SetGradientDirection);
+}
+
+void TVIEPopupWindow::Publish(TClassBuilder<TVIEPopupWindow>& P) {
+  using C = TVIEPopupWindow;
+  P.Component("VivIzizEzu", &C::VivIzizEzu, &C::SetVivIzizEzu)
+      // The window makes its own panel: setting another one does nothing.
+      .Component("PopupPanel", &C::PopupPanel, +[](C*, TVIEPopupPanel*) {})
+      .Event("OnDeActivateHide", &C::OnDeActivateHide);
+}
+
 TOptionSelectorPanel::TOptionSelectorPanel(TComponent* AOwner) : TCustomPanel(AOwner), FOwnerRef(AOwner) {
   SetBevelOuter(::bvNone);
   SetBevelWidth(1);

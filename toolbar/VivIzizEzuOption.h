@@ -20,10 +20,11 @@ namespace VivIzizEzu {
 
 class TCustomizeOption;
 class TVIEPopupWindow;
+class TDizQuickAccessToolBar;
 
 // The gradient panel base of every option pop-up.
 class TOptionSelectorPanel : public TCustomPanel {
-  LORM_CLASS(TOptionSelectorPanel, TCustomPanel)
+  LORM_PUBLISHED(TOptionSelectorPanel, TCustomPanel)
 public:
   explicit TOptionSelectorPanel(TComponent* AOwner);
   TColor ColorTo() const { return FColorTo; }
@@ -34,6 +35,8 @@ public:
   void SetGradientDirection(TGradientDirection Value) { FGradientDirection = Value; }
   TDizCustomToolBar* VivIzizEzu() const { return FVivIzizEzu; }
   void SetVivIzizEzu(TDizCustomToolBar* Value) { FVivIzizEzu = Value; }
+  TDizQuickAccessToolBar* DizQuickAccessToolBar() const { return FDizQuickAccessToolBar; }
+  void SetDizQuickAccessToolBar(TDizQuickAccessToolBar* Value) { FDizQuickAccessToolBar = Value; }
   int MarginX = 3;
   int MarginY = 3;
   virtual int GetVisibleHeight() { return Height(); }
@@ -46,12 +49,13 @@ protected:
   TColor FWindowBorderColor = TColor(0x808080);
   TGradientDirection FGradientDirection = gdHorizontal;
   TDizCustomToolBar* FVivIzizEzu = nullptr;
+  TDizQuickAccessToolBar* FDizQuickAccessToolBar = nullptr;
 };
 
 // The borderless pop-up form of the option pop-ups: it hides itself 1 ms after losing
 // activation (never inside the activation message) unless a child pop-up is open.
 class TOptionSelectorWindow : public TCustomForm {
-  LORM_CLASS(TOptionSelectorWindow, TCustomForm)
+  LORM_PUBLISHED(TOptionSelectorWindow, TCustomForm)
 public:
   explicit TOptionSelectorWindow(TComponent* AOwner);
   void WndProc(TMessage& Message) override;
@@ -108,12 +112,15 @@ private:
 };
 
 class TVIECustomPopupPanel : public TCustomPanel {
-  LORM_CLASS(TVIECustomPopupPanel, TCustomPanel)
+  LORM_PUBLISHED(TVIECustomPopupPanel, TCustomPanel)
 public:
   explicit TVIECustomPopupPanel(TComponent* AOwner);
   TColor ColorTo() const { return FColorTo; }
   void SetColorTo(TColor Value) { FColorTo = Value; }
   TColor WindowBorderColor() const { return FWindowBorderColor; }
+  void SetWindowBorderColor(TColor Value) { FWindowBorderColor = Value; }
+  TGradientDirection GradientDirection() const { return FGradientDirection; }
+  void SetGradientDirection(TGradientDirection Value) { FGradientDirection = Value; }
   int MarginX = 2;
   int MarginY = 2;
   virtual int GetVisibleHeight() { return Height(); }
@@ -175,7 +182,7 @@ private:
 };
 
 class TVIEPopupWindow : public TCustomForm {
-  LORM_CLASS(TVIEPopupWindow, TCustomForm)
+  LORM_PUBLISHED(TVIEPopupWindow, TCustomForm)
 public:
   explicit TVIEPopupWindow(TComponent* AOwner);
   ~TVIEPopupWindow() override;

@@ -430,6 +430,12 @@ void TDizCustomToolBar::UpdateButtonRowCount() {
 }
 
 // ---- the compact window -----------------------------------------------------------------
+void TCompactWindow::Publish(TClassBuilder<TCompactWindow>& P) {
+  using C = TCompactWindow;
+  P.Component("VivIzizEzu", &C::VivIzizEzu, &C::SetVivIzizEzu)
+      .Component("DropDownButton", &C::DropDownButton, &C::SetDropDownButton);
+}
+
 TCompactWindow::TCompactWindow(TComponent* AOwner) : TCustomForm(AOwner) {
   FHideTimer = new TTimer(this);
   FHideTimer->SetEnabled(false);

@@ -10,7 +10,7 @@ namespace VivIzizEzu {
 // The window is itself a page for the clone inside it, so the clone lays its glow buttons
 // out in ribbon columns and paints like a bar on a page.
 class TCompactWindow : public TCustomForm, public IToolBarPage {
-  LORM_CLASS(TCompactWindow, TCustomForm)
+  LORM_PUBLISHED(TCompactWindow, TCustomForm)
 public:
   explicit TCompactWindow(TComponent* AOwner);
   ~TCompactWindow() override;

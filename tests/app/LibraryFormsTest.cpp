@@ -594,13 +594,15 @@ TEST(LibraryFamilyForms, TheDropDownsAndPickers) {
 }
 TEST(LibraryFamilyForms, TheOfficeControls) {
   ShowFamilyForm<TFamilyOfficeForm>("family-office.png", {"Pager", "Page1", "Panel", "Check", "Radio", "Group",
-                                                         "StatusBar", "PanelStyler"});
+                                                         "Option", "StatusBar", "PanelStyler", "StatusStyler"});
 }
 TEST(LibraryFamilyForms, TheToolBars) {
-  ShowFamilyForm<TFamilyToolBarsForm>("family-toolbars.png", {"Dock", "Bar", "Button1", "Button2", "BarStyler"});
+  ShowFamilyForm<TFamilyToolBarsForm>("family-toolbars.png", {"Dock", "Bar", "MenuButton", "Separator1", "Button1",
+                                                             "Button2", "GlowMenu", "FileMenu", "BarStyler"});
 }
 TEST(LibraryFamilyForms, TheRibbonFormWithItsQuickAccessBar) {
-  ShowFamilyForm<TFamilyRibbonForm>("family-ribbon.png", {"Ribbon", "RibbonPage1", "QuickAccess"});
+  ShowFamilyForm<TFamilyRibbonForm>("family-ribbon.png", {"Ribbon", "RibbonPage1", "RibbonBar", "RibbonOpen",
+                                                         "QuickAccess", "QuickSave"});
 }
 
 }  // namespace

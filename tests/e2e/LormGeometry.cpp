@@ -9,6 +9,11 @@
 // gas and each gas's density, heat capacity, conductivity and viscosity), it also prints the
 // coefficients the program's own recalculation gives for them ("expectA V", "expectB V"), the
 // initial N and the weight-percent mode being the main window's own.
+//
+//   e2e_lorm_geometry family LOG QUIT
+//
+// shows the stored form of every family of components on the display instead
+// (FamilyForms.cpp).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,7 +65,10 @@ void PrintCell(const std::string& name, TDavEvadurAvuz* grid, int col, int row) 
 
 }  // namespace
 
+int ShowFamilyForms(const std::string& LogPath, const std::string& QuitPath);
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "family") return ShowFamilyForms(argv[2], argv[3]);
   if (argc < 3) {
     std::fprintf(stderr, "usage: e2e_lorm_geometry WIDTH HEIGHT\n");
     return 2;

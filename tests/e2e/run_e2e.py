@@ -43,12 +43,13 @@ def fail(msg):
     sys.exit(1)
 
 
-def start_xvfb(out_dir):
-    """Starts Xvfb on a display it picks itself; returns (process, display)."""
+def start_xvfb(out_dir, screen="1024x768x24"):
+    """Starts Xvfb with the given screen on a display it picks itself; returns (process,
+    display)."""
     read_fd, write_fd = os.pipe()
     log = open(os.path.join(out_dir, "xvfb.log"), "w")
     proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp",
          "-noreset"],
         pass_fds=(write_fd,), stdout=log, stderr=log)
     os.close(write_fd)
