@@ -468,6 +468,44 @@ TEST_F(FloatingTest, AQuitReadDuringADragIsPostedAgain) {
   robot.MouseUp(bar->Handle(), 2, 10);
 }
 
+// A message read that fails while the bar is dragged ends the drag where the last step left
+// the bar: the moving flag is cleared and the capture given back, though the button is still
+// down.
+TEST_F(FloatingTest, AFailedReadDuringADragEndsIt) {
+  TDizDockPanel* panel = NewPanel();
+  TVivIzizEzu* bar = NewBar(panel, {23, 23});
+  NewBar(panel, {23});
+  const int left = bar->Left();
+  bool moving = false, captured = false;
+  Headless().WhenIdle([&] {
+    moving = bar->Moving();
+    captured = GetCapture() == bar->Handle();
+    robot.AutoProcess = false;
+    robot.MoveTo(bar->Handle(), 42, 10);  // one step of the drag, then the read fails
+    robot.AutoProcess = true;
+    FailNextMessageReads(1);
+  });
+  robot.MouseDown(bar->Handle(), 2, 10);
+  EXPECT_TRUE(moving);
+  EXPECT_TRUE(captured);
+  EXPECT_EQ(bar->Left(), left + 40);
+  EXPECT_FALSE(bar->Moving());
+  EXPECT_NE(GetCapture(), bar->Handle());
+  EXPECT_EQ(bar->DockTargetCount(), 0);
+  // The queue reads again; the next press starts a new drag.
+  robot.MouseUp(bar->Handle(), 42, 10);
+  Headless().WhenIdle([&] {
+    moving = bar->Moving();
+    robot.AutoProcess = false;
+    robot.MouseUp(bar->Handle(), 2, 10);
+    robot.AutoProcess = true;
+  });
+  moving = false;
+  robot.MouseDown(bar->Handle(), 2, 10);
+  EXPECT_TRUE(moving);
+  EXPECT_FALSE(bar->Moving());
+}
+
 // ---- overflow ---------------------------------------------------------------------------
 TEST_F(FloatingTest, OverflowAtTheAvailableLength) {
   TDizDockPanel* panel = NewPanel();
