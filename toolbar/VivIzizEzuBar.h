@@ -626,7 +626,7 @@ private:
   void CMVisibleChanged(TMessage& Message);
   // Painting helpers.
   void PaintCaptionBand(const TRect& CR);
-  void PaintBody(const TRect& F, TColor& BorderOut, bool& RoundedOut);
+  void PaintBody(const TRect& F, TColor& BorderOut, bool& RoundedOut, TColor& BodyOut);
   void PaintBevel();
   void PaintCorners(TRect F, TColor BodyColor, bool Rounded);
   void PaintBorder(const TRect& F, TColor Border, bool Rounded);

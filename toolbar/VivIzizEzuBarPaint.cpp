@@ -7,6 +7,7 @@
 #include "toolbar/VivIzizEzuBar.h"
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuPager.h"
+#include "toolbar/VivIzizEzuSizes.h"
 
 namespace VivIzizEzu {
 
@@ -269,8 +270,8 @@ void TDizCustomToolBar::Paint() {
   const TRect F{ir.Left, ir.Top, ir.Right + 1, ir.Bottom + 1};
   TColor border = clNone;
   bool rounded = false;
-  TColor body = FStylerInForce->Color()->Color();
-  PaintBody(F, border, rounded);
+  TColor body = clNone;
+  PaintBody(F, border, rounded, body);
   PaintBevel();
   DrawDragGrip();
   DrawPopupIndicator();
@@ -335,7 +336,7 @@ void TDizCustomToolBar::PaintCaptionBand(const TRect& CR) {
   c->SetFont(&saved);
 }
 
-void TDizCustomToolBar::PaintBody(const TRect& F, TColor& BorderOut, bool& RoundedOut) {
+void TDizCustomToolBar::PaintBody(const TRect& F, TColor& BorderOut, bool& RoundedOut, TColor& BodyOut) {
   TCustomVivIzizEzuStyler* s = FStylerInForce;
   const bool pageLike = Page() != nullptr;
   TColor col = pageLike ? s->Color()->Mirror()->Color() : s->Color()->Color();
@@ -368,6 +369,7 @@ void TDizCustomToolBar::PaintBody(const TRect& F, TColor& BorderOut, bool& Round
   }
   BorderOut = border;
   RoundedOut = rounded;
+  BodyOut = col;
   if (s->Transparent()) return;
   TCanvas* c = Canvas();
   if (col == clNone) return;
@@ -689,7 +691,7 @@ void TDizCustomToolBar::SetCorner(int X, int Y, int SX, int SY, bool FromBitmap)
   if (ok && color != clNone && X >= 0 && Y >= 0 && X < Width() && Y < Height()) Canvas()->SetPixel(X, Y, color);
 }
 
-void TDizCustomToolBar::PaintCorners(TRect F, TColor, bool) {
+void TDizCustomToolBar::PaintCorners(TRect F, TColor BodyColor, bool) {
   if (FState == tsFloating) return;
   const TRect client = ClientRect();
   const bool h = IsHorizontal(FPosition);
@@ -731,6 +733,16 @@ void TDizCustomToolBar::PaintCorners(TRect F, TColor, bool) {
         SetCorner(R - 2, B - 3, X + W - 1, Y + H, true);
       }
     }
+  } else if (dynamic_cast<TCompactWindow*>(Parent())) {
+    // In the compact window the corners are not cut out: they take the body's own colour.
+    if (!h || BodyColor == clNone) return;
+    TCanvas* c = Canvas();
+    for (auto p : {TPoint{L, T}, TPoint{L + 1, T}, TPoint{L, T + 1}, TPoint{L, B - 2}, TPoint{L + 1, B - 2}, TPoint{L, B - 3}})
+      c->SetPixel(p.X, p.Y, BodyColor);
+    if (cond)
+      for (auto p : {TPoint{R - 2, T}, TPoint{R - 3, T}, TPoint{R - 2, T + 1}, TPoint{R - 2, B - 2}, TPoint{R - 3, B - 2},
+                     TPoint{R - 2, B - 3}})
+        c->SetPixel(p.X, p.Y, BodyColor);
   } else if (Page()) {
     SetCorner(L, T, X - 1, Y - 1, false);
     SetCorner(L + 1, T, X + 1, Y - 1, false);

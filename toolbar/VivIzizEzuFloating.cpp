@@ -608,20 +608,16 @@ void TDizCustomToolBar::CloseBtnClick() {
 }
 
 // ---- floating layout --------------------------------------------------------------------
+// The floating rows are measured over every control of the bar, shown or not, so that a
+// control shown again later finds its room in the row count and width already chosen.
 int TDizCustomToolBar::GetMaxFloatingRowCount() {
-  int largest = 0, n = 0;
-  for (int i = 0; i < FSequence->Count(); ++i) {
-    TControl* c = At(FSequence.get(), i);
-    if (!c->Visible()) continue;
-    largest = std::max(largest, c->Width());
-    ++n;
-  }
+  const int n = FSequence->Count();
+  int largest = 0;
+  for (int i = 0; i < n; ++i) largest = std::max(largest, At(FSequence.get(), i)->Width());
   const int W = std::max(largest + 2, FMinLength);
   int rows = 1, used = 2;
-  for (int i = 0; i < FSequence->Count(); ++i) {
-    TControl* c = At(FSequence.get(), i);
-    if (!c->Visible()) continue;
-    const int L = c->Width();
+  for (int i = 0; i < n; ++i) {
+    const int L = At(FSequence.get(), i)->Width();
     if (L > W - used) ++rows, used = 2;
     used += L;
     if (used >= W) ++rows, used = 2;
@@ -633,16 +629,13 @@ int TDizCustomToolBar::GetMaxFloatingRowCount() {
 bool TDizCustomToolBar::GetFloatingWindowSizes(int Rows, int& AHeight, int& AWidth) {
   if (Rows < 1 || Rows > GetMaxFloatingRowCount()) return false;
   int largest = 0;
-  for (int i = 0; i < FSequence->Count(); ++i)
-    if (At(FSequence.get(), i)->Visible()) largest = std::max(largest, At(FSequence.get(), i)->Width());
+  for (int i = 0; i < FSequence->Count(); ++i) largest = std::max(largest, At(FSequence.get(), i)->Width());
   int width = std::max(largest + 4, FMinLength);
   int slack = width;
   for (;;) {
     int rows = 1, used = 2;
     for (int i = 0; i < FSequence->Count() && rows <= Rows; ++i) {
-      TControl* c = At(FSequence.get(), i);
-      if (!c->Visible()) continue;
-      const int L = c->Width();
+      const int L = At(FSequence.get(), i)->Width();
       if (L > width - used - 2) {
         slack = std::min(slack, width - used - 2);
         ++rows;

@@ -393,7 +393,10 @@ void TVivIzizEzuPager::ShowTabTip(int Index) {
   TCanvas* c = w->Canvas();
   c->Font()->Assign(w->Font());
   const TSize t = c->TextExtent(page->ShortCutHint);
-  const int W = t.cx + 8, H = t.cy + 4;
+  // Sized to its text first; the window keeps a least width of its own, so the place is
+  // worked out from the size it really took.
+  w->SetBounds(w->Left(), w->Top(), t.cx + 8, t.cy + 4);
+  const int W = w->Width(), H = w->Height();
   const TRect r = GetTabRect(Index);
   const TPoint tab = ClientToScreen(TPoint(r.Left, r.Top));
   const int tabW = r.Right - r.Left, tabH = r.Bottom - r.Top;

@@ -92,3 +92,6 @@ void HandleOneMessage(MSG& msg);
 bool NextTimerDue(unsigned long long* due);
 // Messages dispatched so far (tests can see whether anything happened).
 unsigned long long DispatchedMessageCount();
+// The next count reads of GetMessage fail (answer -1) as a broken queue's would, so that
+// tests reach what a loop does on a failed read; resetting the queue forgets them.
+void FailNextMessageReads(int count);

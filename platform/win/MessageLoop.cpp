@@ -8,6 +8,7 @@
 using namespace winsys;
 
 namespace {
+int gFailingReads = 0;  // FailNextMessageReads
 
 // The back end used when none is installed: a clock standing at zero that cannot wait.
 class TBuiltinBackend : public TBackend {
@@ -417,6 +418,7 @@ bool TTimerSet::HasProc(HWND wnd, TIMERPROC proc) const {
 }
 
 void ResetQueue() {
+  gFailingReads = 0;
   auto& s = S();
   s.Posted.clear();
   s.PostedErrors.clear();
@@ -503,8 +505,22 @@ BOOL PeekMessage(MSG* msg, HWND h, UINT minMsg, UINT maxMsg, UINT removeFlags) {
   return TRUE;
 }
 
+void FailNextMessageReads(int count) { gFailingReads = count > 0 ? count : 0; }
+
+// A read that cannot be done answers -1 as the system's does (a quit answers 0): without a
+// buffer to read into, or when a test made the queue fail (the buffer is then cleared, so a
+// loop that takes -1 for a message meets an empty one).
 BOOL GetMessage(MSG* msg, HWND h, UINT minMsg, UINT maxMsg) {
-  if (!msg) return FALSE;
+  if (!msg) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  if (gFailingReads > 0) {
+    --gFailingReads;
+    *msg = MSG{};
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
   for (;;) {
     if (GetNext(msg, h, minMsg, maxMsg, true)) {
       RunGetMessageHooks(msg, true);

@@ -695,6 +695,26 @@ TEST_F(PagerInputTest, TabTipsArePlacedAroundTheTab) {
   }
 }
 
+// Alt pressed and released over the default pager of a form at (0, 0): the first tab (64..108,
+// 31..57 in the pager, the default tab height 26) gets its tip below it, a window of the least
+// tip width (a narrow letter) and 17 high, at Left 82 = 68 + (44 - 16) div 2 and
+// Top 79 = 61 + 26 - 17 div 2.
+TEST_F(PagerInputTest, AltPlacesANarrowTabTipByTheWindowsOwnSize) {
+  TipPages();
+  for (int i = 0; i < 3; ++i) pager->GetDizPages(i)->ShortCutHint = "F";
+  ASSERT_EQ(pager->GetDizPages(0)->ShortCutHintPos, shpBottom);
+  ASSERT_EQ(pager->GetTabRect(0), TRect(64, 31, 108, 57));
+  robot.PressKey(VK_MENU);
+  Pump();
+  Advance(60);
+  ASSERT_TRUE(TipShown(0));
+  TShortCutHintWindow* w = pager->TabTipWindow(0);
+  EXPECT_EQ(w->Width(), 16);
+  EXPECT_EQ(w->Height(), 17);
+  EXPECT_EQ(w->Left(), 82);
+  EXPECT_EQ(w->Top(), 79);
+}
+
 // The first letter of a two-letter tip keeps its matches without a beep; a letter no tip
 // starts with beeps; a full tip selects its page.
 TEST_F(PagerInputTest, TypingTipsNarrowsAndSelects) {

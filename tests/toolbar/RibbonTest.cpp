@@ -855,6 +855,40 @@ TEST_F(RibbonTest, CompactButtonTakesTheStylersCompactLook) {
   EXPECT_EQ(c->CompactButton()->Appearance()->BorderColor(), TColor(0x654321));
 }
 
+// A page bar opened in its compact window: the clone shows no right handle and its corners,
+// left and right, are not cut out but take the body colour (the mirror colour of a bar on a
+// page), in every look.
+TEST_F(RibbonTest, TheCompactCloneKeepsItsCornersInTheBodyColour) {
+  for (TToolBarStyle look : {bsOffice2003Blue, bsOffice2007Luna, bsOffice2007Obsidian, bsOffice2007Silver, bsWindows7}) {
+    SCOPED_TRACE(ToolBarStyleName(look));
+    TVivIzizEzuPager* p = NewPager(1);
+    auto* styler = new TVivIzizEzuOfficeStyler(form);
+    styler->SetToolBarStyle(look);
+    p->SetToolBarStyler(styler);
+    p->SetActivePageIndex(0);
+    TVivIzizEzu* c = p->GetDizPages(0)->CreateVivIzizEzu();
+    c->SetCaption("Font");
+    c->SetAutoSizeEx(true);
+    for (const char* n : {"Bold", "Italic"}) Glow(c, n);
+    c->SetControlsPosition(true);
+    c->SetCompactMode(true);
+    ASSERT_NE(c->CompactButton(), nullptr);
+    robot.Click(c->CompactButton()->Handle(), 10, 10);
+    Application->ProcessMessages();
+    TDizCustomToolBar* clone = c->SelfClone();
+    ASSERT_TRUE(clone && c->CompactWindow()->Visible());
+    EXPECT_FALSE(clone->ShowRightHandle());
+    clone->Repaint();
+    const COLORREF body = ColorToRGB(styler->Color()->Mirror()->Color());
+    const int W = clone->Width(), H = clone->Height();
+    // The corner pixels the rounded border does not cover.
+    for (TPoint at : {TPoint{0, 0}, TPoint{0, H - 1}, TPoint{1, H - 1}, TPoint{0, H - 2}, TPoint{W - 1, 0},
+                      TPoint{W - 1, H - 1}, TPoint{W - 2, H - 1}, TPoint{W - 1, H - 2}})
+      EXPECT_EQ(WindowPixel(clone->Handle(), at.X, at.Y), body) << at.X << ", " << at.Y;
+    delete p;
+  }
+}
+
 // InvalidateAllVivIzizEzus repaints every tool bar of a visible page, none of a hidden one.
 TEST_F(RibbonTest, InvalidatingAllToolBarsOfAPage) {
   TVivIzizEzuPager* p = NewPager(2);

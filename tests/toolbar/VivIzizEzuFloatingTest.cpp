@@ -175,6 +175,64 @@ TEST_F(FloatingTest, FloatingSizesByRowCount) {
   if (!std::getenv("LORM_KEEP_PNG")) std::filesystem::remove(png);
 }
 
+// The floating rows are measured over every control of the bar: a box, a separator, a
+// container wider than the least floating width (70 > 60) with a wide box in it, another box,
+// and a 40-px box that is hidden.
+TEST_F(FloatingTest, FloatingRowsCountEveryControlOfTheBar) {
+  TDizDockPanel* panel = NewPanel();
+  TVivIzizEzu* bar = NewBar(panel, {23});
+  auto* sep = new TVivIzizEzuSeparator(form);
+  sep->SetBounds(1010, 0, sep->Width(), sep->Height());
+  sep->SetParent(bar);
+  auto* box = new TVivIzizEzuContainer(form);
+  box->SetParent(bar);
+  box->SetBounds(1020, 0, 70, 22);
+  auto* wide = new TBox(form, 66, 18);
+  wide->SetParent(box);
+  TBox* last = new TBox(form, 23, 22);
+  last->SetBounds(1030, 0, 23, 22);
+  last->SetParent(bar);
+  TBox* hidden = new TBox(form, 40, 22);
+  hidden->SetBounds(1040, 0, 40, 22);
+  hidden->SetParent(bar);
+  hidden->SetVisible(false);
+  ASSERT_EQ(sep->Width(), 10);
+  // Widths 23, 10, 70, 23 and 40: at 72 px a row takes 23 + 10, then the 70 alone, then the rest.
+  EXPECT_EQ(bar->GetMaxFloatingRowCount(), 3);
+  struct Case {
+    int rows;
+    bool ok;
+    int width, height;
+  } cases[] = {{1, true, 174, 42}, {2, true, 114, 68}, {3, true, 74, 94}, {4, false, 0, 0}};
+  for (const Case& c : cases) {
+    int h = 0, w = 0;
+    EXPECT_EQ(bar->GetFloatingWindowSizes(c.rows, h, w), c.ok) << c.rows;
+    EXPECT_EQ(w, c.width) << c.rows;
+    EXPECT_EQ(h, c.height) << c.rows;
+  }
+  // One row: the shown controls side by side, the hidden box parked below.
+  bar->SetFloating(100, 100, true);
+  ASSERT_EQ(bar->ToolBarState(), tsFloating);
+  EXPECT_EQ(bar->Width(), 174);
+  const std::vector<TControl*> shown{boxes[0], sep, box, last};
+  auto places = [&] {
+    std::vector<TPoint> p;
+    for (TControl* c : shown) p.push_back(TPoint(c->Left(), c->Top()));
+    return p;
+  };
+  EXPECT_EQ(places(), (std::vector<TPoint>{{2, 18}, {25, 18}, {35, 18}, {105, 18}}));
+  EXPECT_EQ(hidden->Top(), bar->Height() + 2);
+  // Two rows, 114 wide: the last box no longer fits after the container and starts the second row.
+  bar->SetFloatingRows(2);
+  EXPECT_EQ(bar->Width(), 114);
+  EXPECT_EQ(bar->Height(), 68);
+  EXPECT_EQ(bar->FloatingWindow()->Width(), 120);
+  EXPECT_EQ(places(), (std::vector<TPoint>{{2, 18}, {25, 18}, {35, 18}, {2, 44}}));
+  bar->SetFloatingRows(3);
+  EXPECT_EQ(bar->Width(), 74);
+  EXPECT_EQ(places(), (std::vector<TPoint>{{2, 18}, {25, 18}, {2, 44}, {2, 70}}));
+}
+
 TEST_F(FloatingTest, DraggingTheRightEdgeStepsByRows) {
   TDizDockPanel* panel = NewPanel();
   TVivIzizEzu* bar = NewBar(panel, {23, 23, 23});
@@ -408,6 +466,44 @@ TEST_F(FloatingTest, AQuitReadDuringADragIsPostedAgain) {
   ASSERT_TRUE(PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(m.wParam, 7u);
   robot.MouseUp(bar->Handle(), 2, 10);
+}
+
+// A message read that fails while the bar is dragged ends the drag where the last step left
+// the bar: the moving flag is cleared and the capture given back, though the button is still
+// down.
+TEST_F(FloatingTest, AFailedReadDuringADragEndsIt) {
+  TDizDockPanel* panel = NewPanel();
+  TVivIzizEzu* bar = NewBar(panel, {23, 23});
+  NewBar(panel, {23});
+  const int left = bar->Left();
+  bool moving = false, captured = false;
+  Headless().WhenIdle([&] {
+    moving = bar->Moving();
+    captured = GetCapture() == bar->Handle();
+    robot.AutoProcess = false;
+    robot.MoveTo(bar->Handle(), 42, 10);  // one step of the drag, then the read fails
+    robot.AutoProcess = true;
+    FailNextMessageReads(1);
+  });
+  robot.MouseDown(bar->Handle(), 2, 10);
+  EXPECT_TRUE(moving);
+  EXPECT_TRUE(captured);
+  EXPECT_EQ(bar->Left(), left + 40);
+  EXPECT_FALSE(bar->Moving());
+  EXPECT_NE(GetCapture(), bar->Handle());
+  EXPECT_EQ(bar->DockTargetCount(), 0);
+  // The queue reads again; the next press starts a new drag.
+  robot.MouseUp(bar->Handle(), 42, 10);
+  Headless().WhenIdle([&] {
+    moving = bar->Moving();
+    robot.AutoProcess = false;
+    robot.MouseUp(bar->Handle(), 2, 10);
+    robot.AutoProcess = true;
+  });
+  moving = false;
+  robot.MouseDown(bar->Handle(), 2, 10);
+  EXPECT_TRUE(moving);
+  EXPECT_FALSE(bar->Moving());
 }
 
 // ---- overflow ---------------------------------------------------------------------------

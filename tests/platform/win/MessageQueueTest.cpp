@@ -153,6 +153,24 @@ TEST_F(MessageQueue, AnIdleLoopWithNothingToComeRaisesInsteadOfHanging) {
   EXPECT_THROW(GetMessage(&msg, nullptr, 0, 0), EMessageLoopStalled);
 }
 
+// A read that cannot be done answers -1 (not the 0 of a quit): without a buffer, or the
+// reads a test made fail, each with an emptied message; the queue then reads as before.
+TEST_F(MessageQueue, AFailedReadAnswersMinusOne) {
+  HWND w = Make(WS_POPUP, nullptr, MakeRect(0, 0, 10, 10));
+  PostMessage(w, WM_USER + 5, 0, 0);
+  EXPECT_EQ(GetMessage(nullptr, nullptr, 0, 0), -1);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  FailNextMessageReads(2);
+  MSG msg;
+  msg.message = WM_USER;
+  EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), -1);
+  EXPECT_EQ(msg.message, 0u);
+  EXPECT_EQ(msg.hwnd, nullptr);
+  EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), -1);
+  ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), TRUE);
+  EXPECT_EQ(msg.message, WM_USER + 5);
+}
+
 TEST_F(MessageQueue, WaitingLoopGetsWhatTheBackEndDelivers) {
   HWND w = Make(WS_POPUP, nullptr, MakeRect(0, 0, 10, 10));
   Backend.Steps.push_back([w] { PostMessage(w, WM_USER + 9, 3, 4); });
