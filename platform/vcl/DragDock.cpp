@@ -199,7 +199,9 @@ bool DragLoop(TControl* C, TInfo& I) {
   bool started = I.Active;
   while (GetCapture() == h && (I.Active || I.Pending)) {
     MSG m;
-    if (!GetMessage(&m, nullptr, 0, 0)) {
+    const BOOL read = GetMessage(&m, nullptr, 0, 0);
+    if (read == -1) break;  // the queue failed: end here rather than spin on empty messages
+    if (read == 0) {
       PostQuitMessage(int(m.wParam));  // for the outer loop
       break;
     }

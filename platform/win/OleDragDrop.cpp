@@ -238,7 +238,9 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
     POINT at = s.Point();
     if (!winsys::Valid(holder) || GetCapture() != holder) break;  // capture lost: cancel
     MSG m;
-    if (!GetMessage(&m, nullptr, 0, 0)) {
+    const BOOL read = GetMessage(&m, nullptr, 0, 0);
+    if (read == -1) break;  // the queue failed: end here rather than spin on empty messages
+    if (read == 0) {
       PostQuitMessage(int(m.wParam));  // the outer loop must see it too
       break;
     }

@@ -17,7 +17,9 @@ bool TrackLoop(HWND h, int filterCode, F onMove, POINT* releasePt, bool* escaped
   if (escaped) *escaped = false;
   while (Valid(h) && GetCapture() == h) {
     MSG m;
-    if (!GetMessage(&m, nullptr, 0, 0)) {
+    const BOOL read = GetMessage(&m, nullptr, 0, 0);
+    if (read == -1) break;  // the queue failed: end here rather than spin on empty messages
+    if (read == 0) {
       PostQuitMessage(int(m.wParam));  // the outer loop must see it too
       break;
     }

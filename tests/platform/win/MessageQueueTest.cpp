@@ -1,5 +1,6 @@
 #include "WinTestSupport.h"
 
+#include "platform/win/TrackLoop.h"
 #include "platform/win/WinInternal.h"
 
 #include <algorithm>
@@ -169,6 +170,24 @@ TEST_F(MessageQueue, AFailedReadAnswersMinusOne) {
   EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), -1);
   ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), TRUE);
   EXPECT_EQ(msg.message, WM_USER + 5);
+}
+
+// A mouse-tracking loop whose read fails ends there, releasing the capture, and leaves the
+// queue to the outer loop (no quit is posted for it).
+TEST_F(MessageQueue, ATrackingLoopEndsOnAFailedRead) {
+  HWND w = Make(WS_POPUP, nullptr, MakeRect(0, 0, 10, 10));
+  PostMessage(w, WM_USER + 6, 0, 0);
+  FailNextMessageReads(1);
+  int moves = 0;
+  POINT released{-1, -1};
+  bool escaped = true;
+  EXPECT_FALSE(winsys::TrackLoop(w, 0, [&](POINT) { ++moves; }, &released, &escaped));
+  EXPECT_FALSE(escaped);
+  EXPECT_EQ(moves, 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+  MSG msg;
+  ASSERT_EQ(GetMessage(&msg, nullptr, 0, 0), TRUE);
+  EXPECT_EQ(msg.message, WM_USER + 6u);
 }
 
 TEST_F(MessageQueue, WaitingLoopGetsWhatTheBackEndDelivers) {
