@@ -134,6 +134,14 @@ TZevUniMemo::TZevUniMemo(TComponent* AOwner) : TZevUniCustomMemo(AOwner) {
   SetBounds(Left(), Top(), 200, 100);
 }
 
+void TZevUniMemo::SetParentComponent(TComponent* Value) {
+  // Once, on the first read: a form that inherits the memo reads it again over the values of
+  // the form it inherits from, which stand.
+  if (!FStoredDefaultTaken && ComponentState().Contains(csReading)) FWordWrap = true;
+  FStoredDefaultTaken = true;
+  TZevUniCustomMemo::SetParentComponent(Value);
+}
+
 // ---------------------------------------------------------------------------------------
 void TZevEditButton::Publish(TClassBuilder<TZevEditButton>& P) {
   P.Component("FocusControl", &TZevEditButton::FocusControl, &TZevEditButton::FocusControl);

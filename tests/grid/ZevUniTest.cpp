@@ -320,6 +320,40 @@ TEST(UniCharMessages, OnlyCharactersBeyond8BitsAreMoved) {
   }
 }
 
+// The memo's stored default of WordWrap is on: a form writes WordWrap only when it is off, and
+// a memo read from a form without it wraps; a memo made in code starts without word wrap.
+TEST_F(UniControlTest, MemoWordWrapComesBackFromAStoredForm) {
+  EXPECT_FALSE(TZevUniMemo(nullptr).WordWrap());
+  struct Case {
+    const char* stored;
+    bool wraps;
+  };
+  for (Case c : {Case{"", true}, Case{"    WordWrap = False\n", false}, Case{"    WordWrap = True\n", true}}) {
+    SCOPED_TRACE(c.stored);
+    TForm stored(nullptr);
+    ReadComponentFromText(std::string("object F1: TForm\n  object M: TZevUniMemo\n") + c.stored + "  end\nend\n", &stored);
+    auto* memo = dynamic_cast<TZevUniMemo*>(stored.FindComponent("M"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->WordWrap(), c.wraps);
+    // Written and read again, the value stays.
+    const std::string text = WriteComponentToText(&stored);
+    EXPECT_EQ(text.find("WordWrap") != std::string::npos, !c.wraps) << text;
+    TForm copy(nullptr);
+    ReadComponentFromText(text, &copy);
+    EXPECT_EQ(dynamic_cast<TZevUniMemo*>(copy.FindComponent("M"))->WordWrap(), c.wraps);
+  }
+  // A memo made in code with word wrap turned on, written and read back.
+  TForm made(nullptr);
+  made.SetName("F2");
+  auto* memo = new TZevUniMemo(&made);
+  memo->SetName("M");
+  memo->SetParent(&made);
+  memo->SetWordWrap(true);
+  TForm copy(nullptr);
+  ReadComponentFromText(WriteComponentToText(&made), &copy);
+  EXPECT_TRUE(dynamic_cast<TZevUniMemo*>(copy.FindComponent("M"))->WordWrap());
+}
+
 TEST_F(UniControlTest, MemoAndButtonEditKeepTheirTextWhenRecreated) {
   auto* memo = new TZevUniMemo(form);
   memo->SetParent(form);
