@@ -162,8 +162,11 @@ void TZevEditButton::WndProc(TMessage& Message) {
 void TZevUniEditBtn::Publish(TClassBuilder<TZevUniEditBtn>& P) {
   P.Int("ButtonWidth", &TZevUniEditBtn::ButtonWidth, &TZevUniEditBtn::SetButtonWidth, 0)
       .Bool("EditorEnabled", &TZevUniEditBtn::EditorEnabled, &TZevUniEditBtn::SetEditorEnabled, true)
+      .Object("Glyph", &TZevUniEditBtn::Glyph, &TZevUniEditBtn::SetGlyph)
+      .Str("ButtonCaption", &TZevUniEditBtn::ButtonCaption, &TZevUniEditBtn::SetButtonCaption)
+      .Bool("IsWinXP", &TZevUniEditBtn::IsWinXP, &TZevUniEditBtn::SetIsWinXP, false)
       .Bool("RightAlign", &TZevUniEditBtn::RightAlign, &TZevUniEditBtn::SetRightAlign, false)
-      .Str("ButtonCaption", &TZevUniEditBtn::ButtonCaption, &TZevUniEditBtn::SetButtonCaption);
+      .Event("OnClickBtn", &TZevUniEditBtn::OnClickBtn);
 }
 
 TZevUniEditBtn::TZevUniEditBtn(TComponent* AOwner) : TCustomUNIEdit(AOwner) {

@@ -354,6 +354,41 @@ TEST_F(UniControlTest, MemoWordWrapComesBackFromAStoredForm) {
   EXPECT_TRUE(dynamic_cast<TZevUniMemo*>(copy.FindComponent("M"))->WordWrap());
 }
 
+// The edit with button publishes its button's glyph (set by name, it is the button's), the
+// themed look, which a form stores, and its button's click event.
+TEST_F(UniControlTest, ButtonEditPublishesItsGlyphLookAndClick) {
+  TForm made(nullptr);
+  made.SetName("F3");
+  auto* btn = new TZevUniEditBtn(&made);
+  btn->SetName("E");
+  btn->SetParent(&made);
+  TBitmap glyph;
+  glyph.SetSize(6, 5);
+  glyph.Canvas()->SetPixel(2, 2, clRed);
+  SetObjectProp(btn, "Glyph", &glyph);
+  EXPECT_EQ(GetObjectProp(btn, "Glyph"), btn->Button()->Glyph());
+  EXPECT_EQ(btn->Button()->Glyph()->GetWidth(), 6);
+  EXPECT_EQ(btn->Button()->Glyph()->Canvas()->GetPixel(2, 2), clRed);
+  btn->SetIsWinXP(true);
+  for (const char* binary : {"text", "binary"}) {
+    SCOPED_TRACE(binary);
+    TForm copy(nullptr);
+    if (binary[0] == 't') {
+      ReadComponentFromText(WriteComponentToText(&made), &copy);
+    } else {
+      TMemoryStream stream;
+      WriteComponent(stream, &made);
+      stream.SetPosition(0);
+      ReadComponent(stream, &copy);
+    }
+    auto* read = dynamic_cast<TZevUniEditBtn*>(copy.FindComponent("E"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->IsWinXP());
+    EXPECT_TRUE(read->Button()->IsWinXP);
+  }
+  EXPECT_TRUE(IsPublishedProp(TZevUniEditBtn::StaticClass(), "OnClickBtn"));
+}
+
 TEST_F(UniControlTest, MemoAndButtonEditKeepTheirTextWhenRecreated) {
   auto* memo = new TZevUniMemo(form);
   memo->SetParent(form);
