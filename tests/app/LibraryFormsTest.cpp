@@ -256,7 +256,10 @@ const std::set<std::string>& RoundTripExceptions() {
       "TDizColorPickerDropDown.DropDownHeader.Visible", "TDizColorPickerDropDown.DropDownFooter.Visible",
       "TDizTimePickerDropDown.DropDownHeader.Visible", "TDizTimePickerDropDown.DropDownFooter.Visible",
       "TDizTrackBarDropDown.DropDownHeader.Visible", "TDizTrackBarDropDown.DropDownFooter.Visible",
-      // The fantasy menu styler re-applies its preset over the stored items on loading.
+      // The fantasy menu styler's stored Style applies its preset on loading, before the
+      // stored items; a value changed back to its declared default after the preset is not
+      // written, so the preset's value comes back (the root gradient, the selected item's
+      // system font).
       "TZedIvadFantasyStyler.RootItem.GradientDirection", "TZedIvadFantasyStyler.SelectedItem.UseSystemFont",
       // The tool bar follows its dock panel's styler (ParentStyler) once it has a parent.
       "TVivIzizEzu.ParentStyler",
