@@ -144,7 +144,8 @@ void TZevUniMemo::SetParentComponent(TComponent* Value) {
 
 // ---------------------------------------------------------------------------------------
 void TZevEditButton::Publish(TClassBuilder<TZevEditButton>& P) {
-  P.Component("FocusControl", &TZevEditButton::FocusControl, &TZevEditButton::FocusControl);
+  P.Component("FocusControl", &TZevEditButton::FocusControl, &TZevEditButton::FocusControl)
+      .Object("Glyph", &TZevEditButton::Glyph, &TZevEditButton::SetGlyph);
 }
 
 void TZevEditButton::WndProc(TMessage& Message) {

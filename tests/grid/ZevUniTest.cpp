@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/ZevEditBtn.h"
 #include "grid/ZevUni.h"
 #include "platform/backend/Headless.h"
 #include "platform/gdi/GdiObjects.h"
@@ -354,39 +355,47 @@ TEST_F(UniControlTest, MemoWordWrapComesBackFromAStoredForm) {
   EXPECT_TRUE(dynamic_cast<TZevUniMemo*>(copy.FindComponent("M"))->WordWrap());
 }
 
-// The edit with button publishes its button's glyph (set by name, it is the button's), the
-// themed look, which a form stores, and its button's click event.
-TEST_F(UniControlTest, ButtonEditPublishesItsGlyphLookAndClick) {
-  TForm made(nullptr);
-  made.SetName("F3");
-  auto* btn = new TZevUniEditBtn(&made);
-  btn->SetName("E");
-  btn->SetParent(&made);
-  TBitmap glyph;
-  glyph.SetSize(6, 5);
-  glyph.Canvas()->SetPixel(2, 2, clRed);
-  SetObjectProp(btn, "Glyph", &glyph);
-  EXPECT_EQ(GetObjectProp(btn, "Glyph"), btn->Button()->Glyph());
-  EXPECT_EQ(btn->Button()->Glyph()->GetWidth(), 6);
-  EXPECT_EQ(btn->Button()->Glyph()->Canvas()->GetPixel(2, 2), clRed);
-  btn->SetIsWinXP(true);
-  for (const char* binary : {"text", "binary"}) {
-    SCOPED_TRACE(binary);
-    TForm copy(nullptr);
-    if (binary[0] == 't') {
-      ReadComponentFromText(WriteComponentToText(&made), &copy);
-    } else {
-      TMemoryStream stream;
-      WriteComponent(stream, &made);
-      stream.SetPosition(0);
-      ReadComponent(stream, &copy);
+// Both edits with a button publish their button's glyph (set by name, it is the button's),
+// the themed look, which a form stores, and their button's click event.
+TEST_F(UniControlTest, ButtonEditsPublishTheirGlyphLookAndClick) {
+  for (const char* name : {"TZevEditBtn", "TZevUniEditBtn"}) {
+    SCOPED_TRACE(name);
+    auto button = [](TComponent* c) {
+      if (auto* e = dynamic_cast<TZevEditBtn*>(c)) return e->Button();
+      return dynamic_cast<TZevUniEditBtn*>(c)->Button();
+    };
+    TForm made(nullptr);
+    made.SetName("F3");
+    TComponent* edit = CreateComponentOfClass(FindClass(name), &made);
+    edit->SetName("E");
+    dynamic_cast<TControl*>(edit)->SetParent(&made);
+    TBitmap glyph;
+    glyph.SetSize(6, 5);
+    glyph.Canvas()->SetPixel(2, 2, clRed);
+    SetObjectProp(edit, "Glyph", &glyph);
+    EXPECT_EQ(GetObjectProp(edit, "Glyph"), button(edit)->Glyph());
+    EXPECT_EQ(GetObjectProp(button(edit), "Glyph"), button(edit)->Glyph());
+    EXPECT_EQ(button(edit)->Glyph()->GetWidth(), 6);
+    EXPECT_EQ(button(edit)->Glyph()->Canvas()->GetPixel(2, 2), clRed);
+    SetOrdProp(edit, "IsWinXP", 1);
+    for (const char* binary : {"text", "binary"}) {
+      SCOPED_TRACE(binary);
+      TForm copy(nullptr);
+      if (binary[0] == 't') {
+        ReadComponentFromText(WriteComponentToText(&made), &copy);
+      } else {
+        TMemoryStream stream;
+        WriteComponent(stream, &made);
+        stream.SetPosition(0);
+        ReadComponent(stream, &copy);
+      }
+      TComponent* read = copy.FindComponent("E");
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(GetOrdProp(read, "IsWinXP"), 1);
+      EXPECT_TRUE(button(read)->IsWinXP);
     }
-    auto* read = dynamic_cast<TZevUniEditBtn*>(copy.FindComponent("E"));
-    ASSERT_NE(read, nullptr);
-    EXPECT_TRUE(read->IsWinXP());
-    EXPECT_TRUE(read->Button()->IsWinXP);
+    EXPECT_TRUE(IsPublishedProp(FindClass(name), "OnClickBtn"));
   }
-  EXPECT_TRUE(IsPublishedProp(TZevUniEditBtn::StaticClass(), "OnClickBtn"));
 }
 
 TEST_F(UniControlTest, MemoAndButtonEditKeepTheirTextWhenRecreated) {
