@@ -217,11 +217,12 @@ void TCustomDateTimePicker::Publish(TClassBuilder<TCustomDateTimePicker>& P) {
 void TDizDateTimePicker::Publish(TClassBuilder<TDizDateTimePicker>& P) {
   P.Redeclare("DoubleBuffered", true);
   using T = TDizDateTimePicker;
-  // BorderStyle and Kind have no stream default: always stored, so bsNone and dkDate (other
-  // than the bsSingle and dkDateTime the picker is built with) come back from a form.
+  // BorderStyle, Ctl3D and Kind have no stream default: always stored, so bsNone, a flat
+  // look and dkDate (other than the bsSingle, 3D and dkDateTime the picker is built with)
+  // come back from a form.
   P.Redeclare("ParentCtl3D", false)
       .Enum("BorderStyle", EditorBorderStyleNames(), &T::BorderStyle, &T::SetBorderStyle)
-      .Bool("Ctl3D", &T::Ctl3D, &T::SetCtl3D, false)
+      .Bool("Ctl3D", &T::Ctl3D, &T::SetCtl3D)
       .DateTime("DateTime", &T::GetDateTimeEx, &T::SetDateTimeEx)
       .Str("Format", &T::GetFormatEx, &T::SetFormatEx)
       .Str("TimeFormat", &T::TimeFormat, &T::SetTimeFormat)

@@ -121,6 +121,16 @@ TEST_F(DateTimeTest, AStoredKindAndBorderComeBackInAnyStreamOrder) {
     EXPECT_EQ(q->Kind(), c.kind);
     EXPECT_EQ(q->BorderStyle(), c.border);
   }
+  // A flat picker (Ctl3D off, the picker is built 3D) is stored flat and reads back flat.
+  TForm made(nullptr);
+  made.SetName("F2");
+  auto* flat = new TDizDateTimePicker(&made);
+  flat->SetName("P");
+  flat->SetParent(&made);
+  flat->SetCtl3D(false);
+  TForm copy(nullptr);
+  ReadComponentFromText(WriteComponentToText(&made), &copy);
+  EXPECT_FALSE(dynamic_cast<TDizDateTimePicker*>(copy.FindComponent("P"))->Ctl3D());
 }
 
 TEST_F(DateTimeTest, EmbeddedPlacementPerSystem) {

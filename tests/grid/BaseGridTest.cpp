@@ -27,7 +27,7 @@ TEST_F(BaseGridTest, CellPropertiesAreCreatedOnFirstUseWithTheGridsDefaults) {
   EXPECT_EQ(grid->GetObjectEx(3, 3), form);
 }
 
-// The cell properties publish their 22 values in their declared order, all stored (none has a
+// The cell properties publish their 23 values in their declared order, all stored (none has a
 // stream default) but the owner cell; a value set by name reaches the cell.
 TEST_F(BaseGridTest, CellPropertiesPublishTheirValuesInOrder) {
   std::vector<std::string> names;
