@@ -217,13 +217,16 @@ void TCustomDateTimePicker::Publish(TClassBuilder<TCustomDateTimePicker>& P) {
 void TDizDateTimePicker::Publish(TClassBuilder<TDizDateTimePicker>& P) {
   P.Redeclare("DoubleBuffered", true);
   using T = TDizDateTimePicker;
+  // BorderStyle, Ctl3D and Kind have no stream default: always stored, so bsNone, a flat
+  // look and dkDate (other than the bsSingle, 3D and dkDateTime the picker is built with)
+  // come back from a form.
   P.Redeclare("ParentCtl3D", false)
-      .Enum("BorderStyle", EditorBorderStyleNames(), &T::BorderStyle, &T::SetBorderStyle, bsNone)
-      .Bool("Ctl3D", &T::Ctl3D, &T::SetCtl3D, false)
+      .Enum("BorderStyle", EditorBorderStyleNames(), &T::BorderStyle, &T::SetBorderStyle)
+      .Bool("Ctl3D", &T::Ctl3D, &T::SetCtl3D)
       .DateTime("DateTime", &T::GetDateTimeEx, &T::SetDateTimeEx)
       .Str("Format", &T::GetFormatEx, &T::SetFormatEx)
       .Str("TimeFormat", &T::TimeFormat, &T::SetTimeFormat)
-      .Enum("Kind", EditorDizDateTimeKindNames(), &T::Kind, &T::SetKind, dkDate)
+      .Enum("Kind", EditorDizDateTimeKindNames(), &T::Kind, &T::SetKind)
       .DateTime("Time", &T::GetTimeEx, &T::SetTimeEx)
       .Str("Version", &T::Version, &T::SetVersion)
       .Stored(false);

@@ -8,7 +8,10 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/CodePage.h"
 
-void TZevSpinEdit::Publish(TClassBuilder<TZevSpinEdit>& P) { (void)P; }
+void TZevSpinEdit::Publish(TClassBuilder<TZevSpinEdit>& P) {
+  P.Bool("ExcelStyleDecimalSeparator", &TZevSpinEdit::ExcelStyleDecimalSeparator,
+         &TZevSpinEdit::ExcelStyleDecimalSeparator, false);
+}
 
 TZevSpinEdit::TZevSpinEdit(TComponent* AOwner) : TDizSpinEdit(AOwner) {
   SetMinValue(0);
@@ -100,6 +103,8 @@ void TZevSpinEdit::WndProc(TMessage& Message) {
     Message.Result = 0;
     return;
   }
+  if (Message.Msg == WM_CHAR && Message.WParam == '.' && ExcelStyleDecimalSeparator && (Message.LParam & (LPARAM(1) << 22)))
+    Message.WParam = WPARAM(static_cast<unsigned char>(FormatSettings().DecimalSeparator));
   // A typed minus is a character like the others: checked, then inserted at the caret.
   if (Message.Msg == WM_CHAR && Message.WParam == '-') {
     TCustomMaskEdit::WndProc(Message);

@@ -26,6 +26,9 @@ public:
   void WndProc(TMessage& Message) override;
   // The minus sign only at the start and only once.
   bool IsValidChar(char32_t& Key) override;
+  // The numeric keypad's decimal key (a '.' with bit 22 of the key data) types the locale's
+  // decimal separator.
+  bool ExcelStyleDecimalSeparator = false;
 
 protected:
   // The locale's long time form with seconds, else hours and minutes.

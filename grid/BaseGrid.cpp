@@ -32,6 +32,39 @@ void TBaseGrid::Publish(TClassBuilder<TBaseGrid>& P) {
       .Component("UndoRedo", &TBaseGrid::UndoRedo, &TBaseGrid::SetUndoRedo);
 }
 
+void TCellProperties::Publish(TClassBuilder<TCellProperties>& P) {
+  using C = TCellProperties;
+  static const TEnumInfo* alignment = RegisterEnum("TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"});
+  static const TEnumInfo* brushStyle = RegisterEnum(
+      "TBrushStyle", {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross",
+                      "bsDiagCross"});
+  static const TEnumInfo* fontStyle = RegisterEnum("TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
+  static const TEnumInfo* gradient = RegisterEnum("TCellGradientDirection", {"GradientVertical", "GradientHorizontal"});
+  const TIntConsts* colors = GetPropInfo(TControl::StaticClass(), "Color")->Consts;
+  P.Bool("IsBaseCell", &C::IsBaseCell, &C::IsBaseCell)
+      .Int("CellSpanX", &C::CellSpanX, &C::CellSpanX)
+      .Int("CellSpanY", &C::CellSpanY, &C::CellSpanY)
+      .Int("OwnerCol", &C::OwnerCol, &C::OwnerCol).Stored(false)
+      .Int("OwnerRow", &C::OwnerRow, &C::OwnerRow).Stored(false)
+      .Enum("Alignment", alignment, &C::Alignment, &C::Alignment)
+      .Int("BorderColor", &C::BorderColor, &C::BorderColor).Consts(colors)
+      .Int("BorderWidth", &C::BorderWidth, &C::BorderWidth)
+      .Int("BrushColor", &C::BrushColor, &C::SetBrushColor).Consts(colors)
+      .Int("BrushColorTo", &C::BrushColorTo, &C::SetBrushColorTo).Consts(colors)
+      .Enum("BrushStyle", brushStyle, &C::BrushStyle, &C::BrushStyle)
+      .Component("CellObject", &C::CellObject, &C::CellObject)
+      .Int("FontColor", &C::FontColor, &C::FontColor).Consts(colors)
+      .Str("FontName", &C::FontName, &C::FontName)
+      .Int("FontSize", &C::FontSize, &C::FontSize)
+      .Set("FontStyle", fontStyle, &C::FontStyle, &C::FontStyle)
+      .Enum("Editor", EditorTypeNames, &C::Editor, &C::Editor)
+      .Enum("GradientDirection", gradient, &C::GradientDirection, &C::GradientDirection)
+      .Bool("ReadOnly", &C::ReadOnly, &C::ReadOnly)
+      .Enum("VAlignment", VAlignmentNames, &C::VAlignment, &C::SetVAlignment)
+      .Bool("WordWrap", &C::WordWrap, &C::SetWordWrap)
+      .Int("NodeLevel", &C::NodeLevel, &C::NodeLevel)
+      .Component("Control", &C::Control, &C::Control);
+}
 
 // ---------------------------------------------------------------------------------------
 // TCellProperties

@@ -40,8 +40,10 @@ class TBaseGrid;
 class TVezIdidUndoRedo;
 
 // The attributes of one cell, kept in its object slot and owned by the grid.
+// Every published value is always stored (none has a stream default) but OwnerCol and
+// OwnerRow, which are not stored; CellObject and Control are references.
 class TCellProperties : public TPersistent {
-  LORM_CLASS(TCellProperties, TPersistent)
+  LORM_PUBLISHED(TCellProperties, TPersistent)
 public:
   TCellProperties(TBaseGrid* AOwner, int ACol, int ARow);
   ~TCellProperties() override;

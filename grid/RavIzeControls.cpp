@@ -23,6 +23,9 @@ static const TEnumInfo* LayoutNames =
 
 void TVezIdidButton::Publish(TClassBuilder<TVezIdidButton>& P) {
   const TIntConsts* colors = ColorConsts();
+  // Built in its own face colour (not the parent's): a button taking its parent's colour
+  // stores ParentColor and not its colour.
+  P.Redeclare("ParentColor", false);
   P.Component("Action", &TVezIdidButton::Action, &TVezIdidButton::SetAction)
       .Bool("AllowAllUp", &TVezIdidButton::AllowAllUp, &TVezIdidButton::SetAllowAllUp, false)
       .Bool("AutoThemeAdapt", &TVezIdidButton::AutoThemeAdapt, &TVezIdidButton::SetAutoThemeAdapt)
@@ -31,6 +34,7 @@ void TVezIdidButton::Publish(TClassBuilder<TVezIdidButton>& P) {
       .Int("BorderDownColor", &TVezIdidButton::BorderDownColor, &TVezIdidButton::SetBorderDownColor, clNone).Consts(colors)
       .Int("BorderHotColor", &TVezIdidButton::BorderHotColor, &TVezIdidButton::SetBorderHotColor, clNone).Consts(colors)
       .Int("Color", &TVezIdidButton::Color, &TVezIdidButton::SetColor, clBtnFace).Consts(colors)
+      .Stored(&TVezIdidButton::IsColorStored)
       .Int("ColorTo", &TVezIdidButton::ColorTo, &TVezIdidButton::SetColorTo, clNone).Consts(colors)
       .Int("ColorDown", &TVezIdidButton::ColorDown, &TVezIdidButton::SetColorDown).Consts(colors)
       .Int("ColorDownTo", &TVezIdidButton::ColorDownTo, &TVezIdidButton::SetColorDownTo, clNone).Consts(colors)

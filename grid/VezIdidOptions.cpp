@@ -518,10 +518,12 @@ void TFilterDropDown::Publish(TClassBuilder<TFilterDropDown>& P) {
       .Int("Width", &S::Width, &S::Width, 150);
 }
 
+// No stream defaults: every value is stored.
 void TGridItem::Publish(TClassBuilder<TGridItem>& P) {
-  P.Int("Idx", &TGridItem::Idx, &TGridItem::Idx, 0)
-      .Int("Height", &TGridItem::Height, &TGridItem::Height, 0)
-      .Int("Level", &TGridItem::Level, &TGridItem::Level, 0);
+  P.Int("Idx", &TGridItem::Idx, &TGridItem::Idx)
+      .Int("Height", &TGridItem::Height, &TGridItem::Height)
+      .Object("Items", &TGridItem::Items, &TGridItem::SetItems)
+      .Int("Level", &TGridItem::Level, &TGridItem::Level);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -17,12 +17,17 @@ void Inflate(RECT* r, int dx, int dy) { r->left -= dx; r->top -= dy; r->right +=
 void Offset(RECT* r, int dx, int dy) { r->left += dx; r->right += dx; r->top += dy; r->bottom += dy; }
 }  // namespace
 
-void TDizSpeedButton::Publish(TClassBuilder<TDizSpeedButton>& P) { (void)P; }
+void TDizSpeedButton::Publish(TClassBuilder<TDizSpeedButton>& P) {
+  P.Bool("IsWinXP", &TDizSpeedButton::IsWinXP, &TDizSpeedButton::IsWinXP, false);
+}
 void TZevEditBtn::Publish(TClassBuilder<TZevEditBtn>& P) {
   P.Int("ButtonWidth", &TZevEditBtn::ButtonWidth, &TZevEditBtn::SetButtonWidth, 18)
       .Bool("EditorEnabled", &TZevEditBtn::EditorEnabled, &TZevEditBtn::SetEditorEnabled, true)
       .Bool("RightAlign", &TZevEditBtn::RightAlign, &TZevEditBtn::SetRightAlign, false)
-      .Str("ButtonCaption", &TZevEditBtn::ButtonCaption, &TZevEditBtn::SetButtonCaption);
+      .Str("ButtonCaption", &TZevEditBtn::ButtonCaption, &TZevEditBtn::SetButtonCaption)
+      .Object("Glyph", &TZevEditBtn::Glyph, &TZevEditBtn::SetGlyph)
+      .Bool("IsWinXP", &TZevEditBtn::IsWinXP, &TZevEditBtn::SetIsWinXP, false)
+      .Event("OnClickBtn", &TZevEditBtn::OnClickBtn);
 }
 void TZevUnitEditBtn::Publish(TClassBuilder<TZevUnitEditBtn>& P) {
   P.Redeclare("RightAlign", true);

@@ -43,6 +43,9 @@ public:
   void SetIsWinXP(bool Value);
   std::string ButtonCaption() const { return FButton->Caption(); }
   void SetButtonCaption(const std::string& Value) { FButton->SetCaption(Value); }
+  // The button's glyph (setting copies the bitmap).
+  TBitmap* Glyph() const { return FButton->Glyph(); }
+  void SetGlyph(TBitmap* Value) { FButton->SetGlyph(Value); }
   // The least height: the font's character height plus a quarter of the smaller of it
   // and the screen font's.
   static int MinHeightFor(int FontHeight, int ScreenFontHeight);

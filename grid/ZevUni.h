@@ -201,6 +201,13 @@ class TZevUniMemo : public TZevUniCustomMemo {
   LORM_PUBLISHED(TZevUniMemo, TZevUniCustomMemo)
 public:
   explicit TZevUniMemo(TComponent* AOwner);
+  // A memo read from a stored form starts from the stored default of WordWrap (on): the form
+  // writes WordWrap only when it is off, so a memo stored wrapping reads back wrapping. A memo
+  // made in code starts without word wrap.
+  void SetParentComponent(TComponent* Value) override;
+
+private:
+  bool FStoredDefaultTaken = false;
 };
 
 // The edit's embedded button.

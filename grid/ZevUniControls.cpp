@@ -134,9 +134,18 @@ TZevUniMemo::TZevUniMemo(TComponent* AOwner) : TZevUniCustomMemo(AOwner) {
   SetBounds(Left(), Top(), 200, 100);
 }
 
+void TZevUniMemo::SetParentComponent(TComponent* Value) {
+  // Once, on the first read: a form that inherits the memo reads it again over the values of
+  // the form it inherits from, which stand.
+  if (!FStoredDefaultTaken && ComponentState().Contains(csReading)) FWordWrap = true;
+  FStoredDefaultTaken = true;
+  TZevUniCustomMemo::SetParentComponent(Value);
+}
+
 // ---------------------------------------------------------------------------------------
 void TZevEditButton::Publish(TClassBuilder<TZevEditButton>& P) {
-  P.Component("FocusControl", &TZevEditButton::FocusControl, &TZevEditButton::FocusControl);
+  P.Component("FocusControl", &TZevEditButton::FocusControl, &TZevEditButton::FocusControl)
+      .Object("Glyph", &TZevEditButton::Glyph, &TZevEditButton::SetGlyph);
 }
 
 void TZevEditButton::WndProc(TMessage& Message) {
@@ -154,8 +163,11 @@ void TZevEditButton::WndProc(TMessage& Message) {
 void TZevUniEditBtn::Publish(TClassBuilder<TZevUniEditBtn>& P) {
   P.Int("ButtonWidth", &TZevUniEditBtn::ButtonWidth, &TZevUniEditBtn::SetButtonWidth, 0)
       .Bool("EditorEnabled", &TZevUniEditBtn::EditorEnabled, &TZevUniEditBtn::SetEditorEnabled, true)
+      .Object("Glyph", &TZevUniEditBtn::Glyph, &TZevUniEditBtn::SetGlyph)
+      .Str("ButtonCaption", &TZevUniEditBtn::ButtonCaption, &TZevUniEditBtn::SetButtonCaption)
+      .Bool("IsWinXP", &TZevUniEditBtn::IsWinXP, &TZevUniEditBtn::SetIsWinXP, false)
       .Bool("RightAlign", &TZevUniEditBtn::RightAlign, &TZevUniEditBtn::SetRightAlign, false)
-      .Str("ButtonCaption", &TZevUniEditBtn::ButtonCaption, &TZevUniEditBtn::SetButtonCaption);
+      .Event("OnClickBtn", &TZevUniEditBtn::OnClickBtn);
 }
 
 TZevUniEditBtn::TZevUniEditBtn(TComponent* AOwner) : TCustomUNIEdit(AOwner) {

@@ -112,13 +112,19 @@ int XPColorSchemeIndex() {
 
 // ---- the styler base ------------------------------------------------------------------------------
 
-void TCustomDizOfficeStatusBarStyler::Publish(TClassBuilder<TCustomDizOfficeStatusBarStyler>& P) {
-  using S = TCustomDizOfficeStatusBarStyler;
+// The descendants publish the colours, after their Style: a form stores them after the style,
+// so a stored style's preset is applied first and the stored colours stand over it.
+void TCustomDizOfficeStatusBarStyler::Publish(TClassBuilder<TCustomDizOfficeStatusBarStyler>& P) { (void)P; }
+
+namespace {
+template <class S>
+void PublishStatusBarStylerColours(TClassBuilder<S>& P) {
   P.Int("BorderColor", &S::BorderColor, &S::SetBorderColor, 0x00825A3B)
       .Consts(ColorConsts())
       .Object("PanelAppearanceLight", &S::PanelAppearanceLight, &S::SetPanelAppearanceLight)
       .Object("PanelAppearanceDark", &S::PanelAppearanceDark, &S::SetPanelAppearanceDark);
 }
+}  // namespace
 
 TCustomDizOfficeStatusBarStyler::TCustomDizOfficeStatusBarStyler(TComponent* AOwner)
     : TComponent(AOwner), FLight(std::make_unique<TVistaBackground>()), FDark(std::make_unique<TVistaBackground>()) {
@@ -306,8 +312,9 @@ void TDizOfficeStatusBarOfficeStyler::Publish(TClassBuilder<TDizOfficeStatusBarO
                                 "psOffice2007Luna", "psOffice2007Obsidian", "psWindowsXP", "psWhidbey", "psCustom",
                                 "psOffice2007Silver", "psWindowsVista", "psWindows7", "psTerminal"});
   using S = TDizOfficeStatusBarOfficeStyler;
-  P.Bool("AutoThemeAdapt", &S::GetAutoThemeAdapt, &S::SetAutoThemeAdapt, false)
-      .Enum("Style", names, &S::Style, &S::SetStyle, DizOfficeStatusBar::psOffice2003Blue);
+  P.Enum("Style", names, &S::Style, &S::SetStyle, DizOfficeStatusBar::psOffice2003Blue)
+      .Bool("AutoThemeAdapt", &S::GetAutoThemeAdapt, &S::SetAutoThemeAdapt, false);
+  PublishStatusBarStylerColours(P);
 }
 
 TDizOfficeStatusBarOfficeStyler::TDizOfficeStatusBarOfficeStyler(TComponent* AOwner)
@@ -381,8 +388,8 @@ void TDizOfficeStatusBarFantasyStyler::Publish(TClassBuilder<TDizOfficeStatusBar
                                                     "psSoftSand", "psTerminalGreen", "psTextured", "psWindowsClassic",
                                                     "psUser"});
   using S = TDizOfficeStatusBarFantasyStyler;
-  P.Bool("AutoThemeAdapt", &S::GetAutoThemeAdapt, &S::SetAutoThemeAdapt, false)
-      .Enum("Style", names, &S::Style, &S::SetStyle, DizOfficeStatusBar::psChocolate);
+  P.Enum("Style", names, &S::Style, &S::SetStyle, DizOfficeStatusBar::psChocolate);
+  PublishStatusBarStylerColours(P);
 }
 
 TDizOfficeStatusBarFantasyStyler::TDizOfficeStatusBarFantasyStyler(TComponent* AOwner)

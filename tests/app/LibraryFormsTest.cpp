@@ -136,9 +136,13 @@ bool ChangesFrameworkProperty(const std::string& Name) {
 // Switches that make a component read its place from, or write it to, a store outside the
 // form (the registry or an INI file) when it is loaded or freed: turned on, the values read
 // back would depend on what other tests and runs left in that store.
+// The grid button's AutoThemeAdapt is such a switch too: turned on, the button takes its look
+// from the system's colour scheme when it is loaded, over its stored colours (tested with the
+// button).
 bool IsPersistenceSwitch(TObject* Instance, const std::string& Name) {
   return (Name == "Enabled" && Instance->InheritsFrom("TPersistence")) ||
-         (Name == "Save" && Instance->InheritsFrom("TPanelPosition"));
+         (Name == "Save" && Instance->InheritsFrom("TPanelPosition")) ||
+         (Name == "AutoThemeAdapt" && Instance->InheritsFrom("TVezIdidButton"));
 }
 
 void ChangeValues(TObject* Instance, TObject* Root, int Depth) {
@@ -252,21 +256,13 @@ const std::set<std::string>& RoundTripExceptions() {
       "TDizColorPickerDropDown.DropDownHeader.Visible", "TDizColorPickerDropDown.DropDownFooter.Visible",
       "TDizTimePickerDropDown.DropDownHeader.Visible", "TDizTimePickerDropDown.DropDownFooter.Visible",
       "TDizTrackBarDropDown.DropDownHeader.Visible", "TDizTrackBarDropDown.DropDownFooter.Visible",
-      // The grid button's look re-applies its colour preset after the stored colours
-      // (left open).
-      "TVezIdidButton.BorderColor", "TVezIdidButton.BorderDownColor", "TVezIdidButton.BorderHotColor",
-      "TVezIdidButton.ColorChecked", "TVezIdidButton.ColorCheckedTo", "TVezIdidButton.ColorDown",
-      "TVezIdidButton.ColorDownTo", "TVezIdidButton.ColorHot", "TVezIdidButton.ColorHotTo",
-      "TVezIdidButton.ColorTo", "TVezIdidButton.Flat", "TVezIdidButton.Rounded",
-      // The fantasy menu styler re-applies its preset over the stored items on loading.
+      // The fantasy menu styler's stored Style applies its preset on loading, before the
+      // stored items; a value changed back to its declared default after the preset is not
+      // written, so the preset's value comes back (the root gradient, the selected item's
+      // system font).
       "TZedIvadFantasyStyler.RootItem.GradientDirection", "TZedIvadFantasyStyler.SelectedItem.UseSystemFont",
       // The tool bar follows its dock panel's styler (ParentStyler) once it has a parent.
       "TVivIzizEzu.ParentStyler",
-      // The unicode memo is built without word wrap while its stored default is True (left
-      // open).
-      "TZevUniMemo.WordWrap",
-      // The date-time picker's kind and border are read before its format (left open).
-      "TDizDateTimePicker.Kind", "TDizDateTimePicker.BorderStyle",
   };
   return names;
 }

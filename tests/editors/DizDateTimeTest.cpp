@@ -15,6 +15,7 @@
 #include "platform/gdi/UxTheme.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/MonthCalendar.h"
 #include "platform/win/WinUser.h"
@@ -80,6 +81,56 @@ TEST_F(DateTimeTest, SetDateTimeExDropsMillisecondsAndTheTimePartKeepsTheDate) {
   p->SetKind(dkTime);
   EXPECT_FALSE(t->Visible());
   EXPECT_EQ(p->Version(), "1.0.2.1");
+}
+
+// A stored kind and border come back whatever their place among the stored values, and a
+// picker made as a date picker without a border reads back so (neither has a stream
+// default, so both are always written).
+TEST_F(DateTimeTest, AStoredKindAndBorderComeBackInAnyStreamOrder) {
+  struct Case {
+    std::vector<std::string> lines;
+    TDizDateTimeKind kind;
+    TBorderStyle border;
+  };
+  const std::string kind = "Kind = dkTime", border = "BorderStyle = bsNone", format = "Format = 'dd.MM.yy'",
+                    timeFormat = "TimeFormat = 'HH:mm'", date = "DateTime = 46000.5";
+  const std::vector<Case> cases = {
+      {{border, format, timeFormat, date, kind}, dkTime, bsNone},
+      {{kind, border, date, timeFormat, format}, dkTime, bsNone},
+      {{format, kind, timeFormat, border, date}, dkTime, bsNone},
+      {{date, "Kind = dkDate", format}, dkDate, bsSingle},
+      {{format, "Kind = dkDateTime", "BorderStyle = bsSingle"}, dkDateTime, bsSingle},
+  };
+  for (const Case& c : cases) {
+    std::string text = "object F1: TForm\n  object P: TDizDateTimePicker\n";
+    for (const std::string& l : c.lines) text += "    " + l + "\n";
+    text += "  end\nend\n";
+    SCOPED_TRACE(text);
+    TForm stored(nullptr);
+    ReadComponentFromText(text, &stored);
+    auto* p = dynamic_cast<TDizDateTimePicker*>(stored.FindComponent("P"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Kind(), c.kind);
+    EXPECT_EQ(p->BorderStyle(), c.border);
+    EXPECT_EQ(p->GetFormatEx(), "dd.MM.yy");
+    ASSERT_NE(p->EmbeddedTimePicker(), nullptr);
+    EXPECT_EQ(p->EmbeddedTimePicker()->Visible(), c.kind == dkDateTime);
+    TForm copy(nullptr);
+    ReadComponentFromText(WriteComponentToText(&stored), &copy);
+    auto* q = dynamic_cast<TDizDateTimePicker*>(copy.FindComponent("P"));
+    EXPECT_EQ(q->Kind(), c.kind);
+    EXPECT_EQ(q->BorderStyle(), c.border);
+  }
+  // A flat picker (Ctl3D off, the picker is built 3D) is stored flat and reads back flat.
+  TForm made(nullptr);
+  made.SetName("F2");
+  auto* flat = new TDizDateTimePicker(&made);
+  flat->SetName("P");
+  flat->SetParent(&made);
+  flat->SetCtl3D(false);
+  TForm copy(nullptr);
+  ReadComponentFromText(WriteComponentToText(&made), &copy);
+  EXPECT_FALSE(dynamic_cast<TDizDateTimePicker*>(copy.FindComponent("P"))->Ctl3D());
 }
 
 TEST_F(DateTimeTest, EmbeddedPlacementPerSystem) {

@@ -90,6 +90,34 @@ TEST_F(GridControlsTest, ThirdDecimalAtPrecisionTwoIsRefused) {
   EXPECT_TRUE(e->IsValidChar(k));
 }
 
+// The keypad's decimal key (bit 22 of the key data) types the locale's separator when the
+// switch is on; the main keyboard's '.' and a switched-off edit keep the '.'.
+TEST_F(GridControlsTest, KeypadDecimalKeyTypesTheLocaleSeparatorWhenAsked) {
+  TFormatSettings s = FormatSettings();
+  s.DecimalSeparator = ',';
+  s.ThousandSeparator = ' ';
+  TFormatSettingsScope locale(s);
+  struct Case {
+    bool excel;
+    LPARAM data;
+    const char* text;
+  };
+  for (Case c : {Case{true, LPARAM(1) | (LPARAM(1) << 22), "1,"}, Case{true, 1, "1"}, Case{false, LPARAM(1) | (LPARAM(1) << 22), "1"}}) {
+    auto* e = new TZevSpinEdit(form);
+    e->SetParent(form);
+    e->SetSpinType(sptFloat);
+    e->SetPrecision(2);
+    e->ExcelStyleDecimalSeparator = c.excel;
+    e->SetText("1");
+    e->SetSelStart(1);
+    e->SetSelLength(0);
+    SendMessage(e->Handle(), WM_CHAR, WPARAM('.'), c.data);
+    EXPECT_EQ(e->Text(), c.text) << c.excel << " " << c.data;
+    delete e;
+  }
+  EXPECT_TRUE(IsPublishedProp(TZevSpinEdit::StaticClass(), "ExcelStyleDecimalSeparator"));
+}
+
 // Only left to right does the flat combo draw its own drop button and edge; in another
 // bidirectional mode the standard button shows, as on a combo that is not flat.
 TEST_F(GridControlsTest, FlatComboDrawsItsOwnButtonOnlyLeftToRight) {

@@ -27,6 +27,52 @@ TEST_F(BaseGridTest, CellPropertiesAreCreatedOnFirstUseWithTheGridsDefaults) {
   EXPECT_EQ(grid->GetObjectEx(3, 3), form);
 }
 
+// The cell properties publish their 23 values in their declared order, all stored (none has a
+// stream default) but the owner cell; a value set by name reaches the cell.
+TEST_F(BaseGridTest, CellPropertiesPublishTheirValuesInOrder) {
+  std::vector<std::string> names;
+  for (const TPropInfo* p : GetPropList(TCellProperties::StaticClass())) names.push_back(p->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"IsBaseCell", "CellSpanX", "CellSpanY", "OwnerCol", "OwnerRow",
+                                             "Alignment", "BorderColor", "BorderWidth", "BrushColor", "BrushColorTo",
+                                             "BrushStyle", "CellObject", "FontColor", "FontName", "FontSize",
+                                             "FontStyle", "Editor", "GradientDirection", "ReadOnly", "VAlignment",
+                                             "WordWrap", "NodeLevel", "Control"}));
+  TCellProperties* p = grid->GetCellProperties(2, 3);
+  for (const TPropInfo* info : GetPropList(TCellProperties::StaticClass())) {
+    if (info->Kind == tkClass || info->Kind == tkString) continue;  // references and the empty name
+    EXPECT_EQ(IsStoredProp(p, info), info->Name != "OwnerCol" && info->Name != "OwnerRow") << info->Name;
+  }
+  SetEnumProp(p, "Editor", "edUniMemo");
+  SetEnumProp(p, "VAlignment", "vtaBottom");
+  SetEnumProp(p, "GradientDirection", "GradientHorizontal");
+  SetOrdProp(p, "BrushColor", clRed);
+  SetStrProp(p, "FontName", "Tahoma");
+  SetObjectProp(p, "Control", grid);
+  EXPECT_EQ(p->Editor, edUniMemo);
+  EXPECT_EQ(p->VAlignment, vtaBottom);
+  EXPECT_EQ(p->GradientDirection, GradientHorizontal);
+  EXPECT_EQ(p->BrushColor, clRed);
+  EXPECT_EQ(p->FontName, "Tahoma");
+  EXPECT_EQ(p->Control, grid);
+  EXPECT_EQ(GetEnumProp(p, "Alignment"), "taLeftJustify");
+  // The hidden-row record publishes its four values, the row's cells as Items, all stored.
+  names.clear();
+  for (const TPropInfo* q : GetPropList(TGridItem::StaticClass())) names.push_back(q->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Idx", "Height", "Items", "Level"}));
+  TOwnedCollection store(nullptr, ItemClassOf<TGridItem>());
+  auto* item = static_cast<TGridItem*>(store.Add());
+  EXPECT_TRUE(IsStoredProp(item, GetPropInfo(item, "Idx")));
+  EXPECT_TRUE(IsStoredProp(item, GetPropInfo(item, "Level")));
+  auto* items = dynamic_cast<TStrings*>(GetObjectProp(item, "Items"));
+  ASSERT_EQ(items, item->Items());
+  TStringList lines;
+  lines.Add("a");
+  lines.Add("b");
+  SetObjectProp(item, "Items", &lines);
+  EXPECT_EQ(item->Items()->Count(), 2);
+  EXPECT_EQ(lines.Count(), 2);
+}
+
 TEST_F(BaseGridTest, GivingACellItsOwnPropertiesKeepsThem) {
   TCellProperties* p = grid->GetCellProperties(1, 1);
   p->SetBrushColor(clRed);

@@ -14,6 +14,7 @@
 #include "platform/gdi/Regions.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/backend/Headless.h"
+#include "platform/vcl/Filer.h"
 #include "platform/win/WinUser.h"
 
 namespace {
@@ -103,6 +104,41 @@ TEST_F(SmallControlsTest, ControlListForgetsItemsButNotControls) {
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(edit->Parent(), form);  // still alive
   EXPECT_THROW(list.RemoveControl(0), EListError);
+}
+
+// A button read from a form keeps its stored colours, border, rounding and flatness; only
+// with AutoThemeAdapt does loading put the look of the system's colour scheme over them.
+TEST_F(SmallControlsTest, AStoredButtonKeepsItsColoursUnlessItAdaptsToTheTheme) {
+  TVezIdidButton themed(nullptr);
+  themed.ThemeAdapt();
+  for (bool adapt : {false, true}) {
+    SCOPED_TRACE(adapt);
+    TForm stored(nullptr);
+    ReadComponentFromText(std::string("object F1: TForm\n  object B: TVezIdidButton\n    AutoThemeAdapt = ") +
+                              (adapt ? "True" : "False") +
+                              "\n    BorderColor = 1193046\n    BorderDownColor = 2\n    BorderHotColor = 3\n"
+                              "    ColorTo = 4\n    ColorDown = 5\n    ColorDownTo = 6\n    ColorHot = 7\n"
+                              "    ColorHotTo = 8\n    ColorChecked = 9\n    ColorCheckedTo = 10\n    Flat = False\n"
+                              "    Rounded = True\n  end\nend\n",
+                          &stored);
+    auto* b = dynamic_cast<TVezIdidButton*>(stored.FindComponent("B"));
+    ASSERT_NE(b, nullptr);
+    const std::vector<TColor> got = {b->BorderColor(), b->BorderDownColor(), b->BorderHotColor(), b->ColorTo(),
+                                     b->ColorDown(),   b->ColorDownTo(),     b->ColorHot(),       b->ColorHotTo(),
+                                     b->ColorChecked(), b->ColorCheckedTo()};
+    if (!adapt) {
+      EXPECT_EQ(got, (std::vector<TColor>{0x123456, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+      EXPECT_FALSE(b->Flat());
+      EXPECT_TRUE(b->Rounded());
+    } else {
+      EXPECT_EQ(got, (std::vector<TColor>{themed.BorderColor(), themed.BorderDownColor(), themed.BorderHotColor(),
+                                          themed.ColorTo(), themed.ColorDown(), themed.ColorDownTo(),
+                                          themed.ColorHot(), themed.ColorHotTo(), themed.ColorChecked(),
+                                          themed.ColorCheckedTo()}));
+      EXPECT_TRUE(b->Flat());
+      EXPECT_EQ(b->Rounded(), themed.Rounded());
+    }
+  }
 }
 
 TEST_F(SmallControlsTest, NewCellButtonDefaults) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/ZevEditBtn.h"
 #include "grid/ZevUni.h"
 #include "platform/backend/Headless.h"
 #include "platform/gdi/GdiObjects.h"
@@ -317,6 +318,83 @@ TEST(UniCharMessages, OnlyCharactersBeyond8BitsAreMoved) {
     m.WParam = c.Out8;
     RestoreCharMessage(m);
     EXPECT_EQ(m.WParam, c.Restored);
+  }
+}
+
+// The memo's stored default of WordWrap is on: a form writes WordWrap only when it is off, and
+// a memo read from a form without it wraps; a memo made in code starts without word wrap.
+TEST_F(UniControlTest, MemoWordWrapComesBackFromAStoredForm) {
+  EXPECT_FALSE(TZevUniMemo(nullptr).WordWrap());
+  struct Case {
+    const char* stored;
+    bool wraps;
+  };
+  for (Case c : {Case{"", true}, Case{"    WordWrap = False\n", false}, Case{"    WordWrap = True\n", true}}) {
+    SCOPED_TRACE(c.stored);
+    TForm stored(nullptr);
+    ReadComponentFromText(std::string("object F1: TForm\n  object M: TZevUniMemo\n") + c.stored + "  end\nend\n", &stored);
+    auto* memo = dynamic_cast<TZevUniMemo*>(stored.FindComponent("M"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->WordWrap(), c.wraps);
+    // Written and read again, the value stays.
+    const std::string text = WriteComponentToText(&stored);
+    EXPECT_EQ(text.find("WordWrap") != std::string::npos, !c.wraps) << text;
+    TForm copy(nullptr);
+    ReadComponentFromText(text, &copy);
+    EXPECT_EQ(dynamic_cast<TZevUniMemo*>(copy.FindComponent("M"))->WordWrap(), c.wraps);
+  }
+  // A memo made in code with word wrap turned on, written and read back.
+  TForm made(nullptr);
+  made.SetName("F2");
+  auto* memo = new TZevUniMemo(&made);
+  memo->SetName("M");
+  memo->SetParent(&made);
+  memo->SetWordWrap(true);
+  TForm copy(nullptr);
+  ReadComponentFromText(WriteComponentToText(&made), &copy);
+  EXPECT_TRUE(dynamic_cast<TZevUniMemo*>(copy.FindComponent("M"))->WordWrap());
+}
+
+// Both edits with a button publish their button's glyph (set by name, it is the button's),
+// the themed look, which a form stores, and their button's click event.
+TEST_F(UniControlTest, ButtonEditsPublishTheirGlyphLookAndClick) {
+  for (const char* name : {"TZevEditBtn", "TZevUniEditBtn"}) {
+    SCOPED_TRACE(name);
+    auto button = [](TComponent* c) {
+      if (auto* e = dynamic_cast<TZevEditBtn*>(c)) return e->Button();
+      return dynamic_cast<TZevUniEditBtn*>(c)->Button();
+    };
+    TForm made(nullptr);
+    made.SetName("F3");
+    TComponent* edit = CreateComponentOfClass(FindClass(name), &made);
+    edit->SetName("E");
+    dynamic_cast<TControl*>(edit)->SetParent(&made);
+    TBitmap glyph;
+    glyph.SetSize(6, 5);
+    glyph.Canvas()->SetPixel(2, 2, clRed);
+    SetObjectProp(edit, "Glyph", &glyph);
+    EXPECT_EQ(GetObjectProp(edit, "Glyph"), button(edit)->Glyph());
+    EXPECT_EQ(GetObjectProp(button(edit), "Glyph"), button(edit)->Glyph());
+    EXPECT_EQ(button(edit)->Glyph()->GetWidth(), 6);
+    EXPECT_EQ(button(edit)->Glyph()->Canvas()->GetPixel(2, 2), clRed);
+    SetOrdProp(edit, "IsWinXP", 1);
+    for (const char* binary : {"text", "binary"}) {
+      SCOPED_TRACE(binary);
+      TForm copy(nullptr);
+      if (binary[0] == 't') {
+        ReadComponentFromText(WriteComponentToText(&made), &copy);
+      } else {
+        TMemoryStream stream;
+        WriteComponent(stream, &made);
+        stream.SetPosition(0);
+        ReadComponent(stream, &copy);
+      }
+      TComponent* read = copy.FindComponent("E");
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(GetOrdProp(read, "IsWinXP"), 1);
+      EXPECT_TRUE(button(read)->IsWinXP);
+    }
+    EXPECT_TRUE(IsPublishedProp(FindClass(name), "OnClickBtn"));
   }
 }
 

@@ -1074,6 +1074,60 @@ TEST_F(SchemeTest, AStylerThatAdaptsFollowsTheScheme) {
   EXPECT_EQ(s.Style(), osOfficeXP);
 }
 
+// Menu stylers read from a form: the style is stored first, so its preset is applied and the
+// stored values after it stand; what is not stored is the preset's, also a value set back
+// to its declared default after the preset (not written). An office styler that adapts to
+// the theme takes the scheme's preset when loaded, over the stored values.
+TEST_F(SchemeTest, StoredStylesAndStoredColoursOfTheMenuStylers) {
+  THeadlessScope scope;
+  Install(true, u"HomeStead");
+  auto read = [](const std::string& body, TForm& into) {
+    ReadComponentFromText("object F1: TForm\n  object S: " + body + "    RootItem.Color = 255\n"
+                          "    SelectedItem.BorderColor = 65280\n  end\nend\n", &into);
+    return into.FindComponent("S");
+  };
+  {
+    TForm stored(nullptr);
+    auto* s = dynamic_cast<TZedIvadFantasyStyler*>(read("TZedIvadFantasyStyler\n    Style = fsChocolate\n", stored));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Style(), fsChocolate);
+    EXPECT_EQ(s->RootItem()->Color(), 0x0000FF);
+    EXPECT_EQ(s->SelectedItem()->BorderColor(), 0x00FF00);
+    EXPECT_EQ(s->RootItem()->ColorTo(), 0xFFFFFF);  // not stored: the preset's
+    // The preset's vertical root gradient, set back to the declared default (horizontal),
+    // is not written: the stored style's preset gives vertical again.
+    EXPECT_EQ(s->RootItem()->GradientDirection(), gdVertical);
+    s->RootItem()->SetGradientDirection(gdHorizontal);
+    TForm copy(nullptr);
+    ReadComponentFromText(WriteComponentToText(&stored), &copy);
+    auto* t = dynamic_cast<TZedIvadFantasyStyler*>(copy.FindComponent("S"));
+    EXPECT_EQ(t->RootItem()->Color(), 0x0000FF);
+    EXPECT_EQ(t->SelectedItem()->BorderColor(), 0x00FF00);
+    EXPECT_EQ(t->RootItem()->GradientDirection(), gdVertical);
+  }
+  {
+    TForm stored(nullptr);
+    auto* s = dynamic_cast<TZedIvadOfficeStyler*>(
+        read("TZedIvadOfficeStyler\n    AutoThemeAdapt = False\n    Style = osOffice2007Luna\n", stored));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Style(), osOffice2007Luna);
+    EXPECT_EQ(s->RootItem()->Color(), 0x0000FF);
+    EXPECT_EQ(s->SelectedItem()->BorderColor(), 0x00FF00);
+    EXPECT_EQ(s->RootItem()->ColorTo(), 0xF0D9C1);  // not stored: Luna's
+  }
+  {
+    TForm stored(nullptr);
+    auto* s = dynamic_cast<TZedIvadOfficeStyler*>(
+        read("TZedIvadOfficeStyler\n    AutoThemeAdapt = True\n    Style = osOffice2007Luna\n", stored));
+    ASSERT_NE(s, nullptr);
+    TZedIvadOfficeStyler olive(nullptr);
+    olive.SetStyle(osOffice2003Olive);
+    EXPECT_EQ(s->Style(), osOffice2003Olive);
+    EXPECT_EQ(s->RootItem()->Color(), olive.RootItem()->Color());
+    EXPECT_EQ(s->SelectedItem()->BorderColor(), olive.SelectedItem()->BorderColor());
+  }
+}
+
 TEST_F(MenusTest, TheNotifierReportsThemeChangesAndPassesThemOn) {
   int reports = 0;
   auto* styler = new TComponent(form);  // a styler placed on the window

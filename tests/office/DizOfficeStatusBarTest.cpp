@@ -271,6 +271,65 @@ TEST_F(StatusBarTest, PresetsKeepWhatTheyDoNotSet) {
                                           : DizOfficeStatusBar::psWindowsXP);
 }
 
+// A styler read from a form takes its stored style and then its stored colours, which stand
+// over the style's preset; what the form does not store comes from the preset. The form
+// writes the style before the colours. With AutoThemeAdapt the office styler takes the
+// Windows scheme's style when loaded, and that preset wins.
+TEST_F(StatusBarTest, AStoredStyleAndStoredColoursLoadInThatOrder) {
+  struct Case {
+    const char* cls;
+    const char* style;
+    bool adapt;
+  };
+  for (Case c : {Case{"TDizOfficeStatusBarOfficeStyler", "psOffice2007Luna", false},
+                 Case{"TDizOfficeStatusBarOfficeStyler", "psOffice2007Luna", true},
+                 Case{"TDizOfficeStatusBarFantasyStyler", "psArctic", false}}) {
+    const std::string text = std::string("object F1: TForm\n  object S: ") + c.cls + "\n    Style = " + c.style +
+                             (c.adapt ? "\n    AutoThemeAdapt = True" : "") +
+                             "\n    BorderColor = 255\n    PanelAppearanceLight.Color = 65280\n"
+                             "    PanelAppearanceDark.TextColor = 16711680\n  end\nend\n";
+    SCOPED_TRACE(text);
+    TForm stored(nullptr);
+    ReadComponentFromText(text, &stored);
+    auto* s = dynamic_cast<TCustomDizOfficeStatusBarStyler*>(stored.FindComponent("S"));
+    ASSERT_NE(s, nullptr);
+    if (auto* office = dynamic_cast<TDizOfficeStatusBarOfficeStyler*>(s)) {
+      TDizOfficeStatusBarOfficeStyler want(nullptr);
+      if (c.adapt) {
+        const int scheme = XPColorSchemeIndex();
+        want.SetStyle(scheme == 1   ? DizOfficeStatusBar::psOffice2003Blue
+                      : scheme == 2 ? DizOfficeStatusBar::psOffice2003Olive
+                      : scheme == 3 ? DizOfficeStatusBar::psOffice2003Silver
+                                    : DizOfficeStatusBar::psWindowsXP);
+        EXPECT_EQ(office->Style(), want.Style());
+        EXPECT_EQ(office->BorderColor(), want.BorderColor());
+        EXPECT_EQ(office->PanelAppearanceLight()->Color(), want.PanelAppearanceLight()->Color());
+        continue;
+      }
+      EXPECT_EQ(office->Style(), DizOfficeStatusBar::psOffice2007Luna);
+      // Not stored: Luna's.
+      EXPECT_EQ(office->PanelAppearanceLight()->ColorTo(), 0xF8DCC7);
+      EXPECT_EQ(office->PanelAppearanceDark()->ColorMirrorTo(), 0xC29574);
+    } else {
+      EXPECT_EQ(dynamic_cast<TDizOfficeStatusBarFantasyStyler*>(s)->Style(), DizOfficeStatusBar::psArctic);
+    }
+    EXPECT_EQ(s->BorderColor(), 0x0000FF);
+    EXPECT_EQ(s->PanelAppearanceLight()->Color(), 0x00FF00);
+    EXPECT_EQ(s->PanelAppearanceDark()->TextColor(), 0xFF0000);
+    // Written again, the style comes first and everything reads back.
+    const std::string written = WriteComponentToText(&stored);
+    EXPECT_LT(written.find("Style ="), written.find("BorderColor ="));
+    TForm copy(nullptr);
+    ReadComponentFromText(written, &copy);
+    auto* t = dynamic_cast<TCustomDizOfficeStatusBarStyler*>(copy.FindComponent("S"));
+    EXPECT_EQ(t->BorderColor(), 0x0000FF);
+    EXPECT_EQ(t->PanelAppearanceLight()->Color(), 0x00FF00);
+    EXPECT_EQ(t->PanelAppearanceLight()->ColorTo(), s->PanelAppearanceLight()->ColorTo());
+  }
+  // The fantasy styler has no theme to follow and publishes no AutoThemeAdapt.
+  EXPECT_FALSE(IsPublishedProp(TDizOfficeStatusBarFantasyStyler::StaticClass(), "AutoThemeAdapt"));
+}
+
 TEST_F(StatusBarTest, PrimitivesBlendGaugeAndShortenPaths) {
   EXPECT_EQ(DizOfficeStatusBar::BlendColor(clWhite, clBlack, 50), 0x808080);
   EXPECT_EQ(DizOfficeStatusBar::BlendColor(clBtnFace, clBlack, 100), clBtnFace);

@@ -402,6 +402,53 @@ TEST_F(PagerSchemeTest, AnAdaptingOfficeStylerFollowsTheColourScheme) {
   EXPECT_EQ(s.PageAppearance()->Color(), TColor(0xCFF0EA));
 }
 
+// A pager styler read from a form takes its stored style (stored first) and then its stored
+// appearance values, which stand over the preset; the rest is the preset's. With
+// AutoThemeAdapt the office styler takes the scheme's look when loaded, and that look wins.
+TEST_F(PagerSchemeTest, AStoredStyleAndStoredColoursLoadAsStored) {
+  Install(true, u"HomeStead");
+  const std::string colours = "    PageAppearance.Color = 255\n    TabAppearance.ColorSelected = 65280\n";
+  auto read = [&](const std::string& cls, const std::string& props, TForm& into) {
+    ReadComponentFromText("object F1: TForm\n  object S: " + cls + "\n" + props + colours + "  end\nend\n", &into);
+    return dynamic_cast<TCustomZorOzirazIreziStyler*>(into.FindComponent("S"));
+  };
+  {
+    TForm stored(nullptr);
+    auto* s = dynamic_cast<TZorOzirazIreziOfficeStyler*>(read("TZorOzirazIreziOfficeStyler", "    Style = psOffice2007Luna\n", stored));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Style(), psOffice2007Luna);
+    EXPECT_EQ(s->PageAppearance()->Color(), TColor(0x0000FF));
+    EXPECT_EQ(s->TabAppearance()->ColorSelected(), TColor(0x00FF00));
+    EXPECT_EQ(s->PageAppearance()->ColorTo(), TColor(0xEDD8C7));  // not stored: Luna's
+    // Written again, the style comes first and the values read back.
+    const std::string written = WriteComponentToText(&stored);
+    EXPECT_LT(written.find("Style ="), written.find("PageAppearance.Color ="));
+    TForm copy(nullptr);
+    ReadComponentFromText(written, &copy);
+    auto* t = dynamic_cast<TZorOzirazIreziOfficeStyler*>(copy.FindComponent("S"));
+    EXPECT_EQ(t->Style(), psOffice2007Luna);
+    EXPECT_EQ(t->PageAppearance()->Color(), TColor(0x0000FF));
+    EXPECT_EQ(t->TabAppearance()->ColorSelected(), TColor(0x00FF00));
+  }
+  {
+    TForm stored(nullptr);
+    auto* s = dynamic_cast<TZorOzirazIreziOfficeStyler*>(
+        read("TZorOzirazIreziOfficeStyler", "    Style = psOffice2007Luna\n    AutoThemeAdapt = True\n", stored));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Style(), psOffice2003Olive);
+    EXPECT_EQ(s->PageAppearance()->Color(), TColor(0xCFF0EA));
+  }
+  {
+    TForm stored(nullptr);
+    auto* s = dynamic_cast<TZorOzirazIreziFantasyStyler*>(read("TZorOzirazIreziFantasyStyler", "    Style = psTextured\n", stored));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Style(), psTextured);
+    EXPECT_FALSE(s->RoundEdges());
+    EXPECT_EQ(s->PageAppearance()->Color(), TColor(0x0000FF));
+    EXPECT_EQ(s->TabAppearance()->ColorSelected(), TColor(0x00FF00));
+  }
+}
+
 // ---- pages, placement, activation --------------------------------------------------------------
 
 TEST_F(PagerTest, MainWindowPagesAndStripGeometry) {

@@ -448,6 +448,44 @@ TEST_F(ThemeTest, FollowingTheXPSchemeOverridesTheStoredStyle) {
   EXPECT_EQ(adapted.Style(), VivIzizEzu::bsOffice2003Olive);
 }
 
+// Tool bar stylers read from a hand-written form: the stored style's preset first, then the
+// stored values over it; the rest is the preset's. With AutoThemeAdapt the scheme's preset,
+// applied when the office styler is loaded, wins over the stored values.
+TEST_F(ThemeTest, AStoredStyleAndStoredColoursLoadAsStored) {
+  const std::string colours = "    Color.Color = 255\n    ColorHot.ColorTo = 65280\n";
+  auto read = [&](const std::string& body, TComponent* into) {
+    ReadComponentFromText("object S: " + body + colours + "end\n", into);
+  };
+  TVivIzizEzuOfficeStyler luna(nullptr), office(nullptr);
+  luna.SetToolBarStyle(VivIzizEzu::bsOffice2007Luna);
+  read("TVivIzizEzuOfficeStyler\n  Style = bsOffice2007Luna\n", &office);
+  EXPECT_EQ(office.Style(), VivIzizEzu::bsOffice2007Luna);
+  EXPECT_EQ(office.Color()->Color(), 0x0000FF);
+  EXPECT_EQ(office.ColorHot()->ColorTo(), 0x00FF00);
+  EXPECT_EQ(office.Color()->ColorTo(), luna.Color()->ColorTo());
+  EXPECT_EQ(office.DockColor()->Color(), luna.DockColor()->Color());
+
+  TVivIzizEzuFantasyStyler macOS(nullptr), fantasy(nullptr);
+  macOS.SetToolBarStyle(VivIzizEzu::bsMacOS);
+  read("TVivIzizEzuFantasyStyler\n  Style = bsMacOS\n", &fantasy);
+  EXPECT_EQ(fantasy.Style(), VivIzizEzu::bsMacOS);
+  EXPECT_EQ(fantasy.Color()->Color(), 0x0000FF);
+  EXPECT_EQ(fantasy.ColorHot()->ColorTo(), 0x00FF00);
+  EXPECT_EQ(fantasy.DragGripStyle(), VivIzizEzu::dsDoubleLine);
+  EXPECT_EQ(fantasy.DockColor()->Color(), macOS.DockColor()->Color());
+
+  TLibraryExports e = StandardThemeLibraryExports();
+  e["GetCurrentThemeName"] = LibraryProc(&HomeSteadThemeName);
+  SetLibraryExports("uxtheme.dll", e);
+  TVivIzizEzuOfficeStyler olive(nullptr), adapted(nullptr);
+  olive.SetToolBarStyle(VivIzizEzu::bsOffice2003Olive);
+  read("TVivIzizEzuOfficeStyler\n  Style = bsOffice2007Luna\n  AutoThemeAdapt = True\n", &adapted);
+  SetLibraryExports("uxtheme.dll", StandardThemeLibraryExports());
+  EXPECT_EQ(adapted.Style(), VivIzizEzu::bsOffice2003Olive);
+  EXPECT_EQ(adapted.Color()->Color(), olive.Color()->Color());
+  EXPECT_EQ(adapted.ColorHot()->ColorTo(), olive.ColorHot()->ColorTo());
+}
+
 TEST_F(ThemeTest, FantasyPresetsApplyEveryTime) {
   auto* s = new TVivIzizEzuFantasyStyler(&Form);
   EXPECT_EQ(s->Color()->Color(), 0xD7EDED);
