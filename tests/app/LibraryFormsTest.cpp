@@ -244,14 +244,10 @@ const std::set<std::string>& RoundTripExceptions() {
       "TDizSpinEdit.Value", "TDizSpinEdit.HexValue", "TDizSpinEdit.Text", "TDizSpinEdit.Caption",
       "TDizMaskSpinEdit.Value", "TDizMaskSpinEdit.HexValue", "TDizMaskSpinEdit.Text", "TDizMaskSpinEdit.Caption",
       "TZevSpinEdit.Value", "TZevSpinEdit.HexValue", "TZevSpinEdit.Text", "TZevSpinEdit.Caption",
+      // A pop-up button's state follows Down and Style when it is loaded (and when painted).
+      "TDizButton.State",
       // The label sizes itself to its text (AutoSize).
       "TVxBehaviorLabel.Width", "TVxBehaviorLabel.Height",
-      // The strips' appearance objects are the drop-down's; a drop-down that builds them
-      // hidden cannot yet re-declare their stored default (left open).
-      "TDizCalculatorDropdown.DropDownHeader.Visible", "TDizCalculatorDropdown.DropDownFooter.Visible",
-      "TDizColorPickerDropDown.DropDownHeader.Visible", "TDizColorPickerDropDown.DropDownFooter.Visible",
-      "TDizTimePickerDropDown.DropDownHeader.Visible", "TDizTimePickerDropDown.DropDownFooter.Visible",
-      "TDizTrackBarDropDown.DropDownHeader.Visible", "TDizTrackBarDropDown.DropDownFooter.Visible",
       // The grid button's look re-applies its colour preset after the stored colours
       // (left open).
       "TVezIdidButton.BorderColor", "TVezIdidButton.BorderDownColor", "TVezIdidButton.BorderHotColor",
