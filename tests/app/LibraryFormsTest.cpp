@@ -586,7 +586,7 @@ TEST(LibraryFamilyForms, TheGridWithItsEditors) {
 TEST(LibraryFamilyForms, TheDropDownsAndPickers) {
   ShowFamilyForm<TFamilyDropDownsForm>("family-dropdowns.png", {"DropDown", "ColorPicker", "TimePicker", "TrackBar",
                                                                "Calculator", "DateTime", "MultiColumn", "Memo",
-                                                               "Watch"});
+                                                               "Watch", "Detail", "Selector"});
 }
 TEST(LibraryFamilyForms, TheOfficeControls) {
   ShowFamilyForm<TFamilyOfficeForm>("family-office.png", {"Pager", "Page1", "Panel", "Check", "Radio", "Group",
