@@ -167,6 +167,7 @@ void TDizTrackBarDropDown::Publish(TClassBuilder<TDizTrackBarDropDown>& P) {
       .Int("Frequency", &T::Frequency, &T::SetFrequency, 1)
       .Bool("DropDownEnabled", &T::DropDownEnabled, &T::SetDropDownEnabled, true)
       .Redeclare("EditorEnabled", false)
+      .Redeclare("EditType", etNumeric)
       .Event("OnTrackChange", &T::OnTrackChange);
 }
 
@@ -181,7 +182,8 @@ void TDizMemoDropDown::Publish(TClassBuilder<TDizMemoDropDown>& P) {
 
 void TDizImagePickerDropDown::Publish(TClassBuilder<TDizImagePickerDropDown>& P) {
   using T = TDizImagePickerDropDown;
-  P.Redeclare("EditorEnabled", false)
+  P.Redeclare("AutoSize", false)
+      .Redeclare("EditorEnabled", false)
       .Object("Items", &T::Items, &T::SetItems)
       .Int("ItemIndex", &T::ItemIndex, &T::SetItemIndex, -1)
       .Int("Columns", &T::Columns, &T::SetColumns, 1)
@@ -202,7 +204,8 @@ void TDetailItem::Publish(TClassBuilder<TDetailItem>& P) {
 
 void TDizDetailDropDown::Publish(TClassBuilder<TDizDetailDropDown>& P) {
   using T = TDizDetailDropDown;
-  P.Enum("Layout", EditorItemLayoutNames(), &T::Layout, &T::SetLayout, ilCaptionRight)
+  P.Redeclare("AutoSize", false)
+      .Enum("Layout", EditorItemLayoutNames(), &T::Layout, &T::SetLayout, ilCaptionRight)
       .Object("Items", &T::Items, &T::SetItems)
       .Int("ItemIndex", &T::ItemIndex, &T::SetItemIndex, -1)
       .Event("OnSelect", &T::OnSelect)
@@ -228,7 +231,9 @@ void TColorItem::Publish(TClassBuilder<TColorItem>& P) {
 
 void TDizColorPickerDropDown::Publish(TClassBuilder<TDizColorPickerDropDown>& P) {
   using T = TDizColorPickerDropDown;
-  P.Redeclare("EditorEnabled", false)
+  P.Redeclare("AutoSize", false)
+      .Redeclare("DropDownHeight", 200)
+      .Redeclare("EditorEnabled", false)
       .Object("Colors", &T::Colors, &T::SetColors)
       .Int("Columns", &T::Columns, &T::Columns, 1)
       .Int("ItemIndex", &T::ItemIndex, &T::SetItemIndex, -1)
@@ -407,7 +412,8 @@ void TDizCustomItemSelector::Publish(TClassBuilder<TDizCustomItemSelector>& P) {
 }
 
 void TDizButton::Publish(TClassBuilder<TDizButton>& P) {
-  P.Redeclare("DoubleBuffered", true);
+  // Built double buffered and without hints of its own (ShowHint False).
+  P.Redeclare("DoubleBuffered", true).Redeclare("ParentShowHint", false);
   using T = TDizButton;
   P.Int("GroupIndex", &T::GroupIndex, &T::SetGroupIndex, 0)
       .Bool("Down", &T::Down, &T::SetDown, false)

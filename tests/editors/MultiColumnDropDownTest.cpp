@@ -420,21 +420,4 @@ TEST(MultiColumnStoredForm, ColumnsAndItemsReadFromATextFormAndWrittenBack) {
   EXPECT_NE(back.find("Width = 120"), std::string::npos);
 }
 
-// A multi-column drop-down is built with a 200-pixel pop-up: the base's 0 comes back too.
-TEST(MultiColumnStoredForm, APopupHeightOfZeroComesBack) {
-  THeadlessScope scope;
-  TForm form(nullptr);
-  form.SetName("Form9");
-  auto* m = new TDizMultiColumnDropDown(&form);
-  m->SetName("M");
-  m->SetParent(&form);
-  ASSERT_EQ(m->DropDownHeight, 200);
-  m->DropDownHeight = 0;
-  TForm copy(nullptr);
-  ReadComponentFromText(WriteComponentToText(&form), &copy);
-  auto* back = dynamic_cast<TDizMultiColumnDropDown*>(copy.FindComponent("M"));
-  ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->DropDownHeight, 0);
-}
-
 }  // namespace

@@ -218,8 +218,8 @@ TEST(StoredDropDowns, PickerItemsAndKeyPadButtonsComeBackWithTheirValues) {
 }
 
 // A drop-down built without strips keeps strips a form shows, and one built with them keeps
-// strips a form hides; the calculator keeps the base's defaults it is not built with.
-TEST(StoredDropDowns, StripsAndTheCalculatorsOwnDefaultsComeBackEitherWay) {
+// strips a form hides.
+TEST(StoredDropDowns, StripsComeBackShownOrHiddenWhateverTheDropDownIsBuiltWith) {
   THeadlessScope scope;
   TForm form(nullptr);
   form.SetName("Form9");
@@ -238,9 +238,6 @@ TEST(StoredDropDowns, StripsAndTheCalculatorsOwnDefaultsComeBackEitherWay) {
   calc->DropDownHeader()->Visible = true;
   track->DropDownFooter()->Visible = true;
   detail->DropDownHeader()->Visible = false;
-  calc->DropDownWidth = 0;
-  calc->SetPrecision(0);
-  calc->SetEditType(etString);
   for (bool binary : {false, true}) {
     SCOPED_TRACE(binary ? "binary" : "text");
     std::unique_ptr<TForm> copy = StoredCopy(&form, binary);
@@ -254,9 +251,6 @@ TEST(StoredDropDowns, StripsAndTheCalculatorsOwnDefaultsComeBackEitherWay) {
     EXPECT_TRUE(t->DropDownFooter()->Visible);
     EXPECT_FALSE(d->DropDownHeader()->Visible);
     EXPECT_TRUE(d->DropDownFooter()->Visible);
-    EXPECT_EQ(c->DropDownWidth, 0);
-    EXPECT_EQ(c->Precision(), 0);
-    EXPECT_EQ(c->EditType(), etString);
   }
   // A strip built hidden is a header all the same: it takes a header's colours.
   THeaderAppearance plain(nullptr);
@@ -267,6 +261,40 @@ TEST(StoredDropDowns, StripsAndTheCalculatorsOwnDefaultsComeBackEitherWay) {
   footer.Color = clBlue;
   calc->DropDownHeader()->AssignColors(&footer);
   EXPECT_EQ(calc->DropDownHeader()->Color, clRed);
+}
+
+// Values equal to the base class's stored default but other than how the class is built
+// come back, because the class re-declares the default.
+TEST(StoredDropDowns, ValuesTheClassesAreNotBuiltWithComeBack) {
+  THeadlessScope scope;
+  struct Case {
+    const char* Class;
+    const char* Prop;
+    int64_t Value;
+  };
+  const Case cases[] = {
+      {"TDizCalculatorDropdown", "DropDownWidth", 0},  {"TDizCalculatorDropdown", "Precision", 0},
+      {"TDizCalculatorDropdown", "EditType", etString}, {"TDizMultiColumnDropDown", "DropDownHeight", 0},
+      {"TDizDetailDropDown", "AutoSize", 1},           {"TDizImagePickerDropDown", "AutoSize", 1},
+      {"TDizColorPickerDropDown", "AutoSize", 1},      {"TDizColorPickerDropDown", "DropDownHeight", 0},
+      {"TDizTrackBarDropDown", "EditType", etString},  {"TDizButton", "ParentShowHint", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Class) + "." + c.Prop);
+    TForm form(nullptr);
+    form.SetName("Form9");
+    TComponent* comp = CreateComponentOfClass(FindClass(c.Class), &form);
+    comp->SetName("X");
+    if (auto* control = dynamic_cast<TControl*>(comp)) control->SetParent(&form);
+    ASSERT_NE(GetOrdProp(comp, c.Prop), c.Value) << "built with the value already";
+    SetOrdProp(comp, c.Prop, c.Value);
+    ASSERT_EQ(GetOrdProp(comp, c.Prop), c.Value);
+    for (bool binary : {false, true}) {
+      std::unique_ptr<TForm> copy = StoredCopy(&form, binary);
+      ASSERT_NE(copy->FindComponent("X"), nullptr);
+      EXPECT_EQ(GetOrdProp(copy->FindComponent("X"), c.Prop), c.Value) << (binary ? "binary" : "text");
+    }
+  }
 }
 
 TEST(StoredDropDowns, TheDropButtonAndThePopupButtonPublishTheirValues) {
