@@ -159,7 +159,9 @@ void TDizButton::WndProc(TMessage& Message) {
   bool designing = ComponentState().Contains(csDesigning);
   switch (Message.Msg) {
     case CM_BUTTONPRESSED: {
-      auto* sender = reinterpret_cast<TDizButton*>(Message.LParam);
+      // Other buttons of the parent (glow buttons, speed buttons) broadcast the same
+      // message with themselves as sender: only a pop-up button of the same group counts.
+      auto* sender = dynamic_cast<TDizButton*>(reinterpret_cast<TObject*>(Message.LParam));
       if (int(Message.WParam) == FGroupIndex && sender != this && sender) {
         if (sender->Down() && FDown) {
           FDown = false;

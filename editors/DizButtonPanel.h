@@ -17,7 +17,7 @@ namespace DizDropDown {
 class TDizCustomDropDown;
 
 class TButtonItem : public TCollectionItem {
-  LORM_CLASS(TButtonItem, TCollectionItem)
+  LORM_PUBLISHED(TButtonItem, TCollectionItem)
 public:
   explicit TButtonItem(TCollection* Collection);
   ~TButtonItem() override;
@@ -59,7 +59,7 @@ private:
 };
 
 class TButtonAppearance : public TPersistent {
-  LORM_CLASS(TButtonAppearance, TPersistent)
+  LORM_PUBLISHED(TButtonAppearance, TPersistent)
 public:
   TButtonAppearance();
   ~TButtonAppearance() override;

@@ -19,8 +19,7 @@ TDizCalculatorDropdown::TDizCalculatorDropdown(TComponent* AOwner)
     : TDizCustomDropDown(AOwner), FAppearance(std::make_unique<TButtonAppearance>()) {
   DropDownColor = clWhite;
   DropDownWidth = 230;
-  DropDownHeader()->Visible = false;
-  DropDownFooter()->Visible = false;
+  BuildStripsHidden();
   SetEditType(etFloat);
   SetPrecision(2);
   // The base made the pop-up before this class existed: add the pad now.

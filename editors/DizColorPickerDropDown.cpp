@@ -60,8 +60,7 @@ TDizColorPickerDropDown::TDizColorPickerDropDown(TComponent* AOwner)
     FLookup.clear();
   });
   DropDownHeight = 200;
-  DropDownHeader()->Visible = false;
-  DropDownFooter()->Visible = false;
+  BuildStripsHidden();
   SetCursor(crArrow);
   if (DropDownForm()) CreateDropDownForm();
 }

@@ -13,7 +13,7 @@ class TTimer;
 namespace DizDropDown {
 
 class TColorItem : public TCollectionItem {
-  LORM_CLASS(TColorItem, TCollectionItem)
+  LORM_PUBLISHED(TColorItem, TCollectionItem)
 public:
   explicit TColorItem(TCollection* Collection);
   void Assign(TPersistent* Source) override;

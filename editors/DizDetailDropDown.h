@@ -14,7 +14,7 @@ class TTimer;
 namespace DizDropDown {
 
 class TDetailItem : public TCollectionItem {
-  LORM_CLASS(TDetailItem, TCollectionItem)
+  LORM_PUBLISHED(TDetailItem, TCollectionItem)
 public:
   explicit TDetailItem(TCollection* Collection);
   ~TDetailItem() override;

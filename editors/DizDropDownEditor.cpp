@@ -49,6 +49,11 @@ TDizCustomDropDown::TDizCustomDropDown(TComponent* AOwner) : TCustomMaskEdit(AOw
   FocusHighlight = true;
 }
 
+void TDizCustomDropDown::BuildStripsHidden() {
+  FDropDownHeader = std::make_unique<THiddenHeaderAppearance>(this);
+  FDropDownFooter = std::make_unique<THiddenFooterAppearance>(this);
+}
+
 TDizCustomDropDown::~TDizCustomDropDown() {
   // The pop-up and the button are owned components; they go before the appearances
   // they read.

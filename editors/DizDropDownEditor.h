@@ -391,6 +391,9 @@ protected:
   virtual void CreateDropDownButton();
   virtual void UpdateDropDownButton();
   virtual void BeforeDropDown() {}
+  // For a constructor: the pop-up shows neither strip unless a form or the code asks for
+  // them (the appearances are new ones, built hidden).
+  void BuildStripsHidden();
   virtual void AfterDropDown();
   virtual void DoShowDropDown();
   virtual void SetCenterControl();

@@ -58,7 +58,9 @@ void TStripAppearance::CopyValues(const TStripAppearance* S) {
 
 void TStripAppearance::AssignColors(TPersistent* Source) {
   auto* s = dynamic_cast<TStripAppearance*>(Source);
-  if (!s || s->ClassType() != ClassType()) return;
+  // A header built hidden is still a header: the kind counts, not the exact class.
+  const bool header = dynamic_cast<THeaderAppearance*>(this) != nullptr;
+  if (!s || (dynamic_cast<THeaderAppearance*>(s) != nullptr) != header) return;
   ColorTo = s->ColorTo;
   Color = s->Color;
   BorderColor = s->BorderColor;
@@ -87,6 +89,9 @@ void TFooterAppearance::Publish(TClassBuilder<TFooterAppearance>& P) {
   P.Bool("SizeGrip", &TFooterAppearance::SizeGrip, &TFooterAppearance::SizeGrip, true);
 }
 #undef LORM_STRIP_PROPS
+
+void THiddenHeaderAppearance::Publish(TClassBuilder<THiddenHeaderAppearance>& P) { P.Redeclare("Visible", false); }
+void THiddenFooterAppearance::Publish(TClassBuilder<THiddenFooterAppearance>& P) { P.Redeclare("Visible", false); }
 
 THeaderAppearance::THeaderAppearance(TPersistent* AOwner)
     : TStripAppearance(AOwner), FButtons(std::make_unique<THeaderButtons>(AOwner)) {

@@ -78,7 +78,8 @@ public:
   explicit TStripAppearance(TPersistent* AOwner);
   ~TStripAppearance() override;
   TPersistent* GetOwner() override { return FOwner; }
-  // Copies only the colours, the font and the gradient direction of the same class.
+  // Copies only the colours, the font and the gradient direction of the same kind of strip
+  // (header or footer).
   void AssignColors(TPersistent* Source);
   // Raises OnChange; the appearance never calls it itself.
   void Changed() {
@@ -135,6 +136,20 @@ public:
 
 private:
   std::unique_ptr<TFooterButtons> FButtons;
+};
+
+// The strip appearances of a drop-down that builds its strips hidden: the same settings,
+// with Visible stored against False, so that a form keeps a strip shown or hidden either way.
+class THiddenHeaderAppearance : public THeaderAppearance {
+  LORM_PUBLISHED(THiddenHeaderAppearance, THeaderAppearance)
+public:
+  explicit THiddenHeaderAppearance(TPersistent* AOwner) : THeaderAppearance(AOwner) { Visible = false; }
+};
+
+class THiddenFooterAppearance : public TFooterAppearance {
+  LORM_PUBLISHED(THiddenFooterAppearance, TFooterAppearance)
+public:
+  explicit THiddenFooterAppearance(TPersistent* AOwner) : TFooterAppearance(AOwner) { Visible = false; }
 };
 
 // The colours of the small push buttons of the pop-up's strips, per state; a drop-down

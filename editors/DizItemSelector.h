@@ -16,7 +16,7 @@
 namespace DizDropDown {
 
 class TSelectorItem : public TCollectionItem {
-  LORM_CLASS(TSelectorItem, TCollectionItem)
+  LORM_PUBLISHED(TSelectorItem, TCollectionItem)
 public:
   explicit TSelectorItem(TCollection* Collection);
   ~TSelectorItem() override;
@@ -76,7 +76,7 @@ private:
 
 // The hot and selected cell colours of an item list. Colours are plain fields.
 class TItemAppearance : public TPersistent {
-  LORM_CLASS(TItemAppearance, TPersistent)
+  LORM_PUBLISHED(TItemAppearance, TPersistent)
 public:
   explicit TItemAppearance(TPersistent* AOwner);
   ~TItemAppearance() override;

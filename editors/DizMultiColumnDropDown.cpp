@@ -57,16 +57,72 @@ TDropDownItems::TDropDownItems(TPersistent* AOwner) : TCollection(ItemClassOf<TD
 
 // ---- the drop-down ------------------------------------------------------------------------
 
+namespace {
+const TEnumInfo* ColumnAlignmentNames() {
+  static const TEnumInfo* n = RegisterEnum("TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"});
+  return n;
+}
+const TEnumInfo* ColumnTypeNames() {
+  static const TEnumInfo* n = RegisterEnum("TColumnType", {"ctText", "ctImage"});
+  return n;
+}
+}  // namespace
+
+void TDropDownColumn::Publish(TClassBuilder<TDropDownColumn>& P) {
+  using T = TDropDownColumn;
+  P.Bool("Wordwrap", &T::Wordwrap, &T::Wordwrap, false)
+      .Int("Width", &T::Width, &T::Width, 80)
+      .Bool("AutoSize", &T::AutoSize, &T::AutoSize, false)
+      .Str("Header", &T::Header, &T::Header)
+      .Enum("Alignment", ColumnAlignmentNames(), &T::Alignment, &T::Alignment, taLeftJustify)
+      .Int("Color", &T::Color, &T::Color, 0xFFFFFF)
+      .Consts(ColorConsts())
+      .Enum("ColumnType", ColumnTypeNames(), &T::ColumnType, &T::ColumnType, ctText)
+      .Object("Font", &T::Font, &T::SetFont)
+      .Bool("Ellipsis", &T::Ellipsis, &T::Ellipsis, false);
+}
+
+void TDropDownItem::Publish(TClassBuilder<TDropDownItem>& P) {
+  using T = TDropDownItem;
+  P.Int("ImageIndex", &T::ImageIndex, &T::ImageIndex, -1).Object("Text", &T::Text, &T::SetText);
+}
+
+// In the order a form is read: the rows and the lookup column before the chosen row, whose
+// lookup text becomes the edit text. The header colours, the chosen row, the header height
+// and the header line colour have no stored default: they are always written.
 void TDizMultiColumnDropDown::Publish(TClassBuilder<TDizMultiColumnDropDown>& P) {
   using T = TDizMultiColumnDropDown;
-  P.Bool("ColumnSizing", &T::ColumnSizing, &T::ColumnSizing, false)
+  const TIntConsts* colors = ColorConsts();
+  // Built with a 200-pixel pop-up.
+  P.Redeclare("DropDownHeight", 200)
+      .Bool("ColumnSizing", &T::ColumnSizing, &T::ColumnSizing, false)
+      .Int("LookupColumn", &T::LookupColumn, &T::SetLookupColumn, 0)
+      .Int("HeaderColorTo", &T::HeaderColorTo, &T::HeaderColorTo)
+      .Consts(colors)
+      .Int("HeaderColor", &T::HeaderColor, &T::HeaderColor)
+      .Consts(colors)
       .Int("LineColor", &T::LineColor, &T::LineColor, DefaultLineColor)
-      .Consts(ColorConsts())
+      .Consts(colors)
+      .Object("Items", &T::Items, &T::SetItems)
+      .Object("Columns", &T::Columns, &T::SetColumns)
+      .Int("ItemIndex", &T::ItemIndex, &T::SetItemIndex)
+      .Int("HeaderHeight", &T::HeaderHeight, &T::HeaderHeight)
+      .Object("HeaderFont", &T::HeaderFont, &T::SetHeaderFont)
+      .Int("FixedLineColor", &T::FixedLineColor, &T::FixedLineColor)
+      .Consts(colors)
+      .Event("OnSelect", &T::OnSelect)
+      .Event("OnDropDownDrawItem", &T::OnDropDownDrawItem)
+      .Event("OnDropDownGetItemProp", &T::OnDropDownGetItemProp)
+      .Event("OnDropDownGetItemText", &T::OnDropDownGetItemText)
       .Bool("DropDownAutoWidth", &T::DropDownAutoWidth, &T::DropDownAutoWidth, true)
       .Bool("ColumnSizeWithDropDown", &T::ColumnSizeWithDropDown, &T::ColumnSizeWithDropDown, true)
       .Int("SelectionTextColor", &T::SelectionTextColor, &T::SelectionTextColor, 0)
-      .Consts(ColorConsts())
-      .Int("DropDownRowHeight", &T::DropDownRowHeight, &T::DropDownRowHeight, 22);
+      .Consts(colors)
+      .Int("DropDownRowHeight", &T::DropDownRowHeight, &T::DropDownRowHeight, 22)
+      .Int("SelectionColor", &T::SelectionColor, &T::SetSelectionColor)
+      .Consts(colors)
+      .Int("SelectionColorTo", &T::SelectionColorTo, &T::SetSelectionColorTo)
+      .Consts(colors);
 }
 
 TDizMultiColumnDropDown::TDizMultiColumnDropDown(TComponent* AOwner)

@@ -14,7 +14,7 @@ namespace DizDropDown {
 enum TColumnType { ctText, ctImage };
 
 class TDropDownColumn : public TCollectionItem {
-  LORM_CLASS(TDropDownColumn, TCollectionItem)
+  LORM_PUBLISHED(TDropDownColumn, TCollectionItem)
 public:
   explicit TDropDownColumn(TCollection* Collection);
   ~TDropDownColumn() override;
@@ -36,7 +36,7 @@ private:
 };
 
 class TDropDownItem : public TCollectionItem {
-  LORM_CLASS(TDropDownItem, TCollectionItem)
+  LORM_PUBLISHED(TDropDownItem, TCollectionItem)
 public:
   explicit TDropDownItem(TCollection* Collection);
   ~TDropDownItem() override;

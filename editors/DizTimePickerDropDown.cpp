@@ -43,8 +43,7 @@ TDizTimePickerDropDown::TDizTimePickerDropDown(TComponent* AOwner)
   WriteText(GetFormattedTimeString(0, 0, 0, true));
   FTextUpdate = false;
   FWatchAppearance->OnChange = [](TObject*) {};
-  DropDownHeader()->Visible = false;
-  DropDownFooter()->Visible = false;
+  BuildStripsHidden();
 }
 
 TDizTimePickerDropDown::~TDizTimePickerDropDown() = default;

@@ -14,8 +14,7 @@ TDizTrackBarDropDown::TDizTrackBarDropDown(TComponent* AOwner) : TDizCustomDropD
   SetEditorEnabled(false);
   SetDropDownEnabled(true);
   SetEditType(etNumeric);
-  DropDownHeader()->Visible = false;
-  DropDownFooter()->Visible = false;
+  BuildStripsHidden();
 }
 
 TDizTrackBarDropDown::~TDizTrackBarDropDown() = default;

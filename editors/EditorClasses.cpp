@@ -62,6 +62,34 @@ const TEnumInfo* EditorColorSelectionStyleNames() {
       RegisterEnum("TColorSelectionStyle", {"csList", "csDiscrete", "csColorCube", "csSpectrum"});
   return n;
 }
+const TEnumInfo* EditorSelectorTypeNames() {
+  static const TEnumInfo* n = RegisterEnum("TSelectorType", {"stImage", "stColor"});
+  return n;
+}
+const TEnumInfo* EditorButtonPanelTypeNames() {
+  static const TEnumInfo* n = RegisterEnum("TButtonPanelType", {"plCalculator", "plCustom"});
+  return n;
+}
+const TEnumInfo* EditorDizButtonStyleNames() {
+  static const TEnumInfo* n = RegisterEnum("TDizButtonStyle", {"tasButton", "tasCheck"});
+  return n;
+}
+const TEnumInfo* EditorDizButtonStateNames() {
+  static const TEnumInfo* n =
+      RegisterEnum("TDizButtonState", {"absUp", "absDisabled", "absDown", "absDropDown", "absExclusive"});
+  return n;
+}
+
+// The key pad's colours are kept by role: a getter and a setter per role.
+template <TButtonAppearance::TColorRole R>
+TColor EditorPadColor(TButtonAppearance* A) {
+  return A->Get(R);
+}
+template <TButtonAppearance::TColorRole R>
+void EditorSetPadColor(TButtonAppearance* A, TColor Value) {
+  A->Set(R, Value);
+}
+
 const TEnumInfo* EditorColorValueTextNames() {
   static const TEnumInfo* n = RegisterEnum("TColorValueText", {"cvtNone", "cvtHex", "cvtWebName", "cvtRGB"});
   return n;
@@ -139,6 +167,7 @@ void TDizTrackBarDropDown::Publish(TClassBuilder<TDizTrackBarDropDown>& P) {
       .Int("Frequency", &T::Frequency, &T::SetFrequency, 1)
       .Bool("DropDownEnabled", &T::DropDownEnabled, &T::SetDropDownEnabled, true)
       .Redeclare("EditorEnabled", false)
+      .Redeclare("EditType", etNumeric)
       .Event("OnTrackChange", &T::OnTrackChange);
 }
 
@@ -153,7 +182,8 @@ void TDizMemoDropDown::Publish(TClassBuilder<TDizMemoDropDown>& P) {
 
 void TDizImagePickerDropDown::Publish(TClassBuilder<TDizImagePickerDropDown>& P) {
   using T = TDizImagePickerDropDown;
-  P.Redeclare("EditorEnabled", false)
+  P.Redeclare("AutoSize", false)
+      .Redeclare("EditorEnabled", false)
       .Object("Items", &T::Items, &T::SetItems)
       .Int("ItemIndex", &T::ItemIndex, &T::SetItemIndex, -1)
       .Int("Columns", &T::Columns, &T::SetColumns, 1)
@@ -164,11 +194,46 @@ void TDizImagePickerDropDown::Publish(TClassBuilder<TDizImagePickerDropDown>& P)
       .Event("OnDrawItem", &T::OnDrawItem);
 }
 
-void TDizDetailDropDown::Publish(TClassBuilder<TDizDetailDropDown>& P) { (void)P; }
+void TDetailItem::Publish(TClassBuilder<TDetailItem>& P) {
+  using T = TDetailItem;
+  P.Str("Caption", &T::Caption, &T::SetCaption)
+      .Int("ImageIndex", &T::ImageIndex, &T::SetImageIndex, -1)
+      .Object("Image", &T::Image, &T::SetImage)
+      .Str("Notes", &T::Notes, &T::SetNotes);
+}
+
+void TDizDetailDropDown::Publish(TClassBuilder<TDizDetailDropDown>& P) {
+  using T = TDizDetailDropDown;
+  P.Redeclare("AutoSize", false)
+      .Enum("Layout", EditorItemLayoutNames(), &T::Layout, &T::SetLayout, ilCaptionRight)
+      .Object("Items", &T::Items, &T::SetItems)
+      .Int("ItemIndex", &T::ItemIndex, &T::SetItemIndex, -1)
+      .Event("OnSelect", &T::OnSelect)
+      .Event("OnDrawSelectedImage", &T::OnDrawSelectedImage)
+      .Object("ItemAppearance", &T::ItemAppearance, &T::SetItemAppearance)
+      .Int("ItemHeight", &T::ItemHeight, &T::SetItemHeight, 22)
+      .Object("CaptionFont", &T::CaptionFont, &T::SetCaptionFont)
+      .Object("NotesFont", &T::NotesFont, &T::SetNotesFont);
+}
+
+void TImageItem::Publish(TClassBuilder<TImageItem>& P) {
+  using T = TImageItem;
+  P.Str("Caption", &T::Caption, &T::SetCaption)
+      .Int("ImageIndex", &T::ImageIndex, &T::SetImageIndex, -1)
+      .Object("Image", &T::Image, &T::SetImage)
+      .Str("Hint", &T::Hint, &T::Hint);
+}
+
+void TColorItem::Publish(TClassBuilder<TColorItem>& P) {
+  using T = TColorItem;
+  P.Str("Caption", &T::Caption, &T::SetCaption).Int("Color", &T::Color, &T::SetColor, clNone).Consts(ColorConsts());
+}
 
 void TDizColorPickerDropDown::Publish(TClassBuilder<TDizColorPickerDropDown>& P) {
   using T = TDizColorPickerDropDown;
-  P.Redeclare("EditorEnabled", false)
+  P.Redeclare("AutoSize", false)
+      .Redeclare("DropDownHeight", 200)
+      .Redeclare("EditorEnabled", false)
       .Object("Colors", &T::Colors, &T::SetColors)
       .Int("Columns", &T::Columns, &T::Columns, 1)
       .Int("ItemIndex", &T::ItemIndex, &T::SetItemIndex, -1)
@@ -202,7 +267,59 @@ void TDizTimePickerDropDown::Publish(TClassBuilder<TDizTimePickerDropDown>& P) {
       .Event("OnTimeChange", &T::OnTimeChange);
 }
 
-void TDizCalculatorDropdown::Publish(TClassBuilder<TDizCalculatorDropdown>& P) { (void)P; }
+void TButtonItem::Publish(TClassBuilder<TButtonItem>& P) {
+  using T = TButtonItem;
+  P.Str("Caption", &T::Caption, &T::Caption)
+      .Int("CaptionColor", &T::CaptionColor, &T::CaptionColor, clWhite)
+      .Consts(ColorConsts())
+      .Int("ImageIndex", &T::ImageIndex, &T::ImageIndex, -1)
+      .Object("Image", &T::Image, &T::SetImage)
+      .Int("Tag", &T::Tag, &T::Tag, 0);
+}
+
+void TButtonAppearance::Publish(TClassBuilder<TButtonAppearance>& P) {
+  using T = TButtonAppearance;
+  // The stored defaults are the colours a new appearance has.
+  const T d;
+  const TIntConsts* colors = ColorConsts();
+#define LORM_PAD_COLOR(Role) \
+  Int(#Role, &EditorPadColor<T::Role>, &EditorSetPadColor<T::Role>, d.Get(T::Role)).Consts(colors)
+  P.LORM_PAD_COLOR(Color)
+      .LORM_PAD_COLOR(ColorTo)
+      .LORM_PAD_COLOR(ColorHot)
+      .LORM_PAD_COLOR(ColorHotTo)
+      .LORM_PAD_COLOR(ColorDown)
+      .LORM_PAD_COLOR(ColorDownTo)
+      .LORM_PAD_COLOR(ColorChecked)
+      .LORM_PAD_COLOR(ColorCheckedTo)
+      .LORM_PAD_COLOR(ColorDisabled)
+      .LORM_PAD_COLOR(ColorDisabledTo)
+      .Int("GlowColorHot", &T::GlowColorHot, &T::GlowColorHot, d.GlowColorHot)
+      .Consts(colors)
+      .Int("GlowColorDown", &T::GlowColorDown, &T::GlowColorDown, d.GlowColorDown)
+      .Consts(colors)
+      .Int("ShineColor", &T::ShineColor, &T::ShineColor, d.ShineColor)
+      .Consts(colors)
+      .LORM_PAD_COLOR(BorderColor)
+      .LORM_PAD_COLOR(BorderColorHot)
+      .LORM_PAD_COLOR(BorderColorDown)
+      .LORM_PAD_COLOR(BorderColorChecked)
+      .Object("Font", &T::Font, &T::SetFont)
+      .LORM_PAD_COLOR(TextColor)
+      .LORM_PAD_COLOR(SpecialTextColor);
+#undef LORM_PAD_COLOR
+}
+
+void TDizCalculatorDropdown::Publish(TClassBuilder<TDizCalculatorDropdown>& P) {
+  using T = TDizCalculatorDropdown;
+  // Stored against what the calculator is built with, so that the base's defaults (a
+  // pop-up as wide as the edit, a text edit, no decimals) come back from a form too.
+  P.Redeclare("DropDownWidth", 230)
+      .Redeclare("EditType", etFloat)
+      .Int("Precision", &T::Precision, &T::SetPrecision, 2)
+      .Object("CalcButtonAppearance", &T::CalcButtonAppearance, &T::SetCalcButtonAppearance)
+      .Bool("ShowThousandSeparator", &T::ShowThousandSeparator, &T::SetShowThousandSeparator, false);
+}
 
 void TCustomDateTimePicker::Publish(TClassBuilder<TCustomDateTimePicker>& P) {
   P.Redeclare("TabStop", true);
@@ -232,18 +349,95 @@ void TDizDateTimePicker::Publish(TClassBuilder<TDizDateTimePicker>& P) {
       .Stored(false);
 }
 
-void TDizHeader::Publish(TClassBuilder<TDizHeader>& P) { P.Redeclare("DoubleBuffered", true); }
-void TDizFooter::Publish(TClassBuilder<TDizFooter>& P) { (void)P; }
+// A strip's buttons are its drop-down's (none without one): read only.
+void TDizHeader::Publish(TClassBuilder<TDizHeader>& P) {
+  P.Redeclare("DoubleBuffered", true).Object("Buttons", &TDizHeader::Buttons);
+}
+void TDizFooter::Publish(TClassBuilder<TDizFooter>& P) { P.Object("Buttons", &TDizFooter::Buttons); }
 void TDizDropDownSpeedButton::Publish(TClassBuilder<TDizDropDownSpeedButton>& P) { (void)P; }
-void TDropDownEditButton::Publish(TClassBuilder<TDropDownEditButton>& P) { (void)P; }
+
+void TDropDownEditButton::Publish(TClassBuilder<TDropDownEditButton>& P) {
+  using T = TDropDownEditButton;
+  P.Int("ButtonWidth", &T::ButtonWidth, &T::SetButtonWidth, 16)
+      .Component("FocusControl", &T::FocusControl, &T::SetFocusControl)
+      .Event("OnClick", &T::OnClick)
+      .Object("Glyph", &T::Glyph, &T::SetGlyph)
+      .Str("ButtonCaption", &T::ButtonCaption, &T::SetButtonCaption)
+      .Int("NumGlyphs", &T::NumGlyphs, &T::SetNumGlyphs, 1);
+}
+
+void TSelectorItem::Publish(TClassBuilder<TSelectorItem>& P) {
+  using T = TSelectorItem;
+  P.Str("Caption", &T::Caption, &T::SetCaption)
+      .Int("ImageIndex", &T::ImageIndex, &T::SetImageIndex, -1)
+      .Int("Color", &T::Color, &T::SetColor, clNone)
+      .Consts(ColorConsts())
+      .Object("Image", &T::Image, &T::SetImage)
+      .Str("Hint", &T::Hint, &T::SetHint);
+}
+
+// The colours have no stored default: each is written (the presets differ per style).
+void TItemAppearance::Publish(TClassBuilder<TItemAppearance>& P) {
+  using T = TItemAppearance;
+  const TIntConsts* colors = ColorConsts();
+  P.Int("ColorMirrorHotTo", &T::ColorMirrorHotTo, &T::ColorMirrorHotTo).Consts(colors)
+      .Int("BorderColor", &T::BorderColor, &T::BorderColor).Consts(colors)
+      .Int("ColorMirrorHot", &T::ColorMirrorHot, &T::ColorMirrorHot).Consts(colors)
+      .Int("ColorSelectedTo", &T::ColorSelectedTo, &T::ColorSelectedTo).Consts(colors)
+      .Int("ColorSelected", &T::ColorSelected, &T::ColorSelected).Consts(colors)
+      .Int("EdgeColor", &T::EdgeColor, &T::EdgeColor).Consts(colors)
+      .Int("ColorHotTo", &T::ColorHotTo, &T::ColorHotTo).Consts(colors)
+      .Int("BorderColorBottom", &T::BorderColorBottom, &T::BorderColorBottom).Consts(colors)
+      .Int("ColorHot", &T::ColorHot, &T::ColorHot).Consts(colors)
+      .Int("BorderColorTop", &T::BorderColorTop, &T::BorderColorTop).Consts(colors)
+      .Int("ColorMirrorSelectedTo", &T::ColorMirrorSelectedTo, &T::ColorMirrorSelectedTo).Consts(colors)
+      .Int("ColorMirrorSelected", &T::ColorMirrorSelected, &T::ColorMirrorSelected).Consts(colors)
+      .Int("ColorSelectedText", &T::ColorSelectedText, &T::ColorSelectedText).Consts(colors)
+      .Int("ColorHotText", &T::ColorHotText, &T::ColorHotText).Consts(colors)
+      .Object("Font", &T::Font, &T::SetFont);
+}
+
 void TDizCustomItemSelector::Publish(TClassBuilder<TDizCustomItemSelector>& P) {
   P.Redeclare("ParentColor", false);
+  using T = TDizCustomItemSelector;
+  P.Object("Items", &T::Items, &T::SetItems)
+      .Enum("SelectorType", EditorSelectorTypeNames(), &T::SelectorType, &T::SetSelectorType, stImage)
+      .Enum("ItemLayout", EditorItemLayoutNames(), &T::ItemLayout, &T::SetItemLayout, ilCaptionRight)
+      .Int("Columns", &T::Columns, &T::SetColumns, 1)
+      .Int("ColorBoxWidth", &T::ColorBoxWidth, &T::SetColorBoxWidth, 14)
+      .Int("ColorBoxHeight", &T::ColorBoxHeight, &T::SetColorBoxHeight, 14)
+      .Component("Images", &T::Images, &T::SetImages)
+      .Event("OnItemSelect", &T::OnItemSelect)
+      .Object("ItemAppearance", &T::ItemAppearance, &T::SetItemAppearance)
+      .Event("OnDrawItem", &T::OnDrawItem)
+      .Event("OnItemSize", &T::OnItemSize)
+      .Int("ItemIndex", &T::GetItemIndex, &T::SetItemIndex, -1);
 }
+
 void TDizButton::Publish(TClassBuilder<TDizButton>& P) {
-  P.Redeclare("DoubleBuffered", true);
+  // Built double buffered and without hints of its own (ShowHint False).
+  P.Redeclare("DoubleBuffered", true).Redeclare("ParentShowHint", false);
+  using T = TDizButton;
+  P.Int("GroupIndex", &T::GroupIndex, &T::SetGroupIndex, 0)
+      .Bool("Down", &T::Down, &T::SetDown, false)
+      .Bool("AllowAllUp", &T::AllowAllUp, &T::SetAllowAllUp, false)
+      .Enum("Style", EditorDizButtonStyleNames(), &T::Style, &T::SetStyle, tasButton)
+      .Enum("State", EditorDizButtonStateNames(), &T::State, &T::SetState, absUp)
+      .Bool("Grouped", &T::Grouped, &T::SetGrouped, true)
+      .Bool("Hot", &T::Hot, &T::SetHot, false)
+      .Component("Images", &T::Images, &T::SetImages)
+      .Component("DizDropDown", &T::DizDropDown, &T::SetDizDropDown);
 }
+
 void TDizButtonPanel::Publish(TClassBuilder<TDizButtonPanel>& P) {
   P.Redeclare("DoubleBuffered", true);
+  using T = TDizButtonPanel;
+  P.Object("ButtonAppearance", &T::ButtonAppearance, &T::SetButtonAppearance)
+      .Object("Buttons", &T::Buttons, &T::SetButtons)
+      .Enum("ButtonLayout", EditorItemLayoutNames(), &T::ButtonLayout, &T::SetButtonLayout, ilCaptionRight)
+      .Enum("ButtonPanelType", EditorButtonPanelTypeNames(), &T::ButtonPanelType, &T::SetButtonPanelType,
+            plCalculator)
+      .Component("Images", &T::Images, &T::SetImages);
 }
 
 }  // namespace DizDropDown

@@ -56,12 +56,85 @@ object FamilyDropDowns: TFamilyDropDownsForm
     Top = 72
     Width = 160
     Height = 21
+    LookupColumn = 1
+    Items = <
+      item
+        Text.Strings = (
+          '1'
+          'Метан'
+          'CH4')
+      end
+      item
+        Text.Strings = (
+          '2'
+          'Пропан'
+          'C3H8')
+      end>
+    Columns = <
+      item
+        Width = 30
+        Header = '№'
+        Alignment = taCenter
+      end
+      item
+        Width = 90
+        Header = 'Газ'
+      end
+      item
+        Width = 60
+        Header = 'Формула'
+        Color = clInfoBk
+      end>
+    ItemIndex = 0
   end
   object Memo: TDizMemoDropDown
     Left = 180
     Top = 72
     Width = 160
     Height = 21
+  end
+  object Detail: TDizDetailDropDown
+    Left = 8
+    Top = 104
+    Width = 160
+    Height = 21
+    Items = <
+      item
+        Caption = 'Поверка'
+        Notes = 'раз в <b>четыре</b> года'
+      end
+      item
+        Caption = 'Ремонт'
+        Notes = 'по заявке'
+      end>
+    ItemIndex = 1
+    ItemHeight = 36
+  end
+  object Selector: TDizCustomItemSelector
+    Left = 8
+    Top = 136
+    Width = 332
+    Height = 112
+    Items = <
+      item
+        Caption = 'Красный'
+        Color = clRed
+      end
+      item
+        Caption = 'Зелёный'
+        Color = clGreen
+      end
+      item
+        Caption = 'Синий'
+        Color = clBlue
+      end
+      item
+        Caption = 'Жёлтый'
+        Color = clYellow
+      end>
+    SelectorType = stColor
+    Columns = 2
+    ItemIndex = 2
   end
   object Watch: TDizWatch
     Left = 352

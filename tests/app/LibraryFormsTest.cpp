@@ -248,14 +248,10 @@ const std::set<std::string>& RoundTripExceptions() {
       "TDizSpinEdit.Value", "TDizSpinEdit.HexValue", "TDizSpinEdit.Text", "TDizSpinEdit.Caption",
       "TDizMaskSpinEdit.Value", "TDizMaskSpinEdit.HexValue", "TDizMaskSpinEdit.Text", "TDizMaskSpinEdit.Caption",
       "TZevSpinEdit.Value", "TZevSpinEdit.HexValue", "TZevSpinEdit.Text", "TZevSpinEdit.Caption",
+      // A pop-up button's state follows Down and Style when it is loaded (and when painted).
+      "TDizButton.State",
       // The label sizes itself to its text (AutoSize).
       "TVxBehaviorLabel.Width", "TVxBehaviorLabel.Height",
-      // The strips' appearance objects are the drop-down's; a drop-down that builds them
-      // hidden cannot yet re-declare their stored default (left open).
-      "TDizCalculatorDropdown.DropDownHeader.Visible", "TDizCalculatorDropdown.DropDownFooter.Visible",
-      "TDizColorPickerDropDown.DropDownHeader.Visible", "TDizColorPickerDropDown.DropDownFooter.Visible",
-      "TDizTimePickerDropDown.DropDownHeader.Visible", "TDizTimePickerDropDown.DropDownFooter.Visible",
-      "TDizTrackBarDropDown.DropDownHeader.Visible", "TDizTrackBarDropDown.DropDownFooter.Visible",
       // The fantasy menu styler's stored Style applies its preset on loading, before the
       // stored items; a value changed back to its declared default after the preset is not
       // written, so the preset's value comes back (the root gradient, the selected item's
@@ -586,7 +582,7 @@ TEST(LibraryFamilyForms, TheGridWithItsEditors) {
 TEST(LibraryFamilyForms, TheDropDownsAndPickers) {
   ShowFamilyForm<TFamilyDropDownsForm>("family-dropdowns.png", {"DropDown", "ColorPicker", "TimePicker", "TrackBar",
                                                                "Calculator", "DateTime", "MultiColumn", "Memo",
-                                                               "Watch"});
+                                                               "Watch", "Detail", "Selector"});
 }
 TEST(LibraryFamilyForms, TheOfficeControls) {
   ShowFamilyForm<TFamilyOfficeForm>("family-office.png", {"Pager", "Page1", "Panel", "Check", "Radio", "Group",

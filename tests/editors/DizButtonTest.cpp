@@ -7,6 +7,7 @@
 #include "editors/DizItemSelector.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
@@ -166,6 +167,25 @@ TEST_F(ButtonTest, GroupsAndAllowAllUp) {
   EXPECT_TRUE(c->Down());
   ClickOn(c);
   EXPECT_FALSE(c->Down());
+}
+
+// A speed button of the same group on the same parent broadcasts the same message with
+// itself as sender: the pop-up buttons take it for none of theirs and stay as they are.
+TEST_F(ButtonTest, AnotherKindOfButtonOfTheGroupLeavesThePopupButtonsAlone) {
+  auto* a = new TDizButton(form);
+  a->SetParent(form);
+  a->SetGroupIndex(2);
+  a->SetDown(true);
+  ASSERT_TRUE(a->Down());
+  ASSERT_FALSE(a->AllowAllUp());
+  auto* s = new TSpeedButton(form);
+  s->SetParent(form);
+  s->SetAllowAllUp(true);
+  s->SetGroupIndex(2);
+  s->SetDown(true);
+  ASSERT_TRUE(s->Down());
+  EXPECT_TRUE(a->Down());
+  EXPECT_FALSE(a->AllowAllUp());
 }
 
 TEST_F(ButtonTest, FooterModalResultsCloseThePopup) {

@@ -10,7 +10,9 @@
 #include "editors/DizMultiColumnDropDown.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TypInfo.h"
 
@@ -315,6 +317,107 @@ TEST_F(MultiTest, PicturesOfThePopup) {
     EXPECT_NE(WindowPixel(g, 3, (chosen.Top + chosen.Bottom) / 2), COLORREF(look.line));
     d->HideDropDown(false);
   }
+}
+
+// Columns and rows of a hand-written text form: every column value, the rows' texts and
+// images, the lookup column and the chosen row (its lookup text in the edit), read and
+// written back as text and as a binary form.
+TEST(MultiColumnStoredForm, ColumnsAndItemsReadFromATextFormAndWrittenBack) {
+  THeadlessScope scope;
+  const std::string text =
+      "object Form9: TForm\n"
+      "  object M: TDizMultiColumnDropDown\n"
+      "    LookupColumn = 1\n"
+      "    HeaderColorTo = clRed\n"
+      "    HeaderColor = clYellow\n"
+      "    Items = <\n"
+      "      item\n"
+      "        ImageIndex = 2\n"
+      "        Text.Strings = (\n"
+      "          'a1'\n"
+      "          'Apple')\n"
+      "      end\n"
+      "      item\n"
+      "        Text.Strings = (\n"
+      "          'b1'\n"
+      "          'Banana')\n"
+      "      end>\n"
+      "    Columns = <\n"
+      "      item\n"
+      "        Wordwrap = True\n"
+      "        Width = 120\n"
+      "        AutoSize = True\n"
+      "        Header = 'Code'\n"
+      "        Alignment = taCenter\n"
+      "        Color = clAqua\n"
+      "        ColumnType = ctImage\n"
+      "        Font.Style = [fsBold]\n"
+      "        Ellipsis = True\n"
+      "      end\n"
+      "      item\n"
+      "        Header = 'Name'\n"
+      "      end>\n"
+      "    ItemIndex = 1\n"
+      "    HeaderHeight = 30\n"
+      "    HeaderFont.Height = -15\n"
+      "    FixedLineColor = clBlue\n"
+      "    DropDownRowHeight = 18\n"
+      "    SelectionColor = clLime\n"
+      "  end\n"
+      "end\n";
+  TForm form(nullptr);
+  ReadComponentFromText(text, &form);
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "read" : pass == 1 ? "text copy" : "binary copy");
+    TForm copy(nullptr);
+    if (pass == 1) ReadComponentFromText(WriteComponentToText(&form), &copy);
+    if (pass == 2) {
+      TStringStream s;
+      WriteComponent(s, &form);
+      s.SetPosition(0);
+      ReadComponent(s, &copy);
+    }
+    auto* m = dynamic_cast<TDizMultiColumnDropDown*>((pass == 0 ? form : copy).FindComponent("M"));
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->Columns()->Count(), 2);
+    TDropDownColumn* c = m->Columns()->Items(0);
+    EXPECT_TRUE(c->Wordwrap);
+    EXPECT_EQ(c->Width, 120);
+    EXPECT_TRUE(c->AutoSize);
+    EXPECT_EQ(c->Header, "Code");
+    EXPECT_EQ(c->Alignment, taCenter);
+    EXPECT_EQ(c->Color, clAqua);
+    EXPECT_EQ(c->ColumnType, ctImage);
+    EXPECT_TRUE(c->Font()->GetStyle().Contains(fsBold));
+    EXPECT_TRUE(c->Ellipsis);
+    TDropDownColumn* n = m->Columns()->Items(1);
+    EXPECT_EQ(n->Header, "Name");
+    EXPECT_EQ(n->Width, 80);
+    EXPECT_FALSE(n->Wordwrap);
+    EXPECT_EQ(n->Color, TColor(0xFFFFFF));
+    EXPECT_EQ(n->ColumnType, ctText);
+    ASSERT_EQ(m->Items()->Count(), 2);
+    EXPECT_EQ(m->Items()->Items(0)->ImageIndex, 2);
+    EXPECT_EQ(m->Items()->Items(0)->Text()->CommaText(), "a1,Apple");
+    EXPECT_EQ(m->Items()->Items(1)->ImageIndex, -1);
+    EXPECT_EQ(m->Items()->Items(1)->Text()->Count(), 2);
+    EXPECT_EQ(m->LookupColumn(), 1);
+    EXPECT_EQ(m->ItemIndex(), 1);
+    EXPECT_EQ(m->Text(), "Banana");
+    EXPECT_EQ(m->HeaderColorTo, clRed);
+    EXPECT_EQ(m->HeaderColor, clYellow);
+    EXPECT_EQ(m->HeaderHeight, 30);
+    EXPECT_EQ(m->HeaderFont()->GetHeight(), -15);
+    EXPECT_EQ(m->FixedLineColor, clBlue);
+    EXPECT_EQ(m->DropDownRowHeight, 18);
+    EXPECT_EQ(m->SelectionColor, clLime);
+    // The lookup list is built when the form is loaded: typed text completes from it.
+    EXPECT_EQ(m->LookupList()->Count(), 2);
+  }
+  // A second column at its defaults is written as its header only.
+  const std::string back = WriteComponentToText(&form);
+  EXPECT_EQ(back.find("Width = 80"), std::string::npos);
+  EXPECT_NE(back.find("Width = 120"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,339 @@
+// The drop-downs and their parts in stored forms: hand-written text forms with item
+// collections read into the right values and written back (text and binary), the strips
+// of drop-downs built without them, and the stored defaults the classes build otherwise.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "editors/DizButton.h"
+#include "editors/DizButtonPanel.h"
+#include "editors/DizCalculatorDropDown.h"
+#include "editors/DizColorPickerDropDown.h"
+#include "editors/DizDetailDropDown.h"
+#include "editors/DizImagePickerDropDown.h"
+#include "editors/DizItemSelector.h"
+#include "editors/DizTrackBarDropDown.h"
+#include "platform/backend/Headless.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Filer.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/TypInfo.h"
+
+using namespace DizDropDown;
+
+namespace {
+
+// The form Text describes, read into a new form.
+std::unique_ptr<TForm> ReadStoredForm(const std::string& Text) {
+  auto form = std::make_unique<TForm>(nullptr);
+  ReadComponentFromText(Text, form.get());
+  return form;
+}
+
+// Form written and read back, as text (Binary false) or as a binary form.
+std::unique_ptr<TForm> StoredCopy(TForm* Form, bool Binary) {
+  auto copy = std::make_unique<TForm>(nullptr);
+  if (Binary) {
+    TStringStream s;
+    WriteComponent(s, Form);
+    s.SetPosition(0);
+    ReadComponent(s, copy.get());
+  } else {
+    ReadComponentFromText(WriteComponentToText(Form), copy.get());
+  }
+  return copy;
+}
+
+template <class C>
+C* Named(TForm* Form, const char* Name) {
+  auto* c = dynamic_cast<C*>(Form->FindComponent(Name));
+  EXPECT_NE(c, nullptr) << Name;
+  return c;
+}
+
+TEST(StoredDropDowns, DetailItemsAndTheDetailListReadFromATextFormAndWrittenBack) {
+  THeadlessScope scope;
+  const std::string text =
+      "object Form9: TForm\n"
+      "  object D: TDizDetailDropDown\n"
+      "    Layout = ilCaptionTop\n"
+      "    Items = <\n"
+      "      item\n"
+      "        Caption = 'Alpha'\n"
+      "        ImageIndex = 3\n"
+      "        Notes = '<b>first</b> letter'\n"
+      "      end\n"
+      "      item\n"
+      "        Caption = 'Beta'\n"
+      "      end>\n"
+      "    ItemIndex = 1\n"
+      "    ItemAppearance.ColorHot = clRed\n"
+      "    ItemHeight = 40\n"
+      "    CaptionFont.Height = -16\n"
+      "    NotesFont.Style = [fsItalic]\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TForm> form = ReadStoredForm(text);
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "read" : pass == 1 ? "text copy" : "binary copy");
+    std::unique_ptr<TForm> copy = pass == 0 ? nullptr : StoredCopy(form.get(), pass == 2);
+    auto* d = Named<TDizDetailDropDown>(pass == 0 ? form.get() : copy.get(), "D");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Items()->Count(), 2);
+    EXPECT_EQ(d->Items()->Items(0)->Caption(), "Alpha");
+    EXPECT_EQ(d->Items()->Items(0)->ImageIndex(), 3);
+    EXPECT_EQ(d->Items()->Items(0)->Notes(), "<b>first</b> letter");
+    EXPECT_EQ(d->Items()->Items(1)->Caption(), "Beta");
+    EXPECT_EQ(d->Items()->Items(1)->ImageIndex(), -1);
+    EXPECT_EQ(d->Items()->Items(1)->Notes(), "");
+    EXPECT_EQ(d->ItemIndex(), 1);
+    EXPECT_EQ(d->Text(), "Beta");
+    EXPECT_EQ(d->Layout(), ilCaptionTop);
+    EXPECT_EQ(d->ItemAppearance()->ColorHot, clRed);
+    EXPECT_EQ(d->ItemHeight(), 40);
+    EXPECT_EQ(d->CaptionFont()->GetHeight(), -16);
+    EXPECT_TRUE(d->NotesFont()->GetStyle().Contains(fsItalic));
+  }
+  // Values at their stored default are not written: the second item is only its caption.
+  const std::string back = WriteComponentToText(form.get());
+  EXPECT_EQ(back.find("ImageIndex = -1"), std::string::npos);
+  EXPECT_NE(back.find("ImageIndex = 3"), std::string::npos);
+  EXPECT_EQ(back.find("ItemHeight = 22"), std::string::npos);
+}
+
+TEST(StoredDropDowns, TheItemSelectorsItemsAppearanceAndChoiceComeBack) {
+  THeadlessScope scope;
+  const std::string text =
+      "object Form9: TForm\n"
+      "  object S: TDizCustomItemSelector\n"
+      "    Items = <\n"
+      "      item\n"
+      "        Caption = 'Red'\n"
+      "        Color = clRed\n"
+      "        Hint = 'warm'\n"
+      "      end\n"
+      "      item\n"
+      "        Caption = 'Two'\n"
+      "        ImageIndex = 2\n"
+      "      end>\n"
+      "    SelectorType = stColor\n"
+      "    ItemLayout = ilCaptionLeft\n"
+      "    Columns = 3\n"
+      "    ColorBoxWidth = 20\n"
+      "    ColorBoxHeight = 10\n"
+      "    ItemAppearance.ColorSelected = clLime\n"
+      "    ItemAppearance.ColorHotText = clBlue\n"
+      "    ItemIndex = 1\n"
+      "    Color = clYellow\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TForm> form = ReadStoredForm(text);
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    std::unique_ptr<TForm> copy = StoredCopy(form.get(), binary);
+    for (TForm* f : {form.get(), copy.get()}) {
+      auto* s = Named<TDizCustomItemSelector>(f, "S");
+      ASSERT_NE(s, nullptr);
+      ASSERT_EQ(s->Items()->Count(), 2);
+      EXPECT_EQ(s->Items()->Items(0)->Caption(), "Red");
+      EXPECT_EQ(s->Items()->Items(0)->Color(), clRed);
+      EXPECT_EQ(s->Items()->Items(0)->Hint(), "warm");
+      EXPECT_EQ(s->Items()->Items(0)->ImageIndex(), -1);
+      EXPECT_EQ(s->Items()->Items(1)->ImageIndex(), 2);
+      EXPECT_EQ(s->Items()->Items(1)->Color(), clNone);
+      EXPECT_EQ(s->SelectorType(), stColor);
+      EXPECT_EQ(s->ItemLayout(), ilCaptionLeft);
+      EXPECT_EQ(s->Columns(), 3);
+      EXPECT_EQ(s->ColorBoxWidth(), 20);
+      EXPECT_EQ(s->ColorBoxHeight(), 10);
+      EXPECT_EQ(s->ItemAppearance()->ColorSelected, clLime);
+      EXPECT_EQ(s->ItemAppearance()->ColorHotText, clBlue);
+      EXPECT_EQ(s->GetItemIndex(), 1);
+      EXPECT_EQ(s->Color(), clYellow);
+    }
+  }
+}
+
+TEST(StoredDropDowns, PickerItemsAndKeyPadButtonsComeBackWithTheirValues) {
+  THeadlessScope scope;
+  const std::string text =
+      "object Form9: TForm\n"
+      "  object Img: TDizImagePickerDropDown\n"
+      "    Items = <\n"
+      "      item\n"
+      "        Caption = 'One'\n"
+      "        ImageIndex = 4\n"
+      "        Hint = 'first'\n"
+      "      end>\n"
+      "  end\n"
+      "  object Col: TDizColorPickerDropDown\n"
+      "    Colors = <\n"
+      "      item\n"
+      "        Caption = 'Sea'\n"
+      "        Color = clNavy\n"
+      "      end>\n"
+      "  end\n"
+      "  object Pad: TDizButtonPanel\n"
+      "    Buttons = <\n"
+      "      item\n"
+      "        Caption = 'Go'\n"
+      "        CaptionColor = clBlack\n"
+      "        ImageIndex = 1\n"
+      "        Tag = 17\n"
+      "      end>\n"
+      "    ButtonPanelType = plCustom\n"
+      "    ButtonLayout = ilCaptionBottom\n"
+      "    ButtonAppearance.ColorHot = clRed\n"
+      "    ButtonAppearance.GlowColorDown = clGreen\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TForm> form = ReadStoredForm(text);
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    std::unique_ptr<TForm> copy = StoredCopy(form.get(), binary);
+    for (TForm* f : {form.get(), copy.get()}) {
+      auto* img = Named<TDizImagePickerDropDown>(f, "Img");
+      auto* col = Named<TDizColorPickerDropDown>(f, "Col");
+      auto* pad = Named<TDizButtonPanel>(f, "Pad");
+      ASSERT_TRUE(img && col && pad);
+      ASSERT_EQ(img->Items()->Count(), 1);
+      EXPECT_EQ(img->Items()->Items(0)->Caption(), "One");
+      EXPECT_EQ(img->Items()->Items(0)->ImageIndex(), 4);
+      EXPECT_EQ(img->Items()->Items(0)->Hint, "first");
+      ASSERT_EQ(col->Colors()->Count(), 1);
+      EXPECT_EQ(col->Colors()->Items(0)->Caption(), "Sea");
+      EXPECT_EQ(col->Colors()->Items(0)->Color(), clNavy);
+      ASSERT_EQ(pad->Buttons()->Count(), 1);
+      EXPECT_EQ(pad->Buttons()->GetItem(0)->Caption, "Go");
+      EXPECT_EQ(pad->Buttons()->GetItem(0)->CaptionColor, clBlack);
+      EXPECT_EQ(pad->Buttons()->GetItem(0)->ImageIndex, 1);
+      EXPECT_EQ(pad->Buttons()->GetItem(0)->Tag, 17);
+      EXPECT_EQ(pad->ButtonPanelType(), plCustom);
+      EXPECT_EQ(pad->ButtonLayout(), ilCaptionBottom);
+      EXPECT_EQ(pad->ButtonAppearance()->Get(TButtonAppearance::ColorHot), clRed);
+      EXPECT_EQ(pad->ButtonAppearance()->GlowColorDown, clGreen);
+    }
+  }
+}
+
+// A drop-down built without strips keeps strips a form shows, and one built with them keeps
+// strips a form hides.
+TEST(StoredDropDowns, StripsComeBackShownOrHiddenWhateverTheDropDownIsBuiltWith) {
+  THeadlessScope scope;
+  TForm form(nullptr);
+  form.SetName("Form9");
+  auto* calc = new TDizCalculatorDropdown(&form);
+  calc->SetName("Calc");
+  calc->SetParent(&form);
+  auto* track = new TDizTrackBarDropDown(&form);
+  track->SetName("Track");
+  track->SetParent(&form);
+  auto* detail = new TDizDetailDropDown(&form);
+  detail->SetName("Detail");
+  detail->SetParent(&form);
+  ASSERT_FALSE(calc->DropDownHeader()->Visible);
+  ASSERT_FALSE(track->DropDownFooter()->Visible);
+  ASSERT_TRUE(detail->DropDownHeader()->Visible);
+  calc->DropDownHeader()->Visible = true;
+  track->DropDownFooter()->Visible = true;
+  detail->DropDownHeader()->Visible = false;
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    std::unique_ptr<TForm> copy = StoredCopy(&form, binary);
+    auto* c = Named<TDizCalculatorDropdown>(copy.get(), "Calc");
+    auto* t = Named<TDizTrackBarDropDown>(copy.get(), "Track");
+    auto* d = Named<TDizDetailDropDown>(copy.get(), "Detail");
+    ASSERT_TRUE(c && t && d);
+    EXPECT_TRUE(c->DropDownHeader()->Visible);
+    EXPECT_FALSE(c->DropDownFooter()->Visible);
+    EXPECT_FALSE(t->DropDownHeader()->Visible);
+    EXPECT_TRUE(t->DropDownFooter()->Visible);
+    EXPECT_FALSE(d->DropDownHeader()->Visible);
+    EXPECT_TRUE(d->DropDownFooter()->Visible);
+  }
+  // A strip built hidden is a header all the same: it takes a header's colours.
+  THeaderAppearance plain(nullptr);
+  plain.Color = clRed;
+  calc->DropDownHeader()->AssignColors(&plain);
+  EXPECT_EQ(calc->DropDownHeader()->Color, clRed);
+  TFooterAppearance footer(nullptr);
+  footer.Color = clBlue;
+  calc->DropDownHeader()->AssignColors(&footer);
+  EXPECT_EQ(calc->DropDownHeader()->Color, clRed);
+}
+
+// Values equal to the base class's stored default but other than how the class is built
+// come back, because the class re-declares the default.
+TEST(StoredDropDowns, ValuesTheClassesAreNotBuiltWithComeBack) {
+  THeadlessScope scope;
+  struct Case {
+    const char* Class;
+    const char* Prop;
+    int64_t Value;
+  };
+  const Case cases[] = {
+      {"TDizCalculatorDropdown", "DropDownWidth", 0},  {"TDizCalculatorDropdown", "Precision", 0},
+      {"TDizCalculatorDropdown", "EditType", etString}, {"TDizMultiColumnDropDown", "DropDownHeight", 0},
+      {"TDizDetailDropDown", "AutoSize", 1},           {"TDizImagePickerDropDown", "AutoSize", 1},
+      {"TDizColorPickerDropDown", "AutoSize", 1},      {"TDizColorPickerDropDown", "DropDownHeight", 0},
+      {"TDizTrackBarDropDown", "EditType", etString},  {"TDizButton", "ParentShowHint", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Class) + "." + c.Prop);
+    TForm form(nullptr);
+    form.SetName("Form9");
+    TComponent* comp = CreateComponentOfClass(FindClass(c.Class), &form);
+    comp->SetName("X");
+    if (auto* control = dynamic_cast<TControl*>(comp)) control->SetParent(&form);
+    ASSERT_NE(GetOrdProp(comp, c.Prop), c.Value) << "built with the value already";
+    SetOrdProp(comp, c.Prop, c.Value);
+    ASSERT_EQ(GetOrdProp(comp, c.Prop), c.Value);
+    for (bool binary : {false, true}) {
+      std::unique_ptr<TForm> copy = StoredCopy(&form, binary);
+      ASSERT_NE(copy->FindComponent("X"), nullptr);
+      EXPECT_EQ(GetOrdProp(copy->FindComponent("X"), c.Prop), c.Value) << (binary ? "binary" : "text");
+    }
+  }
+}
+
+TEST(StoredDropDowns, TheDropButtonAndThePopupButtonPublishTheirValues) {
+  THeadlessScope scope;
+  const std::string text =
+      "object Form9: TForm\n"
+      "  object Target: TDizDropDown\n"
+      "  end\n"
+      "  object Btn: TDropDownEditButton\n"
+      "    ButtonWidth = 25\n"
+      "    FocusControl = Target\n"
+      "    ButtonCaption = 'more'\n"
+      "    NumGlyphs = 2\n"
+      "  end\n"
+      "  object Push: TDizButton\n"
+      "    GroupIndex = 2\n"
+      "    Down = True\n"
+      "    AllowAllUp = True\n"
+      "    Style = tasCheck\n"
+      "    Grouped = False\n"
+      "  end\n"
+      "end\n";
+  std::unique_ptr<TForm> form = ReadStoredForm(text);
+  std::unique_ptr<TForm> copy = StoredCopy(form.get(), true);
+  for (TForm* f : {form.get(), copy.get()}) {
+    auto* b = Named<TDropDownEditButton>(f, "Btn");
+    auto* p = Named<TDizButton>(f, "Push");
+    ASSERT_TRUE(b && p);
+    EXPECT_EQ(b->ButtonWidth(), 25);
+    EXPECT_EQ(b->Width(), 25);
+    EXPECT_EQ(b->FocusControl(), f->FindComponent("Target"));
+    EXPECT_EQ(b->ButtonCaption(), "more");
+    EXPECT_EQ(b->NumGlyphs(), 2);
+    EXPECT_EQ(p->GroupIndex(), 2);
+    EXPECT_TRUE(p->Down());
+    EXPECT_TRUE(p->AllowAllUp());
+    EXPECT_EQ(p->Style(), tasCheck);
+    EXPECT_FALSE(p->Grouped());
+  }
+}
+
+}  // namespace
