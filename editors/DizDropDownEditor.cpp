@@ -198,6 +198,18 @@ void TDizCustomDropDown::SetControl(TControl* Value) {
   if (!ComponentState().Contains(csDesigning)) SetCenterControl();
 }
 
+void TDizCustomDropDown::DefineProperties(TFiler* Filer) {
+  TCustomMaskEdit::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "SelectionColorStyle",
+      [this](TReader& Reader) {
+        // An ordinal outside the enumeration (a damaged form) leaves the style as it is.
+        const int64_t v = Reader.ReadInteger();
+        if (v >= scCustom && v <= scWindows7) FSelectionColorStyle = static_cast<TSelectionColorStyle>(v);
+      },
+      [this](TWriter& Writer) { Writer.WriteInteger(int(FSelectionColorStyle)); }, true);
+}
+
 void TDizCustomDropDown::Loaded() {
   TCustomMaskEdit::Loaded();
   SetEditRect();

@@ -256,6 +256,8 @@ public:
   void WndProc(TMessage& Message) override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Stores "SelectionColorStyle" as its ordinal, always; read back into the field alone.
+  void DefineProperties(TFiler* Filer) override;
 
   // Pop-up.
   void ShowDropDown() { DoShowDropDown(); }

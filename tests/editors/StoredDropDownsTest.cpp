@@ -337,3 +337,37 @@ TEST(StoredDropDowns, TheDropButtonAndThePopupButtonPublishTheirValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every drop-down stores its selection colour preset as an ordinal, always, and reads it back
+// into the field; an ordinal outside the preset list leaves the preset as built.
+TEST(StoredDropDowns, TheSelectionColourStyleIsStoredAsItsOrdinal) {
+  THeadlessScope scope;
+  const std::string text =
+      "object Form9: TForm\n"
+      "  object T: TDizTrackBarDropDown\n"
+      "    SelectionColorStyle = 3\n"
+      "  end\n"
+      "  object C: TDizColorPickerDropDown\n"
+      "    SelectionColorStyle = 0\n"
+      "  end\n"
+      "  object D: TDizDetailDropDown\n"
+      "    SelectionColorStyle = 9\n"
+      "  end\n"
+      "end\n";
+  auto form = ReadStoredForm(text);
+  EXPECT_EQ(Named<TDizTrackBarDropDown>(form.get(), "T")->SelectionColorStyle(), scWindows7);
+  EXPECT_EQ(Named<TDizColorPickerDropDown>(form.get(), "C")->SelectionColorStyle(), scCustom);
+  EXPECT_EQ(Named<TDizDetailDropDown>(form.get(), "D")->SelectionColorStyle(), scOffice2007);
+  // The default preset is written too.
+  EXPECT_NE(WriteComponentToText(form.get()).find("SelectionColorStyle = 1\n"), std::string::npos);
+  for (bool binary : {false, true}) {
+    auto copy = StoredCopy(form.get(), binary);
+    EXPECT_EQ(Named<TDizTrackBarDropDown>(copy.get(), "T")->SelectionColorStyle(), scWindows7) << binary;
+    EXPECT_EQ(Named<TDizColorPickerDropDown>(copy.get(), "C")->SelectionColorStyle(), scCustom) << binary;
+    EXPECT_EQ(Named<TDizDetailDropDown>(copy.get(), "D")->SelectionColorStyle(), scOffice2007) << binary;
+  }
+}
+
+}  // namespace
