@@ -50,6 +50,9 @@ void TDavEvadurAvuz::Group(int ACol) {
     if (SortSettings()->AutoSortForGrouping) {
       SortSettings()->Column = ACol;
       QSort();
+      // The sort left the rows' cells scattered over the store: the walks below read
+      // them in order again.
+      PackRowSlots();
     }
     const int T = ACol == 1 ? 2 : 1;
     const bool summary = gs->Summary;

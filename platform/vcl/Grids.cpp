@@ -1446,6 +1446,50 @@ void TStringGrid::RowMoved(int FromIndex, int ToIndex) {
   TDrawGrid::RowMoved(FromIndex, ToIndex);
 }
 
+void TStringGrid::PackRowSlots() {
+  if (FDetachedSlots > 0) return;
+  const size_t rows = FRowSlot.size();
+  size_t r0 = 0;
+  while (r0 < rows && FRowSlot[r0] == int(r0)) ++r0;
+  if (r0 == rows) return;
+  // to[s]: the handle s becomes. The rows' handles take their row numbers, the free ones
+  // the numbers after, in their order.
+  std::vector<int> to(FSlotCount, -1);
+  for (size_t r = 0; r < rows; ++r) to[size_t(FRowSlot[r])] = int(r);
+  for (size_t s = 0, next = rows; s < FSlotCount; ++s)
+    if (to[s] < 0) to[s] = int(next++);
+  // The blocks of cells move along the cycles of the permutation, each once, in place.
+  const size_t stride = size_t(FStride);
+  const bool objects = !FCellObjects.empty();
+  std::vector<char> done(FSlotCount, 0);
+  for (size_t s = 0; s < FSlotCount; ++s) {
+    if (done[s]) continue;
+    done[s] = 1;
+    for (size_t j = size_t(to[s]); j != s; j = size_t(to[j])) {
+      done[j] = 1;
+      std::swap_ranges(FCells.begin() + std::ptrdiff_t(s * stride), FCells.begin() + std::ptrdiff_t((s + 1) * stride),
+                       FCells.begin() + std::ptrdiff_t(j * stride));
+      if (objects)
+        std::swap_ranges(FCellObjects.begin() + std::ptrdiff_t(s * stride),
+                         FCellObjects.begin() + std::ptrdiff_t((s + 1) * stride),
+                         FCellObjects.begin() + std::ptrdiff_t(j * stride));
+    }
+  }
+  if (!FObjects.empty()) {
+    std::unordered_map<std::uint64_t, TObject*, TCellKeyHash> moved;
+    moved.reserve(FObjects.size());
+    for (const auto& [key, object] : FObjects) moved[CellKey(KeyCol(key), to[size_t(KeyRow(key))])] = object;
+    FObjects.swap(moved);
+  }
+  if (!FSlotState.empty()) {
+    std::vector<char> state(FSlotCount, kSlotInRow);
+    for (size_t s = 0; s < FSlotState.size(); ++s) state[size_t(to[s])] = FSlotState[s];
+    FSlotState.swap(state);
+  }
+  for (int& slot : FFreeSlots) slot = to[size_t(slot)];
+  for (size_t r = 0; r < rows; ++r) FRowSlot[r] = int(r);
+}
+
 void TStringGrid::ReorderRows(int First, const std::vector<int>& Order) {
   int n = int(Order.size());
   if (n == 0) return;
