@@ -1458,22 +1458,33 @@ void TStringGrid::PackRowSlots() {
   for (size_t r = 0; r < rows; ++r) to[size_t(FRowSlot[r])] = int(r);
   for (size_t s = 0, next = rows; s < FSlotCount; ++s)
     if (to[s] < 0) to[s] = int(next++);
-  // The blocks of cells move along the cycles of the permutation, each once, in place.
+  // The blocks of cells are put in place one after the other, in place: handle d takes
+  // the block meant for it from where that block lies now, and the block it held goes
+  // there. Handles are walked in order, so the blocks still to fetch are known ahead and
+  // read early, instead of chasing each cycle of the permutation block by block.
   const size_t stride = size_t(FStride);
   const bool objects = !FCellObjects.empty();
-  std::vector<char> done(FSlotCount, 0);
-  for (size_t s = 0; s < FSlotCount; ++s) {
-    if (done[s]) continue;
-    done[s] = 1;
-    for (size_t j = size_t(to[s]); j != s; j = size_t(to[j])) {
-      done[j] = 1;
-      std::swap_ranges(FCells.begin() + std::ptrdiff_t(s * stride), FCells.begin() + std::ptrdiff_t((s + 1) * stride),
-                       FCells.begin() + std::ptrdiff_t(j * stride));
-      if (objects)
-        std::swap_ranges(FCellObjects.begin() + std::ptrdiff_t(s * stride),
-                         FCellObjects.begin() + std::ptrdiff_t((s + 1) * stride),
-                         FCellObjects.begin() + std::ptrdiff_t(j * stride));
+  std::vector<int> at(FSlotCount), meant(to);  // at[d]: where d's block lies; meant[i]: the block at i
+  for (size_t s = 0; s < FSlotCount; ++s) at[size_t(to[s])] = int(s);
+  constexpr size_t kAhead = 8;
+  for (size_t d = 0; d < FSlotCount; ++d) {
+    if (d + kAhead < FSlotCount && stride > 0) {
+      const size_t ahead = size_t(at[d + kAhead]) * stride;
+      __builtin_prefetch(FCells.data() + ahead, 1);
+      __builtin_prefetch(FCells.data() + ahead + stride - 1, 1);
+      if (objects) __builtin_prefetch(FCellObjects.data() + ahead, 1);
     }
+    const size_t i = size_t(at[d]);
+    if (i == d) continue;
+    std::swap_ranges(FCells.begin() + std::ptrdiff_t(d * stride), FCells.begin() + std::ptrdiff_t((d + 1) * stride),
+                     FCells.begin() + std::ptrdiff_t(i * stride));
+    if (objects)
+      std::swap_ranges(FCellObjects.begin() + std::ptrdiff_t(d * stride),
+                       FCellObjects.begin() + std::ptrdiff_t((d + 1) * stride),
+                       FCellObjects.begin() + std::ptrdiff_t(i * stride));
+    const int e = meant[d];
+    meant[i] = e;
+    at[size_t(e)] = int(i);
   }
   if (!FObjects.empty()) {
     std::unordered_map<std::uint64_t, TObject*, TCellKeyHash> moved;

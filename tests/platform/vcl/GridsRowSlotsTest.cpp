@@ -205,6 +205,23 @@ TEST_F(GridSlots, PackedHandlesKeepEveryRowsCells) {
   after[size_t(11 * 6 + 2)].first.clear();
   after[size_t(10 * 6 + 1)].second = nullptr;
   EXPECT_EQ(after, before);
+  // A larger shuffle: many rows exchanged at random, some handles freed on the way.
+  Grid->SetRowCount(300);
+  for (int r = 0; r < 300; ++r) Grid->SetCells(2, r, "r" + std::to_string(r));
+  unsigned seed = 7;
+  for (int k = 0; k < 500; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    const int a = int(seed >> 8) % 300;
+    seed = seed * 1103515245u + 12345u;
+    Grid->ExchangeRows(a, int(seed >> 8) % 300);
+  }
+  for (int slot : Grid->DetachRowSlots(290, 5)) Grid->ReleaseSlot(slot);
+  std::vector<std::string> shuffled;
+  for (int r = 0; r < 300; ++r) shuffled.push_back(Grid->Cells(0, r) + "|" + Grid->Cells(2, r));
+  const auto objects = snapshot();
+  Grid->PackRowSlots();
+  for (int r = 0; r < 300; ++r) EXPECT_EQ(Grid->Cells(0, r) + "|" + Grid->Cells(2, r), shuffled[size_t(r)]) << r;
+  EXPECT_EQ(snapshot(), objects);
 }
 
 // Column moves and deletions, and a wider store, leave detached cells where they were,
