@@ -1,7 +1,8 @@
-// The string grid's filters, find, nodes and header filter list over many rows:
+// The string grid's filters, find, nodes, grouping and header filter list over many rows:
 // ApplyFilter with "*ab*" and Find over 1,000,000 rows, each against a plain loop testing
-// the same strings in the same run; ContractAll and ExpandAll per row at 10,000, 100,000
-// and 1,000,000 rows; opening the header filter list per value at 100, 1,000 and 10,000
+// the same strings in the same run; ApplyFilter, ContractAll and ExpandAll, and Group,
+// ContractAll, ExpandAll and UnGroup of a grouped grid per row at 10,000, 100,000 and
+// 1,000,000 rows; opening the header filter list per value at 100, 1,000 and 10,000
 // distinct values.
 #include <benchmark/benchmark.h>
 
@@ -44,7 +45,7 @@ void BM_GridApplyFilterAgainstLoop(benchmark::State& State) {
   TFilterData* f = grid.Filter()->Add();
   f->Column = 1;
   f->Condition = "*ab*";
-  double gridTime = 0, loopTime = 0;
+  double gridTime = 0, loopTime = 0, findTime = 0;
   for (auto _ : State) {
     auto t0 = std::chrono::steady_clock::now();
     grid.ApplyFilter();
@@ -59,12 +60,54 @@ void BM_GridApplyFilterAgainstLoop(benchmark::State& State) {
       if (!MatchStrEx("*ab*", texts[size_t(i)], true)) fail.push_back(i);
     loopTime += Since(t0);
     benchmark::DoNotOptimize(fail.data());
+    // The raw algorithm: a plain substring search over the same texts.
+    t0 = std::chrono::steady_clock::now();
+    std::vector<int> miss;
+    for (int i = 0; i < kRows; ++i)
+      if (texts[size_t(i)].find("ab") == std::string::npos) miss.push_back(i);
+    findTime += Since(t0);
+    benchmark::DoNotOptimize(miss.data());
   }
   State.counters["grid_ms"] = 1000 * gridTime / double(State.iterations());
   State.counters["loop_ms"] = 1000 * loopTime / double(State.iterations());
+  State.counters["find_ms"] = 1000 * findTime / double(State.iterations());
   State.counters["time_ratio"] = gridTime / loopTime;
+  State.counters["ratio_to_find"] = gridTime / findTime;
 }
 BENCHMARK(BM_GridApplyFilterAgainstLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Seconds for one ApplyFilter "*ab*" (15 rows in 16 go) over a fresh grid of Rows rows.
+double FilterOnce(int Rows) {
+  TDavEvadurAvuz grid(nullptr);
+  Fill(grid, Rows);
+  TFilterData* f = grid.Filter()->Add();
+  f->Column = 1;
+  f->Condition = "*ab*";
+  auto t0 = std::chrono::steady_clock::now();
+  grid.ApplyFilter();
+  double s = Since(t0);
+  if (grid.RowCount() != 1 + Rows / 16) throw std::runtime_error("wrong rows");
+  return s;
+}
+
+void BM_GridApplyFilterPerRow(benchmark::State& State) {
+  THeadlessScope scope;
+  const int sizes[] = {10'000, 100'000, 1'000'000};
+  const int repeats[] = {20, 2, 1};
+  double total[3] = {0, 0, 0};
+  for (auto _ : State)
+    for (int k = 0; k < repeats[0]; ++k)
+      for (int i = 0; i < 3; ++i)
+        if (k < repeats[i]) total[i] += FilterOnce(sizes[i]);
+  double n = double(State.iterations()), perRow[3];
+  for (int i = 0; i < 3; ++i) perRow[i] = 1e9 * total[i] / n / repeats[i] / sizes[i];
+  State.counters["ns_per_row_10k"] = perRow[0];
+  State.counters["ns_per_row_100k"] = perRow[1];
+  State.counters["ns_per_row_1M"] = perRow[2];
+  State.counters["ratio_100k_to_10k"] = perRow[1] / perRow[0];
+  State.counters["ratio_1M_to_10k"] = perRow[2] / perRow[0];
+}
+BENCHMARK(BM_GridApplyFilterPerRow)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_GridFindAgainstLoop(benchmark::State& State) {
   THeadlessScope scope;
@@ -134,6 +177,68 @@ void BM_GridContractExpandAllPerRow(benchmark::State& State) {
   State.counters["ratio_1M_to_10k"] = perRow[2] / perRow[0];
 }
 BENCHMARK(BM_GridContractExpandAllPerRow)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Grouping on a column of 100 values: the group values come in a scattered order, so
+// the grouping sorts them first (as it does by default). Seconds of Group, ContractAll,
+// ExpandAll and UnGroup, in that order.
+struct TGroupTimes {
+  double Op[4] = {0, 0, 0, 0};
+};
+
+TGroupTimes GroupRound(int Rows) {
+  TDavEvadurAvuz grid(nullptr);
+  grid.SetColCountEx(4);
+  grid.SetRowCountEx(Rows + 1);
+  grid.SetFixedRows(1);
+  for (int r = 1; r <= Rows; ++r) {
+    grid.SetCellEx(1, r, TextOf(r));
+    grid.SetCellEx(2, r, "group " + std::to_string(int((r * 7919LL) % 100)));
+    grid.SetCellEx(3, r, std::to_string(r));
+  }
+  TGroupTimes t;
+  auto t0 = std::chrono::steady_clock::now();
+  grid.Group(2);
+  t.Op[0] = Since(t0);
+  if (grid.RowCount() != Rows + 101 || grid.NodeCount != 100) throw std::runtime_error("not grouped");
+  t0 = std::chrono::steady_clock::now();
+  grid.ContractAll();
+  t.Op[1] = Since(t0);
+  if (grid.RowCount() != 101) throw std::runtime_error("not contracted");
+  t0 = std::chrono::steady_clock::now();
+  grid.ExpandAll();
+  t.Op[2] = Since(t0);
+  t0 = std::chrono::steady_clock::now();
+  grid.UnGroup();
+  t.Op[3] = Since(t0);
+  if (grid.RowCount() != Rows + 1 || grid.ColCount() != 4) throw std::runtime_error("not ungrouped");
+  return t;
+}
+
+void BM_GridGroupPerRow(benchmark::State& State) {
+  THeadlessScope scope;
+  const int sizes[] = {10'000, 100'000, 1'000'000};
+  const int repeats[] = {20, 2, 1};
+  const char* ops[] = {"group", "contract", "expand", "ungroup"};
+  double total[3][4] = {};
+  for (auto _ : State)
+    for (int k = 0; k < repeats[0]; ++k)
+      for (int i = 0; i < 3; ++i)
+        if (k < repeats[i]) {
+          TGroupTimes t = GroupRound(sizes[i]);
+          for (int o = 0; o < 4; ++o) total[i][o] += t.Op[o];
+        }
+  const double n = double(State.iterations());
+  for (int o = 0; o < 4; ++o) {
+    double perRow[3];
+    for (int i = 0; i < 3; ++i) perRow[i] = 1e9 * total[i][o] / n / repeats[i] / sizes[i];
+    const std::string op = ops[o];
+    State.counters[op + "_ns_per_row_10k"] = perRow[0];
+    State.counters[op + "_ns_per_row_1M"] = perRow[2];
+    State.counters[op + "_ratio_100k_to_10k"] = perRow[1] / perRow[0];
+    State.counters[op + "_ratio_1M_to_10k"] = perRow[2] / perRow[0];
+  }
+}
+BENCHMARK(BM_GridGroupPerRow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Seconds for opening the header filter list of a column of Values distinct texts.
 double OpenFilterList(int Values) {

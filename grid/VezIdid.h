@@ -649,6 +649,18 @@ public:
   int GroupColumnWidth = 0;
   std::string GroupHeaderText, GroupFooterText;
 
+private:
+  // Empty rows at the display places listed (ascending, each place counting the rows
+  // inserted before it), as InsertRows(place, 1, false) inserts them one after the other,
+  // with every other row moved once.
+  void InsertEmptyRowsAt(const std::vector<int>& Places);
+  // Takes the display rows listed out as IRemoveRows(row, 1, false) takes each, in one
+  // move of the rows that stay. Rows: ascending; Taken: the same rows in the order they
+  // are taken (as the row-move events report them).
+  void RemoveRowsAt(const std::vector<int>& Rows, const std::vector<int>& Taken);
+
+public:
+
   // ---- filtering (VezIdidFilter.cpp) -------------------------------------------------------
   // Each ApplyFilter hides the failing normal rows as one new hide level.
   virtual bool MatchFilter(int ARow);
@@ -929,7 +941,8 @@ private:
   void PutBackRecords(const std::function<bool(TGridItem*)>& Pick);
   // Removes Count display rows from ARow: FreeObjects frees their properties, Reindex moves
   // the records of hidden rows behind them, MoveHeights lets the heights go with the rows.
-  void RemoveRowBlock(int ARow, int ACount, bool FreeObjects, bool Reindex, bool MoveHeights);
+  // ChangedFrom: the first row the change notice names (-1: ARow).
+  void RemoveRowBlock(int ARow, int ACount, bool FreeObjects, bool Reindex, bool MoveHeights, int ChangedFrom = -1);
   void ReportRowsDeleted(int ARow, int ACount, int OldCount);
   void DropRowFlags(int ARow, int ACount);
   void SplitCutMerges(int ARow, int ACount);

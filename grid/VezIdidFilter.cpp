@@ -1,12 +1,39 @@
 // VezIdid, filtering: rows that fail the Filter conditions go into the hidden-row store as
 // one hide level per ApplyFilter; removing the last filter brings back exactly that level.
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "foundation/DizUtil.h"
 #include "grid/VezIdid.h"
 #include "grid/VezIdidEdit.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
+
+namespace {
+// A condition of the form "*run*" whose run is ASCII letters and digits only asks whether
+// the text holds the run: no operator, quote, space or wildcard inside it can mean more.
+// Then a plain search answers as the expression would, without reading the expression
+// for every row. Ignoring case, the expression compares the texts upper-cased: the same
+// as folding ASCII letters while the text is ASCII; any other text takes the expression.
+// The answer, or -1 when the condition or the text needs the expression.
+int ContainsPlainRun(const std::string& Condition, const std::string& Text, bool CaseSensitive) {
+  const size_t n = Condition.size();
+  if (n < 3 || Condition[0] != '*' || Condition[n - 1] != '*') return -1;
+  for (size_t i = 1; i + 1 < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(Condition[i]);
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return -1;
+  }
+  const std::string_view run(Condition.data() + 1, n - 2);
+  if (CaseSensitive) return Text.find(run) != std::string::npos;
+  for (unsigned char c : Text)
+    if (c >= 0x80) return -1;
+  auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : char(c); };
+  auto at = std::search(Text.begin(), Text.end(), run.begin(), run.end(),
+                        [&](char a, char b) { return upper(static_cast<unsigned char>(a)) == upper(static_cast<unsigned char>(b)); });
+  return at != Text.end();
+}
+}  // namespace
 
 bool TDavEvadurAvuz::MatchFilter(int ARow) {
   bool r = true;
@@ -36,10 +63,14 @@ bool TDavEvadurAvuz::MatchFilter(int ARow) {
         if (at != std::string::npos && at + f->Suffix.size() == s.size()) s.erase(at);
       }
       if (!f->Condition.empty()) {
-        try {
-          m = MatchStrEx(f->Condition, s, f->CaseSensitive);
-        } catch (const std::exception&) {
-          m = false;
+        if (const int plain = ContainsPlainRun(f->Condition, s, f->CaseSensitive); plain >= 0) {
+          m = plain != 0;
+        } else {
+          try {
+            m = MatchStrEx(f->Condition, s, f->CaseSensitive);
+          } catch (const std::exception&) {
+            m = false;
+          }
         }
       }
     }

@@ -1,5 +1,7 @@
 // VezIdid, grouping: rows are gathered under a header node per run of equal values of one
 // column, which then leaves the grid; sub-grouping splits every group by a second column.
+#include <algorithm>
+
 #include "grid/VezIdid.h"
 #include "grid/VezIdidEdit.h"
 
@@ -48,47 +50,63 @@ void TDavEvadurAvuz::Group(int ACol) {
     if (SortSettings()->AutoSortForGrouping) {
       SortSettings()->Column = ACol;
       QSort();
+      // The sort left the rows' cells scattered over the store: the walks below read
+      // them in order again.
+      PackRowSlots();
     }
     const int T = ACol == 1 ? 2 : 1;
     const bool summary = gs->Summary;
     const bool mergedSummary = gs->MergeSummary && summary;
-    auto closeGroup = [&](int& H, int& R) {
-      if (H > FixedRows() && summary) {
-        InsertRows(H, 1, false);
-        AddSummary(RemapRowInv(H));
-        if (!mergedSummary) LookRow(this, H, gs->SummaryColor, gs->SummaryColorTo, gs->SummaryTextColor, true);
-        ++H;
-        ++R;
-      }
-    };
-    std::string prev = kSentinel;
-    int H = -1, R = FixedRows();
-    while (R <= RowCount() - FixedFooters() - 1) {
-      if (GetGridCell(ACol, R) != prev) {
-        if (H != -1) {
-          closeGroup(H, R);
-          AddNode(RemapRowInv(H), R - H);
+    // The groups, each a run of equal values: their first rows and values.
+    const int first = FixedRows(), last = RowCount() - FixedFooters() - 1;
+    std::vector<int> starts;
+    std::vector<std::string> values;
+    {
+      const std::string* prev = &kSentinel;
+      for (int r = first; r <= last; ++r) {
+        const std::string& v = CellText(ACol, r);
+        if (v != *prev) {
+          starts.push_back(r);
+          values.push_back(v);
         }
-        const std::string value = GetGridCell(ACol, R);
-        InsertRows(R, 1, false);
-        SetCellEx(T, R, value);
-        if (!gs->MergeHeader) LookRow(this, R, gs->HeaderColor, gs->HeaderColorTo, gs->HeaderTextColor, true);
-        H = R;
-        ++R;
-      }
-      if (R < RowCount() - 1) prev = GetGridCell(ACol, R);
-      ++R;
-    }
-    if (H != -1) {
-      closeGroup(H, R);
-      AddNode(RemapRowInv(H), R - H);
-      if (!gs->MergeHeader) LookRow(this, H, gs->HeaderColor, gs->HeaderColorTo, gs->HeaderTextColor, false);
-      if (summary) {
-        InsertRows(R, 1, false);
-        AddSummary(RemapRowInv(R));
-        if (!mergedSummary) LookRow(this, R, gs->SummaryColor, gs->SummaryColorTo, gs->SummaryTextColor, true);
+        prev = &v;
       }
     }
+    // Where each group's header and summary rows go: before group g come g headers and,
+    // with summaries, g summary rows. All of them go in with one move of the rows.
+    const int G = int(starts.size());
+    std::vector<int> heads(static_cast<size_t>(G)), sums(static_cast<size_t>(G)), places;
+    places.reserve(size_t(summary ? 2 * G : G));
+    for (int g = 0; g < G; ++g) {
+      const int items = (g + 1 < G ? starts[size_t(g) + 1] : last + 1) - starts[size_t(g)];
+      heads[size_t(g)] = starts[size_t(g)] + g * (summary ? 2 : 1);
+      sums[size_t(g)] = heads[size_t(g)] + items + 1;
+      places.push_back(heads[size_t(g)]);
+      if (summary) places.push_back(sums[size_t(g)]);
+    }
+    InsertEmptyRowsAt(places);
+    // The rows are then dressed in the order the walk down the groups dresses them: a
+    // group's header when the group starts; when the next one starts, the summary of the
+    // group before it and its node; at the end, the last group's node and summary.
+    auto header = [&](int g) {
+      const int R = heads[size_t(g)];
+      SetCellEx(T, R, values[size_t(g)]);
+      if (!gs->MergeHeader) LookRow(this, R, gs->HeaderColor, gs->HeaderColorTo, gs->HeaderTextColor, true);
+    };
+    auto summaryRow = [&](int g) {
+      const int R = sums[size_t(g)];
+      AddSummary(RemapRowInv(R));
+      if (!mergedSummary) LookRow(this, R, gs->SummaryColor, gs->SummaryColorTo, gs->SummaryTextColor, true);
+    };
+    header(0);
+    for (int g = 0; g < G; ++g) {
+      if (g > 0 && summary) summaryRow(g - 1);
+      AddNode(RemapRowInv(heads[size_t(g)]), sums[size_t(g)] - heads[size_t(g)]);
+      if (g + 1 < G) header(g + 1);
+    }
+    if (!gs->MergeHeader)
+      LookRow(this, heads[size_t(G) - 1], gs->HeaderColor, gs->HeaderColorTo, gs->HeaderTextColor, false);
+    if (summary) summaryRow(G - 1);
     RemoveCols(ACol, 1);
     if (gs->MergeHeader || mergedSummary) {
       for (int r = FixedRows(); r < RowCount(); ++r) {
@@ -121,31 +139,55 @@ void TDavEvadurAvuz::UnGroup() {
   SetColWidths(gc, GroupColumnWidth);
   if (FixedRows() > 0) SetGridCell(gc, 0, GroupHeaderText);
   if (FixedFooters() > 0) SetGridCell(gc, RowCount() - 1, GroupFooterText);
-  auto takeOut = [&](int row, bool merged, TColor c, TColor cTo) {
+  // The header and summary rows are emptied where they are and taken out together at the
+  // end; the walk sees the grid as if each had gone at once: a summary row ahead of it
+  // (taken already) is passed and shortens the walk, as its going shortened the grid.
+  auto empty = [&](int row, bool merged, TColor c, TColor cTo) {
     if (merged) SplitCells(T, row);
     else {
       if (c != clNone) RowColor(row, clNone);
       if (cTo != clNone) RowColorTo(row, clNone);
     }
     ClearRect(0, row, ColCount() - 1, row);
-    IRemoveRows(row, 1, false);
   };
+  const int rows = RowCount();
+  std::vector<char> gone(size_t(rows), 0);
+  std::vector<int> taken;
+  int ahead = 0;
   std::string V;
   int R = FixedRows();
-  while (R <= RowCount() - FixedFooters() - 1) {
+  while (R <= rows - FixedFooters() - 1 - ahead) {
+    if (gone[size_t(R)]) {
+      --ahead;
+      ++R;
+      continue;
+    }
     if (IsNode(R)) {
+      // The row S rows further down among those still there.
       const int S = GetNodeSpan(R);
-      if (gs->Summary && R + S < RowCount() && IsSummary(R + S))
-        takeOut(R + S, gs->MergeSummary, gs->SummaryColor, gs->SummaryColorTo);
+      int at = R;
+      for (int left = S; left > 0 && at < rows;)
+        if (++at < rows && !gone[size_t(at)]) --left;
+      if (gs->Summary && S >= 0 && at < rows && IsSummary(at)) {
+        empty(at, gs->MergeSummary, gs->SummaryColor, gs->SummaryColorTo);
+        gone[size_t(at)] = 1;
+        taken.push_back(at);
+        if (at > R) ++ahead;
+      }
       V = GetGridCell(T, R);
       RemoveNode(RemapRowInv(R));
       ClearPropCell(0, R);
-      takeOut(R, gs->MergeHeader, gs->HeaderColor, gs->HeaderColorTo);
+      empty(R, gs->MergeHeader, gs->HeaderColor, gs->HeaderColorTo);
+      gone[size_t(R)] = 1;
+      taken.push_back(R);
     } else {
       SetGridCell(gc, R, V);
-      ++R;
     }
+    ++R;
   }
+  std::vector<int> sorted = taken;
+  std::sort(sorted.begin(), sorted.end());
+  RemoveRowsAt(sorted, taken);
   Invalidate();
 }
 
@@ -257,4 +299,73 @@ void TDavEvadurAvuz::GroupCalc(int ACol, int Kind) {
     }
     R += S;
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Many rows in or out at once: the rows in between move once, and the cell properties
+// learn their new rows once, where inserting or removing the rows one at a time moved
+// every row below each of them and walked every row's objects each time.
+void TDavEvadurAvuz::InsertEmptyRowsAt(const std::vector<int>& Places) {
+  if (Places.empty()) return;
+  const int oldCount = RowCount(), n = int(Places.size()), newCount = oldCount + n;
+  // A floating footer row stays last while rows come in: the rows go in one by one.
+  if (FFloatingFooter->Visible() || Places.front() < 0 || Places.back() >= newCount) {
+    for (int p : Places) InsertRows(p, 1, false);
+    return;
+  }
+  const int lastWidth = ColWidths(ColCount() - 1);
+  SetRowCountEx(newCount);
+  // The new rows come from the end of the grid; the rows from the first place on move
+  // down, in order, past the new rows above them.
+  const int first = Places.front();
+  std::vector<int> order;
+  order.reserve(size_t(newCount - first));
+  size_t k = 0;
+  for (int r = first, old = first, fresh = oldCount; r < newCount; ++r)
+    if (k < Places.size() && Places[k] == r) {
+      order.push_back(fresh++);
+      ++k;
+    } else {
+      order.push_back(old++);
+    }
+  PermuteRowsByOrder(first, order, true);
+  RowsMovedOwners(first, newCount - first, [](int) { return true; });
+  for (int p : Places) {
+    if (RowHeights(p) != GetDefRowHeightEx()) SetRowHeights(p, GetDefRowHeightEx());
+    NilStoreRow(p);
+  }
+  if (ShowModified()->Enabled())
+    for (int p : Places)
+      if (p < FModifiedRows->Count()) FModifiedRows->Insert(p, 0);
+  if (ColWidths(ColCount() - 1) != lastWidth) SetColWidths(ColCount() - 1, lastWidth);
+  if (!FDestroyingGrid) CellsChanged(TRect{0, first, ColCount() - 1, Places.back() + 1});
+}
+
+void TDavEvadurAvuz::RemoveRowsAt(const std::vector<int>& Rows, const std::vector<int>& Taken) {
+  if (Rows.empty()) return;
+  // Where a row leaves, in the grid as it is when it leaves.
+  auto placeOf = [&Taken](size_t k) {
+    int above = 0;
+    for (size_t j = 0; j < k; ++j) above += Taken[j] < Taken[k];
+    return Taken[k] - above;
+  };
+  // Modified and selected row flags and a floating footer row follow each row removal
+  // by themselves: the rows go one by one.
+  if (ShowModified()->Enabled() || MouseActions()->DisjunctRowSelect() || FFloatingFooter->Visible()) {
+    for (size_t k = 0; k < Taken.size(); ++k) IRemoveRows(placeOf(k), 1, false);
+    return;
+  }
+  for (int r : Rows) SplitCutMerges(r, 1);
+  const int count = RowCount(), n = int(Rows.size()), first = Rows.front();
+  // The rows that stay close up in order; the rows taken go to the end and leave there.
+  std::vector<int> order;
+  order.reserve(size_t(count - first));
+  for (int r = first, k = 0; r < count; ++r)
+    if (k < n && Rows[size_t(k)] == r) ++k;
+    else order.push_back(r);
+  order.insert(order.end(), Rows.begin(), Rows.end());
+  PermuteRowsByOrder(first, order, true);
+  RowsMovedOwners(first, count - n - first, [](int) { return true; });
+  RemoveRowBlock(count - n, n, false, false, true, first);
+  for (size_t k = 0; k < Taken.size() && OnRowMoved; ++k) ReportRowsDeleted(placeOf(k), 1, count - int(k));
 }

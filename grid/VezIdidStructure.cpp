@@ -66,7 +66,8 @@ void TDavEvadurAvuz::SplitCutMerges(int ARow, int ACount) {
     }
 }
 
-void TDavEvadurAvuz::RemoveRowBlock(int ARow, int ACount, bool FreeObjects, bool Reindex, bool MoveHeights) {
+void TDavEvadurAvuz::RemoveRowBlock(int ARow, int ACount, bool FreeObjects, bool Reindex, bool MoveHeights,
+                                    int ChangedFrom) {
   int count = RowCount();
   ACount = std::min(ACount, count - ARow);
   SplitCutMerges(ARow, ACount);
@@ -121,7 +122,7 @@ void TDavEvadurAvuz::RemoveRowBlock(int ARow, int ACount, bool FreeObjects, bool
     throw;
   }
   EndUpdate();
-  CellsChanged(TRect{0, ARow, ColCount() - 1, ARow + ACount});
+  CellsChanged(TRect{0, ChangedFrom < 0 ? ARow : ChangedFrom, ColCount() - 1, ARow + ACount});
   int vis = VisibleRowCount();
   int fixed = TCustomGrid::FixedRows();
   if (TopRow() >= RowCount() + fixed - vis - 2 && RowCount() - vis - 1 > 0)

@@ -1446,6 +1446,61 @@ void TStringGrid::RowMoved(int FromIndex, int ToIndex) {
   TDrawGrid::RowMoved(FromIndex, ToIndex);
 }
 
+void TStringGrid::PackRowSlots() {
+  if (FDetachedSlots > 0) return;
+  const size_t rows = FRowSlot.size();
+  size_t r0 = 0;
+  while (r0 < rows && FRowSlot[r0] == int(r0)) ++r0;
+  if (r0 == rows) return;
+  // to[s]: the handle s becomes. The rows' handles take their row numbers, the free ones
+  // the numbers after, in their order.
+  std::vector<int> to(FSlotCount, -1);
+  for (size_t r = 0; r < rows; ++r) to[size_t(FRowSlot[r])] = int(r);
+  for (size_t s = 0, next = rows; s < FSlotCount; ++s)
+    if (to[s] < 0) to[s] = int(next++);
+  // The blocks of cells are put in place one after the other, in place: handle d takes
+  // the block meant for it from where that block lies now, and the block it held goes
+  // there. Handles are walked in order, so the blocks still to fetch are known ahead and
+  // read early, instead of chasing each cycle of the permutation block by block.
+  const size_t stride = size_t(FStride);
+  const bool objects = !FCellObjects.empty();
+  std::vector<int> at(FSlotCount), meant(to);  // at[d]: where d's block lies; meant[i]: the block at i
+  for (size_t s = 0; s < FSlotCount; ++s) at[size_t(to[s])] = int(s);
+  constexpr size_t kAhead = 8;
+  for (size_t d = 0; d < FSlotCount; ++d) {
+    if (d + kAhead < FSlotCount && stride > 0) {
+      const size_t ahead = size_t(at[d + kAhead]) * stride;
+      __builtin_prefetch(FCells.data() + ahead, 1);
+      __builtin_prefetch(FCells.data() + ahead + stride - 1, 1);
+      if (objects) __builtin_prefetch(FCellObjects.data() + ahead, 1);
+    }
+    const size_t i = size_t(at[d]);
+    if (i == d) continue;
+    std::swap_ranges(FCells.begin() + std::ptrdiff_t(d * stride), FCells.begin() + std::ptrdiff_t((d + 1) * stride),
+                     FCells.begin() + std::ptrdiff_t(i * stride));
+    if (objects)
+      std::swap_ranges(FCellObjects.begin() + std::ptrdiff_t(d * stride),
+                       FCellObjects.begin() + std::ptrdiff_t((d + 1) * stride),
+                       FCellObjects.begin() + std::ptrdiff_t(i * stride));
+    const int e = meant[d];
+    meant[i] = e;
+    at[size_t(e)] = int(i);
+  }
+  if (!FObjects.empty()) {
+    std::unordered_map<std::uint64_t, TObject*, TCellKeyHash> moved;
+    moved.reserve(FObjects.size());
+    for (const auto& [key, object] : FObjects) moved[CellKey(KeyCol(key), to[size_t(KeyRow(key))])] = object;
+    FObjects.swap(moved);
+  }
+  if (!FSlotState.empty()) {
+    std::vector<char> state(FSlotCount, kSlotInRow);
+    for (size_t s = 0; s < FSlotState.size(); ++s) state[size_t(to[s])] = FSlotState[s];
+    FSlotState.swap(state);
+  }
+  for (int& slot : FFreeSlots) slot = to[size_t(slot)];
+  for (size_t r = 0; r < rows; ++r) FRowSlot[r] = int(r);
+}
+
 void TStringGrid::ReorderRows(int First, const std::vector<int>& Order) {
   int n = int(Order.size());
   if (n == 0) return;

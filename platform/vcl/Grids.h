@@ -614,6 +614,11 @@ public:
   // EInvalidGridOperation, changing nothing, for places out of order or range and for
   // handles AttachRowSlots refuses.
   void PutRowSlots(const std::vector<int>& Rows, const std::vector<int>& Slots, bool Heights);
+  // Row r takes handle r, for every row with a handle: after sorts and moves have shuffled
+  // the handles, a walk down the rows reads the store in order again instead of at random.
+  // Nothing moves for the grid (texts, objects and rows stay as they are), and nothing
+  // happens while handles are detached: their holders know them by number.
+  void PackRowSlots();
 
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;

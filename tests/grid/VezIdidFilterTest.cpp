@@ -99,6 +99,33 @@ TEST_F(FilterTest, RowConditionIgnoresCyrillicCase) {
   EXPECT_EQ(Col(1), (V{"q", "s"}));
 }
 
+// A condition that only asks for a run of letters and digits is answered by a plain
+// search: the rows kept are those the expression keeps, with and without case, for
+// Cyrillic texts too; a space, a wildcard or a missing star inside leaves it to the
+// expression.
+TEST_F(FilterTest, PlainRunConditionsKeepTheRowsTheExpressionKeeps) {
+  struct Case {
+    std::string condition;
+    bool caseSensitive;
+    V kept;
+  } cases[] = {
+      {"*ab*", true, {"xaby", "жab"}},
+      {"*ab*", false, {"xaby", "AB", "xAbz", "жab", "ЖAB"}},
+      {"*a b*", true, {"xaby", "жab"}},
+      {"*a?b*", true, {"a b"}},
+      {"*AB", true, {"AB", "ЖAB"}},
+      {"*Ab*", true, {"xAbz"}},
+  };
+  for (const Case& k : cases) {
+    Load({"xaby", "AB", "a b", "xAbz", "жab", "ЖAB", ""});
+    Add(1, k.condition)->CaseSensitive = k.caseSensitive;
+    grid->ApplyFilter();
+    EXPECT_EQ(Col(1), k.kept) << k.condition << " " << k.caseSensitive;
+    grid->RemoveAllFilters();
+    grid->Filter()->Clear();
+  }
+}
+
 TEST_F(FilterTest, NarrowDownStacksAndPops) {
   Load({"abc", "abd", "axe", "b"});
   grid->NarrowDown("a", -1);

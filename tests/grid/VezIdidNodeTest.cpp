@@ -445,3 +445,215 @@ TEST_F(GroupTest, GroupAndSubGroupWithNothingToWalkLeaveTheGrid) {
     EXPECT_EQ(grid->GetCellEx(2, 1), "A");
   }
 }
+
+namespace {
+
+// Every row of the grid as one line: height, texts, the column-0 node (span/sub-nodes/
+// column, e or c) or summary, and per cell what its properties hold beyond the defaults
+// (colours, merge, node level, an owner that is not the cell), its check box and object.
+std::string GroupedGridDump(TDavEvadurAvuz* g) {
+  std::string out = "fixed " + std::to_string(g->FixedRows()) + " footers " + std::to_string(g->FixedFooters()) +
+                    " cols " + std::to_string(g->ColCount()) + " nodes " + std::to_string(g->NodeCount) + " row " +
+                    std::to_string(g->Row()) + "\n";
+  for (int r = 0; r < g->RowCount(); ++r) {
+    out += std::to_string(r) + " h" + std::to_string(g->RowHeights(r)) + " [";
+    for (int c = 0; c < g->ColCount(); ++c) out += (c ? "|" : "") + g->GetGridCell(c, r);
+    out += "]";
+    if (g->IsNode(r))
+      out += " N" + std::to_string(g->GetNodeSpan(r)) + "/" + std::to_string(g->GetSubNodeCount(r)) + "/" +
+             std::to_string(g->GetCellGraphic(0, r)->CellVariant) + (g->GetNodeState(r) ? "c" : "e");
+    if (g->IsSummary(r)) out += " S";
+    for (int c = 0; c < g->ColCount(); ++c) {
+      if (!g->HasCellProperties(c, r)) continue;
+      TCellProperties* p = g->GetCellProperties(c, r);
+      std::string cell;
+      char buf[32];
+      auto colour = [&](const char* tag, TColor v) {
+        if (v == clNone) return;
+        std::snprintf(buf, sizeof buf, "%s%X", tag, unsigned(v));
+        cell += buf;
+      };
+      colour("b", p->BrushColor);
+      colour("t", p->BrushColorTo);
+      colour("f", p->FontColor);
+      if (p->CellSpanX != -1 || p->CellSpanY != -1)
+        cell += "m" + std::to_string(p->CellSpanX) + "," + std::to_string(p->CellSpanY);
+      if (p->NodeLevel) cell += "L" + std::to_string(p->NodeLevel);
+      if (p->OwnerRow != r || p->OwnerCol != c) cell += "!owner";
+      bool state = false;
+      if (c > 0 && g->GetCheckBoxState(c, r, state)) cell += state ? "+x" : "+o";
+      if (p->CellObject) cell += "+obj";
+      if (!cell.empty()) out += " " + std::to_string(c) + ":" + cell;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// Grouping in one pass builds the grid row by row as inserting each header and summary
+// did: mixed, repeated and empty group values, texts, objects, check boxes and heights on
+// the items, two fixed rows and a footer row, coloured headers and summaries (merged in
+// the second case), then a sub-grouping level, and ungrouping back to the rows as they
+// were (sorted in the first case).
+TEST_F(GroupTest, GroupInOnePassKeepsEveryRowAsBefore) {
+  static TObject tag;
+  struct Case {
+    bool sort, merge;
+  } cases[] = {{true, false}, {false, true}};
+  // The grids the grouping built by inserting its rows one at a time.
+  const std::string grouped[] = {R"(fixed 2 footers 1 cols 4 nodes 4 row 2
+0 h22 [|||]
+1 h22 [|||]
+2 h22 [|||] N4/0/-1e 0:f80000008L1 1:bFFfD8E9EC 2:bFFfD8E9EC 3:bFFfD8E9EC
+3 h22 [|||] 0:f80000008L1
+4 h21 [|y|i1|10] 0:f80000008L1 3:b80000005f80000008+x
+5 h26 [|x|i6|60] 0:f80000008L1 2:b80000005f80000008+obj
+6 h22 [|||] S 0:f80000008 1:bFFFFFFtFF00f80000008 2:bFFFFFFtFF00f80000008 3:bFFFFFFtFF00f80000008
+7 h22 [|B||] N2/0/-1e 0:f80000008L1 1:bFFfD8E9EC 2:bFFfD8E9EC 3:bFFfD8E9EC
+8 h24 [|y|i4|40] 0:f80000008L1 3:b80000005f80000008+o
+9 h22 [|||] S 0:f80000008 1:bFFFFFFtFF00f80000008 2:bFFFFFFtFF00f80000008 3:bFFFFFFtFF00f80000008
+10 h22 [|a||] N3/0/-1e 0:f80000008L1 1:bFFfD8E9EC 2:bFFfD8E9EC 3:bFFfD8E9EC
+11 h22 [|x|i2|20] 0:f80000008L1
+12 h25 [|y|i5|50] 0:f80000008L1
+13 h22 [|||] S 0:f80000008 1:bFFFFFFtFF00f80000008 2:bFFFFFFtFF00f80000008 3:bFFFFFFtFF00f80000008
+14 h22 [|b||] N4/0/-1e 0:f80000008L1 1:bFFf8000000F 2:bFFf8000000F 3:bFFf8000000F
+15 h20 [|x|i0|0] 0:f80000008L1
+16 h23 [|x|i3|30] 0:f80000008L1
+17 h27 [|y|i7|70] 0:f80000008L1
+18 h22 [|||] S 0:f80000008 1:bFFFFFFtFF00f80000008 2:bFFFFFFtFF00f80000008 3:bFFFFFFtFF00f80000008
+19 h22 [|||]
+)",
+                                 R"(fixed 2 footers 1 cols 4 nodes 9 row 2
+0 h22 [|||]
+1 h22 [|||]
+2 h22 [|b||] N2/0/-1e 0:f80000008L1 1:bFFf8000000Fm2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+3 h20 [|x|i0|0] 0:f80000008L1
+4 h22 [|||] S 0:f80000008 1:b80000005tFF00f80000008m2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+5 h22 [|||] N2/0/-1e 0:f80000008L1 1:bFFf8000000Fm2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+6 h21 [|y|i1|10] 0:f80000008L1 3:b80000005f80000008+x
+7 h22 [|||] S 0:f80000008 1:b80000005tFF00f80000008m2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+8 h22 [|a||] N2/0/-1e 0:f80000008L1 1:bFFf8000000Fm2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+9 h22 [|x|i2|20] 0:f80000008L1
+10 h22 [|||] S 0:f80000008 1:b80000005tFF00f80000008m2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+11 h22 [|b||] N2/0/-1e 0:f80000008L1 1:bFFf8000000Fm2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+12 h23 [|x|i3|30] 0:f80000008L1
+13 h22 [|||] S 0:f80000008 1:b80000005tFF00f80000008m2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+14 h22 [|B||] N2/0/-1e 0:f80000008L1 1:bFFf8000000Fm2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+15 h24 [|y|i4|40] 0:f80000008L1 3:b80000005f80000008+o
+16 h22 [|||] S 0:f80000008 1:b80000005tFF00f80000008m2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+17 h22 [|a||] N2/0/-1e 0:f80000008L1 1:bFFf8000000Fm2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+18 h25 [|y|i5|50] 0:f80000008L1
+19 h22 [|||] S 0:f80000008 1:b80000005tFF00f80000008m2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+20 h22 [|||] N2/0/-1e 0:f80000008L1 1:bFFf8000000Fm2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+21 h26 [|x|i6|60] 0:f80000008L1 2:b80000005f80000008+obj
+22 h22 [|||] S 0:f80000008 1:b80000005tFF00f80000008m2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+23 h22 [|b||] N2/0/-1e 0:f80000008L1 1:bFFf8000000Fm2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+24 h27 [|y|i7|70] 0:f80000008L1
+25 h22 [|||] S 0:f80000008 1:b80000005tFF00f80000008m2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+26 h22 [|||] N2/0/-1e 0:f80000008L1 1:bFFf8000000Fm2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+27 h27 [|||] 0:f80000008L1
+28 h22 [|||] S 0:f80000008 1:b80000005tFF00f80000008m2,0 2:b80000005f80000008m1,0 3:b80000005f80000008m2,0
+29 h22 [|||]
+)"};
+  const std::string subGrouped = R"(fixed 2 footers 1 cols 4 nodes 12 row 2
+0 h22 [|||]
+1 h22 [|||]
+2 h22 [|||] N7/3/-1e 0:f80000008L1 1:bFFfD8E9EC 2:bFFfD8E9EC 3:bFFfD8E9EC
+3 h22 [|||] N2/0/1e 0:f80000008L2 1:bFFfD8E9EC 2:bFFfD8E9EC 3:bFFfD8E9EC
+4 h22 [|||] 0:f80000008L2
+5 h22 [||y|] N2/0/1e 0:f80000008L2 1:bFFfD8E9EC 2:bFFfD8E9EC 3:bFFfD8E9EC
+6 h21 [||i1|10] 0:f80000008L2 3:b80000005f80000008+x
+7 h22 [||x|] N2/0/1e 0:f80000008L2 1:bFFfD8E9EC 2:bFFfD8E9EC 3:bFFfD8E9EC
+8 h26 [||i6|60] 0:f80000008L2 2:b80000005f80000008+obj
+9 h22 [|||] S 0:f80000008 1:bFFFFFFtFF00f80000008 2:bFFFFFFtFF00f80000008 3:bFFFFFFtFF00f80000008
+10 h22 [|B||] N3/1/-1e 0:f80000008L1 1:bFFfD8E9EC 2:bFFfD8E9EC 3:bFFfD8E9EC
+11 h22 [||y|] N2/0/1e 0:f80000008L2 1:bFFfD8E9EC 2:bFFfD8E9EC 3:bFFfD8E9EC
+12 h24 [||i4|40] 0:f80000008L2 3:b80000005f80000008+o
+13 h22 [|||] S 0:f80000008 1:bFFFFFFtFF00f80000008 2:bFFFFFFtFF00f80000008 3:bFFFFFFtFF00f80000008
+14 h22 [|a||] N5/2/-1e 0:f80000008L1 1:bFFfD8E9EC 2:bFFfD8E9EC 3:bFFfD8E9EC
+15 h22 [||x|] N2/0/1e 0:f80000008L2 1:bFFfD8E9EC 2:bFFfD8E9EC 3:bFFfD8E9EC
+16 h22 [||i2|20] 0:f80000008L2
+17 h22 [||y|] N2/0/1e 0:f80000008L2 1:bFFfD8E9EC 2:bFFfD8E9EC 3:bFFfD8E9EC
+18 h25 [||i5|50] 0:f80000008L2
+19 h22 [|||] S 0:f80000008 1:bFFFFFFtFF00f80000008 2:bFFFFFFtFF00f80000008 3:bFFFFFFtFF00f80000008
+20 h22 [|b||] N6/2/-1e 0:f80000008L1 1:bFFf8000000F 2:bFFf8000000F 3:bFFf8000000F
+21 h22 [||x|] N3/0/1e 0:f80000008L2 1:bFFfD8E9EC 2:bFFfD8E9EC 3:bFFfD8E9EC
+22 h20 [||i0|0] 0:f80000008L2
+23 h23 [||i3|30] 0:f80000008L2
+24 h22 [||y|] N2/0/1e 0:f80000008L2 1:bFFfD8E9EC 2:bFFfD8E9EC 3:bFFfD8E9EC
+25 h27 [||i7|70] 0:f80000008L2
+26 h22 [|||] S 0:f80000008 1:bFFFFFFtFF00f80000008 2:bFFFFFFtFF00f80000008 3:bFFFFFFtFF00f80000008
+27 h22 [|||]
+)";
+  const std::string ungrouped[] = {R"(fixed 2 footers 1 cols 5 nodes 0 row 2
+0 h22 [||grp||]
+1 h22 [||||]
+2 h22 [||||] 0:f80000008
+3 h21 [|y||i1|10] 0:f80000008 4:b80000005f80000008+x
+4 h26 [|x||i6|60] 0:f80000008 3:b80000005f80000008+obj
+5 h24 [|y|B|i4|40] 0:f80000008 4:b80000005f80000008+o
+6 h22 [|x|a|i2|20] 0:f80000008
+7 h25 [|y|a|i5|50] 0:f80000008
+8 h20 [|x|b|i0|0] 0:f80000008
+9 h23 [|x|b|i3|30] 0:f80000008
+10 h27 [|y|b|i7|70] 0:f80000008
+11 h22 [||foot||]
+)",
+                                   R"(fixed 2 footers 1 cols 5 nodes 0 row 2
+0 h22 [||grp||]
+1 h22 [||||]
+2 h20 [|x|b|i0|0] 0:f80000008
+3 h21 [|y||i1|10] 0:f80000008 4:b80000005f80000008+x
+4 h22 [|x|a|i2|20] 0:f80000008
+5 h23 [|x|b|i3|30] 0:f80000008
+6 h24 [|y|B|i4|40] 0:f80000008 4:b80000005f80000008+o
+7 h25 [|y|a|i5|50] 0:f80000008
+8 h26 [|x||i6|60] 0:f80000008 3:b80000005f80000008+obj
+9 h27 [|y|b|i7|70] 0:f80000008
+10 h27 [||||] 0:f80000008
+11 h22 [||foot||]
+)"};
+  for (size_t i = 0; i < 2; ++i) {
+    const Case& k = cases[i];
+    grid->SetColCount(5);
+    grid->SetRowCount(12);
+    grid->SetFixedRows(2);
+    grid->SetFixedCols(1);
+    grid->SetFixedFooters(1);
+    const V values{"b", "", "a", "b", "B", "a", "", "b"}, subs{"x", "y", "x", "x", "y", "y", "x", "y"};
+    grid->SetCellEx(2, 0, "grp");
+    grid->SetCellEx(2, 11, "foot");
+    grid->SetColWidths(2, 55);
+    for (int i = 0; i < 8; ++i) {
+      const int r = i + 2;
+      grid->SetCellEx(1, r, subs[size_t(i)]);
+      grid->SetCellEx(2, r, values[size_t(i)]);
+      grid->SetCellEx(3, r, "i" + std::to_string(i));
+      grid->SetCellEx(4, r, std::to_string(10 * i));
+      grid->SetRowHeights(r, 20 + i);
+    }
+    grid->AddCheckBox(4, 3, true, false);
+    grid->AddCheckBox(4, 6, false, false);
+    grid->SetObjectEx(3, 8, &tag);
+    grid->SortSettings()->AutoSortForGrouping = k.sort;
+    grid->Grouping()->Summary = true;
+    grid->Grouping()->MergeHeader = k.merge;
+    grid->Grouping()->MergeSummary = k.merge;
+    grid->Grouping()->HeaderColor = 0x0000FF;
+    grid->Grouping()->HeaderTextColor = clBtnFace;
+    grid->Grouping()->SummaryColor = clWindow;
+    grid->Grouping()->SummaryColorTo = 0x00FF00;
+    grid->Group(2);
+    EXPECT_EQ(GroupedGridDump(grid), grouped[i]) << i;
+    grid->SubGroup(1);
+    if (i == 0) EXPECT_EQ(GroupedGridDump(grid), subGrouped);
+    grid->ContractAll();
+    grid->SubUnGroup(1);
+    grid->UnGroup();
+    EXPECT_EQ(GroupedGridDump(grid), ungrouped[i]) << i;
+    EXPECT_EQ(grid->ColWidths(2), 55);
+    grid->Clear();
+  }
+}
+
+}  // namespace

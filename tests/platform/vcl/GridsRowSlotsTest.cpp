@@ -172,6 +172,58 @@ TEST_F(GridSlots, ReleasedHandlesComeBackEmpty) {
   EXPECT_EQ(Grid->Objects(9, 0), nullptr);
 }
 
+// Packing the handles in row order after the rows were shuffled keeps every row's texts
+// and objects (beside the texts and in a far column) and leaves the free handles empty
+// for reuse; while a handle is detached nothing moves.
+TEST_F(GridSlots, PackedHandlesKeepEveryRowsCells) {
+  Fill(4, 10);
+  Grid->SetObjects(300, 5, &Obj[5]);
+  const std::vector<int> gone = Grid->DetachRowSlots(8, 2);
+  Grid->ExchangeRows(0, 7);
+  Grid->MoveRowSlots(1, 6, 2);
+  auto snapshot = [&] {
+    std::vector<std::pair<std::string, TObject*>> v;
+    for (int r = 0; r < 12; ++r)
+      for (int c : {0, 1, 2, 3, 9, 300}) v.push_back({Grid->Cells(c, r), Grid->Objects(c, r)});
+    return v;
+  };
+  const auto before = snapshot();
+  EXPECT_EQ(Column(0, 8), (Texts{"0:7", "0:5", "0:6", "0:1", "0:2", "0:3", "0:4", "0:0"}));
+  Grid->PackRowSlots();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(Grid->SlotText(gone[1], 0), "0:9") << "a detached handle keeps its number";
+  for (int slot : gone) Grid->ReleaseSlot(slot);
+  Grid->PackRowSlots();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(Grid->Objects(300, 1), &Obj[5]);
+  Grid->SetRowCount(12);
+  Grid->SetCells(2, 11, "new");
+  Grid->SetObjects(1, 10, &Obj[10]);
+  auto after = snapshot();
+  EXPECT_EQ(after[size_t(11 * 6 + 2)].first, "new");
+  EXPECT_EQ(after[size_t(10 * 6 + 1)].second, &Obj[10]);
+  after[size_t(11 * 6 + 2)].first.clear();
+  after[size_t(10 * 6 + 1)].second = nullptr;
+  EXPECT_EQ(after, before);
+  // A larger shuffle: many rows exchanged at random, some handles freed on the way.
+  Grid->SetRowCount(300);
+  for (int r = 0; r < 300; ++r) Grid->SetCells(2, r, "r" + std::to_string(r));
+  unsigned seed = 7;
+  for (int k = 0; k < 500; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    const int a = int(seed >> 8) % 300;
+    seed = seed * 1103515245u + 12345u;
+    Grid->ExchangeRows(a, int(seed >> 8) % 300);
+  }
+  for (int slot : Grid->DetachRowSlots(290, 5)) Grid->ReleaseSlot(slot);
+  std::vector<std::string> shuffled;
+  for (int r = 0; r < 300; ++r) shuffled.push_back(Grid->Cells(0, r) + "|" + Grid->Cells(2, r));
+  const auto objects = snapshot();
+  Grid->PackRowSlots();
+  for (int r = 0; r < 300; ++r) EXPECT_EQ(Grid->Cells(0, r) + "|" + Grid->Cells(2, r), shuffled[size_t(r)]) << r;
+  EXPECT_EQ(snapshot(), objects);
+}
+
 // Column moves and deletions, and a wider store, leave detached cells where they were,
 // while the rows in the grid follow the columns.
 TEST_F(GridSlots, ColumnChangesLeaveDetachedCellsAlone) {
