@@ -467,6 +467,64 @@ TEST_F(StatusBarTest, AnchorsOpenThroughTheAllowListAndButtonPanelsTrackTheMouse
   SetLinkLauncher(nullptr);
 }
 
+// Where a panel's text sits: one-line styles and the gauge centre it in the panel, whatever
+// the bar's height; mark-up starts HTMLOffsetY below the panel's top. The panel's top and
+// bottom move in by one under a styler with a border colour. Both text modes, both stylers.
+TEST_F(StatusBarTest, PanelTextIsCentredAndMarkupKeepsItsTopOffset) {
+  auto* luna = new TDizOfficeStatusBarOfficeStyler(form);
+  luna->SetStyle(DizOfficeStatusBar::psOffice2007Luna);
+  const TDizOfficeStatusPanelStyle centred[] = {psText, psTime, psDate, psCapsLock, psImage,
+                                                psEllipsText, psFileEllipsText, psProgress};
+  TCustomDizOfficeStatusBarStyler* const stylers[] = {nullptr, luna};
+  for (TCustomDizOfficeStatusBarStyler* styler : stylers)
+    for (TAntiAlias aa : {aaNone, aaClearType})
+      for (int height : {19, 31}) {
+        SCOPED_TRACE(testing::Message() << (styler ? "Luna" : "internal") << " aa " << int(aa) << " height " << height);
+        bar->Panels()->Clear();
+        bar->SetStyler(styler);
+        bar->SetAntiAlias(aa);
+        bar->SetHeight(height);
+        for (TDizOfficeStatusPanelStyle st : centred) {
+          TDizOfficeStatusPanel* p = bar->Panels()->Add();
+          p->SetStyle(st);
+          p->SetWidth(50);
+          p->SetText(st == psFileEllipsText ? "C:\\a.txt" : st == psProgress ? "" : "Text");
+          if (st == psProgress) p->Progress()->SetPosition(40);
+        }
+        for (int offset : {2, 6}) {
+          TDizOfficeStatusPanel* p = bar->Panels()->Add();
+          p->SetWidth(50);
+          p->SetText("Text");
+          p->SetHTMLOffsetY(offset);
+        }
+        bar->Panels()->Add()->SetWidth(50);  // the last panel, which also holds the grip
+        // The panel's box and the rows of its dark (text) pixels inside it.
+        const int top = styler ? 1 : 0, bottom = bar->Height() - 1 - (styler ? 1 : 0);
+        auto ink = [&](int index) {
+          const TRect r = bar->GetPanelRect(index);
+          int first = -1, last = -1;
+          for (int y = top + 1; y < bottom - 1; ++y)
+            for (int x = r.Left + 4; x < r.Right - 3; ++x) {
+              const COLORREF c = WindowPixel(bar->Handle(), x, y);
+              if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 300) {
+                if (first < 0) first = y;
+                last = y;
+              }
+            }
+          return std::pair<int, int>{first, last};
+        };
+        for (int i = 0; i < int(std::size(centred)); ++i) {
+          const auto [first, last] = ink(i);
+          ASSERT_GE(first, 0) << i;
+          EXPECT_LE(std::abs((first + last) - (top + bottom)), 3) << "panel " << i << " ink " << first << ".." << last;
+        }
+        const auto near = ink(int(std::size(centred))), far = ink(int(std::size(centred)) + 1);
+        ASSERT_GE(near.first, 0);
+        EXPECT_EQ(far.first, near.first + 4);
+        EXPECT_LE(near.first, top + 2 + 4);  // from the top, not centred
+      }
+}
+
 TEST_F(StatusBarTest, EveryPanelStyleAndTheMainWindowBarLookRight) {
   auto* styler = new TDizOfficeStatusBarOfficeStyler(form);
   styler->SetStyle(DizOfficeStatusBar::psOffice2007Luna);

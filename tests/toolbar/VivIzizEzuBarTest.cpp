@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -456,6 +457,49 @@ TEST_F(ToolBarTest, DragGripDotsAndFlatDots) {
   EXPECT_NE(Px(bmp.get(), 3, 6), 0xA5A5A5u);
   EXPECT_NE(Px(bmp.get(), 6, 5), 0xA5A5A5u);
   EXPECT_NE(Px(bmp.get(), 3, 23), 0xA5A5A5u);
+}
+
+// Every preset that writes the right-hand handle paints it in its own colours, never in the
+// base styler's grey to black: the fill starts in RightHandleColor at the top and runs to
+// RightHandleColorTo at the bottom.
+TEST_F(ToolBarTest, RightHandlePaintsInThePresetsColours) {
+  TVivIzizEzu* bar = NewBar();
+  bar->SetBounds(10, 10, 80, 26);
+  auto* office = new TVivIzizEzuOfficeStyler(form);
+  auto* fantasy = new TVivIzizEzuFantasyStyler(form);
+  auto check = [&](TCustomVivIzizEzuStyler* s, const std::string& name) {
+    SCOPED_TRACE(name);
+    bar->SetToolBarStyler(s);
+    EXPECT_FALSE(s->RightHandleColor() == 0x9E9E9E && s->RightHandleColorTo() == clBlack);
+    const TRect r = bar->RightHandleRect();
+    auto bmp = Snapshot(bar);
+    const int x = r.Left + 4;  // clear of the glyphs and the corner pixels
+    const TColor from = ColorToRGB(s->RightHandleColor()) & 0xFFFFFF;
+    const TColor to = ColorToRGB(s->RightHandleColorTo() == clNone ? s->RightHandleColor() : s->RightHandleColorTo()) & 0xFFFFFF;
+    // Each channel of a gradient pixel lies between the two colours; the top band is nearer
+    // the first, the bottom band nearer the second.
+    auto channels = [](TColor c) { return std::array<int, 3>{GetRValue(c), GetGValue(c), GetBValue(c)}; };
+    const auto a = channels(from), b = channels(to);
+    const auto top = channels(Px(bmp.get(), x, 2));
+    const auto bottom = channels(Px(bmp.get(), x, std::min(r.Bottom, bar->Height()) - 3));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(top[i], std::min(a[i], b[i])) << i;
+      EXPECT_LE(top[i], std::max(a[i], b[i])) << i;
+      EXPECT_GE(bottom[i], std::min(a[i], b[i])) << i;
+      EXPECT_LE(bottom[i], std::max(a[i], b[i])) << i;
+      EXPECT_LE(std::abs(top[i] - a[i]), std::abs(top[i] - b[i])) << i;
+      EXPECT_LE(std::abs(bottom[i] - b[i]), std::abs(bottom[i] - a[i])) << i;
+    }
+  };
+  for (int v = bsOffice2003Blue; v <= bsTerminal; ++v) {
+    if (v == bsCustom) continue;
+    office->SetToolBarStyle(TToolBarStyle(v));
+    check(office, ToolBarStyleName(TToolBarStyle(v)));
+  }
+  for (int v = bsArctic; v <= bsWindowsClassic; ++v) {
+    fantasy->SetToolBarStyle(TToolBarFantasyStyle(v));
+    check(fantasy, ToolBarFantasyStyleName(TToolBarFantasyStyle(v)));
+  }
 }
 
 TEST_F(ToolBarTest, GeometryOfCaptionAndOptionButton) {
