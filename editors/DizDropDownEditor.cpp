@@ -7,6 +7,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Filer.h"
 #include "platform/win/StdEdit.h"
 #include "platform/win/WinResource.h"
 

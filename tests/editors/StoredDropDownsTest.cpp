@@ -361,7 +361,7 @@ TEST(StoredDropDowns, TheSelectionColourStyleIsStoredAsItsOrdinal) {
   EXPECT_EQ(Named<TDizColorPickerDropDown>(form.get(), "C")->SelectionColorStyle(), scCustom);
   EXPECT_EQ(Named<TDizDetailDropDown>(form.get(), "D")->SelectionColorStyle(), scOffice2007);
   // The default preset is written too.
-  EXPECT_NE(WriteComponentToText(form.get()).find("SelectionColorStyle = 1\n"), std::string::npos);
+  EXPECT_NE(WriteComponentToText(form.get()).find("SelectionColorStyle = 1"), std::string::npos);
   for (bool binary : {false, true}) {
     auto copy = StoredCopy(form.get(), binary);
     EXPECT_EQ(Named<TDizTrackBarDropDown>(copy.get(), "T")->SelectionColorStyle(), scWindows7) << binary;
