@@ -185,6 +185,31 @@ TEST_F(MouseMoveTest, ComboControlTakesTheListAndItsHeightAndASecondControlWrite
   EXPECT_EQ(value, "two");
 }
 
+// Dragging a fixed column's border from within 2 pixels of it (the border of column 0,
+// width 64, lies at 64) sizes the column to where the button goes up: 90, with one
+// OnEndColumnSize. A drag from 3 pixels away sizes nothing; the press that follows it at
+// once lands beside it and reaches the grid as a double click, which sizes all the same. In
+// the fixed row and below it.
+TEST_F(MouseMoveTest, DragWithinTwoPixelsOfAFixedColumnBorderSizesIt) {
+  grid->MouseActions()->SizeFixedCol = true;
+  grid->SetOptions(grid->Options() + goColSizing);
+  std::vector<int> ended;
+  grid->OnEndColumnSize = [&](TObject*, int c) { ended.push_back(c); };
+  struct Case { int from, row, width; } cases[] = {{61, 0, 64}, {62, 0, 90}, {66, 0, 90}, {67, 0, 64},
+                                                   {61, 2, 64}, {62, 2, 90}, {66, 2, 90}, {67, 2, 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " in row " + std::to_string(c.row));
+    grid->SetColWidths(0, 64);
+    ended.clear();
+    const int y = grid->CellRect(0, c.row).Top + 8;
+    robot.Drag(grid->Handle(), POINT{c.from, y}, POINT{90, y}, 4);
+    Pump();
+    EXPECT_EQ(grid->ColWidths(0), c.width);
+    EXPECT_EQ(ended, c.width == 90 ? std::vector<int>{0} : std::vector<int>{});
+    EXPECT_FALSE(grid->FixedColSizing);
+  }
+}
+
 TEST_F(MouseMoveTest, ScrollingEndsANumericEditorWithItsValueButKeepsThePlainOne) {
   grid->SetRowCount(40);
   grid->SetOptions(grid->Options() + goEditing);
