@@ -232,6 +232,45 @@ TEST_F(MouseMoveTest, ScrollingEndsANumericEditorWithItsValueButKeepsThePlainOne
   }
 }
 
+// The scrolls a user makes with an editor open on (1, 4): a wheel notch over the grid
+// (scrolling 3 rows, once, also when the open editor hears it first) and the scroll bar's
+// down arrow (1 row), which keep the cell in view, and a page down on its track. Every
+// editor but the plain one ends and writes "42"; the plain one stays open.
+TEST_F(MouseMoveTest, ScrollingByWheelAndScrollBarEndsTheFilteredAndControlEditors) {
+  grid->SetRowCount(40);
+  grid->SetOptions(grid->Options() + goEditing);
+  grid->MouseActions()->SetWheelAction(waScroll);
+  RECT cr;
+  GetClientRect(grid->Handle(), &cr);
+  enum Way { wheel, arrow, page };
+  struct Case { TEditorType kind; Way way; bool staysOpen; } cases[] = {
+      {edNumeric, wheel, false},    {edNumeric, arrow, false},  {edNumeric, page, false},
+      {edFloat, wheel, false},      {edFloat, arrow, false},    {edPositiveNumeric, arrow, false},
+      {edSpinEdit, wheel, false},   {edSpinEdit, arrow, false}, {edComboEdit, arrow, false},
+      {edNormal, wheel, true},      {edNormal, arrow, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.kind) + " way " + std::to_string(k.way));
+    grid->OnGetEditorType = [&](TObject*, int, int, TEditorType& e) { e = k.kind; };
+    grid->SetCells(1, 4, "1:4");
+    grid->SetTopRow(1);
+    grid->SetRow(4);
+    grid->SetCol(1);
+    grid->SetFocus();
+    robot.Type("42");
+    Pump();
+    ASSERT_TRUE(grid->EditActive());
+    const TRect c = grid->CellRect(2, 6);
+    if (k.way == wheel) robot.Wheel(grid->Handle(), c.Left + 5, c.Top + 5, -1);
+    else robot.Click(grid->Handle(), cr.right + 8, k.way == arrow ? cr.bottom - 8 : cr.bottom - 40);
+    Pump();
+    if (k.way == page) EXPECT_GT(grid->TopRow(), 4);
+    else EXPECT_EQ(grid->TopRow(), k.way == wheel ? 4 : 2);
+    EXPECT_EQ(grid->EditActive(), k.staysOpen);
+    if (!k.staysOpen) EXPECT_EQ(grid->Cells(1, 4), "42");
+    grid->HideInplaceEdit();
+  }
+}
+
 TEST_F(MouseMoveTest, CellControlFollowsItsCellLessOnePixelAndHidesWithIt) {
   grid->SetRowCount(40);
   auto* b = new TPanel(form);
