@@ -399,6 +399,10 @@ void TDizCustomDropDown::SetCenterControl() {
   // calculator's pad, the time picker's clock on their first opening).
   if (FControl->Align() != alClient) FitDropDownToControl();
   FControl->SetAlign(alClient);
+  // A control undocked taller than the pop-up (the detail list) gave the pop-up a scroll bar
+  // that docking takes away again while the control is being placed; placed once more, it
+  // fills the width the bar leaves instead of keeping room for it.
+  FDropDownForm->Realign();
 }
 
 void TDizCustomDropDown::AfterDropDown() {

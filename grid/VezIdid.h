@@ -2197,6 +2197,9 @@ private:
   void HeaderSelect(int ACol, int ARow, bool Shift, const TGridRect& Old);
   bool CheckBoxClick(int ACol, int ARow, int X, int Y, bool Allowed, TShiftState Shift);
   void EndFixedSizing(int X, int Y);
+  // A press on a fixed column's or row's border (its sizing zone) starts the grid's own
+  // sizing of it; true when it did.
+  bool StartFixedSizing(int X, int Y);
   bool EndOwnMoving(int ACol, int ARow);
   TGridRect FDownSelection{};
   // The framework's row drag never ends on the floating footer row.

@@ -122,8 +122,9 @@ void TDavEvadurAvuz::TopLeftChanged() {
            FBackGround->ColorTo() != clNone)
     Invalidate();
   // Only the plain text editor scrolls along; any other editor is ended and its value kept.
-  const bool scrolled = LeftCol() != FPrevLeftCol || TopRow() != FPrevTopRow;
-  if (scrolled && EditActive() && ActiveEditorType() != edNormal) HideInplaceEdit();
+  // This runs only when the view moved, so no remembered view is asked (one left behind by
+  // a change that moved the view without a scroll would keep an editor open).
+  if (EditActive() && ActiveEditorType() != edNormal) HideInplaceEdit();
   UpdateVScrollBar();
   UpdateHScrollBar();
   UpdateFooter();

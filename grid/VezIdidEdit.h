@@ -245,6 +245,11 @@ private:
   TComboTextWidths<std::u16string> FWidths;
 };
 
+// Re-creates an edit-with-button editor's window for the next cell with the caret at the
+// start of the text set into it, not where the previous cell's edit left it (a Right at the
+// end of one cell would otherwise find the next cell's caret at its end and walk on).
+void FreshWindow(TZevEditBtn* E);
+
 // The edit-with-button editor (caption "..." by default): number filters, paste through
 // the grid's clipboard events, completion from the grid's lookup list and the walk to the
 // neighbouring cell with the arrow keys.
@@ -253,7 +258,7 @@ class TGridEditBtn : public TZevEditBtn {
 public:
   explicit TGridEditBtn(TComponent* AOwner);
   TDavEvadurAvuz* Grid() const { return FGrid; }
-  void ReCreate() { RecreateWnd(); }
+  void ReCreate() { FreshWindow(this); }
   void WndProc(TMessage& Message) override;
   // The button was pressed (or F4 typed): the text goes through the grid's OnEllipsClick.
   void ExtClick(TObject* Sender);
@@ -280,7 +285,7 @@ class TGridUnitEditBtn : public TZevUnitEditBtn {
 public:
   explicit TGridUnitEditBtn(TComponent* AOwner);
   TDavEvadurAvuz* Grid() const { return FGrid; }
-  void ReCreate() { RecreateWnd(); }
+  void ReCreate() { FreshWindow(this); }
   void WndProc(TMessage& Message) override;
   void ExtClick(TObject* Sender);
 

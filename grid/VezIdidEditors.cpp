@@ -746,6 +746,12 @@ void TGridUniCombo::KeyDown(WORD& Key, TShiftState Shift) {
 
 // ---------------------------------------------------------------------------------------
 // Edit with button.
+void FreshWindow(TZevEditBtn* E) {
+  // The edit keeps the selection of the window it replaces; a caret at the start is not kept.
+  if (E->HandleAllocated()) E->SetSelStart(0);
+  E->RecreateWnd();
+}
+
 TGridEditBtn::TGridEditBtn(TComponent* AOwner) : TZevEditBtn(AOwner), FGrid(GridOwnerOf(AOwner)) {
   OnClickBtn = [this](TObject* s) { ExtClick(s); };
 }

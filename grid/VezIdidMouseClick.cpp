@@ -375,18 +375,7 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
   const TRect cr = CellRect(col, row);
   if (FMouseActions->CaretPositioning) CaretOnClick = true;
   // The grid's own sizing of fixed columns and rows on their borders.
-  if (FixedColSizingZone >= 0) {
-    FixedColSizing = true;
-    SizingLinePos = X;
-    DrawSizingLine(X);
-    return true;
-  }
-  if (FixedRowSizingZone >= 0) {
-    FixedRowSizing = true;
-    SizingLinePos = Y;
-    DrawSizingLineR(Y);
-    return true;
-  }
+  if (StartFixedSizing(X, Y)) return true;
   const bool fixedCell = IsFixed(col, row);
   if (inFixedArea || fixedCell) HideInplaceEdit();
   const bool fixedInData = fixedCell && !inFixedArea;
@@ -844,10 +833,34 @@ void TDavEvadurAvuz::ClickSort(int ACol, int ARow, int X, int Y) {
   if (OnClickSort) OnClickSort(this, ss->Column);
 }
 
+bool TDavEvadurAvuz::StartFixedSizing(int X, int Y) {
+  if (FixedColSizingZone >= 0) {
+    FixedColSizing = true;
+    SizingLinePos = X;
+    DrawSizingLine(X);
+    return true;
+  }
+  if (FixedRowSizingZone >= 0) {
+    FixedRowSizing = true;
+    SizingLinePos = Y;
+    DrawSizingLineR(Y);
+    return true;
+  }
+  return false;
+}
+
 // A double click near a header border auto-sizes the column left of it; the button up that
-// follows does not sort.
+// follows does not sort. A press that the system reports as a double click because it came
+// soon after another one near it still sizes a fixed column or row from its border (the
+// auto-size is for the other columns): a user who drags a fixed border right after a click
+// beside it sizes it.
 bool TDavEvadurAvuz::WMLButtonDblClk(TMessage& Message) {
   const int X = Message.XPos(), Y = Message.YPos();
+  if (StartFixedSizing(X, Y)) {
+    FLeftButtonIsDown = true;
+    DownPos = TPoint{X, Y};
+    return true;
+  }
   int col = -1, row = -1;
   MouseToCell(X, Y, col, row);
   if (col < 0) {

@@ -427,8 +427,9 @@ TRect DrawGDIPText(TCanvas* Canvas, int Alignment, UINT Format, const TRect& R, 
       std::string suffix = Ellipsis ? "..." : "";
       size_t rounds = shown.size() + 1;
       while (rounds-- > 0 && !shown.empty() && measure(shown + suffix, wide).Width > box.Width) {
-        shown.pop_back();
+        // One whole character off the end: its continuation bytes, then its first byte.
         while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
+        if (!shown.empty()) shown.pop_back();
       }
       shown += suffix;
     }

@@ -1404,8 +1404,9 @@ void TWinControl::WndProc(TMessage& Message) {
       RecreateWnd();
       return;
     case WM_MOUSEWHEEL: {
+      // The control's wheel events first; what they leave goes to the window's own
+      // procedure, whose default hands it to the parent window (once).
       Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
-      if (Message.Result == 0 && FParent) Message.Result = FParent->Perform(WM_MOUSEWHEEL, Message.WParam, Message.LParam);
       if (Message.Result == 0) DefaultHandler(Message);
       return;
     }

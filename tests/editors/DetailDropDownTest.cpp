@@ -215,6 +215,15 @@ TEST_F(DetailTest, PicturesOfThePopup) {
     EXPECT_GT(ink, 20) << "the bold caption Alpha";
     EXPECT_EQ(WindowPixel(h, beta.Left + 1, beta.Top + 4), COLORREF(look.top));
     EXPECT_EQ(WindowPixel(h, beta.Left + 1, beta.Top + 22), COLORREF(look.bottom));
+    // The list fills the pop-up's width within its border from the first opening on: the
+    // rows fit across, so only the vertical scroll bar shows and the third row begins
+    // inside the list.
+    EXPECT_EQ(s->Width(), d->DropDownForm()->ClientWidth() - 2);
+    EXPECT_TRUE(s->VertScrollBar()->IsScrollBarVisible());
+    EXPECT_FALSE(s->HorzScrollBar()->IsScrollBarVisible());
+    RECT list;
+    GetClientRect(s->Handle(), &list);
+    EXPECT_GT(list.bottom, s->Items()->Items(2)->ItemRect.Top);
     d->HideDropDown(false);
   }
 }

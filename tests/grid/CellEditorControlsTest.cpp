@@ -626,6 +626,46 @@ TEST_F(EditorControlsTest, EditButtonCursorWalk) {
   EXPECT_EQ(grid->Col(), 1);
 }
 
+// A user walking right through the cells: Right at the end of (2, 2) walks to (3, 2) and
+// opens its editor with the caret at the start of its text, where the next Right only
+// moves the caret, whatever caret the editor had in the cell edited before.
+TEST_F(EditorControlsTest, EditButtonRightAtTheEndWalksOneCell) {
+  grid->SetColCount(6);
+  FillCoordinates();
+  grid->Navigation()->CursorWalkEditor = true;
+  for (TEditorType kind : {edEditBtn, edNumericEditBtn, edFloatEditBtn}) {
+    SCOPED_TRACE(kind);
+    Kind(kind);
+    At(2, 2);
+    Open();
+    TGridEditBtn* e = grid->EditBtn();
+    robot.PressKey(VK_END);
+    robot.PressKey(VK_RIGHT);
+    Pump();
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_EQ(grid->Row(), 2);
+    ASSERT_TRUE(grid->EditActive());
+    EXPECT_EQ(e->Text(), "3:2");
+    EXPECT_EQ(e->SelStart(), 0);
+    robot.PressKey(VK_RIGHT);
+    Pump();
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_EQ(e->SelStart(), 1);
+    // Right by Right from the start: the key that brings the caret to the end walks.
+    robot.PressKey(VK_ESCAPE);
+    At(2, 2);
+    Open();
+    for (int i = 0; i < 3; ++i) robot.PressKey(VK_RIGHT);
+    Pump();
+    EXPECT_EQ(grid->Col(), 3);
+    robot.PressKey(VK_RIGHT);
+    Pump();
+    EXPECT_EQ(grid->Col(), 3);
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+  }
+}
+
 TEST_F(EditorControlsTest, EditButtonCompletesFromTheLookupList) {
   grid->LookupItems()->Add("Apple");
   grid->Lookup = true;

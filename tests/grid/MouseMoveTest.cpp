@@ -185,6 +185,31 @@ TEST_F(MouseMoveTest, ComboControlTakesTheListAndItsHeightAndASecondControlWrite
   EXPECT_EQ(value, "two");
 }
 
+// Dragging a fixed column's border from within 2 pixels of it (the border of column 0,
+// width 64, lies at 64) sizes the column to where the button goes up: 90, with one
+// OnEndColumnSize. A drag from 3 pixels away sizes nothing; the press that follows it at
+// once lands beside it and reaches the grid as a double click, which sizes all the same. In
+// the fixed row and below it.
+TEST_F(MouseMoveTest, DragWithinTwoPixelsOfAFixedColumnBorderSizesIt) {
+  grid->MouseActions()->SizeFixedCol = true;
+  grid->SetOptions(grid->Options() + goColSizing);
+  std::vector<int> ended;
+  grid->OnEndColumnSize = [&](TObject*, int c) { ended.push_back(c); };
+  struct Case { int from, row, width; } cases[] = {{61, 0, 64}, {62, 0, 90}, {66, 0, 90}, {67, 0, 64},
+                                                   {61, 2, 64}, {62, 2, 90}, {66, 2, 90}, {67, 2, 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " in row " + std::to_string(c.row));
+    grid->SetColWidths(0, 64);
+    ended.clear();
+    const int y = grid->CellRect(0, c.row).Top + 8;
+    robot.Drag(grid->Handle(), POINT{c.from, y}, POINT{90, y}, 4);
+    Pump();
+    EXPECT_EQ(grid->ColWidths(0), c.width);
+    EXPECT_EQ(ended, c.width == 90 ? std::vector<int>{0} : std::vector<int>{});
+    EXPECT_FALSE(grid->FixedColSizing);
+  }
+}
+
 TEST_F(MouseMoveTest, ScrollingEndsANumericEditorWithItsValueButKeepsThePlainOne) {
   grid->SetRowCount(40);
   grid->SetOptions(grid->Options() + goEditing);
@@ -202,6 +227,45 @@ TEST_F(MouseMoveTest, ScrollingEndsANumericEditorWithItsValueButKeepsThePlainOne
     grid->SetTopRow(2);  // the cell stays in view
     EXPECT_EQ(grid->EditActive(), k.staysOpen);
     EXPECT_EQ(grid->GetInplaceEditor()->Visible(), k.staysOpen);
+    if (!k.staysOpen) EXPECT_EQ(grid->Cells(1, 4), "42");
+    grid->HideInplaceEdit();
+  }
+}
+
+// The scrolls a user makes with an editor open on (1, 4): a wheel notch over the grid
+// (scrolling 3 rows, once, also when the open editor hears it first) and the scroll bar's
+// down arrow (1 row), which keep the cell in view, and a page down on its track. Every
+// editor but the plain one ends and writes "42"; the plain one stays open.
+TEST_F(MouseMoveTest, ScrollingByWheelAndScrollBarEndsTheFilteredAndControlEditors) {
+  grid->SetRowCount(40);
+  grid->SetOptions(grid->Options() + goEditing);
+  grid->MouseActions()->SetWheelAction(waScroll);
+  RECT cr;
+  GetClientRect(grid->Handle(), &cr);
+  enum Way { wheel, arrow, page };
+  struct Case { TEditorType kind; Way way; bool staysOpen; } cases[] = {
+      {edNumeric, wheel, false},    {edNumeric, arrow, false},  {edNumeric, page, false},
+      {edFloat, wheel, false},      {edFloat, arrow, false},    {edPositiveNumeric, arrow, false},
+      {edSpinEdit, wheel, false},   {edSpinEdit, arrow, false}, {edComboEdit, arrow, false},
+      {edNormal, wheel, true},      {edNormal, arrow, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.kind) + " way " + std::to_string(k.way));
+    grid->OnGetEditorType = [&](TObject*, int, int, TEditorType& e) { e = k.kind; };
+    grid->SetCells(1, 4, "1:4");
+    grid->SetTopRow(1);
+    grid->SetRow(4);
+    grid->SetCol(1);
+    grid->SetFocus();
+    robot.Type("42");
+    Pump();
+    ASSERT_TRUE(grid->EditActive());
+    const TRect c = grid->CellRect(2, 6);
+    if (k.way == wheel) robot.Wheel(grid->Handle(), c.Left + 5, c.Top + 5, -1);
+    else robot.Click(grid->Handle(), cr.right + 8, k.way == arrow ? cr.bottom - 8 : cr.bottom - 40);
+    Pump();
+    if (k.way == page) EXPECT_GT(grid->TopRow(), 4);
+    else EXPECT_EQ(grid->TopRow(), k.way == wheel ? 4 : 2);
+    EXPECT_EQ(grid->EditActive(), k.staysOpen);
     if (!k.staysOpen) EXPECT_EQ(grid->Cells(1, 4), "42");
     grid->HideInplaceEdit();
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/image/PngCodec.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/vcl/Graphics.h"
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuStylers.h"
@@ -290,6 +291,32 @@ TEST_F(FaceCanvas, AnAntiAliasedCaptionIsShortenedToItsBox) {
   TRect m = DrawGDIPText(c, 0, 0, {0, 0, 1000, 20}, "Short", u"", &font, true, false, aaAntiAlias, false, false);
   EXPECT_GT(m.Width(), 10);
   EXPECT_LT(m.Width(), 80);
+}
+
+// A Cyrillic caption too long for its box is cut at whole characters: what is drawn is a
+// beginning of the caption of whole letters and "...", drawn as it would be in a box wide
+// enough for it, never with a broken letter before the dots.
+TEST_F(FaceCanvas, ACyrillicCaptionIsCutAtWholeCharacters) {
+  TFont font;
+  font.SetName("Tahoma");
+  font.SetSize(9);
+  font.SetColor(clBlack);
+  const std::u16string caption = u"Коэффициенты счётчика газа";
+  auto drawn = [&](const std::u16string& Text, int Right) {
+    Reset(200, 40);
+    c->Font()->Assign(&font);
+    DrawGDIPText(c, 0, 0, {10, 10, Right, 30}, Utf16ToUtf8(Text), u"", &font, true, true, aaAntiAlias, true, false);
+    std::vector<TColor> pixels;
+    for (int y = 10; y < 30; ++y)
+      for (int x = 10; x < 70; ++x) pixels.push_back(At(x, y));
+    return pixels;
+  };
+  const std::vector<TColor> cut = drawn(caption, 70);
+  Save("gdip_text_cyrillic_cut.png", 4);
+  std::vector<size_t> same;
+  for (size_t n = 1; n < caption.size(); ++n)
+    if (drawn(caption.substr(0, n) + u"...", 1000) == cut) same.push_back(n);
+  EXPECT_EQ(same.size(), 1u);
 }
 
 TEST_F(FaceCanvas, CaptionButtonGlyphsAreLines) {
