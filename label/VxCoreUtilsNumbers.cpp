@@ -166,7 +166,7 @@ namespace {
 // for none, -1 when it reaches a run of "*" (the caller collapses the runs and walks again;
 // a pattern without runs never gives -1). Each "*" reads the chunk after it once, noting
 // whether it holds a "?".
-int WildWalk(std::string_view input, std::string_view pattern) {
+[[gnu::always_inline]] inline int WildWalk(std::string_view input, std::string_view pattern) {
   const std::size_t lenS = input.size(), lenP = pattern.size();
   std::size_t i = 0, j = 0;  // 0-based
   while (i < lenS && j < lenP) {
