@@ -1,8 +1,8 @@
 // The tool bar customizer's dialog prepared for a tool bar of N buttons and N commands, at
 // 100, 1,000 and 10,000, against 100 items measured in the same run: the dialog's
 // preparation per item (`prepare_ns_per_item`, `prepare_ratio_vs_100`), and the tool bar
-// taking its N buttons one at a time before it (`bar_ns_per_item`, `bar_ratio_vs_100`),
-// which lays out every button again at each new one.
+// taking its N buttons one at a time in one update bracket before it (`bar_ns_per_item`,
+// `bar_ratio_vs_100`): the bar lays its buttons out once, when the bracket closes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -32,12 +32,15 @@ Times PreparePerItem(int n) {
   auto start = std::chrono::steady_clock::now();
   auto* bar = new TVivIzizEzu(form);
   bar->SetParent(form);
+  // The buttons arrive in one update bracket: laid out once, at its end.
+  bar->BeginUpdate();
   for (int i = 0; i < n; ++i) {
     auto* b = new TVivIzizEzuButton(form);
     b->SetName("Btn" + std::to_string(i));
     b->SetParent(bar);
     b->SetCaption("Button " + std::to_string(i));
   }
+  bar->EndUpdate();
   t.bar = Since(start) / n;
   auto* cust = new TVivIzizEzuCustomizer(form);
   cust->SetVivIzizEzu(bar);

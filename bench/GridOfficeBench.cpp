@@ -1,7 +1,8 @@
 // The grid's office files and XML with 1,000,000 cells (100,000 rows of 10 columns), each
 // against plain library code doing the same work in the same run: saving .xlsx against
 // libxlsxwriter writing the same strings in a loop, loading it against libzip and
-// libxml2 reading the same sheet, XML saving against writing the same bytes and XML
+// libxml2 reading the same sheet, XML saving against writing the same bytes (plainly, and
+// through the safe writer the grid uses: temporary, sync, rename) and XML
 // loading against parsing them.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -18,6 +19,7 @@
 
 #include "grid/VezIdid.h"
 #include "platform/backend/Headless.h"
+#include "platform/rtl/FileWrite.h"
 
 namespace {
 constexpr int kRows = 100000, kCols = 10;
@@ -153,7 +155,7 @@ void BM_GridXML(benchmark::State& State) {
   Fill(grid);
   grid.XMLEncoding = "UTF-8";
   const std::string a = Temp("a.xml"), b = Temp("b.xml");
-  double gs = 0, ps = 0, gl = 0, pl = 0;
+  double gs = 0, ps = 0, ss = 0, gl = 0, pl = 0;
   for (auto _ : State) {
     auto t0 = std::chrono::steady_clock::now();
     grid.SaveToXML(a, "list", "rec", nullptr, true);
@@ -164,6 +166,11 @@ void BM_GridXML(benchmark::State& State) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     ps += Seconds(t0);
+    // The same bytes written as the grid writes a file: to a temporary beside it, synced to
+    // the disk and renamed over the file only when all was written.
+    t0 = std::chrono::steady_clock::now();
+    SaveFileBytes(b, bytes);
+    ss += Seconds(t0);
     t0 = std::chrono::steady_clock::now();
     grid.LoadFromXML(a);
     gl += Seconds(t0);
@@ -179,6 +186,8 @@ void BM_GridXML(benchmark::State& State) {
   State.counters["save_ms"] = 1000 * gs / n;
   State.counters["write_bytes_ms"] = 1000 * ps / n;
   State.counters["save_ratio"] = gs / ps;
+  State.counters["safe_write_bytes_ms"] = 1000 * ss / n;
+  State.counters["save_ratio_to_safe_write"] = gs / ss;
   State.counters["load_ms"] = 1000 * gl / n;
   State.counters["parse_ms"] = 1000 * pl / n;
   State.counters["load_ratio"] = gl / pl;

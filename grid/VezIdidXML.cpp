@@ -19,12 +19,25 @@ void ReplaceAll(std::string& S, const std::string& From, const std::string& To) 
   for (size_t p = S.find(From); p != std::string::npos; p = S.find(From, p + To.size())) S.replace(p, From.size(), To);
 }
 
-std::string XMLCellEscape(std::string S) {
-  ReplaceAll(S, "&", "$amp;");
-  ReplaceAll(S, ">", "&gt;");
-  ReplaceAll(S, "<", "&lt;");
-  ReplaceAll(S, "\"", "&quot;");
-  return S;
+// A cell's text as it goes into the file, appended to Out: an ampersand becomes "$amp;",
+// the brackets and the double quote their entities. One pass; none of the replacements
+// holds a character that another one replaces.
+void AppendXMLCellEscaped(std::string& Out, const std::string& S) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < S.size(); ++i) {
+    const char* entity;
+    switch (S[i]) {
+      case '&': entity = "$amp;"; break;
+      case '>': entity = "&gt;"; break;
+      case '<': entity = "&lt;"; break;
+      case '"': entity = "&quot;"; break;
+      default: continue;
+    }
+    Out.append(S, from, i - from);
+    Out += entity;
+    from = i + 1;
+  }
+  Out.append(S, from, std::string::npos);
 }
 
 std::string XMLCellUnescape(std::string S) {
@@ -92,26 +105,33 @@ void TDavEvadurAvuz::SaveToXML(const std::string& FileName, const std::string& L
   put("<" + ListDescr + ">\r\n");
   ExportNotification(esExportStart, -1);
   const int c0 = GetSaveStartCol(), c1 = GetSaveEndCol(), r0 = GetSaveStartRow(), r1 = GetSaveEndRow();
-  std::vector<std::string> tags;
+  // Each field's opening and closing tags, made once.
+  std::vector<std::string> opens, closes;
   for (int c = c0; c <= c1; ++c) {
     const int k = c - c0;
-    tags.push_back(FieldDescr && k < FieldDescr->Count() ? FieldDescr->Strings(k) : "FIELD" + std::to_string(k));
+    const std::string tag = FieldDescr && k < FieldDescr->Count() ? FieldDescr->Strings(k) : "FIELD" + std::to_string(k);
+    opens.push_back("<" + tag + ">");
+    closes.push_back("</" + tag + ">\r\n");
   }
+  const std::string openRecord = "<" + RecordDescr + ">\r\n", closeRecord = "</" + RecordDescr + ">\r\n";
   int last = -1;
   std::string v, line;
   for (int r = r0; r <= r1 && !failed; ++r) {
     ExportNotification(esExportNewRow, r);
-    line = "<" + RecordDescr + ">\r\n";
+    line = openRecord;
     for (int c = c0; c <= c1; ++c) {
       const int rc = RemapCol(c);
       if (!IsBaseCell(rc, r)) continue;
       SaveCell(rc, r, v);
       if (v.empty() && !ExportEmptyCells) continue;
-      const std::string& tag = tags[static_cast<size_t>(c - c0)];
+      const auto k = static_cast<size_t>(c - c0);
+      line += opens[k];
       // Two plain double quotes mark an empty cell, apart from a cell holding them.
-      line += "<" + tag + ">" + (v.empty() && QuoteEmptyCells ? std::string("\"\"") : XMLCellEscape(v)) + "</" + tag + ">\r\n";
+      if (v.empty() && QuoteEmptyCells) line += "\"\"";
+      else AppendXMLCellEscaped(line, v);
+      line += closes[k];
     }
-    line += "</" + RecordDescr + ">\r\n";
+    line += closeRecord;
     put(line);
     if (OnFileProgress) RaiseProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, r1 - r0))), last);
   }

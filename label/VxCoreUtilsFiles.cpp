@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -695,6 +697,13 @@ bool DeleteDir(const std::string& Path) {
 // --- masks ----------------------------------------------------------------------------------------
 
 namespace {
+// The high bit of each byte of W that equals C, nothing else (exact: no carry crosses a byte).
+inline uint64_t ByteFlags(uint64_t W, unsigned char C) {
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t x = W ^ (0x0101010101010101ull * C);
+  return ~(((x & low7) + low7) | x | low7);
+}
+
 // The text a mask is matched against: the name part when case is folded, and whether a "."
 // is read after a name without one. Prepared once for a whole list of masks.
 struct MaskSubject {
@@ -705,6 +714,40 @@ struct MaskSubject {
     // One backward pass finds both the start of the name and its first ".".
     std::size_t p = f.size();
     if (!CaseSensitive) {
+      if constexpr (std::endian::native == std::endian::little) {
+        if (p >= 8) {
+          // Eight bytes at a time from the end: the high bit of a byte of each mask marks a
+          // folder separator or a dot there; the last word overlaps the ones already read.
+          const char* d = f.data();
+          std::size_t base = p;
+          for (;;) {
+            const std::size_t next = base >= 8 ? base - 8 : 0;
+            // The bytes of the word already read in the previous one.
+            const uint64_t skip = base - next == 8 ? 0 : ~uint64_t(0) << ((base - next) * 8);
+            base = next;
+            uint64_t w;
+            std::memcpy(&w, d + base, 8);
+            uint64_t sep = (ByteFlags(w, '/') | ByteFlags(w, '\\') | ByteFlags(w, ':')) & ~skip;
+            uint64_t dots = ByteFlags(w, '.') & ~skip;
+            if (sep) {
+              const int k = (63 - std::countl_zero(sep)) / 8;  // the last separator's byte
+              p = base + static_cast<std::size_t>(k) + 1;
+              dots = k == 7 ? 0 : dots & (~uint64_t(0) << ((k + 1) * 8));
+              if (dots) firstDot = base + static_cast<std::size_t>(std::countr_zero(dots) / 8);
+              break;
+            }
+            if (dots) firstDot = base + static_cast<std::size_t>(std::countr_zero(dots) / 8);
+            if (base == 0) {
+              p = 0;
+              break;
+            }
+          }
+          f.remove_prefix(p);
+          if (firstDot != std::string_view::npos) firstDot -= p;
+          addDot = firstDot == std::string_view::npos;
+          return;
+        }
+      }
       // 1: a folder separator, 2: a dot; one table load per character.
       static constexpr auto kind = [] {
         std::array<uint8_t, 256> k{};
@@ -738,6 +781,30 @@ inline bool MaskMatch(const MaskSubject& subject, std::string_view Mask, bool Ca
     return !CaseSensitive && x >= 'a' && x <= 'z' ? static_cast<char>(x - 32) : x;
   };
   const auto at = [&](std::size_t k) { return k < f.size() ? fold(f[k]) : '.'; };
+  // "*" and a text without "*" whose first character is found unfolded (a dot, a digit; any
+  // with case): the "*" jumps to that character's first place, and the name from there must
+  // be the text. Compared without a branch per character, as the walk below would decide.
+  if (Mask.size() >= 2 && Mask[0] == '*') {
+    const std::string_view tail = Mask.substr(1);
+    const char first = fold(tail[0]);
+    if (first != '*' && first != '?' && (CaseSensitive || first < 'A' || first > 'Z')) {
+      std::size_t c0;
+      if (first == '.') {
+        c0 = addDot ? f.size() : subject.firstDot;
+      } else {
+        c0 = f.find(first);
+        if (c0 == std::string_view::npos) return false;
+      }
+      bool star = false;
+      unsigned differ = 0;
+      for (std::size_t k = 0; k < tail.size(); ++k) {
+        const char m = fold(tail[k]);
+        star |= m == '*';
+        differ |= static_cast<unsigned>(m != '?') & static_cast<unsigned>(at(c0 + k) != m);
+      }
+      if (!star) return n - c0 == tail.size() && differ == 0;
+    }
+  }
   std::size_t c = 0;
   for (std::size_t i = 0; i < Mask.size(); ++i) {
     const char mc = fold(Mask[i]);

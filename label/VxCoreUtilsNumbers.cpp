@@ -27,15 +27,10 @@ int RomanValue(char c) {
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 // Position (1-based) of Part in S, "?" matching any byte; 0 when none.
-// Short ranges are scanned by plain loops (a library call costs more than the scan);
-// longer ones find the first byte by memchr and compare the rest in place.
+// The first byte is found by memchr, whose cost does not hang on where the byte lies (a
+// plain loop's end is a branch the processor mostly guesses wrong), the rest compared in place.
 std::size_t FindChar(std::string_view S, char C, std::size_t From = 0) {
   if (From >= S.size()) return std::string_view::npos;
-  if (S.size() - From <= 32) {
-    for (std::size_t k = From; k < S.size(); ++k)
-      if (S[k] == C) return k;
-    return std::string_view::npos;
-  }
   const void* at = std::memchr(S.data() + From, static_cast<unsigned char>(C), S.size() - From);
   return at ? static_cast<std::size_t>(static_cast<const char*>(at) - S.data()) : std::string_view::npos;
 }
@@ -166,8 +161,72 @@ std::string IntToBin(int32_t Value, int32_t Digits, int32_t Spaces) {
 
 int FindPart(const std::string& Part, const std::string& S) { return FindPartIn(Part, S); }
 
+namespace {
+// The wildcard walk of IsWild over an input and a pattern already folded: 1 for a match, 0
+// for none, -1 when it reaches a run of "*" (the caller collapses the runs and walks again;
+// a pattern without runs never gives -1). Each "*" reads the chunk after it once, noting
+// whether it holds a "?".
+[[gnu::always_inline]] inline int WildWalk(std::string_view input, std::string_view pattern) {
+  const std::size_t lenS = input.size(), lenP = pattern.size();
+  std::size_t i = 0, j = 0;  // 0-based
+  while (i < lenS && j < lenP) {
+    const char pc = pattern[j];
+    if (pc == '*' && j + 1 < lenP && pattern[j + 1] == '*') return -1;
+    if (input[i] == pc || pc == '?') {
+      ++i;
+      ++j;
+      continue;
+    }
+    if (pc != '*') return 0;
+    std::size_t end = j + 1;
+    bool anyChar = false;
+    while (end < lenP && pattern[end] != '*') anyChar |= pattern[end++] == '?';
+    const std::string_view chunk = pattern.substr(j + 1, end - j - 1);
+    if (end == lenP) {
+      // The final chunk must match the end of the input.
+      if (chunk.empty()) return 1;
+      if (lenS < chunk.size()) return 0;
+      const char* tail = input.data() + (lenS - chunk.size());
+      for (std::size_t k = chunk.size(); k-- > 0;)
+        if (chunk[k] != '?' && chunk[k] != tail[k]) return 0;
+      return 1;
+    }
+    j = end;
+    const std::string_view rest = input.substr(i);
+    std::size_t at;
+    if (anyChar) {
+      const int found = FindPartIn(chunk, rest);
+      at = found ? static_cast<std::size_t>(found) - 1 : std::string_view::npos;
+    } else {
+      at = FindText(rest, chunk);
+    }
+    if (at == std::string_view::npos) return 0;
+    i += at + chunk.size();
+  }
+  if (i < lenS) return 0;
+  if (j < lenP && pattern.back() != '*') return 0;
+  return 1;
+}
+
+// Kept out of line: the common case then needs no room for the texts this one makes.
+[[gnu::noinline]] bool IsWildFolded(const std::string& S, const std::string& Pattern, bool IgnoreCase);
+}  // namespace
+
 bool IsWild(const std::string& S, const std::string& Pattern, bool IgnoreCase) {
   if (Pattern == S) return true;
+  // The common case walks the texts as they are: no case to fold, nothing empty, and the
+  // walk stops at the first run of "*", which only the general path below collapses.
+  if (!IgnoreCase && !S.empty() && !Pattern.empty()) {
+    if (Pattern.size() == 1 && Pattern[0] == '*') return true;
+    const int r = WildWalk(S, Pattern);
+    if (r >= 0) return r == 1;
+  }
+  return IsWildFolded(S, Pattern, IgnoreCase);
+}
+
+namespace {
+// IsWild's general path: runs of "*" collapsed, letters folded when asked, then the walk.
+bool IsWildFolded(const std::string& S, const std::string& Pattern, bool IgnoreCase) {
   std::string collapsed;
   std::string_view pattern = Pattern;
   bool doubled = false;
@@ -187,37 +246,9 @@ bool IsWild(const std::string& S, const std::string& Pattern, bool IgnoreCase) {
     pattern = upperPattern;
   }
   if (input.empty() || pattern.empty()) return false;
-  const std::size_t lenS = input.size(), lenP = pattern.size();
-  std::size_t i = 0, j = 0;  // 0-based
-  while (i < lenS && j < lenP) {
-    if (input[i] == pattern[j] || pattern[j] == '?') {
-      ++i;
-      ++j;
-    } else if (pattern[j] == '*') {
-      std::string_view chunk = pattern.substr(j + 1);
-      const std::size_t star = FindChar(chunk, '*');
-      if (star == std::string_view::npos) {
-        // The final chunk must match the end of the input.
-        if (chunk.empty()) return true;
-        if (lenS < chunk.size()) return false;
-        std::string_view tail = input.substr(lenS - chunk.size());
-        for (std::size_t k = chunk.size(); k-- > 0;)
-          if (chunk[k] != '?' && chunk[k] != tail[k]) return false;
-        return true;
-      }
-      chunk = chunk.substr(0, star);
-      j += chunk.size() + 1;
-      const int found = FindPartIn(chunk, input.substr(i));
-      if (!found) return false;
-      i += static_cast<std::size_t>(found) - 1 + chunk.size();
-    } else {
-      return false;
-    }
-  }
-  if (i < lenS) return false;
-  if (j < lenP && pattern.back() != '*') return false;
-  return true;
+  return WildWalk(input, pattern) == 1;
 }
+}  // namespace
 
 std::string XorString(const std::string& Key, const std::string& S) {
   std::string out = S;

@@ -167,6 +167,19 @@ std::string CenterStr(const std::string& S, int Len) {
 int NPos(const std::string& Sub, const std::string& S, int N) {
   if (N < 1 || Sub.empty()) return 0;
   std::size_t from = 0, at = std::string::npos;
+  if (Sub.size() == 1) {
+    // One byte: the occurrences are the places of that byte, found by memchr.
+    const char* p = S.data();
+    const std::size_t n = S.size();
+    const int c = static_cast<unsigned char>(Sub[0]);
+    for (int i = 0; i < N; ++i) {
+      const void* hit = from < n ? std::memchr(p + from, c, n - from) : nullptr;
+      if (!hit) return 0;
+      at = static_cast<std::size_t>(static_cast<const char*>(hit) - p);
+      from = at + 1;
+    }
+    return static_cast<int>(at) + 1;
+  }
   for (int i = 0; i < N; ++i) {
     at = S.find(Sub, from);
     if (at == std::string::npos) return 0;

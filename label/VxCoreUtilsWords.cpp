@@ -223,13 +223,9 @@ std::string SubStr(const std::string& S, int Index, const std::string& Separator
     const char* p = S.data();
     const std::size_t n = S.size();
     if (Index == 0 && p[0] == c) return {};
-    // The next separator: a plain loop over a short rest, memchr over a long one.
+    // The next separator by memchr: no loop whose end the processor must guess.
     const auto next = [&](std::size_t from) {
       if (from >= n) return n;
-      if (n - from <= 32) {
-        while (from < n && p[from] != c) ++from;
-        return from;
-      }
       const void* at = std::memchr(p + from, static_cast<unsigned char>(c), n - from);
       return at ? static_cast<std::size_t>(static_cast<const char*>(at) - p) : n;
     };
@@ -262,8 +258,7 @@ std::string ReplaceString(const std::string& S, const std::string& Pattern, cons
   if (Pattern.size() == 1 && Replacement.size() == 1) {
     std::string out = S;
     const char from = Pattern[0], to = Replacement[0];
-    for (char& ch : out)
-      if (ch == from) ch = to;
+    for (char& ch : out) ch = ch == from ? to : ch;  // a select, not a branch: the loop vectorises
     return out;
   }
   return StringReplace(S, Pattern, Replacement, rfReplaceAll);

@@ -131,7 +131,16 @@ bool TObject::ClassNameIs(const std::string& name) const {
 }
 
 bool SameTextAscii(const std::string& A, const std::string& B) {
-  return CompareTextAscii(A, B) == 0;
+  // Equal texts have equal lengths: no order to work out, and most pairs end here.
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i) {
+    unsigned char a = static_cast<unsigned char>(A[i]), b = static_cast<unsigned char>(B[i]);
+    if (a == b) continue;
+    if (a >= 'A' && a <= 'Z') a += 32;
+    if (b >= 'A' && b <= 'Z') b += 32;
+    if (a != b) return false;
+  }
+  return true;
 }
 
 int CompareTextAscii(const std::string& A, const std::string& B) {

@@ -211,8 +211,9 @@ void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurNa
 
 TComponent* TComponent::FindComponent(const std::string& AName) const {
   if (AName.empty()) return nullptr;
+  // The length first, here: a long list of components is mostly passed without a call.
   for (TComponent* c : FComponents)
-    if (SameTextAscii(c->FName, AName)) return c;
+    if (c->FName.size() == AName.size() && SameTextAscii(c->FName, AName)) return c;
   return nullptr;
 }
 

@@ -108,6 +108,27 @@ TEST_F(OfficeFilesTest, XMLEscapingFieldTagsAndEmptyCells) {
   EXPECT_EQ(ReadAll(f).find("<FIELD1>\"\""), std::string::npos);
 }
 
+// Every cell text as the file holds it, byte for byte, in UTF-8: entities and "$amp;" made in
+// one pass, entity-like texts escaped again, an empty cell as two quotes.
+TEST_F(OfficeFilesTest, XMLCellTextsAreWrittenByteForByte) {
+  struct Case { const char* cell; const char* written; } cases[] = {
+      {"plain", "plain"},       {"<&>", "&lt;$amp;&gt;"},  {"&gt;", "$amp;gt;"},   {"\"\"", "&quot;&quot;"},
+      {"a\"b<c", "a&quot;b&lt;c"}, {"Ёж & ёлка", "Ёж $amp; ёлка"}, {"", "\"\""}, {"&&", "$amp;$amp;"},
+      {"$amp;", "$amp;"},       {"x>", "x&gt;"}};
+  const int n = static_cast<int>(std::size(cases));
+  Grid(1, n, 0, 0);
+  grid->XMLEncoding = "UTF-8";
+  std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<list>\r\n";
+  for (int i = 0; i < n; ++i) {
+    grid->SetCellEx(0, i, cases[i].cell);
+    expected += std::string("<rec>\r\n<FIELD0>") + cases[i].written + "</FIELD0>\r\n</rec>\r\n";
+  }
+  expected += "</list>\r\n";
+  const std::string f = Temp("bytes.xml");
+  grid->SaveToXML(f, "list", "rec", nullptr, true);
+  EXPECT_EQ(ReadAll(f), expected);
+}
+
 TEST_F(OfficeFilesTest, XMLHeaderRowAndAttributeRecords) {
   const std::string f = Temp("b.xml");
   WriteAll(f, "<?xml version=\"1.0\"?>\n<people>\n"

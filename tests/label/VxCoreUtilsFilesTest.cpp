@@ -120,11 +120,24 @@ TEST(VxCoreUtilsPaths, FileMasks) {
       // A dot in a folder is not the name's; a name without one reads as ending in ".".
       {"/x.y/name", "*.", false, true},             {"/x.y/name", "*.y*", false, false},
       {"d.x/readme", "*.", true, false},            {"a.b.c", "a.*.c", false, true},
+      // Long paths: the name's start and first "." wherever they fall among the bytes.
+      {"abcdefg/hijklmno.txt", "*.TXT", false, true}, {"abcdefgh/ijklmnop", "*.", false, true},
+      {"C:\\x.y\\12345678.a.txt", "*.txt", false, false}, {"C:\\x.y\\12345678.a.txt", "*.a.txt", false, true},
+      {"/x/y.z/0123456789abcdef", "*.*", false, true}, {"/x/y.z/0123456789abcdef", "*.z*", false, false},
+      {"longer/dir/", "*.", false, true},          {"c:file.txt", "*.txt", false, true},
+      {"/a.b/c.txt", "*.txt", true, false},        {"/a.b/c.txt", "*.b/c.txt", true, true},
+      {"/home/u/file.tx1", "*.tx?", false, true},  {"/home/u/a.txt.bak", "*.txt*", false, true},
+      {"/home/u/report2.doc", "*2.doc", false, true}, {"/home/u/r2e2.doc", "*2.doc", false, false},
+      {"/дом/Отчёт.TXT", "*.txt", false, true},    {"/дом/отчёт.txt", "*тчёт.txt", false, true},
+      // The "*" jumps to the first place of the next byte: the first of "т" is also the first of "ё".
+      {"/дом/отчёт.txt", "*ёт.txt", false, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FileEquMask(c.Name, c.Mask, c.CaseSensitive), c.Expected) << c.Name << " ~ " << c.Mask;
   EXPECT_FALSE(FileEquMasks("x.doc", "*.txt;;*.doc"));
   EXPECT_TRUE(FileEquMasks("x.doc", "*.txt; *.doc "));
+  EXPECT_TRUE(FileEquMasks("/home/u/d42/X.DOC", " *.txt ; *.doc"));
+  EXPECT_FALSE(FileEquMasks("/home/u/d42/X.DOC", "*.txt;*.doc", true));
 }
 
 TEST(VxCoreUtilsPaths, SwitchesAndParameters) {

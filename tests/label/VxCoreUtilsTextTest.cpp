@@ -281,7 +281,10 @@ TEST(VxCoreUtilsWords, FieldsAtASeparator) {
   struct Case { const char* s; int index; const char* sep; const char* field; } cases[] = {
       {"a;b;c", 0, ";", "a"}, {"a;b;c", 1, ";", "b"}, {"a;b;c", 2, ";", "c"}, {"a;b;c", 3, ";", ""},
       {"a;;c", 1, ";", ""},   {"a;;c", 2, ";", "c"},  {";a", 0, ";", ""},     {"a;b", -1, ";", ""},
-      {"a;b", 0, "", ""},     {"a::b::c", 2, "::", "c"}, {"a;b;", 2, ";", ""}};
+      {"a;b", 0, "", ""},     {"a::b::c", 2, "::", "c"}, {"a;b;", 2, ";", ""},
+      {";", 0, ";", ""},      {"a;", 1, ";", ""},     {"", 0, ";", ""},       {"xaAyaz", 1, "a", ""},
+      {"xaByaz", 1, "a", "By"}, {"один;два;три", 1, ";", "два"}, {"один;два;три", 2, ";", "три"},
+      {"0123456789abcdefghij0123456789abcdefghij;tail;end", 1, ";", "tail"}};
   for (const Case& c : cases) EXPECT_EQ(SubStr(c.s, c.index, c.sep), c.field) << c.s << " #" << c.index;
   EXPECT_EQ(SubStrW(u"a;b;c", 1, u";"), u"b");
   EXPECT_EQ(SubStrEnd("a;b;c", 0, ";"), "c");
@@ -291,6 +294,10 @@ TEST(VxCoreUtilsWords, FieldsAtASeparator) {
 TEST(VxCoreUtilsWords, ReplacingNeverSearchesInsertedText) {
   EXPECT_EQ(ReplaceString("aaa", "a", "aa"), "aaaaaa");
   EXPECT_EQ(ReplaceString("abc", "", "x"), "abc");
+  struct Swap { const char* s; const char* from; const char* to; const char* out; } swaps[] = {
+      {"a;b;;c", ";", ",", "a,b,,c"}, {"", ";", ",", ""}, {"abc", ";", ",", "abc"},
+      {"a;b", ";", "", "ab"},         {"привет", "и", "ы", "прывет"}, {"abab", "aba", "x", "xb"}};
+  for (const Swap& c : swaps) EXPECT_EQ(ReplaceString(c.s, c.from, c.to), c.out) << c.s;
   EXPECT_EQ(ReplaceStringW(u"aaa", u"a", u"aa"), u"aaaaaa");
   EXPECT_EQ(ReplaceStr("aaa", "aa", "a"), "aa");
 
@@ -336,6 +343,11 @@ TEST(VxCoreUtilsStrings, OccurrencesAndCutting) {
   EXPECT_EQ(NPos("aa", "aaa", 3), 0);
   EXPECT_EQ(NPos("", "aaa", 1), 0);
   EXPECT_EQ(NPos("b", "abcb", 0), 0);
+  // One byte and longer texts; a Cyrillic letter counts its two bytes.
+  struct Nth { const char* sub; const char* s; int n; int pos; } nth[] = {
+      {"a", "aaa", 3, 3}, {"a", "aaa", 4, 0}, {"a", "", 1, 0}, {"b", "abcb", 2, 4}, {"b", "abcb", -1, 0},
+      {"ab", "ababab", 3, 5}, {"п", "ппп", 2, 3}, {"\xD0", "пп", 2, 3}, {"x", "ппx", 1, 5}};
+  for (const Nth& c : nth) EXPECT_EQ(NPos(c.sub, c.s, c.n), c.pos) << c.sub << " in " << c.s << " #" << c.n;
   std::string s = "abc; def";
   EXPECT_EQ(Copy2SymbDel(s, ';'), "abc");
   EXPECT_EQ(s, "; def");
@@ -476,7 +488,20 @@ TEST(VxCoreUtilsNumbers, Wildcards) {
       {"abc", "**", false, true},            {"", "a", false, false},
       {"abc", "a?", false, false},           {"a*c", "a*c", false, true},
       {"abcd", "a**d", false, true},         {"привет", "при*", false, true},
-      {"ПРИВЕТ", "*вет", true, true}};
+      {"ПРИВЕТ", "*вет", true, true},
+      // Runs of "*" are one "*", wherever the walk meets them, also before an empty input.
+      {"", "*", false, true},                {"", "**", false, true},
+      {"*x", "*", false, true},              {"**", "*", false, true},
+      {"a*b", "a**b", false, true},          {"a**b", "a**c", false, false},
+      {"xaybz", "x**y**z", false, true},     {"ab", "**b", false, true},
+      // Chunks found at their first place, overlapping the text already read.
+      {"aab", "*ab", false, true},           {"abab", "*ab*ab", false, true},
+      {"abc", "*c*", false, true},           {"abc", "*b", false, false},
+      {"xaybz", "*a?b*", false, true},       {"xaxb", "*a?b", false, true},
+      {"abcabd", "*abd", false, true},       {"ab", "*abc", false, false},
+      // "?" is one byte: a Cyrillic letter is two.
+      {"привет", "п?ивет", false, false},    {"привет", "п??ивет", false, true},
+      {"отчёт.txt", "*.TXT", true, true},    {"отчёт.txt", "*чёт*", false, true}};
   for (const Case& c : cases)
     EXPECT_EQ(IsWild(c.s, c.pattern, c.ignoreCase), c.match) << c.s << " ~ " << c.pattern;
   EXPECT_EQ(FindPart("c?e", "abcde"), 3);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuBar.h"
 #include "toolbar/VivIzizEzuStylers.h"
 
@@ -395,6 +397,79 @@ TEST_F(ToolBarTest, UpdateBracketSuppressesLayoutAndEndUpdateAloneIsHarmless) {
   bar->SetVisible(false);
   bar->BeginUpdate();
   EXPECT_EQ(bar->UpdateCount(), 0);
+}
+
+// Buttons, a separator, an edit and a hidden button arriving one at a time, each given its
+// caption after it arrived (the button then sizes itself anew), inside an update bracket or
+// not: after the bracket every shown control and the bar stand where one at a time puts them
+// on a horizontal bar (a hidden one is parked below the bar either way; where it was last
+// shown is not kept). A button on a vertical bar takes the width the bar has when it sizes
+// itself, so there the order of arrivals and layouts decides its width.
+TEST_F(ToolBarTest, AnUpdateBracketLaysOutOnceWhereOneAtATimeWould) {
+  auto fill = [&](TVivIzizEzu* bar, bool bracket) {
+    std::vector<TControl*> made;
+    if (bracket) bar->BeginUpdate();
+    for (int i = 0; i < 12; ++i) {
+      TControl* c;
+      if (i == 4) {
+        c = new TVivIzizEzuSeparator(form);
+        c->SetParent(bar);
+      } else if (i == 7) {
+        auto* e = new TEdit(form);
+        e->SetBounds(0, 0, 50 + i, 21);
+        e->SetParent(bar);
+        c = e;
+      } else {
+        auto* b = new TVivIzizEzuButton(form);
+        b->SetParent(bar);
+        b->SetShowCaption(i % 3 != 0);
+        b->SetCaption(std::string(static_cast<std::size_t>(1 + i % 5), 'W') + std::to_string(i));
+        if (i == 9) b->SetVisible(false);
+        c = b;
+      }
+      made.push_back(c);
+    }
+    if (bracket) bar->EndUpdate();
+    return made;
+  };
+  auto page = [&](bool autoSize) {
+    auto* p = On<TTestPage>(form);
+    p->SetBounds(0, 0, 260, 100);
+    TVivIzizEzu* bar = NewBar(p);
+    bar->SetAutoSizeEx(autoSize);
+    if (!autoSize) bar->SetBounds(0, 0, 240, 90);
+    return bar;
+  };
+  auto docked = [&](TDockAlign align) {
+    auto* panel = new TDizDockPanel(form);
+    panel->SetParent(form);
+    panel->SetDockAlign(align);
+    return NewBar(panel);
+  };
+  const std::function<TVivIzizEzu*()> parents[] = {
+      [&] { return NewBar(); },
+      [&] { return docked(daTop); },
+      [&] { return page(true); },
+      [&] { return page(false); },
+  };
+  int kind = 0;
+  for (const auto& make : parents) {
+    TVivIzizEzu* single = make();
+    const std::vector<TControl*> a = fill(single, false);
+    TVivIzizEzu* batched = make();
+    const std::vector<TControl*> b = fill(batched, true);
+    EXPECT_EQ(batched->UpdateCount(), 0);
+    EXPECT_EQ(batched->BoundsRect(), single->BoundsRect()) << "parent kind " << kind;
+    EXPECT_EQ(batched->FullLength(), single->FullLength()) << "parent kind " << kind;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i]->Visible())
+        EXPECT_EQ(b[i]->BoundsRect(), a[i]->BoundsRect()) << "parent kind " << kind << ", control " << i;
+      else
+        EXPECT_EQ(b[i]->Top(), a[i]->Top()) << "parent kind " << kind << ", control " << i;
+      EXPECT_EQ(batched->IndexOfToolBarControl(b[i]), single->IndexOfToolBarControl(a[i])) << kind << " " << i;
+    }
+    ++kind;
+  }
 }
 
 TEST_F(ToolBarTest, SwitchingAutoSizeOffOnlyOnAFixedBar) {

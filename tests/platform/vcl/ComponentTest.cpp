@@ -92,6 +92,26 @@ TEST(ComponentTest, NamesAreValidatedAndUniquePerOwner) {
   EXPECT_EQ(a->Name(), "BUTTON1");
 }
 
+// Names compare without regard to ASCII case only; a name of another length never matches.
+TEST(ComponentTest, FindComponentFoldsAsciiCaseOnly) {
+  struct Pair { const char* a; const char* b; bool same; } pairs[] = {
+      {"Btn1", "BTN1", true},  {"Btn1", "Btn10", false}, {"Btn10", "Btn1", false}, {"", "", true},
+      {"a_Z9", "A_z9", true},  {"ab", "ac", false},      {"Я", "я", false},        {"[", "{", false},
+      {"@", "`", false},       {"Ab", "aB", true}};
+  for (const Pair& p : pairs) EXPECT_EQ(SameTextAscii(p.a, p.b), p.same) << p.a << " / " << p.b;
+  TComponent owner(nullptr);
+  std::vector<TComponent*> made;
+  for (int i = 0; i < 12; ++i) {
+    made.push_back(new TComponent(&owner));
+    made.back()->SetName("Btn" + std::to_string(i));
+  }
+  EXPECT_EQ(owner.FindComponent("btn1"), made[1]);
+  EXPECT_EQ(owner.FindComponent("BTN11"), made[11]);
+  EXPECT_EQ(owner.FindComponent("Btn12"), nullptr);
+  EXPECT_EQ(owner.FindComponent("Btn"), nullptr);
+  EXPECT_EQ(owner.FindComponent(""), nullptr);
+}
+
 TEST(ComponentTest, InsertComponentMovesBetweenOwnersWithNotifications) {
   TReferrer first(nullptr), second(nullptr);
   auto* c = new TComponent(&first);
