@@ -1227,15 +1227,21 @@ void TDizCustomToolBar::SetImages(TCustomImageList* Value) {
   if (FImages == Value) return;
   TCustomImageList* old = FImages;
   if (old) {
+    // The old list's size as it is now, or as it was set when the list is being freed.
+    const bool going = old->ComponentState().Contains(csDestroying);
+    const int oldHeight = going ? FImagesHeight : old->GetHeight();
+    const int oldWidth = going ? FImagesWidth : old->GetWidth();
     if (Value) {
-      if (Horizontal()) SetHeight(Height() + Value->GetHeight() - old->GetHeight());
-      else SetWidth(Width() + Value->GetWidth() - old->GetWidth());
+      if (Horizontal()) SetHeight(Height() + Value->GetHeight() - oldHeight);
+      else SetWidth(Width() + Value->GetWidth() - oldWidth);
     } else {
-      if (Horizontal()) SetHeight(Height() - old->GetHeight());
-      else SetWidth(Width() - old->GetWidth());
+      if (Horizontal()) SetHeight(Height() - oldHeight);
+      else SetWidth(Width() - oldWidth);
     }
   }
   FImages = Value;
+  FImagesWidth = Value ? Value->GetWidth() : 0;
+  FImagesHeight = Value ? Value->GetHeight() : 0;
   if (Value) Value->FreeNotification(this);
   auto adjustAll = [this] {
     for (int i = 0; i < FSequence->Count(); ++i)

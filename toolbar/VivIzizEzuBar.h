@@ -679,6 +679,8 @@ private:
   bool FShowOptionIndicator = true;
   bool FHideOnEmpty = false;
   TCustomImageList* FImages = nullptr;
+  // The size of FImages when it was set: a list that is being freed can no longer be asked.
+  int FImagesWidth = 0, FImagesHeight = 0;
   TCustomImageList* FDisabledImages = nullptr;
   TComponent* FMenu = nullptr;
   TComponent* FCustomizer = nullptr;

@@ -280,6 +280,20 @@ TEST_F(ToolBarTest, ControlsAreFoundByTheirWindowHandle) {
   EXPECT_FALSE(bar->MDIButtonsVisible());
 }
 
+// Freeing the bar's image list leaves the bar as tall as one that never had images,
+// without asking the list that is going (it no longer is an image list then).
+TEST_F(ToolBarTest, FreeingTheImageListLeavesTheBarAsWithoutImages) {
+  TVivIzizEzu* bar = NewBar();
+  auto* images = new TImageList(form);
+  images->SetWidth(24);
+  images->SetHeight(24);
+  bar->SetImages(images);
+  TVivIzizEzu* plain = NewBar();
+  delete images;
+  EXPECT_EQ(bar->Images(), nullptr);
+  EXPECT_EQ(bar->Height(), plain->Height());
+}
+
 // The shade of a button is made from its image; UpdateImagesShade makes it again after the
 // image list changed.
 TEST_F(ToolBarTest, UpdateImagesShadeRemakesTheShadesFromTheImages) {
