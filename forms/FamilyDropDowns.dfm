@@ -94,8 +94,8 @@ object FamilyDropDowns: TFamilyDropDownsForm
     Height = 21
   end
   object Detail: TDizDetailDropDown
-    Left = 8
-    Top = 104
+    Left = 352
+    Top = 40
     Width = 160
     Height = 21
     Items = <
