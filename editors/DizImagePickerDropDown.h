@@ -14,7 +14,7 @@ class TTimer;
 namespace DizDropDown {
 
 class TImageItem : public TCollectionItem {
-  LORM_CLASS(TImageItem, TCollectionItem)
+  LORM_PUBLISHED(TImageItem, TCollectionItem)
 public:
   explicit TImageItem(TCollection* Collection);
   ~TImageItem() override;
