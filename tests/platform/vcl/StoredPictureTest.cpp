@@ -16,7 +16,7 @@ namespace {
 class StoredPictureTest : public VclTest {};
 
 // A picture whose every pixel differs from its neighbours (opaque unless Alpha).
-TRawImage Pattern(int w, int h, bool alpha = false) {
+TRawImage PicturePattern(int w, int h, bool alpha = false) {
   TRawImage image(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
@@ -25,13 +25,13 @@ TRawImage Pattern(int w, int h, bool alpha = false) {
   return image;
 }
 
-std::string Bytes(const TByteBuffer& b) { return std::string(b.begin(), b.end()); }
+std::string ByteString(const TByteBuffer& b) { return std::string(b.begin(), b.end()); }
 
-std::string LittleEndian(std::uint32_t n) {
+std::string SizePrefix(std::uint32_t n) {
   return std::string{char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char(n >> 24)};
 }
 
-std::string Hex(const std::string& bytes) {
+std::string HexDigits(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : bytes) {
@@ -48,7 +48,7 @@ struct TPictureForm {
   TImage* Image;
 };
 
-TPictureForm MakeForm() {
+TPictureForm MakePictureForm() {
   auto* form = new TForm(nullptr);
   form->SetName("PicForm");
   auto* button = new TSpeedButton(form);
@@ -61,7 +61,7 @@ TPictureForm MakeForm() {
 }
 
 // Writes the form in the text or the binary form and reads it into a new form.
-TPictureForm RoundTrip(TForm* form, bool binary) {
+TPictureForm StoreAndReadBack(TForm* form, bool binary) {
   TPictureForm back{new TForm(nullptr), nullptr, nullptr};
   if (binary) {
     TMemoryStream s;
@@ -77,7 +77,7 @@ TPictureForm RoundTrip(TForm* form, bool binary) {
 }
 
 // The value written for a property of a component of the form.
-const TFormValue* StoredValue(const TFormObject& tree, const std::string& component, const std::string& prop) {
+const TFormValue* StoredPropertyValue(const TFormObject& tree, const std::string& component, const std::string& prop) {
   for (const TFormObject& child : tree.Children)
     if (child.Name == component)
       for (const TFormProperty& p : child.Props)
@@ -85,7 +85,7 @@ const TFormValue* StoredValue(const TFormObject& tree, const std::string& compon
   return nullptr;
 }
 
-void ExpectSamePixels(const TRawImage& got, const TRawImage& want) {
+void ExpectSamePicturePixels(const TRawImage& got, const TRawImage& want) {
   ASSERT_EQ(got.Width, want.Width);
   ASSERT_EQ(got.Height, want.Height);
   for (int y = 0; y < want.Height; ++y)
@@ -98,8 +98,8 @@ void ExpectSamePixels(const TRawImage& got, const TRawImage& want) {
 // A glyph and a picture of every kind come back pixel for pixel from both forms.
 TEST_F(StoredPictureTest, GlyphsAndPicturesRoundTripInTextAndBinaryForms) {
   TIconFile icon;
-  icon.Entries.push_back({Pattern(16, 16, true)});
-  icon.Entries.push_back({Pattern(32, 32, true)});
+  icon.Entries.push_back({PicturePattern(16, 16, true)});
+  icon.Entries.push_back({PicturePattern(32, 32, true)});
   const std::uint8_t gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF,
                               ',', 0,   0,   0,   0,   1,   0, 1, 0, 0,    2, 2, 0x44, 1, 0, ';'};
   struct Case {
@@ -107,35 +107,35 @@ TEST_F(StoredPictureTest, GlyphsAndPicturesRoundTripInTextAndBinaryForms) {
     TByteBuffer File;   // loaded into the picture
     const char* Class;  // the graphic's class
   } cases[] = {
-      {"bitmap", EncodeBmp(Pattern(5, 3), 24), "TBitmap"},
-      {"bitmap with alpha", EncodeBmp(Pattern(4, 4, true), 32), "TBitmap"},
-      {"png", EncodePng(Pattern(6, 2, true)), "TPngImage"},
+      {"bitmap", EncodeBmp(PicturePattern(5, 3), 24), "TBitmap"},
+      {"bitmap with alpha", EncodeBmp(PicturePattern(4, 4, true), 32), "TBitmap"},
+      {"png", EncodePng(PicturePattern(6, 2, true)), "TPngImage"},
       {"icon", EncodeIcon(icon), "TIcon"},
-      {"jpeg", EncodeJpeg(Pattern(8, 8)), "TJPEGImage"},
+      {"jpeg", EncodeJpeg(PicturePattern(8, 8)), "TJPEGImage"},
       {"gif", TByteBuffer(std::begin(gif), std::end(gif)), "TGIFImage"},
   };
   // A glyph of 6574×1 pixels is a file of 0x4D42 bytes: its size prefix starts with "BM".
-  const TRawImage glyphs[] = {Pattern(7, 5), Pattern(6574, 1)};
+  const TRawImage glyphs[] = {PicturePattern(7, 5), PicturePattern(6574, 1)};
   ASSERT_EQ(EncodeBmp(glyphs[1]).size(), 0x4D42u);
   for (const Case& c : cases)
     for (bool binary : {false, true})
       for (const TRawImage& glyph : glyphs) {
         SCOPED_TRACE(std::string(c.Name) + (binary ? ", binary form" : ", text form") + ", glyph width " +
                      std::to_string(glyph.Width));
-        TPictureForm f = MakeForm();
+        TPictureForm f = MakePictureForm();
         f.Button->Glyph()->LoadFromRawImage(glyph);
         TMemoryStream file;
         file.WriteBuffer(c.File.data(), int64_t(c.File.size()));
         file.SetPosition(0);
         f.Image->Picture()->LoadFromStream(file);
-        TPictureForm back = RoundTrip(f.Form, binary);
+        TPictureForm back = StoreAndReadBack(f.Form, binary);
         ASSERT_NE(back.Button, nullptr);
         ASSERT_NE(back.Image, nullptr);
-        ExpectSamePixels(back.Button->Glyph()->ToRawImage(), glyph);
+        ExpectSamePicturePixels(back.Button->Glyph()->ToRawImage(), glyph);
         TGraphic* g = back.Image->Picture()->GetGraphic();
         ASSERT_NE(g, nullptr);
         EXPECT_STREQ(g->ClassName(), c.Class);
-        ExpectSamePixels(g->ToRawImage(), f.Image->Picture()->GetGraphic()->ToRawImage());
+        ExpectSamePicturePixels(g->ToRawImage(), f.Image->Picture()->GetGraphic()->ToRawImage());
         // Read back, the picture writes the same file again.
         TMemoryStream again;
         back.Image->Picture()->SaveToStream(again);
@@ -148,64 +148,65 @@ TEST_F(StoredPictureTest, GlyphsAndPicturesRoundTripInTextAndBinaryForms) {
 // Glyph.Data is the BMP file after its size; Picture.Data the class name as a short
 // string, then the graphic's own data. Empty graphics write nothing.
 TEST_F(StoredPictureTest, DataHoldsTheSizedBitmapOrTheClassNameAndTheGraphicsData) {
-  TPictureForm f = MakeForm();
+  TPictureForm f = MakePictureForm();
   TWriter empty;
   TFormObject tree = empty.WriteRootComponent(f.Form);
-  EXPECT_EQ(StoredValue(tree, "Button", "Glyph.Data"), nullptr);
-  EXPECT_EQ(StoredValue(tree, "Image", "Picture.Data"), nullptr);
+  EXPECT_EQ(StoredPropertyValue(tree, "Button", "Glyph.Data"), nullptr);
+  EXPECT_EQ(StoredPropertyValue(tree, "Image", "Picture.Data"), nullptr);
 
-  f.Button->Glyph()->LoadFromRawImage(Pattern(3, 2));
+  f.Button->Glyph()->LoadFromRawImage(PicturePattern(3, 2));
   TMemoryStream bmp;
   f.Button->Glyph()->SaveToStream(bmp);
   const std::string file = bmp.DataString();
   ASSERT_EQ(file.substr(0, 2), "BM");
-  f.Image->Picture()->Bitmap()->LoadFromRawImage(Pattern(3, 2));
+  f.Image->Picture()->Bitmap()->LoadFromRawImage(PicturePattern(3, 2));
   TWriter writer;
   tree = writer.WriteRootComponent(f.Form);
-  const TFormValue* glyph = StoredValue(tree, "Button", "Glyph.Data");
+  const TFormValue* glyph = StoredPropertyValue(tree, "Button", "Glyph.Data");
   ASSERT_NE(glyph, nullptr);
   EXPECT_EQ(glyph->Kind, TFormValue::vkBinary);
-  EXPECT_EQ(glyph->Str, LittleEndian(std::uint32_t(file.size())) + file);
-  const TFormValue* picture = StoredValue(tree, "Image", "Picture.Data");
+  EXPECT_EQ(glyph->Str, SizePrefix(std::uint32_t(file.size())) + file);
+  const TFormValue* picture = StoredPropertyValue(tree, "Image", "Picture.Data");
   ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->Str, "\x07TBitmap" + LittleEndian(std::uint32_t(file.size())) + file);
+  EXPECT_EQ(picture->Str, "\x07TBitmap" + SizePrefix(std::uint32_t(file.size())) + file);
   // The text form writes them as hex lines under the property.
   const std::string text = WriteComponentToText(f.Form);
-  EXPECT_NE(text.find("    Glyph.Data = {\r\n      " + Hex(glyph->Str.substr(0, 32)) + "\r\n"), std::string::npos);
+  const std::string firstLine = "    Glyph.Data = {\r\n      " + HexDigits(glyph->Str.substr(0, 32)) + "\r\n";
+  EXPECT_NE(text.find(firstLine), std::string::npos);
 
-  const TByteBuffer png = EncodePng(Pattern(2, 2));
+  const TByteBuffer png = EncodePng(PicturePattern(2, 2));
   TPngImage image;
   image.LoadFromBytes(png);
   f.Image->Picture()->SetGraphic(&image);
   TWriter again;
   tree = again.WriteRootComponent(f.Form);
-  picture = StoredValue(tree, "Image", "Picture.Data");
+  picture = StoredPropertyValue(tree, "Image", "Picture.Data");
   ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->Str, "\x09TPngImage" + Bytes(png));
+  EXPECT_EQ(picture->Str, "\x09TPngImage" + ByteString(png));
   delete f.Form;
 }
 
 // A glyph stored as a bare BMP file (no size before it) reads too.
 TEST_F(StoredPictureTest, AGlyphStoredAsABareBitmapFileReads) {
-  const TRawImage glyph = Pattern(4, 3);
+  const TRawImage glyph = PicturePattern(4, 3);
   const std::string text = "object PicForm: TForm\n  object Button: TSpeedButton\n    Glyph.Data = {" +
-                           Hex(Bytes(EncodeBmp(glyph))) + "}\n  end\nend\n";
+                           HexDigits(ByteString(EncodeBmp(glyph))) + "}\n  end\nend\n";
   TForm form(nullptr);
   ReadComponentFromText(text, &form);
   auto* button = dynamic_cast<TSpeedButton*>(form.FindComponent("Button"));
   ASSERT_NE(button, nullptr);
-  ExpectSamePixels(button->Glyph()->ToRawImage(), glyph);
+  ExpectSamePicturePixels(button->Glyph()->ToRawImage(), glyph);
 }
 
 // Damaged and hostile data is refused with the stream error naming the property, without
 // a crash or an allocation of the size a header claims; the picture keeps what it had.
 TEST_F(StoredPictureTest, DamagedOrHostileDataIsRefusedAndThePictureKeepsItsGraphic) {
-  const std::string bmp = Bytes(EncodeBmp(Pattern(4, 3)));
-  const std::string sized = LittleEndian(std::uint32_t(bmp.size())) + bmp;
+  const std::string bmp = ByteString(EncodeBmp(PicturePattern(4, 3)));
+  const std::string sized = SizePrefix(std::uint32_t(bmp.size())) + bmp;
   // A 24-bit header of the given size with no pixels after it.
   auto header = [](std::int32_t w, std::int32_t h) {
-    std::string b = "BM" + LittleEndian(54) + LittleEndian(0) + LittleEndian(54) + LittleEndian(40) +
-                    LittleEndian(std::uint32_t(w)) + LittleEndian(std::uint32_t(h));
+    std::string b = "BM" + SizePrefix(54) + SizePrefix(0) + SizePrefix(54) + SizePrefix(40) +
+                    SizePrefix(std::uint32_t(w)) + SizePrefix(std::uint32_t(h));
     b += std::string{1, 0, 24, 0};
     b += std::string(24, '\0');
     return b;
@@ -218,11 +219,11 @@ TEST_F(StoredPictureTest, DamagedOrHostileDataIsRefusedAndThePictureKeepsItsGrap
   } cases[] = {
       {"glyph without data", "Glyph.Data", "", "Invalid stream format"},
       {"glyph size cut short", "Glyph.Data", sized.substr(0, 3), "Invalid stream format"},
-      {"glyph size beyond the data", "Glyph.Data", LittleEndian(std::uint32_t(bmp.size() + 1)) + bmp,
+      {"glyph size beyond the data", "Glyph.Data", SizePrefix(std::uint32_t(bmp.size() + 1)) + bmp,
        "Invalid stream format"},
-      {"glyph size of 4 GB", "Glyph.Data", LittleEndian(0xFFFFFFFFu) + bmp, "Invalid stream format"},
+      {"glyph size of 4 GB", "Glyph.Data", SizePrefix(0xFFFFFFFFu) + bmp, "Invalid stream format"},
       {"glyph file cut short", "Glyph.Data", sized.substr(0, sized.size() - 5), nullptr},
-      {"glyph not a bitmap", "Glyph.Data", LittleEndian(4) + "abcd", "Bitmap image is not valid"},
+      {"glyph not a bitmap", "Glyph.Data", SizePrefix(4) + "abcd", "Bitmap image is not valid"},
       {"glyph of absurd size", "Glyph.Data", header(1000000, 1000000), "Bitmap image is invalid"},
       {"glyph of 8000x8000 without pixels", "Glyph.Data", header(8000, 8000), "Bitmap image is invalid"},
       {"picture without data", "Picture.Data", "", "Invalid stream format"},
@@ -233,16 +234,17 @@ TEST_F(StoredPictureTest, DamagedOrHostileDataIsRefusedAndThePictureKeepsItsGrap
       {"picture png damaged", "Picture.Data", "\x09TPngImage" + std::string("\x89PNG\r\n\x1a\n", 8), nullptr},
       {"picture icon without images", "Picture.Data", "\x05TIcon" + std::string(6, '\0'), nullptr},
   };
-  const TRawImage kept = Pattern(2, 2);
+  const TRawImage kept = PicturePattern(2, 2);
   for (const Case& c : cases)
     for (bool binary : {false, true}) {
       SCOPED_TRACE(std::string(c.Name) + (binary ? ", binary form" : ", text form"));
-      TPictureForm f = MakeForm();
+      TPictureForm f = MakePictureForm();
       f.Button->Glyph()->LoadFromRawImage(kept);
       f.Image->Picture()->Bitmap()->LoadFromRawImage(kept);
-      const std::string component = c.Property[0] == 'G' ? "Button: TSpeedButton" : "Image: TImage";
-      const std::string text =
-          "object PicForm: TForm\n  inherited " + component + "\n    " + c.Property + " = {" + Hex(c.Data) + "}\n  end\nend\n";
+      const bool glyph = c.Property[0] == 'G';
+      const std::string text = std::string("object PicForm: TForm\n  inherited ") +
+                               (glyph ? "Button: TSpeedButton" : "Image: TImage") + "\n    " + c.Property + " = {" +
+                               HexDigits(c.Data) + "}\n  end\nend\n";
       try {
         if (binary) {
           TStringStream s(ObjectTextToBinary(text));
@@ -252,24 +254,24 @@ TEST_F(StoredPictureTest, DamagedOrHostileDataIsRefusedAndThePictureKeepsItsGrap
         }
         ADD_FAILURE() << "read without error";
       } catch (const EReadError& e) {
-        const std::string where = std::string("Error reading ") + (c.Property[0] == 'G' ? "Button." : "Image.") + c.Property;
+        const std::string where = std::string("Error reading ") + (glyph ? "Button." : "Image.") + c.Property;
         EXPECT_NE(e.Message().find(where), std::string::npos) << e.Message();
         if (c.Message) EXPECT_NE(e.Message().find(c.Message), std::string::npos) << e.Message();
       }
-      ExpectSamePixels(f.Button->Glyph()->ToRawImage(), kept);
+      ExpectSamePicturePixels(f.Button->Glyph()->ToRawImage(), kept);
       ASSERT_NE(f.Image->Picture()->GetGraphic(), nullptr);
       EXPECT_STREQ(f.Image->Picture()->GetGraphic()->ClassName(), "TBitmap");
-      ExpectSamePixels(f.Image->Picture()->GetGraphic()->ToRawImage(), kept);
+      ExpectSamePicturePixels(f.Image->Picture()->GetGraphic()->ToRawImage(), kept);
       delete f.Form;
     }
 }
 
 // A glyph stored with size 0 is an empty glyph.
 TEST_F(StoredPictureTest, AGlyphOfSizeZeroReadsEmpty) {
-  TPictureForm f = MakeForm();
-  f.Button->Glyph()->LoadFromRawImage(Pattern(2, 2));
-  ReadComponentFromText("object PicForm: TForm\n  inherited Button: TSpeedButton\n    Glyph.Data = {00000000}\n  end\nend\n",
-                        f.Form);
+  TPictureForm f = MakePictureForm();
+  f.Button->Glyph()->LoadFromRawImage(PicturePattern(2, 2));
+  ReadComponentFromText(
+      "object PicForm: TForm\n  inherited Button: TSpeedButton\n    Glyph.Data = {00000000}\n  end\nend\n", f.Form);
   EXPECT_TRUE(f.Button->Glyph()->GetEmpty());
   delete f.Form;
 }
