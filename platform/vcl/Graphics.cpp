@@ -813,6 +813,21 @@ void TGraphic::SaveToFile(const std::string& FileName) {
   SaveFileBytes(FileName, stream.DataString());
 }
 
+void TGraphic::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      "Data", [this](TStream& Stream) { ReadData(Stream); }, [this](TStream& Stream) { WriteData(Stream); },
+      !GetEmpty());
+}
+
+void TGraphic::ReadData(TStream& Stream) { LoadFromStream(Stream); }
+
+void TGraphic::WriteData(TStream& Stream) { SaveToStream(Stream); }
+
+namespace {
+[[noreturn]] void InvalidStoredGraphic() { throw EReadError("Invalid stream format"); }
+}  // namespace
+
 // ---- TBitmap -----------------------------------------------------------------------------------
 // The canvas of a bitmap: a memory DC with the bitmap selected, made when first drawn on.
 class TBitmapCanvas : public TCanvas {
@@ -1161,6 +1176,33 @@ void TBitmap::SaveToStream(TStream& Stream) {
   WriteAll(Stream, EncodeBmp(image, FPixelFormat == pf32bit ? 32 : 24));
 }
 
+void TBitmap::ReadData(TStream& Stream) {
+  TByteBuffer bytes = ReadAll(Stream);
+  // A bare file starts with "BM"; a size prefix does only for sizes whose low bytes read
+  // "BM", and then the file itself follows it.
+  const bool bare = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M' &&
+                    !(bytes.size() >= 6 && bytes[4] == 'B' && bytes[5] == 'M');
+  if (bare) {
+    LoadFromBytes(bytes);
+    return;
+  }
+  if (bytes.size() < 4) InvalidStoredGraphic();
+  const std::uint32_t size = LittleEndian32(bytes.data());
+  if (size > bytes.size() - 4) InvalidStoredGraphic();
+  if (size == 0) {
+    SetSize(0, 0);
+    return;
+  }
+  LoadFromBytes(TBytesView(bytes).subspan(4, size));
+}
+
+void TBitmap::WriteData(TStream& Stream) {
+  TMemoryStream file;
+  SaveToStream(file);
+  Stream.WriteInt32(std::int32_t(file.Size()));
+  WriteAll(Stream, file.Data());
+}
+
 void TBitmap::LoadFromResourceName(const void*, const std::string& ResName) {
   auto data = FindResourceData(RT_BITMAP, ResName);
   if (!data) data = FindResourceData(RT_RCDATA, ResName);
@@ -1328,17 +1370,16 @@ HICON TIcon::ReleaseHandle() {
   return h;
 }
 
-void TIcon::DefineProperties(TFiler* Filer) {
-  TGraphic::DefineProperties(Filer);
-  Filer->DefineBinaryProperty(
-      "Data", [this](TStream& Stream) { LoadFromStream(Stream); }, [this](TStream& Stream) { SaveToStream(Stream); },
-      !GetEmpty());
-}
-
 // ---- PNG, JPEG, GIF ---------------------------------------------------------------------------
 void TRasterImage::Assign(TPersistent* Source) {
   if (auto* g = dynamic_cast<TGraphic*>(Source)) {
     if (g == this) return;
+    // A picture of the same kind brings its file along, so a copy saves what was loaded.
+    auto* r = dynamic_cast<TRasterImage*>(g);
+    if (r && r->ClassType() == ClassType() && !r->FBytes.empty()) {
+      LoadFromBytes(r->FBytes);
+      return;
+    }
     SetRawImage(g->ToRawImage());
     return;
   }
@@ -1347,6 +1388,7 @@ void TRasterImage::Assign(TPersistent* Source) {
 
 void TRasterImage::SetRawImage(const TRawImage& Image) {
   FImage = Image;
+  FBytes.clear();
   Changed();
 }
 
@@ -1367,17 +1409,20 @@ void TRasterImage::SetHeight(int Value) {
 void TRasterImage::LoadFromStream(TStream& Stream) {
   TByteBuffer bytes = ReadAll(Stream);
   FImage = Decode(bytes);
+  FBytes = std::move(bytes);
   Changed();
 }
 
 void TRasterImage::LoadFromBytes(TBytesView Bytes) {
   FImage = Decode(Bytes);
+  FBytes.assign(Bytes.begin(), Bytes.end());
   Changed();
 }
 
 void TRasterImage::SaveToStream(TStream& Stream) {
   if (FImage.Empty()) return;
-  WriteAll(Stream, Encode(FImage));
+  if (!FBytes.empty()) WriteAll(Stream, FBytes);
+  else WriteAll(Stream, Encode(FImage));
 }
 
 void TRasterImage::Draw(TCanvas* ACanvas, const TRect& R) { DrawRawImage(ACanvas, R, FImage); }
@@ -1389,18 +1434,11 @@ TByteBuffer TJPEGImage::Encode(const TRawImage& Image) { return EncodeJpeg(Image
 
 TRawImage TGIFImage::Decode(TBytesView Bytes) {
   FAnimation = DecodeGif(Bytes);
-  FBytes.assign(Bytes.begin(), Bytes.end());
   return FAnimation.Frames.front().Image;
 }
 
 TByteBuffer TGIFImage::Encode(const TRawImage&) {
   throw EInvalidGraphicOperation("Cannot save a changed GIF image");
-}
-
-void TGIFImage::SaveToStream(TStream& Stream) {
-  if (FImage.Empty()) return;
-  if (!Modified && !FBytes.empty()) WriteAll(Stream, FBytes);
-  else WriteAll(Stream, Encode(FImage));
 }
 
 // ---- TPicture -----------------------------------------------------------------------------------
@@ -1416,14 +1454,31 @@ void TPicture::Adopt(std::unique_ptr<TGraphic> Graphic) {
   Changed();
 }
 
-static std::unique_ptr<TGraphic> NewGraphicLike(TGraphic* g) {
-  if (dynamic_cast<TBitmap*>(g)) return std::make_unique<TBitmap>();
-  if (dynamic_cast<TIcon*>(g)) return std::make_unique<TIcon>();
-  if (dynamic_cast<TPngImage*>(g)) return std::make_unique<TPngImage>();
-  if (dynamic_cast<TJPEGImage*>(g)) return std::make_unique<TJPEGImage>();
-  if (dynamic_cast<TGIFImage*>(g)) return std::make_unique<TGIFImage>();
-  return std::make_unique<TBitmap>();
+namespace {
+// The kinds of graphic a picture holds, known by class name in stored pictures.
+template <class G>
+std::unique_ptr<TGraphic> MakeGraphic() {
+  return std::make_unique<G>();
 }
+struct TPictureGraphicKind {
+  TClass (*Class)();
+  std::unique_ptr<TGraphic> (*Make)();
+};
+const TPictureGraphicKind kPictureGraphicKinds[] = {
+    {&TBitmap::StaticClass, &MakeGraphic<TBitmap>},       {&TIcon::StaticClass, &MakeGraphic<TIcon>},
+    {&TPngImage::StaticClass, &MakeGraphic<TPngImage>},   {&TJPEGImage::StaticClass, &MakeGraphic<TJPEGImage>},
+    {&TGIFImage::StaticClass, &MakeGraphic<TGIFImage>},
+};
+
+// The kind a graphic is (a bitmap for a kind of its own).
+const TPictureGraphicKind& PictureGraphicKindOf(const TGraphic* g) {
+  for (const TPictureGraphicKind& kind : kPictureGraphicKinds)
+    if (g->InheritsFrom(kind.Class())) return kind;
+  return kPictureGraphicKinds[0];
+}
+}  // namespace
+
+static std::unique_ptr<TGraphic> NewGraphicLike(TGraphic* g) { return PictureGraphicKindOf(g).Make(); }
 
 void TPicture::SetGraphic(TGraphic* Value) {
   if (!Value) {
@@ -1510,6 +1565,34 @@ void TPicture::LoadFromFile(const std::string& FileName) {
       throw EInvalidGraphic("Unknown picture file extension (" + ext + ")");
     throw;
   }
+}
+
+void TPicture::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      "Data", [this](TStream& Stream) { ReadData(Stream); }, [this](TStream& Stream) { WriteData(Stream); },
+      FGraphic && !FGraphic->GetEmpty());
+}
+
+void TPicture::ReadData(TStream& Stream) {
+  std::uint8_t length = 0;
+  if (Stream.Read(&length, 1) != 1 || length == 0) InvalidStoredGraphic();
+  std::string name(length, '\0');
+  if (Stream.Read(name.data(), length) != length) InvalidStoredGraphic();
+  std::unique_ptr<TGraphic> g;
+  for (const TPictureGraphicKind& kind : kPictureGraphicKinds)
+    if (SameTextAscii(kind.Class()->Name, name)) g = kind.Make();
+  if (!g) InvalidStoredGraphic();
+  g->ReadData(Stream);
+  g->Modified = false;
+  Adopt(std::move(g));
+}
+
+void TPicture::WriteData(TStream& Stream) {
+  const std::string name = PictureGraphicKindOf(FGraphic.get()).Class()->Name;
+  Stream.WriteByte(std::uint8_t(name.size()));
+  Stream.WriteString(name);
+  FGraphic->WriteData(Stream);
 }
 
 void TPicture::SaveToStream(TStream& Stream) {

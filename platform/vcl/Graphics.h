@@ -343,7 +343,14 @@ public:
 
 protected:
   virtual void Changed();
+  // Stored forms keep a graphic that is not empty as the binary property Data, moved by
+  // ReadData and WriteData: the graphic's own file unless the class stores otherwise.
+  // ReadData takes the rest of the stream.
+  void DefineProperties(TFiler* Filer) override;
+  virtual void ReadData(TStream& Stream);
+  virtual void WriteData(TStream& Stream);
   bool FTransparent = false;
+  friend class TPicture;
 };
 
 class TBitmap : public TGraphic {
@@ -400,6 +407,11 @@ public:
 
 protected:
   void Changed() override;
+  // The BMP file preceded by its size as four little-endian bytes, as glyphs are stored;
+  // reading also takes a bare BMP file. Raises EReadError "Invalid stream format" for a
+  // size the data does not hold.
+  void ReadData(TStream& Stream) override;
+  void WriteData(TStream& Stream) override;
 
 private:
   friend class TBitmapCanvas;
@@ -455,8 +467,6 @@ public:
 
 protected:
   void Changed() override;
-  // Stored forms keep the icon file as the binary property Data.
-  void DefineProperties(TFiler* Filer) override;
 
 private:
   void FreeHandle();
@@ -466,7 +476,8 @@ private:
   HICON FHandle = nullptr;
 };
 
-// A PNG, JPEG or GIF picture held decoded, saved back in its own format.
+// A PNG, JPEG or GIF picture held decoded, saved back in its own format: the file it was
+// loaded from, unchanged, until its pixels change (then encoded anew).
 class TRasterImage : public TGraphic {
   LORM_CLASS(TRasterImage, TGraphic)
 public:
@@ -488,6 +499,7 @@ protected:
   virtual TRawImage Decode(TBytesView Bytes) = 0;
   virtual TByteBuffer Encode(const TRawImage& Image) = 0;
   TRawImage FImage;
+  TByteBuffer FBytes;  // the file FImage was loaded from (empty once the pixels change)
 };
 
 class TPngImage : public TRasterImage {
@@ -512,13 +524,11 @@ class TGIFImage : public TRasterImage {
   LORM_CLASS(TGIFImage, TRasterImage)
 public:
   const TAnimatedImage& Animation() const { return FAnimation; }
-  void SaveToStream(TStream& Stream) override;
 protected:
   TRawImage Decode(TBytesView Bytes) override;
   TByteBuffer Encode(const TRawImage& Image) override;
 private:
   TAnimatedImage FAnimation;
-  TByteBuffer FBytes;
 };
 
 // Holds one graphic of any kind and loads pictures by their format.
@@ -544,7 +554,16 @@ public:
   void SaveToStream(TStream& Stream);
   TNotifyEvent OnChange;
 
+protected:
+  // Stored forms keep the graphic as the binary property Data: its class name as a short
+  // string (length byte, then "TBitmap", "TIcon", "TPngImage", "TJPEGImage" or
+  // "TGIFImage"), then the graphic's own Data. An empty or unknown class name raises
+  // EReadError "Invalid stream format" and leaves the picture as it was.
+  void DefineProperties(TFiler* Filer) override;
+
 private:
+  void ReadData(TStream& Stream);
+  void WriteData(TStream& Stream);
   void Changed();
   void Adopt(std::unique_ptr<TGraphic> Graphic);
   std::unique_ptr<TGraphic> FGraphic;

@@ -100,9 +100,36 @@ std::vector<TClass> CreatableComponentClasses() {
 // ---------------------------------------------------------------------------------------
 // Values that differ from a property's current one, chosen by the property's type.
 
+// Every published bitmap gets a small picture, every published picture the same as a PNG;
+// true when the property is one. The navigator button keeps its picture empty: loaded with
+// one, it clears its glyphs to draw the picture instead (tested with the button).
+bool GiveSmallPicture(TObject* Instance, const TPropInfo* Prop) {
+  TObject* o = GetObjectProp(Instance, Prop);
+  if (Instance->InheritsFrom("TDBVivIzizEzuButton") && Prop->Name == "Picture") return true;
+  TRawImage image(3, 2);
+  for (int i = 0; i < 6; ++i)
+    image.Pixels[std::size_t(i)] = MakeArgb(i == 0 ? 128 : 255, std::uint8_t(40 * i), std::uint8_t(200 - 30 * i), 7);
+  TPngImage png;
+  png.SetRawImage(image);
+  if (auto* bitmap = dynamic_cast<TBitmap*>(o)) bitmap->LoadFromRawImage(image);
+  else if (auto* picture = dynamic_cast<TPicture*>(o)) picture->SetGraphic(&png);
+  else return false;
+  return true;
+}
+// A bitmap or a picture as its graphic's class, size and pixels.
+std::string PictureText(TObject* o) {
+  auto* picture = dynamic_cast<TPicture*>(o);
+  TGraphic* g = picture ? picture->GetGraphic() : dynamic_cast<TGraphic*>(o);
+  if (!g) return "none";
+  const TRawImage image = g->ToRawImage();
+  std::string s = std::string(g->ClassName()) + " " + std::to_string(image.Width) + "x" + std::to_string(image.Height);
+  for (std::uint32_t pixel : image.Pixels) s += " " + std::to_string(pixel);
+  return s;
+}
+
 bool IsSkippedObject(TObject* o) {
-  // Collections and pictures have no fixed set of values to change; their items round-trip
-  // in the tests of their own classes.
+  // Collections and the other graphics have no fixed set of values to change; their items
+  // round-trip in the tests of their own classes.
   return !o || o->InheritsFrom("TCollection") || o->InheritsFrom("TGraphic") || o->InheritsFrom("TPicture");
 }
 
@@ -180,7 +207,7 @@ void ChangeValues(TObject* Instance, TObject* Root, int Depth) {
           p->SetWStr(Instance, p->GetWStr(Instance) + u"w");
           break;
         case tkClass:
-          if (p->IsReference || Depth >= 2) break;
+          if (p->IsReference || Depth >= 2 || GiveSmallPicture(Instance, p)) break;
           if (TObject* sub = GetObjectProp(Instance, p); !IsSkippedObject(sub)) {
             if (auto* strings = dynamic_cast<TStrings*>(sub)) strings->Add("line");
             else ChangeValues(sub, Root, Depth + 1);
@@ -225,6 +252,7 @@ void CollectValues(TObject* Instance, const std::string& Prefix, int Depth, std:
         if (TObject* sub = GetObjectProp(Instance, p)) {
           if (p->IsReference) Out[path] = dynamic_cast<TComponent*>(sub) ? static_cast<TComponent*>(sub)->Name() : "?";
           else if (auto* strings = dynamic_cast<TStrings*>(sub)) Out[path] = strings->Text();
+          else if (dynamic_cast<TBitmap*>(sub) || dynamic_cast<TPicture*>(sub)) Out[path] = PictureText(sub);
           else if (!IsSkippedObject(sub) && Depth < 2) CollectValues(sub, path + ".", Depth + 1, Out);
         }
         break;

@@ -13,6 +13,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 
 using namespace DizDropDown;
@@ -211,6 +212,53 @@ TDizImagePickerDropDown* Picker(PickerTest*, TForm* form, std::initializer_list<
   d->SetBounds(20, 20, 200, 24);
   for (const char* c : captions) d->Items()->Add()->SetCaption(c);
   return d;
+}
+
+// The items are written with the form and come back with their captions, indexes, hints
+// and pictures (pixel for pixel, each its own kind of graphic), from the text and the
+// binary form.
+TEST_F(PickerTest, ImagePickerItemPicturesComeBackFromStoredForms) {
+  auto* d = Picker(this, form, {"bitmap", "png", "none"});
+  d->SetName("Picker");
+  TRawImage image(3, 2, 0xFF204080u);
+  image.At(1, 1) = 0xFFFF0000u;
+  image.At(2, 0) = 0x8000FF00u;
+  d->Items()->Items(0)->Image()->Bitmap()->LoadFromRawImage(image);
+  TPngImage png;
+  png.SetRawImage(image);
+  d->Items()->Items(1)->Image()->SetGraphic(&png);
+  d->Items()->Items(1)->SetImageIndex(4);
+  d->Items()->Items(2)->Hint = "no picture";
+  const std::string text = WriteComponentToText(form);
+  EXPECT_NE(text.find("Image.Data = {"), std::string::npos);
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary form" : "text form");
+    TForm copy(nullptr);
+    if (binary) {
+      TMemoryStream s;
+      WriteComponent(s, form);
+      s.SetPosition(0);
+      ReadComponent(s, &copy);
+    } else {
+      ReadComponentFromText(text, &copy);
+    }
+    auto* back = dynamic_cast<TDizImagePickerDropDown*>(copy.FindComponent("Picker"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->Items()->Count(), 3);
+    for (int i = 0; i < 2; ++i) {
+      TGraphic* want = d->Items()->Items(i)->Image()->GetGraphic();
+      TGraphic* got = back->Items()->Items(i)->Image()->GetGraphic();
+      ASSERT_NE(got, nullptr) << i;
+      EXPECT_STREQ(got->ClassName(), want->ClassName());
+      EXPECT_EQ(got->ToRawImage().Pixels, want->ToRawImage().Pixels) << i;
+    }
+    EXPECT_STREQ(back->Items()->Items(1)->Image()->GetGraphic()->ClassName(), "TPngImage");
+    EXPECT_EQ(back->Items()->Items(0)->Caption(), "bitmap");
+    EXPECT_EQ(back->Items()->Items(1)->ImageIndex(), 4);
+    EXPECT_EQ(back->Items()->Items(2)->Hint, "no picture");
+    TGraphic* none = back->Items()->Items(2)->Image()->GetGraphic();
+    EXPECT_TRUE(!none || none->GetEmpty());
+  }
 }
 
 TEST_F(PickerTest, ImagePickerKeysByColumns) {
