@@ -50,14 +50,6 @@ void TImageItem::Assign(TPersistent* Source) {
   TCollectionItem::Assign(Source);
 }
 
-// Stored forms keep every item's caption, index, picture and hint.
-void TImageItem::Publish(TClassBuilder<TImageItem>& P) {
-  P.Str("Caption", &TImageItem::Caption, &TImageItem::SetCaption)
-      .Int("ImageIndex", &TImageItem::ImageIndex, &TImageItem::SetImageIndex, -1)
-      .Object("Image", &TImageItem::Image, &TImageItem::SetImage)
-      .Str("Hint", &TImageItem::Hint, &TImageItem::Hint);
-}
-
 void TImageItem::SetCaption(const std::string& Value) {
   if (FCaption == Value) return;
   FCaption = Value;
