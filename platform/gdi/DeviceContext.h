@@ -21,6 +21,16 @@ BOOL DeleteSurfaceDC(HDC dc);
 // page keeps fills, lines and pictures in the pixels and its text as text this way.
 BOOL SetDCTextSink(HDC dc, cairo_t* cr, double scale);
 
+// A printer page drawn as a document: solid fills and one-colour lines drawn on a surface
+// DC are kept as rectangles and written out as vector paths; the surface's pixels are
+// brought up to date only when something else draws (pictures, patterns, raster
+// operations, GDI+) or reads them, and only the parts drawn that way are written out as
+// images. `on` starts a blank page; off draws into the pixels again.
+BOOL SetDCVectorPage(HDC dc, BOOL on);
+// Writes the page drawn so far to `cr` (its rectangles, then its image patches over them),
+// device pixels scaled by `scale`, and starts a blank page.
+BOOL DrawDCVectorPage(HDC dc, cairo_t* cr, double scale);
+
 // What a DC draws into, for GDI+ and the window system.
 struct DCDrawingTarget {
   cairo_surface_t* surface = nullptr;  // borrowed; flush before reading pixels directly

@@ -487,7 +487,8 @@ BOOL TextOutImpl(HDC hdc, int x, int y, UINT options, const RECT* rect, std::str
     case TA_BOTTOM: uy = -m.height; break;
     default: break;
   }
-  Target t(dc);
+  // Text that goes to a text sink writes no pixels of its own.
+  Target t(dc, true, dc->textSink != nullptr);
   RECT devRect{};
   if (rect) devRect = LogicalRectToDevice(dc, *rect);
   if (rect && (options & ETO_OPAQUE)) {
@@ -798,7 +799,7 @@ int DrawTextImpl(HDC hdc, std::string_view rawInput, RECT* rect, UINT format, DR
     return DeviceToLogicalY(dc, total);  // measuring gives the height, whatever the alignment
   }
 
-  Target t(dc);
+  Target t(dc, true, dc->textSink != nullptr);
   RunOptions o;
   o.opaque = dc->s.bkMode == OPAQUE;
   RECT clip = dr;

@@ -138,6 +138,7 @@ HDC TPrinter::Handle() {
     }
     FDC = CreateSurfaceDC(FRaster, POINT{0, 0}, nullptr);
     SetDCResolution(FDC, FResolution, FResolution);
+    SetDCVectorPage(FDC, TRUE);
     StartPage();
   }
   return FDC;
@@ -157,13 +158,9 @@ void TPrinter::ApplyCanvasTarget() {
   }
 }
 
-// A blank page: white pixels and an empty text layer.
+// A blank page: no fills, no pixels drawn, an empty text layer.
 void TPrinter::StartPage() {
-  cairo_t* cr = cairo_create(FRaster);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_mark_dirty(FRaster);
+  SetDCVectorPage(FDC, TRUE);
   if (FTextCr) cairo_destroy(FTextCr);
   if (FTextLayer) cairo_surface_destroy(FTextLayer);
   cairo_rectangle_t extents{0, 0, PageWidth() * 72.0 / FResolution, PageHeight() * 72.0 / FResolution};
@@ -172,17 +169,13 @@ void TPrinter::StartPage() {
   SetDCTextSink(FDC, FTextCr, 72.0 / FResolution);
 }
 
-// Puts the page into the document: the pixels as an image, the text over them.
+// Puts the page into the document: its fills and lines as vector paths, what was drawn
+// otherwise (pictures and the like) as images of those parts, the text over them.
 void TPrinter::FinishPage() {
   double w = PageWidth() * 72.0 / FResolution, h = PageHeight() * 72.0 / FResolution;
   cairo_pdf_surface_set_size(FPdf, w, h);
-  cairo_surface_flush(FRaster);
   cairo_t* cr = cairo_create(FPdf);
-  cairo_save(cr);
-  cairo_scale(cr, 72.0 / FResolution, 72.0 / FResolution);
-  cairo_set_source_surface(cr, FRaster, 0, 0);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  DrawDCVectorPage(FDC, cr, 72.0 / FResolution);
   cairo_surface_flush(FTextLayer);
   cairo_set_source_surface(cr, FTextLayer, 0, 0);
   cairo_paint(cr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -100,6 +101,54 @@ TEST_F(PrintTest, PrintedCellsHeadersAndCyrillicReachThePdf) {
   // One page: the number stands alone.
   EXPECT_NE(text.find(" 1\n"), std::string::npos) << text;
   if (std::getenv("LORM_KEEP_PRINTS")) pdftools::ToPng(Pdf(), (dir / "page").string(), 60);
+}
+
+// Cell backgrounds and rules reach the document as vector paths, never as an image of the
+// page: the only image is the cell's picture, at its own size; the texts stay text.
+TEST_F(PrintTest, BackgroundsAndRulesPrintAsVectorsPicturesAsTheirOwnImages) {
+  Fill(5, 80);
+  grid->SetColors(3, 2, clYellow);
+  TImageList images(form);
+  images.SetWidth(10);
+  images.SetHeight(10);
+  TBitmap b;
+  b.SetSize(10, 10);
+  b.Canvas()->Brush()->SetColor(clRed);
+  b.Canvas()->FillRect(TRect{0, 0, 10, 10});
+  images.Add(&b, nullptr);
+  grid->SetGridImages(&images);
+  grid->SetCellEx(2, 1, "");
+  grid->AddImageIdx(2, 1, 0, haLeft, vaTop);
+  grid->PrintSettings()->PrintGraphics = true;
+  grid->Print();
+  ASSERT_EQ(pdftools::Pages(Pdf()), 2);
+  const std::vector<std::string> pictures = pdftools::Images(Pdf());
+  ASSERT_EQ(pictures.size(), 1u);
+  int w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(pictures[0].c_str(), "1:%dx%d", &w, &h), 2) << pictures[0];
+  EXPECT_LT(w, 40);
+  EXPECT_LT(h, 40);
+  const std::string text = pdftools::Text(Pdf());
+  for (const char* want : {"r0c0", "r2c3", "r79c4"}) EXPECT_NE(text.find(want), std::string::npos) << want;
+  // The page at 60 dpi: the yellow cell, the red picture and dark rules.
+  pdftools::Run("pdftoppm -r 60 -f 1 -l 1 '" + Pdf() + "' '" + (dir / "p").string() + "'");
+  std::ifstream in((dir / "p-1.ppm").string(), std::ios::binary);
+  std::string magic;
+  int pw = 0, ph = 0, max = 0;
+  in >> magic >> pw >> ph >> max;
+  in.get();
+  std::string px((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int yellow = 0, red = 0, dark = 0;
+  for (std::size_t i = 0; i + 2 < px.size(); i += 3) {
+    const int r = static_cast<unsigned char>(px[i]), g = static_cast<unsigned char>(px[i + 1]),
+              bl = static_cast<unsigned char>(px[i + 2]);
+    yellow += r > 240 && g > 240 && bl < 30;
+    red += r > 200 && g < 60 && bl < 60;
+    dark += r < 60 && g < 60 && bl < 60;
+  }
+  EXPECT_GT(yellow, 20);
+  EXPECT_GT(red, 4);
+  EXPECT_GT(dark, 1000);
 }
 
 TEST_F(PrintTest, PageNumbersWithSeparatorAndTotal) {
