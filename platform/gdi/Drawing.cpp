@@ -527,7 +527,9 @@ BOOL FloodFill(HDC hdc, int x, int y, COLORREF border) { return ExtFloodFill(hdc
 BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type) {
   DC* dc = GetDC(hdc);
   if (!dc) return FALSE;
-  Target t(dc);
+  // Reads the pixels; writes only through FillSpans.
+  LivePixels(dc);
+  Target t(dc, true, kSpansOnly);
   if (!t.valid()) return FALSE;
   POINT d = LogicalToDevice(dc, POINT{x, y});
   if (!Visible(t, d)) return FALSE;
@@ -573,6 +575,7 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, DWORD nv, const void* mesh, DWORD
   if (!dc || !v || !mesh) return FALSE;
   Target t(dc);
   if (!t.valid()) return FALSE;
+  t.Touched(RECT{});  // each piece names the box it writes
   const cairo_region_t* clip = t.clip();
   auto put = [&](int x, int y, double r, double g, double b) {
     if (!cairo_region_contains_point(clip, x, y)) return;
@@ -597,6 +600,7 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, DWORD nv, const void* mesh, DWORD
       int x0 = std::max(pa.x, bounds.left), x1 = std::min(pb.x, bounds.right);
       int y0 = std::max(pa.y, bounds.top), y1 = std::min(pb.y, bounds.bottom);
       int span = mode == GRADIENT_FILL_RECT_H ? pb.x - pa.x : pb.y - pa.y;
+      t.Touched(RECT{x0, y0, x1, y1});
       for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
           int k = mode == GRADIENT_FILL_RECT_H ? x - pa.x : y - pa.y;
@@ -619,6 +623,7 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, DWORD nv, const void* mesh, DWORD
       std::vector<POINT> poly(p, p + 3);
       Spans spans;
       PolygonSpans(poly, {3}, ALTERNATE, spans, t.bounds());
+      for (const Span& s : spans) t.Touched(RECT{s.x0, s.y, s.x1, s.y + 1});
       for (const Span& s : spans)
         for (int x = s.x0; x < s.x1; ++x) {
           if (!cairo_region_contains_point(clip, x, s.y)) continue;

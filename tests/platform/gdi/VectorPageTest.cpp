@@ -152,6 +152,20 @@ const Scene kScenes[] = {
        });
        SetPixel(dc, 60, 2, RGB(10, 20, 30));
      }},
+    {"flood fill inside an outline, gradients", false,
+     [](HDC dc) {
+       WithPen(dc, PS_SOLID, 1, RGB(128, 128, 128), [&] { Ellipse(dc, 4, 4, 40, 40); });
+       HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+       HGDIOBJ ob = SelectObject(dc, b);
+       FloodFill(dc, 22, 22, RGB(128, 128, 128));
+       SelectObject(dc, ob);
+       DeleteObject(b);
+       TRIVERTEX v[] = {{44, 4, 0xFF00, 0, 0, 0}, {60, 20, 0, 0, 0xFF00, 0}, {44, 44, 0, 0xFF00, 0, 0}};
+       GRADIENT_RECT gr{0, 1};
+       GradientFill(dc, v, 2, &gr, 1, GRADIENT_FILL_RECT_H);
+       GRADIENT_TRIANGLE tri{0, 1, 2};
+       GradientFill(dc, v, 3, &tri, 1, GRADIENT_FILL_TRIANGLE);
+     }},
 };
 
 }  // namespace
