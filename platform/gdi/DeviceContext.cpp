@@ -170,8 +170,8 @@ BOOL DrawDCVectorPage(HDC hdc, cairo_t* cr, double scale) {
       unsigned char* to = cairo_image_surface_get_data(patch);
       const int toStride = cairo_image_surface_get_stride(patch);
       for (int y = 0; y < r.height; ++y)
-        std::memcpy(to + std::ptrdiff_t(y) * toStride, data + std::ptrdiff_t(r.y + y) * stride + std::ptrdiff_t(r.x) * 4,
-                    std::size_t(r.width) * 4);
+        std::memcpy(to + std::ptrdiff_t(y) * toStride,
+                    data + std::ptrdiff_t(r.y + y) * stride + std::ptrdiff_t(r.x) * 4, std::size_t(r.width) * 4);
       cairo_surface_mark_dirty(patch);
       cairo_set_source_surface(cr, patch, r.x, r.y);
       cairo_rectangle(cr, r.x, r.y, r.width, r.height);

@@ -550,7 +550,8 @@ void FillDeviceRect(DC* dc, Target& t, RECT r, const Paint& paint) {
       if (!solidCopy) AddPatch(dc, RECT{x0, y0, x1, y1});
       else {
         POINT org = t.origin();
-        v->fills.push_back(VectorPage::Fill{cairo_rectangle_int_t{x0 + org.x, y0 + org.y, x1 - x0, y1 - y0}, paint.color});
+        v->fills.push_back(
+            VectorPage::Fill{cairo_rectangle_int_t{x0 + org.x, y0 + org.y, x1 - x0, y1 - y0}, paint.color});
         if (!v->pixelsLive) continue;
       }
     }
@@ -561,7 +562,7 @@ void FillDeviceRect(DC* dc, Target& t, RECT r, const Paint& paint) {
 }
 
 void PaintDeviceRect(DC* dc, RECT r, const Paint& paint) {
-  Target t(dc, true, true);
+  Target t(dc, true, kSpansOnly);
   FillDeviceRect(dc, t, r, paint);
 }
 
