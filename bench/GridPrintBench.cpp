@@ -76,9 +76,9 @@ BENCHMARK(BM_GridPrintDrawOnePage_Baseline)->Unit(benchmark::kMillisecond);
 
 // ---- the whole document -------------------------------------------------------------
 // Printing N rows x 5 cells to a PDF file against cairo and pango writing a document of
-// the same pages directly: as many pages, the same rows on each, every cell filled,
-// ruled and its text laid out by pango, each distinct text shaped once per document (the
-// least a direct writer of these pages does). Each round prints 1,000 and 10,000 rows and
+// the same pages directly: as many pages, the same rows on each, the rules of each row
+// (the line above it, the column edges) and every cell's text laid out by pango, each
+// distinct text shaped once per document: the least a direct writer of these pages does. Each round prints 1,000 and 10,000 rows and
 // writes both direct documents, so the ratios come from one run, interleaved.
 namespace {
 struct TPdfPrintFixture {
@@ -110,7 +110,7 @@ struct TPdfPrintFixture {
     Grid->Print();
   }
   // The same pages written by cairo and pango: A4 at 72 points per inch, rows of the
-  // grid's count per page, a background, four rules and a laid-out text per cell.
+  // grid's count per page, the rules of each row and a laid-out text per cell.
   void Direct() const {
     const double w = 595.3, h = 841.9, margin = 36, cellW = (w - 2 * margin) / 5;
     const int perPage = (Rows + Pages - 1) / std::max(1, Pages);
@@ -125,15 +125,13 @@ struct TPdfPrintFixture {
       const double y = margin + onPage * rowH;
       for (int c = 0; c < 5; ++c) {
         const double x = margin + c * cellW;
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_rectangle(cr, x, y, cellW, rowH);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_rectangle(cr, x, y, cellW, 0.5);
-        cairo_rectangle(cr, x, y + rowH, cellW, 0.5);
-        cairo_rectangle(cr, x, y, 0.5, rowH);
-        cairo_rectangle(cr, x + cellW, y, 0.5, rowH);
-        cairo_fill(cr);
+        if (c == 0) {
+          // The row's rules: the line above it and the column edges.
+          cairo_set_source_rgb(cr, 0, 0, 0);
+          cairo_rectangle(cr, x, y, 5 * cellW, 0.5);
+          for (int k = 0; k <= 5; ++k) cairo_rectangle(cr, x + k * cellW, y, 0.5, rowH);
+          cairo_fill(cr);
+        }
         PangoLayout*& layout = shaped[CellText(c, r)];
         if (!layout) {
           const std::string text = CellText(c, r);

@@ -114,6 +114,11 @@ std::vector<FlatRect> FlattenFills(VectorPage& v, int width, int height) {
   std::vector<FlatRect> open, next;  // rectangles still growing, by their left edge
   for (int y = y0; y < y1; ++y) {
     const std::uint32_t* row = data + std::ptrdiff_t(y) * width;
+    if (y > y0 && std::memcmp(row + x0, row - width + x0, std::size_t(x1 - x0) * 4) == 0) {
+      // The row above again (most rows of a table between its rules): every rectangle grows.
+      for (FlatRect& r : open) ++r.h;
+      continue;
+    }
     next.clear();
     std::size_t k = 0;  // the first open rectangle not yet passed
     int x = x0;

@@ -976,7 +976,16 @@ FontRequest DCFontSpec(DC* dc) {
 
 const ResolvedFont& DCResolvedFont(DC* dc) {
   const Font* font = dc->s.font.get();
-  if (!IsIdentityScale(dc)) return FontMapResolve(DCFontSpec(dc));
+  if (!IsIdentityScale(dc)) {
+    // Scaled (a printer page in tenths of a millimetre): the last font resolved is asked
+    // for again and again, cell by cell.
+    FontRequest spec = DCFontSpec(dc);
+    if (!dc->scaledFont || !(dc->scaledFontRequest == spec)) {
+      dc->scaledFont = &FontMapResolve(spec);
+      dc->scaledFontRequest = std::move(spec);
+    }
+    return *dc->scaledFont;
+  }
   if (!font) {
     static const ResolvedFont* none = &FontMapResolve(FontSpecFromLogFont(LOGFONT{}));
     return *none;

@@ -168,6 +168,10 @@ struct DC : Object {
   // scaled by textSinkScale) instead of into the pixels, so documents keep real text.
   cairo_t* textSink = nullptr;
   double textSinkScale = 1.0;
+  // The font last resolved for a scaled mapping and what it was resolved from (resolved
+  // fonts live as long as the font map).
+  const ResolvedFont* scaledFont = nullptr;
+  FontRequest scaledFontRequest;
   // Page DCs of a printer: the page drawn as vectors (null: everything goes to the pixels).
   std::unique_ptr<VectorPage> vectors;
   DCState s;
