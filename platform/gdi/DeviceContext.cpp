@@ -94,6 +94,57 @@ struct FlatRect {
 // continues the run above it (same columns, same colour) grows that one's rectangle. The
 // rectangles do not overlap, so their order does not matter. Rules across a table become
 // one rectangle each, where the fills were a background and four rules per cell.
+// Paints the fills in order into cells of one byte (a colour's index in `palette`, white
+// first) or of four (the colour itself) over the box b, then takes the runs row by row.
+template <class Cell>
+void FlattenCells(const VectorPage& v, std::vector<std::uint32_t>& store, int width, int height, RECT b,
+                  const std::vector<Cell>& fillCells, const std::vector<std::uint32_t>& palette,
+                  std::vector<FlatRect>& out) {
+  constexpr int kBits = int(sizeof(Cell)) * 8;
+  const int stride = (width * int(sizeof(Cell)) + 3) / 4;  // in words
+  store.resize(std::size_t(stride) * std::size_t(height));
+  std::uint32_t* words = store.data();
+  const Cell blank = sizeof(Cell) == 1 ? Cell(0) : Cell(0xFFFFFFFFu);
+  pixman_fill(words, stride, kBits, b.left, b.top, b.right - b.left, b.bottom - b.top, std::uint32_t(blank));
+  for (std::size_t i = 0; i < v.fills.size(); ++i) {
+    const cairo_rectangle_int_t& r = v.fills[i].r;
+    pixman_fill(words, stride, kBits, r.x, r.y, r.width, r.height, std::uint32_t(fillCells[i]));
+  }
+  auto color = [&](Cell c) { return sizeof(Cell) == 1 ? palette[std::size_t(c)] : std::uint32_t(c); };
+  const int x0 = b.left, x1 = b.right;
+  std::vector<FlatRect> open, next;  // rectangles still growing, by their left edge
+  for (int y = b.top; y < b.bottom; ++y) {
+    const Cell* row = reinterpret_cast<const Cell*>(words + std::ptrdiff_t(y) * stride);
+    const Cell* above = reinterpret_cast<const Cell*>(words + std::ptrdiff_t(y - 1) * stride);
+    if (y > b.top && std::memcmp(row + x0, above + x0, std::size_t(x1 - x0) * sizeof(Cell)) == 0) {
+      // The row above again (most rows of a table between its rules): every rectangle grows.
+      for (FlatRect& r : open) ++r.h;
+      continue;
+    }
+    next.clear();
+    std::size_t k = 0;  // the first open rectangle not yet passed
+    int x = x0;
+    while (true) {
+      while (x < x1 && row[x] == blank) ++x;
+      int start = x;
+      if (start >= x1) break;
+      const Cell c = row[x];
+      while (x < x1 && row[x] == c) ++x;
+      // Open rectangles left of this run end here.
+      while (k < open.size() && open[k].x < start) out.push_back(open[k++]);
+      if (k < open.size() && open[k].x == start && open[k].w == x - start && open[k].color == color(c)) {
+        next.push_back(open[k++]);
+        ++next.back().h;
+      } else {
+        next.push_back(FlatRect{start, y, x - start, 1, color(c)});
+      }
+    }
+    while (k < open.size()) out.push_back(open[k++]);
+    open.swap(next);
+  }
+  out.insert(out.end(), open.begin(), open.end());
+}
+
 std::vector<FlatRect> FlattenFills(VectorPage& v, int width, int height) {
   std::vector<FlatRect> out;
   if (v.fills.empty() || width <= 0 || height <= 0) return out;
@@ -106,41 +157,29 @@ std::vector<FlatRect> FlattenFills(VectorPage& v, int width, int height) {
   }
   x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width), y1 = std::min(y1, height);
   if (x0 >= x1 || y0 >= y1) return out;
-  v.flat.resize(std::size_t(width) * std::size_t(height));
-  std::uint32_t* data = v.flat.data();
-  pixman_fill(data, width, 32, x0, y0, x1 - x0, y1 - y0, 0xFFFFFFFFu);
-  for (const VectorPage::Fill& f : v.fills)
-    pixman_fill(data, width, 32, f.r.x, f.r.y, f.r.width, f.r.height, f.color);
-  std::vector<FlatRect> open, next;  // rectangles still growing, by their left edge
-  for (int y = y0; y < y1; ++y) {
-    const std::uint32_t* row = data + std::ptrdiff_t(y) * width;
-    if (y > y0 && std::memcmp(row + x0, row - width + x0, std::size_t(x1 - x0) * 4) == 0) {
-      // The row above again (most rows of a table between its rules): every rectangle grows.
-      for (FlatRect& r : open) ++r.h;
-      continue;
+  const RECT box{x0, y0, x1, y1};
+  // A page's fills use a few colours: a byte a pixel is a quarter of the memory to paint
+  // and compare. More than 256 colours take four bytes.
+  std::vector<std::uint32_t> palette{0xFFFFFFFFu};
+  std::vector<std::uint8_t> indexes;
+  indexes.reserve(v.fills.size());
+  for (const VectorPage::Fill& f : v.fills) {
+    std::size_t i = 0;
+    while (i < palette.size() && palette[i] != f.color) ++i;
+    if (i == palette.size()) {
+      if (palette.size() == 256) break;
+      palette.push_back(f.color);
     }
-    next.clear();
-    std::size_t k = 0;  // the first open rectangle not yet passed
-    int x = x0;
-    while (true) {
-      while (x < x1 && row[x] == 0xFFFFFFFFu) ++x;
-      int start = x;
-      if (start >= x1) break;
-      std::uint32_t c = row[x];
-      while (x < x1 && row[x] == c) ++x;
-      // Open rectangles left of this run end here.
-      while (k < open.size() && open[k].x < start) out.push_back(open[k++]);
-      if (k < open.size() && open[k].x == start && open[k].w == x - start && open[k].color == c) {
-        next.push_back(open[k++]);
-        ++next.back().h;
-      } else {
-        next.push_back(FlatRect{start, y, x - start, 1, c});
-      }
-    }
-    while (k < open.size()) out.push_back(open[k++]);
-    open.swap(next);
+    indexes.push_back(std::uint8_t(i));
   }
-  out.insert(out.end(), open.begin(), open.end());
+  if (indexes.size() == v.fills.size()) {
+    FlattenCells<std::uint8_t>(v, v.flat, width, height, box, indexes, palette, out);
+  } else {
+    std::vector<std::uint32_t> colors;
+    colors.reserve(v.fills.size());
+    for (const VectorPage::Fill& f : v.fills) colors.push_back(f.color);
+    FlattenCells<std::uint32_t>(v, v.flat, width, height, box, colors, palette, out);
+  }
   return out;
 }
 }  // namespace
@@ -184,6 +223,8 @@ BOOL DrawDCVectorPage(HDC hdc, cairo_t* cr, double scale) {
     }
     cairo_surface_destroy(patch);
   }
+  // Over all of it, the texts.
+  DrawPageTexts(v, cr);
   cairo_restore(cr);
   v.Reset();  // the next page starts blank
   return cairo_status(cr) == CAIRO_STATUS_SUCCESS ? TRUE : FALSE;

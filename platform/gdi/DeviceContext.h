@@ -25,10 +25,11 @@ BOOL SetDCTextSink(HDC dc, cairo_t* cr, double scale);
 // DC are kept as rectangles and written out as vector paths; the surface's pixels are
 // brought up to date only when something else draws (pictures, patterns, raster
 // operations, GDI+) or reads them, and only the parts drawn that way are written out as
-// images. `on` starts a blank page; off draws into the pixels again.
+// images; texts are kept as texts (laid-out lines), written out over everything else.
+// `on` starts a blank page; off draws into the pixels again.
 BOOL SetDCVectorPage(HDC dc, BOOL on);
-// Writes the page drawn so far to `cr` (its rectangles, then its image patches over them),
-// device pixels scaled by `scale`, and starts a blank page.
+// Writes the page drawn so far to `cr` (its rectangles, its image patches over them, its
+// texts over all), device pixels scaled by `scale`, and starts a blank page.
 BOOL DrawDCVectorPage(HDC dc, cairo_t* cr, double scale);
 
 // What a DC draws into, for GDI+ and the window system.

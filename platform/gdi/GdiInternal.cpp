@@ -193,6 +193,18 @@ Target::~Target() {
   }
 }
 
+void VectorPage::Reset() {
+  fills.clear();
+  pixelsLive = false;
+  cairo_region_destroy(patches);
+  patches = cairo_region_create();
+  for (Text& t : texts) {
+    if (t.layout) g_object_unref(t.layout);
+    if (t.recording) cairo_surface_destroy(t.recording);
+  }
+  texts.clear();
+}
+
 void Target::Touched(const RECT& r) {
   if (!vectors()) return;
   AddPatch(dc_, r);

@@ -109,16 +109,29 @@ struct VectorPage {
     cairo_rectangle_int_t r;  // surface pixels
     std::uint32_t color;      // opaque BGRA word
   };
+  // A text drawn on the page, written out over the fills and patches: a laid-out line
+  // (referenced) placed in surface pixels, or, for anything else (rotated, underlined,
+  // placed character by character, clipped to a region), what was drawn as a recording.
+  struct Text {
+    PangoLayout* layout = nullptr;
+    cairo_surface_t* recording = nullptr;
+    double x = 0, y = 0;           // the layout's top-left
+    std::uint32_t color = 0;       // BGRA word
+    bool clipped = false;          // drawn inside the box, glyphs outside it left out
+    cairo_rectangle_t clip{};
+    bool opaque = false;           // its background box filled first
+    cairo_rectangle_t box{};
+    std::uint32_t background = 0;
+  };
   VectorPage() : patches(cairo_region_create()) {}
-  ~VectorPage() { cairo_region_destroy(patches); }
+  ~VectorPage() {
+    Reset();
+    cairo_region_destroy(patches);
+  }
   VectorPage(const VectorPage&) = delete;
   VectorPage& operator=(const VectorPage&) = delete;
-  void Reset() {  // a blank page
-    fills.clear();
-    pixelsLive = false;
-    cairo_region_destroy(patches);
-    patches = cairo_region_create();
-  }
+  void Reset();  // a blank page
+  std::vector<Text> texts;  // in drawing order
   std::vector<Fill> fills;  // in drawing order
   bool pixelsLive = false;  // the surface holds everything drawn on the page so far
   cairo_region_t* patches;  // surface pixels drawn other than as rectangles
@@ -242,6 +255,8 @@ private:
   bool mono_ = false;
 };
 
+// Writes a vector page's texts to `cr` in drawing order (Text.cpp).
+void DrawPageTexts(const VectorPage& page, cairo_t* cr);
 // Brings a vector page's pixels up to date: white, then the rectangles drawn so far.
 void LivePixels(DC* dc);
 // Counts the device rectangle `r` of a vector page as drawn into its pixels.

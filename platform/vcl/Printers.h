@@ -90,8 +90,6 @@ private:
   std::unique_ptr<TCanvas> FCanvas;
   HDC FDC = nullptr;
   cairo_surface_t* FRaster = nullptr;  // the page's pixels (drawn only where not vectors)
-  cairo_surface_t* FTextLayer = nullptr;  // the page's text (a recording)
-  cairo_t* FTextCr = nullptr;
   cairo_surface_t* FPdf = nullptr;
   std::string FPdfPath;  // where the document is written
   // Printing to a file: the temporary beside it that replaces it when the document ends.

@@ -152,6 +152,12 @@ const Scene kScenes[] = {
        });
        SetPixel(dc, 60, 2, RGB(10, 20, 30));
      }},
+    {"more colours than a byte holds", true,
+     [](HDC dc) {
+       for (int i = 0; i < 300; ++i)
+         Fill(dc, RECT{i % 60, i / 60 * 9, i % 60 + 3, i / 60 * 9 + 12}, RGB(i % 256, i / 256 * 100, 50));
+       Fill(dc, RECT{10, 10, 50, 30}, RGB(255, 255, 255));
+     }},
     {"flood fill inside an outline, gradients", false,
      [](HDC dc) {
        WithPen(dc, PS_SOLID, 1, RGB(128, 128, 128), [&] { Ellipse(dc, 4, 4, 40, 40); });
@@ -228,4 +234,42 @@ TEST(VectorPageTest, PixelsReadBackAndTheNextPageStartsBlank) {
   EXPECT_FALSE(DrawDCVectorPage(v, cr, 1.0));
   cairo_destroy(cr);
   DeleteSurfaceDC(v);
+}
+
+// Texts stay texts, written over everything else on the page as a printed page always
+// had them: a fill drawn after a text does not hide it, plain or underlined, clipped to a
+// cell or not.
+TEST(VectorPageTest, TextsAreWrittenOverTheFills) {
+  Surface pixels(kUntouched), out(0xFFFFFFFFu);
+  HDC v = CreateSurfaceDC(pixels.s, POINT{0, 0}, nullptr);
+  SetDCVectorPage(v, TRUE);
+  SetBkMode(v, TRANSPARENT);
+  LOGFONT lf{};
+  lf.lfHeight = -14;
+  lf.lfWeight = FW_BOLD;
+  HFONT plain = CreateFontIndirect(&lf);
+  lf.lfUnderline = TRUE;
+  HFONT underlined = CreateFontIndirect(&lf);
+  HGDIOBJ old = SelectObject(v, plain);
+  TextOut(v, 2, 2, "WW", 2);
+  RECT cell{2, 24, 20, 40};
+  ExtTextOut(v, 2, 24, ETO_CLIPPED, &cell, "WWWWWW", 6, nullptr);
+  SelectObject(v, underlined);
+  TextOut(v, 34, 2, "WW", 2);
+  SelectObject(v, old);
+  Fill(v, RECT{0, 0, kPageW, kPageH}, RGB(255, 255, 0));
+  WritePage(v, out);
+  auto dark = [&](int X0, int Y0, int X1, int Y1) {
+    int n = 0;
+    for (int y = Y0; y < Y1; ++y)
+      for (int x = X0; x < X1; ++x) n += (out.rgb(x, y) & 0xFF0000u) < 0x600000u;
+    return n;
+  };
+  EXPECT_GT(dark(0, 0, 30, 20), 10) << "plain text";
+  EXPECT_GT(dark(0, 22, 20, 42), 10) << "clipped text";
+  EXPECT_EQ(dark(21, 22, kPageW, 42), 0) << "clipped text outside its cell";
+  EXPECT_GT(dark(32, 0, kPageW, 22), 10) << "underlined text";
+  DeleteSurfaceDC(v);
+  DeleteObject(plain);
+  DeleteObject(underlined);
 }
