@@ -329,7 +329,7 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
   }
   POINT org = t.origin();
   if (angle == 0 && entry && !o.underlinesOnly && o.underlines.empty() && !ms.font->request.underline &&
-      !ms.font->request.strikeout && !t.mono() && !dc->textSink && !t.vectors()) {
+      !ms.font->request.strikeout && !t.mono() && !t.vectors()) {
     // Plain text in one piece: its background box when opaque, then its rendered mask
     // composited in the text colour, clip rectangle by clip rectangle.
     if (FontMapTextMask(*entry)) {
@@ -397,11 +397,6 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
   if (page) {
     recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
     cr = cairo_create(recording);
-  } else if (dc->textSink) {
-    // The same drawing, scaled, into the caller's text layer.
-    cr = cairo_reference(dc->textSink);
-    cairo_save(cr);
-    cairo_scale(cr, dc->textSinkScale, dc->textSinkScale);
   } else {
     cr = cairo_create(t.surface());
   }
@@ -481,7 +476,6 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
     }
     cairo_fill(cr);
   }
-  if (dc->textSink && !page) cairo_restore(cr);
   cairo_destroy(cr);
   if (page) {
     VectorPage::Text item;
@@ -524,8 +518,8 @@ BOOL TextOutImpl(HDC hdc, int x, int y, UINT options, const RECT* rect, std::str
     case TA_BOTTOM: uy = -m.height; break;
     default: break;
   }
-  // Text that goes to a text sink or a printer page writes no pixels of its own.
-  Target t(dc, true, dc->textSink != nullptr || (!dc->memory && dc->vectors));
+  // Text on a printer page writes no pixels of its own.
+  Target t(dc, true, !dc->memory && dc->vectors);
   RECT devRect{};
   if (rect) devRect = LogicalRectToDevice(dc, *rect);
   if (rect && (options & ETO_OPAQUE)) {
@@ -836,7 +830,7 @@ int DrawTextImpl(HDC hdc, std::string_view rawInput, RECT* rect, UINT format, DR
     return DeviceToLogicalY(dc, total);  // measuring gives the height, whatever the alignment
   }
 
-  Target t(dc, true, dc->textSink != nullptr || (!dc->memory && dc->vectors));
+  Target t(dc, true, !dc->memory && dc->vectors);
   RunOptions o;
   o.opaque = dc->s.bkMode == OPAQUE;
   RECT clip = dr;
