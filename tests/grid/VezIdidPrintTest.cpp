@@ -51,6 +51,14 @@ protected:
     grid->PrintPreview(bmp->Canvas(), TRect{0, 0, W, H});
     return bmp;
   }
+  // Page `Page` of the printed document rendered at 60 dpi (empty when it cannot be read).
+  TRawImage PrintedPage(int Page, const std::string& Name) {
+    pdftools::ToPng(Pdf(), (dir / Name).string(), 60);
+    std::ifstream in((dir / (Name + "-" + std::to_string(Page) + ".png")).string(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return TRawImage{};
+    return DecodePng(TBytesView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  }
   void SavePng(TBitmap* B, const std::string& Name) {
     if (!std::getenv("LORM_KEEP_PRINTS")) return;
     TByteBuffer png = EncodePng(B->ToRawImage());
@@ -131,17 +139,10 @@ TEST_F(PrintTest, BackgroundsAndRulesPrintAsVectorsPicturesAsTheirOwnImages) {
   const std::string text = pdftools::Text(Pdf());
   for (const char* want : {"r0c0", "r2c3", "r79c4"}) EXPECT_NE(text.find(want), std::string::npos) << want;
   // The page at 60 dpi: the yellow cell, the red picture and dark rules.
-  pdftools::Run("pdftoppm -r 60 -f 1 -l 1 '" + Pdf() + "' '" + (dir / "p").string() + "'");
-  std::ifstream in((dir / "p-1.ppm").string(), std::ios::binary);
-  std::string magic;
-  int pw = 0, ph = 0, max = 0;
-  in >> magic >> pw >> ph >> max;
-  in.get();
-  std::string px((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const TRawImage sheet = PrintedPage(1, "vectors");
   int yellow = 0, red = 0, dark = 0;
-  for (std::size_t i = 0; i + 2 < px.size(); i += 3) {
-    const int r = static_cast<unsigned char>(px[i]), g = static_cast<unsigned char>(px[i + 1]),
-              bl = static_cast<unsigned char>(px[i + 2]);
+  for (std::uint32_t px : sheet.Pixels) {
+    const int r = ArgbRed(px), g = ArgbGreen(px), bl = ArgbBlue(px);
     yellow += r > 240 && g > 240 && bl < 30;
     red += r > 200 && g < 60 && bl < 60;
     dark += r < 60 && g < 60 && bl < 60;
@@ -511,11 +512,8 @@ TEST_F(PrintTest, ProgressCellBehindAHiddenColumnPrintsItsOwnValue) {
   EXPECT_NE(text.find("100%"), std::string::npos) << text;
   EXPECT_NE(text.find("Метан"), std::string::npos) << text;
   // The sheet as a picture: the full bar is there too.
-  pdftools::ToPng(Pdf(), (dir / "progress").string(), 60);
-  std::ifstream in((dir / "progress-1.png").string(), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(bytes.empty());
-  const TRawImage sheet = DecodePng(TBytesView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  const TRawImage sheet = PrintedPage(1, "progress");
+  ASSERT_FALSE(sheet.Pixels.empty());
   int fuchsia = 0;
   for (std::uint32_t px : sheet.Pixels)
     if (ArgbRed(px) > 200 && ArgbGreen(px) < 60 && ArgbBlue(px) > 200) ++fuchsia;
