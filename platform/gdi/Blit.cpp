@@ -123,6 +123,7 @@ void Transfer(DC* dest, const Mapping& m, const Source* src, Op op, bool plainCo
     ext.right = std::max(ext.right, r.right);
     ext.bottom = std::max(ext.bottom, r.bottom);
   }
+  t.Touched(ext);  // a vector page's pixels written here and nowhere else
   if (pieces.empty()) return;
   if (!src) {
     for (const RECT& r : pieces)
@@ -199,6 +200,7 @@ bool SourceFromDC(DC* dc, Source& s, std::shared_ptr<Bitmap>& keep) {
     surf = keep->surface;
     s.mono = keep->mono;
   } else {
+    LivePixels(dc);  // a vector page's pixels, up to date
     surf = dc->surface;
     ox = dc->origin.x;
     oy = dc->origin.y;

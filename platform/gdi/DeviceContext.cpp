@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <pixman.h>
 
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Regions.h"
@@ -61,14 +64,160 @@ BOOL ResetSurfaceDC(HDC hdc, cairo_surface_t* surface, POINT origin, HRGN clip) 
   return TRUE;
 }
 
-BOOL SetDCTextSink(HDC hdc, cairo_t* cr, double scale) {
+BOOL SetDCVectorPage(HDC hdc, BOOL on) {
   DC* dc = GetDC(hdc);
-  if (!dc || dc->memory || scale <= 0) return FALSE;
-  if (cr) cairo_reference(cr);
-  if (dc->textSink) cairo_destroy(dc->textSink);
-  dc->textSink = cr;
-  dc->textSinkScale = scale;
+  if (!dc || dc->memory) return FALSE;
+  if (!on) dc->vectors.reset();
+  else if (dc->vectors) dc->vectors->Reset();
+  else dc->vectors = std::make_unique<VectorPage>();
   return TRUE;
+}
+
+namespace {
+struct FlatRect {
+  int x, y, w, h;
+  std::uint32_t color;
+};
+
+// What the page's fills leave visible, as few rectangles: the fills are painted in order on
+// white, then each row's runs of one colour other than white are taken, and a run that
+// continues the run above it (same columns, same colour) grows that one's rectangle. The
+// rectangles do not overlap, so their order does not matter. Rules across a table become
+// one rectangle each, where the fills were a background and four rules per cell.
+// Paints the fills in order into cells of one byte (a colour's index in `palette`, white
+// first) or of four (the colour itself) over the box b, then takes the runs row by row.
+template <class Cell>
+void FlattenCells(const VectorPage& v, std::vector<std::uint32_t>& store, int width, int height, RECT b,
+                  const std::vector<Cell>& fillCells, const std::vector<std::uint32_t>& palette,
+                  std::vector<FlatRect>& out) {
+  constexpr int kBits = int(sizeof(Cell)) * 8;
+  const int stride = (width * int(sizeof(Cell)) + 3) / 4;  // in words
+  store.resize(std::size_t(stride) * std::size_t(height));
+  std::uint32_t* words = store.data();
+  const Cell blank = sizeof(Cell) == 1 ? Cell(0) : Cell(0xFFFFFFFFu);
+  pixman_fill(words, stride, kBits, b.left, b.top, b.right - b.left, b.bottom - b.top, std::uint32_t(blank));
+  for (std::size_t i = 0; i < v.fills.size(); ++i) {
+    const cairo_rectangle_int_t& r = v.fills[i].r;
+    pixman_fill(words, stride, kBits, r.x, r.y, r.width, r.height, std::uint32_t(fillCells[i]));
+  }
+  auto color = [&](Cell c) { return sizeof(Cell) == 1 ? palette[std::size_t(c)] : std::uint32_t(c); };
+  const int x0 = b.left, x1 = b.right;
+  std::vector<FlatRect> open, next;  // rectangles still growing, by their left edge
+  for (int y = b.top; y < b.bottom; ++y) {
+    const Cell* row = reinterpret_cast<const Cell*>(words + std::ptrdiff_t(y) * stride);
+    const Cell* above = reinterpret_cast<const Cell*>(words + std::ptrdiff_t(y - 1) * stride);
+    if (y > b.top && std::memcmp(row + x0, above + x0, std::size_t(x1 - x0) * sizeof(Cell)) == 0) {
+      // The row above again (most rows of a table between its rules): every rectangle grows.
+      for (FlatRect& r : open) ++r.h;
+      continue;
+    }
+    next.clear();
+    std::size_t k = 0;  // the first open rectangle not yet passed
+    int x = x0;
+    while (true) {
+      while (x < x1 && row[x] == blank) ++x;
+      int start = x;
+      if (start >= x1) break;
+      const Cell c = row[x];
+      while (x < x1 && row[x] == c) ++x;
+      // Open rectangles left of this run end here.
+      while (k < open.size() && open[k].x < start) out.push_back(open[k++]);
+      if (k < open.size() && open[k].x == start && open[k].w == x - start && open[k].color == color(c)) {
+        next.push_back(open[k++]);
+        ++next.back().h;
+      } else {
+        next.push_back(FlatRect{start, y, x - start, 1, color(c)});
+      }
+    }
+    while (k < open.size()) out.push_back(open[k++]);
+    open.swap(next);
+  }
+  out.insert(out.end(), open.begin(), open.end());
+}
+
+std::vector<FlatRect> FlattenFills(VectorPage& v, int width, int height) {
+  std::vector<FlatRect> out;
+  if (v.fills.empty() || width <= 0 || height <= 0) return out;
+  int x0 = width, y0 = height, x1 = 0, y1 = 0;
+  for (const VectorPage::Fill& f : v.fills) {
+    x0 = std::min(x0, f.r.x);
+    y0 = std::min(y0, f.r.y);
+    x1 = std::max(x1, f.r.x + f.r.width);
+    y1 = std::max(y1, f.r.y + f.r.height);
+  }
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width), y1 = std::min(y1, height);
+  if (x0 >= x1 || y0 >= y1) return out;
+  const RECT box{x0, y0, x1, y1};
+  // A page's fills use a few colours: a byte a pixel is a quarter of the memory to paint
+  // and compare. More than 256 colours take four bytes.
+  std::vector<std::uint32_t> palette{0xFFFFFFFFu};
+  std::vector<std::uint8_t> indexes;
+  indexes.reserve(v.fills.size());
+  for (const VectorPage::Fill& f : v.fills) {
+    std::size_t i = 0;
+    while (i < palette.size() && palette[i] != f.color) ++i;
+    if (i == palette.size()) {
+      if (palette.size() == 256) break;
+      palette.push_back(f.color);
+    }
+    indexes.push_back(std::uint8_t(i));
+  }
+  if (indexes.size() == v.fills.size()) {
+    FlattenCells<std::uint8_t>(v, v.flat, width, height, box, indexes, palette, out);
+  } else {
+    std::vector<std::uint32_t> colors;
+    colors.reserve(v.fills.size());
+    for (const VectorPage::Fill& f : v.fills) colors.push_back(f.color);
+    FlattenCells<std::uint32_t>(v, v.flat, width, height, box, colors, palette, out);
+  }
+  return out;
+}
+}  // namespace
+
+BOOL DrawDCVectorPage(HDC hdc, cairo_t* cr, double scale) {
+  DC* dc = GetDC(hdc);
+  if (!dc || !cr || !dc->vectors || !dc->surface) return FALSE;
+  VectorPage& v = *dc->vectors;
+  cairo_surface_t* s = dc->surface;
+  cairo_save(cr);
+  cairo_scale(cr, scale, scale);
+  // The rectangles, one path per colour.
+  std::vector<FlatRect> rects = FlattenFills(v, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
+  std::stable_sort(rects.begin(), rects.end(), [](const FlatRect& a, const FlatRect& b) { return a.color < b.color; });
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    std::uint32_t c = rects[i].color;
+    if (i == 0 || rects[i - 1].color != c)
+      cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+    cairo_rectangle(cr, rects[i].x, rects[i].y, rects[i].w, rects[i].h);
+    if (i + 1 == rects.size() || rects[i + 1].color != c) cairo_fill(cr);
+  }
+  // Over them, the pixels of what was drawn otherwise, each patch an image of its own.
+  cairo_surface_flush(s);
+  const int n = cairo_region_num_rectangles(v.patches);
+  const auto* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(v.patches, i, &r);
+    cairo_surface_t* patch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.width, r.height);
+    if (cairo_surface_status(patch) == CAIRO_STATUS_SUCCESS) {
+      unsigned char* to = cairo_image_surface_get_data(patch);
+      const int toStride = cairo_image_surface_get_stride(patch);
+      for (int y = 0; y < r.height; ++y)
+        std::memcpy(to + std::ptrdiff_t(y) * toStride,
+                    data + std::ptrdiff_t(r.y + y) * stride + std::ptrdiff_t(r.x) * 4, std::size_t(r.width) * 4);
+      cairo_surface_mark_dirty(patch);
+      cairo_set_source_surface(cr, patch, r.x, r.y);
+      cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+      cairo_fill(cr);
+    }
+    cairo_surface_destroy(patch);
+  }
+  // Over all of it, the texts.
+  DrawPageTexts(v, cr);
+  cairo_restore(cr);
+  v.Reset();  // the next page starts blank
+  return cairo_status(cr) == CAIRO_STATUS_SUCCESS ? TRUE : FALSE;
 }
 
 BOOL DeleteSurfaceDC(HDC hdc) {
@@ -88,6 +237,13 @@ BOOL GetDCDrawingTarget(HDC hdc, DCDrawingTarget* target) {
   target->windowExt = dc->s.windowExt;
   target->viewportExt = dc->s.viewportExt;
   target->clip = ToHandle<HRGN>(Register(std::make_shared<Region>(cairo_region_copy(EffectiveClip(dc)))));
+  if (!dc->memory && dc->vectors) {
+    // Drawn with cairo where the caller likes: the pixels up to date, all the clip box a patch.
+    LivePixels(dc);
+    cairo_rectangle_int_t e;
+    cairo_region_get_extents(EffectiveClip(dc), &e);
+    AddPatch(dc, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+  }
   return target->surface ? TRUE : FALSE;
 }
 

@@ -16,10 +16,17 @@ HDC CreateSurfaceDC(cairo_surface_t* surface, POINT origin, HRGN clip);
 // made with SelectClipRgn stay). Returns FALSE for other DCs.
 BOOL ResetSurfaceDC(HDC dc, cairo_surface_t* surface, POINT origin, HRGN clip);
 BOOL DeleteSurfaceDC(HDC dc);
-// Sends the text drawn on a surface DC to `cr` (referenced by the DC; null ends it) as
-// glyphs, device pixels scaled by `scale`, instead of into the surface's pixels. A printer
-// page keeps fills, lines and pictures in the pixels and its text as text this way.
-BOOL SetDCTextSink(HDC dc, cairo_t* cr, double scale);
+
+// A printer page drawn as a document: solid fills and one-colour lines drawn on a surface
+// DC are kept as rectangles and written out as vector paths; the surface's pixels are
+// brought up to date only when something else draws (pictures, patterns, raster
+// operations, GDI+) or reads them, and only the parts drawn that way are written out as
+// images; texts are kept as texts (laid-out lines), written out over everything else.
+// `on` starts a blank page; off draws into the pixels again.
+BOOL SetDCVectorPage(HDC dc, BOOL on);
+// Writes the page drawn so far to `cr` (its rectangles, its image patches over them, its
+// texts over all), device pixels scaled by `scale`, and starts a blank page.
+BOOL DrawDCVectorPage(HDC dc, cairo_t* cr, double scale);
 
 // What a DC draws into, for GDI+ and the window system.
 struct DCDrawingTarget {

@@ -50,7 +50,7 @@ std::vector<POINT> PenToDevice(DC* dc, const POINT* pts, std::size_t n) {
 // A filled shape with an outline: the pen paints the ring of `width` pixels inside the
 // shape's edge, the brush the rest.
 void PaintShape(DC* dc, const Spans& shape, bool withBrush) {
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   int width = DevicePenWidth(dc);
   if (width == 0) {
     if (withBrush) FillSpans(dc, t, shape, BrushPaint(dc, dc->s.brush.get()));
@@ -160,7 +160,7 @@ BOOL DrawArcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, i
     Spans ring, inner, arc;
     SplitOutline(ellipse, DevicePenWidth(dc), ring, inner);
     FilterSpans(ring, arc, [&](double x, double y) { return InSweep(g, x, y); });
-    Target tg(dc);
+    Target tg(dc, true, kSpansOnly);
     FillSpans(dc, tg, arc, PenPaint(dc));
     return TRUE;
   }
@@ -206,7 +206,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
   if (!dc) return FALSE;
   POINT pts[2] = {dc->s.curPos, POINT{x, y}};
   dc->s.curPos = POINT{x, y};
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   StrokePath(dc, t, PenToDevice(dc, pts, 2), false);
   return TRUE;
 }
@@ -214,7 +214,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
   DC* dc = GetDC(hdc);
   if (!dc || !points || count < 2) return FALSE;
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   StrokePath(dc, t, PenToDevice(dc, points, std::size_t(count)), false);
   return TRUE;
 }
@@ -225,7 +225,7 @@ BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
   std::vector<POINT> pts{dc->s.curPos};
   pts.insert(pts.end(), points, points + count);
   dc->s.curPos = points[count - 1];
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   StrokePath(dc, t, PenToDevice(dc, pts.data(), pts.size()), false);
   return TRUE;
 }
@@ -253,7 +253,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) 
   std::vector<POINT> dev = ToDevice(dc, points, total);
   Spans fill;
   PolygonSpans(dev, cs, dc->s.polyFillMode, fill, RasterLimit(dc, 1));
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   FillSpans(dc, t, fill, BrushPaint(dc, dc->s.brush.get()));
   std::size_t base = 0;
   for (int c : cs) {
@@ -290,7 +290,7 @@ BOOL PolyBezier(HDC hdc, const POINT* points, DWORD count) {
   std::vector<POINT> dev = ToDevice(dc, points, count);
   std::vector<POINT> path{dev[0]};
   for (DWORD i = 1; i + 2 < count; i += 3) FlattenBezier(dev[i - 1], dev[i], dev[i + 1], dev[i + 2], path);
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   StrokePath(dc, t, path, false);
   return TRUE;
 }
@@ -327,7 +327,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   }
   // The pen paints the ring of `width` pixels inside the edge (four bands), the brush the
   // rest; a rectangle too small for an interior is all pen.
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   RECT in{c.left + width, c.top + width, c.right - width, c.bottom - width};
   bool hasInterior = in.right > in.left && in.bottom > in.top;
   if (hasInterior) FillDeviceRect(dc, t, in, BrushPaint(dc, dc->s.brush.get()));
@@ -399,7 +399,7 @@ BOOL AngleArc(HDC hdc, int x, int y, DWORD radius, float startAngle, float sweep
     pts.push_back(POINT{LONG(std::lround(x + r * std::cos(a))), LONG(std::lround(y - r * std::sin(a)))});
   }
   dc->s.curPos = pts.back();
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   StrokePath(dc, t, PenToDevice(dc, pts.data(), pts.size()), false);
   return TRUE;
 }
@@ -435,7 +435,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   if (d.right <= d.left || d.bottom <= d.top) return 1;
   Paint p = BrushPaint(dc, b.get());
   p.rop2 = R2_COPYPEN;
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   if (!t.valid()) return 1;
   // Only the rows the clip reaches: a frame around a tall window is mostly outside it.
   cairo_rectangle_int_t e;
@@ -487,7 +487,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   p.type = Paint::Solid;
   p.color = 0xFFFFFFFFu;
   p.rop2 = R2_XORPEN;
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   FillSpans(dc, t, dots, p);
   return TRUE;
 }
@@ -527,7 +527,9 @@ BOOL FloodFill(HDC hdc, int x, int y, COLORREF border) { return ExtFloodFill(hdc
 BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type) {
   DC* dc = GetDC(hdc);
   if (!dc) return FALSE;
-  Target t(dc);
+  // Reads the pixels; writes only through FillSpans.
+  LivePixels(dc);
+  Target t(dc, true, kSpansOnly);
   if (!t.valid()) return FALSE;
   POINT d = LogicalToDevice(dc, POINT{x, y});
   if (!Visible(t, d)) return FALSE;
@@ -573,6 +575,7 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, DWORD nv, const void* mesh, DWORD
   if (!dc || !v || !mesh) return FALSE;
   Target t(dc);
   if (!t.valid()) return FALSE;
+  t.Touched(RECT{});  // each piece names the box it writes
   const cairo_region_t* clip = t.clip();
   auto put = [&](int x, int y, double r, double g, double b) {
     if (!cairo_region_contains_point(clip, x, y)) return;
@@ -597,6 +600,7 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, DWORD nv, const void* mesh, DWORD
       int x0 = std::max(pa.x, bounds.left), x1 = std::min(pb.x, bounds.right);
       int y0 = std::max(pa.y, bounds.top), y1 = std::min(pb.y, bounds.bottom);
       int span = mode == GRADIENT_FILL_RECT_H ? pb.x - pa.x : pb.y - pa.y;
+      t.Touched(RECT{x0, y0, x1, y1});
       for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
           int k = mode == GRADIENT_FILL_RECT_H ? x - pa.x : y - pa.y;
@@ -619,6 +623,7 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, DWORD nv, const void* mesh, DWORD
       std::vector<POINT> poly(p, p + 3);
       Spans spans;
       PolygonSpans(poly, {3}, ALTERNATE, spans, t.bounds());
+      for (const Span& s : spans) t.Touched(RECT{s.x0, s.y, s.x1, s.y + 1});
       for (const Span& s : spans)
         for (int x = s.x0; x < s.x1; ++x) {
           if (!cairo_region_contains_point(clip, x, s.y)) continue;

@@ -121,7 +121,7 @@ void DrawRadio(HDC hdc, RECT r, UINT state) {
     Spans a, b;
     for (const Span& s : spans)
       for (int x = s.x0; x < s.x1; ++x) (x + s.y + 1 < c ? a : b).push_back(Span{s.y, x, x + 1});
-    Target t(dc);
+    Target t(dc, true, kSpansOnly);
     Paint p;
     p.type = Paint::Solid;
     p.color = ToPixel(tl);
@@ -274,7 +274,7 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state) {
           DC* d = GetDC(dc);
           Spans disc;
           EllipseSpans(LogicalRectToDevice(d, r), disc);
-          Target t(d);
+          Target t(d, true, kSpansOnly);
           Paint p;
           p.type = Paint::Solid;
           p.color = 0xFF000000u;

@@ -103,7 +103,6 @@ DC::~DC() {
   if (surface) cairo_surface_destroy(surface);
   if (baseClip) cairo_region_destroy(baseClip);
   if (effective) cairo_region_destroy(effective);
-  if (textSink) cairo_destroy(textSink);
 }
 
 void DC::invalidateClip() {
@@ -134,8 +133,12 @@ const cairo_region_t* EffectiveClip(DC* dc) {
 }
 
 // ---- Target -------------------------------------------------------------------------------
-Target::Target(DC* dc, bool write) : dc_(dc), write_(write) {
+Target::Target(DC* dc, bool write, bool spansOnly) : dc_(dc), write_(write) {
   if (!dc) return;
+  if (!dc->memory && dc->vectors && !spansOnly && dc->surface) {
+    LivePixels(dc);
+    patchClip_ = write;
+  }
   if (dc->memory) {
     bitmap_ = dc->s.bitmap;
     if (!bitmap_ || !bitmap_->surface) return;
@@ -165,6 +168,11 @@ Target::Target(DC* dc, bool write) : dc_(dc), write_(write) {
 
 Target::~Target() {
   if (!surface_) return;
+  if (patchClip_) {
+    cairo_rectangle_int_t e;
+    cairo_region_get_extents(clip_, &e);
+    AddPatch(dc_, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+  }
   if (write_) {
     if (mono_) {
       // Monochrome bitmaps hold only black and white; anything drawn (text included)
@@ -182,6 +190,47 @@ Target::~Target() {
     cairo_surface_mark_dirty(surface_);
     if (bitmap_) bitmap_->syncOut();
   }
+}
+
+void VectorPage::Reset() {
+  fills.clear();
+  pixelsLive = false;
+  cairo_region_destroy(patches);
+  patches = cairo_region_create();
+  for (Text& t : texts) {
+    if (t.layout) g_object_unref(t.layout);
+    if (t.recording) cairo_surface_destroy(t.recording);
+  }
+  texts.clear();
+}
+
+void Target::Touched(const RECT& r) {
+  if (!vectors()) return;
+  AddPatch(dc_, r);
+  patchClip_ = false;
+}
+
+void LivePixels(DC* dc) {
+  VectorPage* v = dc->vectors.get();
+  if (!v || v->pixelsLive || !dc->surface) return;
+  v->pixelsLive = true;
+  cairo_surface_t* s = dc->surface;
+  cairo_surface_flush(s);
+  auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s));
+  int stride = cairo_image_surface_get_stride(s) / 4;
+  pixman_fill(data, stride, 32, 0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s),
+              0xFFFFFFFFu);
+  for (const VectorPage::Fill& f : v->fills)
+    pixman_fill(data, stride, 32, f.r.x, f.r.y, f.r.width, f.r.height, f.color);
+  cairo_surface_mark_dirty(s);
+}
+
+void AddPatch(DC* dc, const RECT& r) {
+  VectorPage* v = dc->vectors.get();
+  if (!v || r.right <= r.left || r.bottom <= r.top) return;
+  cairo_rectangle_int_t q{int(r.left + dc->origin.x), int(r.top + dc->origin.y), int(r.right - r.left),
+                          int(r.bottom - r.top)};
+  cairo_region_union_rectangle(v->patches, &q);
 }
 
 // ---- coordinates ------------------------------------------------------------------------------
@@ -408,11 +457,65 @@ void PaintRun(Target& t, int y, int x0, int x1, const Paint& paint) {
 }
 }  // namespace
 
+namespace {
+bool VectorPaint(const Target& t, const Paint& paint) {
+  return paint.type == Paint::Solid && paint.rop2 == R2_COPYPEN && !t.mono();
+}
+
+// Keeps the run [x0, x1) of device row y as a rectangle of a vector page, joined to the
+// previous rectangle when it continues it downwards in the same colour (vertical lines,
+// rectangles given as spans).
+void KeepRun(VectorPage& v, POINT org, int y, int x0, int x1, std::uint32_t color) {
+  cairo_rectangle_int_t r{x0 + org.x, y + org.y, x1 - x0, 1};
+  if (!v.fills.empty()) {
+    VectorPage::Fill& last = v.fills.back();
+    if (last.color == color && last.r.x == r.x && last.r.width == r.width && last.r.y + last.r.height == r.y) {
+      ++last.r.height;
+      return;
+    }
+  }
+  v.fills.push_back(VectorPage::Fill{r, color});
+}
+
+// The device box of spans within the clip's extents.
+RECT SpansBox(const Spans& spans, const cairo_region_t* clip) {
+  RECT b{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (const Span& s : spans) {
+    b.left = std::min<LONG>(b.left, s.x0);
+    b.right = std::max<LONG>(b.right, s.x1);
+    b.top = std::min<LONG>(b.top, s.y);
+    b.bottom = std::max<LONG>(b.bottom, s.y + 1);
+  }
+  cairo_rectangle_int_t e;
+  cairo_region_get_extents(clip, &e);
+  return RECT{std::max<LONG>(b.left, e.x), std::max<LONG>(b.top, e.y), std::min<LONG>(b.right, e.x + e.width),
+              std::min<LONG>(b.bottom, e.y + e.height)};
+}
+}  // namespace
+
 void FillSpans(DC* dc, Target& t, const Spans& spans, const Paint& paint) {
   if (paint.type == Paint::None || !t.valid() || spans.empty()) return;
   const cairo_region_t* clip = t.clip();
   int n = cairo_region_num_rectangles(clip);
   if (n == 0) return;
+  if (VectorPage* v = t.vectors()) {
+    if (VectorPaint(t, paint)) {
+      // Kept as rectangles; painted as well only when the pixels are live.
+      std::vector<cairo_rectangle_int_t> rects(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) cairo_region_get_rectangle(clip, i, &rects[std::size_t(i)]);
+      for (const Span& s : spans)
+        for (const auto& r : rects) {
+          if (s.y < r.y) break;  // rectangles are sorted by band
+          if (s.y >= r.y + r.height) continue;
+          int x0 = std::max(s.x0, r.x), x1 = std::min(s.x1, r.x + r.width);
+          if (x0 < x1) KeepRun(*v, t.origin(), s.y, x0, x1, paint.color);
+        }
+      if (!v->pixelsLive) return;
+    } else {
+      LivePixels(dc);
+      AddPatch(dc, SpansBox(spans, clip));
+    }
+  }
   if (n == 1) {
     cairo_rectangle_int_t r;
     cairo_region_get_rectangle(clip, 0, &r);
@@ -443,6 +546,8 @@ void FillDeviceRect(DC* dc, Target& t, RECT r, const Paint& paint) {
   const cairo_region_t* clip = t.clip();
   int n = cairo_region_num_rectangles(clip);
   bool solidCopy = paint.type == Paint::Solid && paint.rop2 == R2_COPYPEN && !t.mono();
+  VectorPage* v = t.vectors();
+  if (v && !solidCopy) LivePixels(dc);
   for (int i = 0; i < n; ++i) {
     cairo_rectangle_int_t q;
     cairo_region_get_rectangle(clip, i, &q);
@@ -450,6 +555,17 @@ void FillDeviceRect(DC* dc, Target& t, RECT r, const Paint& paint) {
     int x0 = std::max(q.x, int(r.left)), x1 = std::min(q.x + q.width, int(r.right));
     int y0 = std::max(q.y, int(r.top)), y1 = std::min(q.y + q.height, int(r.bottom));
     if (x0 >= x1 || y0 >= y1) continue;
+    if (v) {
+      // A vector page keeps a solid fill as a rectangle and paints it only when its pixels
+      // are live; anything else is painted and written out as pixels.
+      if (!solidCopy) AddPatch(dc, RECT{x0, y0, x1, y1});
+      else {
+        POINT org = t.origin();
+        v->fills.push_back(
+            VectorPage::Fill{cairo_rectangle_int_t{x0 + org.x, y0 + org.y, x1 - x0, y1 - y0}, paint.color});
+        if (!v->pixelsLive) continue;
+      }
+    }
     if (solidCopy) pixman_fill(t.row(y0) + x0, t.stride(), 32, 0, 0, x1 - x0, y1 - y0, paint.color);
     else
       for (int y = y0; y < y1; ++y) PaintRun(t, y, x0, x1, paint);
@@ -457,7 +573,7 @@ void FillDeviceRect(DC* dc, Target& t, RECT r, const Paint& paint) {
 }
 
 void PaintDeviceRect(DC* dc, RECT r, const Paint& paint) {
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   FillDeviceRect(dc, t, r, paint);
 }
 
@@ -871,7 +987,16 @@ FontRequest DCFontSpec(DC* dc) {
 
 const ResolvedFont& DCResolvedFont(DC* dc) {
   const Font* font = dc->s.font.get();
-  if (!IsIdentityScale(dc)) return FontMapResolve(DCFontSpec(dc));
+  if (!IsIdentityScale(dc)) {
+    // Scaled (a printer page in tenths of a millimetre): the last font resolved is asked
+    // for again and again, cell by cell.
+    FontRequest spec = DCFontSpec(dc);
+    if (!dc->scaledFont || !(dc->scaledFontRequest == spec)) {
+      dc->scaledFont = &FontMapResolve(spec);
+      dc->scaledFontRequest = std::move(spec);
+    }
+    return *dc->scaledFont;
+  }
   if (!font) {
     static const ResolvedFont* none = &FontMapResolve(FontSpecFromLogFont(LOGFONT{}));
     return *none;

@@ -100,6 +100,46 @@ struct Palette : Object {
 };
 
 // ---- device contexts ----------------------------------------------------------------
+// A printer page drawn as a document: solid fills and one-colour lines are kept as device
+// rectangles, written out as vector paths, instead of pixels. The pixels are brought up to
+// date (white, then the rectangles so far) only when something else draws or reads them,
+// and the parts written that way are the page's patches, written out as images.
+struct VectorPage {
+  struct Fill {
+    cairo_rectangle_int_t r;  // surface pixels
+    std::uint32_t color;      // opaque BGRA word
+  };
+  // A text drawn on the page, written out over the fills and patches: a laid-out line
+  // (referenced) placed in surface pixels, or, for anything else (rotated, underlined,
+  // placed character by character, clipped to a region), what was drawn as a recording.
+  struct Text {
+    PangoLayout* layout = nullptr;
+    cairo_surface_t* recording = nullptr;
+    double x = 0, y = 0;           // the layout's top-left
+    std::uint32_t color = 0;       // BGRA word
+    bool clipped = false;          // drawn inside the box, glyphs outside it left out
+    cairo_rectangle_t clip{};
+    bool opaque = false;           // its background box filled first
+    cairo_rectangle_t box{};
+    std::uint32_t background = 0;
+  };
+  VectorPage() : patches(cairo_region_create()) {}
+  ~VectorPage() {
+    Reset();
+    cairo_region_destroy(patches);
+  }
+  VectorPage(const VectorPage&) = delete;
+  VectorPage& operator=(const VectorPage&) = delete;
+  void Reset();  // a blank page
+  std::vector<Text> texts;  // in drawing order
+  std::vector<Fill> fills;  // in drawing order
+  bool pixelsLive = false;  // the surface holds everything drawn on the page so far
+  cairo_region_t* patches;  // surface pixels drawn other than as rectangles
+  // The fills painted in order, from which the page's rectangles are taken (kept between
+  // pages; only the box the fills cover is used).
+  std::vector<std::uint32_t> flat;
+};
+
 struct DCState {
   std::shared_ptr<Pen> pen;
   HPEN hPen = nullptr;
@@ -137,10 +177,12 @@ struct DC : Object {
   POINT origin{0, 0};
   cairo_region_t* baseClip = nullptr;  // surface DCs: device coordinates; null = whole surface
   int dpiX = 96, dpiY = 96;
-  // Page DCs of a printer: text goes as glyphs to this cairo context (device pixels
-  // scaled by textSinkScale) instead of into the pixels, so documents keep real text.
-  cairo_t* textSink = nullptr;
-  double textSinkScale = 1.0;
+  // The font last resolved for a scaled mapping and what it was resolved from (resolved
+  // fonts live as long as the font map).
+  const ResolvedFont* scaledFont = nullptr;
+  FontRequest scaledFontRequest;
+  // Page DCs of a printer: the page drawn as vectors (null: everything goes to the pixels).
+  std::unique_ptr<VectorPage> vectors;
   DCState s;
   std::vector<DCState> saved;
   // Effective clip cache (device coordinates, already limited to the target bounds).
@@ -173,7 +215,11 @@ std::shared_ptr<Bitmap> GetBitmap(HBITMAP bmp);
 // (and converts DIB rows in); destruction marks the surface dirty (and converts back).
 class Target {
 public:
-  explicit Target(DC* dc, bool write = true);
+  // `spansOnly`: the caller writes through FillSpans and FillDeviceRect alone, which keep
+  // solid fills of a vector page as rectangles; any other target of a vector page brings
+  // its pixels up to date first and, when writing, counts its clip box as drawn unless
+  // the caller names the box it wrote (Touched).
+  explicit Target(DC* dc, bool write = true, bool spansOnly = false);
   ~Target();
   Target(const Target&) = delete;
   Target& operator=(const Target&) = delete;
@@ -186,9 +232,14 @@ public:
   bool mono() const { return mono_; }
   cairo_surface_t* surface() const { return surface_; }
   POINT origin() const { return POINT{ox_, oy_}; }
+  // The vector page this target draws on, or null.
+  VectorPage* vectors() const { return dc_ && !dc_->memory && surface_ ? dc_->vectors.get() : nullptr; }
+  // The caller wrote the device rectangle `r` of a vector page's pixels (and nothing else).
+  void Touched(const RECT& r);
 
 private:
   DC* dc_;
+  bool patchClip_ = false;  // a vector page's pixels written where the caller does not say
   cairo_surface_t* surface_ = nullptr;
   std::shared_ptr<Bitmap> bitmap_;
   std::uint32_t* data_ = nullptr;
@@ -199,6 +250,16 @@ private:
   bool write_;
   bool mono_ = false;
 };
+
+// Writes a vector page's texts to `cr` in drawing order (Text.cpp).
+void DrawPageTexts(const VectorPage& page, cairo_t* cr);
+// Brings a vector page's pixels up to date: white, then the rectangles drawn so far.
+void LivePixels(DC* dc);
+// Counts the device rectangle `r` of a vector page as drawn into its pixels.
+void AddPatch(DC* dc, const RECT& r);
+
+// The third argument of a Target written only through FillSpans and FillDeviceRect.
+constexpr bool kSpansOnly = true;
 
 // The effective clip of a DC in device coordinates (cached; owned by the DC).
 const cairo_region_t* EffectiveClip(DC* dc);

@@ -183,7 +183,7 @@ BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
   if (!b) return FALSE;
   Spans spans;
   DeviceSpans(dc, r->rgn, spans);
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   Paint p = BrushPaint(dc, b.get());
   p.rop2 = R2_COPYPEN;
   FillSpans(dc, t, spans, p);
@@ -196,7 +196,7 @@ BOOL PaintRgn(HDC hdc, HRGN rgn) {
   if (!dc || !r) return FALSE;
   Spans spans;
   DeviceSpans(dc, r->rgn, spans);
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   FillSpans(dc, t, spans, BrushPaint(dc, dc->s.brush.get()));
   return TRUE;
 }
@@ -242,7 +242,7 @@ BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int width, int height) {
   DeviceSpans(dc, frame, spans);
   cairo_region_destroy(frame);
   cairo_region_destroy(inner);
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   Paint p = BrushPaint(dc, b.get());
   p.rop2 = R2_COPYPEN;
   FillSpans(dc, t, spans, p);
@@ -255,7 +255,7 @@ BOOL InvertRgn(HDC hdc, HRGN rgn) {
   if (!dc || !r) return FALSE;
   Spans spans;
   DeviceSpans(dc, r->rgn, spans);
-  Target t(dc);
+  Target t(dc, true, kSpansOnly);
   Paint p;
   p.type = Paint::Solid;
   p.rop2 = R2_NOT;

@@ -329,7 +329,7 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
   }
   POINT org = t.origin();
   if (angle == 0 && entry && !o.underlinesOnly && o.underlines.empty() && !ms.font->request.underline &&
-      !ms.font->request.strikeout && !t.mono() && !dc->textSink) {
+      !ms.font->request.strikeout && !t.mono() && !t.vectors()) {
     // Plain text in one piece: its background box when opaque, then its rendered mask
     // composited in the text colour, clip rectangle by clip rectangle.
     if (FontMapTextMask(*entry)) {
@@ -348,15 +348,6 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
       return;
     }
   }
-  cairo_t* cr = nullptr;
-  if (dc->textSink) {
-    // A printer page: the same drawing, scaled, into the page's text layer.
-    cr = cairo_reference(dc->textSink);
-    cairo_save(cr);
-    cairo_scale(cr, dc->textSinkScale, dc->textSinkScale);
-  } else {
-    cr = cairo_create(t.surface());
-  }
   // Clipping costs cairo a slower glyph path: leave it out when everything this run can
   // paint (the cell and the glyphs' ink) lies inside one clip rectangle.
   bool needClip = true;
@@ -372,6 +363,42 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
     auto inside = [&](double l, double tp, double r, double b) { return left >= l && top >= tp && right <= r && bottom <= b; };
     needClip = !inside(c.x, c.y, c.x + c.width, c.y + c.height) ||
                (o.clipRect && !inside(o.clipRect->left, o.clipRect->top, o.clipRect->right, o.clipRect->bottom));
+  }
+  VectorPage* page = t.vectors();
+  const bool plain = angle == 0 && entry && !o.underlinesOnly && o.underlines.empty() &&
+                     !ms.font->request.underline && !ms.font->request.strikeout;
+  if (page && plain && (!needClip || (o.clipRect && cairo_region_num_rectangles(t.clip()) == 1))) {
+    // A printer page keeps a plain line as its laid-out text and place, written out over
+    // the page's fills when the page is done.
+    VectorPage::Text item;
+    item.layout = static_cast<PangoLayout*>(g_object_ref(entry->layout));
+    item.x = org.x + rx + ux;
+    item.y = org.y + ry + uy + m.ascent - entry->baseline;
+    item.color = dc->s.textColor;
+    if (needClip) {
+      cairo_rectangle_int_t c;
+      cairo_region_get_rectangle(t.clip(), 0, &c);
+      RECT cut = CutToClip(RECT{c.x, c.y, c.x + c.width, c.y + c.height}, *o.clipRect);
+      item.clipped = true;
+      item.clip = cairo_rectangle_t{double(cut.left + org.x), double(cut.top + org.y),
+                                    double(std::max(0, int(cut.right - cut.left))),
+                                    double(std::max(0, int(cut.bottom - cut.top)))};
+    }
+    if (o.opaque) {
+      item.opaque = true;
+      item.box = cairo_rectangle_t{org.x + rx + ux, org.y + ry + uy, double(width), double(m.height)};
+      item.background = dc->s.bkColor;
+    }
+    page->texts.push_back(item);
+    return;
+  }
+  cairo_t* cr = nullptr;
+  cairo_surface_t* recording = nullptr;  // a printer page's text drawn any other way
+  if (page) {
+    recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cr = cairo_create(recording);
+  } else {
+    cr = cairo_create(t.surface());
   }
   if (needClip && o.clipRect && cairo_region_num_rectangles(t.clip()) == 1) {
     // One rectangle clips as well as two, and cairo keeps a single box cheaper.
@@ -449,8 +476,12 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
     }
     cairo_fill(cr);
   }
-  if (dc->textSink) cairo_restore(cr);
   cairo_destroy(cr);
+  if (page) {
+    VectorPage::Text item;
+    item.recording = recording;
+    page->texts.push_back(item);
+  }
 }
 
 // ---- TextOut / ExtTextOut -------------------------------------------------------------------
@@ -487,7 +518,8 @@ BOOL TextOutImpl(HDC hdc, int x, int y, UINT options, const RECT* rect, std::str
     case TA_BOTTOM: uy = -m.height; break;
     default: break;
   }
-  Target t(dc);
+  // Text on a printer page writes no pixels of its own.
+  Target t(dc, true, !dc->memory && dc->vectors);
   RECT devRect{};
   if (rect) devRect = LogicalRectToDevice(dc, *rect);
   if (rect && (options & ETO_OPAQUE)) {
@@ -798,7 +830,7 @@ int DrawTextImpl(HDC hdc, std::string_view rawInput, RECT* rect, UINT format, DR
     return DeviceToLogicalY(dc, total);  // measuring gives the height, whatever the alignment
   }
 
-  Target t(dc);
+  Target t(dc, true, !dc->memory && dc->vectors);
   RunOptions o;
   o.opaque = dc->s.bkMode == OPAQUE;
   RECT clip = dr;
@@ -830,6 +862,37 @@ int DrawTextImpl(HDC hdc, std::string_view rawInput, RECT* rect, UINT format, DR
 }
 
 }  // namespace
+
+void gdi::DrawPageTexts(const VectorPage& page, cairo_t* cr) {
+  for (const VectorPage::Text& t : page.texts) {
+    if (t.recording) {
+      cairo_set_source_surface(cr, t.recording, 0, 0);
+      cairo_paint(cr);
+      continue;
+    }
+    cairo_save(cr);
+    if (t.clipped) {
+      cairo_rectangle(cr, t.clip.x, t.clip.y, t.clip.width, t.clip.height);
+      cairo_clip(cr);
+    }
+    if (t.opaque) {
+      cairo_save(cr);
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+      SetColor(cr, t.background);
+      cairo_rectangle(cr, t.box.x, t.box.y, t.box.width, t.box.height);
+      cairo_fill(cr);
+      cairo_restore(cr);
+    }
+    SetColor(cr, t.color);
+    if (t.clipped) {
+      ShowLayoutClipped(cr, t.layout, t.x, t.y, t.clip.x, t.clip.x + t.clip.width);
+    } else {
+      cairo_move_to(cr, t.x, t.y);
+      pango_cairo_show_layout(cr, t.layout);
+    }
+    cairo_restore(cr);
+  }
+}
 
 BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
   if (!text && count > 0) return FALSE;

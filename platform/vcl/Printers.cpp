@@ -120,10 +120,6 @@ void TPrinter::FreePage() {
   if (FCanvas) FCanvas->SetHandle(nullptr);
   if (FDC) DeleteSurfaceDC(FDC);
   FDC = nullptr;
-  if (FTextCr) cairo_destroy(FTextCr);
-  FTextCr = nullptr;
-  if (FTextLayer) cairo_surface_destroy(FTextLayer);
-  FTextLayer = nullptr;
   if (FRaster) cairo_surface_destroy(FRaster);
   FRaster = nullptr;
 }
@@ -138,6 +134,7 @@ HDC TPrinter::Handle() {
     }
     FDC = CreateSurfaceDC(FRaster, POINT{0, 0}, nullptr);
     SetDCResolution(FDC, FResolution, FResolution);
+    SetDCVectorPage(FDC, TRUE);
     StartPage();
   }
   return FDC;
@@ -157,35 +154,16 @@ void TPrinter::ApplyCanvasTarget() {
   }
 }
 
-// A blank page: white pixels and an empty text layer.
-void TPrinter::StartPage() {
-  cairo_t* cr = cairo_create(FRaster);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_mark_dirty(FRaster);
-  if (FTextCr) cairo_destroy(FTextCr);
-  if (FTextLayer) cairo_surface_destroy(FTextLayer);
-  cairo_rectangle_t extents{0, 0, PageWidth() * 72.0 / FResolution, PageHeight() * 72.0 / FResolution};
-  FTextLayer = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-  FTextCr = cairo_create(FTextLayer);
-  SetDCTextSink(FDC, FTextCr, 72.0 / FResolution);
-}
+// A blank page: no fills, no pixels drawn, no text.
+void TPrinter::StartPage() { SetDCVectorPage(FDC, TRUE); }
 
-// Puts the page into the document: the pixels as an image, the text over them.
+// Puts the page into the document: its fills and lines as vector paths, what was drawn
+// otherwise (pictures and the like) as images of those parts, its text as text over them.
 void TPrinter::FinishPage() {
   double w = PageWidth() * 72.0 / FResolution, h = PageHeight() * 72.0 / FResolution;
   cairo_pdf_surface_set_size(FPdf, w, h);
-  cairo_surface_flush(FRaster);
   cairo_t* cr = cairo_create(FPdf);
-  cairo_save(cr);
-  cairo_scale(cr, 72.0 / FResolution, 72.0 / FResolution);
-  cairo_set_source_surface(cr, FRaster, 0, 0);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  cairo_surface_flush(FTextLayer);
-  cairo_set_source_surface(cr, FTextLayer, 0, 0);
-  cairo_paint(cr);
+  DrawDCVectorPage(FDC, cr, 72.0 / FResolution);
   cairo_show_page(cr);
   cairo_destroy(cr);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The printer: documents of pages drawn through a canvas in the printer's resolution.
 // Printers are "PDF file" (writes the document to FileName) and every CUPS queue (the
-// same PDF handed to the queue as application/pdf). A page keeps fills, lines and
-// pictures as an image of the page and its text as real text, so readers of the document
-// find the words.
+// same PDF handed to the queue as application/pdf). A page keeps its fills and lines as
+// vector paths, pictures and other pixel drawing as images of the parts they cover, and
+// its text as real text, so readers of the document find the words.
 #include <cairo.h>
 
 #include <memory>
@@ -89,9 +89,7 @@ private:
   int FPageNumber = 0;
   std::unique_ptr<TCanvas> FCanvas;
   HDC FDC = nullptr;
-  cairo_surface_t* FRaster = nullptr;  // the page's pixels
-  cairo_surface_t* FTextLayer = nullptr;  // the page's text (a recording)
-  cairo_t* FTextCr = nullptr;
+  cairo_surface_t* FRaster = nullptr;  // the page's pixels (drawn only where not vectors)
   cairo_surface_t* FPdf = nullptr;
   std::string FPdfPath;  // where the document is written
   // Printing to a file: the temporary beside it that replaces it when the document ends.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -49,6 +50,14 @@ protected:
     grid->SetPreviewPage(Page);
     grid->PrintPreview(bmp->Canvas(), TRect{0, 0, W, H});
     return bmp;
+  }
+  // Page `Page` of the printed document rendered at 60 dpi (empty when it cannot be read).
+  TRawImage PrintedPage(int Page, const std::string& Name) {
+    pdftools::ToPng(Pdf(), (dir / Name).string(), 60);
+    std::ifstream in((dir / (Name + "-" + std::to_string(Page) + ".png")).string(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return TRawImage{};
+    return DecodePng(TBytesView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   }
   void SavePng(TBitmap* B, const std::string& Name) {
     if (!std::getenv("LORM_KEEP_PRINTS")) return;
@@ -100,6 +109,47 @@ TEST_F(PrintTest, PrintedCellsHeadersAndCyrillicReachThePdf) {
   // One page: the number stands alone.
   EXPECT_NE(text.find(" 1\n"), std::string::npos) << text;
   if (std::getenv("LORM_KEEP_PRINTS")) pdftools::ToPng(Pdf(), (dir / "page").string(), 60);
+}
+
+// Cell backgrounds and rules reach the document as vector paths, never as an image of the
+// page: the only image is the cell's picture, at its own size; the texts stay text.
+TEST_F(PrintTest, BackgroundsAndRulesPrintAsVectorsPicturesAsTheirOwnImages) {
+  Fill(5, 80);
+  grid->SetColors(3, 2, clYellow);
+  TImageList images(form);
+  images.SetWidth(10);
+  images.SetHeight(10);
+  TBitmap b;
+  b.SetSize(10, 10);
+  b.Canvas()->Brush()->SetColor(clRed);
+  b.Canvas()->FillRect(TRect{0, 0, 10, 10});
+  images.Add(&b, nullptr);
+  grid->SetGridImages(&images);
+  grid->SetCellEx(2, 1, "");
+  grid->AddImageIdx(2, 1, 0, haLeft, vaTop);
+  grid->PrintSettings()->PrintGraphics = true;
+  grid->Print();
+  ASSERT_EQ(pdftools::Pages(Pdf()), 2);
+  const std::vector<std::string> pictures = pdftools::Images(Pdf());
+  ASSERT_EQ(pictures.size(), 1u);
+  int w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(pictures[0].c_str(), "1:%dx%d", &w, &h), 2) << pictures[0];
+  EXPECT_LT(w, 40);
+  EXPECT_LT(h, 40);
+  const std::string text = pdftools::Text(Pdf());
+  for (const char* want : {"r0c0", "r2c3", "r79c4"}) EXPECT_NE(text.find(want), std::string::npos) << want;
+  // The page at 60 dpi: the yellow cell, the red picture and dark rules.
+  const TRawImage sheet = PrintedPage(1, "vectors");
+  int yellow = 0, red = 0, dark = 0;
+  for (std::uint32_t px : sheet.Pixels) {
+    const int r = ArgbRed(px), g = ArgbGreen(px), bl = ArgbBlue(px);
+    yellow += r > 240 && g > 240 && bl < 30;
+    red += r > 200 && g < 60 && bl < 60;
+    dark += r < 60 && g < 60 && bl < 60;
+  }
+  EXPECT_GT(yellow, 20);
+  EXPECT_GT(red, 4);
+  EXPECT_GT(dark, 1000);
 }
 
 TEST_F(PrintTest, PageNumbersWithSeparatorAndTotal) {
@@ -462,11 +512,8 @@ TEST_F(PrintTest, ProgressCellBehindAHiddenColumnPrintsItsOwnValue) {
   EXPECT_NE(text.find("100%"), std::string::npos) << text;
   EXPECT_NE(text.find("Метан"), std::string::npos) << text;
   // The sheet as a picture: the full bar is there too.
-  pdftools::ToPng(Pdf(), (dir / "progress").string(), 60);
-  std::ifstream in((dir / "progress-1.png").string(), std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(bytes.empty());
-  const TRawImage sheet = DecodePng(TBytesView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  const TRawImage sheet = PrintedPage(1, "progress");
+  ASSERT_FALSE(sheet.Pixels.empty());
   int fuchsia = 0;
   for (std::uint32_t px : sheet.Pixels)
     if (ArgbRed(px) > 200 && ArgbGreen(px) < 60 && ArgbBlue(px) > 200) ++fuchsia;

@@ -2,7 +2,9 @@
 // Reading printed documents with poppler's command-line tools (pdftotext, pdfinfo,
 // pdftoppm), as a person checking a print would.
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace pdftools {
 
@@ -28,6 +30,19 @@ inline int Pages(const std::string& Pdf) {
   auto at = info.find("Pages:");
   if (at == std::string::npos) return -1;
   return std::stoi(info.substr(at + 6));
+}
+
+// The images of a document as "page:WxH", one per image, in order.
+inline std::vector<std::string> Images(const std::string& Pdf) {
+  std::vector<std::string> out;
+  std::istringstream lines(Run("pdfimages -list '" + Pdf + "' 2>/dev/null"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream f(line);
+    std::string page, num, type, w, h;
+    if (f >> page >> num >> type >> w >> h && type == "image") out.push_back(page + ":" + w + "x" + h);
+  }
+  return out;
 }
 
 // Renders every page to Prefix-N.png at Dpi.

@@ -58,6 +58,58 @@ TEST_F(PrinterFixture, PagesAreWrittenWithTheirTextAndSize) {
   EXPECT_NE(pdftools::Run("pdfinfo '" + printer.FileName + "'").find("Расчёт"), std::string::npos);
 }
 
+// Fills and lines reach the document as vector paths, a picture as an image of its own
+// size, the text as text; the page rendered at the printer's resolution shows each where
+// it was drawn.
+TEST_F(PrinterFixture, FillsAndLinesAreVectorsAndPicturesImagesOfTheirOwn) {
+  printer.BeginDoc();
+  TCanvas* c = printer.Canvas();
+  c->Brush()->SetColor(clYellow);
+  c->FillRect(TRect{100, 100, 500, 300});
+  c->Pen()->SetColor(clBlack);
+  c->Pen()->SetWidth(3);
+  c->MoveTo(100, 400);
+  c->LineTo(900, 400);
+  c->Brush()->SetColor(clRed);
+  c->Rectangle(600, 100, 800, 300);
+  TBitmap picture;
+  picture.SetSize(8, 8);
+  picture.Canvas()->Brush()->SetColor(clBlue);
+  picture.Canvas()->FillRect(TRect{0, 0, 8, 8});
+  c->StretchDraw(TRect{100, 500, 140, 540}, &picture);
+  c->Brush()->SetStyle(bsClear);
+  c->Font()->SetHeight(-40);
+  c->TextOut(100, 600, "Коэффициент K1");
+  printer.NewPage();
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(clLime);
+  c->FillRect(TRect{100, 100, 200, 200});
+  printer.EndDoc();
+  EXPECT_EQ(pdftools::Images(printer.FileName), std::vector<std::string>{"1:40x40"});
+  EXPECT_NE(pdftools::Text(printer.FileName, 1).find("Коэффициент K1"), std::string::npos);
+  pdftools::Run("pdftoppm -r 150 -f 1 -l 2 '" + printer.FileName + "' '" + (dir / "page").string() + "'");
+  auto pixel = [&](int Page, int X, int Y) {
+    std::ifstream in((dir / ("page-" + std::to_string(Page) + ".ppm")).string(), std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    in >> magic >> w >> h >> max;
+    in.get();
+    in.seekg(std::streamoff(Y) * w * 3 + std::streamoff(X) * 3, std::ios::cur);
+    unsigned char rgb[3] = {0, 0, 0};
+    in.read(reinterpret_cast<char*>(rgb), 3);
+    return TColor(RGB(rgb[0], rgb[1], rgb[2]));
+  };
+  EXPECT_EQ(pixel(1, 300, 200), clYellow);
+  EXPECT_EQ(pixel(1, 700, 200), clRed);
+  EXPECT_EQ(pixel(1, 600, 200), clBlack);  // the rectangle's outline
+  EXPECT_EQ(pixel(1, 500, 400), clBlack);  // the line
+  EXPECT_EQ(pixel(1, 500, 410), clWhite);
+  EXPECT_EQ(pixel(1, 120, 520), clBlue);
+  EXPECT_EQ(pixel(1, 300, 700), clWhite);
+  EXPECT_EQ(pixel(2, 150, 150), clLime);
+  EXPECT_EQ(pixel(2, 300, 200), clWhite) << "the first page's fill on the second";
+}
+
 TEST_F(PrinterFixture, LandscapeSwapsThePageAndAbortWritesNothing) {
   printer.SetOrientation(poLandscape);
   EXPECT_EQ(printer.PageWidth(), 1754);
