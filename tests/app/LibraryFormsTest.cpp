@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -756,6 +757,76 @@ TEST(LibraryClasses, TheEditControlsAndCombosPublishWhatTheyLacked) {
   EXPECT_EQ(GetOrdProp(form.FindComponent("C"), "FocusBorder"), 0);
   EXPECT_EQ(GetOrdProp(form.FindComponent("W"), "AutoFocus"), 1);
   EXPECT_EQ(GetOrdProp(form.FindComponent("W"), "FocusBorder"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What a library class publishes beyond its framework ancestry: every published name that a
+// library class declares, less the framework's own properties a library class republishes
+// with another default (same name, same kind), sorted.
+std::vector<std::string> LibraryPublishedNames(TClass Class) {
+  TClass framework = Class;
+  while (framework && !IsFrameworkClass(framework)) framework = framework->Parent;
+  std::vector<std::string> out;
+  for (const TPropInfo* p : GetPropList(Class)) {
+    bool declaredByLibrary = false;
+    for (TClass c = Class; c && c != framework && !declaredByLibrary; c = c->Parent)
+      for (const TPropInfo& own : GetTypeInfo(c)->Props)
+        if (&own == p) declaredByLibrary = true;
+    if (!declaredByLibrary) continue;
+    const TPropInfo* base = framework ? GetPropInfo(framework, p->Name) : nullptr;
+    if (base && base->Kind == p->Kind) continue;
+    out.push_back(p->Name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The published names of representative classes of every family, exactly as their
+// components are documented: nothing missing, nothing added.
+TEST(LibraryClasses, RepresentativeClassesPublishExactlyTheirDocumentedNames) {
+  RegisterLibraryClasses();
+  struct Case { const char* Class; std::string Names; };
+  const Case cases[] = {
+      // grid editors
+      {"TZevEditButton", "ButtonCaption Flat FocusControl Glyph NumGlyphs"},
+      {"TZevUnitEditBtn",
+       "ButtonCaption ButtonWidth EditorEnabled Glyph IsWinXP OnClickBtn RightAlign UnitID UnitSpace Units"},
+      {"TDEAComboBox", "AutoFocus ButtonWidth DropWidth Etched Flat FocusBorder Version"},
+      // drop-downs
+      {"TDropDownEditButton", "ButtonCaption ButtonWidth FocusControl Glyph NumGlyphs"},
+      {"TDizWatch", "Animation AnimationFactor Appearance OnChange Settings ShowAMPM ShowNumbers Time"},
+      // menus
+      {"TRerAvideReva", "DisabledImages IntlKeybShortCuts MenuStyler ShowNotes Version"},
+      {"TVerOvizEzur", "DisabledImages IntlKeybShortCuts MenuStyler ShowNotes Version"},
+      // office
+      {"TDizOfficeCheckBox",
+       "Alignment ButtonVertAlign Checked DisabledFontColor Down Ellipsis Images OnAnchorClick OnAnchorEnter "
+       "OnAnchorExit PictureContainer ReadOnly ReturnIsTab ShadowColor ShadowOffset ShowFocus State Themed "
+       "URLColor Version"},
+      {"TDizGroupBox", "BorderColor BorderStyle CaptionPosition ImageIndex Images RoundEdges Transparent Version"},
+      // tool bars
+      {"TVivIzizEzuSeparator", "LineColor SeparatorStyle"},
+      {"TVivIzizEzuContainer", "Color Line3D LineColor Margins OfficeHint ParentStyler"},
+      {"TVivIzizEzuMenuButton",
+       "Appearance DropDownButton DropDownMenu DropDownSplit Glyph GlyphChecked GlyphDisabled GlyphDown GlyphHot "
+       "GlyphPosition ImageIndex OfficeHint OnDropDown ParentStyler Picture Position Shaded ShowCaption Version"},
+      // ribbon
+      {"TDizQuickAccessToolBar",
+       "CustomizeHint DisabledImages DropDownPopupMenu Images OnCustomizeClick ShowCustomizeOption"},
+      // label
+      {"TVxBehaviorLabel", "AboutVXL Behavior BehaviorOptions OnParentColorChange OnStart OnStop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Class);
+    std::vector<std::string> want;
+    std::istringstream words(c.Names);
+    for (std::string w; words >> w;) want.push_back(w);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(LibraryPublishedNames(FindClass(c.Class)), want);
+  }
 }
 
 }  // namespace
