@@ -789,8 +789,8 @@ std::vector<std::string> LibraryPublishedNames(TClass Class, TClass Beyond = nul
 // components are documented: nothing missing, nothing added.
 TEST(LibraryClasses, RepresentativeClassesPublishExactlyTheirDocumentedNames) {
   RegisterLibraryClasses();
-  // Beyond names the class's published names from that ancestor on (the drop-down base's own
-  // list is pinned by the tests of the drop-downs).
+  // Beyond names an ancestor: only what the class publishes from that ancestor on is compared
+  // (a drop-down editor against the common drop-down base).
   struct Case { const char* Class; std::string Names; const char* Beyond = nullptr; };
   const Case cases[] = {
       // grid editors
