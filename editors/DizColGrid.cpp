@@ -11,7 +11,10 @@ namespace DizDropDown {
 
 void TDizColGrid::Publish(TClassBuilder<TDizColGrid>& P) {
   using T = TDizColGrid;
-  P.Int("LineColor", &T::LineColor, &T::LineColor, 0x808080).Consts(ColorConsts());
+  P.Int("LineColor", &T::LineColor, &T::LineColor, 0x808080)
+      .Consts(ColorConsts())
+      .Event("OnGetCellProp", &T::OnGetCellProp)
+      .Event("OnGetCellText", &T::OnGetCellText);
 }
 
 TDizColGrid::TDizColGrid(TComponent* AOwner)

@@ -81,7 +81,8 @@ TDizImagePickerDropDown::TDizImagePickerDropDown(TComponent* AOwner)
     FTimer->SetEnabled(false);
     FLookup.clear();
   });
-  SetCursor(crArrow);
+  // The control's cursor (the masked edit's SetCursor places the caret).
+  TControl::SetCursor(crArrow);
   if (DropDownForm() && !FSelector) CreateDropDownForm();
 }
 

@@ -33,14 +33,6 @@ const TEnumInfo* LabelPositionNames() {
                          "lpLeftCenterLeft", "lpLeftBottomLeft", "lpTopCenter", "lpBottomCenter"});
   return info;
 }
-const TEnumInfo* ButtonDirectionNames() {
-  static const TEnumInfo* info = RegisterEnum("TButtonDirection", {"bdLeft", "bdRight", "bdUp", "bdDown"});
-  return info;
-}
-const TEnumInfo* TimeBtnStateNames() {
-  static const TEnumInfo* info = RegisterEnum("TTimeBtnState", {"tbFocusRect", "tbAllowTimer"});
-  return info;
-}
 
 // Integer results of steps stay within the 32-bit range instead of wrapping.
 int ClampToInt(long long v) {
@@ -60,12 +52,9 @@ double TimeOfDayPart(TDateTime v) { return std::fabs(v - std::trunc(v)); }
 // Published properties. The value properties come first, in the order a stored form
 // writes them; each value is stored only for the kind that shows it.
 
-void TDizTimerSpeedButton::Publish(TClassBuilder<TDizTimerSpeedButton>& P) {
-  P.Enum("ButtonOrientation", ButtonDirectionNames(), &TDizTimerSpeedButton::ButtonOrientation,
-         &TDizTimerSpeedButton::SetButtonOrientation, bdUp)
-      .Set("TimeBtnState", TimeBtnStateNames(), &TDizTimerSpeedButton::TimerState,
-           &TDizTimerSpeedButton::SetTimerState);
-}
+// The arrow button publishes only what the framework's speed button does: its arrow and its
+// repeat state are set by the button pair that holds it.
+void TDizTimerSpeedButton::Publish(TClassBuilder<TDizTimerSpeedButton>& P) { (void)P; }
 
 void TDizSpinButton::Publish(TClassBuilder<TDizSpinButton>& P) {
   P.Enum("Direction", SpinDirectionNames(), &TDizSpinButton::Direction, &TDizSpinButton::SetDirection, spVertical)

@@ -16,7 +16,11 @@
 void THTMLPicture::Publish(TClassBuilder<THTMLPicture>& P) {
   P.Bool("Stretch", &THTMLPicture::GetStretched, &THTMLPicture::SetStretched, false)
       .Int("Frame", &THTMLPicture::GetFrame, &THTMLPicture::SetFrame, 1)
-      .Event("OnFrameChange", &THTMLPicture::OnFrameChange);
+      .Event("OnFrameChange", &THTMLPicture::OnFrameChange)
+      .Event("OnDownLoadError", &THTMLPicture::OnDownLoadError)
+      .Event("OnDownLoadComplete", &THTMLPicture::OnDownLoadComplete)
+      .Event("OnDownLoadCancel", &THTMLPicture::OnDownLoadCancel)
+      .Event("OnDownLoadProgress", &THTMLPicture::OnDownLoadProgress);
 }
 
 namespace {
@@ -443,7 +447,16 @@ THTMLPicture* TPictureContainer::FindPicture(const std::string& Name) {
 // ---- THTMLImage ----------------------------------------------------------------------------
 
 void THTMLImage::Publish(TClassBuilder<THTMLImage>& P) {
-  P.Object("HTMLPicture", &THTMLImage::HTMLPicture, &THTMLImage::SetHTMLPicture);
+  static const TEnumInfo* positions = RegisterEnum(
+      "TPicturePosition", {"bpTopLeft", "bpTopRight", "bpBottomLeft", "bpBottomRight", "bpCenter", "bpTiled",
+                           "bpStretched"});
+  P.Object("HTMLPicture", &THTMLImage::HTMLPicture, &THTMLImage::SetHTMLPicture)
+      .Enum("PicturePosition", positions, &THTMLImage::GetPicturePosition, &THTMLImage::SetPicturePosition,
+            bpTopLeft)
+      .Event("OnDownLoadError", &THTMLImage::OnDownLoadError)
+      .Event("OnDownLoadComplete", &THTMLImage::OnDownLoadComplete)
+      .Event("OnDownLoadCancel", &THTMLImage::OnDownLoadCancel)
+      .Event("OnDownLoadProgress", &THTMLImage::OnDownLoadProgress);
 }
 
 THTMLImage::THTMLImage(TComponent* AOwner) : TGraphicControl(AOwner), FHTMLPicture(std::make_unique<THTMLPicture>()) {

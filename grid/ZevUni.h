@@ -220,6 +220,24 @@ public:
   void WndProc(TMessage& Message) override;
   TWinControl* FocusControl = nullptr;
   bool IsWinXP = false;
+  // The caption the button shows (its own caption).
+  std::string ButtonCaption() const { return Caption(); }
+  void SetButtonCaption(const std::string& Value) { SetCaption(Value); }
+  // Flat drawing and the number of images side by side in Glyph (1 to 4), kept for the
+  // stored form; setting either repaints.
+  bool Flat() const { return FFlat; }
+  void SetFlat(bool Value) {
+    if (Value == FFlat) return;
+    FFlat = Value;
+    Invalidate();
+  }
+  int NumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(int Value) {
+    Value = Value < 1 ? 1 : Value > 4 ? 4 : Value;
+    if (Value == FNumGlyphs) return;
+    FNumGlyphs = Value;
+    Invalidate();
+  }
   // The button's picture (owned; setting copies the bitmap).
   TBitmap* Glyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap* Value) {
@@ -230,6 +248,8 @@ public:
 
 private:
   std::unique_ptr<TBitmap> FGlyph;
+  bool FFlat = false;
+  int FNumGlyphs = 1;
 };
 
 class TZevUniEditBtn : public TCustomUNIEdit {

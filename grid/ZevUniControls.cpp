@@ -145,7 +145,10 @@ void TZevUniMemo::SetParentComponent(TComponent* Value) {
 // ---------------------------------------------------------------------------------------
 void TZevEditButton::Publish(TClassBuilder<TZevEditButton>& P) {
   P.Component("FocusControl", &TZevEditButton::FocusControl, &TZevEditButton::FocusControl)
-      .Object("Glyph", &TZevEditButton::Glyph, &TZevEditButton::SetGlyph);
+      .Object("Glyph", &TZevEditButton::Glyph, &TZevEditButton::SetGlyph)
+      .Bool("Flat", &TZevEditButton::Flat, &TZevEditButton::SetFlat, false)
+      .Str("ButtonCaption", &TZevEditButton::ButtonCaption, &TZevEditButton::SetButtonCaption)
+      .Int("NumGlyphs", &TZevEditButton::NumGlyphs, &TZevEditButton::SetNumGlyphs, 1);
 }
 
 void TZevEditButton::WndProc(TMessage& Message) {

@@ -211,6 +211,9 @@ void TDizOfficePage::Publish(TClassBuilder<TDizOfficePage>& P) {
       .Object("OfficeHint", &G::OfficeHint, &G::SetOfficeHint)
       .Str("ShortCutHint", &G::ShortCutHint, &G::SetShortCutHint)
       .Enum("ShortCutHintPos", HintPosEnum(), &G::ShortCutHintPos, &G::SetShortCutHintPos, shpTop)
+      // The place among the pager's pages; a stored form gives it by the order of its pages.
+      .Int("PageIndex", &G::PageIndex, &G::SetPageIndex)
+      .Stored(false)
       .Event("OnShow", &G::OnShow)
       .Event("OnHide", &G::OnHide);
 }

@@ -1061,6 +1061,9 @@ public:
   void UpdateAllGlowButtons();
   TGradientBackground* GradientColor() const { return FColor.get(); }
   void SetGradientColor(TGradientBackground* Value);
+  // The office hint shown for the container (owned; setting copies the value).
+  TDizHintInfo* OfficeHint() const { return FOfficeHint.get(); }
+  void SetOfficeHint(TDizHintInfo* Value) { FOfficeHint->Assign(Value); }
   TColor LineColor() const { return FLineColor; }
   void SetLineColor(TColor Value);
   bool Line3D() const { return FLine3D; }
@@ -1081,6 +1084,7 @@ private:
   void ColorChanged(TObject* Sender);
   TDizCustomToolBar* FVivIzizEzu = nullptr;
   std::unique_ptr<TGradientBackground> FColor;
+  std::unique_ptr<TDizHintInfo> FOfficeHint = std::make_unique<TDizHintInfo>();
   TColor FLineColor = clBtnShadow;
   bool FLine3D = true;
   bool FParentStyler = true;

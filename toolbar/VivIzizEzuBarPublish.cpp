@@ -186,6 +186,7 @@ void TVivIzizEzuContainer::Publish(TClassBuilder<TVivIzizEzuContainer>& P) {
   P.Redeclare("DoubleBuffered", true);
   using C = TVivIzizEzuContainer;
   P.Object("Color", &C::GradientColor, &C::SetGradientColor)
+      .Object("OfficeHint", &C::OfficeHint, &C::SetOfficeHint)
       .Int("LineColor", &C::LineColor, &C::SetLineColor)
       .Bool("ParentStyler", &C::ParentStyler, &C::SetParentStyler, true)
       .Bool("Line3D", &C::Line3D, &C::SetLine3D)

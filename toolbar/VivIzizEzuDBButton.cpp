@@ -22,6 +22,10 @@ const TEnumInfo* GlyphPositionNames() {
   static const TEnumInfo* info = RegisterEnum("TGlyphPosition", {"gpLeft", "gpTop", "gpRight", "gpBottom"});
   return info;
 }
+const TEnumInfo* DBButtonDockAlignNames() {
+  static const TEnumInfo* info = RegisterEnum("TDockAlign", {"daLeft", "daTop", "daRight", "daBottom"});
+  return info;
+}
 
 TDBGlowButtonType GlowType(TDBButtonType Type) { return static_cast<TDBGlowButtonType>(Type); }
 
@@ -200,6 +204,7 @@ void TDBVivIzizEzuButton::Publish(TClassBuilder<TDBVivIzizEzuButton>& P) {
       .Object("Picture", &C::Picture, &C::SetPicture)
       .Object("PictureDisabled", &C::PictureDisabled, &C::SetPictureDisabled)
       .Bool("ParentStyler", &C::ParentStyler, &C::SetParentStyler, true)
+      .Enum("Position", DBButtonDockAlignNames(), &C::Position, &C::SetPosition, daTop)
       .Bool("Shaded", &C::Shaded, &C::SetShaded, true)
       .Bool("ShowCaption", &C::ShowCaption, &C::SetShowCaption, false)
       .Object("OfficeHint", &C::OfficeHint, &C::SetOfficeHint)

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -510,6 +511,7 @@ TEST(LibraryClasses, ClassesRedeclareTheStoredDefaultsOfWhatTheyBuildOtherwise) 
       {"TDizGroupBox", "ParentCtl3D", 1}, {"TDizOfficeStatusBar", "Align", 0 /* alNone */},
       {"TDizOfficeStatusBar", "ParentFont", 1}, {"TZevUnitEditBtn", "RightAlign", 0},
       {"TDizTrackBarDropDown", "EditorEnabled", 1},
+      {"TDizImagePickerDropDown", "Cursor", 0 /* crDefault */},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Class) + "." + c.Prop);
@@ -784,6 +786,103 @@ TEST(LibraryClasses, TheEditControlsAndCombosPublishWhatTheyLacked) {
   EXPECT_EQ(GetOrdProp(form.FindComponent("C"), "FocusBorder"), 0);
   EXPECT_EQ(GetOrdProp(form.FindComponent("W"), "AutoFocus"), 1);
   EXPECT_EQ(GetOrdProp(form.FindComponent("W"), "FocusBorder"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What a library class publishes beyond its framework ancestry: every published name that a
+// library class declares, less the framework's own properties a library class republishes
+// with another default (same name, same kind), sorted.
+std::vector<std::string> LibraryPublishedNames(TClass Class, TClass Beyond = nullptr) {
+  TClass framework = Beyond ? Beyond : Class;
+  while (!Beyond && framework && !IsFrameworkClass(framework)) framework = framework->Parent;
+  std::vector<std::string> out;
+  for (const TPropInfo* p : GetPropList(Class)) {
+    bool declaredByLibrary = false;
+    for (TClass c = Class; c && c != framework && !declaredByLibrary; c = c->Parent)
+      for (const TPropInfo& own : GetTypeInfo(c)->Props)
+        if (&own == p) declaredByLibrary = true;
+    if (!declaredByLibrary) continue;
+    const TPropInfo* base = framework ? GetPropInfo(framework, p->Name) : nullptr;
+    if (base && base->Kind == p->Kind) continue;
+    out.push_back(p->Name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The published names of representative classes of every family, exactly as their
+// components are documented: nothing missing, nothing added.
+TEST(LibraryClasses, RepresentativeClassesPublishExactlyTheirDocumentedNames) {
+  RegisterLibraryClasses();
+  // Beyond names an ancestor: only what the class publishes from that ancestor on is compared
+  // (a drop-down editor against the common drop-down base).
+  struct Case { const char* Class; std::string Names; const char* Beyond = nullptr; };
+  const Case cases[] = {
+      // grid editors
+      {"TZevEditButton", "ButtonCaption Flat FocusControl Glyph NumGlyphs"},
+      {"TZevUnitEditBtn",
+       "ButtonCaption ButtonWidth EditorEnabled Glyph IsWinXP OnClickBtn RightAlign UnitID UnitSpace Units"},
+      {"TDEAComboBox", "AutoFocus ButtonWidth DropWidth Etched Flat FocusBorder Version"},
+      // spin edits: the button pair, and its arrow buttons that publish only the framework's
+      {"TDizSpinButton", "Direction DownGlyph DownNumGlyphs FocusControl OnDownClick OnUpClick UpGlyph UpNumGlyphs"},
+      {"TDizTimerSpeedButton", ""},
+      // drop-downs
+      {"TDropDownEditButton", "ButtonCaption ButtonWidth FocusControl Glyph NumGlyphs"},
+      {"TDizColGrid", "LineColor OnGetCellProp OnGetCellText"},
+      {"TDizColorPickerDropDown",
+       "ColorBoxHeight ColorBoxWidth ColorSelectionStyle ColorValueText Colors Columns ItemAppearance ItemIndex "
+       "Layout OnDrawColor OnDrawSelectedColor OnSelect ShowText",
+       "TDizCustomDropDown"},
+      {"TDizWatch", "Animation AnimationFactor Appearance OnChange Settings ShowAMPM ShowNumbers Time"},
+      // menus
+      {"TRerAvideReva", "DisabledImages IntlKeybShortCuts MenuStyler ShowNotes Version"},
+      {"TVerOvizEzur", "DisabledImages IntlKeybShortCuts MenuStyler ShowNotes Version"},
+      // office
+      {"TDizOfficeCheckBox",
+       "Alignment ButtonVertAlign Checked DisabledFontColor Down Ellipsis Images OnAnchorClick OnAnchorEnter "
+       "OnAnchorExit PictureContainer ReadOnly ReturnIsTab ShadowColor ShadowOffset ShowFocus State Themed "
+       "URLColor Version"},
+      {"TDizGroupBox", "BorderColor BorderStyle CaptionPosition ImageIndex Images RoundEdges Transparent Version"},
+      {"TDizOfficePage",
+       "Checked DisabledPicture ImageIndex OfficeHint OnHide OnShow PageAppearance PageIndex Picture ShortCutHint "
+       "ShortCutHintPos ShowCheckBox ShowClose TabAppearance TabEnabled TabHint TabVisible UsePageAppearance "
+       "UseTabAppearance WideCaption"},
+      // tool bars
+      {"TVivIzizEzuSeparator", "LineColor SeparatorStyle"},
+      {"TVivIzizEzuContainer", "Color Line3D LineColor Margins OfficeHint ParentStyler"},
+      {"TVivIzizEzuMenuButton",
+       "Appearance DropDownButton DropDownMenu DropDownSplit Glyph GlyphChecked GlyphDisabled GlyphDown GlyphHot "
+       "GlyphPosition ImageIndex OfficeHint OnDropDown ParentStyler Picture Position Shaded ShowCaption Version"},
+      {"TDBVivIzizEzuButton",
+       "Appearance AutoDisable ConfirmAction ConfirmActionString DBButtonType DataSource DisableControl DrawPosition "
+       "Glyph GlyphDisabled GlyphDown GlyphHot GlyphPosition ImageIndex OfficeHint OnAfterAction OnBeforeAction "
+       "OnEnabledChanged OnGetConfirm OnGetEnabled ParentStyler Picture PictureDisabled Position Shaded ShowCaption "
+       "Version"},
+      // ribbon
+      {"TDizQuickAccessToolBar",
+       "CustomizeHint DisabledImages DropDownPopupMenu Images OnCustomizeClick ShowCustomizeOption"},
+      // pictures
+      {"THTMLImage",
+       "HTMLPicture OnDownLoadCancel OnDownLoadComplete OnDownLoadError OnDownLoadProgress PicturePosition"},
+      // label
+      {"TVxBehaviorLabel", "AboutVXL Behavior BehaviorOptions OnParentColorChange OnStart OnStop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Class);
+    std::vector<std::string> want;
+    std::istringstream words(c.Names);
+    for (std::string w; words >> w;) want.push_back(w);
+    std::sort(want.begin(), want.end());
+    TClass cls = FindClass(c.Class);
+    TClass beyond = nullptr;
+    for (TClass a = cls; a && c.Beyond && !beyond; a = a->Parent)
+      if (std::string(a->Name) == c.Beyond) beyond = a;
+    ASSERT_EQ(beyond != nullptr, c.Beyond != nullptr);
+    EXPECT_EQ(LibraryPublishedNames(cls, beyond), want);
+  }
 }
 
 }  // namespace
