@@ -737,7 +737,12 @@ void TDavEvadurAvuz::WMSetFocus(TMessage& Message) {
         return;
       }
     }
-  } else if (Navigation()->AlwaysEdit) {
+  } else if (Navigation()->AlwaysEdit && !FHidingEditor &&
+             (FActiveEditorType == edNormal || (!MouseActions()->DirectEdit && !FControlLook->DropDownAlwaysVisible &&
+                                                HasCombo(GetRealCol(), Row())))) {
+    // The focus coming back from an editor control that was just hidden (a walk out of
+    // it, an edit ended in code) opens no control editor again: it would stay on screen
+    // over the cell it came from after the grid had moved on or ended the edit.
     bool canEdit = true;
     GetCellReadOnly(GetRealCol(), Row(), canEdit);
     bool visible = Col() >= LeftCol() && Col() < LeftCol() + VisibleColCount() && Row() >= TopRow() &&

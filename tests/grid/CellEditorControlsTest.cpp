@@ -666,6 +666,47 @@ TEST_F(EditorControlsTest, EditButtonRightAtTheEndWalksOneCell) {
   }
 }
 
+// With AlwaysEdit, a walk out of an edit-with-button editor and an edit ended in code leave
+// no editor on screen, and F2 opens the editor of the cell again.
+TEST_F(EditorControlsTest, EditButtonWalkWithAlwaysEditThenHideLeavesTheGridEditable) {
+  grid->SetColCount(6);
+  FillCoordinates();
+  grid->Navigation()->CursorWalkEditor = true;
+  grid->Navigation()->AlwaysEdit = true;
+  for (TEditorType kind : {edEditBtn, edNumericEditBtn, edFloatEditBtn}) {
+    SCOPED_TRACE(kind);
+    Kind(kind);
+    At(2, 2);
+    Open();
+    TGridEditBtn* e = grid->EditBtn();
+    robot.PressKey(VK_END);
+    robot.PressKey(VK_RIGHT);
+    Pump();
+    EXPECT_EQ(grid->Col(), 3);
+    ASSERT_TRUE(grid->EditActive());
+    EXPECT_TRUE(e->Visible());
+    EXPECT_EQ(e->Text(), "3:2");
+    EXPECT_EQ(e->Left(), grid->CellRect(3, 2).Left);
+    grid->HideInplaceEdit();
+    Pump();
+    EXPECT_FALSE(grid->EditActive());
+    EXPECT_FALSE(e->Visible());
+    EXPECT_EQ(grid->Cells(2, 2), "2:2");
+    EXPECT_EQ(grid->Cells(3, 2), "3:2");
+    Open();
+    ASSERT_TRUE(grid->EditActive());
+    EXPECT_TRUE(e->Visible());
+    EXPECT_TRUE(e->Focused());
+    EXPECT_EQ(e->Text(), "3:2");
+    EXPECT_EQ(grid->Col(), 3);
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+    grid->HideInplaceEdit();
+    grid->SetFocus();
+    Pump();
+  }
+}
+
 TEST_F(EditorControlsTest, EditButtonCompletesFromTheLookupList) {
   grid->LookupItems()->Add("Apple");
   grid->Lookup = true;
