@@ -36,6 +36,14 @@ void PostPending(TWinControl* C, char32_t Ch) {
 void Focus(TWinControl* C) {
   if (C->CanFocus()) C->SetFocus();
 }
+
+// An edit with a button opened by a key typed on the grid takes that key in place of the
+// cell's text, as an edit entered from the keyboard with AutoSelect selects its text whole;
+// opened otherwise (F2, a walk from the cell beside) its caret stays at the start.
+void PostTypedKey(TZevEditBtn* E, char32_t Ch) {
+  if (Ch && E->AutoSelect() && E->HandleAllocated()) E->SelectAll();
+  PostPending(E, Ch);
+}
 }  // namespace
 
 std::string TDavEvadurAvuz::EllipsClick(const std::string& S) {
@@ -227,7 +235,7 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
       FActiveEditControl = FEditBtn;
       Focus(FEditBtn);
       FEditBtn->SetHeight(H);
-      PostPending(FEditBtn, pending);
+      PostTypedKey(FEditBtn, pending);
       break;
     case edUnitEditBtn: {
       FUnitEditBtn->ReCreate();
@@ -249,7 +257,7 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
       FActiveEditControl = FUnitEditBtn;
       Focus(FUnitEditBtn);
       FUnitEditBtn->SetHeight(H);
-      PostPending(FUnitEditBtn, pending);
+      PostTypedKey(FUnitEditBtn, pending);
       break;
     }
     case edCheckBox:

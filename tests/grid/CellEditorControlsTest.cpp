@@ -707,6 +707,41 @@ TEST_F(EditorControlsTest, EditButtonWalkWithAlwaysEditThenHideLeavesTheGridEdit
   }
 }
 
+// A key typed on a cell that is not being edited opens its editor and replaces the cell's
+// text, in the grid's text editor as in the edit-with-button and combo editors.
+TEST_F(EditorControlsTest, TypedKeyReplacesTheCellText) {
+  struct Case {
+    TEditorType kind;
+    const char* cell;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {edNormal, "2:2", "5"},        {edNumeric, "12", "5"},         {edFloat, "1,5", "7"},
+      {edComboEdit, "2:2", "5"},     {edEditBtn, "2:2", "5"},        {edNumericEditBtn, "12", "5"},
+      {edFloatEditBtn, "1,5", "7"},  {edEditBtn, "", "5"},           {edUnitEditBtn, "12", "5"},
+  };
+  TFormatSettings fs = FormatSettings();
+  fs.DecimalSeparator = ',';
+  TFormatSettingsScope comma(fs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.cell);
+    Kind(c.kind);
+    grid->SetCells(2, 2, c.cell);
+    At(2, 2);
+    robot.Type(c.typed);
+    Pump();
+    ASSERT_TRUE(grid->EditActive());
+    TWinControl* e = grid->ActiveEditControl() ? static_cast<TWinControl*>(grid->ActiveEditControl())
+                                               : grid->GetInplaceEditor();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Text(), c.typed);
+    robot.PressKey(VK_RETURN);
+    Pump();
+    grid->HideInplaceEdit();
+    EXPECT_EQ(grid->Cells(2, 2), c.typed);
+  }
+}
+
 TEST_F(EditorControlsTest, EditButtonCompletesFromTheLookupList) {
   grid->LookupItems()->Add("Apple");
   grid->Lookup = true;
