@@ -39,9 +39,10 @@ void Focus(TWinControl* C) {
 
 // An edit with a button opened by a key typed on the grid takes that key in place of the
 // cell's text, as an edit entered from the keyboard with AutoSelect selects its text whole;
-// opened otherwise (F2, a walk from the cell beside) its caret stays at the start.
-void PostTypedKey(TZevEditBtn* E, char32_t Ch) {
-  if (Ch && E->AutoSelect() && E->HandleAllocated()) E->SelectAll();
+// opened otherwise (F2, a walk from the cell beside) its caret stays at the start. Select
+// false keeps the caret where the editor put it.
+void PostTypedKey(TCustomEdit* E, char32_t Ch, bool Select = true) {
+  if (Ch && Select && E->AutoSelect() && E->HandleAllocated()) E->SelectAll();
   PostPending(E, Ch);
 }
 }  // namespace
@@ -361,7 +362,8 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
       FUniEditBtn->SetWideText(wideText());
       FActiveEditControl = FUniEditBtn;
       Focus(FUniEditBtn);
-      PostPending(FUniEditBtn, pending);
+      // Without EditSelectAll the unicode editor puts its caret after the text instead.
+      PostTypedKey(FUniEditBtn, pending, Navigation()->EditSelectAll);
       break;
     case edUniComboEdit:
     case edUniComboList: {

@@ -708,25 +708,35 @@ TEST_F(EditorControlsTest, EditButtonWalkWithAlwaysEditThenHideLeavesTheGridEdit
 }
 
 // A key typed on a cell that is not being edited opens its editor and replaces the cell's
-// text, in the grid's text editor as in the edit-with-button and combo editors.
+// text, in the grid's text editor as in the edit-with-button and combo editors. Without
+// EditSelectAll the text and unicode editors put the caret after the text and the key is
+// added there; the edit with a button selects its text on entry whatever that setting.
 TEST_F(EditorControlsTest, TypedKeyReplacesTheCellText) {
   struct Case {
     TEditorType kind;
     const char* cell;
     const char* typed;
+    bool selectAll;
+    const char* result;
   };
   const Case cases[] = {
-      {edNormal, "2:2", "5"},        {edNumeric, "12", "5"},         {edFloat, "1,5", "7"},
-      {edComboEdit, "2:2", "5"},     {edEditBtn, "2:2", "5"},        {edNumericEditBtn, "12", "5"},
-      {edFloatEditBtn, "1,5", "7"},  {edEditBtn, "", "5"},           {edUnitEditBtn, "12", "5"},
+      {edNormal, "2:2", "5", true, "5"},          {edNumeric, "12", "5", true, "5"},
+      {edFloat, "1,5", "7", true, "7"},           {edComboEdit, "2:2", "5", true, "5"},
+      {edEditBtn, "2:2", "5", true, "5"},         {edNumericEditBtn, "12", "5", true, "5"},
+      {edFloatEditBtn, "1,5", "7", true, "7"},    {edEditBtn, "", "5", true, "5"},
+      {edUnitEditBtn, "12", "5", true, "5"},      {edUniEditBtn, "2:2", "5", true, "5"},
+      {edUniEdit, "2:2", "5", true, "5"},         {edNormal, "2:2", "5", false, "2:25"},
+      {edUniEditBtn, "2:2", "5", false, "2:25"},  {edEditBtn, "2:2", "5", false, "5"},
   };
   TFormatSettings fs = FormatSettings();
   fs.DecimalSeparator = ',';
   TFormatSettingsScope comma(fs);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.kind << " " << c.cell);
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.cell << " " << c.selectAll);
     Kind(c.kind);
+    grid->Navigation()->EditSelectAll = c.selectAll;
     grid->SetCells(2, 2, c.cell);
+    const bool wide = c.kind == edUniEditBtn || c.kind == edUniEdit;
     At(2, 2);
     robot.Type(c.typed);
     Pump();
@@ -734,11 +744,12 @@ TEST_F(EditorControlsTest, TypedKeyReplacesTheCellText) {
     TWinControl* e = grid->ActiveEditControl() ? static_cast<TWinControl*>(grid->ActiveEditControl())
                                                : grid->GetInplaceEditor();
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->Text(), c.typed);
+    EXPECT_EQ(e->Text(), c.result);
     robot.PressKey(VK_RETURN);
     Pump();
     grid->HideInplaceEdit();
-    EXPECT_EQ(grid->Cells(2, 2), c.typed);
+    if (wide) EXPECT_EQ(grid->GetWideCells(2, 2), Utf8ToUtf16(c.result));
+    else EXPECT_EQ(grid->Cells(2, 2), c.result);
   }
 }
 
