@@ -36,6 +36,15 @@ void PostPending(TWinControl* C, char32_t Ch) {
 void Focus(TWinControl* C) {
   if (C->CanFocus()) C->SetFocus();
 }
+
+// An edit with a button opened by a key typed on the grid takes that key in place of the
+// cell's text, as an edit entered from the keyboard with AutoSelect selects its text whole;
+// opened otherwise (F2, a walk from the cell beside) its caret stays at the start. Select
+// false keeps the caret where the editor put it.
+void PostTypedKey(TCustomEdit* E, char32_t Ch, bool Select = true) {
+  if (Ch && Select && E->AutoSelect() && E->HandleAllocated()) E->SelectAll();
+  PostPending(E, Ch);
+}
 }  // namespace
 
 std::string TDavEvadurAvuz::EllipsClick(const std::string& S) {
@@ -227,7 +236,7 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
       FActiveEditControl = FEditBtn;
       Focus(FEditBtn);
       FEditBtn->SetHeight(H);
-      PostPending(FEditBtn, pending);
+      PostTypedKey(FEditBtn, pending);
       break;
     case edUnitEditBtn: {
       FUnitEditBtn->ReCreate();
@@ -249,7 +258,7 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
       FActiveEditControl = FUnitEditBtn;
       Focus(FUnitEditBtn);
       FUnitEditBtn->SetHeight(H);
-      PostPending(FUnitEditBtn, pending);
+      PostTypedKey(FUnitEditBtn, pending);
       break;
     }
     case edCheckBox:
@@ -353,7 +362,8 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
       FUniEditBtn->SetWideText(wideText());
       FActiveEditControl = FUniEditBtn;
       Focus(FUniEditBtn);
-      PostPending(FUniEditBtn, pending);
+      // Without EditSelectAll the unicode editor puts its caret after the text instead.
+      PostTypedKey(FUniEditBtn, pending, Navigation()->EditSelectAll);
       break;
     case edUniComboEdit:
     case edUniComboList: {

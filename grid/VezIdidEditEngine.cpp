@@ -64,6 +64,10 @@ bool TDavEvadurAvuz::CanEditShow() {
   TPoint base = BaseCell(RemapCol(Col()), Row());
   if (result && !FEditActive && HasStaticEdit(base.X, base.Y)) return false;
   if (result && !FEditActive) {
+    // An edit starts only where its editor can be seen: a cell scrolled out of view is
+    // brought back first. An editor over a cell out of view never shows, takes no key and
+    // is never seen to end, so the grid would stay in an edit that nothing closes.
+    ClampInView(TGridCoord{RemapColInv(base.X), base.Y});
     FEditChangeSuppressed = true;
     FEditCacheText = GetCurrentDisplCell();
     // A new edit starts: a focus guard left by an earlier pop-up no longer applies.
@@ -737,7 +741,12 @@ void TDavEvadurAvuz::WMSetFocus(TMessage& Message) {
         return;
       }
     }
-  } else if (Navigation()->AlwaysEdit) {
+  } else if (Navigation()->AlwaysEdit && !FHidingEditor &&
+             (FActiveEditorType == edNormal || (!MouseActions()->DirectEdit && !FControlLook->DropDownAlwaysVisible &&
+                                                HasCombo(GetRealCol(), Row())))) {
+    // The focus coming back from an editor control that was just hidden (a walk out of
+    // it, an edit ended in code) opens no control editor again: it would stay on screen
+    // over the cell it came from after the grid had moved on or ended the edit.
     bool canEdit = true;
     GetCellReadOnly(GetRealCol(), Row(), canEdit);
     bool visible = Col() >= LeftCol() && Col() < LeftCol() + VisibleColCount() && Row() >= TopRow() &&

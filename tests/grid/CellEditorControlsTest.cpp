@@ -666,6 +666,93 @@ TEST_F(EditorControlsTest, EditButtonRightAtTheEndWalksOneCell) {
   }
 }
 
+// With AlwaysEdit, a walk out of an edit-with-button editor and an edit ended in code leave
+// no editor on screen, and F2 opens the editor of the cell again.
+TEST_F(EditorControlsTest, EditButtonWalkWithAlwaysEditThenHideLeavesTheGridEditable) {
+  grid->SetColCount(6);
+  FillCoordinates();
+  grid->Navigation()->CursorWalkEditor = true;
+  grid->Navigation()->AlwaysEdit = true;
+  for (TEditorType kind : {edEditBtn, edNumericEditBtn, edFloatEditBtn}) {
+    SCOPED_TRACE(kind);
+    Kind(kind);
+    At(2, 2);
+    Open();
+    TGridEditBtn* e = grid->EditBtn();
+    robot.PressKey(VK_END);
+    robot.PressKey(VK_RIGHT);
+    Pump();
+    EXPECT_EQ(grid->Col(), 3);
+    ASSERT_TRUE(grid->EditActive());
+    EXPECT_TRUE(e->Visible());
+    EXPECT_EQ(e->Text(), "3:2");
+    EXPECT_EQ(e->Left(), grid->CellRect(3, 2).Left);
+    grid->HideInplaceEdit();
+    Pump();
+    EXPECT_FALSE(grid->EditActive());
+    EXPECT_FALSE(e->Visible());
+    EXPECT_EQ(grid->Cells(2, 2), "2:2");
+    EXPECT_EQ(grid->Cells(3, 2), "3:2");
+    Open();
+    ASSERT_TRUE(grid->EditActive());
+    EXPECT_TRUE(e->Visible());
+    EXPECT_TRUE(e->Focused());
+    EXPECT_EQ(e->Text(), "3:2");
+    EXPECT_EQ(grid->Col(), 3);
+    robot.PressKey(VK_ESCAPE);
+    Pump();
+    grid->HideInplaceEdit();
+    grid->SetFocus();
+    Pump();
+  }
+}
+
+// A key typed on a cell that is not being edited opens its editor and replaces the cell's
+// text, in the grid's text editor as in the edit-with-button and combo editors. Without
+// EditSelectAll the text and unicode editors put the caret after the text and the key is
+// added there; the edit with a button selects its text on entry whatever that setting.
+TEST_F(EditorControlsTest, TypedKeyReplacesTheCellText) {
+  struct Case {
+    TEditorType kind;
+    const char* cell;
+    const char* typed;
+    bool selectAll;
+    const char* result;
+  };
+  const Case cases[] = {
+      {edNormal, "2:2", "5", true, "5"},          {edNumeric, "12", "5", true, "5"},
+      {edFloat, "1,5", "7", true, "7"},           {edComboEdit, "2:2", "5", true, "5"},
+      {edEditBtn, "2:2", "5", true, "5"},         {edNumericEditBtn, "12", "5", true, "5"},
+      {edFloatEditBtn, "1,5", "7", true, "7"},    {edEditBtn, "", "5", true, "5"},
+      {edUnitEditBtn, "12", "5", true, "5"},      {edUniEditBtn, "2:2", "5", true, "5"},
+      {edUniEdit, "2:2", "5", true, "5"},         {edNormal, "2:2", "5", false, "2:25"},
+      {edUniEditBtn, "2:2", "5", false, "2:25"},  {edEditBtn, "2:2", "5", false, "5"},
+  };
+  TFormatSettings fs = FormatSettings();
+  fs.DecimalSeparator = ',';
+  TFormatSettingsScope comma(fs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.cell << " " << c.selectAll);
+    Kind(c.kind);
+    grid->Navigation()->EditSelectAll = c.selectAll;
+    grid->SetCells(2, 2, c.cell);
+    const bool wide = c.kind == edUniEditBtn || c.kind == edUniEdit;
+    At(2, 2);
+    robot.Type(c.typed);
+    Pump();
+    ASSERT_TRUE(grid->EditActive());
+    TWinControl* e = grid->ActiveEditControl() ? static_cast<TWinControl*>(grid->ActiveEditControl())
+                                               : grid->GetInplaceEditor();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Text(), c.result);
+    robot.PressKey(VK_RETURN);
+    Pump();
+    grid->HideInplaceEdit();
+    if (wide) EXPECT_EQ(grid->GetWideCells(2, 2), Utf8ToUtf16(c.result));
+    else EXPECT_EQ(grid->Cells(2, 2), c.result);
+  }
+}
+
 TEST_F(EditorControlsTest, EditButtonCompletesFromTheLookupList) {
   grid->LookupItems()->Add("Apple");
   grid->Lookup = true;

@@ -271,6 +271,48 @@ TEST_F(MouseMoveTest, ScrollingByWheelAndScrollBarEndsTheFilteredAndControlEdito
   }
 }
 
+// A key typed on a plain cell scrolled out of view (two fixed columns, the view scrolled
+// right) brings the cell back into view and edits it; the numeric cell clicked next opens a
+// numeric editor, which takes digits only and which a scroll ends with its value written.
+TEST_F(MouseMoveTest, ScrollingEndsTheNumericEditorOpenedAfterAnEditOfACellOutOfView) {
+  grid->SetRowCount(40);
+  grid->SetColCount(20);
+  FillCoordinates();
+  grid->SetOptions(grid->Options() + goEditing);
+  grid->SetFixedCols(2);
+  grid->OnGetEditorType = [](TObject*, int c, int, TEditorType& e) { e = c == 3 ? edNormal : edNumeric; };
+  grid->SetRow(4);
+  grid->SetCol(3);
+  grid->SetFocus();
+  grid->SetLeftCol(6);
+  Pump();
+  robot.Type("2");
+  Pump();
+  TInplaceEdit* e = grid->GetInplaceEditor();
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->Visible());
+  EXPECT_EQ(grid->LeftCol(), 3);
+  EXPECT_EQ(e->Text(), "2");
+  const TRect c = grid->CellRect(7, 4);
+  ASSERT_GT(c.Right, c.Left);
+  robot.Click(grid->Handle(), c.Left + 5, c.Top + 5);
+  Pump();
+  EXPECT_EQ(grid->Cells(3, 4), "2");
+  robot.PressKey(VK_F2);
+  robot.PressKey(VK_END);
+  robot.Type("4a2");
+  Pump();
+  ASSERT_TRUE(grid->EditActive());
+  EXPECT_EQ(grid->ActiveEditorType(), edNumeric);
+  EXPECT_EQ(e->Text(), "7:442");
+  SendMessage(grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  Pump();
+  EXPECT_EQ(grid->TopRow(), 2);
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_FALSE(e->Visible());
+  EXPECT_EQ(grid->Cells(7, 4), "7:442");
+}
+
 TEST_F(MouseMoveTest, CellControlFollowsItsCellLessOnePixelAndHidesWithIt) {
   grid->SetRowCount(40);
   auto* b = new TPanel(form);
