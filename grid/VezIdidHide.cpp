@@ -217,6 +217,7 @@ void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int
   records.reserve(Rows.size());
   FHiddenRows->SetCapacity(FHiddenRows->Count() + int(Rows.size()));
   try {
+    TGridItem::TBatch batch(Rows.size());
     for (size_t k = 0; k < Rows.size(); ++k) {
       auto* item = static_cast<TGridItem*>(FHiddenRows->Add());
       records.push_back(item);
@@ -380,8 +381,11 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
   }
   // The records go, the last ones first (list hides append theirs at the end).
   FHiddenRows->BeginUpdate();
-  for (int i = FHiddenRows->Count() - 1; i >= 0; --i)
-    if (leaving[size_t(i)]) delete FHiddenRows->Items(i);
+  {
+    TGridItem::TBatch batch(0);
+    for (int i = FHiddenRows->Count() - 1; i >= 0; --i)
+      if (leaving[size_t(i)]) delete FHiddenRows->Items(i);
+  }
   FHiddenRows->EndUpdate();
   EndUpdate();
   CellControlsUpdate();

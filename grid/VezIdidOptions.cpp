@@ -981,21 +981,62 @@ constexpr bool kPoolRecords = false;
 constexpr bool kPoolRecords = true;
 #endif
 
-// Records come and go by the hundred thousand: they share a pool of blocks.
+// Records come and go by the hundred thousand: they share a pool of blocks. Its empty
+// chunks are kept up to the records of a million hidden rows (64 MB), so that filtering
+// or contracting a large grid again reuses the memory instead of having the system clear
+// fresh pages for it: that clearing was the largest single cost of hiding many rows.
+constexpr std::size_t kRecordSpareChunks = 32;
+
 TBlockPool& RecordPool() {
-  static TBlockPool* pool = new TBlockPool(sizeof(TGridItem));  // never freed: records may outlive statics
+  // Never freed: records may outlive statics.
+  static TBlockPool* pool = new TBlockPool(sizeof(TGridItem), kRecordSpareChunks);
   return *pool;
 }
 }  // namespace
 
+namespace {
+thread_local TGridItem::TBatch* CurrentBatch = nullptr;
+}  // namespace
+
+TGridItem::TBatch::TBatch(std::size_t Count) : FWanted(Count), FOuter(CurrentBatch) { CurrentBatch = this; }
+
+TGridItem::TBatch::~TBatch() {
+  CurrentBatch = FOuter;
+  if (!kPoolRecords) return;
+  RecordPool().ReleaseMany(FBlocks + FNext, FHave - FNext);
+  RecordPool().ReleaseMany(FGiven, FFreed);
+}
+
+void* TGridItem::TBatch::Take() {
+  if (FNext == FHave) {
+    if (FWanted == 0) return RecordPool().Allocate();
+    const std::size_t run = std::min(FWanted, kRun);
+    RecordPool().AllocateMany(run, FBlocks);
+    FWanted -= run;
+    FHave = run;
+    FNext = 0;
+  }
+  return FBlocks[FNext++];
+}
+
+void TGridItem::TBatch::Give(void* P) {
+  if (FFreed == kRun) {
+    RecordPool().ReleaseMany(FGiven, FFreed);
+    FFreed = 0;
+  }
+  FGiven[FFreed++] = P;
+}
+
 void* TGridItem::operator new(std::size_t Size) {
   if (!kPoolRecords || Size != sizeof(TGridItem)) return ::operator new(Size);
+  if (CurrentBatch) return CurrentBatch->Take();
   return RecordPool().Allocate();
 }
 
 void TGridItem::operator delete(void* P, std::size_t Size) noexcept {
   if (!P) return;
   if (!kPoolRecords || Size != sizeof(TGridItem)) ::operator delete(P);
+  else if (CurrentBatch) CurrentBatch->Give(P);
   else RecordPool().Release(P);
 }
 

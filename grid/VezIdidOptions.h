@@ -808,6 +808,28 @@ public:
   // are carved from blocks of many records instead of taking one heap block each.
   static void* operator new(std::size_t Size);
   static void operator delete(void* P, std::size_t Size) noexcept;
+  // While a batch lives, the records made and freed on its thread take and give back
+  // their blocks a run at a time: one lock of the shared pool per run instead of one per
+  // record. Count: the records about to be made (0 when records are only freed).
+  class TBatch {
+  public:
+    explicit TBatch(std::size_t Count);
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+    ~TBatch();
+
+  private:
+    friend class TGridItem;
+    static constexpr std::size_t kRun = 256;
+    void* Take();
+    void Give(void* P);
+    std::size_t FWanted;
+    std::size_t FHave = 0, FNext = 0;
+    std::size_t FFreed = 0;
+    TBatch* FOuter;
+    void* FBlocks[kRun];
+    void* FGiven[kRun];
+  };
   int Idx = 0;
   int Height = 0;
   int Level = 0;

@@ -6,13 +6,19 @@
 
 #include <sys/mman.h>
 
-TBlockPool::TBlockPool(std::size_t BlockSize)
-    : FBlockSize((std::max<std::size_t>(BlockSize, sizeof(TFree)) + 15) & ~std::size_t(15)) {
+TBlockPool::TBlockPool(std::size_t BlockSize, std::size_t SpareChunks)
+    : FBlockSize((std::max<std::size_t>(BlockSize, sizeof(TFree)) + 15) & ~std::size_t(15)),
+      FSpareLimit(std::max<std::size_t>(SpareChunks, 1)) {
   if (FBlockSize + sizeof(TChunk) > kChunkBytes) throw std::bad_alloc();
 }
 
 TBlockPool::~TBlockPool() {
-  if (FSpare) munmap(FSpare, kChunkBytes);
+  // The empty chunks go; those still holding blocks stay mapped.
+  for (TChunk* c = FOpen; c;) {
+    TChunk* next = c->Next;
+    if (c->Live == 0) munmap(c, kChunkBytes);
+    c = next;
+  }
 }
 
 TBlockPool::TLock::TLock(std::atomic_flag& F) : Flag(F) {
@@ -26,6 +32,33 @@ TBlockPool::TLock::~TLock() {
 
 void* TBlockPool::Allocate() {
   TLock lock(FBusy);
+  return Take();
+}
+
+void TBlockPool::Release(void* P) {
+  if (!P) return;
+  TLock lock(FBusy);
+  Give(P);
+}
+
+void TBlockPool::AllocateMany(std::size_t N, void** Out) {
+  TLock lock(FBusy);
+  std::size_t made = 0;
+  try {
+    for (; made < N; ++made) Out[made] = Take();
+  } catch (...) {
+    while (made > 0) Give(Out[--made]);
+    throw;
+  }
+}
+
+void TBlockPool::ReleaseMany(void* const* P, std::size_t N) {
+  TLock lock(FBusy);
+  for (std::size_t i = 0; i < N; ++i)
+    if (P[i]) Give(P[i]);
+}
+
+void* TBlockPool::Take() {
   if (!FOpen) FOpen = NewChunk();
   TChunk* chunk = FOpen;
   void* block;
@@ -36,23 +69,20 @@ void* TBlockPool::Allocate() {
     block = chunk->Fresh;
     chunk->Fresh += FBlockSize;
   }
-  ++chunk->Live;
+  if (chunk->Live++ == 0) --FSpare;
   if (Full(chunk)) Unlist(chunk);
-  if (chunk == FSpare) FSpare = nullptr;
   return block;
 }
 
-void TBlockPool::Release(void* P) {
-  if (!P) return;
-  TLock lock(FBusy);
+void TBlockPool::Give(void* P) {
   auto* chunk = reinterpret_cast<TChunk*>(reinterpret_cast<std::uintptr_t>(P) & ~(kChunkBytes - 1));
   if (Full(chunk)) List(chunk);
   auto* block = static_cast<TFree*>(P);
   block->Next = chunk->Free;
   chunk->Free = block;
   if (--chunk->Live > 0) return;
-  if (!FSpare) {
-    FSpare = chunk;
+  if (FSpare < FSpareLimit) {
+    ++FSpare;
     return;
   }
   Unlist(chunk);
@@ -83,6 +113,7 @@ TBlockPool::TChunk* TBlockPool::NewChunk() {
   chunk->Fresh = static_cast<char*>(memory) + ((sizeof(TChunk) + 15) & ~std::size_t(15));
   chunk->End = static_cast<char*>(memory) + kChunkBytes;
   List(chunk);
+  ++FSpare;
   return chunk;
 }
 

@@ -8,13 +8,15 @@
 // Blocks of one size from chunks of kChunkBytes, mapped at a multiple of their size so
 // that a block finds its chunk by masking its address. A chunk hands out freed blocks
 // first, then blocks never used, so a few objects touch a few pages only. A chunk whose
-// blocks are all free is given back to the system, unless it is the only spare one left.
+// blocks are all free is given back to the system, unless fewer than SpareChunks empty
+// ones are kept (one by default): a pool whose objects come and go in large numbers keeps
+// that many for the next ones, whose memory is then neither asked for nor cleared again.
 // Once the objects fill a chunk, the next chunks ask for large pages: taking fresh memory
 // from the system a small page at a time is what making a million objects spends most
 // of its time on. Safe to use from several threads.
 class TBlockPool {
 public:
-  explicit TBlockPool(std::size_t BlockSize);
+  explicit TBlockPool(std::size_t BlockSize, std::size_t SpareChunks = 1);
   TBlockPool(const TBlockPool&) = delete;
   TBlockPool& operator=(const TBlockPool&) = delete;
   // Chunks still holding blocks stay mapped: blocks must not outlive their pool.
@@ -24,7 +26,12 @@ public:
   void* Allocate();
   // P must come from Allocate of this pool.
   void Release(void* P);
-  // Chunks mapped now (those with blocks in use and the spare one).
+  // N blocks at once into Out[0..N), taking the lock once: for callers that make many
+  // objects in one operation. On std::bad_alloc none of the N is handed out.
+  void AllocateMany(std::size_t N, void** Out);
+  // Gives back N blocks (null ones skipped) taking the lock once.
+  void ReleaseMany(void* const* P, std::size_t N);
+  // Chunks mapped now (those with blocks in use and the spare ones).
   std::size_t ChunkCount() const;
 
   static constexpr std::size_t kChunkBytes = std::size_t(1) << 21;
@@ -43,6 +50,9 @@ private:
   };
   bool Full(const TChunk* C) const { return !C->Free && C->Fresh + FBlockSize > C->End; }
   TChunk* NewChunk();
+  // Allocate and Release with the lock held.
+  void* Take();
+  void Give(void* P);
   void List(TChunk* C);
   void Unlist(TChunk* C);
   // A spin lock: blocks are mostly made by one thread, so it is nearly never contended,
@@ -54,8 +64,9 @@ private:
   };
 
   const std::size_t FBlockSize;
+  const std::size_t FSpareLimit;
   mutable std::atomic_flag FBusy;
   TChunk* FOpen = nullptr;   // chunks with room
-  TChunk* FSpare = nullptr;  // an empty chunk kept for the next blocks
+  std::size_t FSpare = 0;  // empty chunks kept for the next blocks (all in FOpen)
   std::size_t FChunks = 0;
 };

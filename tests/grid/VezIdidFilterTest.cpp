@@ -1,5 +1,6 @@
 // Filtering the string grid: conditions and their operations, prefix and suffix, whole-row
 // search, stacked levels, the narrow-down of a typed text and the filter list's choice.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,51 @@ TEST_F(FilterTest, NodesAndFiltersShareHideLevels) {
   EXPECT_EQ(Col(1), (V{"a", "a"}));
   grid->RemoveLastFilter();
   EXPECT_EQ(Col(1), (V{"a", "c", "a"}));
+}
+
+// 100,000 rows filtered and shown again twice, then contracted under nodes and expanded
+// twice (the second time over the records' reused memory): every row comes back with its
+// texts, its program object, its cell colour and its height.
+TEST_F(FilterTest, HideAndShowOfManyRowsKeepsEveryRow) {
+  const int rows = 100000;
+  grid->SetColCount(4);
+  grid->SetRowCount(rows + 1);
+  grid->SetFixedRows(1);
+  TObject marks[3];
+  for (int r = 1; r <= rows; ++r) {
+    grid->SetCellEx(1, r, (r % 16 == 0 ? "gas ab " : "gas xy ") + std::to_string(r));
+    grid->SetCellEx(3, r, std::to_string(r * 3));
+    if (r % 5 == 0) grid->SetObjectsEx(2, r, &marks[r % 3]);
+    if (r % 7 == 0) grid->SetColors(3, r, TColor(0x102030 + r));
+    if (r % 11 == 0) grid->SetRowHeights(r, 20 + r % 9);
+  }
+  auto snapshot = [&] {
+    std::vector<std::string> out;
+    for (int r = 0; r < grid->RowCount(); ++r)
+      out.push_back(grid->GetCellEx(1, r) + "|" + grid->GetCellEx(3, r) + "|" +
+                    std::to_string(reinterpret_cast<std::uintptr_t>(grid->GetObjectsEx(2, r))) + "|" +
+                    std::to_string(grid->Colors(3, r)) + "|" + std::to_string(grid->RowHeights(r)));
+    return out;
+  };
+  const std::vector<std::string> before = snapshot();
+  for (int round = 0; round < 2; ++round) {
+    Add(1, "*ab*");
+    grid->ApplyFilter();
+    ASSERT_EQ(grid->RowCount(), 1 + rows / 16);
+    EXPECT_EQ(grid->GetCellEx(1, 2), "gas ab 32");
+    EXPECT_EQ(grid->RowHeights(11), 20 + 176 % 9);  // row 176 is the 11th left
+    grid->RemoveAllFilters();
+    ASSERT_EQ(snapshot(), before) << "filter round " << round;
+  }
+  for (int r = 1; r + 9 <= rows; r += 10) grid->AddNode(r, 10);
+  const std::vector<std::string> noded = snapshot();
+  for (int round = 0; round < 2; ++round) {
+    grid->ContractAll();
+    ASSERT_EQ(grid->RowCount(), 1 + rows / 10);
+    EXPECT_EQ(grid->GetCellEx(3, 2), "33");
+    grid->ExpandAll();
+    ASSERT_EQ(snapshot(), noded) << "node round " << round;
+  }
 }
 
 }  // namespace

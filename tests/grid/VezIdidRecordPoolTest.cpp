@@ -143,4 +143,40 @@ TEST(GridRecordPool, TwoThreadsMakeAndFreeRecordsAtOnce) {
   EXPECT_EQ(bad[1], 0);
 }
 
+// Records made within batches: fewer than a batch expected, more (across several runs of
+// blocks), freed within a batch inside another, and all freed within one: every record
+// keeps its own fields and none shares its memory.
+TEST(GridRecordPool, RecordsMadeAndFreedInBatches) {
+  TCollection records(ItemClassOf<TGridItem>());
+  auto add = [&](int From, int To) {
+    for (int i = From; i < To; ++i) Stamp(static_cast<TGridItem*>(records.Add()), i);
+  };
+  {
+    TGridItem::TBatch batch(1000);
+    add(0, 700);
+  }
+  {
+    TGridItem::TBatch batch(300);
+    add(700, 1500);
+    {
+      TGridItem::TBatch inner(0);
+      for (int i = records.Count() - 1; i >= 1200; --i) delete records.Items(i);
+    }
+    add(1200, 2000);
+  }
+  ASSERT_EQ(records.Count(), 2000);
+  std::set<TCollectionItem*> distinct;
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_TRUE(Stamped(static_cast<TGridItem*>(records.Items(i)), i));
+    distinct.insert(records.Items(i));
+  }
+  EXPECT_EQ(distinct.size(), 2000u);
+  {
+    TGridItem::TBatch batch(0);
+    records.Clear();
+  }
+  add(0, 10);
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(Stamped(static_cast<TGridItem*>(records.Items(i)), i));
+}
+
 }  // namespace

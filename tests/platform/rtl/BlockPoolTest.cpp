@@ -65,6 +65,47 @@ TEST(BlockPoolTest, EmptyChunksGoBackButOne) {
   }
 }
 
+// Blocks taken and given back many at once: distinct and aligned across chunks, null
+// entries skipped; a pool keeping three spare chunks keeps exactly those and hands their
+// blocks out again before it asks the system for any new chunk.
+TEST(BlockPoolTest, ManyAtOnceAndSpareChunksReused) {
+  TBlockPool pool(64, 3);
+  std::vector<void*> blocks(kMany + 2 * TBlockPool::kChunkBytes / 64);
+  pool.AllocateMany(blocks.size(), blocks.data());
+  void* single = pool.Allocate();
+  std::vector<void*> sorted = blocks;
+  sorted.push_back(single);
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 1; i < sorted.size(); ++i)
+    ASSERT_GE(static_cast<char*>(sorted[i]) - static_cast<char*>(sorted[i - 1]), 64);
+  for (void* b : sorted) ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b) % 16, 0u);
+  EXPECT_GE(pool.ChunkCount(), 5u);
+  auto chunkOf = [](void* b) { return reinterpret_cast<std::uintptr_t>(b) & ~(TBlockPool::kChunkBytes - 1); };
+  blocks.push_back(nullptr);
+  blocks.push_back(single);
+  pool.ReleaseMany(blocks.data(), blocks.size());
+  EXPECT_EQ(pool.ChunkCount(), 3u);
+  std::vector<std::uintptr_t> kept;
+  {
+    // Two chunks' worth again: all of it from the chunks kept.
+    std::vector<void*> again(2 * TBlockPool::kChunkBytes / 64);
+    pool.AllocateMany(again.size(), again.data());
+    EXPECT_EQ(pool.ChunkCount(), 3u);
+    for (void* b : again) kept.push_back(chunkOf(b));
+    for (void* b : again) std::memset(b, 0x3C, 64);
+    pool.ReleaseMany(again.data(), again.size());
+  }
+  std::sort(kept.begin(), kept.end());
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  EXPECT_EQ(kept.size(), 3u);
+  // Given back one by one past the spares, the extra chunks go again.
+  std::vector<void*> more(4 * TBlockPool::kChunkBytes / 64);
+  for (void*& b : more) b = pool.Allocate();
+  EXPECT_GE(pool.ChunkCount(), 5u);
+  for (void* b : more) pool.Release(b);
+  EXPECT_EQ(pool.ChunkCount(), 3u);
+}
+
 TEST(BlockPoolTest, TwoThreadsShareOnePool) {
   TBlockPool pool(32);
   auto work = [&pool](unsigned char Mark) {
