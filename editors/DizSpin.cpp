@@ -122,10 +122,12 @@ void TDizSpinEdit::Publish(TClassBuilder<TDizSpinEdit>& P) {
       .Str("Version", &TDizSpinEdit::Version, &TDizSpinEdit::SetVersion)
       .Stored(false)
       .Event("OnUpClick", &TDizSpinEdit::OnUpClick)
-      .Event("OnDownClick", &TDizSpinEdit::OnDownClick);
+      .Event("OnDownClick", &TDizSpinEdit::OnDownClick)
+      // The mask is the mask spin edit's: the plain spin edit keeps it in code only.
+      .Withdraw("EditMask");
 }
 
-void TDizMaskSpinEdit::Publish(TClassBuilder<TDizMaskSpinEdit>& P) { (void)P; }
+void TDizMaskSpinEdit::Publish(TClassBuilder<TDizMaskSpinEdit>& P) { P.Republish("EditMask"); }
 
 // ---------------------------------------------------------------------------------------
 // Readers. None raises: a text that does not convert gives the kind's minimum.

@@ -29,17 +29,6 @@ const TEnumInfo* EditorDropPositionNames() {
   static const TEnumInfo* n = RegisterEnum("TDropPosition", {"dpAuto", "dpDown", "dpUp"});
   return n;
 }
-const TEnumInfo* EditorDropDownEditTypeNames() {
-  static const TEnumInfo* n =
-      RegisterEnum("TDropDownEditType", {"etString", "etNumeric", "etFloat", "etUppercase", "etMixedCase",
-                                         "etLowerCase", "etPassword", "etMoney", "etRange", "etHex",
-                                         "etAlphaNumeric", "etValidChars"});
-  return n;
-}
-const TEnumInfo* EditorGradientDirectionNames() {
-  static const TEnumInfo* n = RegisterEnum("TGradientDirection", {"gdHorizontal", "gdVertical"});
-  return n;
-}
 const TEnumInfo* EditorScrollStyleNames() {
   static const TEnumInfo* n = RegisterEnum("TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"});
   return n;
@@ -127,25 +116,6 @@ void TDizCustomDropDown::Publish(TClassBuilder<TDizCustomDropDown>& P) {
       .Object("DropDownFooter", &T::DropDownFooter, &T::SetDropDownFooter)
       .Str("Version", &T::Version, &T::SetVersion)
       .Stored(false)
-      .Enum("EditType", EditorDropDownEditTypeNames(), &T::EditType, &T::SetEditType, etString)
-      .Str("Prefix", &T::Prefix, &T::SetPrefix)
-      .Str("Suffix", &T::Suffix, &T::SetSuffix)
-      .Bool("Signed", &T::Signed, &T::Signed, false)
-      .Bool("ReturnIsTab", &T::ReturnIsTab, &T::ReturnIsTab, false)
-      .Int("LengthLimit", &T::LengthLimit, &T::LengthLimit, 0)
-      .Bool("AllowEmpty", &T::AllowEmpty, &T::AllowEmpty, false)
-      .Bool("ExcelStyleDecimalSeparator", &T::ExcelStyleDecimalSeparator, &T::ExcelStyleDecimalSeparator, false)
-      .Str("ValidChars", &T::ValidChars, &T::ValidChars)
-      .Bool("CanUndo", &T::CanUndoValue, &T::SetCanUndo, true)
-      .Bool("AutoThousandSeparator", &T::AutoThousandSeparator, &T::SetAutoThousandSeparator, true)
-      .Bool("DialogKeyForwarding", &T::DialogKeyForwarding, &T::DialogKeyForwarding, true)
-      .Bool("FocusHighlight", &T::FocusHighlight, &T::FocusHighlight, true)
-      .Enum("DropDownGradient", EditorGradientDirectionNames(), &T::DropDownGradient, &T::DropDownGradient,
-            gdHorizontal)
-      .Component("DropDownFocusControl", &T::DropDownFocusControl, &T::DropDownFocusControl)
-      .Component("Control", &T::Control, &T::SetControl)
-      .Bool("Flat", &T::Flat, &T::SetFlat, false)
-      .Bool("Etched", &T::Etched, &T::SetEtched, false)
       .Event("OnDropDown", &T::OnDropDown)
       .Event("OnDropUp", &T::OnDropUp)
       .Event("OnDropDownHeaderButtonClick", &T::OnDropDownHeaderButtonClick)
@@ -167,7 +137,6 @@ void TDizTrackBarDropDown::Publish(TClassBuilder<TDizTrackBarDropDown>& P) {
       .Int("Frequency", &T::Frequency, &T::SetFrequency, 1)
       .Bool("DropDownEnabled", &T::DropDownEnabled, &T::SetDropDownEnabled, true)
       .Redeclare("EditorEnabled", false)
-      .Redeclare("EditType", etNumeric)
       .Event("OnTrackChange", &T::OnTrackChange);
 }
 
@@ -313,9 +282,8 @@ void TButtonAppearance::Publish(TClassBuilder<TButtonAppearance>& P) {
 void TDizCalculatorDropdown::Publish(TClassBuilder<TDizCalculatorDropdown>& P) {
   using T = TDizCalculatorDropdown;
   // Stored against what the calculator is built with, so that the base's defaults (a
-  // pop-up as wide as the edit, a text edit, no decimals) come back from a form too.
+  // pop-up as wide as the edit, no decimals) come back from a form too.
   P.Redeclare("DropDownWidth", 230)
-      .Redeclare("EditType", etFloat)
       .Int("Precision", &T::Precision, &T::SetPrecision, 2)
       .Object("CalcButtonAppearance", &T::CalcButtonAppearance, &T::SetCalcButtonAppearance)
       .Bool("ShowThousandSeparator", &T::ShowThousandSeparator, &T::SetShowThousandSeparator, false);

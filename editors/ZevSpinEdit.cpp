@@ -8,9 +8,16 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/CodePage.h"
 
+// The grid's spin edit publishes the limits, steps, kind and look of its value, not the
+// label, focus colours, flat frame and finer steps of the library's spin edit it reuses.
+// HexValue stays: it is the only stored value of a hexadecimal spin.
 void TZevSpinEdit::Publish(TClassBuilder<TZevSpinEdit>& P) {
   P.Bool("ExcelStyleDecimalSeparator", &TZevSpinEdit::ExcelStyleDecimalSeparator,
-         &TZevSpinEdit::ExcelStyleDecimalSeparator, false);
+         &TZevSpinEdit::ExcelStyleDecimalSeparator, false)
+      .Withdraw({"AllowNullValue", "AutoFocus", "Flat", "FlatLineColor", "FocusBorderColor", "FocusColor",
+                 "FocusLabel", "IncrementFloatPage", "IncrementHours", "IncrementMinutes", "IncrementPage",
+                 "IncrementSmart", "LabelAlwaysEnabled", "LabelCaption", "LabelFont", "LabelMargin", "LabelPosition",
+                 "LabelTransparent", "Signed", "Transparent", "Version", "OnUpClick", "OnDownClick"});
 }
 
 TZevSpinEdit::TZevSpinEdit(TComponent* AOwner) : TDizSpinEdit(AOwner) {

@@ -139,13 +139,16 @@ void TVivIzizEzuButton::Publish(TClassBuilder<TVivIzizEzuButton>& P) {
 
 void TVivIzizEzuSeparator::Publish(TClassBuilder<TVivIzizEzuSeparator>& P) {
   using C = TVivIzizEzuSeparator;
-  P.Enum("SeparatorStyle", SeparatorStyleInfo(), &C::SeparatorStyle, &C::SetSeparatorStyle, ssOffice2003)
+  // Of the framework's control only the name, tag, bounds, cursor, hint and help.
+  P.WithdrawAllBut({"Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpContext"})
+      .Enum("SeparatorStyle", SeparatorStyleInfo(), &C::SeparatorStyle, &C::SetSeparatorStyle, ssOffice2003)
       .Int("LineColor", &C::LineColor, &C::SetLineColor);
 }
 
 void TVivIzizEzuMenuButton::Publish(TClassBuilder<TVivIzizEzuMenuButton>& P) {
-  // Built auto-sized, as every tool bar button.
-  P.Redeclare("AutoSize", true);
+  // Always auto-sized, with no pop-up menu of its own and no mouse button events: a menu
+  // button is pressed for its drop-down menu.
+  P.Withdraw({"AutoSize", "PopupMenu", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
   using C = TVivIzizEzuMenuButton;
   P.Object("Appearance", &C::Appearance, &C::SetAppearance)
       .Enum("GlyphPosition", GlyphPositionInfo(), &C::GlyphPosition, &C::SetGlyphPosition, gpLeft)

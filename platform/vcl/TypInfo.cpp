@@ -1,5 +1,6 @@
 #include "platform/vcl/TypInfo.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -170,14 +171,15 @@ const std::vector<const TPropInfo*>& GetPropList(TClass Class) {
     std::vector<const TPropInfo*> all;
     if (Class->Parent) all = GetPropList(Class->Parent);
     for (const TPropInfo& p : info->Props) {
-      bool replaced = false;
-      for (auto& q : all)
-        if (SameTextAscii(q->Name, p.Name)) {
-          q = &p;  // a descendant republishes the property (another default, say)
-          replaced = true;
-          break;
-        }
-      if (!replaced) all.push_back(&p);
+      auto q = std::find_if(all.begin(), all.end(),
+                            [&p](const TPropInfo* a) { return SameTextAscii(a->Name, p.Name); });
+      if (p.Withdrawn) {
+        if (q != all.end()) all.erase(q);  // the class no longer publishes it
+      } else if (q != all.end()) {
+        *q = &p;  // a descendant republishes the property (another default, say)
+      } else {
+        all.push_back(&p);
+      }
     }
     info->AllProps = std::move(all);
     info->AllPropsBuilt = true;
@@ -188,6 +190,15 @@ const std::vector<const TPropInfo*>& GetPropList(TClass Class) {
 const TPropInfo* GetPropInfo(TClass Class, const std::string& PropName) {
   for (const TPropInfo* p : GetPropList(Class))
     if (SameTextAscii(p->Name, PropName)) return p;
+  return nullptr;
+}
+
+const TPropInfo* FindDeclaredProp(TClass Class, const std::string& PropName) {
+  for (TClass c = Class; c; c = c->Parent) {
+    const TClassTypeInfo* info = GetTypeInfo(c);
+    for (auto p = info->Props.rbegin(); p != info->Props.rend(); ++p)
+      if (SameTextAscii(p->Name, PropName)) return &*p;
+  }
   return nullptr;
 }
 

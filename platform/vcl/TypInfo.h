@@ -31,6 +31,7 @@
 // when set. Publish runs on first use of the class's type information, base class first.
 // A form class also lists its component fields (Field, set by the reader from the
 // component of that name) and its handlers (Handler, bound to events by method name).
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -107,6 +108,8 @@ struct TPropInfo {
   // Returns false when the value's signature differs from the event's.
   std::function<bool(TObject*, const std::any&)> SetEvent;
   std::function<bool(TObject*)> StoredProc;  // empty: stored by the default rules
+  // Declared by Withdraw: the class and its descendants do not publish the property.
+  bool Withdrawn = false;
 };
 
 // A published component field of a form, set by the reader from the component named so.
@@ -135,6 +138,9 @@ struct TClassTypeInfo {
 };
 
 const TPropInfo* GetPropInfo(TClass Class, const std::string& PropName);
+// The nearest declaration of the property by Class or an ancestor, including one that
+// withdraws it (nullptr when none declares it).
+const TPropInfo* FindDeclaredProp(TClass Class, const std::string& PropName);
 
 // ---------------------------------------------------------------------------------------
 namespace typinfo_detail {
@@ -333,6 +339,33 @@ public:
     FInfo.Props.push_back(std::move(p));
     return *this;
   }
+  // Withdraws an inherited published property or event: the class and its descendants do
+  // not list it, do not write it, and a stored form that names it is refused as naming a
+  // property that does not exist. The value stays reachable in code. A descendant publishes
+  // it again with Republish (or Redeclare, with another default).
+  TClassBuilder& Withdraw(const char* Name) {
+    TPropInfo p = Inherited(Name);
+    p.Withdrawn = true;
+    FInfo.Props.push_back(std::move(p));
+    return *this;
+  }
+  TClassBuilder& Withdraw(std::initializer_list<const char*> Names) {
+    for (const char* n : Names) Withdraw(n);
+    return *this;
+  }
+  // Withdraws every inherited published property and event but the names Kept.
+  TClassBuilder& WithdrawAllBut(std::initializer_list<const char*> Kept) {
+    std::vector<std::string> names;
+    for (const TPropInfo* p : GetPropList(T::StaticClass()->Parent)) names.push_back(p->Name);
+    for (const std::string& n : names)
+      if (std::none_of(Kept.begin(), Kept.end(), [&n](const char* k) { return n == k; })) Withdraw(n.c_str());
+    return *this;
+  }
+  // Publishes again, as the ancestor declared it, a property an ancestor withdrew.
+  TClassBuilder& Republish(const char* Name) {
+    FInfo.Props.push_back(Inherited(Name));
+    return *this;
+  }
   // Re-declares an inherited ordinal property without a default: always stored.
   TClassBuilder& RedeclareNoDefault(const char* Name) {
     TPropInfo p = Inherited(Name);
@@ -398,10 +431,13 @@ private:
     FInfo.Props.push_back(std::move(p));
     return FInfo.Props.back();
   }
+  // The nearest ancestor's declaration, published or withdrawn; the copy is published.
   static TPropInfo Inherited(const char* Name) {
-    const TPropInfo* base = GetPropInfo(T::StaticClass()->Parent, Name);
+    const TPropInfo* base = FindDeclaredProp(T::StaticClass()->Parent, Name);
     if (!base) throw EPropertyError(std::string("Unknown property: ") + Name);
-    return *base;
+    TPropInfo p = *base;
+    p.Withdrawn = false;
+    return p;
   }
   TPropInfo& Last() {
     if (FInfo.Props.empty()) throw EPropertyError("Stored without a property");

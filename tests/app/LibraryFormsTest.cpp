@@ -829,7 +829,19 @@ TEST(LibraryClasses, RepresentativeClassesPublishExactlyTheirDocumentedNames) {
       // spin edits: the button pair, and its arrow buttons that publish only the framework's
       {"TDizSpinButton", "Direction DownGlyph DownNumGlyphs FocusControl OnDownClick OnUpClick UpGlyph UpNumGlyphs"},
       {"TDizTimerSpeedButton", ""},
-      // drop-downs
+      // the grid's spin edit: the library's spin edit without its label, focus and flat looks
+      // (the hexadecimal value stays: a hexadecimal spin stores nothing else)
+      {"TZevSpinEdit",
+       "DateValue Direction EditAlign EditorEnabled ExcelStyleDecimalSeparator FloatValue HexValue Increment "
+       "IncrementFloat MaxDateValue MaxFloatValue MaxValue MinDateValue MinFloatValue MinValue Precision ReturnIsTab "
+       "ShowSeconds SpinFlat SpinTransparent SpinType TimeValue Value"},
+      // drop-downs: the text settings and the drop button's look are public only
+      {"TDizDropDown",
+       "ButtonAppearance DropDownBorderColor DropDownBorderWidth DropDownButtonGlyph DropDownButtonHint "
+       "DropDownButtonWidth DropDownColor DropDownColorTo DropDownFooter DropDownHeader DropDownHeight "
+       "DropDownShadow DropDownSizeable DropDownWidth DropPosition EditorEnabled Images OnDrawFooter OnDrawHeader "
+       "OnDropDown OnDropDownFooterButtonClick OnDropDownHeaderButtonClick OnDropUp OnGetFooterText "
+       "OnGetHeaderText Version"},
       {"TDropDownEditButton", "ButtonCaption ButtonWidth FocusControl Glyph NumGlyphs"},
       {"TDizColGrid", "LineColor OnGetCellProp OnGetCellText"},
       {"TDizColorPickerDropDown",

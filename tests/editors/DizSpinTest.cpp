@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editors/DizSpin.h"
+#include "editors/ZevSpinEdit.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
 #include "platform/rtl/DateUtils.h"
@@ -1052,3 +1053,62 @@ TEST_F(SpinTest, IncSmartAndDecSmartStepTheDigitLeftOfTheCaret) {
   EXPECT_EQ(ro->Value(), 1234) << "a read-only edit keeps its value";
 }
 }  // namespace
+
+// ---- stored forms ----------------------------------------------------------------------
+
+// The edit mask is published by the mask spin edit only; the grid's spin edit publishes its
+// value, limits, steps and look but not the label, focus and flat settings of the library's
+// spin edit, yet keeps the hexadecimal value, the only stored value of a hexadecimal spin.
+TEST_F(SpinTest, StoredFormsNameOnlyWhatEachSpinEditPublishes) {
+  EXPECT_FALSE(IsPublishedProp(TDizSpinEdit::StaticClass(), "EditMask"));
+  EXPECT_TRUE(IsPublishedProp(TDizMaskSpinEdit::StaticClass(), "EditMask"));
+  EXPECT_FALSE(IsPublishedProp(TZevSpinEdit::StaticClass(), "EditMask"));
+  for (const char* name : {"LabelCaption", "FocusColor", "Flat", "IncrementSmart", "Signed", "OnUpClick", "Version"}) {
+    EXPECT_TRUE(IsPublishedProp(TDizSpinEdit::StaticClass(), name)) << name;
+    EXPECT_FALSE(IsPublishedProp(TZevSpinEdit::StaticClass(), name)) << name;
+  }
+
+  TForm stored(nullptr);
+  stored.SetName("F");
+  auto* plain = new TDizSpinEdit(&stored);
+  plain->SetName("Plain");
+  plain->SetParent(&stored);
+  plain->SetEditMask("999;0; ");
+  auto* masked = new TDizMaskSpinEdit(&stored);
+  masked->SetName("Masked");
+  masked->SetParent(&stored);
+  masked->SetEditMask("999;0; ");
+  auto* grid = new TZevSpinEdit(&stored);
+  grid->SetName("Grid");
+  grid->SetParent(&stored);
+  grid->SetSpinType(sptHex);
+  grid->SetMaxValue(255);
+  grid->SetHexValue(0x2A);
+  grid->SetLabelCaption("Шаг");
+  const std::string text = WriteComponentToText(&stored);
+  EXPECT_EQ(text.find("EditMask", text.find("Plain")), text.find("EditMask", text.find("Masked"))) << text;
+  EXPECT_NE(text.find("EditMask", text.find("Masked")), std::string::npos) << text;
+  EXPECT_EQ(text.find("LabelCaption"), std::string::npos) << text;
+  TForm copy(nullptr);
+  ReadComponentFromText(text, &copy);
+  EXPECT_EQ(static_cast<TDizMaskSpinEdit*>(copy.FindComponent("Masked"))->EditMask(), "999;0; ");
+  EXPECT_EQ(static_cast<TDizSpinEdit*>(copy.FindComponent("Plain"))->EditMask(), "");
+  EXPECT_EQ(static_cast<TZevSpinEdit*>(copy.FindComponent("Grid"))->GetHexValue(), 0x2A);
+
+  const struct { const char* Object; const char* Line; const char* Message; } refused[] = {
+      {"S: TDizSpinEdit", "EditMask = '999;0; '", "Error reading S.EditMask: Property EditMask does not exist (line 3)"},
+      {"S: TZevSpinEdit", "LabelCaption = 'x'", "Error reading S.LabelCaption: Property LabelCaption does not exist (line 3)"},
+      {"S: TZevSpinEdit", "OnUpClick = Nothing", "Error reading S.OnUpClick: Property OnUpClick does not exist (line 3)"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Line);
+    TForm target(nullptr);
+    try {
+      ReadComponentFromText(std::string("object F: TForm\n  object ") + c.Object + "\n    " + c.Line + "\n  end\nend\n",
+                            &target);
+      ADD_FAILURE() << "read";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), c.Message);
+    }
+  }
+}

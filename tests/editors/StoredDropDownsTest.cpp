@@ -274,10 +274,10 @@ TEST(StoredDropDowns, ValuesTheClassesAreNotBuiltWithComeBack) {
   };
   const Case cases[] = {
       {"TDizCalculatorDropdown", "DropDownWidth", 0},  {"TDizCalculatorDropdown", "Precision", 0},
-      {"TDizCalculatorDropdown", "EditType", etString}, {"TDizMultiColumnDropDown", "DropDownHeight", 0},
+      {"TDizMultiColumnDropDown", "DropDownHeight", 0},
       {"TDizDetailDropDown", "AutoSize", 1},           {"TDizImagePickerDropDown", "AutoSize", 1},
       {"TDizColorPickerDropDown", "AutoSize", 1},      {"TDizColorPickerDropDown", "DropDownHeight", 0},
-      {"TDizTrackBarDropDown", "EditType", etString},  {"TDizButton", "ParentShowHint", 1},
+      {"TDizTrackBarDropDown", "EditorEnabled", 1},    {"TDizButton", "ParentShowHint", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Class) + "." + c.Prop);
@@ -294,6 +294,50 @@ TEST(StoredDropDowns, ValuesTheClassesAreNotBuiltWithComeBack) {
       ASSERT_NE(copy->FindComponent("X"), nullptr);
       EXPECT_EQ(GetOrdProp(copy->FindComponent("X"), c.Prop), c.Value) << (binary ? "binary" : "text");
     }
+  }
+}
+
+// The text settings, keys and look of the drop button are the drop-downs' public fields, set
+// in code: no drop-down publishes them, a form that names one is refused, and a stored
+// drop-down comes back with the edit type its class is built with.
+TEST(StoredDropDowns, TheTextSettingsAndButtonLookAreNotPublished) {
+  THeadlessScope scope;
+  const char* const classes[] = {"TDizDropDown", "TDizTrackBarDropDown", "TDizMemoDropDown", "TDizImagePickerDropDown",
+                                 "TDizDetailDropDown", "TDizMultiColumnDropDown", "TDizColorPickerDropDown",
+                                 "TDizTimePickerDropDown", "TDizCalculatorDropdown"};
+  const char* const unpublished[] = {"EditType", "Prefix", "Suffix", "Signed", "ReturnIsTab", "LengthLimit",
+                                     "AllowEmpty", "ExcelStyleDecimalSeparator", "ValidChars", "CanUndo",
+                                     "AutoThousandSeparator", "DialogKeyForwarding", "FocusHighlight",
+                                     "DropDownGradient", "DropDownFocusControl", "Control", "Flat", "Etched"};
+  for (const char* cls : classes)
+    for (const char* name : unpublished) EXPECT_FALSE(IsPublishedProp(FindClass(cls), name)) << cls << "." << name;
+
+  TForm form(nullptr);
+  form.SetName("Form9");
+  auto* calc = new TDizCalculatorDropdown(&form);
+  calc->SetName("Calc");
+  calc->SetParent(&form);
+  auto* track = new TDizTrackBarDropDown(&form);
+  track->SetName("Track");
+  track->SetParent(&form);
+  track->SetPrefix("N=");
+  track->SetFlat(true);
+  const std::string text = WriteComponentToText(&form);
+  for (const char* name : unpublished) EXPECT_EQ(text.find(std::string(name) + " = "), std::string::npos) << name;
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    std::unique_ptr<TForm> copy = StoredCopy(&form, binary);
+    auto* c = Named<TDizCalculatorDropdown>(copy.get(), "Calc");
+    auto* t = Named<TDizTrackBarDropDown>(copy.get(), "Track");
+    ASSERT_TRUE(c && t);
+    EXPECT_EQ(c->EditType(), etFloat);
+    EXPECT_EQ(t->EditType(), etNumeric);
+  }
+  try {
+    ReadStoredForm("object Form9: TForm\n  object Track: TDizTrackBarDropDown\n    EditType = etString\n  end\nend\n");
+    ADD_FAILURE() << "a form naming EditType was read";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Error reading Track.EditType: Property EditType does not exist (line 3)");
   }
 }
 

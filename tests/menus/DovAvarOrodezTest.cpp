@@ -680,35 +680,38 @@ TEST_F(GlowTest, StoredFormSetsAppearanceAndButtonProperties) {
   EXPECT_EQ(b->Version(), "1.9.1.1");
 }
 
-TEST_F(GlowTest, CustomizerCommandAndOriginAreStoredWithTheButton) {
+// The customizer's command and origin are set in code and kept by the customizer's own
+// file: a stored form neither writes them nor accepts them.
+TEST_F(GlowTest, CustomizerCommandAndOriginAreKeptInCodeNotInTheForm) {
   TDovAvarOrodez fresh(nullptr);
   EXPECT_EQ(fresh.CommandID(), -1);
   EXPECT_FALSE(fresh.MadeByCustomizer());
-  TForm loaded(nullptr);
-  ReadComponentFromText(
-      "object Form1: TForm\n"
-      "  object Glow1: TDovAvarOrodez\n"
-      "    CommandID = 4\n"
-      "    MadeByCustomizer = True\n"
-      "  end\n"
-      "  object Glow2: TDovAvarOrodez\n"
-      "  end\n"
-      "end\n",
-      &loaded);
-  auto* made = dynamic_cast<TDovAvarOrodez*>(loaded.FindComponent("Glow1"));
-  auto* plain = dynamic_cast<TDovAvarOrodez*>(loaded.FindComponent("Glow2"));
-  ASSERT_NE(made, nullptr);
-  ASSERT_NE(plain, nullptr);
+  TForm owner(nullptr);
+  owner.SetName("Form1");
+  auto* made = new TDovAvarOrodez(&owner);
+  made->SetName("Glow1");
+  made->SetParent(&owner);
+  made->SetCommandID(4);
+  made->SetMadeByCustomizer(true);
   EXPECT_EQ(made->CommandID(), 4);
   EXPECT_TRUE(made->MadeByCustomizer());
-  const std::string written = WriteComponentToText(&loaded);
-  EXPECT_NE(written.find("CommandID = 4"), std::string::npos);
-  EXPECT_NE(written.find("MadeByCustomizer = True"), std::string::npos);
-  // At their defaults neither is written.
-  const auto second = written.find("Glow2");
-  ASSERT_NE(second, std::string::npos);
-  EXPECT_EQ(written.find("CommandID", second), std::string::npos);
-  EXPECT_EQ(written.find("MadeByCustomizer", second), std::string::npos);
+  const std::string written = WriteComponentToText(&owner);
+  EXPECT_NE(written.find("Glow1"), std::string::npos);
+  EXPECT_EQ(written.find("CommandID"), std::string::npos) << written;
+  EXPECT_EQ(written.find("MadeByCustomizer"), std::string::npos) << written;
+  for (const char* name : {"CommandID = 4", "MadeByCustomizer = True"}) {
+    SCOPED_TRACE(name);
+    TForm loaded(nullptr);
+    try {
+      ReadComponentFromText(std::string("object Form1: TForm\n  object Glow1: TDovAvarOrodez\n    ") + name +
+                                "\n  end\nend\n",
+                            &loaded);
+      ADD_FAILURE() << "read";
+    } catch (const Exception& e) {
+      const std::string prop = std::string(name).substr(0, std::string(name).find(' '));
+      EXPECT_EQ(e.Message(), "Error reading Glow1." + prop + ": Property " + prop + " does not exist (line 3)");
+    }
+  }
 }
 
 TEST_F(GlowTest, LinkedActionKeepsDownAndGroupInStep) {

@@ -46,7 +46,8 @@ using namespace VivIzizEzu;
 // What a class itself declares (re-declared defaults included), in stream order.
 std::vector<std::string> DeclaredNames(TClass Class) {
   std::vector<std::string> names;
-  for (const TPropInfo& p : GetTypeInfo(Class)->Props) names.push_back(p.Name);
+  for (const TPropInfo& p : GetTypeInfo(Class)->Props)
+    if (!p.Withdrawn) names.push_back(p.Name);
   return names;
 }
 
@@ -57,7 +58,7 @@ TEST(ToolBarStoredItems, EachClassPublishesExactlyItsListedNames) {
   };
   const Case cases[] = {
       {TVivIzizEzuMenuButton::StaticClass(),
-       {"AutoSize", "Appearance", "GlyphPosition", "DropDownButton", "DropDownMenu", "DropDownSplit", "Glyph",
+       {"Appearance", "GlyphPosition", "DropDownButton", "DropDownMenu", "DropDownSplit", "Glyph",
         "GlyphHot", "GlyphDown", "GlyphDisabled", "GlyphChecked", "ImageIndex", "Picture", "ParentStyler",
         "Position", "Shaded", "OfficeHint", "ShowCaption", "Version", "OnDropDown"}},
       {TDizGlowMenuButton::StaticClass(),
@@ -78,9 +79,19 @@ TEST(ToolBarStoredItems, EachClassPublishesExactlyItsListedNames) {
   // The ribbon's pager and page publish their office hint.
   EXPECT_NE(GetPropInfo(TVivIzizEzuPager::StaticClass(), "OfficeHint"), nullptr);
   EXPECT_NE(GetPropInfo(TDizPage::StaticClass(), "OfficeHint"), nullptr);
-  // A menu button publishes none of the push button's group, style and look extras.
-  for (const char* name : {"Down", "GroupIndex", "AllowAllUp", "Style", "DrawPosition", "PictureDisabled"})
+  // A menu button publishes none of the push button's group, style and look extras, nor its
+  // auto-size switch, pop-up menu and mouse button events.
+  for (const char* name : {"Down", "GroupIndex", "AllowAllUp", "Style", "DrawPosition", "PictureDisabled", "AutoSize",
+                           "PopupMenu", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"})
     EXPECT_EQ(GetPropInfo(TVivIzizEzuMenuButton::StaticClass(), name), nullptr) << name;
+  // The push button publishes them.
+  for (const char* name : {"AutoSize", "PopupMenu", "OnMouseDown"})
+    EXPECT_NE(GetPropInfo(TVivIzizEzuButton::StaticClass(), name), nullptr) << name;
+  // A separator publishes only the framework control's name, tag, bounds, cursor, hint and
+  // help, and its own style and line colour.
+  std::string separator;
+  for (const TPropInfo* p : GetPropList(TVivIzizEzuSeparator::StaticClass())) separator += p->Name + " ";
+  EXPECT_EQ(separator, "Tag Left Top Width Height Hint Cursor HelpContext SeparatorStyle LineColor ");
 }
 
 class ToolBarStoredItemsTest : public ::testing::Test {
@@ -118,7 +129,7 @@ const char* const kMenuButtonsForm =
     "  object Bar: TVivIzizEzu\n"
     "    object FileBtn: TVivIzizEzuMenuButton\n"
     "      Caption = 'File'\n"
-    "      AutoSize = False\n      Width = 60\n      Height = 40\n"
+    "      Width = 60\n      Height = 40\n"
     "      GlyphPosition = gpTop\n"
     "      DropDownButton = True\n"
     "      DropDownSplit = False\n"
@@ -153,8 +164,7 @@ TEST_F(ToolBarStoredItemsTest, MenuButtonsReadTheirValuesAndDropTheirEventBoundB
   EXPECT_TRUE(btn->DropDownButton());
   EXPECT_FALSE(btn->DropDownSplit());
   EXPECT_FALSE(btn->Shaded());
-  EXPECT_FALSE(btn->AutoSize());
-  EXPECT_EQ(btn->Width(), 60);
+  EXPECT_TRUE(btn->AutoSize());  // as it is built: the size follows the caption
   EXPECT_EQ(btn->OfficeHint()->Title(), "File menu");
   EXPECT_EQ(GetStrProp(btn, "Version"), "3.5.3.0");
   EXPECT_EQ(glow->Layout(), blGlyphTop);
@@ -177,7 +187,7 @@ TEST_F(ToolBarStoredItemsTest, MenuButtonsReadTheirValuesAndDropTheirEventBoundB
 
   // Written back: the values other than how each class is built, never the version.
   const std::string text = WriteComponentToText(form);
-  for (const char* line : {"GlyphPosition = gpTop", "AutoSize = False", "Shaded = False", "OnDropDown = MenuDropDown",
+  for (const char* line : {"GlyphPosition = gpTop", "Shaded = False", "OnDropDown = MenuDropDown",
                            "Layout = blGlyphTop", "DropDownButton = False", "DropDownPosition = dpBottom",
                            "DropDownMenu = Pop1"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
@@ -189,7 +199,7 @@ TEST_F(ToolBarStoredItemsTest, MenuButtonsReadTheirValuesAndDropTheirEventBoundB
     auto* g = dynamic_cast<TDizGlowMenuButton*>(copy->FindComponent("GlowMenu"));
     ASSERT_TRUE(b && g);
     EXPECT_EQ(b->GlyphPosition(), gpTop);
-    EXPECT_FALSE(b->AutoSize());
+    EXPECT_TRUE(b->AutoSize());
     EXPECT_FALSE(b->Shaded());
     EXPECT_TRUE(static_cast<bool>(b->OnDropDown));
     EXPECT_FALSE(g->DropDownButton());

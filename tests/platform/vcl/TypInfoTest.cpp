@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/vcl/Filer.h"
 #include "platform/vcl/TypInfo.h"
 
 namespace {
@@ -161,6 +162,98 @@ TEST(TypInfoTest, EventsBindByMethodName) {
   EXPECT_FALSE(button.OnClick);
   EXPECT_EQ(button.BoundEventName("OnClick"), nullptr);
   EXPECT_THROW(SetMethodProp(&button, "OnClick", std::any(42)), EPropertyError);
+}
+
+// A class that publishes less than its base: the shape button without Transparent and
+// OnClick; its descendant publishes Transparent again.
+class TQuietButton : public TShapeButton {
+  LORM_PUBLISHED(TQuietButton, TShapeButton)
+public:
+  using TShapeButton::TShapeButton;
+};
+void TQuietButton::Publish(TClassBuilder<TQuietButton>& P) { P.Withdraw({"Transparent", "OnClick"}); }
+
+class TLoudButton : public TQuietButton {
+  LORM_PUBLISHED(TLoudButton, TQuietButton)
+public:
+  using TQuietButton::TQuietButton;
+};
+void TLoudButton::Publish(TClassBuilder<TLoudButton>& P) { P.Republish("Transparent"); }
+
+// Publishes of its ancestry only its width and Buddy.
+class TBareButton : public TShapeButton {
+  LORM_PUBLISHED(TBareButton, TShapeButton)
+public:
+  using TShapeButton::TShapeButton;
+};
+void TBareButton::Publish(TClassBuilder<TBareButton>& P) { P.WithdrawAllBut({"Width", "Buddy"}); }
+
+std::string PublishedNamesOf(TClass Class) {
+  std::string names;
+  for (const TPropInfo* p : GetPropList(Class)) names += p->Name + " ";
+  return names;
+}
+
+TEST(TypInfoTest, AWithdrawnPropertyIsNeitherListedNorWrittenNorRead) {
+  EXPECT_EQ(PublishedNamesOf(TQuietButton::StaticClass()), "Tag Width Wide ShortCutHint Shade Parts Level Buddy ");
+  EXPECT_EQ(PublishedNamesOf(TLoudButton::StaticClass()),
+            "Tag Width Wide ShortCutHint Shade Parts Level Buddy Transparent ");
+  EXPECT_EQ(PublishedNamesOf(TBareButton::StaticClass()), "Width Buddy ");
+  // The ancestor keeps publishing it.
+  EXPECT_TRUE(IsPublishedProp(TShapeButton::StaticClass(), "Transparent"));
+  EXPECT_TRUE(IsPublishedProp(TShapeButton::StaticClass(), "OnClick"));
+  EXPECT_FALSE(IsPublishedProp(TQuietButton::StaticClass(), "transparent"));
+  EXPECT_FALSE(IsPublishedProp(TLoudButton::StaticClass(), "OnClick"));
+
+  TQuietButton quiet(nullptr);
+  quiet.SetName("Quiet");
+  quiet.SetTransparent(true);  // the value is still there for code
+  quiet.Shade = shDark;
+  EXPECT_THROW(GetOrdProp(&quiet, "Transparent"), EPropertyError);
+  const std::string text = WriteComponentToText(&quiet);
+  EXPECT_EQ(text.find("Transparent"), std::string::npos) << text;
+  EXPECT_NE(text.find("Shade = shDark"), std::string::npos) << text;
+
+  const struct { const char* Form; const char* Message; } refused[] = {
+      {"object Quiet: TQuietButton\n  Shade = shDark\n  Transparent = True\nend\n",
+       "Error reading Quiet.Transparent: Property Transparent does not exist (line 3)"},
+      {"object Quiet: TQuietButton\n  OnClick = Anything\nend\n",
+       "Error reading Quiet.OnClick: Property OnClick does not exist (line 2)"},
+      {"object Loud: TLoudButton\n  OnClick = Anything\nend\n",
+       "Error reading Loud.OnClick: Property OnClick does not exist (line 2)"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.Form);
+    TLoudButton target(nullptr);  // a descendant of both, so only the published list decides
+    TComponent* root = std::string(c.Form).find("TLoud") != std::string::npos
+                           ? static_cast<TComponent*>(&target) : &quiet;
+    try {
+      ReadComponentFromText(c.Form, root);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), c.Message);
+    }
+  }
+
+  // Published again further down: written, read and defaulted as the ancestor declared it.
+  TLoudButton loud(nullptr);
+  loud.SetName("Loud");
+  loud.SetTransparent(true);
+  const std::string loudText = WriteComponentToText(&loud);
+  EXPECT_NE(loudText.find("Transparent = True"), std::string::npos) << loudText;
+  TLoudButton copy(nullptr);
+  ReadComponentFromText(loudText, &copy);
+  EXPECT_TRUE(copy.GetTransparent());
+  EXPECT_TRUE(IsDefaultPropValue(&copy, GetPropInfo(&copy, "Width")));
+}
+
+TEST(TypInfoTest, OnlyAnInheritedPropertyCanBeWithdrawn) {
+  TClassTypeInfo info;
+  info.Class = TQuietButton::StaticClass();
+  TClassBuilder<TQuietButton> builder(info);
+  EXPECT_THROW(builder.Withdraw("Opaque"), EPropertyError);
+  EXPECT_THROW(builder.Republish("Opaque"), EPropertyError);
+  EXPECT_TRUE(info.Props.empty());
 }
 
 }  // namespace
