@@ -1565,6 +1565,9 @@ private:
   bool FHidingEditor = false;
   bool FFinishingEdit = false;
   bool FTextEditPending = false;
+  // Set while a scroll moves the open plain text editor with its cell: the editor hidden
+  // with a cell out of view ends no edit.
+  bool FScrollingTextEditor = false;
   int FValidateCol = -1, FValidateRow = -1;
   int FAdvanceOriginCol = -1, FAdvanceOriginRow = -1;
   bool FCellChangingSuppressed = false;

@@ -123,7 +123,7 @@ void TDavEvadurAvuz::HideInplaceEdit() {
 }
 
 void TDavEvadurAvuz::TextEditorClosed(int ACol, int ARow) {
-  if (!FTextEditPending) return;
+  if (!FTextEditPending || FScrollingTextEditor) return;
   FTextEditPending = false;
   DoneEditing(RemapCol(ACol), ARow);
 }
@@ -649,6 +649,29 @@ bool TDavEvadurAvuz::EditWndProc(TMessage& Message) {
       SetOptions(Options() - goEditing);
     }
     return true;
+  }
+  // The plain text edit stays open while a scroll has taken its cell out of view, its editor
+  // hidden and the grid holding the focus. A key brings the cell back and goes to its
+  // editor, as if it had been typed there; a press ends the edit first, as it does when
+  // the editor is on screen, so that no edit is left open without an editor.
+  if (FEditActive && FTextEditPending && FActiveEditorType == edNormal && InplaceEditor() &&
+      InplaceEditor()->HandleAllocated() && !InplaceEditor()->Visible()) {
+    switch (Message.Msg) {
+      case WM_KEYDOWN:
+      case WM_CHAR:
+        ClampInView(TGridCoord{Col(), Row()});
+        if (InplaceEditor()->Visible()) {
+          Message.Result = SendMessage(InplaceEditor()->Handle(), Message.Msg, Message.WParam, Message.LParam);
+          return true;
+        }
+        HideInplaceEdit();
+        break;
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+      case WM_LBUTTONDBLCLK: HideInplaceEdit(); break;
+      default: break;
+    }
   }
   switch (Message.Msg) {
     case WM_CHAR: WMChar(Message); return true;

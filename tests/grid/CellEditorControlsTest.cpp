@@ -753,6 +753,45 @@ TEST_F(EditorControlsTest, TypedKeyReplacesTheCellText) {
   }
 }
 
+// With AlwaysEdit, a click on another cell while the plain editor is open (by F2, by a typed
+// key, by the grid taking the focus) ends that edit with its text written and makes the
+// clicked cell current.
+TEST_F(EditorControlsTest, ClickOnAnotherCellWithAlwaysEditEndsTheEditAndMoves) {
+  auto* other = new TEdit(form);
+  other->SetParent(form);
+  other->SetBounds(450, 10, 80, 20);
+  grid->Navigation()->AlwaysEdit = true;
+  Kind(edNormal);
+  enum How { f2, typed, focus };
+  struct Case { How how; int col, row; const char* written; } cases[] = {
+      {f2, 2, 3, "1:1"}, {typed, 3, 2, "9"}, {focus, 2, 1, "1:1"}, {f2, 1, 3, "1:1"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.how);
+    grid->SetCells(1, 1, "1:1");
+    At(1, 1);
+    other->SetFocus();
+    grid->SetFocus();
+    Pump();
+    if (k.how == f2) {
+      grid->HideInplaceEdit();
+      Open();
+    } else if (k.how == typed) {
+      grid->HideInplaceEdit();
+      robot.Type("9");
+      Pump();
+    }
+    ASSERT_TRUE(grid->EditActive());
+    const TRect c = grid->CellRect(k.col, k.row);
+    robot.Click(grid->Handle(), c.Left + 10, c.Top + 5);
+    Pump();
+    EXPECT_EQ(grid->Col(), k.col);
+    EXPECT_EQ(grid->Row(), k.row);
+    EXPECT_FALSE(grid->EditActive());
+    EXPECT_FALSE(grid->GetInplaceEditor()->Visible());
+    EXPECT_EQ(grid->Cells(1, 1), k.written);
+  }
+}
+
 TEST_F(EditorControlsTest, EditButtonCompletesFromTheLookupList) {
   grid->LookupItems()->Add("Apple");
   grid->Lookup = true;
