@@ -509,7 +509,13 @@ void TDavEvadurAvuz::ReadBackEditControl(int ACol, int ARow) {
     case edDateSpinEdit: SetDates(realCol, ARow, FSpin->GetDateValue()); hide(FSpin); break;
     case edComboEdit:
     case edComboList:
-      if (wasActive) write(FCombo->Cancelled ? FCombo->CancelledText : FCombo->Text());
+      // A drop-down list with nothing selected (an empty list) offers no value: the cell
+      // keeps its text rather than taking the empty box's.
+      if (FCombo->Cancelled) {
+        if (wasActive) write(FCombo->CancelledText);
+      } else if (wasActive && !FCombo->HoldsNoValue()) {
+        write(FCombo->Text());
+      }
       hide(FCombo);
       break;
     case edEditBtn:

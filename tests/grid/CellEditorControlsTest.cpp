@@ -1202,3 +1202,49 @@ TEST_F(EditorControlsTest, EscInTheComboListKeepsATextOutsideTheList) {
   EXPECT_FALSE(grid->EditActive());
   EXPECT_EQ(grid->Cells(1, 1), "C4H10");
 }
+
+// A drop-down list combo with no items, opened by a typed key: the key finds no item and
+// is refused, and ending the edit by Enter, Esc, Tab or a click elsewhere keeps the cell's
+// text; after an edit of another cell with an item, the cell is not given that item.
+TEST_F(EditorControlsTest, TypedKeyOnAnEmptyComboListKeepsTheCellText) {
+  grid->SetOptions(grid->Options() + goTabs);
+  Kind(edComboList);
+  enum End { enter, esc, tab, click };
+  for (End end : {enter, esc, tab, click}) {
+    SCOPED_TRACE(end);
+    grid->ClearComboString();
+    grid->SetCells(1, 1, "C4H10");
+    At(1, 1);
+    robot.Type("m");
+    Pump();
+    ASSERT_TRUE(grid->EditActive());
+    ASSERT_TRUE(grid->Combo()->Visible());
+    EXPECT_EQ(grid->Combo()->ItemIndex(), -1);
+    if (end == enter) robot.PressKey(VK_RETURN);
+    else if (end == esc) robot.PressKey(VK_ESCAPE);
+    else if (end == tab) robot.PressKey(VK_TAB);
+    else {
+      const TRect c = grid->CellRect(2, 3);
+      robot.Click(grid->Handle(), c.Left + 10 + 5 * end, c.Top + 5);
+    }
+    Pump();
+    grid->HideInplaceEdit();
+    EXPECT_EQ(grid->Cells(1, 1), "C4H10");
+    // An item chosen in another cell is not carried into this one by the next edit.
+    grid->AddComboString("CH4");
+    At(2, 2);
+    Open();
+    robot.PressKey(VK_RETURN);
+    Pump();
+    grid->HideInplaceEdit();
+    ASSERT_EQ(grid->Cells(2, 2), "CH4");
+    grid->ClearComboString();
+    At(1, 1);
+    Open();
+    EXPECT_EQ(grid->Combo()->Text(), "");
+    robot.PressKey(VK_RETURN);
+    Pump();
+    grid->HideInplaceEdit();
+    EXPECT_EQ(grid->Cells(1, 1), "C4H10");
+  }
+}
