@@ -1247,4 +1247,36 @@ TEST_F(EditorControlsTest, TypedKeyOnAnEmptyComboListKeepsTheCellText) {
     grid->HideInplaceEdit();
     EXPECT_EQ(grid->Cells(1, 1), "C4H10");
   }
+  // The unicode list combo the same.
+  Kind(edUniComboList);
+  grid->SetWideCells(1, 1, u"Азот");
+  At(1, 1);
+  robot.Type("m");
+  Pump();
+  ASSERT_TRUE(grid->EditActive());
+  robot.PressKey(VK_RETURN);
+  Pump();
+  grid->HideInplaceEdit();
+  EXPECT_EQ(grid->GetWideCells(1, 1), u"Азот");
+}
+
+// MoveScrollOnly is the grid's own key handling: Down on the grid scrolls one row and keeps
+// the current cell, while Down in the open text editor ends the edit with its text and
+// moves to the next row as without the setting.
+TEST_F(EditorControlsTest, MoveScrollOnlyScrollsTheGridButNotFromTheTextEditor) {
+  grid->SetRowCount(40);
+  grid->Navigation()->MoveScrollOnly = true;
+  Kind(edNormal);
+  At(1, 2);
+  robot.PressKey(VK_DOWN);
+  Pump();
+  EXPECT_EQ(grid->TopRow(), 2);
+  EXPECT_EQ(grid->Row(), 2);
+  robot.Type("7");
+  robot.PressKey(VK_DOWN);
+  Pump();
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_EQ(grid->Cells(1, 2), "7");
+  EXPECT_EQ(grid->Row(), 3);
+  EXPECT_EQ(grid->TopRow(), 2);
 }
