@@ -1489,6 +1489,7 @@ public:
   bool TextEditPending() const { return FTextEditPending; }
   // Ends an edit of the text in-place editor when its window goes (focus loss or hiding).
   void TextEditorClosed(int ACol, int ARow);
+  void EndScrolledAwayTextEdit();
   // The kind shows no editor here (no edit link, no date support, the data check box).
   bool NothingToShow(TEditorType Kind) const;
 

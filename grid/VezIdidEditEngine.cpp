@@ -55,8 +55,20 @@ bool TDavEvadurAvuz::IsPassword(int ACol, int ARow) {
   return pw;
 }
 
+// A plain text edit whose editor a scroll hid ends when the framework grid leaves editor
+// mode (the current cell moved, the grid lost the focus): the editor, hidden already, gives
+// no sign of its own then.
+void TDavEvadurAvuz::EndScrolledAwayTextEdit() {
+  if (!FEditActive || !FTextEditPending || FActiveEditorType != edNormal || EditorMode() || FScrollingTextEditor)
+    return;
+  auto* e = dynamic_cast<TDizInplaceEdit*>(InplaceEditor());
+  if (!e || !e->HandleAllocated() || e->Visible()) return;
+  TextEditorClosed(e->EditCol, e->EditRow);
+}
+
 bool TDavEvadurAvuz::CanEditShow() {
   if (FValidatingCell) return false;
+  EndScrolledAwayTextEdit();
   bool result = TBaseGrid::CanEditShow();
   if (Designing()) return result;
   // A control editor (custom link, rich edit) is on screen: no text editor over it.
@@ -793,4 +805,5 @@ void TDavEvadurAvuz::DoEnter() {
 
 void TDavEvadurAvuz::DoExit() {
   if (!FHidingEditor) TBaseGrid::DoExit();
+  EndScrolledAwayTextEdit();
 }

@@ -355,15 +355,22 @@ TEST_F(MouseMoveTest, PlainEditStaysOpenWhileItsCellIsScrolledOutOfViewAndBack) 
 
 // With the plain editor of (1, 2) scrolled out of view, the grid holds the focus: Down ends
 // the edit with "42" written and moves on; a typed key brings the cell back into view and
-// goes to its editor; a click on a cell ends the edit and selects the clicked cell.
+// goes to its editor; a click on a cell, the focus going to another control and a row set
+// in code end the edit with "42" written, reported once, and leave no edit open.
 TEST_F(MouseMoveTest, KeysAndClicksWhileAPlainEditIsScrolledOutOfViewKeepNoHiddenEdit) {
+  auto* other = new TEdit(form);
+  other->SetParent(form);
+  other->SetBounds(450, 10, 80, 20);
   grid->SetRowCount(40);
   grid->SetOptions(grid->Options() + goEditing);
   grid->MouseActions()->SetWheelAction(waScroll);
   grid->OnGetEditorType = [](TObject*, int, int, TEditorType& e) { e = edNormal; };
-  enum Way { down, typed, click };
+  int done = 0;
+  grid->OnEditingDone = [&](TObject*) { ++done; };
+  enum Way { down, typed, click, leave, code };
   struct Case { Way way; bool open; int row; const char* cell; } cases[] = {
-      {down, false, 3, "42"}, {typed, true, 2, "42x"}, {click, false, 10, "42"}};
+      {down, false, 3, "42"}, {typed, true, 2, "42x"}, {click, false, 10, "42"},
+      {leave, false, 2, "42"}, {code, false, 12, "42"}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.way);
     grid->SetTopRow(1);
@@ -373,19 +380,23 @@ TEST_F(MouseMoveTest, KeysAndClicksWhileAPlainEditIsScrolledOutOfViewKeepNoHidde
     grid->SetFocus();
     robot.Type("42");
     Pump();
+    done = 0;
     const TRect c = grid->CellRect(2, 4);
     for (int i = 0; i < 2; ++i) robot.Wheel(grid->Handle(), c.Left + 5, c.Top + 5, -1);
     Pump();
     ASSERT_EQ(grid->TopRow(), 7);
     if (k.way == down) robot.PressKey(VK_DOWN);
     else if (k.way == typed) robot.Type("x");
-    else robot.Click(grid->Handle(), c.Left + 5, c.Top + 5);
+    else if (k.way == click) robot.Click(grid->Handle(), c.Left + 5, c.Top + 5);
+    else if (k.way == leave) robot.Click(other->Handle(), 5, 5);
+    else grid->SetRow(12);
     Pump();
     TInplaceEdit* e = grid->GetInplaceEditor();
     EXPECT_EQ(grid->EditActive(), k.open);
     EXPECT_EQ(e->Visible(), k.open);
+    EXPECT_EQ(done, k.open ? 0 : 1);
     EXPECT_EQ(grid->Row(), k.row);
-    EXPECT_LE(grid->TopRow(), k.row);
+    if (k.open) EXPECT_LE(grid->TopRow(), k.row);
     if (k.open) EXPECT_EQ(e->Text(), k.cell);
     EXPECT_EQ(grid->Cells(1, 2), k.cell);
     grid->HideInplaceEdit();
