@@ -1489,6 +1489,7 @@ public:
   bool TextEditPending() const { return FTextEditPending; }
   // Ends an edit of the text in-place editor when its window goes (focus loss or hiding).
   void TextEditorClosed(int ACol, int ARow);
+  void EndScrolledAwayTextEdit();
   // The kind shows no editor here (no edit link, no date support, the data check box).
   bool NothingToShow(TEditorType Kind) const;
 
@@ -1565,6 +1566,9 @@ private:
   bool FHidingEditor = false;
   bool FFinishingEdit = false;
   bool FTextEditPending = false;
+  // Set while a scroll moves the open plain text editor with its cell: the editor hidden
+  // with a cell out of view ends no edit.
+  bool FScrollingTextEditor = false;
   int FValidateCol = -1, FValidateRow = -1;
   int FAdvanceOriginCol = -1, FAdvanceOriginRow = -1;
   bool FCellChangingSuppressed = false;

@@ -115,7 +115,19 @@ void TDavEvadurAvuz::SubclassProc(TMessage& Message) {
 void TDavEvadurAvuz::TopLeftChanged() {
   TBitmap* back = FBackGround ? FBackGround->Bitmap() : nullptr;
   const bool fixedBack = back && !back->GetEmpty() && FBackGround->Display() == bdFixed;
-  TBaseGrid::TopLeftChanged();
+  {
+    // The plain text edit stays open through the scroll: its editor follows the cell and
+    // is only hidden while the cell is out of view.
+    const bool keepText = EditActive() && ActiveEditorType() == edNormal && FTextEditPending;
+    const bool was = FScrollingTextEditor;
+    FScrollingTextEditor = FScrollingTextEditor || keepText;
+    struct TRestore {
+      bool& F;
+      bool V;
+      ~TRestore() { F = V; }
+    } restore{FScrollingTextEditor, was};
+    TBaseGrid::TopLeftChanged();
+  }
   const TGridRect s = Selection();
   if (fixedBack || (SelectionRectangle && s.Bottom > s.Top)) Invalidate();
   else if (FBackGround && (FBackGround->Display() == bdGradientHorz || FBackGround->Display() == bdGradientVert) &&

@@ -209,6 +209,8 @@ public:
   bool Cancelled = false;
   std::string CancelledText;
   bool LookupEnabled = true;
+  // A drop-down list with no item selected (its list empty) holds no value to write.
+  bool HoldsNoValue() { return Style() == csDropDownList && ItemIndex() < 0; }
   TNotifyEvent OnReturnKey;
 
 protected:

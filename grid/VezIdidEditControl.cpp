@@ -509,7 +509,13 @@ void TDavEvadurAvuz::ReadBackEditControl(int ACol, int ARow) {
     case edDateSpinEdit: SetDates(realCol, ARow, FSpin->GetDateValue()); hide(FSpin); break;
     case edComboEdit:
     case edComboList:
-      if (wasActive) write(FCombo->Cancelled ? FCombo->CancelledText : FCombo->Text());
+      // A drop-down list with nothing selected (an empty list) offers no value: the cell
+      // keeps its text rather than taking the empty box's.
+      if (FCombo->Cancelled) {
+        if (wasActive) write(FCombo->CancelledText);
+      } else if (wasActive && !FCombo->HoldsNoValue()) {
+        write(FCombo->Text());
+      }
       hide(FCombo);
       break;
     case edEditBtn:
@@ -539,7 +545,11 @@ void TDavEvadurAvuz::ReadBackEditControl(int ACol, int ARow) {
     case edUnitEditBtn: write(FUnitEditBtn->Text() + FUnitEditBtn->UnitID()); hide(FUnitEditBtn); break;
     case edUniEdit: wideWrite(FUniEdit->GetWideText()); hide(FUniEdit); break;
     case edUniComboEdit:
-    case edUniComboList: wideWrite(FUniCombo->GetWideText()); hide(FUniCombo); break;
+    case edUniComboList:
+      // As the 8-bit list combo: nothing selected in a drop-down list leaves the cell as it is.
+      if (FUniCombo->Style() != csDropDownList || FUniCombo->ItemIndex() >= 0) wideWrite(FUniCombo->GetWideText());
+      hide(FUniCombo);
+      break;
     case edUniEditBtn: wideWrite(FUniEditBtn->GetWideText()); hide(FUniEditBtn); break;
     case edUniMemo: wideWrite(FUniMemo->GetWideText()); hide(FUniMemo); break;
     case edDateTimeEdit: {

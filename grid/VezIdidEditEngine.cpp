@@ -55,8 +55,20 @@ bool TDavEvadurAvuz::IsPassword(int ACol, int ARow) {
   return pw;
 }
 
+// A plain text edit whose editor a scroll hid ends when the framework grid leaves editor
+// mode (the current cell moved, the grid lost the focus): the editor, hidden already, gives
+// no sign of its own then.
+void TDavEvadurAvuz::EndScrolledAwayTextEdit() {
+  if (!FEditActive || !FTextEditPending || FActiveEditorType != edNormal || EditorMode() || FScrollingTextEditor)
+    return;
+  auto* e = dynamic_cast<TDizInplaceEdit*>(InplaceEditor());
+  if (!e || !e->HandleAllocated() || e->Visible()) return;
+  TextEditorClosed(e->EditCol, e->EditRow);
+}
+
 bool TDavEvadurAvuz::CanEditShow() {
   if (FValidatingCell) return false;
+  EndScrolledAwayTextEdit();
   bool result = TBaseGrid::CanEditShow();
   if (Designing()) return result;
   // A control editor (custom link, rich edit) is on screen: no text editor over it.
@@ -123,7 +135,7 @@ void TDavEvadurAvuz::HideInplaceEdit() {
 }
 
 void TDavEvadurAvuz::TextEditorClosed(int ACol, int ARow) {
-  if (!FTextEditPending) return;
+  if (!FTextEditPending || FScrollingTextEditor) return;
   FTextEditPending = false;
   DoneEditing(RemapCol(ACol), ARow);
 }
@@ -650,6 +662,29 @@ bool TDavEvadurAvuz::EditWndProc(TMessage& Message) {
     }
     return true;
   }
+  // The plain text edit stays open while a scroll has taken its cell out of view, its editor
+  // hidden and the grid holding the focus. A key brings the cell back and goes to its
+  // editor, as if it had been typed there; a press ends the edit first, as it does when
+  // the editor is on screen, so that no edit is left open without an editor.
+  if (FEditActive && FTextEditPending && FActiveEditorType == edNormal && InplaceEditor() &&
+      InplaceEditor()->HandleAllocated() && !InplaceEditor()->Visible()) {
+    switch (Message.Msg) {
+      case WM_KEYDOWN:
+      case WM_CHAR:
+        ClampInView(TGridCoord{Col(), Row()});
+        if (InplaceEditor()->Visible()) {
+          Message.Result = SendMessage(InplaceEditor()->Handle(), Message.Msg, Message.WParam, Message.LParam);
+          return true;
+        }
+        HideInplaceEdit();
+        break;
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+      case WM_LBUTTONDBLCLK: HideInplaceEdit(); break;
+      default: break;
+    }
+  }
   switch (Message.Msg) {
     case WM_CHAR: WMChar(Message); return true;
     case WM_KEYDOWN: WMKeyDown(Message); return true;
@@ -770,4 +805,5 @@ void TDavEvadurAvuz::DoEnter() {
 
 void TDavEvadurAvuz::DoExit() {
   if (!FHidingEditor) TBaseGrid::DoExit();
+  EndScrolledAwayTextEdit();
 }

@@ -583,9 +583,11 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift) {
     GridFocus(g);
     return;
   }
+  // Nothing chosen in a drop-down list offers the cell's own text: the cell keeps it.
+  const std::string value = HoldsNoValue() ? g->GetCurrentCell() : Text();
   if (IsKey(Key, {VK_RETURN, VK_UP, VK_DOWN})) {
-    g->SetCurrentCell(Text());
-    if (!g->ValidateCell(Text())) {
+    g->SetCurrentCell(value);
+    if (!g->ValidateCell(value)) {
       SetText(g->ValidateNewText);
       if (Style() != csDropDownList) {
         SetSelStart(0);
@@ -599,8 +601,8 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift) {
     else SetText(g->GetCurrentCell());
   }
   if (Key == VK_TAB && g->ShouldHandleTab()) {
-    g->SetCurrentCell(Text());
-    if (!g->ValidateCell(Text())) {
+    g->SetCurrentCell(value);
+    if (!g->ValidateCell(value)) {
       SetText(g->ValidateNewText);
       SetSelStart(int(Utf8ToUtf16(Text()).size()));
       Invalidate();

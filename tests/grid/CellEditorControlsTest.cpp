@@ -753,6 +753,45 @@ TEST_F(EditorControlsTest, TypedKeyReplacesTheCellText) {
   }
 }
 
+// With AlwaysEdit, a click on another cell while the plain editor is open (by F2, by a typed
+// key, by the grid taking the focus) ends that edit with its text written and makes the
+// clicked cell current.
+TEST_F(EditorControlsTest, ClickOnAnotherCellWithAlwaysEditEndsTheEditAndMoves) {
+  auto* other = new TEdit(form);
+  other->SetParent(form);
+  other->SetBounds(450, 10, 80, 20);
+  grid->Navigation()->AlwaysEdit = true;
+  Kind(edNormal);
+  enum How { f2, typed, focus };
+  struct Case { How how; int col, row; const char* written; } cases[] = {
+      {f2, 2, 3, "1:1"}, {typed, 3, 2, "9"}, {focus, 2, 1, "1:1"}, {f2, 1, 3, "1:1"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.how);
+    grid->SetCells(1, 1, "1:1");
+    At(1, 1);
+    other->SetFocus();
+    grid->SetFocus();
+    Pump();
+    if (k.how == f2) {
+      grid->HideInplaceEdit();
+      Open();
+    } else if (k.how == typed) {
+      grid->HideInplaceEdit();
+      robot.Type("9");
+      Pump();
+    }
+    ASSERT_TRUE(grid->EditActive());
+    const TRect c = grid->CellRect(k.col, k.row);
+    robot.Click(grid->Handle(), c.Left + 10, c.Top + 5);
+    Pump();
+    EXPECT_EQ(grid->Col(), k.col);
+    EXPECT_EQ(grid->Row(), k.row);
+    EXPECT_FALSE(grid->EditActive());
+    EXPECT_FALSE(grid->GetInplaceEditor()->Visible());
+    EXPECT_EQ(grid->Cells(1, 1), k.written);
+  }
+}
+
 TEST_F(EditorControlsTest, EditButtonCompletesFromTheLookupList) {
   grid->LookupItems()->Add("Apple");
   grid->Lookup = true;
@@ -1162,4 +1201,82 @@ TEST_F(EditorControlsTest, EscInTheComboListKeepsATextOutsideTheList) {
   Pump();
   EXPECT_FALSE(grid->EditActive());
   EXPECT_EQ(grid->Cells(1, 1), "C4H10");
+}
+
+// A drop-down list combo with no items, opened by a typed key: the key finds no item and
+// is refused, and ending the edit by Enter, Esc, Tab or a click elsewhere keeps the cell's
+// text; after an edit of another cell with an item, the cell is not given that item.
+TEST_F(EditorControlsTest, TypedKeyOnAnEmptyComboListKeepsTheCellText) {
+  grid->SetOptions(grid->Options() + goTabs);
+  Kind(edComboList);
+  enum End { enter, esc, tab, click };
+  for (End end : {enter, esc, tab, click}) {
+    SCOPED_TRACE(end);
+    grid->ClearComboString();
+    grid->SetCells(1, 1, "C4H10");
+    At(1, 1);
+    robot.Type("m");
+    Pump();
+    ASSERT_TRUE(grid->EditActive());
+    ASSERT_TRUE(grid->Combo()->Visible());
+    EXPECT_EQ(grid->Combo()->ItemIndex(), -1);
+    if (end == enter) robot.PressKey(VK_RETURN);
+    else if (end == esc) robot.PressKey(VK_ESCAPE);
+    else if (end == tab) robot.PressKey(VK_TAB);
+    else {
+      const TRect c = grid->CellRect(2, 3);
+      robot.Click(grid->Handle(), c.Left + 10 + 5 * end, c.Top + 5);
+    }
+    Pump();
+    grid->HideInplaceEdit();
+    EXPECT_EQ(grid->Cells(1, 1), "C4H10");
+    // An item chosen in another cell is not carried into this one by the next edit.
+    grid->AddComboString("CH4");
+    At(2, 2);
+    Open();
+    robot.PressKey(VK_RETURN);
+    Pump();
+    grid->HideInplaceEdit();
+    ASSERT_EQ(grid->Cells(2, 2), "CH4");
+    grid->ClearComboString();
+    At(1, 1);
+    Open();
+    EXPECT_EQ(grid->Combo()->Text(), "");
+    robot.PressKey(VK_RETURN);
+    Pump();
+    grid->HideInplaceEdit();
+    EXPECT_EQ(grid->Cells(1, 1), "C4H10");
+  }
+  // The unicode list combo the same.
+  Kind(edUniComboList);
+  grid->SetWideCells(1, 1, u"Азот");
+  At(1, 1);
+  robot.Type("m");
+  Pump();
+  ASSERT_TRUE(grid->EditActive());
+  robot.PressKey(VK_RETURN);
+  Pump();
+  grid->HideInplaceEdit();
+  EXPECT_EQ(grid->GetWideCells(1, 1), u"Азот");
+}
+
+// MoveScrollOnly is the grid's own key handling: Down on the grid scrolls one row and keeps
+// the current cell, while Down in the open text editor ends the edit with its text and
+// moves to the next row as without the setting.
+TEST_F(EditorControlsTest, MoveScrollOnlyScrollsTheGridButNotFromTheTextEditor) {
+  grid->SetRowCount(40);
+  grid->Navigation()->MoveScrollOnly = true;
+  Kind(edNormal);
+  At(1, 2);
+  robot.PressKey(VK_DOWN);
+  Pump();
+  EXPECT_EQ(grid->TopRow(), 2);
+  EXPECT_EQ(grid->Row(), 2);
+  robot.Type("7");
+  robot.PressKey(VK_DOWN);
+  Pump();
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_EQ(grid->Cells(1, 2), "7");
+  EXPECT_EQ(grid->Row(), 3);
+  EXPECT_EQ(grid->TopRow(), 2);
 }

@@ -313,6 +313,96 @@ TEST_F(MouseMoveTest, ScrollingEndsTheNumericEditorOpenedAfterAnEditOfACellOutOf
   EXPECT_EQ(grid->Cells(7, 4), "7:442");
 }
 
+// A plain text edit stays open while its cell is scrolled out of view by the wheel: the
+// editor is hidden with the cell, shows again over it when scrolled back, still holding the
+// typed text, and Enter writes that text.
+TEST_F(MouseMoveTest, PlainEditStaysOpenWhileItsCellIsScrolledOutOfViewAndBack) {
+  grid->SetRowCount(40);
+  grid->SetOptions(grid->Options() + goEditing);
+  grid->MouseActions()->SetWheelAction(waScroll);
+  grid->OnGetEditorType = [](TObject*, int, int, TEditorType& e) { e = edNormal; };
+  std::vector<int> done;
+  grid->OnEditingDone = [&](TObject*) { done.push_back(grid->Row()); };
+  grid->SetRow(2);
+  grid->SetCol(1);
+  grid->SetFocus();
+  robot.Type("42");
+  Pump();
+  TInplaceEdit* e = grid->GetInplaceEditor();
+  ASSERT_TRUE(grid->EditActive());
+  const TRect c = grid->CellRect(2, 4);
+  for (int i = 0; i < 2; ++i) robot.Wheel(grid->Handle(), c.Left + 5, c.Top + 5, -1);  // row 2 leaves the view
+  Pump();
+  ASSERT_EQ(grid->TopRow(), 7);
+  EXPECT_TRUE(grid->EditActive());
+  EXPECT_FALSE(e->Visible());
+  EXPECT_TRUE(done.empty());
+  for (int i = 0; i < 2; ++i) robot.Wheel(grid->Handle(), c.Left + 5, c.Top + 5, 1);
+  Pump();
+  ASSERT_EQ(grid->TopRow(), 1);
+  EXPECT_TRUE(grid->EditActive());
+  EXPECT_TRUE(e->Visible());
+  EXPECT_TRUE(e->Focused());
+  EXPECT_EQ(e->Left(), grid->CellRect(1, 2).Left);
+  EXPECT_EQ(e->Text(), "42");
+  robot.Type("7");
+  robot.PressKey(VK_RETURN);
+  Pump();
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_EQ(grid->Cells(1, 2), "427");
+  EXPECT_EQ(done, std::vector<int>{2});
+}
+
+// With the plain editor of (1, 2) scrolled out of view, the grid holds the focus: Down ends
+// the edit with "42" written and moves on; a typed key brings the cell back into view and
+// goes to its editor; a click on a cell, the focus going to another control and a row set
+// in code end the edit with "42" written, reported once, and leave no edit open.
+TEST_F(MouseMoveTest, KeysAndClicksWhileAPlainEditIsScrolledOutOfViewKeepNoHiddenEdit) {
+  auto* other = new TEdit(form);
+  other->SetParent(form);
+  other->SetBounds(450, 10, 80, 20);
+  grid->SetRowCount(40);
+  grid->SetOptions(grid->Options() + goEditing);
+  grid->MouseActions()->SetWheelAction(waScroll);
+  grid->OnGetEditorType = [](TObject*, int, int, TEditorType& e) { e = edNormal; };
+  int done = 0;
+  grid->OnEditingDone = [&](TObject*) { ++done; };
+  enum Way { down, typed, click, leave, code };
+  struct Case { Way way; bool open; int row; const char* cell; } cases[] = {
+      {down, false, 3, "42"}, {typed, true, 2, "42x"}, {click, false, 10, "42"},
+      {leave, false, 2, "42"}, {code, false, 12, "42"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.way);
+    grid->SetTopRow(1);
+    grid->SetRow(2);
+    grid->SetCol(1);
+    grid->SetCells(1, 2, "1:2");
+    grid->SetFocus();
+    robot.Type("42");
+    Pump();
+    done = 0;
+    const TRect c = grid->CellRect(2, 4);
+    for (int i = 0; i < 2; ++i) robot.Wheel(grid->Handle(), c.Left + 5, c.Top + 5, -1);
+    Pump();
+    ASSERT_EQ(grid->TopRow(), 7);
+    if (k.way == down) robot.PressKey(VK_DOWN);
+    else if (k.way == typed) robot.Type("x");
+    else if (k.way == click) robot.Click(grid->Handle(), c.Left + 5, c.Top + 5);
+    else if (k.way == leave) robot.Click(other->Handle(), 5, 5);
+    else grid->SetRow(12);
+    Pump();
+    TInplaceEdit* e = grid->GetInplaceEditor();
+    EXPECT_EQ(grid->EditActive(), k.open);
+    EXPECT_EQ(e->Visible(), k.open);
+    EXPECT_EQ(done, k.open ? 0 : 1);
+    EXPECT_EQ(grid->Row(), k.row);
+    if (k.open) EXPECT_LE(grid->TopRow(), k.row);
+    if (k.open) EXPECT_EQ(e->Text(), k.cell);
+    EXPECT_EQ(grid->Cells(1, 2), k.cell);
+    grid->HideInplaceEdit();
+  }
+}
+
 TEST_F(MouseMoveTest, CellControlFollowsItsCellLessOnePixelAndHidesWithIt) {
   grid->SetRowCount(40);
   auto* b = new TPanel(form);
