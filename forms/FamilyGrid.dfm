@@ -25,6 +25,7 @@ object FamilyGrid: TFamilyGridForm
     Height = 21
     Text = 'Кнопка'
     TabStop = False
+    IsWinXP = True
   end
   object UnitEdit: TZevUnitEditBtn
     Left = 170
@@ -32,6 +33,7 @@ object FamilyGrid: TFamilyGridForm
     Width = 150
     Height = 21
     Text = '12'
+    IsWinXP = True
   end
   object UniEdit: TZevUniEdit
     Left = 332

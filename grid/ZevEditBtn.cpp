@@ -50,29 +50,35 @@ void TDizSpeedButton::Paint() {
   c->Font()->Assign(Font());
   RECT r{0, 0, Width(), Height()};
   HDC dc = c->GetHandle();
+  // A button enabled again leaves the disabled state it was drawn in.
+  if (!Enabled()) FState = bsDisabled;
+  else if (FState == bsDisabled) FState = Down() ? bsExclusive : bsUp;
+  const TButtonState state = FState;
+  const bool down = state == bsDown || state == bsExclusive;
   bool themed = false;
   if (IsWinXP && IsThemeActive() && Parent() && Parent()->HandleAllocated()) {
     if (HTHEME t = OpenThemeData(Parent()->Handle(), "button")) {
-      const int state = Down() ? PBS_PRESSED : FMouseOver ? PBS_HOT : PBS_NORMAL;
-      DrawThemeBackground(t, dc, BP_PUSHBUTTON, state, &r, nullptr);
+      DrawThemeBackground(t, dc, BP_PUSHBUTTON, down ? PBS_PRESSED : FMouseOver ? PBS_HOT : PBS_NORMAL, &r, nullptr);
       CloseThemeData(t);
       themed = true;
     }
   }
   if (!themed) {
     if (Flat()) {
-      DrawEdge(dc, &r, Down() ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
+      DrawEdge(dc, &r, down ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
       Inflate(&r, -1, -1);
     } else {
-      DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (Down() ? DFCS_PUSHED : 0));
+      DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (down ? DFCS_PUSHED : 0));
     }
   }
-  const int shift = Down() ? 1 : 0;
-  if (TBitmap* g = Glyph(); g && !g->GetEmpty()) {
-    const int x = g->GetWidth() < Width() ? (Width() - g->GetWidth()) / 2 : 0;
-    const int y = g->GetHeight() < Height() ? (Height() - g->GetHeight()) / 2 : 0;
-    g->SetTransparent(true);
-    c->Draw(x + shift, y + shift, g);
+  const int shift = down ? 1 : 0;
+  // One image of the strip (up, disabled, clicked, down), centred, its bottom-left colour
+  // transparent.
+  TButtonGlyph* g = ButtonGlyph();
+  if (!g->Empty()) {
+    const int x = g->GlyphWidth() < Width() ? (Width() - g->GlyphWidth()) / 2 : 0;
+    const int y = g->GlyphHeight() < Height() ? (Height() - g->GlyphHeight()) / 2 : 0;
+    g->DrawGlyph(c, TPoint{x + shift, y + shift}, state);
   }
   if (!Caption().empty()) {
     RECT t{shift, shift, Width() + shift, Height() + shift};
@@ -111,7 +117,8 @@ void TZevEditBtn::SetRightAlign(bool Value) {
 
 void TZevEditBtn::SetIsWinXP(bool Value) {
   FIsWinXP = Value;
-  FButton->IsWinXP = Value;
+  FButton->SpeedButton()->IsWinXP = Value;
+  FButton->SpeedButton()->Invalidate();
 }
 
 void TZevEditBtn::CreateParams(TCreateParams& Params) {

@@ -41,8 +41,8 @@ public:
   void SetRightAlign(bool Value);
   bool IsWinXP() const { return FIsWinXP; }
   void SetIsWinXP(bool Value);
-  std::string ButtonCaption() const { return FButton->Caption(); }
-  void SetButtonCaption(const std::string& Value) { FButton->SetCaption(Value); }
+  std::string ButtonCaption() const { return FButton->ButtonCaption(); }
+  void SetButtonCaption(const std::string& Value) { FButton->SetButtonCaption(Value); }
   // The button's glyph (setting copies the bitmap).
   TBitmap* Glyph() const { return FButton->Glyph(); }
   void SetGlyph(TBitmap* Value) { FButton->SetGlyph(Value); }

@@ -19,6 +19,7 @@ class TFiler;
 class TReader;
 class TWriter;
 class TWideStrings;
+class TDizSpeedButton;
 
 using LCID = uint32_t;
 // The user's default locale (Russian, as the program's interface).
@@ -210,46 +211,36 @@ private:
   bool FStoredDefaultTaken = false;
 };
 
-// The edit's embedded button.
-class TZevEditButton : public TButton {
-  LORM_PUBLISHED(TZevEditButton, TButton)
+// The edit's embedded button: a windowed host filled by a hover speed button, which draws
+// the glyph (NumGlyphs images side by side), the caption and the flat or raised look.
+class TZevEditButton : public TWinControl {
+  LORM_PUBLISHED(TZevEditButton, TWinControl)
 public:
-  explicit TZevEditButton(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()) {}
-  // The left button acts on the press: OnClick, then the focus goes to FocusControl (or
-  // to the button itself); the release clicks no more.
+  explicit TZevEditButton(TComponent* AOwner);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void WndProc(TMessage& Message) override;
+  TDizSpeedButton* SpeedButton() const { return FButton; }
+  // Receives the focus when the button is pressed (else the host itself, when a tab stop).
   TWinControl* FocusControl = nullptr;
-  bool IsWinXP = false;
-  // The caption the button shows (its own caption).
-  std::string ButtonCaption() const { return Caption(); }
-  void SetButtonCaption(const std::string& Value) { SetCaption(Value); }
-  // Flat drawing and the number of images side by side in Glyph (1 to 4), kept for the
-  // stored form; setting either repaints.
   bool Flat() const { return FFlat; }
-  void SetFlat(bool Value) {
-    if (Value == FFlat) return;
-    FFlat = Value;
-    Invalidate();
-  }
-  int NumGlyphs() const { return FNumGlyphs; }
-  void SetNumGlyphs(int Value) {
-    Value = Value < 1 ? 1 : Value > 4 ? 4 : Value;
-    if (Value == FNumGlyphs) return;
-    FNumGlyphs = Value;
-    Invalidate();
-  }
-  // The button's picture (owned; setting copies the bitmap).
-  TBitmap* Glyph() const { return FGlyph.get(); }
-  void SetGlyph(TBitmap* Value) {
-    if (Value) FGlyph->Assign(Value);
-    else FGlyph = std::make_unique<TBitmap>();
-    Invalidate();
-  }
+  void SetFlat(bool Value);
+  // The caption, picture and number of images of the speed button.
+  std::string ButtonCaption() const;
+  void SetButtonCaption(const std::string& Value);
+  TBitmap* Glyph() const;
+  void SetGlyph(TBitmap* Value);
+  int NumGlyphs() const;
+  void SetNumGlyphs(int Value);
 
 private:
-  std::unique_ptr<TBitmap> FGlyph;
+  // The left button acts on the press: OnClick, then the focus goes to FocusControl (or to
+  // the host); the release clicks no more.
+  void BtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FillWithButton();
+  TDizSpeedButton* FButton = nullptr;
   bool FFlat = false;
-  int FNumGlyphs = 1;
 };
 
 class TZevUniEditBtn : public TCustomUNIEdit {

@@ -151,18 +151,77 @@ void TZevEditButton::Publish(TClassBuilder<TZevEditButton>& P) {
       .Int("NumGlyphs", &TZevEditButton::NumGlyphs, &TZevEditButton::SetNumGlyphs, 1);
 }
 
-void TZevEditButton::WndProc(TMessage& Message) {
-  if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) {
-    if (!Enabled()) return;
-    if (OnClick) OnClick(this);
-    TWinControl* f = FocusControl;
-    if (f && f->TabStop() && f->CanFocus() && !f->Focused()) f->SetFocus();
-    else if (!f && TabStop() && !Focused() && CanFocus()) SetFocus();
-    Message.Result = 0;
-    return;
-  }
-  TButton::WndProc(Message);
+TZevEditButton::TZevEditButton(TComponent* AOwner) : TWinControl(AOwner) {
+  TControlStyle s = ControlStyle();
+  s -= csAcceptsControls;
+  s -= csSetCaption;
+  s += csOpaque;
+  SetControlStyle(s);
+  FButton = new TDizSpeedButton(this);
+  FButton->SetVisible(true);
+  FButton->SetEnabled(true);
+  FButton->SetParent(this);
+  FButton->SetCaption("");
+  // The press does the work; the speed button's own click (on the release) does nothing.
+  FButton->OnClick = [](TObject*) {};
+  FButton->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    BtnMouseDown(Sender, Button, Shift, X, Y);
+  };
+  SetBounds(Left(), Top(), 20, 25);
 }
+
+void TZevEditButton::BtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState, int, int) {
+  if (Button != mbLeft || !Enabled()) return;
+  if (Sender == FButton && OnClick) OnClick(this);
+  TWinControl* f = FocusControl;
+  if (f && f->TabStop() && f->CanFocus() && !f->Focused()) f->SetFocus();
+  else if (!f && TabStop() && !Focused() && CanFocus()) SetFocus();
+}
+
+void TZevEditButton::FillWithButton() {
+  if (FButton && !ComponentState().Contains(csLoading)) FButton->SetBounds(0, 0, Width(), Height());
+}
+
+void TZevEditButton::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  FillWithButton();
+}
+
+void TZevEditButton::Loaded() {
+  TWinControl::Loaded();
+  FillWithButton();
+}
+
+void TZevEditButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FocusControl) FocusControl = nullptr;
+  if (AComponent == FButton) FButton = nullptr;
+}
+
+void TZevEditButton::WndProc(TMessage& Message) {
+  TWinControl::WndProc(Message);
+  if (Message.Msg == WM_SIZE) FillWithButton();
+}
+
+void TZevEditButton::SetFlat(bool Value) {
+  FFlat = Value;
+  if (FButton) FButton->SetFlat(Value);
+}
+
+std::string TZevEditButton::ButtonCaption() const { return FButton ? FButton->Caption() : std::string(); }
+void TZevEditButton::SetButtonCaption(const std::string& Value) {
+  if (FButton) FButton->SetCaption(Value);
+}
+TBitmap* TZevEditButton::Glyph() const { return FButton ? FButton->Glyph() : nullptr; }
+void TZevEditButton::SetGlyph(TBitmap* Value) {
+  if (FButton) FButton->SetGlyph(Value);
+}
+int TZevEditButton::NumGlyphs() const { return FButton ? FButton->NumGlyphs() : 1; }
+void TZevEditButton::SetNumGlyphs(int Value) {
+  if (FButton) FButton->SetNumGlyphs(Value);
+}
+
 void TZevUniEditBtn::Publish(TClassBuilder<TZevUniEditBtn>& P) {
   P.Int("ButtonWidth", &TZevUniEditBtn::ButtonWidth, &TZevUniEditBtn::SetButtonWidth, 0)
       .Bool("EditorEnabled", &TZevUniEditBtn::EditorEnabled, &TZevUniEditBtn::SetEditorEnabled, true)
@@ -201,11 +260,12 @@ void TZevUniEditBtn::SetRightAlign(bool Value) {
 
 void TZevUniEditBtn::SetIsWinXP(bool Value) {
   FIsWinXP = Value;
-  FButton->IsWinXP = Value;
+  FButton->SpeedButton()->IsWinXP = Value;
+  FButton->SpeedButton()->Invalidate();
 }
 
-std::string TZevUniEditBtn::ButtonCaption() const { return FButton->Caption(); }
-void TZevUniEditBtn::SetButtonCaption(const std::string& Value) { FButton->SetCaption(Value); }
+std::string TZevUniEditBtn::ButtonCaption() const { return FButton->ButtonCaption(); }
+void TZevUniEditBtn::SetButtonCaption(const std::string& Value) { FButton->SetButtonCaption(Value); }
 
 void TZevUniEditBtn::CreateParams(TCreateParams& Params) {
   TCustomUNIEdit::CreateParams(Params);

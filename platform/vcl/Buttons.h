@@ -39,11 +39,12 @@ public:
   // Where the glyph and the caption go in Client.
   void CalcButtonLayout(TCanvas* Canvas, const TRect& Client, const TPoint& Offset, const std::string& Caption,
                         TButtonLayout Layout, int Margin, int Spacing, TPoint& GlyphPos, TRect& TextBounds);
+  // Draws the image of State (the up image where the strip has none for it) at Pos.
+  void DrawGlyph(TCanvas* Canvas, const TPoint& Pos, TButtonState State);
   TNotifyEvent OnChange;
 
 private:
   void GlyphChanged();
-  void DrawGlyph(TCanvas* Canvas, const TPoint& Pos, TButtonState State);
   std::unique_ptr<TBitmap> FOriginal;
   std::unique_ptr<TCustomImageList> FImages;  // the pieces, made on demand
   TNumGlyphs FNumGlyphs = 1;
@@ -89,6 +90,8 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // Tells the other buttons of the group that this one went down.
   void UpdateExclusive();
+  // The glyph strip, for buttons that paint themselves.
+  TButtonGlyph* ButtonGlyph() const { return FGlyph.get(); }
   TButtonState FState = bsUp;
   bool FDragging = false;
 

@@ -392,7 +392,7 @@ TEST_F(UniControlTest, ButtonEditsPublishTheirGlyphLookAndClick) {
       TComponent* read = copy.FindComponent("E");
       ASSERT_NE(read, nullptr);
       EXPECT_EQ(GetOrdProp(read, "IsWinXP"), 1);
-      EXPECT_TRUE(button(read)->IsWinXP);
+      EXPECT_TRUE(button(read)->SpeedButton()->IsWinXP);
     }
     EXPECT_TRUE(IsPublishedProp(FindClass(name), "OnClickBtn"));
   }
@@ -549,5 +549,74 @@ TEST_F(UniControlTest, EditButtonGlyphAndMeasuredMinimumHeight) {
     EXPECT_EQ(btn->MinHeight(), tm.tmHeight + std::min(tm.tmHeight, sys.tmHeight) / 4) << size;
     btn->SetBounds(0, 0, 100, 2);
     EXPECT_EQ(btn->Height(), btn->MinHeight()) << size;
+  }
+}
+
+// Both edits with a button show their glyph on the button: one image of the strip (the up
+// image, the disabled one while the button is disabled), centred, its bottom-left colour
+// transparent; Flat draws the thin raised edge instead of the push-button frame. The press
+// still clicks once and moves the focus to the edit.
+TEST_F(UniControlTest, EditButtonDrawsItsGlyphStripAndFlatLook) {
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  for (const char* name : {"TZevEditBtn", "TZevUniEditBtn"}) {
+    SCOPED_TRACE(name);
+    auto* edit = dynamic_cast<TWinControl*>(CreateComponentOfClass(FindClass(name), form));
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 120, 24);
+    auto* zev = dynamic_cast<TZevEditBtn*>(edit);
+    auto* uni = dynamic_cast<TZevUniEditBtn*>(edit);
+    TZevEditButton* button = zev ? zev->Button() : uni->Button();
+    // Two 8 x 8 images side by side: red (up) and blue (disabled), each with a magenta
+    // bottom-left corner, the colour left out.
+    TBitmap strip;
+    strip.SetSize(16, 8);
+    strip.Canvas()->Brush()->SetColor(clRed);
+    strip.Canvas()->FillRect(TRect{0, 0, 8, 8});
+    strip.Canvas()->Brush()->SetColor(clBlue);
+    strip.Canvas()->FillRect(TRect{8, 0, 16, 8});
+    strip.Canvas()->SetPixel(0, 7, clFuchsia);
+    strip.Canvas()->SetPixel(8, 7, clFuchsia);
+    SetObjectProp(edit, "Glyph", &strip);
+    button->SetNumGlyphs(2);
+    EXPECT_EQ(button->NumGlyphs(), 2);
+    UpdateWindow(form->Handle());
+    // The speed button fills the host; the image sits at ((w - 8) / 2, (h - 8) / 2).
+    ASSERT_EQ(button->SpeedButton()->BoundsRect(), (TRect{0, 0, button->Width(), button->Height()}));
+    const int gx = (button->Width() - 8) / 2, gy = (button->Height() - 8) / 2;
+    HWND h = button->Handle();
+    EXPECT_EQ(WindowPixel(h, gx + 4, gy + 4), ColorToRGB(clRed));
+    EXPECT_EQ(WindowPixel(h, gx + 7, gy), ColorToRGB(clRed));
+    EXPECT_EQ(WindowPixel(h, gx, gy + 7), face);      // the transparent corner
+    EXPECT_EQ(WindowPixel(h, gx + 8, gy + 4), face);  // the second image is not drawn beside it
+    // Raised push-button frame, then the flat edge.
+    const int r = button->Width() - 1, b = button->Height() - 1;
+    EXPECT_EQ(WindowPixel(h, r, b), GetSysColor(COLOR_3DDKSHADOW));
+    SetOrdProp(button, "Flat", 1);
+    EXPECT_TRUE(button->SpeedButton()->Flat());
+    UpdateWindow(form->Handle());
+    EXPECT_EQ(WindowPixel(h, r, b), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(WindowPixel(h, 0, 0), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(WindowPixel(h, gx + 4, gy + 4), ColorToRGB(clRed));
+    if (std::getenv("LORM_KEEP_PRINTS"))
+      SaveWindowPng(form->Handle(), std::string("/tmp/lorm-editbtn-glyph-") + name + ".png");
+    // The disabled state shows the second image.
+    button->SpeedButton()->SetEnabled(false);
+    UpdateWindow(form->Handle());
+    EXPECT_EQ(WindowPixel(h, gx + 4, gy + 4), ColorToRGB(clBlue));
+    button->SpeedButton()->SetEnabled(true);
+    UpdateWindow(form->Handle());
+    EXPECT_EQ(WindowPixel(h, gx + 4, gy + 4), ColorToRGB(clRed));
+    // The press clicks once and focuses the edit; the release clicks no more.
+    int clicks = 0;
+    TObject* sender = nullptr;
+    button->OnClick = [&](TObject* s) { ++clicks; sender = s; };
+    ASSERT_FALSE(edit->Focused());
+    robot.MouseDown(h, gx + 4, gy + 4);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(sender, button);
+    EXPECT_TRUE(edit->Focused());
+    robot.MouseUp(h, gx + 4, gy + 4);
+    EXPECT_EQ(clicks, 1);
+    delete edit;
   }
 }
