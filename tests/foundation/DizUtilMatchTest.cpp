@@ -132,8 +132,10 @@ TEST(FilterExpression, HostileExpressionsEndAtOnce) {
   EXPECT_FALSE(MatchStrEx(stars.substr(0, 10000) + "b", as, true));
   EXPECT_TRUE(MatchStrEx(stars.substr(0, 10000) + "*b*", as + "b", true));
   EXPECT_TRUE(Matches(stars.substr(0, 10000), as));
+  // About 1.5 s under the sanitizers on a busy machine; a walk that backtracks or recurses
+  // without bound over these takes hours, so the bound is loose enough for a loaded CI host.
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  EXPECT_LT(ms.count(), 5000);
+  EXPECT_LT(ms.count(), 30000);
 }
 
 }  // namespace
