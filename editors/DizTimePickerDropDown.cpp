@@ -123,7 +123,11 @@ void TDizTimePickerDropDown::SetSecond(int S) {
   if (OnTimeChange) OnTimeChange(this);
 }
 
-void TDizTimePickerDropDown::SetComponentStyle(DUZERazav Style) { FWatchAppearance->ApplyStyle(Style); }
+// The drop-down's own look first (pop-up, strips, button), then the clock's preset.
+void TDizTimePickerDropDown::SetComponentStyle(DUZERazav Style) {
+  TDizCustomDropDown::SetComponentStyle(Style);
+  FWatchAppearance->ApplyStyle(Style);
+}
 
 // ---- pop-up ---------------------------------------------------------------------------
 

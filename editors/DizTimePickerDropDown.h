@@ -13,7 +13,7 @@
 
 namespace DizDropDown {
 
-class TDizTimePickerDropDown : public TDizCustomDropDown, public IDizStyle {
+class TDizTimePickerDropDown : public TDizCustomDropDown {
   LORM_PUBLISHED(TDizTimePickerDropDown, TDizCustomDropDown)
 public:
   explicit TDizTimePickerDropDown(TComponent* AOwner);

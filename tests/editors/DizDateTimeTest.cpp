@@ -7,9 +7,11 @@
 #include <unistd.h>
 #include <filesystem>
 
+#include "editors/DizMemoDropDown.h"
 #include "editors/DizDateTimePicker.h"
 #include "editors/DizTimePickerDropDown.h"
 #include "editors/DizWatch.h"
+#include "foundation/DizAppStyler.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
 #include "platform/gdi/UxTheme.h"
@@ -518,6 +520,29 @@ TEST_F(DateTimeTest, TimeDropDownFirstOpeningLaysTheClockOut) {
   }
 }
 
+
+// The form's styler reaches the time picker drop-down like every other drop-down: it takes the
+// drop-down look (pop-up colour, button face) and then the clock's preset, the same preset a
+// lone clock takes.
+TEST_F(DateTimeTest, FormStylerGivesTheTimeDropDownItsLookAndItsClockPreset) {
+  auto* d = new TDizTimePickerDropDown(form);
+  d->SetParent(form);
+  auto* lone = new TDizMemoDropDown(form);  // a drop-down of the base look, for comparison
+  lone->SetParent(form);
+  auto* clock = new TDizWatch(form);
+  clock->SetParent(form);
+  const TColor popupBefore = d->DropDownColor;
+  const TColor buttonBefore = d->ButtonAppearance()->Color();
+  auto* styler = new TDizFormStyler(form);
+  styler->SetStyle(tsOffice2007Obsidian);
+  styler->ApplyStyle();
+  EXPECT_EQ(d->DropDownColor, lone->DropDownColor);
+  EXPECT_EQ(d->ButtonAppearance()->Color(), lone->ButtonAppearance()->Color());
+  EXPECT_TRUE(d->DropDownColor != popupBefore || d->ButtonAppearance()->Color() != buttonBefore);
+  EXPECT_EQ(d->WatchAppearance()->HourColor(), clock->Appearance()->HourColor());
+  EXPECT_EQ(d->WatchAppearance()->MinuteColor(), clock->Appearance()->MinuteColor());
+  EXPECT_EQ(d->WatchAppearance()->HourPointerShadow(), TColor(clWhite));
+}
 
 // SetTimeEx sets the control's time and the embedded time picker follows; GetTimeEx reads the
 // embedded picker while the kind is date and time.
