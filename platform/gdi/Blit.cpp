@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
@@ -86,6 +87,16 @@ struct Axis {
 void BuildAxis(Axis& a, int first, int n, int destStart, int destLen, int srcStart, int srcLen, bool mirror,
                int srcLimit) {
   a.map.resize(std::size_t(std::max(n, 0)));
+  if (destLen == srcLen && !mirror && n > 0) {
+    // One source pixel per destination pixel (every plain copy): the table is a run of
+    // consecutive indices, and the run with a source pixel follows from the source's edges.
+    const std::int64_t base = std::int64_t(srcStart) + first - destStart;
+    std::iota(a.map.begin(), a.map.end(), int(base));
+    a.lo = int(std::clamp<std::int64_t>(-base, 0, n));
+    a.hi = int(std::clamp<std::int64_t>(std::int64_t(srcLimit) - base, 0, n));
+    if (a.hi <= a.lo) a.lo = a.hi = 0;
+    return;
+  }
   a.lo = n;
   a.hi = 0;
   for (int k = 0; k < n; ++k) {
