@@ -14,7 +14,6 @@
 
 namespace {
 void Inflate(RECT* r, int dx, int dy) { r->left -= dx; r->top -= dy; r->right += dx; r->bottom += dy; }
-void Offset(RECT* r, int dx, int dy) { r->left += dx; r->right += dx; r->top += dy; r->bottom += dy; }
 }  // namespace
 
 void TDizSpeedButton::Publish(TClassBuilder<TDizSpeedButton>& P) {
