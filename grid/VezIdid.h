@@ -19,6 +19,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "foundation/DizStyleIF.h"
 #include "foundation/DizUtil.h"
 #include "grid/BaseGrid.h"
 #include "grid/RavIze.h"
@@ -267,7 +268,7 @@ struct TScrollProp {
   int Range = -1;
 };
 
-class TDavEvadurAvuz : public TBaseGrid {
+class TDavEvadurAvuz : public TBaseGrid, public IDizStyle {
   LORM_PUBLISHED(TDavEvadurAvuz, TBaseGrid)
 public:
   explicit TDavEvadurAvuz(TComponent* AOwner);
@@ -1640,9 +1641,10 @@ private:
 public:
   // ---- look and style presets (VezIdidLook.cpp) ------------------------------------------
   void SetStyle(TVezIdidStyle Value);
-  // The library-wide look: the editor style, the colour preset of the same ordinal and,
-  // outside design, the drop-down editors' look.
-  void SetComponentStyle(DUZERazav AStyle);
+  // The library-wide look (the style interface the form and application stylers call): the
+  // editor style, the colour preset of the same ordinal and, outside design, the drop-down
+  // editors' look.
+  void SetComponentStyle(DUZERazav AStyle) override;
   void SetTheme(TXPColorScheme Value);
   void ThemeAdapt();
   static std::string GetLookAsString(TGridLook Value);

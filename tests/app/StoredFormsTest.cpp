@@ -140,6 +140,8 @@ TEST_F(StoredForms, GridsShareTheirSettingsButColumnsAndHeaders) {
     EXPECT_EQ(g->FixedFont()->GetColor(), clNavy);
     EXPECT_TRUE(g->ActiveCellFont()->GetStyle().Contains(fsBold));
     EXPECT_EQ(g->GridLineColor(), 15855083);
+    // The window's form stylers hand their looks to the grids too, the last one's standing.
+    EXPECT_EQ(g->EditorsStyle(), tsOffice2007Luna);
     EXPECT_EQ(g->FloatFormat, "%.2f");
     EXPECT_TRUE(g->Navigation()->AllowInsertRow);
     EXPECT_FALSE(g->Navigation()->AllowClipboardRowGrow);
