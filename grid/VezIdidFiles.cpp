@@ -78,6 +78,24 @@ private:
   const char* FEnd;
 };
 
+// A size line is bounded by what the file holds: a size of more cells than any real grid
+// has ("100000,100000" in 17 bytes) is trimmed to the columns and rows the width and cell
+// lines that follow it reach. Each(f) calls f(Width, Col, Row) for each of those lines
+// (Row unused for a width line); columns and rows outside the declared size reach nothing.
+constexpr std::int64_t MaxDeclaredCells = std::int64_t(1) << 22;
+template <class TEach>
+void BoundDeclaredSize(std::int64_t& Cols, std::int64_t& Rows, std::int64_t MinCols, std::int64_t MinRows, TEach Each) {
+  if (Cols * Rows <= MaxDeclaredCells) return;
+  std::int64_t heldCols = MinCols, heldRows = MinRows;
+  Each([&](bool Width, std::int64_t Col, std::int64_t Row) {
+    if (Col < 0 || Col >= Cols || (!Width && (Row < 0 || Row >= Rows))) return;
+    heldCols = std::max(heldCols, Col + 1);
+    if (!Width) heldRows = std::max(heldRows, Row + 1);
+  });
+  Cols = std::min(Cols, heldCols);
+  Rows = std::min(Rows, heldRows);
+}
+
 // One line of a stream: up to a CR (dropped, and an LF right after it) or the stream's
 // end. A CR followed by anything but LF leaves that byte for the next line.
 std::string ReadStreamLine(TStream& S) {
@@ -165,24 +183,16 @@ void TDavEvadurAvuz::LoadFromFile(const std::string& FileName) {
     const int row = ReadLooseInteger(c2 == std::string_view::npos ? std::string_view() : l.substr(c1 + 1, c2 - c1 - 1));
     return TParsed{false, col, row, c2};
   };
-  // The size line is bounded by what the file holds: a size of more cells than any real
-  // grid has ("100000,100000" in 17 bytes) is trimmed to the columns and rows the width
-  // and cell lines that follow it reach.
-  constexpr std::int64_t MaxDeclaredCells = std::int64_t(1) << 22;
-  if (static_cast<std::int64_t>(cols) * rows > MaxDeclaredCells) {
-    int heldCols = fc + 1, heldRows = fr + 1;
+  std::int64_t declaredCols = cols, declaredRows = rows;
+  BoundDeclaredSize(declaredCols, declaredRows, fc + 1, fr + 1, [&](auto Reach) {
     TLineCursor scan = lines;
     while (scan.Next(line)) {
       const TParsed p = parse(line);
-      if (p.Col < 0 || p.Col >= cols || (!p.Width && (p.Row < 0 || p.Row >= rows))) continue;
-      heldCols = std::max(heldCols, p.Col + 1);
-      if (!p.Width) heldRows = std::max(heldRows, p.Row + 1);
+      Reach(p.Width, p.Col, p.Row);
     }
-    cols = std::min(cols, heldCols);
-    rows = std::min(rows, heldRows);
-  }
-  SetColCount(cols);
-  SetRowCount(rows);
+  });
+  SetColCount(static_cast<int>(declaredCols));
+  SetRowCount(static_cast<int>(declaredRows));
   int last = -1;
   std::string text;
   for (size_t i = 1; lines.Next(line); ++i) {
@@ -228,6 +238,41 @@ void TDavEvadurAvuz::SaveToStream(TStream& Stream) {
 
 void TDavEvadurAvuz::LoadFromStream(TStream& Stream) {
   const int c0 = GetSaveStartCol(), r0 = GetSaveStartRow();
+  // One line after the size line: a width line "cw <col>,<width>" (the column absolute), a
+  // cell line "<col>,<row>,<text>" (relative to the save range), or a foreign line that
+  // ends the cells and stays in the stream for the next reader (Foreign set). Coordinates
+  // are read as 64-bit values, so a column near the integer limit plus the range's start
+  // overflows nothing.
+  struct TStreamLine {
+    bool Foreign = false, Width = false;
+    std::int64_t Col = 0, Row = 0;
+    std::string Line;
+    size_t TextAt = 0;
+  };
+  auto next = [&](TStreamLine& L) {
+    const int64_t at = Stream.Position();
+    L = TStreamLine{};
+    L.Line = ReadStreamLine(Stream);
+    if (L.Line.compare(0, 2, "cw") == 0) {
+      const std::string rest = L.Line.substr(std::min<size_t>(3, L.Line.size()));
+      const size_t comma = rest.find(',');
+      L.Width = true;
+      L.Col = StrToInt(rest.substr(0, comma));
+      L.Row = StrToInt(comma == std::string::npos ? std::string() : rest.substr(comma + 1));  // the width
+      return;
+    }
+    const size_t c1 = L.Line.find(',');
+    const size_t c2 = c1 == std::string::npos ? std::string::npos : L.Line.find(',', c1 + 1);
+    if (c1 == std::string::npos || c1 == 0 || c2 == std::string::npos || c2 == c1 + 1) {
+      Stream.SetPosition(at);
+      L.Foreign = true;
+      return;
+    }
+    L.Col = std::int64_t(StrToInt(L.Line.substr(0, c1))) + c0;
+    L.Row = std::int64_t(StrToInt(L.Line.substr(c1 + 1, c2 - c1 - 1))) + r0;
+    L.TextAt = c2 + 1;
+  };
+  TStreamLine l;
   if (Stream.Position() < Stream.Size()) {
     const int64_t at = Stream.Position();
     const std::string first = ReadStreamLine(Stream);
@@ -238,30 +283,32 @@ void TDavEvadurAvuz::LoadFromStream(TStream& Stream) {
       if (comma == std::string::npos) throw EConvertError("'" + first + "' is not a valid integer value");
       const int cols = StrToInt(first.substr(0, comma)), rows = StrToInt(first.substr(comma + 1));
       if (cols < 0 || rows < 0) throw EConvertError("'" + first + "' is not a valid size");
-      SetColCount(cols + c0);
-      SetRowCount(rows + r0);
+      // Checked against the lines that follow before the grid changes; a line that cannot
+      // be read raises here with the grid as it was.
+      std::int64_t allCols = std::int64_t(cols) + c0, allRows = std::int64_t(rows) + r0;
+      BoundDeclaredSize(allCols, allRows, c0 + 1, r0 + 1, [&](auto Reach) {
+        const int64_t from = Stream.Position();
+        while (Stream.Position() < Stream.Size()) {
+          next(l);
+          if (l.Foreign) break;
+          Reach(l.Width, l.Col, l.Row);
+        }
+        Stream.SetPosition(from);
+      });
+      // Beyond the integer range is beyond any grid: refused as the grid refuses a vast size.
+      if (allCols > INT32_MAX || allRows > INT32_MAX) throw EInvalidGridOperation("Grid too large for operation");
+      SetColCount(static_cast<int>(allCols));
+      SetRowCount(static_cast<int>(allRows));
     }
   }
   while (Stream.Position() < Stream.Size()) {
-    const int64_t at = Stream.Position();
-    const std::string line = ReadStreamLine(Stream);
-    if (line.compare(0, 2, "cw") == 0) {
-      const std::string rest = line.substr(std::min<size_t>(3, line.size()));
-      const size_t comma = rest.find(',');
-      const int col = StrToInt(rest.substr(0, comma));
-      const int width = StrToInt(comma == std::string::npos ? std::string() : rest.substr(comma + 1));
-      if (col >= 0 && col < ColCount()) SetColWidths(col, width);
-      continue;
+    next(l);
+    if (l.Foreign) break;
+    if (l.Width) {
+      if (l.Col >= 0 && l.Col < ColCount()) SetColWidths(static_cast<int>(l.Col), static_cast<int>(l.Row));
+    } else if (l.Col >= 0 && l.Col < GetAllColCount() && l.Row >= 0 && l.Row < RowCount()) {
+      LoadCell(static_cast<int>(l.Col), static_cast<int>(l.Row), FileToLf(l.Line.substr(l.TextAt), Multilinecells));
     }
-    const size_t c1 = line.find(',');
-    const size_t c2 = c1 == std::string::npos ? std::string::npos : line.find(',', c1 + 1);
-    if (c1 == std::string::npos || c1 == 0 || c2 == std::string::npos || c2 == c1 + 1) {
-      Stream.SetPosition(at);
-      break;
-    }
-    const int col = StrToInt(line.substr(0, c1)) + c0, row = StrToInt(line.substr(c1 + 1, c2 - c1 - 1)) + r0;
-    if (col >= 0 && col < GetAllColCount() && row >= 0 && row < RowCount())
-      LoadCell(col, row, FileToLf(line.substr(c2 + 1), Multilinecells));
   }
   CellsChanged(TRect{0, 0, ColCount(), RowCount()});
   CellsLoaded();

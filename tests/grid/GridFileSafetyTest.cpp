@@ -298,6 +298,40 @@ TEST_F(GridFileSafetyTest, SharedStringsAreReadAsAStreamKeepingTheOnesUsed) {
   EXPECT_EQ(Raised<Exception>([&] { grid->LoadFromXLS(xlsx); }), "Incorrect XLS file");
 }
 
+// Coordinates at the integer limit in a text cell stream: each line loads what it can or
+// raises a conversion or grid error, with no overflow and no vast grid.
+TEST_F(GridFileSafetyTest, TextStreamCoordinatesAtTheIntegerLimit) {
+  grid->SetFixedCols(1);
+  grid->SetFixedRows(1);
+  grid->ExportFixedCells = false;
+  const struct {
+    const char* Bytes;
+    bool Raises;
+  } cases[] = {
+      {"1,1\r\n2147483647,0,x\r\n", false},
+      {"1,1\r\n0,2147483647,x\r\n", false},
+      {"1,1\r\n-2147483648,0,x\r\n", false},
+      {"2147483647,2147483647\r\n0,0,x\r\n", false},
+      {"2147483647,0\r\n", false},
+      {"1,1\r\ncw 2147483647,2147483647\r\n", false},
+      {"1,1\r\n99999999999,0,x\r\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Bytes);
+    grid->SetCellEx(0, 0, "keep");
+    TStringStream s(c.Bytes);
+    bool raised = false;
+    try {
+      grid->LoadFromStream(s);
+    } catch (const Exception&) {
+      raised = true;
+    }
+    EXPECT_EQ(raised, c.Raises);
+    EXPECT_LE(static_cast<long long>(grid->ColCount()) * grid->RowCount(), 16);
+    if (raised) EXPECT_EQ(grid->GetCellEx(0, 0), "keep");
+  }
+}
+
 TEST_F(GridFileSafetyTest, DeclaredSizesAreBoundedByTheCellsPresent) {
   // The file's sizes count the fixed cells unless they are exchanged with the others.
   const int fc = grid->ExportFixedCells ? 0 : grid->FixedCols(), fr = grid->ExportFixedCells ? 0 : grid->FixedRows();
@@ -317,6 +351,20 @@ TEST_F(GridFileSafetyTest, DeclaredSizesAreBoundedByTheCellsPresent) {
   grid->LoadFromFile(Path("sparse.cel"));
   EXPECT_EQ(grid->ColCount(), 5 + fc);
   EXPECT_EQ(grid->RowCount(), 300 + fr);
+
+  // The text cell stream alike, its coordinates relative to the save range.
+  const int c0 = grid->GetSaveStartCol(), r0 = grid->GetSaveStartRow();
+  TStringStream huge("100000,100000\r\ncw 3,40\r\n2,7,far\r\nFOREIGN");
+  grid->LoadFromStream(huge);
+  EXPECT_EQ(grid->ColCount(), std::max(4, c0 + 3));
+  EXPECT_EQ(grid->RowCount(), r0 + 8);
+  EXPECT_EQ(grid->GetCellEx(c0 + 2, r0 + 7), "far");
+  EXPECT_EQ(grid->ColWidths(3), 40);
+  EXPECT_EQ(huge.Position(), huge.Size() - 7);  // the foreign line is left to its reader
+  TStringStream sparse("5,300\r\n1,1,a\r\n");
+  grid->LoadFromStream(sparse);
+  EXPECT_EQ(grid->ColCount(), 5 + c0);
+  EXPECT_EQ(grid->RowCount(), 300 + r0);
 
   // An .xlsx dimension is a hint: the cells present decide.
   FillGrid(3, 3);
