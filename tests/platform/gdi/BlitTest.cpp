@@ -48,6 +48,20 @@ TEST(GdiBlit, OverlappingBlitWithinOneBitmapMovesPixels) {
   for (int x = 2; x < 10; ++x) EXPECT_EQ(cv.at(x, 0), RGB((x - 2) * 20, 0, 0));
 }
 
+// A plain copy of every row length up to a few blocks of 16 pixels, from and to odd
+// columns: each pixel lands once, in its place, and nothing beside the row is touched.
+TEST(GdiBlit, PlainCopyOfEveryRowLength) {
+  Canvas32 s(48, 2);
+  for (int x = 0; x < 48; ++x) SetPixel(s.dc, x, 1, RGB(x * 5, 255 - x, 7));
+  for (int w = 1; w <= 45; ++w) {
+    Canvas32 d(50, 1, kWhite);
+    ASSERT_TRUE(BitBlt(d.dc, 2, 0, w, 1, s.dc, 1, 1, SRCCOPY));
+    EXPECT_EQ(d.at(1, 0), kWhite) << w;
+    for (int x = 0; x < w; ++x) ASSERT_EQ(d.at(2 + x, 0), RGB((x + 1) * 5, 255 - (x + 1), 7)) << w << " at " << x;
+    EXPECT_EQ(d.at(2 + w, 0), kWhite) << w;
+  }
+}
+
 TEST(GdiBlit, MonochromeConvertsWithTextAndBackgroundColours) {
   // Colour -> mono: the source background colour becomes white (1), the rest black.
   Canvas32 colour(4, 1, kRed);
