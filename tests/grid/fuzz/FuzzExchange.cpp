@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as a grid exchange file. The first byte picks the reader
-// (text cell file, CSV, binary cell file, fixed-width text, XML); the rest is the file.
+// (text cell file, CSV, binary cell file, fixed-width text, XML, text cell stream); the
+// rest is the file.
 // Every reader either loads or raises the grid's error; what it loads stays bounded and
 // saves back without a fault.
 #include <cstdint>
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   grid_seeds::Write("bin", 2, g.Saved("s.bin", [&](const std::string& f) { g.Grid->SaveToBinFile(f); }));
   grid_seeds::Write("fixed", 3, g.Saved("s.txt", [&](const std::string& f) { g.Grid->SaveToFixed(f, &widths); }));
   grid_seeds::Write("xml", 4, g.Saved("s.xml", [&](const std::string& f) { g.Grid->SaveToXML(f, "list", "rec", nullptr, true); }));
+  TMemoryStream stream;
+  g.Grid->SaveToStream(stream);
+  grid_seeds::Write("stream", 5, std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size())));
   return 0;
 }
 
@@ -33,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   grid->SetParent(form.get());
   const std::string path = fuzz_support::WriteFile("exchange.dat", bytes + 1, size - 1);
   try {
-    switch (bytes[0] % 5) {
+    switch (bytes[0] % 6) {
       case 0: grid->LoadFromFile(path); break;
       case 1: grid->LoadFromCSV(path); break;
       case 2: grid->LoadFromBinFile(path); break;
@@ -43,7 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         grid->LoadFromFixed(path, &positions, true, -1);
         break;
       }
-      default: grid->LoadFromXML(path); break;
+      case 4: grid->LoadFromXML(path); break;
+      default: {
+        TMemoryStream stream;
+        stream.LoadFromFile(path);
+        grid->LoadFromStream(stream);
+        break;
+      }
     }
   } catch (const Exception&) {
   }
