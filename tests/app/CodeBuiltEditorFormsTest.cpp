@@ -1,6 +1,7 @@
-// Drop-downs built in code go through a stored form and back (CodeBuiltForms.h): the
-// drop-down with buttons on its header and footer strips, the multi-column drop-down with
-// its columns and rows, and the button panel with its buttons.
+// Drop-downs and the grid built in code go through a stored form and back
+// (CodeBuiltForms.h): the drop-down with buttons on its header and footer strips, the
+// multi-column drop-down with its columns and rows, the button panel with its buttons and
+// the grid with its column headers.
 #include "tests/app/CodeBuiltForms.h"
 
 #include "app/LibraryClasses.h"
@@ -8,6 +9,7 @@
 #include "editors/DizDropDownEditor.h"
 #include "editors/DizDropDownStrips.h"
 #include "editors/DizMultiColumnDropDown.h"
+#include "grid/VezIdid.h"
 #include "platform/backend/Headless.h"
 
 namespace {
@@ -74,9 +76,23 @@ const TCodeBuiltFormCase kEditorCases[] = {
        ASSERT_EQ(panel->Buttons()->Count(), 2);
        EXPECT_EQ(panel->Buttons()->GetItem(1)->Caption, "8");
      }},
+    {"grid sized in code with its column headers",
+     [](TForm& F) {
+       auto* grid = Make<TDavEvadurAvuz>(F, "Grid");
+       grid->SetColCountEx(3);
+       grid->SetRowCountEx(4);
+       for (const char* h : {"", "Pressure", "Temperature"}) grid->ColumnHeaders()->Add(h);
+     },
+     [](TForm& F) {
+       auto* grid = Find<TDavEvadurAvuz>(F, "Grid");
+       ASSERT_TRUE(grid);
+       EXPECT_EQ(grid->GetColCountEx(), 3);
+       ASSERT_EQ(grid->ColumnHeaders()->Count(), 3);
+       EXPECT_EQ(grid->ColumnHeaders()->Get(2), "Temperature");
+     }},
 };
 
-TEST(CodeBuiltForms, DropDownsReadBackAsTheyWereBuilt) {
+TEST(CodeBuiltForms, DropDownsAndTheGridReadBackAsTheyWereBuilt) {
   THeadlessScope scope;
   RegisterLibraryClasses();
   for (const TCodeBuiltFormCase& c : kEditorCases) RunCodeBuiltFormCase(c);
