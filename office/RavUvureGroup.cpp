@@ -113,7 +113,9 @@ void TRavUvureGroup::InitPanels() {
 }
 
 TCustomRavUvure* TRavUvureGroup::NewPanel(int Index) {
-  auto* panel = new TRavUvure(this);
+  // Owned as a panel read from a stored form is (by the group's owner): a stored form
+  // writes only the controls its root owns, so a panel the group owned would be lost.
+  auto* panel = new TRavUvure(Owner() ? Owner() : this);
   panel->SetParent(this);
   panel->AssignSettings(FDefaultPanel.get());
   panel->Caption()->SetVisible(FDefaultPanel->Caption()->Visible());

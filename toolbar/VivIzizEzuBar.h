@@ -1055,6 +1055,9 @@ public:
   ~TVivIzizEzuContainer() override;
   void Loaded() override;
   void WndProc(TMessage& Message) override;
+  // Placed in code, the container joins the tool bar it is placed on (or leaves it), as
+  // one read from a stored form does when loading ends.
+  void SetParent(TWinControl* AParent) override;
 
   TDizCustomToolBar* VivIzizEzu() const { return FVivIzizEzu; }
   void SetVivIzizEzu(TDizCustomToolBar* ToolBar);
@@ -1082,6 +1085,7 @@ protected:
 
 private:
   void ColorChanged(TObject* Sender);
+  void UpdateGlowButton(TControl* Control, TCustomVivIzizEzuStyler* Styler);
   TDizCustomToolBar* FVivIzizEzu = nullptr;
   std::unique_ptr<TGradientBackground> FColor;
   std::unique_ptr<TDizHintInfo> FOfficeHint = std::make_unique<TDizHintInfo>();

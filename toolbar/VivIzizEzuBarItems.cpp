@@ -206,8 +206,12 @@ TVivIzizEzuContainer::TVivIzizEzuContainer(TComponent* AOwner) : TCustomControl(
 
 TVivIzizEzuContainer::~TVivIzizEzuContainer() = default;
 
+// The gradient's first colour becomes the plain colour (which ends ParentColor). Not while
+// reading: the gradient is always stored, so taking it then would end ParentColor for every
+// container read, also one built with the parent's colour; one stored without ParentColor
+// takes it when loading ends.
 void TVivIzizEzuContainer::ColorChanged(TObject*) {
-  SetColor(FColor->Color());
+  if (!ComponentState().Contains(csReading)) SetColor(FColor->Color());
   Invalidate();
 }
 
@@ -224,9 +228,17 @@ void TVivIzizEzuContainer::SetVivIzizEzu(TDizCustomToolBar* ToolBar) {
 
 void TVivIzizEzuContainer::Loaded() {
   TCustomControl::Loaded();
+  if (!ParentColor()) SetColor(FColor->Color());
   if (auto* bar = dynamic_cast<TVivIzizEzu*>(Parent())) SetVivIzizEzu(bar);
   UpdateAllGlowButtons();
   Invalidate();
+}
+
+void TVivIzizEzuContainer::SetParent(TWinControl* AParent) {
+  TCustomControl::SetParent(AParent);
+  if (ComponentState().Contains(csLoading)) return;
+  SetVivIzizEzu(dynamic_cast<TVivIzizEzu*>(AParent));
+  UpdateAllGlowButtons();
 }
 
 void TVivIzizEzuContainer::UpdateAllGlowButtons() {
@@ -237,6 +249,14 @@ void TVivIzizEzuContainer::UpdateAllGlowButtons() {
   if (dynamic_cast<IDizStyle*>(s) && s->ComponentStyle() != tsCustom)
     for (TControl* c : ControlList())
       if (auto* st = dynamic_cast<IDizStyle*>(c)) st->SetComponentStyle(s->ComponentStyle());
+}
+
+// One control placed on the container in code takes the look UpdateAllGlowButtons gives
+// them all when loading ends.
+void TVivIzizEzuContainer::UpdateGlowButton(TControl* Control, TCustomVivIzizEzuStyler* Styler) {
+  if (auto* g = dynamic_cast<TDovAvarOrodez*>(Control)) g->SetAppearance(Styler->GlowButtonAppearance());
+  if (dynamic_cast<IDizStyle*>(Styler) && Styler->ComponentStyle() != tsCustom)
+    if (auto* st = dynamic_cast<IDizStyle*>(Control)) st->SetComponentStyle(Styler->ComponentStyle());
 }
 
 void TVivIzizEzuContainer::SetGradientColor(TGradientBackground* Value) {
@@ -323,6 +343,9 @@ void TVivIzizEzuContainer::WndProc(TMessage& Message) {
       }
       if (auto* item = dynamic_cast<TDizCustomToolBarControl*>(c)) item->FVivIzizEzu = FVivIzizEzu;
       if (auto* g = dynamic_cast<TDizCustomGlowButton*>(c); g && FVivIzizEzu) FVivIzizEzu->ConnectGlowButton(g, false);
+      if (FVivIzizEzu && FVivIzizEzu->StylerInForce() && !ComponentState().Contains(csLoading) &&
+          !c->ComponentState().Contains(csLoading))
+        UpdateGlowButton(c, FVivIzizEzu->StylerInForce());
       return;
     }
     default: break;

@@ -315,7 +315,13 @@ int TVivIzizEzuPager::AddDizPage(TDizPage* Page) {
 }
 
 int TVivIzizEzuPager::AddDizPage(const std::string& Caption) {
-  auto* p = new TDizPage(this);
+  // A stored form writes the pages as the pager's children and reads them back owned by
+  // the form: a page made here is owned and named as that page will be (like the pages a
+  // designer makes), so that a form written from code reads back with the same pages and a
+  // reference to one (ActivePage) that the reader resolves.
+  TComponent* owner = Owner() ? Owner() : this;
+  auto* p = new TDizPage(owner);
+  if (!Name().empty()) p->SetName(UniqueComponentName(owner, Name()));
   p->SetCaption(Caption);
   return AddDizPage(p);
 }
@@ -323,6 +329,17 @@ int TVivIzizEzuPager::AddDizPage(const std::string& Caption) {
 void TVivIzizEzuPager::RemoveDizPage(TDizPage* Page) {
   const int i = FPages->IndexOf(Page);
   if (i < 0) return;
+  if (ComponentState().Contains(csDestroying)) {
+    // Going with the form, whose pages may go after what the tabs are drawn with (an image
+    // list): the page only leaves the list, nothing is activated or laid out again.
+    FPages->Delete(i);
+    Page->FPager = nullptr;
+    Page->FGroupTab = false;
+    FGroupTabsStale = true;
+    if (FActivePageIndex == i) FActivePageIndex = -1;
+    else if (FActivePageIndex > i) --FActivePageIndex;
+    return;
+  }
   int active = FActivePageIndex;
   if (i == active) {
     SelectNextPage(true);

@@ -1501,6 +1501,8 @@ void TReader::ReadCollection(TCollection* Collection) {
 // TWriter
 TFormObject TWriter::WriteRootComponent(TComponent* Root) {
   FRoot = Root;
+  FStoredOwners.clear();
+  NoteStoredOwners(Root);
   std::vector<TFormObject> out;
   WriteComponent(Root, out);
   return std::move(out.front());
@@ -1553,17 +1555,41 @@ void TWriter::WriteProperties(TObject* Instance, const std::string& Prefix,
   }
 }
 
+void TWriter::NoteStoredOwners(TComponent* Component) {
+  TComponent* owner = Component->GetChildOwner();
+  if (!owner) owner = FRoot;
+  Component->GetChildren(
+      [&](TComponent* child) {
+        if (!FStoredOwners.emplace(child, owner).second) return;
+        NoteStoredOwners(child);
+      },
+      FRoot);
+}
+
+TComponent* TWriter::StoredOwner(TComponent* Component) const {
+  auto it = FStoredOwners.find(Component);
+  return it == FStoredOwners.end() ? Component->Owner() : it->second;
+}
+
 std::string TWriter::ReferenceName(TComponent* Component) const {
   // A component without a name (a control a component makes for itself) cannot be named
   // in a stored form: the reference is not written.
   if (Component->Name().empty()) return {};
   if (Component == FRoot) return FRoot->Name();
-  if (Component->Owner() == FRoot) return Component->Name();
+  // Names go by the owners the components have once read: one written in this stream is
+  // owned by what the reader gives it, whoever owns it now.
+  TComponent* owner = StoredOwner(Component);
+  if (owner == FRoot) return Component->Name();
+  // Deeper in the root, the path starts at the root ("Form1.Frame1.Button1"), whether the
+  // root has an owner or not; in another form it starts at that form ("Form2.Button1").
+  bool inRoot = false;
+  for (TComponent* o = owner; o && !inRoot; o = StoredOwner(o)) inRoot = o == FRoot;
   std::string name = Component->Name();
-  for (TComponent* o = Component->Owner(); o; o = o->Owner()) {
+  for (TComponent* o = owner; o; o = StoredOwner(o)) {
     if (o->Name().empty()) return {};
     name = o->Name() + "." + name;
-    if (o == FRoot || !o->Owner() || o->Owner()->Owner() == nullptr) break;
+    if (o == FRoot) break;
+    if (!inRoot && (!o->Owner() || o->Owner()->Owner() == nullptr)) break;
   }
   return name;
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -233,7 +234,13 @@ private:
                      std::vector<TFormProperty>& Out);
   TFormValue CollectionValue(TCollection* Collection);
   std::string ReferenceName(TComponent* Component) const;
+  void NoteStoredOwners(TComponent* Component);
+  TComponent* StoredOwner(TComponent* Component) const;
 
+  // The owner the reader gives each component written in the stream (the root, or what its
+  // stream parent's GetChildOwner names), which a component a pager lists among its
+  // children but owns itself does not have before it is written.
+  std::unordered_map<const TComponent*, TComponent*> FStoredOwners;
   std::vector<std::vector<TFormValue>*> FTargets;
   std::vector<TFormProperty>* FDefineOut = nullptr;
   std::string FDefinePrefix;

@@ -97,8 +97,10 @@ public:
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
     TComponent::GetChildren(Proc, Root);
     for (TTestPanel* c : FChildren)
-      if (c->Owner() == Root) Proc(c);
+      if (c->Owner() == Root || ListsEveryChild) Proc(c);
   }
+  // Lists its child panels whoever owns them, as a pager lists its pages.
+  bool ListsEveryChild = false;
   void Loaded() override {
     TComponent::Loaded();
     ++LoadedCount;
@@ -158,6 +160,14 @@ public:
   void Loaded() override { TComponent::Loaded(); ++LoadedCount; }
 };
 void TTestComp::Publish(TClassBuilder<TTestComp>& P) { P.Str("Hint", &TTestComp::Hint, &TTestComp::Hint); }
+
+// Makes a named component of its own, which the stored form does not hold.
+class TTestHolder : public TTestPanel {
+  LORM_PUBLISHED(TTestHolder, TTestPanel)
+public:
+  explicit TTestHolder(TComponent* AOwner) : TTestPanel(AOwner) { (new TTestComp(this))->SetName("Sub"); }
+};
+void TTestHolder::Publish(TClassBuilder<TTestHolder>&) {}
 
 class TTestForm : public TTestPanel {
   LORM_PUBLISHED(TTestForm, TTestPanel)
@@ -694,6 +704,78 @@ TEST(FilerTest, LongClassNamesSurviveTheBinaryForm) {
     EXPECT_EQ(o.Children[0].ClassName, cls);
   }
   EXPECT_THROW(ObjectTextToBinary("object F: T" + std::string(255, 'x') + "\nend\n"), EWriteError);
+}
+
+// References to components deeper than the root's own: a child a component lists but owns
+// itself is named as the reader will own it (by the root), and a component its owner makes
+// for itself by the path from the root, whether the root has an owner or not.
+TEST(FilerTest, ReferencesDeeperInTheRootReadBackWhetherTheRootHasAnOwnerOrNot) {
+  const std::string kExpected = Crlf(R"(object Form1: TTestForm
+  object Pager: TTestPanel
+    object Page2: TTestPanel
+      Caption = 'page'
+    end
+  end
+  object Holder: TTestHolder
+  end
+  object Link1: TTestPanel
+    Popup = Page2
+  end
+  object Link2: TTestPanel
+    Popup = Form1.Holder.Sub
+  end
+end
+)");
+  for (bool ownedRoot : {false, true}) {
+    SCOPED_TRACE(ownedRoot ? "root with an owner" : "root without an owner");
+    // Each copy has an owner of its own, as a second form of the class would.
+    TComponent application(nullptr), copyApplication(nullptr), binaryApplication(nullptr);
+    TComponent* rootOwner = ownedRoot ? &application : nullptr;
+    auto* form = new TTestForm(rootOwner);
+    form->SetName("Form1");
+    auto* pager = new TTestPanel(form);
+    pager->SetName("Pager");
+    pager->ListsEveryChild = true;
+    pager->SetParentComponent(form);
+    auto* page = new TTestPanel(pager);
+    page->SetName("Page2");
+    page->Caption = "page";
+    page->SetParentComponent(pager);
+    auto* holder = new TTestHolder(form);
+    holder->SetName("Holder");
+    holder->SetParentComponent(form);
+    auto* link1 = new TTestPanel(form);
+    link1->SetName("Link1");
+    link1->SetParentComponent(form);
+    link1->SetPopup(page);
+    auto* link2 = new TTestPanel(form);
+    link2->SetName("Link2");
+    link2->SetParentComponent(form);
+    link2->SetPopup(holder->FindComponent("Sub"));
+
+    const std::string text = WriteComponentToText(form);
+    EXPECT_EQ(text, kExpected);
+    auto* copy = new TTestForm(ownedRoot ? &copyApplication : nullptr);
+    ASSERT_NO_THROW(ReadComponentFromText(text, copy));
+    auto* copyLink1 = static_cast<TTestPanel*>(copy->FindComponent("Link1"));
+    auto* copyLink2 = static_cast<TTestPanel*>(copy->FindComponent("Link2"));
+    ASSERT_TRUE(copyLink1 && copyLink2);
+    ASSERT_NE(copyLink1->GetPopup(), nullptr);
+    EXPECT_EQ(copyLink1->GetPopup(), copy->FindComponent("Page2"));
+    EXPECT_EQ(static_cast<TTestPanel*>(copyLink1->GetPopup())->Caption, "page");
+    EXPECT_EQ(copyLink2->GetPopup(), copy->FindComponent("Holder")->FindComponent("Sub"));
+    EXPECT_EQ(WriteComponentToText(copy), text);
+    // The binary form names them alike.
+    TMemoryStream stream;
+    WriteComponent(stream, form);
+    stream.SetPosition(0);
+    auto* binaryCopy = new TTestForm(ownedRoot ? &binaryApplication : nullptr);
+    ReadComponent(stream, binaryCopy);
+    EXPECT_EQ(WriteComponentToText(binaryCopy), text);
+    delete binaryCopy;
+    delete copy;
+    delete form;
+  }
 }
 
 }  // namespace

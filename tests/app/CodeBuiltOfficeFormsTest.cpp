@@ -1,0 +1,124 @@
+// Office controls built in code go through a stored form and back (CodeBuiltForms.h): the
+// office pager with pages added by caption, the panels group with panels it adds, the
+// status bar with its panels, the radio and check groups with their items.
+#include "tests/app/CodeBuiltForms.h"
+
+#include "app/LibraryClasses.h"
+#include "office/DizOfficeButtons.h"
+#include "office/DizOfficeStatusBar.h"
+#include "office/RavUvure.h"
+#include "office/ZorOzirazIrezi.h"
+#include "platform/backend/Headless.h"
+
+namespace {
+
+template <class T>
+T* Make(TForm& Form, const char* Name, TWinControl* Parent) {
+  auto* c = new T(&Form);
+  c->SetName(Name);
+  c->SetParent(Parent);
+  return c;
+}
+
+template <class T>
+T* Find(TForm& Form, const char* Name) {
+  auto* c = dynamic_cast<T*>(Form.FindComponent(Name));
+  EXPECT_NE(c, nullptr) << Name;
+  return c;
+}
+
+const TCodeBuiltFormCase kOfficeCases[] = {
+    {"office pager with pages added by caption",
+     [](TForm& F) {
+       auto* pager = Make<TZorOzirazIrezi>(F, "Pager", &F);
+       pager->AddDizPage("One");
+       pager->AddDizPage("Two");
+       Make<TDizOfficeCheckBox>(F, "Check", pager->GetDizPages(1));
+       pager->SetActivePageIndex(1);
+     },
+     [](TForm& F) {
+       auto* pager = Find<TZorOzirazIrezi>(F, "Pager");
+       ASSERT_TRUE(pager);
+       ASSERT_EQ(pager->GetDizOfficePageCount(), 2);
+       EXPECT_EQ(pager->GetDizPages(0)->Caption(), "One");
+       ASSERT_NE(pager->ActivePage(), nullptr);
+       EXPECT_EQ(pager->ActivePage()->Caption(), "Two");
+       EXPECT_EQ(Find<TControl>(F, "Check")->Parent(), pager->ActivePage());
+     }},
+    {"office pager with pages added by caption and named in code",
+     [](TForm& F) {
+       auto* pager = Make<TZorOzirazIrezi>(F, "Pager", &F);
+       pager->AddDizPage("One");
+       pager->AddDizPage("Two");
+       pager->GetDizPages(0)->SetName("Page1");
+       pager->GetDizPages(1)->SetName("Page2");
+       pager->SetActivePage(pager->GetDizPages(1));
+     },
+     [](TForm& F) {
+       auto* pager = Find<TZorOzirazIrezi>(F, "Pager");
+       ASSERT_TRUE(pager);
+       EXPECT_EQ(pager->ActivePage(), F.FindComponent("Page2"));
+       EXPECT_EQ(pager->GetDizOfficePageCount(), 2);
+     }},
+    {"office pager without a name",
+     [](TForm& F) {
+       auto* pager = new TZorOzirazIrezi(&F);
+       pager->SetParent(&F);
+       pager->AddDizPage("One");
+       pager->AddDizPage("Two");
+     },
+     nullptr},
+    {"panels group with panels it adds",
+     [](TForm& F) {
+       auto* group = Make<TRavUvureGroup>(F, "Group", &F);
+       group->AddPanel()->SetText("first");
+       group->AppendPanel()->SetText("second");
+     },
+     [](TForm& F) {
+       auto* group = Find<TRavUvureGroup>(F, "Group");
+       ASSERT_TRUE(group);
+       ASSERT_EQ(group->PanelCount(), 2);
+       EXPECT_EQ(group->Panels(0)->Text(), "first");
+       EXPECT_EQ(group->Panels(1)->Text(), "second");
+     }},
+    {"status bar with its panels",
+     [](TForm& F) {
+       auto* bar = Make<TDizOfficeStatusBar>(F, "Status", &F);
+       bar->Panels()->Add()->SetText("Ready");
+       bar->Panels()->Add()->SetText("Line 1");
+     },
+     [](TForm& F) {
+       auto* bar = Find<TDizOfficeStatusBar>(F, "Status");
+       ASSERT_TRUE(bar);
+       ASSERT_EQ(bar->Panels()->Count(), 2);
+       EXPECT_EQ(bar->Panels()->Items(1)->Text(), "Line 1");
+     }},
+    {"radio and check groups with items added in code",
+     [](TForm& F) {
+       auto* radio = Make<TDizOfficeRadioGroup>(F, "Radio", &F);
+       radio->Items()->Add("First");
+       radio->Items()->Add("Second");
+       radio->SetItemIndex(1);
+       auto* check = Make<TDizOfficeCheckGroup>(F, "Checks", &F);
+       check->Items()->Add("A");
+       check->Items()->Add("B");
+     },
+     [](TForm& F) {
+       auto* radio = Find<TDizOfficeRadioGroup>(F, "Radio");
+       auto* check = Find<TDizOfficeCheckGroup>(F, "Checks");
+       ASSERT_TRUE(radio && check);
+       EXPECT_EQ(radio->Items()->Count(), 2);
+       EXPECT_EQ(radio->ItemIndex(), 1);
+       // The items are made again from the list (the check marks are not stored).
+       ASSERT_EQ(check->Items()->Count(), 2);
+       EXPECT_FALSE(check->GetChecked(1));
+     }},
+};
+
+TEST(CodeBuiltForms, OfficeControlsReadBackAsTheyWereBuilt) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  for (const TCodeBuiltFormCase& c : kOfficeCases) RunCodeBuiltFormCase(c);
+}
+
+}  // namespace
