@@ -532,6 +532,7 @@ public:
 protected:
   void StateChange() override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
 private:
   std::vector<TCustomRavUvure*> ChildPanels() const;

@@ -112,10 +112,17 @@ void TRavUvureGroup::InitPanels() {
   for (TCustomRavUvure* p : FPanels) WatchPanel(p);
 }
 
+// A stored form holds the controls its root owns and the panels the group made itself
+// (AddPanel owns them by the group): the reader gives those to the form, as it does the
+// panels of a stored group.
+void TRavUvureGroup::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (TControl* c : ControlList())
+    if (c->Owner() == Root || (c->Owner() == this && std::find(FPanels.begin(), FPanels.end(), c) != FPanels.end()))
+      Proc(c);
+}
+
 TCustomRavUvure* TRavUvureGroup::NewPanel(int Index) {
-  // Owned as a panel read from a stored form is (by the group's owner): a stored form
-  // writes only the controls its root owns, so a panel the group owned would be lost.
-  auto* panel = new TRavUvure(Owner() ? Owner() : this);
+  auto* panel = new TRavUvure(this);
   panel->SetParent(this);
   panel->AssignSettings(FDefaultPanel.get());
   panel->Caption()->SetVisible(FDefaultPanel->Caption()->Visible());

@@ -764,13 +764,7 @@ int TZorOzirazIrezi::AddDizPage(TDizOfficePage* Page) {
 }
 
 int TZorOzirazIrezi::AddDizPage(const std::string& Caption) {
-  // A stored form writes the pages as the pager's children and reads them back owned by
-  // the form: a page made here is owned and named as that page will be (like the pages a
-  // designer makes), so that a form written from code reads back with the same pages and a
-  // reference to one (ActivePage) that the reader resolves.
-  TComponent* owner = Owner() ? Owner() : this;
-  auto* page = new TDizOfficePage(owner);
-  if (!Name().empty()) page->SetName(UniqueComponentName(owner, Name()));
+  auto* page = new TDizOfficePage(this);
   page->SetCaption(Caption);
   return AddDizPage(page);
 }

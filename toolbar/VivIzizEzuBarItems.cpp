@@ -243,16 +243,11 @@ void TVivIzizEzuContainer::SetParent(TWinControl* AParent) {
 
 void TVivIzizEzuContainer::UpdateAllGlowButtons() {
   if (!FVivIzizEzu || !FVivIzizEzu->StylerInForce()) return;
-  TCustomVivIzizEzuStyler* s = FVivIzizEzu->StylerInForce();
-  for (TControl* c : ControlList())
-    if (auto* g = dynamic_cast<TDovAvarOrodez*>(c)) g->SetAppearance(s->GlowButtonAppearance());
-  if (dynamic_cast<IDizStyle*>(s) && s->ComponentStyle() != tsCustom)
-    for (TControl* c : ControlList())
-      if (auto* st = dynamic_cast<IDizStyle*>(c)) st->SetComponentStyle(s->ComponentStyle());
+  for (TControl* c : ControlList()) UpdateGlowButton(c, FVivIzizEzu->StylerInForce());
 }
 
-// One control placed on the container in code takes the look UpdateAllGlowButtons gives
-// them all when loading ends.
+// A control of the container takes the styler's glow-button look and, unless the styler's
+// style is custom, its style.
 void TVivIzizEzuContainer::UpdateGlowButton(TControl* Control, TCustomVivIzizEzuStyler* Styler) {
   if (auto* g = dynamic_cast<TDovAvarOrodez*>(Control)) g->SetAppearance(Styler->GlowButtonAppearance());
   if (dynamic_cast<IDizStyle*>(Styler) && Styler->ComponentStyle() != tsCustom)

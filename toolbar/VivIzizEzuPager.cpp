@@ -315,13 +315,7 @@ int TVivIzizEzuPager::AddDizPage(TDizPage* Page) {
 }
 
 int TVivIzizEzuPager::AddDizPage(const std::string& Caption) {
-  // A stored form writes the pages as the pager's children and reads them back owned by
-  // the form: a page made here is owned and named as that page will be (like the pages a
-  // designer makes), so that a form written from code reads back with the same pages and a
-  // reference to one (ActivePage) that the reader resolves.
-  TComponent* owner = Owner() ? Owner() : this;
-  auto* p = new TDizPage(owner);
-  if (!Name().empty()) p->SetName(UniqueComponentName(owner, Name()));
+  auto* p = new TDizPage(this);
   p->SetCaption(Caption);
   return AddDizPage(p);
 }

@@ -13,13 +13,6 @@ bool IsValidIdent(const std::string& Ident) {
   return true;
 }
 
-std::string UniqueComponentName(const TComponent* Owner, const std::string& Base) {
-  for (int i = 1;; ++i) {
-    std::string name = Base + std::to_string(i);
-    if (!Owner || !Owner->FindComponent(name)) return name;
-  }
-}
-
 // ---------------------------------------------------------------------------------------
 // Which Notification an object reaches. Its owner skips it when that is a plain one and
 // the object's state makes the call change nothing. The function reached is read from the

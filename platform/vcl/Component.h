@@ -168,8 +168,6 @@ private:
 
 // True for a valid component name: a letter or '_' followed by letters, digits or '_'.
 bool IsValidIdent(const std::string& Ident);
-// The first of Base1, Base2, … that no component owned by Owner bears.
-std::string UniqueComponentName(const TComponent* Owner, const std::string& Base);
 
 // ---------------------------------------------------------------------------------------
 // Collections.

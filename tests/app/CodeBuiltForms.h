@@ -34,24 +34,35 @@ struct TCodeBuiltFormCase {
 // The components the root owns and the named ones their components own, at any depth, as
 // "owner path/name:class in parent", sorted: owners and parents that differ after reading
 // show as different lines. Unnamed components a component makes for itself (buttons of
-// its own, which come and go with its layout) are not stored and left out.
-inline void CodeBuiltOutline(TComponent* Owner, const std::string& Path, std::vector<std::string>& Out) {
+// its own, which come and go with its layout) are not stored and left out. Pages and
+// panels a pager or group makes (owned by it, in the list it writes as its children) are
+// listed as the reader owns them: by the pager's owner.
+inline bool CodeBuiltStoredChild(TComponent* Owner, TComponent* C, TComponent* Root) {
+  bool stored = false;
+  Owner->GetChildren([&](TComponent* Child) { stored = stored || Child == C; }, Root);
+  return stored;
+}
+
+inline void CodeBuiltOutline(TComponent* Root, TComponent* Owner, const std::string& Path, const std::string& OwnerPath,
+                             std::vector<std::string>& Out) {
   for (TComponent* c : Owner->ComponentList()) {
-    if (c->Name().empty() && !Path.empty()) continue;
+    const bool asOwners = !Path.empty() && CodeBuiltStoredChild(Owner, c, Root);
+    if (c->Name().empty() && !Path.empty() && !asOwners) continue;
     const std::string name = c->Name().empty() ? std::string("?") : std::string(c->Name());
-    std::string line = Path + "/" + name + ":" + c->ClassName();
+    const std::string at = asOwners ? OwnerPath : Path;
+    std::string line = at + "/" + name + ":" + c->ClassName();
     if (auto* control = dynamic_cast<TControl*>(c); control && control->Parent()) {
       TWinControl* p = control->Parent();
       line += " in " + (p->Name().empty() ? std::string(p->ClassName()) : std::string(p->Name()));
     }
     Out.push_back(line);
-    CodeBuiltOutline(c, Path + "/" + name, Out);
+    CodeBuiltOutline(Root, c, at + "/" + name, at, Out);
   }
 }
 
 inline std::vector<std::string> CodeBuiltOutline(TComponent* Root) {
   std::vector<std::string> out;
-  CodeBuiltOutline(Root, "", out);
+  CodeBuiltOutline(Root, Root, "", "", out);
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -28,22 +28,24 @@ T* Find(TForm& Form, const char* Name) {
 }
 
 const TCodeBuiltFormCase kOfficeCases[] = {
+    // Pages added by caption are the pager's own and have no name: they are written as
+    // the pager's children and read back owned by the form; having no name, none can be
+    // named as the active page.
     {"office pager with pages added by caption",
      [](TForm& F) {
        auto* pager = Make<TZorOzirazIrezi>(F, "Pager", &F);
        pager->AddDizPage("One");
        pager->AddDizPage("Two");
+       EXPECT_EQ(pager->GetDizPages(1)->Owner(), pager);
        Make<TDizOfficeCheckBox>(F, "Check", pager->GetDizPages(1));
-       pager->SetActivePageIndex(1);
      },
      [](TForm& F) {
        auto* pager = Find<TZorOzirazIrezi>(F, "Pager");
        ASSERT_TRUE(pager);
        ASSERT_EQ(pager->GetDizOfficePageCount(), 2);
        EXPECT_EQ(pager->GetDizPages(0)->Caption(), "One");
-       ASSERT_NE(pager->ActivePage(), nullptr);
-       EXPECT_EQ(pager->ActivePage()->Caption(), "Two");
-       EXPECT_EQ(Find<TControl>(F, "Check")->Parent(), pager->ActivePage());
+       EXPECT_EQ(pager->GetDizPages(1)->Caption(), "Two");
+       EXPECT_EQ(Find<TControl>(F, "Check")->Parent(), pager->GetDizPages(1));
      }},
     {"office pager with pages added by caption and named in code",
      [](TForm& F) {
@@ -73,6 +75,7 @@ const TCodeBuiltFormCase kOfficeCases[] = {
        auto* group = Make<TRavUvureGroup>(F, "Group", &F);
        group->AddPanel()->SetText("first");
        group->AppendPanel()->SetText("second");
+       EXPECT_EQ(group->Panels(1)->Owner(), group);
      },
      [](TForm& F) {
        auto* group = Find<TRavUvureGroup>(F, "Group");

@@ -39,11 +39,15 @@ T* Find(TForm& Form, const char* Name) {
 }
 
 // A ribbon with two pages added by caption, a tool bar with a button on the second
-// (active) page and a quick-access bar with a button.
+// (active) page and a quick-access bar with a button. The pages are the ribbon's own and
+// are named, so that the active page is stored by name.
 void BuildRibbon(TForm& F) {
   auto* ribbon = Make<TVivIzizEzuPager>(F, "Ribbon", &F);
   ribbon->AddDizPage("Home");
   ribbon->AddDizPage("View");
+  EXPECT_EQ(ribbon->GetDizPages(1)->Owner(), ribbon);
+  ribbon->GetDizPages(0)->SetName("HomePage");
+  ribbon->GetDizPages(1)->SetName("ViewPage");
   auto* bar = Make<TVivIzizEzu>(F, "Bar", ribbon->GetDizPages(1));
   bar->SetCaption("Zoom");
   Make<TVivIzizEzuButton>(F, "ZoomIn", bar)->SetCaption("In");

@@ -655,6 +655,32 @@ TEST_F(RibbonTest, StylerBackgroundBitmapIsPainted) {
 
 // Tab and tab-group images: an enabled tab shows Images, a disabled one DisabledImages; a group
 // caption shows its image before its text.
+// Pages the form owns (as a stored form's are) go with the form after the image list the
+// tabs are drawn with: the pager only lets them leave its list, drawing nothing with the
+// list that is gone.
+TEST_F(RibbonTest, FormOwnedPagesGoWithTheFormAfterTheTabImages) {
+  TVivIzizEzuPager* p = NewPager();
+  for (const char* caption : {"Главная", "Вид", "Сервис"}) {
+    auto* page = new TDizPage(form);
+    page->SetCaption(caption);
+    p->AddDizPage(page);
+  }
+  // Made after the pages, so the form frees it before them.
+  auto* images = new TImageList(form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  TBitmap glyph(16, 16);
+  images->Add(&glyph, nullptr);
+  p->SetImages(images);
+  for (int i = 0; i < 3; ++i) p->GetDizPages(i)->SetImageIndex(0);
+  p->SetActivePageIndex(1);
+  Application->ProcessMessages();
+  // The image list goes first, then the pages; nothing may use the list once it went (the
+  // sanitizer build reports any use).
+  delete form;
+  form = nullptr;
+}
+
 TEST_F(RibbonTest, TabAndGroupImages) {
   form->SetClientWidth(704);
   TVivIzizEzuPager* p = NewPager(3);
