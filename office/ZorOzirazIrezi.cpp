@@ -708,6 +708,13 @@ void TZorOzirazIrezi::Notification(TComponent* AComponent, TOperation Operation)
     if (AComponent == FImages) SetImages(nullptr);
     if (AComponent == FDisabledImages) SetDisabledImages(nullptr);
     if (AComponent == FPageListMenu) SetPageListMenu(nullptr);
+  } else if (Operation == opRemove) {
+    // Going with the form: the links are only dropped (nothing repainted), so that pages
+    // the form frees after an image list or styler measure nothing with what is gone.
+    if (AComponent == FOfficePagerStyler) FOfficePagerStyler = nullptr;
+    if (AComponent == FImages) FImages = nullptr;
+    if (AComponent == FDisabledImages) FDisabledImages = nullptr;
+    if (AComponent == FPageListMenu) FPageListMenu = nullptr;
   }
   if (Operation == opRemove && AComponent == FHookedForm) {
     // The hooked form goes away with its message procedure; nothing to give back.

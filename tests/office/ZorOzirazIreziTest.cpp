@@ -73,6 +73,26 @@ protected:
   TRobot robot;
 };
 
+// The form frees an image list made after its pages before them: freeing the pages (and
+// the active one first) draws nothing with the list that is gone (the sanitizer build
+// reports any use).
+TEST_F(PagerTest, PagesFreedWithTheFormAfterTheTabImages) {
+  auto* images = new TImageList(form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  TBitmap glyph(16, 16);
+  images->Add(&glyph, nullptr);
+  pager->SetImages(images);
+  pager->SetDisabledImages(images);
+  AddPage("Сервис");
+  page1->SetImageIndex(0);
+  page2->SetImageIndex(0);
+  pager->SetActivePage(page2);
+  scope.Backend().Pump();
+  delete form;
+  form = nullptr;
+}
+
 // A named pager dropped in the designer makes pages <name>1 to <name>3 when its window is made,
 // page 0 active; once only, and not when the form already has <name>1 or the pager has no name.
 TEST_F(PagerTest, ADesignTimeDropCreatesThreePages) {
