@@ -252,6 +252,17 @@ int TList::IndexOf(void* Item) const {
   return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
 }
 
+int TList::LastIndexOf(void* Item) const {
+  auto it = std::find(FItems.rbegin(), FItems.rend(), Item);
+  return it == FItems.rend() ? -1 : static_cast<int>(FItems.rend() - it) - 1;
+}
+
+int TList::RemoveFromEnd(void* Item) {
+  int i = LastIndexOf(Item);
+  if (i >= 0) Delete(i);
+  return i;
+}
+
 void TList::Move(int CurIndex, int NewIndex) {
   if (CurIndex == NewIndex) return;
   if (NewIndex < 0 || NewIndex >= Count()) Error(NewIndex);

@@ -175,6 +175,10 @@ public:
   int Remove(void* Item);   // the index it had, -1 when absent
   void* Extract(void* Item);
   int IndexOf(void* Item) const;
+  // The same, looking from the end for the last occurrence: lists whose latest items go
+  // first (freed in reverse order of arrival) find them at once.
+  int LastIndexOf(void* Item) const;
+  int RemoveFromEnd(void* Item);  // the index the last occurrence had, -1 when absent
   void Move(int CurIndex, int NewIndex);
   void Exchange(int Index1, int Index2);
   void Sort(const TListSortCompare& Compare);

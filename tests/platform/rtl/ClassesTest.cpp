@@ -46,6 +46,28 @@ TEST(ClassesTest, ListOperationsAndIndexErrors) {
   EXPECT_THROW(list.Insert(-1, &a), EListError);
 }
 
+// Looked for from the end, the last occurrence is found and removed; the first stays.
+TEST(ClassesTest, ListLooksFromTheEndForTheLastOccurrence) {
+  TList list;
+  int a = 1, b = 2, c = 3;
+  for (void* p : {static_cast<void*>(&a), static_cast<void*>(&b), static_cast<void*>(&a),
+                  static_cast<void*>(&c)})
+    list.Add(p);
+  EXPECT_EQ(list.LastIndexOf(&a), 2);
+  EXPECT_EQ(list.IndexOf(&a), 0);
+  EXPECT_EQ(list.LastIndexOf(&c), 3);
+  EXPECT_EQ(list.LastIndexOf(nullptr), -1);
+  EXPECT_EQ(list.RemoveFromEnd(&a), 2);
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list[0], &a);
+  EXPECT_EQ(list[2], &c);
+  EXPECT_EQ(list.RemoveFromEnd(&a), 0);
+  EXPECT_EQ(list.RemoveFromEnd(&a), -1);
+  EXPECT_EQ(list.Count(), 2);
+  TList empty;
+  EXPECT_EQ(empty.LastIndexOf(&a), -1);
+}
+
 TEST(ClassesTest, TextSplitsEveryLineEndAndJoinsWithLineBreak) {
   TStringList list;
   list.SetText("a\r\nb\nc\rd\r\n\r\ne");
