@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <typeinfo>
 #include <vector>
 
@@ -189,7 +191,16 @@ public:
 
 private:
   [[noreturn]] static void Error(int Index);
+  // A long list that look-ups keep missing (about twice its length scanned in vain) counts
+  // its entries from then on, so that an absent item is answered without a scan. Add,
+  // Insert, Put and Delete keep the counts in step; wholesale changes drop them.
+  void Counted(void* Item, int Delta);
+  void Missed() const;
+  bool Absent(void* Item) const { return FCounts && FCounts->find(Item) == FCounts->end(); }
+  void DropCounts();
   std::vector<void*> FItems;
+  mutable std::unique_ptr<std::unordered_map<void*, int>> FCounts;
+  mutable size_t FMissedScan = 0;
 };
 
 // ---------------------------------------------------------------------------------------
