@@ -493,10 +493,11 @@ void TDizCustomToolBar::CMControlChange(TMessage& Message) {
   if (IsDestroying()) {
     // A child leaving a tool bar that is going: no layout, but no stale entry either.
     if (!Message.LParam) {
-      FSequence->Remove(c);
-      FRUL->Remove(c);
-      FHidden->Remove(c);
-      FVisibleSnapshot->Remove(c);
+      // From the end: the children go last first.
+      FSequence->RemoveFromEnd(c);
+      FRUL->RemoveFromEnd(c);
+      FHidden->RemoveFromEnd(c);
+      FVisibleSnapshot->RemoveFromEnd(c);
     }
     return;
   }
@@ -605,7 +606,8 @@ void TDizCustomToolBar::InsertControl(TControl* Control) {
   }
   if (auto* g = dynamic_cast<TDizCustomGlowButton*>(Control); g && RibbonPage() && !IsDesigning())
     ConnectGlowButton(g, true);
-  const int i = FSequence->IndexOf(Control);
+  // From the end, as a control met again is mostly one of the latest.
+  const int i = FSequence->LastIndexOf(Control);
   if (i >= 0) ReorderControl(i, Control->Left(), Control->Top());
   else FSequence->Insert(ControlIndex(-1, Control->Left(), Control->Top()), Control);
   if (FAutoRUL && FRUL->IndexOf(Control) < 0) FRUL->Add(Control);
@@ -613,13 +615,16 @@ void TDizCustomToolBar::InsertControl(TControl* Control) {
 }
 
 void TDizCustomToolBar::RemoveControl(TControl* Control) {
-  if (!FSequence || FSequence->IndexOf(Control) < 0) return;
+  // Looked for from the end: the controls are mostly freed last first. Each list holds
+  // a control once.
+  const int at = FSequence ? FSequence->LastIndexOf(Control) : -1;
+  if (at < 0) return;
   if (auto* item = dynamic_cast<TDizCustomToolBarControl*>(Control))
     if (item->FVivIzizEzu == this) item->FVivIzizEzu = nullptr;
-  FSequence->Remove(Control);
-  FVisibleSnapshot->Remove(Control);
+  FSequence->Delete(at);
+  FVisibleSnapshot->RemoveFromEnd(Control);
   if (FAutoRUL) {
-    FRUL->Remove(Control);
+    FRUL->RemoveFromEnd(Control);
     FHidden->Remove(Control);
   }
   SetControlsPosition(true);
@@ -637,7 +642,8 @@ void TDizCustomToolBar::AdjustClientRect(TRect& Rect) {
 }
 
 void TDizCustomToolBar::AdjustControl(TControl* Control) {
-  const int i = FSequence->IndexOf(Control);
+  // From the end: the control adjusted is mostly the one just added.
+  const int i = FSequence->LastIndexOf(Control);
   if (i < 0) return;
   if (IsDesigning() || IsLoading()) ReorderControl(i, Control->Left(), Control->Top());
   if (FUpdateCount > 0 && !IsDestroying()) {

@@ -201,6 +201,7 @@ void TList::Error(int Index) {
 void TList::SetCount(int NewCount) {
   if (NewCount < 0) throw EListError(FormatIndexMessage("List count out of bounds (%d)", NewCount));
   FItems.resize(static_cast<size_t>(NewCount), nullptr);
+  DropCounts();
 }
 
 void TList::SetCapacity(int NewCapacity) {
@@ -216,21 +217,26 @@ void* TList::Get(int Index) const {
 
 void TList::Put(int Index, void* Item) {
   if (Index < 0 || Index >= Count()) Error(Index);
+  Counted(FItems[static_cast<size_t>(Index)], -1);
   FItems[static_cast<size_t>(Index)] = Item;
+  Counted(Item, 1);
 }
 
 int TList::Add(void* Item) {
   FItems.push_back(Item);
+  Counted(Item, 1);
   return Count() - 1;
 }
 
 void TList::Insert(int Index, void* Item) {
   if (Index < 0 || Index > Count()) Error(Index);
   FItems.insert(FItems.begin() + Index, Item);
+  Counted(Item, 1);
 }
 
 void TList::Delete(int Index) {
   if (Index < 0 || Index >= Count()) Error(Index);
+  Counted(FItems[static_cast<size_t>(Index)], -1);
   FItems.erase(FItems.begin() + Index);
 }
 
@@ -248,8 +254,53 @@ void* TList::Extract(void* Item) {
 }
 
 int TList::IndexOf(void* Item) const {
+  if (Absent(Item)) return -1;
   auto it = std::find(FItems.begin(), FItems.end(), Item);
-  return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+  if (it != FItems.end()) return static_cast<int>(it - FItems.begin());
+  Missed();
+  return -1;
+}
+
+int TList::LastIndexOf(void* Item) const {
+  if (Absent(Item)) return -1;
+  auto it = std::find(FItems.rbegin(), FItems.rend(), Item);
+  if (it != FItems.rend()) return static_cast<int>(FItems.rend() - it) - 1;
+  Missed();
+  return -1;
+}
+
+namespace {
+// Lists shorter than this are scanned whatever their look-ups miss.
+constexpr size_t kListCountsFrom = 64;
+}  // namespace
+
+void TList::Missed() const {
+  if (FCounts || FItems.size() < kListCountsFrom) return;
+  FMissedScan += FItems.size();
+  if (FMissedScan < 2 * FItems.size()) return;
+  auto counts = std::make_unique<std::unordered_map<void*, int>>();
+  counts->reserve(FItems.size());
+  for (void* p : FItems) ++(*counts)[p];
+  FCounts = std::move(counts);
+  FMissedScan = 0;
+}
+
+void TList::Counted(void* Item, int Delta) {
+  if (!FCounts) return;
+  auto it = FCounts->try_emplace(Item, 0).first;
+  it->second += Delta;
+  if (it->second <= 0) FCounts->erase(it);
+}
+
+void TList::DropCounts() {
+  FCounts.reset();
+  FMissedScan = 0;
+}
+
+int TList::RemoveFromEnd(void* Item) {
+  int i = LastIndexOf(Item);
+  if (i >= 0) Delete(i);
+  return i;
 }
 
 void TList::Move(int CurIndex, int NewIndex) {
@@ -271,14 +322,22 @@ void TList::Sort(const TListSortCompare& Compare) {
                    [&](void* a, void* b) { return Compare(a, b) < 0; });
 }
 
-void TList::Pack() { FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end()); }
+void TList::Pack() {
+  FItems.erase(std::remove(FItems.begin(), FItems.end(), nullptr), FItems.end());
+  DropCounts();
+}
 
 void TList::Clear() {
   FItems.clear();
   FItems.shrink_to_fit();
+  DropCounts();
 }
 
-void TList::Assign(const TList& Source) { FItems = Source.FItems; }
+void TList::Assign(const TList& Source) {
+  if (&Source == this) return;
+  FItems = Source.FItems;
+  DropCounts();
+}
 
 // ---------------------------------------------------------------------------------------
 void TStrings::Error(const char* Fmt, int Index) const {

@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <typeinfo>
 #include <vector>
 
@@ -175,6 +177,10 @@ public:
   int Remove(void* Item);   // the index it had, -1 when absent
   void* Extract(void* Item);
   int IndexOf(void* Item) const;
+  // The same, looking from the end for the last occurrence: lists whose latest items go
+  // first (freed in reverse order of arrival) find them at once.
+  int LastIndexOf(void* Item) const;
+  int RemoveFromEnd(void* Item);  // the index the last occurrence had, -1 when absent
   void Move(int CurIndex, int NewIndex);
   void Exchange(int Index1, int Index2);
   void Sort(const TListSortCompare& Compare);
@@ -185,7 +191,16 @@ public:
 
 private:
   [[noreturn]] static void Error(int Index);
+  // A long list that look-ups keep missing (about twice its length scanned in vain) counts
+  // its entries from then on, so that an absent item is answered without a scan. Add,
+  // Insert, Put and Delete keep the counts in step; wholesale changes drop them.
+  void Counted(void* Item, int Delta);
+  void Missed() const;
+  bool Absent(void* Item) const { return FCounts && FCounts->find(Item) == FCounts->end(); }
+  void DropCounts();
   std::vector<void*> FItems;
+  mutable std::unique_ptr<std::unordered_map<void*, int>> FCounts;
+  mutable size_t FMissedScan = 0;
 };
 
 // ---------------------------------------------------------------------------------------

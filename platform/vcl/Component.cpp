@@ -209,12 +209,76 @@ void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurNa
   }
 }
 
+namespace {
+// From this many owned components on, names are found through the owner's index.
+constexpr size_t kNameIndexFrom = 64;
+
+// A name as the index keys it: ASCII letters in lower case, as names compare.
+std::string FoldedComponentName(const std::string& Name) {
+  std::string key = Name;
+  for (char& ch : key)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + ('a' - 'A'));
+  return key;
+}
+}  // namespace
+
 TComponent* TComponent::FindComponent(const std::string& AName) const {
   if (AName.empty()) return nullptr;
+  if (!FNameIndex && FComponents.size() >= kNameIndexFrom) BuildNameIndex();
+  if (FNameIndex) {
+    auto it = FNameIndex->find(FoldedComponentName(AName));
+    return it == FNameIndex->end() ? nullptr : it->second;
+  }
   // The length first, here: a long list of components is mostly passed without a call.
   for (TComponent* c : FComponents)
     if (c->FName.size() == AName.size() && SameTextAscii(c->FName, AName)) return c;
   return nullptr;
+}
+
+bool TComponent::BuildNameIndex() const {
+  if (FNameIndexRefused && FNameIndexRefusedAt == FComponentsVersion) return false;
+  auto index = std::make_unique<std::unordered_map<std::string, TComponent*>>();
+  index->reserve(FComponents.size());
+  for (TComponent* c : FComponents) {
+    if (c->FName.empty()) continue;
+    if (!index->emplace(FoldedComponentName(c->FName), c).second) {
+      // Two of one name: the list alone says which is found first.
+      FNameIndexRefused = true;
+      FNameIndexRefusedAt = FComponentsVersion;
+      return false;
+    }
+  }
+  FNameIndex = std::move(index);
+  FNameIndexRefused = false;
+  return true;
+}
+
+void TComponent::IndexName(TComponent* AComponent) const {
+  if (!FNameIndex || AComponent->FName.empty()) return;
+  auto [it, added] = FNameIndex->emplace(FoldedComponentName(AComponent->FName), AComponent);
+  if (!added && it->second != AComponent) {
+    // A second component of one name: the index cannot tell which comes first.
+    FNameIndex.reset();
+    FNameIndexRefused = true;
+    FNameIndexRefusedAt = FComponentsVersion;
+  }
+}
+
+void TComponent::UnindexName(TComponent* AComponent, const std::string& OldName) const {
+  if (!FNameIndex || OldName.empty()) return;
+  auto it = FNameIndex->find(FoldedComponentName(OldName));
+  if (it != FNameIndex->end() && it->second == AComponent) FNameIndex->erase(it);
+}
+
+void TComponent::ChangeName(const std::string& NewName) {
+  if (!FOwner || !FOwner->FNameIndex) {
+    FName = NewName;
+    return;
+  }
+  const std::string old = FName;
+  FName = NewName;
+  FOwner->UnindexName(this, old);
+  FOwner->IndexName(this);
 }
 
 void TComponent::Insert(TComponent* AComponent) {
@@ -224,13 +288,26 @@ void TComponent::Insert(TComponent* AComponent) {
   AComponent->FQuiet = false;
   AComponent->FQuietRefs = false;
   FListeners.push_back(AComponent);
+  IndexName(AComponent);
+  if (AComponent->HearsInserts()) {
+    const bool was = HearsInserts();
+    ++FInsertHearers;
+    if (!was) InsertHearingChanged(true);
+  }
   Wake();  // an owner passes notifications on to what it owns
 }
 
 void TComponent::Remove(TComponent* AComponent) {
   // Components are mostly freed last first: look from the end.
   auto it = std::find(FComponents.rbegin(), FComponents.rend(), AComponent);
-  if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
+  if (it != FComponents.rend()) {
+    FComponents.erase(std::next(it).base());
+    UnindexName(AComponent, AComponent->FName);
+    if (AComponent->HearsInserts()) {
+      --FInsertHearers;
+      if (!HearsInserts()) InsertHearingChanged(false);
+    }
+  }
   ++FComponentsVersion;
   AComponent->FOwner = nullptr;
   if (!AComponent->FQuiet) {
@@ -258,13 +335,50 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
+  if (Operation == opInsert) {
+    // Only the components that asked for insertions hear them.
+    if (FInsertHearers > 0) TellInsertListeners(AComponent);
+    return;
+  }
+  if (AComponent) RemoveFreeNotification(AComponent);
   // Pass it on to the owned components. A handler may free or add components: walk a copy
   // and, once the list has changed, skip those already gone. Components the call would not
   // change are left out of the listeners as they are met (the component the notification
   // is about may still be under construction, so it is not judged).
   if (!FListeners.empty()) TellListeners(AComponent, Operation);
-  if (Operation == opRemove && AComponent && FHasQuietRefs) TellReferrers(AComponent);
+  if (AComponent && FHasQuietRefs) TellReferrers(AComponent);
+}
+
+void TComponent::TellInsertListeners(TComponent* AComponent) {
+  // The hearers in FComponents order; a handler may free or add components, so the list
+  // is a copy and, once the components have changed, those already gone are skipped.
+  std::vector<TComponent*> list;
+  for (TComponent* c : FComponents) {
+    if (c->HearsInserts()) list.push_back(c);
+    if (static_cast<int>(list.size()) == FInsertHearers) break;
+  }
+  const unsigned version = FComponentsVersion;
+  for (TComponent* c : list) {
+    if (FComponentsVersion != version &&
+        std::find(FComponents.begin(), FComponents.end(), c) == FComponents.end())
+      continue;
+    c->Notification(AComponent, opInsert);
+  }
+}
+
+void TComponent::NeedInsertNotifications() {
+  if (FWantsInserts) return;
+  const bool was = HearsInserts();
+  FWantsInserts = true;
+  if (!was) InsertHearingChanged(true);
+}
+
+void TComponent::InsertHearingChanged(bool Now) {
+  TComponent* owner = FOwner;
+  if (!owner) return;
+  const bool was = owner->HearsInserts();
+  owner->FInsertHearers += Now ? 1 : -1;
+  if (owner->HearsInserts() != was) owner->InsertHearingChanged(!was);
 }
 
 void TComponent::TellListeners(TComponent* AComponent, TOperation Operation) {

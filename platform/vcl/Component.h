@@ -8,7 +8,9 @@
 // it) calls Destroying() and DestroyComponents() at the start of its destructor.
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -67,6 +69,8 @@ public:
   void SetDesigning(bool Value, bool SetChildren = true);
   void SetInline(bool Value);
 
+  // The owned component of that name, compared case-insensitively; null for an empty name.
+  // An owner of many components finds it through an index of their names.
   TComponent* FindComponent(const std::string& AName) const;
   void InsertComponent(TComponent* AComponent);
   void RemoveComponent(TComponent* AComponent);
@@ -102,7 +106,9 @@ public:
 
   // Another component was inserted into or removed from the owner, or a component this
   // one asked for free notification is being freed. The base forgets a removed free
-  // notification and passes the call to the owned components.
+  // notification and passes the call to the owned components: removals to every owned
+  // component that may act on them, insertions only to those that asked for them with
+  // NeedInsertNotifications (or own one that did).
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   // An action the application dispatches to the components of its active form (the hint
   // action of Application's Hint); true when this component handled it.
@@ -112,7 +118,8 @@ protected:
   virtual void ValidateRename(TComponent* AComponent, const std::string& CurName,
                               const std::string& NewName);
   virtual void ValidateInsert(TComponent* AComponent) {}
-  virtual void ChangeName(const std::string& NewName) { FName = NewName; }
+  // The one place a name changes: also keeps the owner's name index in step.
+  virtual void ChangeName(const std::string& NewName);
   virtual void SetChildOrder(TComponent* Child, int Order) {}
 
   TComponentState FComponentState;
@@ -130,6 +137,11 @@ protected:
   // This component reacts to its owner's notifications whatever its links and owned
   // components (it holds a reference that the base does not know of).
   void NeedOwnerNotifications();
+  // This component acts on opInsert notifications passed on by its owner (a component
+  // inserted into the owner): called in the constructor of a kind whose Notification
+  // does. Without it the owner passes insertions on to it no more, so that adding a
+  // component to an owner of many costs no call per component already there.
+  void NeedInsertNotifications();
 
 private:
   void Insert(TComponent* AComponent);
@@ -148,7 +160,18 @@ private:
   void Wake(bool ForLink = false);
   void RebuildListeners();
   void TellListeners(TComponent* AComponent, TOperation Operation);
+  void TellInsertListeners(TComponent* AComponent);
   void TellReferrers(TComponent* AComponent);
+  // Told of insertions by its owner: it asked for them, or owns one that is.
+  bool HearsInserts() const { return FWantsInserts || FInsertHearers > 0; }
+  // HearsInserts has just turned to Now: the owner counts it, and so on upwards.
+  void InsertHearingChanged(bool Now);
+  // The name index: owned components by their names folded to lower case (names compare
+  // ASCII case-insensitively), built by FindComponent once there are many of them and
+  // kept in step with insertions, removals and renames from then on.
+  void IndexName(TComponent* AComponent) const;
+  void UnindexName(TComponent* AComponent, const std::string& OldName) const;
+  bool BuildNameIndex() const;
 
   TComponent* FOwner = nullptr;
   std::string FName;
@@ -164,6 +187,14 @@ private:
   bool FQuietRefs = false;      // quiet, but told of removals of what it may refer to
   bool FHasQuietRefs = false;   // some owned component is so
   bool FOwnerNotices = false;   // NeedOwnerNotifications was called
+  bool FWantsInserts = false;   // NeedInsertNotifications was called
+  int FInsertHearers = 0;       // owned components that hear insertions
+  mutable std::unique_ptr<std::unordered_map<std::string, TComponent*>> FNameIndex;
+  // The FComponentsVersion at which building the index last met two components of one
+  // name (only possible past a rename check that lets them through): no index then, and
+  // no new try before the list changes.
+  mutable unsigned FNameIndexRefusedAt = 0;
+  mutable bool FNameIndexRefused = false;
 };
 
 // True for a valid component name: a letter or '_' followed by letters, digits or '_'.

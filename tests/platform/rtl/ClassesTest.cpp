@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -44,6 +46,121 @@ TEST(ClassesTest, ListOperationsAndIndexErrors) {
     EXPECT_EQ(e.Message(), "List index out of bounds (5)");
   }
   EXPECT_THROW(list.Insert(-1, &a), EListError);
+}
+
+// Looked for from the end, the last occurrence is found and removed; the first stays.
+TEST(ClassesTest, ListLooksFromTheEndForTheLastOccurrence) {
+  TList list;
+  int a = 1, b = 2, c = 3;
+  for (void* p : {static_cast<void*>(&a), static_cast<void*>(&b), static_cast<void*>(&a),
+                  static_cast<void*>(&c)})
+    list.Add(p);
+  EXPECT_EQ(list.LastIndexOf(&a), 2);
+  EXPECT_EQ(list.IndexOf(&a), 0);
+  EXPECT_EQ(list.LastIndexOf(&c), 3);
+  EXPECT_EQ(list.LastIndexOf(nullptr), -1);
+  EXPECT_EQ(list.RemoveFromEnd(&a), 2);
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list[0], &a);
+  EXPECT_EQ(list[2], &c);
+  EXPECT_EQ(list.RemoveFromEnd(&a), 0);
+  EXPECT_EQ(list.RemoveFromEnd(&a), -1);
+  EXPECT_EQ(list.Count(), 2);
+  TList empty;
+  EXPECT_EQ(empty.LastIndexOf(&a), -1);
+}
+
+// Long lists that look-ups keep missing answer from counts of their entries: a random
+// run of every kind of change, with the list's look-ups checked against a plain vector's
+// after each one, for present, repeated, nil and absent items.
+TEST(ClassesTest, ListLookupsAgreeWithAPlainScanThroughEveryChange) {
+  std::vector<int> pool(300);
+  auto ptr = [&](size_t i) -> void* { return i == pool.size() ? nullptr : &pool[i]; };
+  std::mt19937 rng(12345);
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  TList list;
+  std::vector<void*> model;
+  auto find = [&](void* p) {
+    auto it = std::find(model.begin(), model.end(), p);
+    return it == model.end() ? -1 : static_cast<int>(it - model.begin());
+  };
+  auto findLast = [&](void* p) {
+    auto it = std::find(model.rbegin(), model.rend(), p);
+    return it == model.rend() ? -1 : static_cast<int>(model.rend() - it) - 1;
+  };
+  for (int step = 0; step < 20000; ++step) {
+    const size_t n = model.size();
+    // Mostly growth below 200 entries, mostly shrinking above.
+    const int op = static_cast<int>(pick(100));
+    void* item = ptr(pick(pool.size() + 1));
+    if (op < 30 && n < 400) {
+      list.Add(item);
+      model.push_back(item);
+    } else if (op < 45 && n < 400) {
+      const size_t at = pick(n + 1);
+      list.Insert(static_cast<int>(at), item);
+      model.insert(model.begin() + static_cast<long>(at), item);
+    } else if (op < 55 && n > 0) {
+      const size_t at = pick(n);
+      list.Delete(static_cast<int>(at));
+      model.erase(model.begin() + static_cast<long>(at));
+    } else if (op < 62 && n > 0) {
+      const size_t at = pick(n);
+      list.Put(static_cast<int>(at), item);
+      model[at] = item;
+    } else if (op < 68) {
+      const int at = find(item);
+      EXPECT_EQ(list.Remove(item), at);
+      if (at >= 0) model.erase(model.begin() + at);
+    } else if (op < 74) {
+      const int at = findLast(item);
+      EXPECT_EQ(list.RemoveFromEnd(item), at);
+      if (at >= 0) model.erase(model.begin() + at);
+    } else if (op < 77) {
+      const int at = find(item);
+      EXPECT_EQ(list.Extract(item), at >= 0 ? item : nullptr);
+      if (at >= 0) model.erase(model.begin() + at);
+    } else if (op < 81 && n > 1) {
+      const size_t a = pick(n), b = pick(n);
+      list.Move(static_cast<int>(a), static_cast<int>(b));
+      void* moved = model[a];
+      model.erase(model.begin() + static_cast<long>(a));
+      model.insert(model.begin() + static_cast<long>(b), moved);
+    } else if (op < 85 && n > 1) {
+      const size_t a = pick(n), b = pick(n);
+      list.Exchange(static_cast<int>(a), static_cast<int>(b));
+      std::swap(model[a], model[b]);
+    } else if (op < 86) {
+      list.Pack();
+      model.erase(std::remove(model.begin(), model.end(), nullptr), model.end());
+    } else if (op < 87) {
+      const size_t to = pick(n + 20);
+      list.SetCount(static_cast<int>(to));
+      model.resize(to, nullptr);
+    } else if (op == 87 && pick(10) == 0) {
+      list.Clear();
+      model.clear();
+    } else if (op == 88 && pick(5) == 0) {
+      TList other;
+      for (void* p : model) other.Add(p);
+      for (int i = 0; i < 3; ++i) other.IndexOf(&step);  // the source counts; the copy need not
+      list.Assign(other);
+    } else if (op == 89 && pick(5) == 0) {
+      auto less = [](void* a, void* b) { return std::less<void*>()(a, b) ? -1 : std::less<void*>()(b, a) ? 1 : 0; };
+      list.Sort(less);
+      std::stable_sort(model.begin(), model.end(), std::less<void*>());
+    } else {
+      // Look-ups that mostly miss: the counts come into force.
+      for (int i = 0; i < 4; ++i) list.IndexOf(&step);
+    }
+    ASSERT_EQ(list.Count(), static_cast<int>(model.size())) << step;
+    for (int probe = 0; probe < 4; ++probe) {
+      void* p = probe == 0 ? nullptr : ptr(pick(pool.size()));
+      ASSERT_EQ(list.IndexOf(p), find(p)) << step;
+      ASSERT_EQ(list.LastIndexOf(p), findLast(p)) << step;
+    }
+  }
+  EXPECT_EQ(list.List(), model);
 }
 
 TEST(ClassesTest, TextSplitsEveryLineEndAndJoinsWithLineBreak) {

@@ -11,7 +11,7 @@ namespace {
 class TReferrer : public TComponent {
   LORM_CLASS(TReferrer, TComponent)
 public:
-  using TComponent::TComponent;
+  explicit TReferrer(TComponent* AOwner) : TComponent(AOwner) { NeedInsertNotifications(); }
   TComponent* Target = nullptr;
   std::vector<std::string> Log;
   void SetTarget(TComponent* Value) {
@@ -110,6 +110,98 @@ TEST(ComponentTest, FindComponentFoldsAsciiCaseOnly) {
   EXPECT_EQ(owner.FindComponent("Btn12"), nullptr);
   EXPECT_EQ(owner.FindComponent("Btn"), nullptr);
   EXPECT_EQ(owner.FindComponent(""), nullptr);
+}
+
+std::string RenameError(TComponent* c, const std::string& name) {
+  try {
+    c->SetName(name);
+  } catch (const EComponentError& e) {
+    return e.Message();
+  }
+  return "";
+}
+
+// An owner of a few components and one of many (found through its name index) answer
+// alike: lookups fold ASCII case, follow renames, removals and moves, and a taken name is
+// refused with the same message.
+TEST(ComponentTest, NameLookupFollowsRenamesRemovalsAndMovesAtEverySize) {
+  for (int n : {10, 64, 500}) {
+    SCOPED_TRACE(n);
+    TComponent owner(nullptr), other(nullptr);
+    std::vector<TComponent*> made;
+    for (int i = 0; i < n; ++i) {
+      made.push_back(new TComponent(&owner));
+      made.back()->SetName("Item" + std::to_string(i));
+    }
+    new TComponent(&owner);  // unnamed ones are never found
+    EXPECT_EQ(owner.FindComponent("ITEM3"), made[3]);
+    EXPECT_EQ(owner.FindComponent("item" + std::to_string(n - 1)), made.back());
+    EXPECT_EQ(owner.FindComponent("Item" + std::to_string(n)), nullptr);
+    EXPECT_EQ(owner.FindComponent(""), nullptr);
+
+    // A taken name, in any case, is refused and leaves both names as they were.
+    EXPECT_EQ(RenameError(made[5], "iTEM7"), "A component named iTEM7 already exists");
+    EXPECT_EQ(made[5]->Name(), "Item5");
+    EXPECT_EQ(owner.FindComponent("Item7"), made[7]);
+    EXPECT_EQ(RenameError(new TComponent(&owner), "ITEM2"), "A component named ITEM2 already exists");
+
+    // Renamed: found by the new name only, and the old one is free again.
+    made[5]->SetName("Renamed");
+    EXPECT_EQ(owner.FindComponent("Item5"), nullptr);
+    EXPECT_EQ(owner.FindComponent("RENAMED"), made[5]);
+    made[6]->SetName("ITEM5");
+    EXPECT_EQ(owner.FindComponent("item5"), made[6]);
+    made[5]->SetName("renamed");  // its own name in another case
+    EXPECT_EQ(owner.FindComponent("Renamed"), made[5]);
+    made[8]->SetName("");
+    EXPECT_EQ(owner.FindComponent("Item8"), nullptr);
+    EXPECT_EQ(RenameError(made[9], "Item8"), "");
+
+    // Freed: gone from the lookup, and its name may be taken again.
+    delete made[1];
+    EXPECT_EQ(owner.FindComponent("Item1"), nullptr);
+    auto* again = new TComponent(&owner);
+    again->SetName("Item1");
+    EXPECT_EQ(owner.FindComponent("ITEM1"), again);
+
+    // Moved to another owner: found there, not here, and its name is free here.
+    other.InsertComponent(made[2]);
+    EXPECT_EQ(owner.FindComponent("Item2"), nullptr);
+    EXPECT_EQ(other.FindComponent("item2"), made[2]);
+    auto* taker = new TComponent(&owner);
+    taker->SetName("Item2");
+    EXPECT_EQ(RenameError(made[3], "Item2"), "A component named Item2 already exists");
+    // Moving back in under a name that is now taken is refused.
+    try {
+      owner.InsertComponent(made[2]);
+      ADD_FAILURE() << "taken name let in";
+    } catch (const EComponentError& e) {
+      EXPECT_EQ(e.Message(), "A component named Item2 already exists");
+    }
+    EXPECT_EQ(owner.FindComponent("Item2"), taker);
+    EXPECT_EQ(other.FindComponent("Item2"), nullptr);  // it had left there first
+    EXPECT_EQ(made[2]->Owner(), nullptr);
+    delete made[2];
+  }
+}
+
+// Freed from the last on, as an owner frees them, or from the first: every freed name
+// leaves the lookup at once.
+TEST(ComponentTest, NameLookupStaysRightWhileManyComponentsAreFreed) {
+  TComponent owner(nullptr);
+  std::vector<TComponent*> made;
+  for (int i = 0; i < 300; ++i) {
+    made.push_back(new TComponent(&owner));
+    made.back()->SetName("C" + std::to_string(i));
+  }
+  ASSERT_EQ(owner.FindComponent("c150"), made[150]);
+  for (int i = 299; i >= 150; --i) delete made[i];
+  for (int i = 0; i < 100; ++i) delete made[i];
+  for (int i = 0; i < 300; ++i) {
+    TComponent* expected = i >= 100 && i < 150 ? made[i] : nullptr;
+    EXPECT_EQ(owner.FindComponent("C" + std::to_string(i)), expected) << i;
+  }
+  EXPECT_EQ(owner.ComponentCount(), 50);
 }
 
 TEST(ComponentTest, InsertComponentMovesBetweenOwnersWithNotifications) {

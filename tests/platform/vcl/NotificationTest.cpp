@@ -15,7 +15,9 @@ std::vector<std::string> gHeard;
 
 class TRecorder : public TComponent {
 public:
-  TRecorder(TComponent* AOwner, std::string Tag) : TComponent(AOwner), FTag(std::move(Tag)) {}
+  TRecorder(TComponent* AOwner, std::string Tag) : TComponent(AOwner), FTag(std::move(Tag)) {
+    NeedInsertNotifications();
+  }
   void Notification(TComponent* AComponent, TOperation Operation) override {
     TComponent::Notification(AComponent, Operation);
     gHeard.push_back(FTag + (Operation == opInsert ? " insert " : " remove ") + AComponent->Name());
@@ -51,6 +53,46 @@ TEST(OwnerNotifications, ReachListenersInOrderAfterPlainComponentsAreLeftOut) {
   b->SetComponentIndex(0);
   delete n;
   EXPECT_EQ(gHeard, (std::vector<std::string>{"B remove N", "A remove N", "C remove N"}));
+}
+
+// Insertions reach the components that asked for them, however deep they are owned, and
+// follow them when they move or go.
+TEST(OwnerNotifications, InsertionsFollowTheComponentsThatAskedForThem) {
+  auto owner = std::make_unique<TComponent>(nullptr);
+  auto elsewhere = std::make_unique<TComponent>(nullptr);
+  for (int i = 0; i < 100; ++i) new TComponent(owner.get());
+  auto* middle = new TComponent(owner.get());
+  auto* inner = new TComponent(middle);
+  auto* r = new TRecorder(inner, "R");
+  gHeard.clear();
+  new TComponent(owner.get());
+  Named(new TComponent(middle), "M");  // named after its insertion: heard unnamed
+  EXPECT_EQ(gHeard, (std::vector<std::string>{"R insert ", "R insert "}));
+
+  elsewhere->InsertComponent(r);
+  gHeard.clear();
+  new TComponent(owner.get());
+  new TComponent(middle);
+  EXPECT_TRUE(gHeard.empty());
+  new TComponent(elsewhere.get());
+  EXPECT_EQ(gHeard, (std::vector<std::string>{"R insert "}));
+
+  // Back under the middle one, then freed: heard while there, and nothing after.
+  inner->InsertComponent(r);
+  gHeard.clear();
+  new TComponent(owner.get());
+  EXPECT_EQ(gHeard, (std::vector<std::string>{"R insert "}));
+  delete r;
+  gHeard.clear();
+  new TComponent(owner.get());
+  new TComponent(elsewhere.get());
+  EXPECT_TRUE(gHeard.empty());
+  // One that asked before it had an owner.
+  auto* late = new TRecorder(nullptr, "L");
+  middle->InsertComponent(late);
+  gHeard.clear();
+  new TComponent(owner.get());
+  EXPECT_EQ(gHeard, (std::vector<std::string>{"L insert "}));
 }
 
 TEST(OwnerNotifications, PlainControlForgetsItsPopupMenuFreedBySameOwner) {
