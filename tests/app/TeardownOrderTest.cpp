@@ -2,11 +2,13 @@
 // list, a styler, a menu, another control) that the form made after the control, its
 // children and its pages goes before them; whatever the control does while its children
 // and pages leave it (lay out, measure tabs, repaint, realign) must not use it. For every
-// control class of the library: the control on a form, children and pages in it, then one
-// component for each published reference, assigned through the property; the form is shown
-// and freed. The sanitizer build reports any use of a component that went.
+// control class of the library: the control on a form, children, pages, tool bars and
+// buttons in it, then one component for each published reference of the control and of
+// those parts, assigned through the property; the form is shown and freed. The sanitizer
+// build reports any use of a component that went.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -24,16 +26,20 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TypInfo.h"
 
-// In its own source: the ribbon's headers do not go with the office's in one.
+// In their own source: the tool bar's headers do not go with the office's in one.
 void TeardownAddRibbonPages(TControl* Pager, TForm* Form);
+void TeardownAddToolBarButtons(TControl* Bar, TForm* Form);
+void TeardownAddDockedToolBar(TControl* Dock, TForm* Form);
 
 namespace {
 
-// Pages and panels made through the container's own members (owned by the form, as a
-// stored form's pages are), keyed by the container's class.
+// Pages, panels, tool bars and buttons of the library's containers, made as a program makes
+// them (owned by the form, as a stored form's are), keyed by the container's class.
 const std::map<std::string, std::function<void(TControl*, TForm*)>>& TeardownPageMakers() {
   static const std::map<std::string, std::function<void(TControl*, TForm*)>> makers = {
       {"TVivIzizEzuPager", TeardownAddRibbonPages},
+      {"TVivIzizEzu", TeardownAddToolBarButtons},
+      {"TDizDockPanel", TeardownAddDockedToolBar},
       {"TZorOzirazIrezi",
        [](TControl* c, TForm* form) {
          auto* pager = static_cast<TZorOzirazIrezi*>(c);
@@ -142,6 +148,7 @@ TEST(TeardownOrder, ComponentsAControlReferencesGoWithTheFormBeforeItsChildrenAn
       continue;
     }
     swept.insert(cls->Name);
+    std::vector<TControl*> plain;
     if (auto* w = dynamic_cast<TWinControl*>(control); w && w->ControlStyle().Contains(csAcceptsControls)) {
       auto* panel = new TPanel(form);
       panel->SetBounds(4, 4, 60, 40);
@@ -149,6 +156,7 @@ TEST(TeardownOrder, ComponentsAControlReferencesGoWithTheFormBeforeItsChildrenAn
       auto* button = new TButton(form);
       button->SetBounds(70, 4, 60, 24);
       TryParent(button, w);
+      plain = {panel, button};
     }
     const auto& makers = TeardownPageMakers();
     for (TClass c = cls; c; c = c->Parent)
@@ -156,15 +164,21 @@ TEST(TeardownOrder, ComponentsAControlReferencesGoWithTheFormBeforeItsChildrenAn
         m->second(control, form);
         break;
       }
-    UseFirstImage(control);
+    // The control and the parts of the library made with it (pages, tool bars, buttons).
+    std::vector<TControl*> referrers;
     for (TComponent* c : form->ComponentList())
-      if (auto* page = dynamic_cast<TControl*>(c); page && page != control) UseFirstImage(page);
+      if (auto* part = dynamic_cast<TControl*>(c); part && std::find(plain.begin(), plain.end(), part) == plain.end())
+        referrers.push_back(part);
+    for (TControl* part : referrers) UseFirstImage(part);
     // Made after everything above, so the form frees them first.
-    for (const TPropInfo* p : GetPropList(cls)) {
-      if (p->Kind != tkClass || !p->IsReference || p->ReadOnly || !p->SetObj || !p->PropClass) continue;
-      if (!ClassInheritsFrom(p->PropClass, TComponent::StaticClass())) continue;
-      SCOPED_TRACE(p->Name);
-      MakeReferenced(p, control, form);
+    for (TControl* part : referrers) {
+      SCOPED_TRACE(part->ClassName());
+      for (const TPropInfo* p : GetPropList(part->ClassType())) {
+        if (p->Kind != tkClass || !p->IsReference || p->ReadOnly || !p->SetObj || !p->PropClass) continue;
+        if (!ClassInheritsFrom(p->PropClass, TComponent::StaticClass())) continue;
+        SCOPED_TRACE(p->Name);
+        MakeReferenced(p, part, form);
+      }
     }
     form->Show();
     Application->ProcessMessages();
