@@ -711,7 +711,10 @@ void TZorOzirazIrezi::Notification(TComponent* AComponent, TOperation Operation)
   } else if (Operation == opRemove) {
     // Going with the form: the links are only dropped (nothing repainted), so that pages
     // the form frees after an image list or styler measure nothing with what is gone.
-    if (AComponent == FOfficePagerStyler) FOfficePagerStyler = nullptr;
+    if (AComponent == FOfficePagerStyler) {
+      FOfficePagerStyler = nullptr;
+      FCurrentStyler = FInternalStyler;
+    }
     if (AComponent == FImages) FImages = nullptr;
     if (AComponent == FDisabledImages) FDisabledImages = nullptr;
     if (AComponent == FPageListMenu) FPageListMenu = nullptr;
