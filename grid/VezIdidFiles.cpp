@@ -137,12 +137,13 @@ void TDavEvadurAvuz::LoadFromFile(const std::string& FileName) {
   m.LoadFromFile(FileName);
   TLineCursor lines(static_cast<const char*>(m.Memory()), static_cast<size_t>(m.Size()));
   const int fc = ExportFixedCells ? 0 : FixedCols(), fr = ExportFixedCells ? 0 : FixedRows();
-  int cols = 0, rows = 0;
+  // In 64 bits: a declared size up to the largest int still takes the fixed cells in front.
+  std::int64_t cols = 0, rows = 0;
   std::string_view line;
   if (lines.Next(line) && !line.empty()) {
     const size_t comma = line.find(',');
-    cols = ReadLooseInteger(line.substr(0, comma)) + fc;
-    rows = comma == std::string_view::npos ? fr : ReadLooseInteger(line.substr(comma + 1)) + fr;
+    cols = std::int64_t(ReadLooseInteger(line.substr(0, comma))) + fc;
+    rows = comma == std::string_view::npos ? fr : std::int64_t(ReadLooseInteger(line.substr(comma + 1))) + fr;
   }
   // Checked before the grid changes: a file without a usable size line keeps the cells.
   if (cols <= 0 || rows <= 0) throw EVezIdidError("File contains no data or corrupt file " + FileName);
@@ -169,7 +170,7 @@ void TDavEvadurAvuz::LoadFromFile(const std::string& FileName) {
   // grid has ("100000,100000" in 17 bytes) is trimmed to the columns and rows the width
   // and cell lines that follow it reach.
   constexpr std::int64_t MaxDeclaredCells = std::int64_t(1) << 22;
-  if (static_cast<std::int64_t>(cols) * rows > MaxDeclaredCells) {
+  if (cols * rows > MaxDeclaredCells) {
     int heldCols = fc + 1, heldRows = fr + 1;
     TLineCursor scan = lines;
     while (scan.Next(line)) {
@@ -178,11 +179,11 @@ void TDavEvadurAvuz::LoadFromFile(const std::string& FileName) {
       heldCols = std::max(heldCols, p.Col + 1);
       if (!p.Width) heldRows = std::max(heldRows, p.Row + 1);
     }
-    cols = std::min(cols, heldCols);
-    rows = std::min(rows, heldRows);
+    cols = std::min<std::int64_t>(cols, heldCols);
+    rows = std::min<std::int64_t>(rows, heldRows);
   }
-  SetColCount(cols);
-  SetRowCount(rows);
+  SetColCount(static_cast<int>(cols));
+  SetRowCount(static_cast<int>(rows));
   int last = -1;
   std::string text;
   for (size_t i = 1; lines.Next(line); ++i) {

@@ -332,6 +332,24 @@ TEST_F(GridFileSafetyTest, DeclaredSizesAreBoundedByTheCellsPresent) {
   EXPECT_LE(grid->RowCount(), 2 + fr);
 }
 
+// A text cell file whose size line reaches the end of int, read with the fixed cells kept
+// out of the exchange (so in front of the declared size), is trimmed like any other size
+// to the cells it holds; the sum ran past the range of int.
+TEST_F(GridFileSafetyTest, SizeLineAtTheEndOfIntTakesTheFixedCellsInFront) {
+  grid->SetFixedCols(1);
+  grid->SetFixedRows(1);
+  grid->ExportFixedCells = false;
+  for (const char* size : {"2147483647,2147483647", "2147483647,3", "3,2147483647"}) {
+    SCOPED_TRACE(size);
+    FillGrid(5, 5);
+    Put(Path("max.cel"), std::string(size) + "\r\n2,2,far\r\n");
+    grid->LoadFromFile(Path("max.cel"));
+    EXPECT_EQ(grid->ColCount(), 3);
+    EXPECT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(grid->GetCellEx(2, 2), "far");
+  }
+}
+
 // Positions beyond a worksheet's last row (1048576) and column (XFD), written or implied
 // by the rows and cells before them, are a damaged file; with the fixed cells kept out of
 // the exchange they carried the grid's sizes past the range of int.
