@@ -155,12 +155,13 @@ void TDavEvadurAvuz::LoadFromFile(const std::string& FileName) {
   m.LoadFromFile(FileName);
   TLineCursor lines(static_cast<const char*>(m.Memory()), static_cast<size_t>(m.Size()));
   const int fc = ExportFixedCells ? 0 : FixedCols(), fr = ExportFixedCells ? 0 : FixedRows();
-  int cols = 0, rows = 0;
+  // In 64 bits: a declared size up to the largest int still takes the fixed cells in front.
+  std::int64_t cols = 0, rows = 0;
   std::string_view line;
   if (lines.Next(line) && !line.empty()) {
     const size_t comma = line.find(',');
-    cols = ReadLooseInteger(line.substr(0, comma)) + fc;
-    rows = comma == std::string_view::npos ? fr : ReadLooseInteger(line.substr(comma + 1)) + fr;
+    cols = std::int64_t(ReadLooseInteger(line.substr(0, comma))) + fc;
+    rows = comma == std::string_view::npos ? fr : std::int64_t(ReadLooseInteger(line.substr(comma + 1))) + fr;
   }
   // Checked before the grid changes: a file without a usable size line keeps the cells.
   if (cols <= 0 || rows <= 0) throw EVezIdidError("File contains no data or corrupt file " + FileName);
@@ -183,16 +184,15 @@ void TDavEvadurAvuz::LoadFromFile(const std::string& FileName) {
     const int row = ReadLooseInteger(c2 == std::string_view::npos ? std::string_view() : l.substr(c1 + 1, c2 - c1 - 1));
     return TParsed{false, col, row, c2};
   };
-  std::int64_t declaredCols = cols, declaredRows = rows;
-  BoundDeclaredSize(declaredCols, declaredRows, fc + 1, fr + 1, [&](auto Reach) {
+  BoundDeclaredSize(cols, rows, fc + 1, fr + 1, [&](auto Reach) {
     TLineCursor scan = lines;
     while (scan.Next(line)) {
       const TParsed p = parse(line);
       Reach(p.Width, p.Col, p.Row);
     }
   });
-  SetColCount(static_cast<int>(declaredCols));
-  SetRowCount(static_cast<int>(declaredRows));
+  SetColCount(static_cast<int>(cols));
+  SetRowCount(static_cast<int>(rows));
   int last = -1;
   std::string text;
   for (size_t i = 1; lines.Next(line); ++i) {

@@ -163,17 +163,27 @@ struct TSheetValues {
   std::vector<std::tuple<int, int, std::string>> Cells;  // column, row, text
 };
 
-// "B2" to column 2, row 2; false when it is not a cell reference.
+// A worksheet holds columns A to XFD and rows 1 to 1048576; a position beyond them is
+// a damaged file (and would carry the grid's sizes past the range of int).
+constexpr int kSheetCols = 16384, kSheetRows = 1048576;
+
+// A row number as a sheet writes it ("12"); false when it is none or beyond the sheet.
+bool ParseSheetRow(const char* Text, int& Row) {
+  if (!std::isdigit(static_cast<unsigned char>(*Text))) return false;
+  char* end = nullptr;
+  const long r = std::strtol(Text, &end, 10);
+  if (*end || r <= 0 || r > kSheetRows) return false;
+  Row = static_cast<int>(r);
+  return true;
+}
+
+// "B2" to column 2, row 2; false when it is not a cell reference of a sheet.
 bool SplitRef(const std::string& Ref, int& Col, int& Row) {
   size_t i = 0;
   while (i < Ref.size() && std::isalpha(static_cast<unsigned char>(Ref[i]))) ++i;
   Col = XLSColumnNumber(Ref.substr(0, i));
-  if (i == Ref.size() || Col <= 0) return false;
-  char* end = nullptr;
-  const long r = std::strtol(Ref.c_str() + i, &end, 10);
-  if (*end || r <= 0 || r > 1048576 || !std::isdigit(static_cast<unsigned char>(Ref[i]))) return false;
-  Row = static_cast<int>(r);
-  return true;
+  if (i == Ref.size() || Col <= 0 || Col > kSheetCols) return false;
+  return ParseSheetRow(Ref.c_str() + i, Row);
 }
 
 std::string NumberText(double V) {
@@ -267,14 +277,13 @@ void ReadXlsxSheet(const TZipPackageReader& Zip, const TXlsxBook& Book, const TX
   for (xmlNode* row = Child(Child(doc.Root(), "sheetData"), "row"); row; row = row->next) {
     if (!Is(row, "row")) continue;
     const std::string rr = Attr(row, "r");
-    rowNo = rr.empty() ? rowNo + 1 : std::atoi(rr.c_str());
-    if (rowNo <= 0) BadFile();
+    if (rr.empty() ? ++rowNo > kSheetRows : !ParseSheetRow(rr.c_str(), rowNo)) BadFile();
     int colNo = 0;
     for (xmlNode* c = row->children; c; c = c->next) {
       if (!Is(c, "c")) continue;
       const std::string ref = Attr(c, "r");
       int col = colNo + 1, r = rowNo;
-      if (!ref.empty() && !SplitRef(ref, col, r)) BadFile();
+      if (ref.empty() ? col > kSheetCols : !SplitRef(ref, col, r)) BadFile();
       colNo = col;
       const std::string t = Attr(c, "t");
       xmlNode* v = Child(c, "v");

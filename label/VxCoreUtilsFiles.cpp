@@ -19,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "label/VxCoreUtils.h"
 #include "label/VxCoreUtilsInternal.h"
@@ -26,6 +27,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileRead.h"
 #include "platform/win/OSError.h"
 
 namespace VxCoreUtils {
@@ -125,13 +127,16 @@ bool WriteFileAtomic(const std::string& Path, const std::string& Data, mode_t Mo
   return ok;
 }
 
+// The whole of a regular file; false with errno telling why otherwise. A folder, FIFO or
+// device named in place of a file is refused without opening it (a FIFO would block, a
+// device feed bytes without end), and so is a file beyond what any reader loads.
 bool ReadFileBytes(const std::string& Path, std::string& Out) {
-  std::ifstream in(Posix(Path), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  Out = s.str();
-  return true;
+  std::vector<std::uint8_t> bytes;
+  switch (::ReadFileBytes(Posix(Path), bytes)) {
+    case TReadFileResult::Ok: Out.assign(bytes.begin(), bytes.end()); return true;
+    case TReadFileResult::TooLarge: errno = EFBIG; return false;
+    default: return false;  // errno as the open or read left it
+  }
 }
 
 std::vector<std::string> SplitLines(const std::string& Text) {

@@ -163,7 +163,7 @@ void TDizVistaButton::Paint() {
     Line(C, x - 10, b - 9, x - 5, b - 9);
     C->Brush()->SetColor(clBlack);
     C->Pen()->SetColor(clBlack);
-    C->Polygon({TPoint(x - 10, b - 6), TPoint(x - 4, b - 6), TPoint(x - 7, b - 3)});
+    C->Polygon({TPoint{x - 10, b - 6}, TPoint{x - 4, b - 6}, TPoint{x - 7, b - 3}});
     C->Pen()->SetColor(clWhite);
     Line(C, x - 10, b - 8, x - 5, b - 8);
   } else if (FScrollArrow == saRight && FArrowStyle == asSingle) {
@@ -249,7 +249,7 @@ int TDizCustomQuickAccessToolBar::GetLeftMargin() const { return FFullSize ? 4 :
 int TDizCustomQuickAccessToolBar::GetRightMargin() const { return FFullSize ? 4 : 12; }
 
 TRect TDizCustomQuickAccessToolBar::GetDrawingRect() const {
-  TRect r(0, 0, Width(), Height());
+  TRect r{0, 0, Width(), Height()};
   if (FFullSize) return r;
   if (IsWin7()) {
     r.Top += 1;
@@ -272,8 +272,8 @@ TRect TDizCustomQuickAccessToolBar::GetMyClientRect() const {
 
 TRect TDizCustomQuickAccessToolBar::GetCustomizeBtnRect() const {
   const int w = Width(), h = Height();
-  if (IsWin7()) return TRect(w - FCustomizeBtnWidth - 10, 1, w, h);
-  return TRect(w - FCustomizeBtnWidth, 1, w, h);
+  if (IsWin7()) return TRect{w - FCustomizeBtnWidth - 10, 1, w, h};
+  return TRect{w - FCustomizeBtnWidth, 1, w, h};
 }
 
 int TDizCustomQuickAccessToolBar::MaxWidth() const {
@@ -712,14 +712,14 @@ void TDizCustomQuickAccessToolBar::ShowOverflowWindow(int X, int Y, bool UsePosi
   InitializeOverflowWindow();
   if (!FOverflowWindow || !FOverflowPanel) return;
   if (!UsePosition) {
-    TPoint p(Left() + Width() - 12, Top() + Height() + 1);
+    TPoint p{Left() + Width() - 12, Top() + Height() + 1};
     if (Parent()) p = Parent()->ClientToScreen(p);
     TRect a;
     if (TMonitor* m = Screen ? Screen->MonitorFromPoint(p) : nullptr) a = m->WorkareaRect();
     else {
       RECT w{};
       SystemParametersInfo(SPI_GETWORKAREA, 0, &w, 0);
-      a = TRect(w.left, w.top, w.right, w.bottom);
+      a = TRect{w.left, w.top, w.right, w.bottom};
     }
     if (p.Y + FOverflowWindow->Height() + 2 > a.Bottom) p.Y -= p.Y + FOverflowWindow->Height() + 2 - a.Bottom;
     if (p.X + FOverflowWindow->Width() > a.Right) p.X = a.Right - FOverflowWindow->Width();
@@ -749,7 +749,7 @@ void TDizCustomQuickAccessToolBar::OnCustomizeButtonClick(TObject*) {
   if (!FDropDownPopupMenu || !FCustomizeBtn) return;
   FCustomizeBtn->SetDown(true);
   const TPoint p = FCustomizeBtn->Parent()->ClientToScreen(
-      TPoint(FCustomizeBtn->Left(), FCustomizeBtn->Top() + FCustomizeBtn->Height()));
+      TPoint{FCustomizeBtn->Left(), FCustomizeBtn->Top() + FCustomizeBtn->Height()});
   FDropDownPopupMenu->Popup(p.X, p.Y);
   if (!FCustomizeBtn) return;
   FCustomizeBtn->SetDown(false);
@@ -776,7 +776,7 @@ void TDizCustomQuickAccessToolBar::UpdateAppIcon() {
     if (Application && Application->Icon() && !Application->Icon()->GetEmpty()) {
       TBitmap bmp;
       bmp.SetSize(16, 16);
-      bmp.Canvas()->StretchDraw(TRect(0, 0, 16, 16), Application->Icon());
+      bmp.Canvas()->StretchDraw(TRect{0, 0, 16, 16}, Application->Icon());
       TMemoryStream ms;
       bmp.SaveToStream(ms);
       ms.SetPosition(0);
@@ -802,7 +802,7 @@ void TDizCustomQuickAccessToolBar::AppButtonClick(TObject*) {
   HWND app = Application->Handle();
   HMENU menu = GetSystemMenu(app, FALSE);
   if (!menu) return;
-  const TPoint p = FAppIcon->Parent()->ClientToScreen(TPoint(FAppIcon->Left(), FAppIcon->Top()));
+  const TPoint p = FAppIcon->Parent()->ClientToScreen(TPoint{FAppIcon->Left(), FAppIcon->Top()});
   const int cmd = int(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.X, p.Y, 0, app, nullptr));
   if (cmd > 0) SendMessage(app, WM_SYSCOMMAND, WPARAM(cmd), 0);
 }
@@ -994,7 +994,7 @@ void TDizCustomQuickAccessToolBar::PaintPill(TCanvas* C) {
     CombineRgn(clip, clip, right, RGN_OR);
     CombineRgn(clip, clip, left, RGN_DIFF);
     SelectClipRgn(dc, clip);
-    DrawGradient(bc, q->Color(), q->ColorTo(), false, TRect(L + 1, T, R, B - 1), B - T);
+    DrawGradient(bc, q->Color(), q->ColorTo(), false, TRect{L + 1, T, R, B - 1}, B - T);
     SelectClipRgn(dc, nullptr);
     DeleteObject(clip);
     DeleteObject(right);
@@ -1007,7 +1007,7 @@ void TDizCustomQuickAccessToolBar::PaintPill(TCanvas* C) {
     Arc(dc, R - H - 6, T - 2, R - H - 6 + H + 3, T - 2 + H - 1, R, T, R, T);
     Arc(dc, L + t - H + 2, T, L + t - H + 2 + H + 2, T + H + t + 4, L, T, L, T);
     // The outlines stay only at the ends: the straight middle comes back from the snapshot.
-    const TRect mid(GetLeftMargin() - 1, T, R - H / 2, B);
+    const TRect mid{GetLeftMargin() - 1, T, R - H / 2, B};
     bc->CopyRect(mid, snap.Canvas(), mid);
     bc->Pen()->SetColor(BlendColor(s->PagerCaption()->Color(), q->BorderColor(), 60));
     Line(bc, L, T - 1, L + (R - L - 10), T - 1);

@@ -75,12 +75,12 @@ TDizCustomQuickAccessToolBar* TVivIzizEzuPager::QuickAccessToolBar() const { ret
 
 TRect TVivIzizEzuPager::MaxQATRect() const {
   const TDizCustomQuickAccessToolBar* q = QuickAccessToolBar();
-  if (!q) return TRect(-1, -1, -1, -1);
+  if (!q) return TRect{-1, -1, -1, -1};
   auto* self = const_cast<TVivIzizEzuPager*>(this);
   const TRect client = self->ClientRect();
   const int qh = GetQATHeight();
-  if (GetShowQATBelow()) return TRect(client.Left + 2, client.Bottom - qh, client.Right - 2, client.Bottom);
-  if (!FCaption->Visible()) return TRect(-1, -1, -1, -1);
+  if (GetShowQATBelow()) return TRect{client.Left + 2, client.Bottom - qh, client.Right - 2, client.Bottom};
+  if (!FCaption->Visible()) return TRect{-1, -1, -1, -1};
   int w = FCaption->MinWidth();
   if (!FCaptionButtons.Empty()) {
     const TRect b = GetCaptionButtonsRect();
@@ -88,7 +88,7 @@ TRect TVivIzizEzuPager::MaxQATRect() const {
   }
   w = std::min(w, Width());
   const TRect cap = GetCaptionRect();
-  TRect r(IsWin7() ? 5 : FTabSettings->StartMargin() - 6, cap.Bottom - qh, Width() - w, cap.Bottom);
+  TRect r{IsWin7() ? 5 : FTabSettings->StartMargin() - 6, cap.Bottom - qh, Width() - w, cap.Bottom};
   if (!ComponentState().Contains(csDesigning) && !FScroller.Visible) {
     int left = -1;
     for (int g = 0; g < FTabGroups->Count(); ++g) {
@@ -191,13 +191,13 @@ void TVivIzizEzuPager::HandleKey(WORD Key) {
 void TVivIzizEzuPager::MoveFormByCaption(int X, int Y) {
   TCustomForm* form = GetParentForm(this);
   if (!CanMove || !form || PtOntTabGroup(X, Y) >= 0) return;
-  const TPoint p = ClientToScreen(TPoint(X, Y));
+  const TPoint p = ClientToScreen(TPoint{X, Y});
   TRect work;
   if (TMonitor* m = Screen ? Screen->MonitorFromPoint(p) : nullptr) work = m->WorkareaRect();
   else {
     RECT w{};
     SystemParametersInfo(SPI_GETWORKAREA, 0, &w, 0);
-    work = TRect(w.left, w.top, w.right, w.bottom);
+    work = TRect{w.left, w.top, w.right, w.bottom};
   }
   // A maximized form that fills the screen's width stays where it is.
   if (form->WindowState() == wsMaximized && form->Width() >= work.Width() - 10) return;
@@ -223,7 +223,7 @@ void TVivIzizEzuPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
   if (Button == mbRight && inCaption) {
     TCustomForm* form = GetParentForm(this);
     if (!form) return;
-    const TPoint p = ClientToScreen(TPoint(X, Y));
+    const TPoint p = ClientToScreen(TPoint{X, Y});
     HMENU menu = GetSystemMenu(form->Handle(), FALSE);
     const int cmd = int(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.X, p.Y, 0, form->Handle(), nullptr));
     if (cmd > 0 && form->HandleAllocated()) SendMessage(form->Handle(), WM_SYSCOMMAND, WPARAM(cmd), 0);
@@ -234,7 +234,7 @@ void TVivIzizEzuPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
     // window manager handed the move at the press would take the second press of a
     // double click (which maximizes) as the end of that move.
     FCaptionPressPending = !Shift.Contains(ssDouble);
-    FCaptionPressAt = TPoint(X, Y);
+    FCaptionPressAt = TPoint{X, Y};
     return;
   }
   FPageChangedByPress = false;
@@ -398,14 +398,14 @@ void TVivIzizEzuPager::ShowTabTip(int Index) {
   w->SetBounds(w->Left(), w->Top(), t.cx + 8, t.cy + 4);
   const int W = w->Width(), H = w->Height();
   const TRect r = GetTabRect(Index);
-  const TPoint tab = ClientToScreen(TPoint(r.Left, r.Top));
+  const TPoint tab = ClientToScreen(TPoint{r.Left, r.Top});
   const int tabW = r.Right - r.Left, tabH = r.Bottom - r.Top;
   TPoint at{w->Left(), w->Top()};
   switch (page->ShortCutHintPos) {
-    case shpLeft: at = TPoint(tab.X - W / 2, tab.Y + (tabH - H) / 2); break;
-    case shpTop: at = TPoint(tab.X + (tabW - W) / 2, tab.Y - H / 2); break;
-    case shpRight: at = TPoint(tab.X + tabW - W / 2, tab.Y + (tabH - H) / 2); break;
-    case shpBottom: at = TPoint(tab.X + (tabW - W) / 2, tab.Y + tabH - H / 2); break;
+    case shpLeft: at = TPoint{tab.X - W / 2, tab.Y + (tabH - H) / 2}; break;
+    case shpTop: at = TPoint{tab.X + (tabW - W) / 2, tab.Y - H / 2}; break;
+    case shpRight: at = TPoint{tab.X + tabW - W / 2, tab.Y + (tabH - H) / 2}; break;
+    case shpBottom: at = TPoint{tab.X + (tabW - W) / 2, tab.Y + tabH - H / 2}; break;
     default: break;  // the other places leave the window where it is
   }
   w->SetBounds(at.X, at.Y, W, H);
@@ -617,7 +617,7 @@ bool TVivIzizEzuPager::InputMessage(TMessage& Message) {
       if (OnMouseLeave) OnMouseLeave(this);
       POINT pt{};
       GetCursorPos(&pt);
-      const TPoint p = ScreenToClient(TPoint(pt.x, pt.y));
+      const TPoint p = ScreenToClient(TPoint{pt.x, pt.y});
       TRect tabs = GetTabsRect();
       tabs.Bottom -= 4;
       if (Inside(tabs, p.X, p.Y)) return true;

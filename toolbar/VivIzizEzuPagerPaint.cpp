@@ -53,7 +53,7 @@ void TVivIzizEzuPager::Paint() {
 
 TRect TVivIzizEzuPager::GetCaptionTextRect(TAlignment& Alignment) {
   Alignment = taLeftJustify;
-  if (!FCaption->Visible()) return TRect(-1, -1, -1, -1);
+  if (!FCaption->Visible()) return TRect{-1, -1, -1, -1};
   const TRect cap = GetCaptionRect();
   TRect tr{cap.Left + (FHideState ? 5 : FCaption->Indent()), cap.Top, cap.Right, cap.Bottom};
   // The text starts after a quick-access bar in the caption.

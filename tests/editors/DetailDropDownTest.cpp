@@ -301,7 +301,7 @@ TEST_F(DetailTest, PopupSizeFollowsTheEditOrTheGivenSizes) {
   probe->Selector()->Panel()->SetBounds(0, 0, 5, 5);
   probe->OnDropDownSizing(probe->DropDownForm());
   const TSize laidOut = probe->Selector()->GetItemPanelSize();
-  EXPECT_NE(laidOut, TSize(5, 5));
+  EXPECT_NE(laidOut, (TSize{5, 5}));
   probe->Selector()->UpdateSelectorPanel();
   EXPECT_EQ(probe->Selector()->GetItemPanelSize(), laidOut) << "the layout the selector itself gives";
   probe->HideDropDown(true);

@@ -75,20 +75,20 @@ TEST_F(SelectorTest, CellSizeFromCaptionsAndImages) {
   EXPECT_EQ(c.cy, 8 + 14);
   // The size event wins.
   colours->OnItemSize = [](TObject*, TSize& sz) { sz = TSize{50, 30}; };
-  EXPECT_EQ(colours->Panel()->GetItemSize(), TSize(50, 30));
+  EXPECT_EQ(colours->Panel()->GetItemSize(), (TSize{50, 30}));
 }
 
 TEST_F(SelectorTest, RowsColumnsAndTheEmptyPanel) {
   TDizCustomItemSelector* empty = NewSelector({});
-  EXPECT_EQ(empty->GetItemPanelSize(), TSize(100, 50));
+  EXPECT_EQ(empty->GetItemPanelSize(), (TSize{100, 50}));
   EXPECT_EQ(empty->GetVisibleItemCount(), 0);
 
   TDizCustomItemSelector* s = NewSelector({"a", "b", "c", "d", "e"}, true);
   TSize cell = s->Panel()->GetItemSize();
   s->SetColumns(2);
-  EXPECT_EQ(s->GetItemPanelSize(), TSize(2 * cell.cx + 4, 3 * cell.cy + 4));
-  EXPECT_EQ(s->Panel()->GetItemRect(3), TRect(2 + cell.cx, 2 + cell.cy, 2 + 2 * cell.cx, 2 + 2 * cell.cy));
-  EXPECT_EQ(s->Panel()->GetItemRect(5), TRect(-1, -1, -1, -1));
+  EXPECT_EQ(s->GetItemPanelSize(), (TSize{2 * cell.cx + 4, 3 * cell.cy + 4}));
+  EXPECT_EQ(s->Panel()->GetItemRect(3), (TRect{2 + cell.cx, 2 + cell.cy, 2 + 2 * cell.cx, 2 + 2 * cell.cy}));
+  EXPECT_EQ(s->Panel()->GetItemRect(5), (TRect{-1, -1, -1, -1}));
   s->SetColumns(0);
   EXPECT_EQ(s->Columns(), 2);
   EXPECT_EQ(s->Panel()->ItemAtPos(2 + cell.cx, 2 + cell.cy), 3);
@@ -256,14 +256,14 @@ TEST_F(SelectorTest, OffsetsAndCaptionGapSizeTheCells) {
   const TSize c = s->Panel()->GetItemSize();
   s->Panel()->SetItemOffSetX(6);
   EXPECT_EQ(s->Panel()->ItemOffSetX(), 6);
-  EXPECT_EQ(s->Panel()->GetItemSize(), TSize(c.cx + 2 * 2, c.cy));
+  EXPECT_EQ(s->Panel()->GetItemSize(), (TSize{c.cx + 2 * 2, c.cy}));
   s->Panel()->SetItemOffSetY(7);
   EXPECT_EQ(s->Panel()->ItemOffSetY(), 7);
-  EXPECT_EQ(s->Panel()->GetItemSize(), TSize(c.cx + 4, c.cy + 2 * 3));
+  EXPECT_EQ(s->Panel()->GetItemSize(), (TSize{c.cx + 4, c.cy + 2 * 3}));
   s->Panel()->SetCaptionGap(10);
   EXPECT_EQ(s->Panel()->CaptionGap(), 10);
   const TSize wide = s->Panel()->GetItemSize();
-  EXPECT_EQ(wide, TSize(c.cx + 4 + 6, c.cy + 6));
+  EXPECT_EQ(wide, (TSize{c.cx + 4 + 6, c.cy + 6}));
   EXPECT_EQ(s->Panel()->GetItemRect(1).Right - s->Panel()->GetItemRect(1).Left, wide.cx) << "laid out again";
 }
 }  // namespace

@@ -380,6 +380,74 @@ TEST_F(GridFileSafetyTest, DeclaredSizesAreBoundedByTheCellsPresent) {
   EXPECT_LE(grid->RowCount(), 2 + fr);
 }
 
+// A text cell file whose size line reaches the end of int, read with the fixed cells kept
+// out of the exchange (so in front of the declared size), is trimmed like any other size
+// to the cells it holds; the sum ran past the range of int.
+TEST_F(GridFileSafetyTest, SizeLineAtTheEndOfIntTakesTheFixedCellsInFront) {
+  grid->SetFixedCols(1);
+  grid->SetFixedRows(1);
+  grid->ExportFixedCells = false;
+  for (const char* size : {"2147483647,2147483647", "2147483647,3", "3,2147483647"}) {
+    SCOPED_TRACE(size);
+    FillGrid(5, 5);
+    Put(Path("max.cel"), std::string(size) + "\r\n2,2,far\r\n");
+    grid->LoadFromFile(Path("max.cel"));
+    EXPECT_EQ(grid->ColCount(), 3);
+    EXPECT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(grid->GetCellEx(2, 2), "far");
+  }
+}
+
+// Positions beyond a worksheet's last row (1048576) and column (XFD), written or implied
+// by the rows and cells before them, are a damaged file; with the fixed cells kept out of
+// the exchange they carried the grid's sizes past the range of int.
+TEST_F(GridFileSafetyTest, SheetPositionsBeyondTheSheetAreRefused) {
+  FillGrid(3, 3);
+  grid->SetFixedCols(1);
+  grid->SetFixedRows(1);
+  grid->ExportFixedCells = false;
+  const std::string xlsx = Path("far.xlsx");
+  grid->SaveToXLS(xlsx);
+  const auto sheet = [](const std::string& Rows) {
+    return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + Rows +
+           "</sheetData></worksheet>";
+  };
+  const auto cell = [](const std::string& Ref) {
+    return "<c" + (Ref.empty() ? std::string() : " r=\"" + Ref + "\"") + " t=\"inlineStr\"><is><t>x</t></is></c>";
+  };
+  const std::string a1 = "<row r=\"1\">" + cell("A1") + "</row>";
+  const struct {
+    const char* What;
+    std::string Rows;
+  } cases[] = {
+      {"row number at the end of int", a1 + "<row r=\"2147483647\">" + cell("") + "</row>"},
+      {"row number one past the sheet", a1 + "<row r=\"1048577\">" + cell("") + "</row>"},
+      {"row number beyond 32 bits", "<row r=\"4294967297\">" + cell("") + "</row>"},
+      {"row number with letters after it", "<row r=\"12x\">" + cell("") + "</row>"},
+      {"row implied past the sheet", "<row r=\"1048576\">" + cell("") + "</row><row>" + cell("") + "</row>"},
+      {"column at the end of int", a1 + "<row r=\"2\">" + cell("FXSHRXW2") + "</row>"},
+      {"column one past XFD", "<row r=\"2\">" + cell("XFE2") + "</row>"},
+      {"column implied past XFD", "<row r=\"2\">" + cell("XFD2") + cell("") + "</row>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_TRUE(UpdateZipPackage(xlsx, {{"xl/worksheets/sheet1.xml", sheet(c.Rows)}}));
+    FillGrid(3, 3);
+    grid->SetCellEx(1, 1, "kept");
+    EXPECT_EQ(Raised<Exception>([&] { grid->LoadFromXLS(xlsx); }), "Incorrect XLS file");
+    EXPECT_EQ(grid->ColCount(), 3);
+    EXPECT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(grid->GetCellEx(1, 1), "kept");
+  }
+  // The sheet's last cell itself is a position like any other.
+  ASSERT_TRUE(UpdateZipPackage(xlsx, {{"xl/worksheets/sheet1.xml",
+                                       sheet("<row r=\"1048576\">" + cell("XFD1048576") + "</row>")}}));
+  grid->LoadFromXLS(xlsx);
+  EXPECT_EQ(grid->ColCount(), grid->FixedCols() + 1);
+  EXPECT_EQ(grid->RowCount(), grid->FixedRows() + 1);
+  EXPECT_EQ(grid->GetCellEx(grid->FixedCols(), grid->FixedRows()), "x");
+}
+
 // ---- readers refuse what is no regular file ------------------------------------------------
 TEST_F(GridFileSafetyTest, LookFileOnAFifoDeviceOrFolderIsRefusedAtOnce) {
   ASSERT_TRUE(MakeFifo(Path("fifo.look")));

@@ -90,7 +90,7 @@ TEST_F(PrintTest, RotatedTextPlacement) {
   for (const Case& c : cases) {
     TRect r{10, 20, 110, 80};
     TDavEvadurAvuz::PlaceRotatedText(r, c.h, c.v, c.angle, c.wc, c.hs, c.ws, c.hc);
-    EXPECT_EQ(TPoint(r.Left, r.Top), c.want) << c.angle << " " << int(c.h) << " " << int(c.v);
+    EXPECT_EQ((TPoint{r.Left, r.Top}), c.want) << c.angle << " " << int(c.h) << " " << int(c.v);
   }
 }
 

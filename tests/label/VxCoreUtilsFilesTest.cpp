@@ -19,6 +19,7 @@
 #include "platform/rtl/CommandLine.h"
 #include "platform/win/OSError.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/FifoGuard.h"
 
 using namespace VxCoreUtils;
 namespace fs = std::filesystem;
@@ -260,6 +261,20 @@ TEST_F(TempDir, PipesInATreeNeverHangTheWalkers) {
   ASSERT_EQ(::mkfifo(P("src/sub/pipe.p").c_str(), 0600), 0);
   EXPECT_TRUE(ClearDir(P("src")));
   EXPECT_TRUE(fs::is_empty(dir / "src"));
+}
+
+// A FIFO, device or folder named in place of a text file is refused at once with the
+// open error: the FIFO blocked the reader in open(), the device fed it without end, and
+// the folder read as an empty file.
+TEST_F(TempDir, TextFileReadersRefuseWhatIsNoRegularFile) {
+  ASSERT_TRUE(MakeFifo(P("pipe.txt")));
+  fs::create_directory(dir / "folder.txt");
+  for (const std::string& name : {P("folder.txt"), P("pipe.txt"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(name);
+    TStringList lines;
+    EXPECT_TRUE(ReturnsWithoutBlocking(name, [&] { EXPECT_THROW(LoadTextFile(name), EFOpenError); }));
+    EXPECT_TRUE(ReturnsWithoutBlocking(name, [&] { EXPECT_THROW(IniReadSection(name, "A", &lines), EFOpenError); }));
+  }
 }
 
 TEST_F(TempDir, TextFilesAndIniSections) {

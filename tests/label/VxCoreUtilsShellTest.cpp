@@ -426,11 +426,11 @@ TEST(VxCoreUtilsDrawingEx, WritableAndWideFormsDrawAsTheByteForm) {
   const unsigned flags = DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING;
   // A narrow box shortens the text with an ellipsis; the writable forms get it back.
   char bytes[64] = "Метан и этан";
-  TRect r1(0, 0, 40, 20);
+  TRect r1{0, 0, 40, 20};
   DRAWTEXTPARAMS p1{};
   const int h1 = DrawTextEx(c, bytes, -1, r1, flags, &p1);
   char16_t wide[64] = u"Метан и этан";
-  TRect r2(0, 0, 40, 20);
+  TRect r2{0, 0, 40, 20};
   DRAWTEXTPARAMS p2{};
   const int h2 = DrawTextExW(c, wide, -1, r2, flags, &p2);
   EXPECT_GT(h1, 0);
@@ -441,10 +441,10 @@ TEST(VxCoreUtilsDrawingEx, WritableAndWideFormsDrawAsTheByteForm) {
   EXPECT_EQ(p2.uiLengthDrawn, 12u);  // units of the wide text, not bytes
   // The string forms never write back.
   const std::u16string text = u"Метан и этан";
-  TRect r3(0, 0, 40, 20);
+  TRect r3{0, 0, 40, 20};
   EXPECT_EQ(DrawTextEx(c, text, -1, r3, flags, nullptr), h1);
   EXPECT_EQ(DrawTextExW(c, text, 5, r3, DT_CALCRECT | DT_SINGLELINE, nullptr), h1);
-  TRect r4(0, 0, 0, 0);
+  TRect r4{0, 0, 0, 0};
   DrawTextEx(c, std::string("Метан"), -1, r4, DT_CALCRECT | DT_SINGLELINE, nullptr);
   EXPECT_EQ(r3.Right, r4.Right);  // five units are the word "Метан"
 }

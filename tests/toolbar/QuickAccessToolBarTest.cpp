@@ -91,7 +91,7 @@ protected:
 // look, in the caption's last strip of QAT height; none without a bar.
 TEST_F(QatTest, MaxQATRectStartsAfterTheAppButton) {
   NewPager(3);
-  EXPECT_EQ(pager->MaxQATRect(), TRect(-1, -1, -1, -1));
+  EXPECT_EQ(pager->MaxQATRect(), (TRect{-1, -1, -1, -1}));
   NewQat();
   for (bool win7 : {false, true}) {
     SCOPED_TRACE(win7);
@@ -132,12 +132,12 @@ TEST_F(QatTest, TabGroupsUnderTheBarHaveNoRectangle) {
   g->SetTabIndexEnd(1);
   pager->UpdateTabSizes();
   bool l = true, r = true;
-  EXPECT_EQ(pager->GetTabGroupRect(0, l, r), TRect(-1, -1, -1, -1));
+  EXPECT_EQ(pager->GetTabGroupRect(0, l, r), (TRect{-1, -1, -1, -1}));
   EXPECT_FALSE(l || r);
   g->SetTabIndexStart(1);
   const TRect tab1 = pager->GetTabRect(1);
   ASSERT_LT(tab1.Left, qat->Left() + qat->Width());
-  EXPECT_EQ(pager->GetTabGroupRect(0, l, r), TRect(-1, -1, -1, -1));
+  EXPECT_EQ(pager->GetTabGroupRect(0, l, r), (TRect{-1, -1, -1, -1}));
   g->SetTabIndexStart(2);
   g->SetTabIndexEnd(3);
   EXPECT_GE(pager->GetTabGroupRect(0, l, r).Left, 0);
@@ -192,7 +192,7 @@ TEST_F(QatTest, CaptionTextLeavesRoomForTheBar) {
   EXPECT_GE(withBar.Left, qat->Left() + qat->Width());
   EXPECT_EQ(withBar.Right, plain.Right);
   pager->Caption()->SetVisible(false);
-  EXPECT_EQ(pager->GetCaptionTextRect(a), TRect(-1, -1, -1, -1));
+  EXPECT_EQ(pager->GetCaptionTextRect(a), (TRect{-1, -1, -1, -1}));
 }
 
 // A change of the tab settings re-sizes the bar at once: its room starts at the tab start margin.
@@ -675,17 +675,17 @@ TEST_F(PagerInputTest, TabTipsArePlacedAroundTheTab) {
     TShortCutHintWindow* w = pager->TabTipWindow(0);
     ASSERT_TRUE(w && w->Visible());
     const TRect r = pager->GetTabRect(0);
-    const TPoint tab = pager->ClientToScreen(TPoint(r.Left, r.Top));
+    const TPoint tab = pager->ClientToScreen(TPoint{r.Left, r.Top});
     const int tabW = r.Width(), tabH = r.Height(), W = w->Width(), H = w->Height();
     const TPoint at{w->Left(), w->Top()};
     static TPoint last;
     switch (pos) {
       case shpBottom:
-        EXPECT_EQ(at, TPoint(tab.X + (tabW - W) / 2, tab.Y + tabH - H / 2));
+        EXPECT_EQ(at, (TPoint{tab.X + (tabW - W) / 2, tab.Y + tabH - H / 2}));
         break;
-      case shpTop: EXPECT_EQ(at, TPoint(tab.X + (tabW - W) / 2, tab.Y - H / 2)); break;
-      case shpLeft: EXPECT_EQ(at, TPoint(tab.X - W / 2, tab.Y + (tabH - H) / 2)); break;
-      case shpRight: EXPECT_EQ(at, TPoint(tab.X + tabW - W / 2, tab.Y + (tabH - H) / 2)); break;
+      case shpTop: EXPECT_EQ(at, (TPoint{tab.X + (tabW - W) / 2, tab.Y - H / 2})); break;
+      case shpLeft: EXPECT_EQ(at, (TPoint{tab.X - W / 2, tab.Y + (tabH - H) / 2})); break;
+      case shpRight: EXPECT_EQ(at, (TPoint{tab.X + tabW - W / 2, tab.Y + (tabH - H) / 2})); break;
       default: EXPECT_EQ(at, last); break;  // stays where it was
     }
     last = at;
@@ -703,7 +703,7 @@ TEST_F(PagerInputTest, AltPlacesANarrowTabTipByTheWindowsOwnSize) {
   TipPages();
   for (int i = 0; i < 3; ++i) pager->GetDizPages(i)->ShortCutHint = "F";
   ASSERT_EQ(pager->GetDizPages(0)->ShortCutHintPos, shpBottom);
-  ASSERT_EQ(pager->GetTabRect(0), TRect(64, 31, 108, 57));
+  ASSERT_EQ(pager->GetTabRect(0), (TRect{64, 31, 108, 57}));
   robot.PressKey(VK_MENU);
   Pump();
   Advance(60);

@@ -399,7 +399,7 @@ TEST_F(RibbonFormTest, TabGroupFromTheFirstPageLeavesTheCaptionToTheQuickAccessB
     pager->Invalidate();
     Headless().Pump();
     bool l, r;
-    EXPECT_EQ(pager->GetTabGroupRect(0, l, r), TRect(-1, -1, -1, -1));
+    EXPECT_EQ(pager->GetTabGroupRect(0, l, r), (TRect{-1, -1, -1, -1}));
     std::vector<COLORREF> with;
     for (int x = 0; x < pager->GetTabRect(1).Right; x += 3)
       for (int y = cap.Top; y < pager->GetTabRect(0).Top; y += 2) with.push_back(WindowPixel(pager->Handle(), x, y));

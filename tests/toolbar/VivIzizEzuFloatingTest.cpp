@@ -217,7 +217,7 @@ TEST_F(FloatingTest, FloatingRowsCountEveryControlOfTheBar) {
   const std::vector<TControl*> shown{boxes[0], sep, box, last};
   auto places = [&] {
     std::vector<TPoint> p;
-    for (TControl* c : shown) p.push_back(TPoint(c->Left(), c->Top()));
+    for (TControl* c : shown) p.push_back(TPoint{c->Left(), c->Top()});
     return p;
   };
   EXPECT_EQ(places(), (std::vector<TPoint>{{2, 18}, {25, 18}, {35, 18}, {105, 18}}));

@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as a grid exchange file. The first byte picks the reader
-// (text cell file, CSV, binary cell file, fixed-width text, XML, text cell stream); the
+// (text cell file, CSV, binary cell file, fixed-width text, XML, text cell stream) with
+// its low seven bits and, with its top bit, keeps the fixed cells out of the exchange; the
 // rest is the file.
 // Every reader either loads or raises the grid's error; what it loads stays bounded and
 // saves back without a fault.
@@ -35,9 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   auto form = std::make_unique<TForm>(nullptr);
   auto* grid = new TDavEvadurAvuz(form.get());
   grid->SetParent(form.get());
+  grid->ExportFixedCells = !(bytes[0] & 0x80);
   const std::string path = fuzz_support::WriteFile("exchange.dat", bytes + 1, size - 1);
   try {
-    switch (bytes[0] % 6) {
+    switch ((bytes[0] & 0x7F) % 6) {
       case 0: grid->LoadFromFile(path); break;
       case 1: grid->LoadFromCSV(path); break;
       case 2: grid->LoadFromBinFile(path); break;

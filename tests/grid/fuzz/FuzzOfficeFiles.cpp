@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes as an office file given to the grid. The first byte picks
-// the kind (.xlsx, .xls, .docx or .odt appended to); the rest is the file. Every reader
+// the kind (.xlsx, .xls, .docx or .odt appended to) and, with its bit 4, keeps the fixed
+// cells out of the exchange; the rest is the file. Every reader
 // either loads or raises its error, within the fuzzer's memory limit.
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   grid->SetColCount(3);
   grid->SetRowCount(3);
   grid->SetCellEx(1, 1, "x");
+  grid->ExportFixedCells = !(bytes[0] & 4);
   static const char* const kNames[] = {"office.xlsx", "office.xls", "office.docx", "office.odt"};
   const int kind = bytes[0] % 4;
   const std::string path = fuzz_support::WriteFile(kNames[kind], bytes + 1, size - 1);
