@@ -6,9 +6,6 @@
 #include <memory>
 #include <numeric>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiInternal.h"
@@ -112,29 +109,6 @@ void BuildAxis(Axis& a, int first, int n, int destStart, int destLen, int srcSta
   if (a.hi <= a.lo) a.lo = a.hi = 0;
 }
 
-// Copies n pixels of one row. The rows a blit copies are short (a few hundred pixels), and
-// for them plain 16-byte moves beat the C library's copy, which is tuned for long blocks.
-inline void CopyPixels(std::uint32_t* To, const std::uint32_t* From, int N) {
-#if defined(__SSE2__)
-  int i = 0;
-  for (; i + 16 <= N; i += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(From + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(From + i + 4));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(From + i + 8));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(From + i + 12));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(To + i), a);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(To + i + 4), b);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(To + i + 8), c);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(To + i + 12), d);
-  }
-  for (; i + 4 <= N; i += 4)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(To + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(From + i)));
-  for (; i < N; ++i) To[i] = From[i];
-#else
-  std::memcpy(To, From, std::size_t(N) * 4);
-#endif
-}
-
 // The core transfer. `op` gets (x, y, source, dest) and returns the new dest value (or the
 // dest unchanged). Destination pixels without a source pixel are left alone. With
 // `plainCopy` the op is known to return the source, so rows are copied whole.
@@ -205,7 +179,7 @@ void Transfer(DC* dest, const Mapping& m, const Source* src, Op op, bool plainCo
       const std::uint32_t* srow = sdata + std::ptrdiff_t(ay.map[std::size_t(y - ext.top)]) * sstride;
       std::uint32_t* row = t.row(y);
       if (plainCopy && contiguous) {
-        CopyPixels(row + x0, srow + xs[0], x1 - x0);
+        std::memcpy(row + x0, srow + xs[0], std::size_t(x1 - x0) * 4);
       } else if (plainCopy) {
         for (int x = x0; x < x1; ++x) row[x] = srow[xs[x - x0]];
       } else {
