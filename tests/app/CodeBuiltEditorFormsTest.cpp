@@ -16,25 +16,10 @@ namespace {
 
 using namespace DizDropDown;
 
-template <class T>
-T* Make(TForm& Form, const char* Name) {
-  auto* c = new T(&Form);
-  c->SetName(Name);
-  c->SetParent(&Form);
-  return c;
-}
-
-template <class T>
-T* Find(TForm& Form, const char* Name) {
-  auto* c = dynamic_cast<T*>(Form.FindComponent(Name));
-  EXPECT_NE(c, nullptr) << Name;
-  return c;
-}
-
 const TCodeBuiltFormCase kEditorCases[] = {
     {"drop-down with buttons on its header and footer strips",
      [](TForm& F) {
-       auto* drop = Make<TDizDropDown>(F, "Drop");
+       auto* drop = CodeBuiltMake<TDizDropDown>(F, "Drop", &F);
        drop->DropDownHeader()->Buttons()->Add()->SetCaption("All");
        drop->DropDownHeader()->Buttons()->Add()->SetCaption("None");
        TFooterButton* ok = drop->DropDownFooter()->Buttons()->Add();
@@ -42,7 +27,7 @@ const TCodeBuiltFormCase kEditorCases[] = {
        ok->SetModalResult(1);
      },
      [](TForm& F) {
-       auto* drop = Find<TDizDropDown>(F, "Drop");
+       auto* drop = CodeBuiltFind<TDizDropDown>(F, "Drop");
        ASSERT_TRUE(drop);
        ASSERT_EQ(drop->DropDownHeader()->Buttons()->Count(), 2);
        ASSERT_EQ(drop->DropDownFooter()->Buttons()->Count(), 1);
@@ -50,7 +35,7 @@ const TCodeBuiltFormCase kEditorCases[] = {
      }},
     {"multi-column drop-down with its columns and rows",
      [](TForm& F) {
-       auto* drop = Make<TDizMultiColumnDropDown>(F, "Multi");
+       auto* drop = CodeBuiltMake<TDizMultiColumnDropDown>(F, "Multi", &F);
        drop->Columns()->Add()->Header = "Name";
        drop->Columns()->Add()->Header = "Value";
        TDropDownItem* row = drop->Items()->Add();
@@ -58,7 +43,7 @@ const TCodeBuiltFormCase kEditorCases[] = {
        row->Text()->Add("101.3");
      },
      [](TForm& F) {
-       auto* drop = Find<TDizMultiColumnDropDown>(F, "Multi");
+       auto* drop = CodeBuiltFind<TDizMultiColumnDropDown>(F, "Multi");
        ASSERT_TRUE(drop);
        ASSERT_EQ(drop->Columns()->Count(), 2);
        ASSERT_EQ(drop->Items()->Count(), 1);
@@ -66,25 +51,25 @@ const TCodeBuiltFormCase kEditorCases[] = {
      }},
     {"button panel with its buttons",
      [](TForm& F) {
-       auto* panel = Make<TDizButtonPanel>(F, "Buttons");
+       auto* panel = CodeBuiltMake<TDizButtonPanel>(F, "Buttons", &F);
        panel->Buttons()->Add()->Caption = "7";
        panel->Buttons()->Add()->Caption = "8";
      },
      [](TForm& F) {
-       auto* panel = Find<TDizButtonPanel>(F, "Buttons");
+       auto* panel = CodeBuiltFind<TDizButtonPanel>(F, "Buttons");
        ASSERT_TRUE(panel);
        ASSERT_EQ(panel->Buttons()->Count(), 2);
        EXPECT_EQ(panel->Buttons()->GetItem(1)->Caption, "8");
      }},
     {"grid sized in code with its column headers",
      [](TForm& F) {
-       auto* grid = Make<TDavEvadurAvuz>(F, "Grid");
+       auto* grid = CodeBuiltMake<TDavEvadurAvuz>(F, "Grid", &F);
        grid->SetColCountEx(3);
        grid->SetRowCountEx(4);
        for (const char* h : {"", "Pressure", "Temperature"}) grid->ColumnHeaders()->Add(h);
      },
      [](TForm& F) {
-       auto* grid = Find<TDavEvadurAvuz>(F, "Grid");
+       auto* grid = CodeBuiltFind<TDavEvadurAvuz>(F, "Grid");
        ASSERT_TRUE(grid);
        EXPECT_EQ(grid->GetColCountEx(), 3);
        ASSERT_EQ(grid->ColumnHeaders()->Count(), 3);

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/rtl/Streams.h"
@@ -30,6 +31,23 @@ struct TCodeBuiltFormCase {
   std::function<void(TForm& Copy)> Check;
   TClass FormClass = nullptr;  // TForm when none
 };
+
+// A component of a case: owned by Owner, named, and placed on Parent when it is a control.
+template <class T>
+T* CodeBuiltMake(TComponent& Owner, const char* Name, TWinControl* Parent) {
+  auto* c = new T(&Owner);
+  c->SetName(Name);
+  if constexpr (std::is_base_of_v<TControl, T>) c->SetParent(Parent);
+  return c;
+}
+
+// The component named Name on the form read back, of class T (a failure when there is none).
+template <class T>
+T* CodeBuiltFind(TForm& Form, const char* Name) {
+  auto* c = dynamic_cast<T*>(Form.FindComponent(Name));
+  EXPECT_NE(c, nullptr) << Name;
+  return c;
+}
 
 // The components the root owns and the named ones their components own, at any depth, as
 // "owner path/name:class in parent", sorted: owners and parents that differ after reading

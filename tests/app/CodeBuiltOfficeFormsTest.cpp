@@ -12,44 +12,29 @@
 
 namespace {
 
-template <class T>
-T* Make(TForm& Form, const char* Name, TWinControl* Parent) {
-  auto* c = new T(&Form);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  return c;
-}
-
-template <class T>
-T* Find(TForm& Form, const char* Name) {
-  auto* c = dynamic_cast<T*>(Form.FindComponent(Name));
-  EXPECT_NE(c, nullptr) << Name;
-  return c;
-}
-
 const TCodeBuiltFormCase kOfficeCases[] = {
     // Pages added by caption are the pager's own and have no name: they are written as
     // the pager's children and read back owned by the form; having no name, none can be
     // named as the active page.
     {"office pager with pages added by caption",
      [](TForm& F) {
-       auto* pager = Make<TZorOzirazIrezi>(F, "Pager", &F);
+       auto* pager = CodeBuiltMake<TZorOzirazIrezi>(F, "Pager", &F);
        pager->AddDizPage("One");
        pager->AddDizPage("Two");
        EXPECT_EQ(pager->GetDizPages(1)->Owner(), pager);
-       Make<TDizOfficeCheckBox>(F, "Check", pager->GetDizPages(1));
+       CodeBuiltMake<TDizOfficeCheckBox>(F, "Check", pager->GetDizPages(1));
      },
      [](TForm& F) {
-       auto* pager = Find<TZorOzirazIrezi>(F, "Pager");
+       auto* pager = CodeBuiltFind<TZorOzirazIrezi>(F, "Pager");
        ASSERT_TRUE(pager);
        ASSERT_EQ(pager->GetDizOfficePageCount(), 2);
        EXPECT_EQ(pager->GetDizPages(0)->Caption(), "One");
        EXPECT_EQ(pager->GetDizPages(1)->Caption(), "Two");
-       EXPECT_EQ(Find<TControl>(F, "Check")->Parent(), pager->GetDizPages(1));
+       EXPECT_EQ(CodeBuiltFind<TControl>(F, "Check")->Parent(), pager->GetDizPages(1));
      }},
     {"office pager with pages added by caption and named in code",
      [](TForm& F) {
-       auto* pager = Make<TZorOzirazIrezi>(F, "Pager", &F);
+       auto* pager = CodeBuiltMake<TZorOzirazIrezi>(F, "Pager", &F);
        pager->AddDizPage("One");
        pager->AddDizPage("Two");
        pager->GetDizPages(0)->SetName("Page1");
@@ -57,7 +42,7 @@ const TCodeBuiltFormCase kOfficeCases[] = {
        pager->SetActivePage(pager->GetDizPages(1));
      },
      [](TForm& F) {
-       auto* pager = Find<TZorOzirazIrezi>(F, "Pager");
+       auto* pager = CodeBuiltFind<TZorOzirazIrezi>(F, "Pager");
        ASSERT_TRUE(pager);
        EXPECT_EQ(pager->ActivePage(), F.FindComponent("Page2"));
        EXPECT_EQ(pager->GetDizOfficePageCount(), 2);
@@ -72,13 +57,13 @@ const TCodeBuiltFormCase kOfficeCases[] = {
      nullptr},
     {"panels group with panels it adds",
      [](TForm& F) {
-       auto* group = Make<TRavUvureGroup>(F, "Group", &F);
+       auto* group = CodeBuiltMake<TRavUvureGroup>(F, "Group", &F);
        group->AddPanel()->SetText("first");
        group->AppendPanel()->SetText("second");
        EXPECT_EQ(group->Panels(1)->Owner(), group);
      },
      [](TForm& F) {
-       auto* group = Find<TRavUvureGroup>(F, "Group");
+       auto* group = CodeBuiltFind<TRavUvureGroup>(F, "Group");
        ASSERT_TRUE(group);
        ASSERT_EQ(group->PanelCount(), 2);
        EXPECT_EQ(group->Panels(0)->Text(), "first");
@@ -86,29 +71,29 @@ const TCodeBuiltFormCase kOfficeCases[] = {
      }},
     {"status bar with its panels",
      [](TForm& F) {
-       auto* bar = Make<TDizOfficeStatusBar>(F, "Status", &F);
+       auto* bar = CodeBuiltMake<TDizOfficeStatusBar>(F, "Status", &F);
        bar->Panels()->Add()->SetText("Ready");
        bar->Panels()->Add()->SetText("Line 1");
      },
      [](TForm& F) {
-       auto* bar = Find<TDizOfficeStatusBar>(F, "Status");
+       auto* bar = CodeBuiltFind<TDizOfficeStatusBar>(F, "Status");
        ASSERT_TRUE(bar);
        ASSERT_EQ(bar->Panels()->Count(), 2);
        EXPECT_EQ(bar->Panels()->Items(1)->Text(), "Line 1");
      }},
     {"radio and check groups with items added in code",
      [](TForm& F) {
-       auto* radio = Make<TDizOfficeRadioGroup>(F, "Radio", &F);
+       auto* radio = CodeBuiltMake<TDizOfficeRadioGroup>(F, "Radio", &F);
        radio->Items()->Add("First");
        radio->Items()->Add("Second");
        radio->SetItemIndex(1);
-       auto* check = Make<TDizOfficeCheckGroup>(F, "Checks", &F);
+       auto* check = CodeBuiltMake<TDizOfficeCheckGroup>(F, "Checks", &F);
        check->Items()->Add("A");
        check->Items()->Add("B");
      },
      [](TForm& F) {
-       auto* radio = Find<TDizOfficeRadioGroup>(F, "Radio");
-       auto* check = Find<TDizOfficeCheckGroup>(F, "Checks");
+       auto* radio = CodeBuiltFind<TDizOfficeRadioGroup>(F, "Radio");
+       auto* check = CodeBuiltFind<TDizOfficeCheckGroup>(F, "Checks");
        ASSERT_TRUE(radio && check);
        EXPECT_EQ(radio->Items()->Count(), 2);
        EXPECT_EQ(radio->ItemIndex(), 1);
