@@ -256,6 +256,9 @@ TEST(RobotMonkey, RandomInputOverEveryControlClassEndsCleanly) {
   // for a window a control left.
   Application->Handle();
   Application->OnException = [&](TObject*, const Exception& e) { reported.push_back(e.Message()); };
+  struct TRestore {
+    ~TRestore() { Application->OnException = nullptr; }
+  } restore;
   int swept = 0;
   for (TClass cls : GetRegisteredClasses()) {
     if (!ClassInheritsFrom(cls, TControl::StaticClass()) || ClassInheritsFrom(cls, TCustomForm::StaticClass())) continue;
@@ -295,11 +298,9 @@ TEST(RobotMonkey, RandomInputOverEveryControlClassEndsCleanly) {
       after.erase(Application->HintWindow()->Handle());
     for (HWND hwnd : after)
       if (!before.count(hwnd)) {
-      {
         TWinControl* owner = FindControl(hwnd);
         ADD_FAILURE() << "a top-level window outlived the form: " << GetClassNameStr(hwnd) << " \""
                       << GetWindowTextStr(hwnd) << "\" " << (owner ? owner->ClassName() : "");
-      }
       }
   }
   EXPECT_GT(swept, 0);
