@@ -381,7 +381,9 @@ void TDizCustomDropDown::CMWantSpecialKey(TMessage& Message) {
     SetModified(false);
     Message.WParam = 0;
     Message.Result = 0;
-    if (Parent() && DialogKeyForwarding) {
+    // Key messages go to the window holding the mouse: while the text holds it (a button
+    // down in it) the forwarded key would come straight back here, again and again.
+    if (Parent() && DialogKeyForwarding && GetCapture() != Handle()) {
       PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
       PostMessage(Parent()->Handle(), WM_KEYUP, VK_ESCAPE, 0);
     }

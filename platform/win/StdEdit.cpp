@@ -927,6 +927,9 @@ LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_KILLFOCUS:
       if (GetCaretInfo().Window == h) DestroyCaret();
+      // A selection by the mouse ends with the focus; the release may come anywhere, so
+      // the mouse is let go now or it stays held by the edit.
+      if (e->Selecting && GetCapture() == h) ReleaseCapture();
       e->Selecting = false;
       HideBalloon(e);
       Redraw(e);

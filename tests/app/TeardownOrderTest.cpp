@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/LibraryClasses.h"
+#include "tests/app/LibraryControlParts.h"
 #include "office/RavUvure.h"
 #include "office/ZorOzirazIrezi.h"
 #include "platform/backend/Headless.h"
@@ -73,15 +74,6 @@ void UseFirstImage(TControl* Control) {
   }
 }
 
-bool TryParent(TControl* Control, TWinControl* Parent) {
-  try {
-    Control->SetParent(Parent);
-    return Control->Parent() == Parent;
-  } catch (const Exception&) {
-    return false;
-  }
-}
-
 // The class a reference declared as any component takes, by the property's name.
 TClass TeardownHintedClass(const TPropInfo* Prop) {
   if (Prop->PropClass != TComponent::StaticClass()) return Prop->PropClass;
@@ -116,7 +108,7 @@ TComponent* MakeReferenced(const TPropInfo* Prop, TControl* Referrer, TForm* For
       images->Add(&glyph, nullptr);
     }
     bool taken = true;
-    if (auto* control = dynamic_cast<TControl*>(made)) taken = TryParent(control, Form);
+    if (auto* control = dynamic_cast<TControl*>(made)) taken = TeardownTryParent(control, Form);
     try {
       taken = taken && Prop->SetObj(Referrer, made) && Prop->GetObj(Referrer) == made;
     } catch (const Exception&) {
@@ -143,27 +135,12 @@ TEST(TeardownOrder, ComponentsAControlReferencesGoWithTheFormBeforeItsChildrenAn
     auto* control = static_cast<TControl*>(CreateComponentOfClass(cls, form));
     control->SetBounds(8, 8, 400, 300);
     // Pages sit only on their pagers; they are made with them.
-    if (!TryParent(control, form)) {
+    if (!TeardownTryParent(control, form)) {
       delete form;
       continue;
     }
     swept.insert(cls->Name);
-    std::vector<TControl*> plain;
-    if (auto* w = dynamic_cast<TWinControl*>(control); w && w->ControlStyle().Contains(csAcceptsControls)) {
-      auto* panel = new TPanel(form);
-      panel->SetBounds(4, 4, 60, 40);
-      TryParent(panel, w);
-      auto* button = new TButton(form);
-      button->SetBounds(70, 4, 60, 24);
-      TryParent(button, w);
-      plain = {panel, button};
-    }
-    const auto& makers = TeardownPageMakers();
-    for (TClass c = cls; c; c = c->Parent)
-      if (auto m = makers.find(c->Name); m != makers.end()) {
-        m->second(control, form);
-        break;
-      }
+    std::vector<TControl*> plain = TeardownAddParts(control, form);
     // The control and the parts of the library made with it (pages, tool bars, buttons).
     std::vector<TControl*> referrers;
     for (TComponent* c : form->ComponentList())
@@ -187,7 +164,42 @@ TEST(TeardownOrder, ComponentsAControlReferencesGoWithTheFormBeforeItsChildrenAn
     Application->ProcessMessages();
   }
   // The containers whose pages and panels are made here were among the classes swept.
-  for (const auto& [name, make] : TeardownPageMakers()) EXPECT_TRUE(swept.count(name)) << name;
+  for (const char* name : TeardownContainersWithPages()) EXPECT_TRUE(swept.count(name)) << name;
 }
 
 }  // namespace
+
+bool TeardownTryParent(TControl* Control, TWinControl* Parent) {
+  try {
+    Control->SetParent(Parent);
+    return Control->Parent() == Parent;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+std::vector<TControl*> TeardownAddParts(TControl* Control, TForm* Form) {
+  std::vector<TControl*> plain;
+  if (auto* w = dynamic_cast<TWinControl*>(Control); w && w->ControlStyle().Contains(csAcceptsControls)) {
+    auto* panel = new TPanel(Form);
+    panel->SetBounds(4, 4, 60, 40);
+    TeardownTryParent(panel, w);
+    auto* button = new TButton(Form);
+    button->SetBounds(70, 4, 60, 24);
+    TeardownTryParent(button, w);
+    plain = {panel, button};
+  }
+  const auto& makers = TeardownPageMakers();
+  for (TClass c = Control->ClassType(); c; c = c->Parent)
+    if (auto m = makers.find(c->Name); m != makers.end()) {
+      m->second(Control, Form);
+      break;
+    }
+  return plain;
+}
+
+std::vector<const char*> TeardownContainersWithPages() {
+  std::vector<const char*> names;
+  for (const auto& [name, make] : TeardownPageMakers()) names.push_back(name.c_str());
+  return names;
+}

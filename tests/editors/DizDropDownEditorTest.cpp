@@ -921,3 +921,25 @@ TEST_F(DropDownTest, PicturesOfEachEditTypeAndAnOpenPopup) {
 }
 
 }  // namespace
+
+// Esc pressed while the button is still down in the text: the edit holds the mouse, so the
+// key messages the control forwards to its parent come back to it. The forwarding must not
+// feed itself; the queue empties.
+TEST_F(DropDownTest, EscWhileTheTextHoldsTheMouseEnds) {
+  TDizDropDown* d = NewDropDown();
+  d->SetFocus();
+  robot.MouseDown(d->Handle(), 10, 5);
+  ASSERT_EQ(GetCapture(), d->Handle());
+  robot.AutoProcess = false;
+  robot.PressKey(VK_ESCAPE);
+  robot.AutoProcess = true;
+  MSG m;
+  int handled = 0;
+  while (handled < 1000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    HandleOneMessage(m);
+    ++handled;
+  }
+  EXPECT_LT(handled, 1000) << "the forwarded Esc keeps coming back";
+  robot.MouseUp(d->Handle(), 10, 5);
+  EXPECT_EQ(GetCapture(), nullptr);
+}

@@ -100,6 +100,23 @@ TEST_F(StdCtrlsTest, MouseDragSelectsAndDoubleClickSelectsAWord) {
   EXPECT_EQ(e->SelText(), "gamma");
 }
 
+// The focus leaving while the button is down in the edit (a pop-up taking it) ends the
+// selection and lets the mouse go: the release goes where the pointer is.
+TEST_F(StdCtrlsTest, FocusLeavingDuringAMouseSelectionLetsTheMouseGo) {
+  auto* e = Add<TEdit>(10, 10, 200);
+  auto* other = Add<TEdit>(10, 50, 200);
+  e->SetText("alpha beta");
+  ShowForm();
+  Robot.MouseDown(e->Handle(), 5, 5);
+  ASSERT_EQ(GetCapture(), e->Handle());
+  other->SetFocus();
+  EXPECT_EQ(GetCapture(), nullptr);
+  Robot.MouseUp(e->Handle(), 5, 5);
+  EXPECT_EQ(GetCapture(), nullptr);
+  Robot.Click(other->Handle(), 3, 5);
+  EXPECT_TRUE(other->Focused());
+}
+
 TEST_F(StdCtrlsTest, ClipboardCutCopyPasteAndUndo) {
   auto* e = Add<TEdit>(10, 10, 200);
   ShowForm();
