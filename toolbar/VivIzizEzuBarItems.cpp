@@ -5,6 +5,7 @@
 #include "platform/gdi/Text.h"
 #include "toolbar/VivIzizEzuBar.h"
 #include "toolbar/VivIzizEzuDraw.h"
+#include "platform/gdi/Coordinates.h"
 
 namespace VivIzizEzu {
 
@@ -355,7 +356,7 @@ void TVivIzizEzuContainer::Paint() {
   // bitmap whose origin is moved to the container's position.
   if (Parent() && !FPaintingParent && r.Right > 0 && r.Bottom > 0) {
     FPaintingParent = true;
-    TBitmap bmp(r.Right, r.Bottom);
+    TBitmap bmp(std::min(r.Right, kMaxSurfaceSide), std::min(r.Bottom, kMaxSurfaceSide));  // cut as a window's buffer is
     HDC dc = bmp.Canvas()->GetHandle();
     POINT old{};
     SetViewportOrgEx(dc, -Left(), -Top(), &old);
