@@ -19,6 +19,16 @@ bool HasBevel(const TCustomPanel* p) { return p->BevelOuter() != bvNone || p->Be
 
 // A 3-D frame of Width pixels that shrinks R.
 void Frame3DRect(TCanvas* C, TRect& R, TColor TopLeft, TColor BottomRight, int Width) {
+  // Rings further in than the rectangle is wide and high lie wholly outside it: they are
+  // skipped and only shrink the rectangle, so a huge bevel costs what the panel does.
+  const long long reach =
+      std::max(0LL, std::max(static_cast<long long>(R.Right) - R.Left, static_cast<long long>(R.Bottom) - R.Top)) + 2;
+  if (Width > reach) {
+    const long long skipped = Width - reach;
+    R = TRect{ClampCoordinate(R.Left + skipped), ClampCoordinate(R.Top + skipped), ClampCoordinate(R.Right - skipped),
+              ClampCoordinate(R.Bottom - skipped)};
+    Width = static_cast<int>(reach);
+  }
   for (int i = 0; i < Width; ++i) {
     C->Pen()->SetColor(TopLeft);
     C->MoveTo(R.Left, R.Bottom - 1);
