@@ -18,14 +18,8 @@ void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
   // far larger than the rectangle costs what the rectangle does.
   const long long reach = std::max(0LL, std::max(static_cast<long long>(Rect.Right) - Rect.Left,
                                                  static_cast<long long>(Rect.Bottom) - Rect.Top)) + 2;
-  if (Width > reach) {
-    const long long skipped = Width - reach;
-    Rect.Left = ClampCoordinate(Rect.Left + skipped);
-    Rect.Top = ClampCoordinate(Rect.Top + skipped);
-    Rect.Right = ClampCoordinate(Rect.Right - skipped);
-    Rect.Bottom = ClampCoordinate(Rect.Bottom - skipped);
-    Width = static_cast<int>(reach);
-  }
+  const long long skipped = std::max(0LL, Width - reach);
+  Width -= static_cast<int>(skipped);
   while (Width > 0) {
     --Width;
     TPoint topRight{Rect.Right, Rect.Top};
@@ -40,8 +34,10 @@ void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
     Rect.Right -= 1;
     Rect.Bottom -= 1;
   }
-  ++Rect.Bottom;
-  ++Rect.Right;
+  Rect.Left = ClampCoordinate(Rect.Left + skipped);
+  Rect.Top = ClampCoordinate(Rect.Top + skipped);
+  Rect.Right = ClampCoordinate(Rect.Right - skipped + 1);
+  Rect.Bottom = ClampCoordinate(Rect.Bottom - skipped + 1);
 }
 
 static const TEnumInfo* BorderStyleNames = RegisterEnum("TBorderStyle", {"bsNone", "bsSingle"});
