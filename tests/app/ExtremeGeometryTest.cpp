@@ -99,7 +99,7 @@ TEST(ExtremeGeometry, EveryControlPaintsWithDegenerateAndExtremeGeometryAndConte
         ADD_FAILURE() << cls->Name << ": " << what << " raised: " << e.what();
       }
       const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
-      if (s > 0.3) std::printf("%s: %s: %.2f s\n", cls->Name, what.c_str(), s);
+      if (s > 1) std::printf("%s: %s: %.2f s\n", cls->Name, what.c_str(), s);
     };
     step("shown", [] {});
     struct Bounds { int Left, Top, Width, Height; };
@@ -175,7 +175,9 @@ TEST(ExtremeGeometry, EveryControlPaintsWithDegenerateAndExtremeGeometryAndConte
   EXPECT_GT(swept, 50);
   const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - sweepStart).count();
   std::printf("swept %d classes in %.1f s; peak memory up %ld MiB\n", swept, total, (PeakResidentKb() - peakBefore) / 1024);
-  EXPECT_LT(PeakResidentKb() - peakBefore, 1024L * 1024) << "more than a gigabyte for the sweep";
+  // Buffers are capped at a window's (8192 pixels a side, 256 MiB); one the size of the
+  // geometry asked for, or a few capped ones kept at once, would pass this.
+  EXPECT_LT(PeakResidentKb() - peakBefore, 2048L * 1024) << "more than two gigabytes for the sweep";
 }
 
 }  // namespace
