@@ -4,6 +4,7 @@
 
 #include "editors/DizSpin.h"
 #include "foundation/DizThemeBinding.h"
+#include "platform/gdi/Coordinates.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/Edges.h"
 
@@ -244,7 +245,8 @@ void TDizSpinButton::AdjustSize(int& W, int& H) {
 }
 
 void TDizSpinButton::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  int w = AWidth, h = AHeight;
+  // Brought into the coordinate range before the halves are worked out from them.
+  int w = ClampCoordinate(AWidth), h = ClampCoordinate(AHeight);
   AdjustSize(w, h);
   TWinControl::SetBounds(ALeft, ATop, w, h);
 }

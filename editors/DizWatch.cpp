@@ -5,6 +5,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Regions.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/gdi/Coordinates.h"
 
 // ---- settings and appearance ----------------------------------------------------------
 
@@ -369,8 +370,8 @@ void TDizWatch::WndProc(TMessage& Message) {
 
 void TDizWatch::Resize() {
   TCustomControl::Resize();
-  FCache->SetWidth(std::max(1, ClientWidth()));
-  FCache->SetHeight(std::max(1, ClientHeight()));
+  FCache->SetWidth(std::clamp(ClientWidth(), 1, kMaxSurfaceSide));
+  FCache->SetHeight(std::clamp(ClientHeight(), 1, kMaxSurfaceSide));
 }
 
 // ---- geometry -------------------------------------------------------------------------

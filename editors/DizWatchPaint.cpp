@@ -9,6 +9,7 @@
 #include "editors/DizWatch.h"
 #include "foundation/DizGDIP.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Coordinates.h"
 
 namespace {
 constexpr double kDeg = M_PI / 180.0;
@@ -32,8 +33,10 @@ void TDizWatch::Paint() { UpdateCache(); }
 void TDizWatch::UpdateCache() {
   if (!HandleAllocated()) return;
   TRect client = ClientRect();
-  FCache->SetWidth(std::max(1, client.Width()));
-  FCache->SetHeight(std::max(1, client.Height()));
+  // The cache covers the window as far as a window's buffer goes; beyond it is cut.
+  const TRect shown{0, 0, std::clamp(client.Width(), 1, kMaxSurfaceSide), std::clamp(client.Height(), 1, kMaxSurfaceSide)};
+  FCache->SetWidth(shown.Width());
+  FCache->SetHeight(shown.Height());
   TCanvas* cache = FCache->Canvas();
   // The erased background: the parent's colour under the dial.
   cache->Brush()->SetStyle(bsSolid);
@@ -47,7 +50,7 @@ void TDizWatch::UpdateCache() {
   }
   DrawNumbers(cache);
   DrawAMPM(cache);
-  Canvas()->CopyRect(client, cache, client);
+  Canvas()->CopyRect(shown, cache, shown);
   TGPGraphics g(Canvas()->GetHandle());
   g.SetSmoothingMode(SmoothingModeAntiAlias);
   DrawNeedles(&g);

@@ -202,8 +202,14 @@ void TDizCustomGroupBox::Paint() {
   }
   const TRect cr = GetCaptionRect();
   const int corner = 6;
+  // The caption's strip, kept from under the frame, as far as it lies on the box: a caption
+  // longer or taller than the box is cut there, and so is the picture that keeps it.
+  const TRect client = ClientRect();
+  const TRect area{std::max(cr.Left - 1, client.Left), std::max(cr.Top, client.Top),
+                   std::min(cr.Right + 1, client.Right), std::min(cr.Bottom, client.Bottom)};
+  const bool keepArea = area.Right > area.Left && area.Bottom > area.Top;
   TBitmap saved;
-  saved.SetSize(std::max(1, cr.Right - cr.Left + 2), std::max(1, cr.Bottom - cr.Top));
+  if (keepArea) saved.SetSize(area.Right - area.Left, area.Bottom - area.Top);
   int textLeft = cr.Left;
   if (FImages && FImageIndex >= 0) {
     FImages->Draw(c, cr.Left, cr.Top, FImageIndex, Enabled());
@@ -216,8 +222,7 @@ void TDizCustomGroupBox::Paint() {
     std::string text = Caption();
     c->TextRect(tr, text, TTextFormat{tfSingleLine, tfVerticalCenter});
   }
-  const TRect area{cr.Left - 1, cr.Top, cr.Right + 1, cr.Bottom};
-  saved.Canvas()->CopyRect(TRect{0, 0, area.Right - area.Left, area.Bottom - area.Top}, c, area);
+  if (keepArea) saved.Canvas()->CopyRect(TRect{0, 0, area.Right - area.Left, area.Bottom - area.Top}, c, area);
 
   const TRect f = GetBorderRect();
   auto frame = [&](const TRect& r, TColor color) {
@@ -241,6 +246,6 @@ void TDizCustomGroupBox::Paint() {
       }
       break;
   }
-  if (HasCaptionOrImage())
+  if (HasCaptionOrImage() && keepArea)
     c->CopyRect(area, saved.Canvas(), TRect{0, 0, area.Right - area.Left, area.Bottom - area.Top});
 }

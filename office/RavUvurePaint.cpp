@@ -19,7 +19,12 @@ bool HasBevel(const TCustomPanel* p) { return p->BevelOuter() != bvNone || p->Be
 
 // A 3-D frame of Width pixels that shrinks R.
 void Frame3DRect(TCanvas* C, TRect& R, TColor TopLeft, TColor BottomRight, int Width) {
-  for (int i = 0; i < Width; ++i) {
+  // Rings further in than the rectangle is wide and high lie wholly outside it: they are
+  // skipped and only shrink the rectangle, so a huge bevel costs what the panel does.
+  const long long reach =
+      std::max(0LL, std::max(static_cast<long long>(R.Right) - R.Left, static_cast<long long>(R.Bottom) - R.Top)) + 2;
+  const long long skipped = std::max(0LL, Width - reach);
+  for (int i = 0; i < Width - skipped; ++i) {
     C->Pen()->SetColor(TopLeft);
     C->MoveTo(R.Left, R.Bottom - 1);
     C->LineTo(R.Left, R.Top);
@@ -29,6 +34,8 @@ void Frame3DRect(TCanvas* C, TRect& R, TColor TopLeft, TColor BottomRight, int W
     C->LineTo(R.Left - 1, R.Bottom - 1);
     R = TRect{R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1};
   }
+  R = TRect{ClampCoordinate(R.Left + skipped), ClampCoordinate(R.Top + skipped), ClampCoordinate(R.Right - skipped),
+            ClampCoordinate(R.Bottom - skipped)};
 }
 
 void Bevel(TCanvas* C, TRect& R, TPanelBevel Kind, int Width, TColor BodyColor, TColor BorderColor) {

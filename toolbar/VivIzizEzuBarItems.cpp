@@ -5,6 +5,7 @@
 #include "platform/gdi/Text.h"
 #include "toolbar/VivIzizEzuBar.h"
 #include "toolbar/VivIzizEzuDraw.h"
+#include "platform/gdi/Coordinates.h"
 
 namespace VivIzizEzu {
 
@@ -352,18 +353,22 @@ void TVivIzizEzuContainer::Paint() {
   TCanvas* c = Canvas();
   const TRect r = ClientRect();
   // The parent's pixels under the container: the parent paints into an off-screen
-  // bitmap whose origin is moved to the container's position.
-  if (Parent() && !FPaintingParent && r.Right > 0 && r.Bottom > 0) {
+  // bitmap whose origin is moved to the container's position. Only the part on the
+  // parent's client area (the rest is never seen), no more of it than a window's buffer holds.
+  const int grabX0 = std::max(0, -Left()), grabY0 = std::max(0, -Top());
+  const int grabX1 = Parent() ? std::min({r.Right, Parent()->ClientWidth() - Left(), grabX0 + kMaxSurfaceSide}) : 0;
+  const int grabY1 = Parent() ? std::min({r.Bottom, Parent()->ClientHeight() - Top(), grabY0 + kMaxSurfaceSide}) : 0;
+  if (Parent() && !FPaintingParent && grabX1 > grabX0 && grabY1 > grabY0) {
     FPaintingParent = true;
-    TBitmap bmp(r.Right, r.Bottom);
+    TBitmap bmp(grabX1 - grabX0, grabY1 - grabY0);
     HDC dc = bmp.Canvas()->GetHandle();
     POINT old{};
-    SetViewportOrgEx(dc, -Left(), -Top(), &old);
+    SetViewportOrgEx(dc, -(Left() + grabX0), -(Top() + grabY0), &old);
     Parent()->Perform(WM_ERASEBKGND, WPARAM(dc), 0);
     Parent()->Perform(WM_PAINT, WPARAM(dc), 0);
     SetViewportOrgEx(dc, old.x, old.y, nullptr);
     bmp.Canvas()->Refresh();
-    c->Draw(0, 0, &bmp);
+    c->Draw(grabX0, grabY0, &bmp);
     FPaintingParent = false;
   }
   TColor line = FLineColor;

@@ -438,10 +438,20 @@ void TDizCustomToolBar::DrawDragGrip() {
   }
   const bool h = IsHorizontal(FPosition);
   const int L = g.Left, T = g.Top, R = g.Right, B = g.Bottom;
+  // The dots along the grip that lie in the clip box, the first count of them from `start`
+  // every `pitch` pixels: a grip a million pixels long costs what its visible part does.
+  RECT clip{};
+  GetClipBox(c->GetHandle(), &clip);
+  auto visible = [&](int start, int pitch, int count) {
+    const int lo = h ? clip.top : clip.left, hi = h ? clip.bottom : clip.right;
+    const int first = std::max(0, (lo - start) / pitch - 1);
+    const int last = std::min(count, std::max(0, (hi - start) / pitch + 2));
+    return std::pair{first, last};
+  };
   switch (style) {
     case dsDots: {
-      const int count = ((h ? B : R) - 8) / 4;
-      for (int i = 0; i < count; ++i) {
+      const auto [first, last] = visible(h ? T + 4 : L + 4, 4, ((h ? B : R) - 8) / 4);
+      for (int i = first; i < last; ++i) {
         const int x = h ? L + 3 : L + 4 + 4 * i;
         const int y = h ? T + 4 + 4 * i : T + 3;
         Solid(c, clWhite, TRect{x + 1, y + 1, x + 3, y + 3});
@@ -464,8 +474,8 @@ void TDizCustomToolBar::DrawDragGrip() {
       break;
     case dsFlatDots: {
       const TColor grey = 0xA5A5A5;
-      const int count = ((h ? B : R) - 8) / 2;
-      for (int i = 0; i < count; ++i) {
+      const auto [first, last] = visible(h ? T + 4 : L + 4, 2, ((h ? B : R) - 8) / 2);
+      for (int i = first; i < last; ++i) {
         if (h) Line(c, grey, L + 2, T + 4 + 2 * i, L + 5, T + 4 + 2 * i);
         else Line(c, grey, L + 4 + 2 * i, T + 2, L + 4 + 2 * i, T + 5);
       }

@@ -11,6 +11,7 @@
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuForm.h"
 #include "toolbar/VivIzizEzuPager.h"
+#include "platform/gdi/Coordinates.h"
 
 namespace VivIzizEzu {
 
@@ -280,8 +281,9 @@ void TVivIzizEzuPager::DrawTab(TCanvas* C, int Index) {
                  FStylerInForce->TabAppearance()->BorderColorSelected(), false,
                  TRect{R.Left - 2, R.Top + 1, R.Left - 1, R.Bottom}, 40);
   // Clipped tabs are drawn whole off screen and only the part inside the row copied.
+  // Drawn off-screen as far as a window's buffer goes; a page beyond it is cut there.
   TBitmap bmp;
-  bmp.SetSize(R.Width(), R.Height());
+  bmp.SetSize(std::min(R.Width(), kMaxSurfaceSide), std::min(R.Height(), kMaxSurfaceSide));
   TCanvas* b = bmp.Canvas();
   b->CopyRect(TRect{0, 0, R.Width(), R.Height()}, C, R);
   const int W = R.Width(), H = R.Height();
@@ -362,8 +364,9 @@ void TDizPage::Paint() {
   const TRect R = ClientRect();
   TVistaPageBackground* pa = s->PageAppearance();
   if (pa->Color() != Color()) SetColor(pa->Color());
+  // Drawn off-screen as far as a window's buffer goes; a page beyond it is cut there.
   TBitmap bmp;
-  bmp.SetSize(R.Width(), R.Height());
+  bmp.SetSize(std::min(R.Width(), kMaxSurfaceSide), std::min(R.Height(), kMaxSurfaceSide));
   TCanvas* b = bmp.Canvas();
   const bool active = FPager->GetActivePage() == this;
   const int group = active ? FPager->GroupOfTab(GetPageIndex()) : -1;

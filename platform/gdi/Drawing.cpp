@@ -468,26 +468,34 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
   if (!dc || !rect) return FALSE;
   RECT d = LogicalRectToDevice(dc, *rect);
   if (d.right <= d.left || d.bottom <= d.top) return TRUE;
+  Target t(dc, true, kSpansOnly);
+  if (!t.valid()) return TRUE;
   // Every other pixel of the one-pixel frame, XOR-inverted in a checkerboard so that
-  // drawing the same rectangle again restores it.
+  // drawing the same rectangle again restores it. Only the pixels within the clip's box are
+  // listed: a frame far larger than the surface costs what its visible part does.
+  cairo_rectangle_int_t box;
+  cairo_region_get_extents(t.clip(), &box);
+  const int fromX = std::max(d.left, box.x), toX = std::min(d.right, box.x + box.width);
+  const int fromY = std::max(d.top + 1, box.y), toY = std::min(d.bottom - 1, box.y + box.height);
+  auto inRows = [&](int y) { return y >= box.y && y < box.y + box.height; };
+  auto inColumns = [&](int x) { return x >= box.x && x < box.x + box.width; };
   Spans dots;
   auto add = [&](int x, int y) {
     if (((x + y) & 1) == 0) dots.push_back(Span{y, x, x + 1});
   };
-  for (int x = d.left; x < d.right; ++x) {
-    add(x, d.top);
-    if (d.bottom - 1 > d.top) add(x, d.bottom - 1);
+  for (int x = fromX; x < toX; ++x) {
+    if (inRows(d.top)) add(x, d.top);
+    if (d.bottom - 1 > d.top && inRows(d.bottom - 1)) add(x, d.bottom - 1);
   }
-  for (int y = d.top + 1; y < d.bottom - 1; ++y) {
-    add(d.left, y);
-    if (d.right - 1 > d.left) add(d.right - 1, y);
+  for (int y = fromY; y < toY; ++y) {
+    if (inColumns(d.left)) add(d.left, y);
+    if (d.right - 1 > d.left && inColumns(d.right - 1)) add(d.right - 1, y);
   }
   NormalizeSpans(dots);
   Paint p;
   p.type = Paint::Solid;
   p.color = 0xFFFFFFFFu;
   p.rop2 = R2_XORPEN;
-  Target t(dc, true, kSpansOnly);
   FillSpans(dc, t, dots, p);
   return TRUE;
 }

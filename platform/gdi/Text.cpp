@@ -220,11 +220,14 @@ struct RunOptions {
   constexpr double kSlack = 2;  // pixels a hinted glyph may reach beyond its ink box
   PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
   double baseline = y + pango_layout_get_baseline(layout) / kScale;
-  int pen = 0;  // pango units from the line's start; runs and glyphs are in visual order
+  // Pango units from the line's start (runs and glyphs are in visual order), summed in 64
+  // bits: a long line in a large font runs past the int range of pango units.
+  long long pen = 0;
   for (GSList* l = line->runs; l; l = l->next) {
     auto* run = static_cast<PangoGlyphItem*>(l->data);
     PangoGlyphString* glyphs = run->glyphs;
-    int first = -1, last = -1, firstPen = 0;
+    int first = -1, last = -1;
+    long long firstPen = 0;
     for (int i = 0; i < glyphs->num_glyphs; ++i) {
       const PangoGlyphGeometry& g = glyphs->glyphs[i].geometry;
       double left = x + (pen + g.x_offset) / kScale, right = left + g.width / kScale;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/gdi/Coordinates.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
@@ -12,6 +13,13 @@ void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
   Canvas->Pen()->SetStyle(psSolid);
   --Rect.Bottom;
   --Rect.Right;
+  // Rings further in than the rectangle is wide and high lie wholly outside it and draw
+  // nothing there: they are skipped, and the rectangle is only shrunk by them, so a width
+  // far larger than the rectangle costs what the rectangle does.
+  const long long reach = std::max(0LL, std::max(static_cast<long long>(Rect.Right) - Rect.Left,
+                                                 static_cast<long long>(Rect.Bottom) - Rect.Top)) + 2;
+  const long long skipped = std::max(0LL, Width - reach);
+  Width -= static_cast<int>(skipped);
   while (Width > 0) {
     --Width;
     TPoint topRight{Rect.Right, Rect.Top};
@@ -26,8 +34,10 @@ void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
     Rect.Right -= 1;
     Rect.Bottom -= 1;
   }
-  ++Rect.Bottom;
-  ++Rect.Right;
+  Rect.Left = ClampCoordinate(Rect.Left + skipped);
+  Rect.Top = ClampCoordinate(Rect.Top + skipped);
+  Rect.Right = ClampCoordinate(Rect.Right - skipped + 1);
+  Rect.Bottom = ClampCoordinate(Rect.Bottom - skipped + 1);
 }
 
 static const TEnumInfo* BorderStyleNames = RegisterEnum("TBorderStyle", {"bsNone", "bsSingle"});
@@ -406,14 +416,14 @@ void TCustomPanel::SetBevelOuter(TPanelBevel Value) {
 }
 
 void TCustomPanel::SetBevelWidth(TBevelWidth Value) {
-  Value = std::max(1, Value);
+  Value = std::clamp(Value, 1, kMaxCoordinate);  // a width is a size like any other
   bool changed = FBevelWidth != Value;
   FBevelWidth = Value;
   SetAndRealign(this, changed);
 }
 
 void TCustomPanel::SetBorderWidth(TBorderWidth Value) {
-  Value = std::max(0, Value);
+  Value = std::clamp(Value, 0, kMaxCoordinate);
   bool changed = FBorderWidth != Value;
   FBorderWidth = Value;
   SetAndRealign(this, changed);

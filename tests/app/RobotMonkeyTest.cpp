@@ -24,7 +24,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/TypInfo.h"
-#include "tests/app/LibraryControlParts.h"
+#include "tests/app/LibrarySweep.h"
 
 namespace {
 
@@ -260,10 +260,7 @@ TEST(RobotMonkey, RandomInputOverEveryControlClassEndsCleanly) {
     ~TRestore() { Application->OnException = nullptr; }
   } restore;
   int swept = 0;
-  for (TClass cls : GetRegisteredClasses()) {
-    if (!ClassInheritsFrom(cls, TControl::StaticClass()) || ClassInheritsFrom(cls, TCustomForm::StaticClass())) continue;
-    const TClassTypeInfo* info = GetTypeInfo(cls);
-    if (!info || !info->CreateComponent) continue;
+  for (TClass cls : LibraryControlClasses()) {
     if (only && std::string(cls->Name) != only) continue;
     SCOPED_TRACE(cls->Name);
     const std::set<HWND> before = MonkeyTopWindows();
@@ -271,12 +268,12 @@ TEST(RobotMonkey, RandomInputOverEveryControlClassEndsCleanly) {
     form->SetBounds(40, 40, 640, 420);
     auto* control = static_cast<TControl*>(CreateComponentOfClass(cls, form));
     control->SetBounds(8, 8, 400, 300);
-    if (!TeardownTryParent(control, form)) {
+    if (!SweepTryParent(control, form)) {
       delete form;
       continue;
     }
     ++swept;
-    TeardownAddParts(control, form);
+    AddSweepChildrenAndParts(control, form);
     MonkeyFill(control);
     form->Show();
     scope.Backend().Advance(50);

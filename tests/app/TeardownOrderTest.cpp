@@ -9,16 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "LibrarySweep.h"
 #include "app/LibraryClasses.h"
-#include "tests/app/LibraryControlParts.h"
-#include "office/RavUvure.h"
-#include "office/ZorOzirazIrezi.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -27,42 +23,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TypInfo.h"
 
-// In their own source: the tool bar's headers do not go with the office's in one.
-void TeardownAddRibbonPages(TControl* Pager, TForm* Form);
-void TeardownAddToolBarButtons(TControl* Bar, TForm* Form);
-void TeardownAddDockedToolBar(TControl* Dock, TForm* Form);
-
 namespace {
-
-// Pages, panels, tool bars and buttons of the library's containers, made as a program makes
-// them (owned by the form, as a stored form's are), keyed by the container's class.
-const std::map<std::string, std::function<void(TControl*, TForm*)>>& TeardownPageMakers() {
-  static const std::map<std::string, std::function<void(TControl*, TForm*)>> makers = {
-      {"TVivIzizEzuPager", TeardownAddRibbonPages},
-      {"TVivIzizEzu", TeardownAddToolBarButtons},
-      {"TDizDockPanel", TeardownAddDockedToolBar},
-      {"TZorOzirazIrezi",
-       [](TControl* c, TForm* form) {
-         auto* pager = static_cast<TZorOzirazIrezi*>(c);
-         TDizOfficePage* last = nullptr;
-         for (const char* caption : {"Пересчет", "База данных", "Сервис"}) {
-           last = new TDizOfficePage(form);
-           last->SetCaption(caption);
-           last->SetZorOzirazIrezi(pager);
-         }
-         pager->SetActivePage(last);
-       }},
-      {"TRavUvureGroup",
-       [](TControl* c, TForm*) {
-         auto* group = static_cast<TRavUvureGroup*>(c);
-         group->AddPanel();
-         group->AddPanel();
-       }},
-  };
-  return makers;
-}
-
-bool TeardownIsFormClass(TClass c) { return ClassInheritsFrom(c, TCustomForm::StaticClass()); }
 
 // Shows the tab, item or glyph images of a control or page, where it has an image index.
 void UseFirstImage(TControl* Control) {
@@ -95,7 +56,7 @@ TComponent* MakeReferenced(const TPropInfo* Prop, TControl* Referrer, TForm* For
   std::vector<TClass> classes;
   if (ClassInheritsFrom(TImageList::StaticClass(), want)) classes.push_back(TImageList::StaticClass());
   for (TClass c : GetRegisteredClasses())
-    if (ClassInheritsFrom(c, want) && !TeardownIsFormClass(c) && c != Referrer->ClassType()) classes.push_back(c);
+    if (ClassInheritsFrom(c, want) && !SweepIsFormClass(c) && c != Referrer->ClassType()) classes.push_back(c);
   for (TClass c : classes) {
     const TClassTypeInfo* info = GetTypeInfo(c);
     const bool imageList = c == TImageList::StaticClass();
@@ -108,7 +69,7 @@ TComponent* MakeReferenced(const TPropInfo* Prop, TControl* Referrer, TForm* For
       images->Add(&glyph, nullptr);
     }
     bool taken = true;
-    if (auto* control = dynamic_cast<TControl*>(made)) taken = TeardownTryParent(control, Form);
+    if (auto* control = dynamic_cast<TControl*>(made)) taken = SweepTryParent(control, Form);
     try {
       taken = taken && Prop->SetObj(Referrer, made) && Prop->GetObj(Referrer) == made;
     } catch (const Exception&) {
@@ -125,22 +86,19 @@ TEST(TeardownOrder, ComponentsAControlReferencesGoWithTheFormBeforeItsChildrenAn
   THeadlessScope scope;
   RegisterLibraryClasses();
   std::set<std::string> swept;
-  for (TClass cls : GetRegisteredClasses()) {
-    if (!ClassInheritsFrom(cls, TControl::StaticClass()) || TeardownIsFormClass(cls)) continue;
-    const TClassTypeInfo* info = GetTypeInfo(cls);
-    if (!info || !info->CreateComponent) continue;
+  for (TClass cls : LibraryControlClasses()) {
     SCOPED_TRACE(cls->Name);
     auto* form = new TForm(nullptr);
     form->SetBounds(40, 40, 640, 420);
     auto* control = static_cast<TControl*>(CreateComponentOfClass(cls, form));
     control->SetBounds(8, 8, 400, 300);
     // Pages sit only on their pagers; they are made with them.
-    if (!TeardownTryParent(control, form)) {
+    if (!SweepTryParent(control, form)) {
       delete form;
       continue;
     }
     swept.insert(cls->Name);
-    std::vector<TControl*> plain = TeardownAddParts(control, form);
+    const std::vector<TControl*> plain = AddSweepChildrenAndParts(control, form);
     // The control and the parts of the library made with it (pages, tool bars, buttons).
     std::vector<TControl*> referrers;
     for (TComponent* c : form->ComponentList())
@@ -164,42 +122,7 @@ TEST(TeardownOrder, ComponentsAControlReferencesGoWithTheFormBeforeItsChildrenAn
     Application->ProcessMessages();
   }
   // The containers whose pages and panels are made here were among the classes swept.
-  for (const char* name : TeardownContainersWithPages()) EXPECT_TRUE(swept.count(name)) << name;
+  for (const auto& [name, make] : LibraryPartMakers()) EXPECT_TRUE(swept.count(name)) << name;
 }
 
 }  // namespace
-
-bool TeardownTryParent(TControl* Control, TWinControl* Parent) {
-  try {
-    Control->SetParent(Parent);
-    return Control->Parent() == Parent;
-  } catch (const Exception&) {
-    return false;
-  }
-}
-
-std::vector<TControl*> TeardownAddParts(TControl* Control, TForm* Form) {
-  std::vector<TControl*> plain;
-  if (auto* w = dynamic_cast<TWinControl*>(Control); w && w->ControlStyle().Contains(csAcceptsControls)) {
-    auto* panel = new TPanel(Form);
-    panel->SetBounds(4, 4, 60, 40);
-    TeardownTryParent(panel, w);
-    auto* button = new TButton(Form);
-    button->SetBounds(70, 4, 60, 24);
-    TeardownTryParent(button, w);
-    plain = {panel, button};
-  }
-  const auto& makers = TeardownPageMakers();
-  for (TClass c = Control->ClassType(); c; c = c->Parent)
-    if (auto m = makers.find(c->Name); m != makers.end()) {
-      m->second(Control, Form);
-      break;
-    }
-  return plain;
-}
-
-std::vector<const char*> TeardownContainersWithPages() {
-  std::vector<const char*> names;
-  for (const auto& [name, make] : TeardownPageMakers()) names.push_back(name.c_str());
-  return names;
-}

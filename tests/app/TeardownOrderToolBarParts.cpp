@@ -1,4 +1,4 @@
-// Ribbon pages, tool bars and their buttons for the teardown-order test, apart from the
+// Ribbon pages, tool bars and their buttons for the sweeps over the library, apart from the
 // office headers (their picture position names clash with the tool bar's in one source).
 // Everything is owned by the form, as a stored form's parts are.
 #include "platform/vcl/Forms.h"

@@ -407,6 +407,32 @@ TEST_F(OfficeButtonsTest, GroupBoxGeometry) {
   EXPECT_EQ(area, (TRect{2, h + 1, 198, 118}));
 }
 
+// A caption far wider than the box (wider than any picture can be) paints as far as the box
+// goes: its start as a short caption's, the frame around the box as before.
+TEST_F(OfficeButtonsTest, GroupBoxCaptionWiderThanTheBoxIsCutAtTheBox) {
+  auto* box = new TDizGroupBox(form);
+  box->SetParent(form);
+  box->SetBounds(10, 10, 200, 120);
+  box->SetBorderStyle(DizGroupBox::bsSingle);
+  box->SetCtl3D(false);
+  box->SetCaption("Группа W");
+  HWND h = box->Handle();
+  const int captionHeight = box->GetCaptionRect().Bottom;
+  std::vector<COLORREF> shortCaption;
+  for (int y = 0; y < captionHeight; ++y)
+    for (int x = 0; x < 40; ++x) shortCaption.push_back(WindowPixel(h, x, y));
+  const COLORREF left = WindowPixel(h, 0, 60), right = WindowPixel(h, 199, 60);
+  box->SetCaption("Группа " + std::string(12000, 'W'));
+  EXPECT_NO_THROW(box->Repaint());
+  EXPECT_GT(box->GetCaptionRect().Right, 65535);
+  std::vector<COLORREF> longCaption;
+  for (int y = 0; y < captionHeight; ++y)
+    for (int x = 0; x < 40; ++x) longCaption.push_back(WindowPixel(h, x, y));
+  EXPECT_EQ(longCaption, shortCaption);
+  EXPECT_EQ(WindowPixel(h, 0, 60), left);
+  EXPECT_EQ(WindowPixel(h, 199, 60), right);
+}
+
 TEST_F(OfficeButtonsTest, OfficeImageCentresItsPicture) {
   TBitmap bitmap;
   bitmap.SetSize(32, 32);

@@ -470,6 +470,27 @@ TEST(GdiText, LongTextsDrawLikeShortOnes) {
   }
 }
 
+// A single line longer than two million pixels (past the int range of pango units) in a
+// large font, drawn into a narrow rectangle, shows what a short text shows at its start.
+TEST(GdiText, LineLongerThanPangoUnitsReachDrawsItsStart) {
+  const std::string shortText = "WW", longText(5000, 'W');
+  Canvas32 a(300, 620), b(300, 620);
+  for (Canvas32* cv : {&a, &b}) {
+    cv->clear(kWhite);
+    SelectObject(cv->dc, MakeFont("Arial", -500));
+    SetBkMode(cv->dc, TRANSPARENT);
+  }
+  RECT ra{0, 0, 300, 620}, rb = ra;
+  DrawTextUtf8(a.dc, shortText, &ra, DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextUtf8(b.dc, longText, &rb, DT_SINGLELINE | DT_NOPREFIX);
+  int wrong = 0;
+  for (int y = 0; y < 620; ++y)
+    for (int x = 0; x < 300; ++x) wrong += a.at(x, y) != b.at(x, y);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_NE(b.inkBox(kWhite).right, 0);
+  for (Canvas32* cv : {&a, &b}) DeleteObject(SelectObject(cv->dc, GetStockObject(SYSTEM_FONT)));
+}
+
 // More texts than the text cache holds, measured in turn and again: every text keeps its
 // own width while older texts leave the cache and come back, and a text used all along
 // keeps its width too.

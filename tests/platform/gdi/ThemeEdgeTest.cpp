@@ -1,6 +1,8 @@
 // Classic 3-D edges and frame controls, and the theme parts with themes on and off.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <algorithm>
 
 #include "GdiTestUtil.h"
@@ -69,6 +71,33 @@ TEST(GdiEdges, FrameControlsDrawInsideTheirRectangle) {
   EXPECT_GT(f.count(RGB(0, 255, 255)), 10);
   DrawFocusRect(f.dc, &fr);
   EXPECT_EQ(f.count(kRed), 144);
+}
+
+// A focus rectangle far larger than the surface inverts the same dots on it as one that
+// just passes its edges, from either side and with the clip moved in.
+TEST(GdiTheme, FocusRectangleBeyondTheSurfaceDrawsItsVisibleDots) {
+  struct Case {
+    RECT huge, small;
+    bool clipped;
+  } cases[] = {
+      {{2, 3, 2000000, 2000000}, {2, 3, 60, 50}, false},
+      {{-2000000, -1999999, 30, 25}, {-21, -20, 30, 25}, false},
+      {{-2000000, 5, 2000000, 20}, {-20, 5, 61, 20}, false},
+      {{1, 2, 2000000, 2000000}, {1, 2, 60, 50}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.huge.left) + "," + std::to_string(k.huge.top));
+    Canvas32 a(40, 30, kRed), b(40, 30, kRed);
+    for (Canvas32* cv : {&a, &b})
+      if (k.clipped) IntersectClipRect(cv->dc, 0, 10, 40, 30);
+    DrawFocusRect(a.dc, &k.huge);
+    DrawFocusRect(b.dc, &k.small);
+    int wrong = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) wrong += a.at(x, y) != b.at(x, y);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(a.count(RGB(0, 255, 255)), 5);
+  }
 }
 
 TEST(GdiTheme, ClassesOpenWhileThemesAreActive) {

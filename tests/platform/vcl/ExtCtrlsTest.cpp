@@ -1,11 +1,14 @@
 // Panels, shapes, bevels, images, timers and the scroll box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
+#include "platform/gdi/Coordinates.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -79,6 +82,36 @@ TEST_F(ExtTest, PanelDrawsItsBevelsAndKeepsChildrenInside) {
   // The client area is inside both bevels.
   EXPECT_EQ(child->BoundsRect(), (TRect{4, 4, 196, 96}));
   EXPECT_EQ(WindowPixel(h, 100, 50), RGB(255, 255, 255));
+}
+
+// A frame wider than its rectangle draws in it what ring after ring of it draws and shrinks
+// the rectangle by its whole width, however wide: a million-pixel bevel on a small panel.
+TEST_F(ExtTest, FrameWiderThanItsRectangleDrawsAsRingAfterRingAndShrinksByItsWidth) {
+  const TRect start{2, 3, 22, 15};
+  for (int width : {15, 40, 1000000}) {
+    SCOPED_TRACE(width);
+    TBitmap once(24, 18), rings(24, 18);
+    TRect r1 = start, r2 = start;
+    Frame3D(once.Canvas(), r1, clRed, clBlue, width);
+    // One ring at a time: the rectangle is shrunk by one each call.
+    for (int i = 0; i < std::min(width, 100); ++i) Frame3D(rings.Canvas(), r2, clRed, clBlue, 1);
+    // Beyond the rings drawn the rectangle only shrinks, within the coordinate range.
+    const int more = width - std::min(width, 100);
+    r2 = TRect{ClampCoordinate(r2.Left + more), ClampCoordinate(r2.Top + more), ClampCoordinate(r2.Right - more),
+               ClampCoordinate(r2.Bottom - more)};
+    EXPECT_EQ(r1, r2);
+    // Inside the rectangle; rings past its middle cross over to draw outside it.
+    for (int y = start.Top; y < start.Bottom; ++y)
+      for (int x = start.Left; x < start.Right; ++x) ASSERT_EQ(once.Canvas()->GetPixel(x, y), rings.Canvas()->GetPixel(x, y)) << x << "," << y;
+  }
+  // The panel's own widths stay in the coordinate range.
+  auto* panel = new TPanel(Form);
+  panel->SetParent(Form);
+  panel->SetBevelWidth(INT_MAX);
+  panel->SetBorderWidth(INT_MAX);
+  EXPECT_EQ(panel->BevelWidth(), 1000000);
+  EXPECT_EQ(panel->BorderWidth(), 1000000);
+  Form->Repaint();
 }
 
 TEST_F(ExtTest, ShapesAndBevelsPaintTheirLines) {
