@@ -454,6 +454,19 @@ TEST(LibraryFormsChild, ReadsTheFormItIsGiven) {
 }
 
 TEST(LibraryClasses, EveryPublishedValueOfEveryComponentRoundTripsInTextAndBinary) {
+  // Changed values turn a persistence key into a relative file name ("x"): a component that
+  // saves its place when it is freed writes there, so the test runs in a folder of its own.
+  const std::filesystem::path home = std::filesystem::current_path();
+  const auto dir = std::filesystem::temp_directory_path() / ("lorm_probe_cwd_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  struct Back {
+    std::filesystem::path home, dir;
+    ~Back() {
+      std::filesystem::current_path(home);
+      std::filesystem::remove_all(dir);
+    }
+  } back{home, dir};
   THeadlessScope scope;
   RegisterLibraryClasses();
   std::unique_ptr<TLibraryProbeForm> form = BuildProbeForm();
