@@ -24,6 +24,7 @@ object FamilyGrid: TFamilyGridForm
     Width = 150
     Height = 21
     Text = 'Кнопка'
+    ButtonCaption = '...'
     TabStop = False
     IsWinXP = True
   end
@@ -33,6 +34,8 @@ object FamilyGrid: TFamilyGridForm
     Width = 150
     Height = 21
     Text = '12'
+    ButtonCaption = '...'
+    UnitID = 'мм'
     IsWinXP = True
   end
   object UniEdit: TZevUniEdit

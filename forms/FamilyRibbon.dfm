@@ -19,6 +19,7 @@ object FamilyRibbon: TFamilyRibbonForm
     Caption.Caption = 'Лента'
     object RibbonPage1: TDizPage
       Caption = 'Главная'
+      ShortCutHint = 'Г'
       object RibbonBar: TVivIzizEzu
         Left = 2
         Top = 2

@@ -10,6 +10,7 @@
 #include "platform/win/WinUser.h"
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuPager.h"
+#include "toolbar/VivIzizEzuRibbonWindow.h"
 
 namespace VivIzizEzu {
 
@@ -29,7 +30,10 @@ TDizPage::TDizPage(TComponent* AOwner) : TCustomControl(AOwner), FToolBars(std::
 TDizPage::~TDizPage() {
   if (FCloneOf) {
     if (FCloneOf->FClone == this) FCloneOf->FClone = nullptr;
-  } else {
+  }
+  // The floating ribbon showing this copy shows nothing from now on.
+  if (auto* w = dynamic_cast<TMinimizedRibbonWindow*>(Parent()); w && w->Page() == this) w->SetPage(nullptr);
+  if (!FCloneOf) {
     DestroyClone();
   }
   if (FPager) FPager->RemoveDizPage(this);
@@ -194,6 +198,12 @@ void TDizPage::RemoveVivIzizEzu(TDizCustomToolBar* ToolBar) {
   const int i = FToolBars->IndexOf(ToolBar);
   if (i < 0) return;
   FToolBars->Delete(i);
+  // A bar that leaves the copy of a page (freed while the floating ribbon shows it) leaves
+  // the page it was lent by as well: the page would hand it back when the copy goes.
+  if (FCloneOf) {
+    const int j = FCloneOf->FToolBars->IndexOf(ToolBar);
+    if (j >= 0) FCloneOf->FToolBars->Delete(j);
+  }
   if (ToolBar->Parent() == this && !ToolBar->ComponentState().Contains(csDestroying)) ToolBar->SetParent(nullptr);
 }
 
@@ -294,11 +304,18 @@ void TDizPage::WndProc(TMessage& Message) {
       return;
     case CM_CONTROLCHANGE: {
       TCustomControl::WndProc(Message);
-      auto* t = dynamic_cast<TVivIzizEzu*>(reinterpret_cast<TControl*>(Message.WParam));
-      if (t) {
-        if (Message.LParam) AddVivIzizEzu(t);
-        else RemoveVivIzizEzu(t);
+      auto* control = reinterpret_cast<TControl*>(Message.WParam);
+      if (Message.LParam) {
+        if (auto* t = dynamic_cast<TVivIzizEzu*>(control)) AddVivIzizEzu(t);
+        return;
       }
+      // A bar being freed is no longer a tool bar to dynamic_cast by the time its window
+      // leaves the page: it is found by its address.
+      for (int i = 0; i < FToolBars->Count(); ++i)
+        if (TDizCustomToolBar* t = GetVivIzizEzus(i); static_cast<TControl*>(t) == control) {
+          RemoveVivIzizEzu(t);
+          break;
+        }
       return;
     }
     case WM_ERASEBKGND: Message.Result = 1; return;

@@ -56,6 +56,14 @@ void TDizPage::PopulateClone() {
   FTransferGuard = true;
   for (int i = 0; i < FToolBars->Count(); ++i) GetVivIzizEzus(i)->SetParent(FClone);
   FTransferGuard = false;
+  // The bars came from the page of a minimized ribbon, no height to give their buttons:
+  // each button is sized again for the copy's height before the bars are laid out, so
+  // the copy shows them as the expanded page did.
+  for (int i = 0; i < FToolBars->Count(); ++i) {
+    TDizCustomToolBar* t = GetVivIzizEzus(i);
+    t->AdjustSizeOfAllButtons(false);
+    t->SetControlsPosition(true);
+  }
 }
 
 void TDizPage::UnPopulateClone() {

@@ -31,6 +31,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TypInfo.h"
 #include "grid/VezIdid.h"
+#include "grid/ZevEditBtn.h"
+#include "platform/gdi/Drawing.h"
 #include "office/RavUvure.h"
 #include "toolbar/VivIzizEzuForm.h"
 
@@ -621,6 +623,35 @@ void ShowFamilyForm(const char* Png, std::initializer_list<const char*> Names) {
 
 TEST(LibraryFamilyForms, TheGridWithItsEditors) {
   ShowFamilyForm<TFamilyGridForm>("family-grid.png", {"Grid", "EditBtn", "UnitEdit", "UniEdit", "Spin", "UniCombo"});
+}
+
+// The edit-with-button controls of the grid family show their buttons' ellipsis: dark dots
+// on the button's light face.
+TEST(LibraryFamilyForms, TheGridFamilysEditButtonsShowTheirEllipsis) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  auto form = std::make_unique<TFamilyGridForm>(nullptr);
+  ASSERT_TRUE(form->ReadStoredForm());
+  form->Show();
+  scope.Backend().Pump();
+  for (const char* name : {"EditBtn", "UnitEdit"}) {
+    SCOPED_TRACE(name);
+    auto* edit = dynamic_cast<TZevEditBtn*>(form->FindComponent(name));
+    ASSERT_NE(edit, nullptr);
+    TZevEditButton* button = edit->Button();
+    // Inside the button's frame: the face and what is drawn on it.
+    HDC dc = GetDC(button->Handle());
+    int dark = 0;
+    for (int y = 3; y < button->Height() - 3; ++y)
+      for (int x = 3; x < button->Width() - 3; ++x) {
+        const COLORREF c = GetPixel(dc, x, y);
+        dark += (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 100;
+      }
+    ReleaseDC(button->Handle(), dc);
+    EXPECT_GE(dark, 3) << "no ellipsis on the button";
+  }
+  form->Close();
+  scope.Backend().Pump();
 }
 TEST(LibraryFamilyForms, TheDropDownsAndPickers) {
   ShowFamilyForm<TFamilyDropDownsForm>("family-dropdowns.png", {"DropDown", "ColorPicker", "TimePicker", "TrackBar",

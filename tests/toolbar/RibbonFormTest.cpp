@@ -11,6 +11,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Messages.h"
@@ -459,6 +460,90 @@ TEST_F(RibbonFormTest, MDIButtonsBesideTheTabsWhileTheChildIsMaximized) {
   EXPECT_NE(GetWindowRgn(form->Handle(), r), ERROR);
   DeleteObject(r);
   EXPECT_EQ(pager->GetTabsRect().Right, tabsBefore.Right);
+}
+
+}  // namespace
+
+namespace {
+
+// A ribbon form of one page whose tool bar holds two captioned buttons, as a stored form
+// gives it.
+const char* const kTwoButtonRibbon =
+    "object F: TVivIzizEzuForm\n"
+    "  ClientWidth = 520\n"
+    "  ClientHeight = 240\n"
+    "  object Ribbon: TVivIzizEzuPager\n"
+    "    Left = 0\n"
+    "    Top = 0\n"
+    "    Width = 520\n"
+    "    Height = 140\n"
+    "    Align = alTop\n"
+    "    ActivePage = RibbonPage1\n"
+    "    object RibbonPage1: TDizPage\n"
+    "      Caption = 'Home'\n"
+    "      object RibbonBar: TVivIzizEzu\n"
+    "        Left = 2\n"
+    "        Top = 2\n"
+    "        Width = 200\n"
+    "        Height = 85\n"
+    "        Caption = 'File'\n"
+    "        ShowCaption = True\n"
+    "        object RibbonOpen: TVivIzizEzuButton\n"
+    "          Left = 4\n"
+    "          Top = 2\n"
+    "          Width = 70\n"
+    "          Height = 22\n"
+    "          Caption = 'Open'\n"
+    "          ShowCaption = True\n"
+    "        end\n"
+    "        object RibbonSave: TVivIzizEzuButton\n"
+    "          Left = 80\n"
+    "          Top = 2\n"
+    "          Width = 80\n"
+    "          Height = 22\n"
+    "          Caption = 'Save as'\n"
+    "          ShowCaption = True\n"
+    "        end\n"
+    "      end\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+// The floating page of a minimised ribbon lays out its tool bar as the docked page did:
+// the same buttons at the same places and sizes; and the form closes cleanly while it shows.
+TEST(RibbonFloatingLayout, TheFloatingPageIsLaidOutAsTheDockedOne) {
+  THeadlessScope scope;
+  TRobot robot;
+  Application->Restart();
+  auto* form = new TVivIzizEzuForm(nullptr);
+  Application->SetMainForm(form);
+  ReadComponentFromText(kTwoButtonRibbon, form);
+  form->SetBounds(40, 40, form->Width(), form->Height());
+  form->Show();
+  Application->ProcessMessages();
+  auto* pager = dynamic_cast<TVivIzizEzuPager*>(form->FindComponent("Ribbon"));
+  auto* open = dynamic_cast<TControl*>(form->FindComponent("RibbonOpen"));
+  auto* save = dynamic_cast<TControl*>(form->FindComponent("RibbonSave"));
+  ASSERT_TRUE(pager && open && save);
+  const TRect docked[2] = {open->BoundsRect(), save->BoundsRect()};
+  EXPECT_EQ(docked[0].Top, docked[1].Top);
+  const TRect tab = pager->GetTabRect(0);
+  robot.DoubleClick(pager->Handle(), (tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2);
+  Application->ProcessMessages();
+  ASSERT_FALSE(pager->Expanded());
+  pager->OnDblClickTimer(nullptr);
+  robot.Click(pager->Handle(), (tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2);
+  Application->ProcessMessages();
+  ASSERT_TRUE(pager->IsFloatingRibbonShowing());
+  for (int i = 0; i < 2; ++i) {
+    const TRect r = (i ? save : open)->BoundsRect();
+    EXPECT_EQ(r.Left, docked[i].Left) << i;
+    EXPECT_EQ(r.Top, docked[i].Top) << i;
+    EXPECT_EQ(r.Width(), docked[i].Width()) << i;
+    EXPECT_EQ(r.Height(), docked[i].Height()) << i;
+  }
+  delete form;
+  Application->Restart();
 }
 
 }  // namespace

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""The ribbon family's stored form (forms/FamilyRibbon.dfm) driven as a user does.
+
+Starts its own Xvfb and openbox, runs "e2e_family_driven ribbon", and with xdotool:
+- Alt pressed and released over the form brings up the tab key tips (the tip window, a
+  small white-to-blue label with a dark letter, shows under the tab: sampled on the
+  screenshot), Escape takes them away;
+- a double click on the active tab minimises the ribbon (the page area goes: the
+  "Открыть" button's pixels become the form's colour);
+- a click on the tab shows the page in the floating ribbon, laid out as it was docked:
+  "Открыть" and "Сохранить" on one row, side by side, at the same distance as docked, and
+  painted (their caption pixels dark on the screenshot).
+Screenshots of each step go to the output folder.
+
+Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or openbox).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, wait_for_line, xdo  # noqa: E402
+
+SCREEN = "800x600x24"
+
+
+class Session:
+    def __init__(self, args, env, display, log, proc):
+        self.args, self.env, self.display, self.log, self.proc = args, env, display, log, proc
+
+    def report(self):
+        """The program's last report: {key: [fields]} with repeated keys in lists."""
+        lines = read_log(self.log)
+        last = len(lines) - 1 - lines[::-1].index("ready") if "ready" in lines else -1
+        first = last - 1
+        while first >= 0 and lines[first] != "ready":
+            first -= 1
+        out = {}
+        for line in lines[first + 1:last]:
+            w = line.split()
+            out.setdefault(w[0], []).append(w[1:])
+        return out
+
+    def has(self, line):
+        lines = read_log(self.log)
+        if "ready" not in lines:
+            return False
+        last = len(lines) - 1 - lines[::-1].index("ready")
+        first = last - 1
+        while first >= 0 and lines[first] != "ready":
+            first -= 1
+        return line in lines[first + 1:last]
+
+    def wait(self, line, what, timeout=5):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.has(line):
+                return
+            if self.proc.poll() is not None:
+                fail("the program ended: %s" % read_log(self.log)[-5:])
+            time.sleep(0.05)
+        self.shot("failed.png")
+        fail("%s: no '%s' in:\n%s" % (what, line, "\n".join(read_log(self.log)[-30:])))
+
+    def shot(self, name, points=()):
+        path = os.path.join(self.args.out, name)
+        r = subprocess.run([self.args.xtool, "shot", path] + [str(v) for p in points for v in p], env=self.env,
+                           capture_output=True, text=True, timeout=30)
+        if r.returncode != 0:
+            fail("no screenshot: " + r.stderr)
+        colour = {}
+        for line in r.stdout.splitlines():
+            x, y, c = line.split()
+            colour[(int(x), int(y))] = c
+        return colour
+
+    def button(self, kind, name):
+        for w in self.report().get(kind, []):
+            if w[0] == name:
+                return tuple(int(v) for v in w[1:5])
+        fail("no %s %s in the report:\n%s" % (kind, name, "\n".join(read_log(self.log)[-20:])))
+
+
+def dark(c):
+    return sum(int(c[i:i + 2], 16) for i in (0, 2, 4)) < 3 * 110
+
+
+def dark_points(colour, rect):
+    x, y, w, h = rect
+    return [p for p, c in colour.items() if x <= p[0] < x + w and y <= p[1] < y + h and dark(c)]
+
+
+def grid_points(rect, step=2):
+    x, y, w, h = rect
+    return [(px, py) for px in range(x + 1, x + w - 1, step) for py in range(y + 1, y + h - 1, step)]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--xtool", required=True)
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+    for tool in ("Xvfb", "xdotool", "openbox"):
+        if not shutil.which(tool):
+            print("skipped: no " + tool)
+            return SKIP
+    os.makedirs(args.out, exist_ok=True)
+    xvfb, display = start_xvfb(args.out, SCREEN)
+    procs = []
+    try:
+        env = dict(os.environ, DISPLAY=display)
+        lsan_env(env, args.out)
+        procs.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        time.sleep(0.3)
+        log = os.path.join(args.out, "ribbon.log")
+        quit_file = os.path.join(args.out, "quit")
+        for old in (log, quit_file):
+            if os.path.exists(old):
+                os.remove(old)
+        err = open(os.path.join(args.out, "ribbon.stderr"), "w")
+        proc = subprocess.Popen([args.program, "ribbon", log, quit_file], env=env, stdout=err, stderr=err)
+        err.close()
+        s = Session(args, env, display, log, proc)
+        s.wait("expanded", "the ribbon form did not come up", 60)
+        time.sleep(0.3)
+        rep = s.report()
+        fx, fy, fw, fh = (int(v) for v in rep["form"][0])
+        docked_open, docked_save = s.button("button", "RibbonOpen"), s.button("button", "RibbonSave")
+        s.shot("docked.png")
+        tab = tuple(int(v) for v in rep["tab"][0][1:3])
+
+        # Alt over the form: the tab tips.
+        xdo(display, "mousemove", str(fx + fw // 2), str(fy + fh - 20))
+        xdo(display, "click", "1")
+        time.sleep(0.2)
+        xdo(display, "key", "alt")
+        s.wait("keytips on", "Alt pressed and released showed no key tips")
+        time.sleep(0.3)
+        tips = s.report().get("tip", [])
+        if not tips:
+            fail("key tip mode without a tab tip window:\n%s" % "\n".join(read_log(log)[-20:]))
+        tip = tuple(int(v) for v in tips[0][1:5])
+        colour = s.shot("keytips.png", grid_points(tip, 1))
+        inside = [colour[p] for p in grid_points(tip, 1)]
+        # The tip's face runs from white down to a light blue; its letter is dark.
+        light = [c for c in inside if min(int(c[i:i + 2], 16) for i in (0, 2, 4)) >= 0xC8]
+        if len(light) < len(inside) // 2 or not dark_points(colour, tip):
+            fail("the tab tip at %s is not drawn on the screen: %s" % (tip, sorted(set(inside))[:12]))
+        xdo(display, "key", "Escape")
+        s.wait("keytips off", "Escape did not take the key tips away")
+
+        # A double click on the active tab minimises the ribbon.
+        xdo(display, "mousemove", str(tab[0]), str(tab[1]))
+        xdo(display, "click", "--repeat", "2", "--delay", "80", "1")
+        s.wait("minimized", "a double click on the active tab did not minimise the ribbon")
+        time.sleep(0.7)  # the double-click timer runs out
+        colour = s.shot("minimized.png", grid_points(docked_open, 1))
+        if dark_points(colour, docked_open):
+            fail("the minimised ribbon still shows Открыть at %s" % (docked_open,))
+
+        # A click on the tab floats the page.
+        xdo(display, "click", "1")
+        s.wait("floating shown", "a click on the tab of the minimised ribbon showed no floating page")
+        time.sleep(0.3)
+        float_open, float_save = s.button("float", "RibbonOpen"), s.button("float", "RibbonSave")
+        s.shot("floating.png")
+        print("docked", docked_open, docked_save, "floating", float_open, float_save)
+        for name, docked, floating in (("Открыть", docked_open, float_open), ("Сохранить", docked_save, float_save)):
+            if docked[2:] != floating[2:]:
+                fail("%s is %dx%d on the floating page, %dx%d docked" % ((name,) + floating[2:] + docked[2:]))
+        # Each caption sits in the middle of its button, painted dark on the light page.
+        colour = s.shot("floating-check.png", grid_points(float_open, 1) + grid_points(float_save, 1))
+        for name, rect in (("Открыть", float_open), ("Сохранить", float_save)):
+            mid = (rect[0], rect[1] + rect[3] // 3, rect[2], rect[3] // 3)
+            if not dark_points(colour, mid):
+                fail("the floating page shows no caption of %s in the middle of %s" % (name, rect))
+        if float_open[1] != float_save[1]:
+            fail("the floating page lays its buttons out on two rows: Открыть %s, Сохранить %s (docked %s, %s)" %
+                 (float_open, float_save, docked_open, docked_save))
+        if float_save[0] - float_open[0] != docked_save[0] - docked_open[0]:
+            fail("the floating page places Сохранить %d px after Открыть, docked %d px" %
+                 (float_save[0] - float_open[0], docked_save[0] - docked_open[0]))
+        open(quit_file, "w").close()
+        proc.wait(timeout=60)
+        if proc.returncode != 0 or "exit 0" not in read_log(log):
+            fail("exit code %d: %s" % (proc.returncode, read_log(log)[-3:]))
+        print("passed")
+        return 0
+    finally:
+        for p in procs:
+            p.terminate()
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
