@@ -1,6 +1,7 @@
 // Column letters, zip packages through libzip and XML escaping for the office exchange.
 #include "grid/OfficeFormats.h"
 
+#include <libxml/xmlreader.h>
 #include <zip.h>
 
 #include <sys/stat.h>
@@ -68,8 +69,10 @@ bool TZipPackageReader::Has(const std::string& Name) const {
   return FZip && zip_name_locate(FZip, Name.c_str(), 0) >= 0;
 }
 
-bool TZipPackageReader::Read(const std::string& Name, std::string& Out) const {
-  Out.clear();
+bool TZipPackageReader::OpenPart(const std::string& Name, TZipPartInput& In) const {
+  if (In.FFile) zip_fclose(In.FFile);
+  In.FFile = nullptr;
+  In.FLeft = 0;
   if (!FZip) return false;
   zip_stat_t st;
   zip_stat_init(&st);
@@ -81,23 +84,63 @@ bool TZipPackageReader::Read(const std::string& Name, std::string& Out) const {
   if (st.size > MaxLargePackagePartSize || st.comp_size > FFileSize) return false;
   if (st.size > MaxPackagePartSize && st.size > st.comp_size * MaxLargePackagePartRatio) return false;
   if (st.comp_method == ZIP_CM_STORE ? st.size != st.comp_size : st.size > st.comp_size * 1032 + 1024) return false;
-  zip_file_t* f = zip_fopen(FZip, Name.c_str(), 0);
-  if (!f) return false;
+  In.FFile = zip_fopen(FZip, Name.c_str(), 0);
+  In.FLeft = st.size;
+  return In.FFile != nullptr;
+}
+
+bool TZipPackageReader::Read(const std::string& Name, std::string& Out) const {
+  Out.clear();
+  TZipPartInput in;
+  if (!OpenPart(Name, in)) return false;
   // Inflated in steps: memory grows with what actually comes out, never past the claim.
-  zip_uint64_t got = 0;
-  bool ok = true;
-  while (ok && got < st.size) {
-    const zip_uint64_t step = std::min<zip_uint64_t>(st.size - got, zip_uint64_t{1} << 20);
-    Out.resize(static_cast<size_t>(got + step));
-    const zip_int64_t n = zip_fread(f, Out.data() + got, step);
-    ok = n > 0;
-    if (ok) got += static_cast<zip_uint64_t>(n);
+  const std::uint64_t size = in.FLeft;
+  std::uint64_t got = 0;
+  long long n = 1;
+  while (n > 0) {
+    const std::uint64_t step = std::min<std::uint64_t>(size - got, std::uint64_t{1} << 20);
+    Out.resize(static_cast<size_t>(got + std::max<std::uint64_t>(step, 1)));
+    n = in.Read(Out.data() + got, static_cast<size_t>(step));
+    if (n > 0) got += static_cast<std::uint64_t>(n);
   }
-  char extra;
-  ok = ok && zip_fread(f, &extra, 1) == 0;  // nothing beyond the claimed size
-  zip_fclose(f);
-  if (!ok) Out.clear();
-  return ok;
+  Out.resize(static_cast<size_t>(got));
+  if (n < 0) Out.clear();
+  return n == 0;
+}
+
+TZipPartInput::~TZipPartInput() {
+  if (FFile) zip_fclose(FFile);
+}
+
+long long TZipPartInput::Read(char* Buffer, size_t Size) {
+  if (!FFile) return -1;
+  if (FLeft == 0) {
+    // Nothing may follow the claimed size; reading to the end checks the part's CRC.
+    char extra;
+    return zip_fread(FFile, &extra, 1) == 0 ? 0 : -1;
+  }
+  const zip_int64_t n = zip_fread(FFile, Buffer, std::min<std::uint64_t>(Size, FLeft));
+  if (n <= 0) return -1;
+  FLeft -= static_cast<std::uint64_t>(n);
+  return n;
+}
+
+// ---------------------------------------------------------------------------------------
+namespace {
+int ReadPartForXml(void* Context, char* Buffer, int Size) {
+  const long long n = static_cast<TZipPartInput*>(Context)->Read(Buffer, static_cast<size_t>(std::max(Size, 0)));
+  return static_cast<int>(n);
+}
+}  // namespace
+
+TZipXmlReader::TZipXmlReader(const TZipPackageReader& Zip, const std::string& Part) {
+  if (Zip.OpenPart(Part, FInput))
+    FReader = xmlReaderForIO(ReadPartForXml, nullptr, &FInput, nullptr, nullptr,
+                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+}
+
+TZipXmlReader::~TZipXmlReader() {
+  if (FReader) xmlFreeTextReader(FReader);
 }
 
 // ---------------------------------------------------------------------------------------

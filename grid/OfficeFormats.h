@@ -27,6 +27,26 @@ constexpr std::uint64_t MaxPackagePartSize = std::uint64_t(32) << 20;
 constexpr std::uint64_t MaxLargePackagePartSize = std::uint64_t(1) << 30;
 constexpr std::uint64_t MaxLargePackagePartRatio = 100;
 
+struct _xmlTextReader;
+class TZipPackageReader;
+
+// The inflated bytes of one part, taken in pieces: memory follows the piece, not the part.
+class TZipPartInput {
+public:
+  TZipPartInput() = default;
+  TZipPartInput(const TZipPartInput&) = delete;
+  TZipPartInput& operator=(const TZipPartInput&) = delete;
+  ~TZipPartInput();
+  // Up to Size bytes into Buffer: their count, 0 at the end of the part, -1 when the part
+  // is damaged, ends early or yields more than it claimed.
+  long long Read(char* Buffer, size_t Size);
+
+private:
+  friend class TZipPackageReader;
+  struct zip_file* FFile = nullptr;
+  std::uint64_t FLeft = 0;
+};
+
 class TZipPackageReader {
 public:
   TZipPackageReader() = default;
@@ -39,6 +59,8 @@ public:
   // A part larger than MaxPackagePartSize, or larger than its compressed bytes can make,
   // is refused before anything is allocated.
   bool Read(const std::string& Name, std::string& Out) const;
+  // Opens the entry for reading in pieces, after the same checks as Read.
+  bool OpenPart(const std::string& Name, TZipPartInput& In) const;
 
 private:
   struct zip* FZip = nullptr;
@@ -51,3 +73,19 @@ bool WriteZipPackage(const std::string& FileName, const std::vector<TPackagePart
 // Replaces or adds parts of an existing package, leaving the other parts as they are.
 // The file is rewritten as a whole only when every change succeeded.
 bool UpdateZipPackage(const std::string& FileName, const std::vector<TPackagePart>& Parts);
+
+// A part read by libxml2's streaming reader (xmlTextReader) as the part inflates: a tree
+// of the whole part is never built, so memory follows what the caller keeps of it. The
+// reader is null when the part is missing or refused.
+class TZipXmlReader {
+public:
+  TZipXmlReader(const TZipPackageReader& Zip, const std::string& Part);
+  TZipXmlReader(const TZipXmlReader&) = delete;
+  TZipXmlReader& operator=(const TZipXmlReader&) = delete;
+  ~TZipXmlReader();
+  struct _xmlTextReader* Reader() const { return FReader; }
+
+private:
+  TZipPartInput FInput;
+  struct _xmlTextReader* FReader = nullptr;
+};

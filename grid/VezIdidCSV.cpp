@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "grid/ReadableFile.h"
 #include "grid/VezIdid.h"
 #include "grid/VezIdidTextOut.h"
 #include "platform/rtl/FileWrite.h"
@@ -439,17 +440,7 @@ void TDavEvadurAvuz::SaveToFixed(const std::string& FileName, TIntList* Widths) 
 }
 
 void TDavEvadurAvuz::LoadFromFixed(const std::string& FileName, TIntList* Positions, bool Trim, int MaxLines) {
-  std::string bytes;
-  try {
-    bytes = LoadBytes(FileName);
-  } catch (const EStreamError& e) {
-    // A missing file is "not found"; anything else (a FIFO or folder, a file too large,
-    // one without permission) says why, as the other readers do.
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(FileName, ec)) || !std::filesystem::exists(FileName, ec))
-      throw EVezIdidError("File " + FileName + " not found");
-    throw EVezIdidError(e.Message());
-  }
+  const std::string bytes = LoadReadableFile(FileName, [&] { throw EVezIdidError("File " + FileName + " not found"); });
   std::vector<int> p = Positions->Items();
   std::sort(p.begin(), p.end());
   Positions->Clear();

@@ -3,12 +3,14 @@
 // for names ending ".odt", an OpenDocument text. Appending opens the existing document,
 // puts the paragraph at its start and the table at a bookmark (before the paragraph that
 // holds it) or, without that bookmark, at the end.
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 
-#include <filesystem>
+#include <map>
+#include <string_view>
+#include <vector>
 
 #include "grid/OfficeFormats.h"
+#include "grid/ReadableFile.h"
 #include "grid/VezIdid.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -27,49 +29,196 @@ struct THourGlass {
   ~THourGlass() { Screen->SetCursor(Saved); }
 };
 
-struct TXml {
-  xmlDoc* D = nullptr;
-  TXml() = default;
-  TXml(const TXml&) = delete;
-  TXml& operator=(const TXml&) = delete;
-  ~TXml() {
-    if (D) xmlFreeDoc(D);
+// ---- the document read as a stream, the new parts spliced into its bytes ---------------
+// The start tags of a well-formed document (checked by libxml2 before), in the order
+// libxml2's reader meets its elements: OnStart(ordinal, depth, start, end of name, end,
+// closes itself) for each start tag, OnEnd(depth after it, start) for each end tag.
+// Comments, CDATA sections and processing instructions are passed over; '<' appears
+// nowhere else but in tags, and '>' within a tag only inside quoted values.
+template <class S, class E>
+void ScanTags(std::string_view X, S OnStart, E OnEnd) {
+  long ordinal = 0;
+  int depth = 0;
+  auto past = [&](size_t From, std::string_view Until) {
+    const size_t at = X.find(Until, From);
+    return at == std::string_view::npos ? X.size() : at + Until.size();
+  };
+  for (size_t i = X.find('<'); i < X.size(); i = X.find('<', i)) {
+    const std::string_view rest = X.substr(i);
+    if (rest.starts_with("<!--")) {
+      i = past(i + 4, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      i = past(i + 9, "]]>");
+    } else if (rest.starts_with("<?")) {
+      i = past(i + 2, "?>");
+    } else if (rest.starts_with("</")) {
+      OnEnd(--depth, i);
+      i = past(i + 2, ">");
+    } else {
+      size_t k = i + 1;
+      while (k < X.size() && X[k] != '>' && X[k] != '/' && !std::isspace(static_cast<unsigned char>(X[k]))) ++k;
+      const size_t nameEnd = k;
+      for (char quote = 0; k < X.size() && (quote || X[k] != '>'); ++k)
+        if (quote ? X[k] == quote : X[k] == '"' || X[k] == '\'') quote = quote ? 0 : X[k];
+      const bool empty = k > 0 && X[k - 1] == '/';
+      OnStart(ordinal++, depth, i, nameEnd, k + 1, empty);
+      if (!empty) ++depth;
+      i = k + 1;
+    }
   }
-  bool Parse(const std::string& Bytes) {
-    D = xmlReadMemory(Bytes.data(), static_cast<int>(Bytes.size()), nullptr, nullptr,
-                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
-    return D && xmlDocGetRootElement(D);
-  }
-  std::string Dump() const {
-    xmlChar* mem = nullptr;
-    int size = 0;
-    xmlDocDumpMemoryEnc(D, &mem, &size, "UTF-8");
-    std::string s(reinterpret_cast<const char*>(mem), static_cast<size_t>(size));
-    xmlFree(mem);
-    return s;
-  }
+}
+
+// What an append needs of the document, as ordinals of its elements (-1: none).
+struct TDocSurvey {
+  long Body = -1;        // w:body, or office:text within office:body
+  long First = -1;       // the first block of the body, where the paragraph goes
+  long Mark = -1;        // the block of the body that holds the bookmark
+  long Sect = -1;        // the body's w:sectPr
+  long OfficeBody = -1;  // office:body
+  long Autos = -1;       // office:automatic-styles
+  bool HasCellStyles = false;  // the alignment styles of an earlier table
+  bool OurPrefixes = true;     // the document binds the prefixes the new parts use
 };
 
-bool Is(const xmlNode* n, const char* Ns, const char* Local) {
-  return n && n->type == XML_ELEMENT_NODE && n->ns && xmlStrEqual(n->ns->href, BAD_CAST Ns) && xmlStrEqual(n->name, BAD_CAST Local);
+bool IsNode(xmlTextReader* R, const char* Ns, const char* Local) {
+  const xmlChar* ns = xmlTextReaderConstNamespaceUri(R);
+  return ns && xmlStrEqual(ns, BAD_CAST Ns) && xmlStrEqual(xmlTextReaderConstLocalName(R), BAD_CAST Local);
 }
-xmlNode* Child(xmlNode* n, const char* Ns, const char* Local) {
-  for (xmlNode* k = n ? n->children : nullptr; k; k = k->next)
-    if (Is(k, Ns, Local)) return k;
-  return nullptr;
+bool AttrIs(xmlTextReader* R, const char* Ns, const char* Name, const std::string& Value) {
+  xmlChar* v = xmlTextReaderGetAttributeNs(R, BAD_CAST Name, BAD_CAST Ns);
+  const bool match = v && Value == reinterpret_cast<const char*>(v);
+  xmlFree(v);
+  return match;
 }
-// The first element of that name at or below n, in document order.
-xmlNode* FindElement(xmlNode* n, const char* Ns, const char* Local, const char* AttrNs, const char* AttrName, const std::string& Value) {
-  for (xmlNode* k = n; k; k = k->next) {
-    if (Is(k, Ns, Local)) {
-      xmlChar* v = xmlGetNsProp(k, BAD_CAST AttrName, BAD_CAST AttrNs);
-      const bool match = v && Value == reinterpret_cast<const char*>(v);
-      xmlFree(v);
-      if (match) return k;
+bool PrefixIs(xmlTextReader* R, const char* Prefix, const char* Ns) {
+  xmlChar* v = xmlTextReaderLookupNamespace(R, BAD_CAST Prefix);
+  const bool match = v && xmlStrEqual(v, BAD_CAST Ns);
+  xmlFree(v);
+  return match;
+}
+
+// Reads the document as a stream; false when it is not well-formed UTF-8 XML without a
+// document type declaration, or has no body.
+bool SurveyDocument(const std::string& Bytes, bool Odt, const std::string& Bookmark, TDocSurvey& S) {
+  if (Bytes.starts_with("\xFE\xFF") || Bytes.starts_with("\xFF\xFE")) return false;
+  xmlTextReader* reader = xmlReaderForMemory(Bytes.data(), static_cast<int>(Bytes.size()), nullptr, nullptr,
+                                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!reader) return false;
+  long ordinal = -1, child = -1, bookmarkStart = -1;
+  int bodyDepth = -1;                      // while inside the body
+  bool inOfficeBody = false, inAutos = false;  // while inside office:body, office:automatic-styles
+  bool ok = true;
+  auto prefixes = [&] {
+    if (Odt)
+      return PrefixIs(reader, "office", kOffice) && PrefixIs(reader, "style", kStyle) && PrefixIs(reader, "text", kText) &&
+             PrefixIs(reader, "table", kTable) && PrefixIs(reader, "fo", kFo);
+    return PrefixIs(reader, "w", kW);
+  };
+  int result;
+  while (ok && (result = xmlTextReaderRead(reader)) == 1) {
+    const int type = xmlTextReaderNodeType(reader);
+    const int depth = xmlTextReaderDepth(reader);
+    if (type == XML_READER_TYPE_DOCUMENT_TYPE) ok = false;
+    if (type == XML_READER_TYPE_END_ELEMENT) {
+      if (depth == bodyDepth) bodyDepth = -1;
+      if (depth == 1) inOfficeBody = inAutos = false;
     }
-    if (xmlNode* f = FindElement(k->children, Ns, Local, AttrNs, AttrName, Value)) return f;
+    if (type != XML_READER_TYPE_ELEMENT) continue;
+    ++ordinal;
+    const bool empty = xmlTextReaderIsEmptyElement(reader);
+    if (depth == 0) {
+      S.OurPrefixes = prefixes();
+      const xmlChar* enc = xmlTextReaderConstEncoding(reader);
+      ok = !enc || xmlStrcasecmp(enc, BAD_CAST "UTF-8") == 0;
+    } else if (depth == 1) {
+      if (!Odt && S.Body < 0 && IsNode(reader, kW, "body")) {
+        S.Body = ordinal;
+        S.OurPrefixes = S.OurPrefixes && prefixes();
+        if (!empty) bodyDepth = 1;
+      } else if (Odt && S.OfficeBody < 0 && IsNode(reader, kOffice, "body")) {
+        S.OfficeBody = ordinal;
+        inOfficeBody = !empty;
+      } else if (Odt && S.Autos < 0 && IsNode(reader, kOffice, "automatic-styles")) {
+        S.Autos = ordinal;
+        inAutos = !empty;
+      }
+    } else if (inAutos) {
+      if (!S.HasCellStyles && IsNode(reader, kStyle, "style")) S.HasCellStyles = AttrIs(reader, kStyle, "name", "GridCellRight");
+    } else if (inOfficeBody && depth == 2 && S.Body < 0) {
+      if (IsNode(reader, kOffice, "text")) {
+        S.Body = ordinal;
+        S.OurPrefixes = S.OurPrefixes && prefixes();
+        if (!empty) bodyDepth = 2;
+      }
+    } else if (bodyDepth >= 0 && depth > bodyDepth) {
+      if (depth == bodyDepth + 1) {
+        child = ordinal;
+        if (Odt ? S.First < 0 && (IsNode(reader, kText, "p") || IsNode(reader, kText, "h") || IsNode(reader, kTable, "table") ||
+                                  IsNode(reader, kText, "list") || IsNode(reader, kText, "section"))
+                : ordinal == S.Body + 1 && !IsNode(reader, kW, "sectPr"))
+          S.First = ordinal;
+        if (!Odt && S.Sect < 0 && IsNode(reader, kW, "sectPr")) S.Sect = ordinal;
+      }
+      if (!Bookmark.empty() && S.Mark < 0) {
+        if (Odt ? IsNode(reader, kText, "bookmark") && AttrIs(reader, kText, "name", Bookmark)
+                : IsNode(reader, kW, "bookmarkStart") && AttrIs(reader, kW, "name", Bookmark))
+          S.Mark = child;
+        else if (Odt && bookmarkStart < 0 && IsNode(reader, kText, "bookmark-start") && AttrIs(reader, kText, "name", Bookmark))
+          bookmarkStart = child;
+      }
+    }
   }
-  return nullptr;
+  xmlFreeTextReader(reader);
+  if (S.Mark < 0) S.Mark = bookmarkStart;
+  return ok && result == 0 && S.Body >= 0;
+}
+// The document with Before[e] put before element e and AtEnd[e] at the end of element e
+// (an element that closes itself is opened and closed around it).
+std::string Splice(const std::string& X, const std::map<long, std::string>& Before, const std::map<long, std::string>& AtEnd) {
+  std::map<size_t, std::pair<size_t, std::string>> edits;  // offset: bytes replaced, new bytes
+  std::vector<std::pair<int, const std::string*>> open;    // depth of an element awaiting its end tag
+  ScanTags(
+      X,
+      [&](long Ordinal, int Depth, size_t Start, size_t NameEnd, size_t End, bool Empty) {
+        if (const auto b = Before.find(Ordinal); b != Before.end()) edits[Start].second += b->second;
+        const auto e = AtEnd.find(Ordinal);
+        if (e == AtEnd.end()) return;
+        if (Empty) edits[End - 2] = {2, ">" + e->second + "</" + X.substr(Start + 1, NameEnd - Start - 1) + ">"};
+        else open.emplace_back(Depth, &e->second);
+      },
+      [&](int Depth, size_t Start) {
+        if (!open.empty() && open.back().first == Depth) {
+          edits[Start].second += *open.back().second;
+          open.pop_back();
+        }
+      });
+  std::string out;
+  out.reserve(X.size() + 4096);
+  size_t from = 0;
+  for (const auto& [at, edit] : edits) {
+    out.append(X, from, at - from);
+    out += edit.second;
+    from = at + edit.first;
+  }
+  out.append(X, from, std::string::npos);
+  return out;
+}
+
+// Our own fragment with Decl (namespace declarations, or nothing) in each top element.
+std::string WithDeclarations(const std::string& Fragment, const std::string& Decl) {
+  if (Decl.empty()) return Fragment;
+  std::string out;
+  size_t from = 0;
+  ScanTags(
+      Fragment,
+      [&](long, int Depth, size_t, size_t NameEnd, size_t, bool) {
+        if (Depth != 0) return;
+        out.append(Fragment, from, NameEnd - from);
+        out += Decl;
+        from = NameEnd;
+      },
+      [](int, size_t) {});
+  return out.append(Fragment, from, std::string::npos);
 }
 
 // Splits at line feeds (a CR before one is dropped).
@@ -80,21 +229,6 @@ std::vector<std::string> Lines(const std::string& S) {
     else if (c != '\r') r.back() += c;
   }
   return r;
-}
-
-// Parses a fragment written with the namespace declarations of the target document and
-// moves its top elements before Before (or to the end of Parent when Before is null).
-bool InsertFragment(TXml& Target, xmlNode* Parent, xmlNode* Before, const std::string& Fragment, const std::string& NsDecl) {
-  TXml frag;
-  if (!frag.Parse("<f " + NsDecl + ">" + Fragment + "</f>")) return false;
-  for (xmlNode* k = xmlDocGetRootElement(frag.D)->children; k; k = k->next) {
-    xmlNode* copy = xmlDocCopyNode(k, Target.D, 1);
-    if (!copy) return false;
-    if (Before) xmlAddPrevSibling(Before, copy);
-    else xmlAddChild(Parent, copy);
-    xmlReconciliateNs(Target.D, copy);
-  }
-  return true;
 }
 
 // ---- WordprocessingML ---------------------------------------------------------------
@@ -208,50 +342,34 @@ void TDavEvadurAvuz::SaveToDOCInt(const std::string& FileName, const std::string
   }
 
   // Appending to an existing document.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(FileName, ec)) throw EVezIdidError("File not found " + FileName);
+  CheckReadableFile(FileName, [&] { throw EVezIdidError("File not found " + FileName); });
   TZipPackageReader zip;
   std::string bytes;
   const std::string part = odt ? "content.xml" : "word/document.xml";
-  TXml doc;
-  if (!zip.Open(FileName) || !zip.Read(part, bytes) || !doc.Parse(bytes)) throw EVezIdidError("Cannot read document " + FileName);
-  xmlNode* root = xmlDocGetRootElement(doc.D);
-  xmlNode* body = odt ? Child(Child(root, kOffice, "body"), kOffice, "text") : Child(root, kW, "body");
-  if (!body) throw EVezIdidError("Cannot read document " + FileName);
-  // The paragraph goes to the start of the text (after ODF's leading declarations).
-  xmlNode* first = body->children;
-  if (odt)
-    while (first && (first->type != XML_ELEMENT_NODE || !(Is(first, kText, "p") || Is(first, kText, "h") || Is(first, kTable, "table") || Is(first, kText, "list") || Is(first, kText, "section"))))
-      first = first->next;
-  else
-    while (first && first->type != XML_ELEMENT_NODE) first = first->next;
-  if (first && !odt && Is(first, kW, "sectPr")) first = nullptr;
-  // Where the table goes: before the block that holds the bookmark, else at the end.
-  xmlNode* at = nullptr;
-  if (!Bookmark.empty()) {
-    xmlNode* mark = odt ? FindElement(body->children, kText, "bookmark", kText, "name", Bookmark) : FindElement(body->children, kW, "bookmarkStart", kW, "name", Bookmark);
-    if (odt && !mark) mark = FindElement(body->children, kText, "bookmark-start", kText, "name", Bookmark);
-    while (mark && mark->parent != body) mark = mark->parent;
-    at = mark;
-  }
-  const std::string decl = odt ? kODFDecl : kWDecl;
-  bool ok = InsertFragment(doc, body, first, para, decl);
-  if (ok && at) {
-    ok = InsertFragment(doc, body, at, table, decl);
-  } else if (ok) {
-    xmlNode* sect = odt ? nullptr : Child(body, kW, "sectPr");
-    ok = InsertFragment(doc, body, sect, odt ? "<text:p/>" + table + "<text:p/>" : "<w:p/>" + table + "<w:p/>", decl);
-  }
-  if (ok && odt) {
-    // The alignment styles, unless an earlier table brought them.
-    xmlNode* autos = Child(root, kOffice, "automatic-styles");
-    if (!autos) {
-      autos = xmlNewNode(xmlSearchNsByHref(doc.D, root, BAD_CAST kOffice), BAD_CAST "automatic-styles");
-      xmlNode* bodyEl = Child(root, kOffice, "body");
-      xmlAddPrevSibling(bodyEl, autos);
-    }
-    if (!FindElement(autos->children, kStyle, "style", kStyle, "name", "GridCellRight")) ok = InsertFragment(doc, autos, nullptr, kODFStyles, decl);
-  }
-  if (!ok || !UpdateZipPackage(FileName, {{part, doc.Dump()}})) fail();
-  (void)kFo;
+  TDocSurvey survey;
+  if (!zip.Open(FileName) || !zip.Read(part, bytes) || !SurveyDocument(bytes, odt, Bookmark, survey))
+    throw EVezIdidError("Cannot read document " + FileName);
+  // The new parts go into the document's own bytes: before an element, or at the end of
+  // one. Where the document binds other prefixes, each new part declares its own.
+  const std::string decl = survey.OurPrefixes ? std::string() : std::string(" ") + (odt ? kODFDecl : kWDecl);
+  std::map<long, std::string> before, atEnd;
+  auto put = [&](std::map<long, std::string>& Where, long Element, const std::string& Fragment) {
+    Where[Element] += WithDeclarations(Fragment, decl);
+  };
+  // The paragraph goes to the start of the text (after ODF's leading declarations,
+  // before the section properties that close a word-processing body).
+  const long sect = survey.Sect;
+  if (survey.First >= 0) put(before, survey.First, para);
+  else if (sect >= 0) put(before, sect, para);
+  else put(atEnd, survey.Body, para);
+  // The table goes before the block that holds the bookmark, else to the end.
+  if (survey.Mark >= 0) put(before, survey.Mark, table);
+  else if (sect >= 0) put(before, sect, "<w:p/>" + table + "<w:p/>");
+  else put(atEnd, survey.Body, odt ? "<text:p/>" + table + "<text:p/>" : "<w:p/>" + table + "<w:p/>");
+  // The alignment styles, unless an earlier table brought them.
+  if (odt && survey.Autos < 0 && survey.OfficeBody >= 0)
+    put(before, survey.OfficeBody, std::string("<office:automatic-styles>") + kODFStyles + "</office:automatic-styles>");
+  else if (odt && survey.Autos >= 0 && !survey.HasCellStyles)
+    put(atEnd, survey.Autos, kODFStyles);
+  if (!UpdateZipPackage(FileName, {{part, Splice(bytes, before, atEnd)}})) fail();
 }

@@ -5,8 +5,7 @@
 #include <iconv.h>
 #include <mdbsql.h>
 
-#include <filesystem>
-
+#include "grid/ReadableFile.h"
 #include "grid/VezIdid.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -33,8 +32,7 @@ void TDavEvadurAvuz::LoadFromMDBTable(const std::string& DatabaseFile, const std
 }
 
 void TDavEvadurAvuz::LoadFromMDBSQL(const std::string& DatabaseFile, const std::string& SQL) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(DatabaseFile, ec)) throw EVezIdidError("Database file not found " + DatabaseFile);
+  CheckReadableFile(DatabaseFile, [&] { throw EVezIdidError("Database file not found " + DatabaseFile); });
   TMdbQuery q;
   if (!q.Sql) throw EVezIdidError("Cannot open database " + DatabaseFile);
   std::string file = DatabaseFile;

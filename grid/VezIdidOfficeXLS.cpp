@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlreader.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -14,11 +15,14 @@
 #include <string_view>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "foundation/DizUtil.h"
 #include "grid/OfficeFormats.h"
+#include "grid/ReadableFile.h"
 #include "grid/VezIdid.h"
+#include "platform/rtl/FileRead.h"
 #include "platform/rtl/FileWrite.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -77,22 +81,6 @@ std::string Attr(xmlNode* n, const char* Name, const char* Ns = nullptr) {
   xmlFree(v);
   return s;
 }
-std::string Text(xmlNode* n) {
-  xmlChar* v = xmlNodeGetContent(n);
-  std::string s = v ? reinterpret_cast<const char*>(v) : "";
-  xmlFree(v);
-  return s;
-}
-// Text of rich text: the <t> runs, without phonetic runs.
-std::string RunText(xmlNode* n) {
-  std::string s;
-  for (xmlNode* k = n->children; k; k = k->next) {
-    if (Is(k, "t")) s += Text(k);
-    else if (Is(k, "r")) s += RunText(k);
-  }
-  return s;
-}
-
 // A relationship target relative to the folder of the part that holds it.
 std::string ResolveTarget(const std::string& PartDir, const std::string& Target) {
   if (!Target.empty() && Target[0] == '/') return Target.substr(1);
@@ -193,23 +181,19 @@ std::string NumberText(double V) {
   return buf;
 }
 
-// The shared-string index a cell of type "s" names, or -1.
-long SharedIndex(xmlNode* c) {
-  xmlNode* v = Child(c, "v");
-  if (!v || Attr(c, "t") != "s") return -1;
-  const std::string idx = Text(v);
-  char* end = nullptr;
-  const long k = std::strtol(idx.c_str(), &end, 10);
-  return idx.empty() || *end || k < 0 ? -1 : k;
+bool IsText(int Type) {
+  return Type == XML_READER_TYPE_TEXT || Type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE ||
+         Type == XML_READER_TYPE_WHITESPACE || Type == XML_READER_TYPE_CDATA;
 }
+bool NameIs(const xmlChar* Name, const char* Local) { return Name && std::strcmp(reinterpret_cast<const char*>(Name), Local) == 0; }
 
 // Reads the shared-string table as a stream and keeps only the strings in Used (the
 // table may hold far more than the sheet uses); Count becomes the number of entries.
 // Each entry's text is its <t> runs, direct or within <r> runs, without phonetic runs.
-void ReadSharedStrings(const std::string& Bytes, std::map<long, std::string>& Used, long& Count) {
+void ReadSharedStrings(const TZipPackageReader& Zip, const std::string& Part, std::map<long, std::string>& Used, long& Count) {
   Count = 0;
-  xmlTextReader* reader = xmlReaderForMemory(Bytes.data(), static_cast<int>(Bytes.size()), nullptr, nullptr,
-                                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  TZipXmlReader xml(Zip, Part);
+  xmlTextReader* reader = xml.Reader();
   if (!reader) BadFile();
   std::vector<std::string> path;  // the element names from the entry down
   std::string* keep = nullptr;
@@ -233,90 +217,168 @@ void ReadSharedStrings(const std::string& Bytes, std::map<long, std::string>& Us
       if (!xmlTextReaderIsEmptyElement(reader)) path.emplace_back(local ? local : "");
     } else if (type == XML_READER_TYPE_END_ELEMENT) {
       if (depth >= 1) path.resize(std::min(path.size(), static_cast<size_t>(depth - 1)));
-    } else if ((type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE ||
-                type == XML_READER_TYPE_WHITESPACE || type == XML_READER_TYPE_CDATA) && keep && !path.empty()) {
+    } else if (IsText(type) && keep && !path.empty()) {
       const bool run = static_cast<int>(path.size()) == depth - 1 && ((path.size() == 2 && path[1] == "t") || (path.size() == 3 && path[1] == "r" && path[2] == "t"));
       if (run)
         if (const xmlChar* v = xmlTextReaderConstValue(reader)) *keep += reinterpret_cast<const char*>(v);
     }
   }
-  xmlFreeTextReader(reader);
   if (result != 0) BadFile();
 }
 
+// One cell of the sheet as the stream passes it: its position, type and the text of its
+// first <v>, or of its first <is> (the <t> runs, direct or within <r> runs).
+struct TStreamCell {
+  int Col = 0, Row = 0;
+  std::string Type, Value, Inline;
+  bool HasValue = false, HasInline = false;
+};
+
+// The cell's text ("" for none); a shared string's index goes to Shared instead.
+std::string CellText(const TStreamCell& C, long& Shared) {
+  Shared = -1;
+  if (C.Type == "inlineStr") return C.HasInline ? C.Inline : std::string();
+  if (!C.HasValue || C.Type == "e") return {};
+  if (C.Type == "s") {
+    char* end = nullptr;
+    const long k = std::strtol(C.Value.c_str(), &end, 10);
+    if (C.Value.empty() || *end || k < 0) BadFile();
+    Shared = k;
+    return {};
+  }
+  if (C.Type == "b") return C.Value == "1" ? "True" : "False";
+  if (C.Type == "str" || C.Type == "d") return C.Value;
+  char* end = nullptr;
+  const double d = std::strtod(C.Value.c_str(), &end);
+  if (C.Value.empty() || *end) BadFile();
+  return NumberText(d);
+}
+
+// Two attributes without namespace of the element the reader stands on (the second may
+// be left out with a null Value2).
+void TwoAttrs(xmlTextReader* Reader, const char* Name1, std::string* Value1, const char* Name2, std::string* Value2) {
+  while (xmlTextReaderMoveToNextAttribute(Reader) == 1) {
+    if (xmlTextReaderConstNamespaceUri(Reader)) continue;
+    const xmlChar* name = xmlTextReaderConstLocalName(Reader);
+    std::string* to = NameIs(name, Name1) ? Value1 : Value2 && NameIs(name, Name2) ? Value2 : nullptr;
+    if (!to) continue;
+    const xmlChar* v = xmlTextReaderConstValue(Reader);
+    *to = v ? reinterpret_cast<const char*>(v) : "";
+  }
+  xmlTextReaderMoveToElement(Reader);
+}
+
+// The sheet is read as a stream: the worksheet's <dimension> and the rows of its
+// <sheetData>, each cell kept only when it has a text. The elements of the sheet are
+// matched by their local names, at their places: worksheet, sheetData, row, c, v or is.
 void ReadXlsxSheet(const TZipPackageReader& Zip, const TXlsxBook& Book, const TXlsxSheet& Sheet, TSheetValues& Out) {
-  std::string bytes;
-  TXmlDoc doc;
-  if (!Zip.Read(Sheet.Part, bytes) || !doc.Parse(bytes)) BadFile();
-  // Only the shared strings the sheet's cells name are kept.
+  TZipXmlReader xml(Zip, Sheet.Part);
+  xmlTextReader* reader = xml.Reader();
+  if (!reader) BadFile();
+  std::vector<std::pair<size_t, long>> sharedCells;  // index into Out.Cells, shared string
   std::map<long, std::string> shared;
-  long sharedCount = 0;
-  for (xmlNode* row = Child(Child(doc.Root(), "sheetData"), "row"); row; row = row->next)
-    for (xmlNode* c = Is(row, "row") ? row->children : nullptr; c; c = c->next)
-      if (const long k = Is(c, "c") ? SharedIndex(c) : -1; k >= 0) shared.emplace(k, std::string());
-  if (!Book.SharedStringsPart.empty() && Zip.Has(Book.SharedStringsPart)) {
-    if (!Zip.Read(Book.SharedStringsPart, bytes)) BadFile();
-    ReadSharedStrings(bytes, shared, sharedCount);
-  }
-  bytes.clear();
-  bytes.shrink_to_fit();
-  bool haveDim = false;
-  if (xmlNode* dim = Child(doc.Root(), "dimension")) {
-    const std::string ref = Attr(dim, "ref");
-    const size_t colon = ref.find(':');
-    if (colon == std::string::npos) {
-      haveDim = SplitRef(ref, Out.C0, Out.R0);
-      Out.C0 = Out.R0 = Out.C1 = Out.R1 = 1;
-    } else {
-      haveDim = SplitRef(ref.substr(0, colon), Out.C0, Out.R0) && SplitRef(ref.substr(colon + 1), Out.C1, Out.R1);
-      if (!haveDim || Out.C1 < Out.C0 || Out.R1 < Out.R0) BadFile();
+  bool haveDim = false, dimSeen = false, dataSeen = false, inData = false, inRow = false, inCell = false;
+  int rowNo = 0, colNo = 0;
+  TStreamCell cell;
+  std::string* collect = nullptr;  // the <v> or <t> whose text is being gathered
+  int collectDepth = 0;            // its depth
+  int runDepth = 0;                // inside <is>: the depth of the innermost <is> or <r> of the chain
+  std::string ref;
+  auto endCell = [&] {
+    inCell = false;
+    collect = nullptr;
+    runDepth = 0;
+    long k;
+    std::string text = CellText(cell, k);
+    if (k >= 0) {
+      shared.emplace(k, std::string());
+      sharedCells.emplace_back(Out.Cells.size(), k);
+    } else if (text.empty()) {
+      return;
     }
-  }
-  int minC = INT32_MAX, minR = INT32_MAX, maxC = 0, maxR = 0;
-  int rowNo = 0;
-  for (xmlNode* row = Child(Child(doc.Root(), "sheetData"), "row"); row; row = row->next) {
-    if (!Is(row, "row")) continue;
-    const std::string rr = Attr(row, "r");
-    if (rr.empty() ? ++rowNo > kSheetRows : !ParseSheetRow(rr.c_str(), rowNo)) BadFile();
-    int colNo = 0;
-    for (xmlNode* c = row->children; c; c = c->next) {
-      if (!Is(c, "c")) continue;
-      const std::string ref = Attr(c, "r");
-      int col = colNo + 1, r = rowNo;
-      if (ref.empty() ? col > kSheetCols : !SplitRef(ref, col, r)) BadFile();
-      colNo = col;
-      const std::string t = Attr(c, "t");
-      xmlNode* v = Child(c, "v");
-      std::string text;
-      bool has = true;
-      if (t == "inlineStr") {
-        xmlNode* is = Child(c, "is");
-        has = is != nullptr;
-        if (is) text = RunText(is);
-      } else if (!v || t == "e") {
-        has = false;
-      } else if (t == "s") {
-        char* end = nullptr;
-        const std::string idx = Text(v);
-        const long k = std::strtol(idx.c_str(), &end, 10);
-        if (idx.empty() || *end || k < 0 || k >= sharedCount) BadFile();
-        text = shared[k];
-      } else if (t == "b") {
-        text = Text(v) == "1" ? "True" : "False";
-      } else if (t == "str" || t == "d") {
-        text = Text(v);
-      } else {
-        const std::string n = Text(v);
-        char* end = nullptr;
-        const double d = std::strtod(n.c_str(), &end);
-        if (n.empty() || *end) BadFile();
-        text = NumberText(d);
+    Out.Cells.emplace_back(cell.Col, cell.Row, std::move(text));
+  };
+  int result;
+  while ((result = xmlTextReaderRead(reader)) == 1) {
+    const int type = xmlTextReaderNodeType(reader);
+    const int depth = xmlTextReaderDepth(reader);
+    if (type == XML_READER_TYPE_ELEMENT) {
+      const xmlChar* local = xmlTextReaderConstLocalName(reader);
+      const bool empty = xmlTextReaderIsEmptyElement(reader);
+      if (depth == 1) {
+        if (NameIs(local, "dimension") && !dimSeen) {
+          dimSeen = true;
+          ref.clear();
+          TwoAttrs(reader, "ref", &ref, nullptr, nullptr);
+          const size_t colon = ref.find(':');
+          if (colon == std::string::npos) {
+            haveDim = SplitRef(ref, Out.C0, Out.R0);
+            Out.C0 = Out.R0 = Out.C1 = Out.R1 = 1;
+          } else {
+            haveDim = SplitRef(ref.substr(0, colon), Out.C0, Out.R0) && SplitRef(ref.substr(colon + 1), Out.C1, Out.R1);
+            if (!haveDim || Out.C1 < Out.C0 || Out.R1 < Out.R0) BadFile();
+          }
+        } else if (NameIs(local, "sheetData") && !dataSeen) {
+          dataSeen = true;
+          inData = !empty;
+        }
+      } else if (!inData) {
+        continue;
+      } else if (depth == 2) {
+        if (!NameIs(local, "row")) continue;
+        inRow = !empty;
+        ref.clear();
+        TwoAttrs(reader, "r", &ref, nullptr, nullptr);
+        if (ref.empty() ? ++rowNo > kSheetRows : !ParseSheetRow(ref.c_str(), rowNo)) BadFile();
+        colNo = 0;
+      } else if (depth == 3) {
+        if (!inRow || !NameIs(local, "c")) continue;
+        cell = TStreamCell();
+        ref.clear();
+        TwoAttrs(reader, "r", &ref, "t", &cell.Type);
+        cell.Col = colNo + 1, cell.Row = rowNo;
+        if (ref.empty() ? cell.Col > kSheetCols : !SplitRef(ref, cell.Col, cell.Row)) BadFile();
+        colNo = cell.Col;
+        inCell = true;
+        if (empty) endCell();
+      } else if (!inCell || collect) {
+        continue;
+      } else if (depth == 4) {
+        if (NameIs(local, "v") && !cell.HasValue) {
+          cell.HasValue = true;
+          if (!empty) collect = &cell.Value, collectDepth = 4;
+        } else if (NameIs(local, "is") && !cell.HasInline) {
+          cell.HasInline = true;
+          if (!empty) runDepth = 4;
+        }
+      } else if (runDepth == depth - 1 && !empty) {
+        if (NameIs(local, "t")) collect = &cell.Inline, collectDepth = depth;
+        else if (NameIs(local, "r")) runDepth = depth;
       }
-      if (!has || text.empty()) continue;
-      minC = std::min(minC, col), maxC = std::max(maxC, col), minR = std::min(minR, r), maxR = std::max(maxR, r);
-      Out.Cells.emplace_back(col, r, std::move(text));
+    } else if (type == XML_READER_TYPE_END_ELEMENT) {
+      if (collect && depth == collectDepth) collect = nullptr;
+      else if (runDepth > 0 && depth == runDepth) runDepth = depth == 4 ? 0 : depth - 1;
+      else if (inCell && depth == 3) endCell();
+      else if (depth == 2) inRow = false;
+      else if (depth == 1) inData = false;
+    } else if (collect && IsText(type)) {
+      if (const xmlChar* v = xmlTextReaderConstValue(reader)) *collect += reinterpret_cast<const char*>(v);
     }
   }
+  if (result != 0) BadFile();
+  // Only the shared strings the sheet's cells name are kept.
+  long sharedCount = 0;
+  if (!Book.SharedStringsPart.empty() && Zip.Has(Book.SharedStringsPart))
+    ReadSharedStrings(Zip, Book.SharedStringsPart, shared, sharedCount);
+  for (const auto& [at, k] : sharedCells) {
+    if (k >= sharedCount) BadFile();
+    std::get<2>(Out.Cells[at]) = shared[k];
+  }
+  shared.clear();
+  std::erase_if(Out.Cells, [](const auto& c) { return std::get<2>(c).empty(); });
+  int minC = INT32_MAX, minR = INT32_MAX, maxC = 0, maxR = 0;
+  for (const auto& [col, r, text] : Out.Cells)
+    minC = std::min(minC, col), maxC = std::max(maxC, col), minR = std::min(minR, r), maxR = std::max(maxR, r);
   // The dimension is only a hint: the cells present decide how far the range reaches, so
   // a dimension far beyond them (A1:XFD1048576) makes no grid larger than they need.
   if (maxC > 0) {
@@ -389,11 +451,11 @@ bool FileExists(const std::string& FileName) {
 }
 
 bool IsZip(const std::string& FileName) {
-  std::FILE* f = std::fopen(FileName.c_str(), "rb");
-  if (!f) return false;
+  const int fd = OpenFileForReading(FileName);
+  if (fd < 0) return false;
   char sig[2] = {};
-  const bool zip = std::fread(sig, 1, 2, f) == 2 && sig[0] == 'P' && sig[1] == 'K';
-  std::fclose(f);
+  const bool zip = ::read(fd, sig, 2) == 2 && sig[0] == 'P' && sig[1] == 'K';
+  ::close(fd);
   return zip;
 }
 
@@ -525,6 +587,7 @@ bool PutSheetIntoPackage(const std::string& FileName, const std::string& SheetNa
 // ---------------------------------------------------------------------------------------
 TStringList* TDavEvadurAvuz::GetXLSSheets(const std::string& FileName) {
   TXlsHourGlass hourglass;
+  CheckReadableFile(FileName, [&] { throw EVezIdidError("File not found " + FileName); });
   auto list = std::make_unique<TStringList>();
   if (IsZip(FileName)) {
     TZipPackageReader zip;
@@ -532,7 +595,6 @@ TStringList* TDavEvadurAvuz::GetXLSSheets(const std::string& FileName) {
     if (!zip.Open(FileName) || !ReadXlsxBook(zip, book)) BadFile();
     for (const TXlsxSheet& s : book.Sheets) list->Add(s.Name);
   } else {
-    if (!FileExists(FileName)) throw EVezIdidError("File not found " + FileName);
     TFreeXL x;
     if (!OpenXls(FileName, x)) BadFile();
     for (const std::string& s : XlsSheetNames(x)) list->Add(s);
@@ -542,7 +604,7 @@ TStringList* TDavEvadurAvuz::GetXLSSheets(const std::string& FileName) {
 
 void TDavEvadurAvuz::LoadXLS(const std::string& FileName, const std::string& SheetName) {
   TXlsHourGlass hourglass;
-  if (!FileExists(FileName)) throw EVezIdidError("File not found " + FileName);
+  CheckReadableFile(FileName, [&] { throw EVezIdidError("File not found " + FileName); });
   TSheetValues values;
   auto missing = [&] { throw EVezIdidError("Excel worksheet " + SheetName + " not found"); };
   if (IsZip(FileName)) {

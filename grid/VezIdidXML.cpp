@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "grid/ReadableFile.h"
 #include "grid/VezIdid.h"
 #include "platform/rtl/FileWrite.h"
 #include "platform/rtl/SysUtils.h"
@@ -143,16 +144,13 @@ void TDavEvadurAvuz::SaveToXML(const std::string& FileName, const std::string& L
 
 // ---------------------------------------------------------------------------------------
 void TDavEvadurAvuz::LoadFromXML(const std::string& FileName, bool Nested) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(FileName, ec)) throw Exception("XML file not found");
-  TMemoryStream m;
-  m.LoadFromFile(FileName);
+  const std::string bytes = LoadReadableFile(FileName, [] { throw Exception("XML file not found"); });
   xmlParserCtxt* ctxt = xmlNewParserCtxt();
   if (!ctxt) throw Exception("XMLDOM server component not found");
   // No network and no external entities: a document cannot make the reader fetch files.
   std::pair<int, int> firstError{0, 0};
   xmlSetStructuredErrorFunc(&firstError, KeepFirstError);
-  xmlDoc* doc = xmlCtxtReadMemory(ctxt, static_cast<const char*>(m.Memory()), static_cast<int>(m.Size()), nullptr, nullptr,
+  xmlDoc* doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   xmlSetStructuredErrorFunc(nullptr, nullptr);
   if (!doc || !ctxt->wellFormed || !xmlDocGetRootElement(doc)) {

@@ -14,55 +14,11 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/FifoGuard.h"
 #include "tests/support/FileSizeLimit.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LORM_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define LORM_TEST_ASAN 1
-#endif
-#ifdef LORM_TEST_ASAN
-// The sanitizer runtime's allocation hooks (declared here: not every compiler ships the header).
-extern "C" {
-int __sanitizer_install_malloc_and_free_hooks(void (*Malloc)(const volatile void*, size_t),
-                                              void (*Free)(const volatile void*));
-size_t __sanitizer_get_allocated_size(const volatile void* p);
-}
-#endif
+#include "tests/support/LimitedRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-#ifdef LORM_TEST_ASAN
-// The most heap held at once while a block runs, counted through the sanitizer's
-// allocation hooks (installed once).
-std::atomic<long long> gLive{0}, gPeak{0};
-void CountMalloc(const volatile void*, size_t n) {
-  const long long now = gLive += static_cast<long long>(n);
-  long long peak = gPeak;
-  while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
-  }
-}
-void CountFree(const volatile void* p) {
-  if (p) gLive -= static_cast<long long>(__sanitizer_get_allocated_size(p));
-}
-long long PeakHeapGrowth(const std::function<void()>& Run) {
-  static const bool installed = __sanitizer_install_malloc_and_free_hooks(CountMalloc, CountFree) != 0;
-  if (!installed) return -1;
-  gLive = 0;
-  gPeak = 0;
-  Run();
-  return gPeak;
-}
-#else
-long long PeakHeapGrowth(const std::function<void()>& Run) {
-  Run();
-  return -1;
-}
-#endif
 
 class GridFileSafetyTest : public GridTest {
 protected:
@@ -448,6 +404,109 @@ TEST_F(GridFileSafetyTest, SheetPositionsBeyondTheSheetAreRefused) {
   EXPECT_EQ(grid->GetCellEx(grid->FixedCols(), grid->FixedRows()), "x");
 }
 
+// ---- worksheets and documents are read as streams ------------------------------------------
+// S repeated up to Bytes.
+std::string Repeated(const std::string& S, size_t Bytes) {
+  std::string r;
+  r.reserve(Bytes + S.size());
+  while (r.size() < Bytes) r += S;
+  return r;
+}
+
+// The sanitizer's build reads some ten times slower: it takes a quarter of the elements.
+#ifdef LORM_TEST_ASAN
+constexpr unsigned kStreamSeconds = 30;
+constexpr size_t kElementBytes = 8u << 20;
+#else
+constexpr unsigned kStreamSeconds = 10;
+constexpr size_t kElementBytes = 31u << 20;
+#endif
+
+// Tiny files whose parts hold tens of megabytes of elements: each is read in a child
+// limited in time and heap, and memory follows what the grid keeps, not the elements.
+TEST_F(GridFileSafetyTest, SheetsOfMillionsOfElementsAreReadAsAStream) {
+  FillGrid(3, 3);
+  const std::string xlsx = Path("book.xlsx");
+  grid->SaveToXLS(xlsx);
+  const std::string head =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+      "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>kept</t></is></c><c r=\"C3\"><v>7</v></c></row>";
+  // Megabytes of empty elements, within the size a part may reach at any ratio.
+  const std::string empties = Path("empties.xlsx");
+  fs::copy_file(xlsx, empties);
+  ASSERT_TRUE(UpdateZipPackage(empties, {{"xl/worksheets/sheet1.xml", head + Repeated("<a/>", kElementBytes) + "</sheetData></worksheet>"}}));
+  std::vector<std::string> names{empties};
+#ifndef LORM_TEST_ASAN
+  // 2 MB of letters (which deflate only some 2 to 1) before 40 MB of empty elements: a
+  // large part within the ratio real XML reaches.
+  std::string letters(2u << 20, 'a');
+  std::uint32_t seed = 7;
+  for (char& c : letters) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>('a' + (seed >> 16) % 26);
+  }
+  const std::string lettered = Path("letters.xlsx");
+  fs::copy_file(xlsx, lettered);
+  ASSERT_TRUE(UpdateZipPackage(lettered, {{"xl/worksheets/sheet1.xml", head + "</sheetData>" + letters + Repeated("<a/>", 40u << 20) + "</worksheet>"}}));
+  names.push_back(lettered);
+#endif
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_LT(fs::file_size(name), 2u << 20);
+    const TLimitedRun run = RunLimited(
+        [&] {
+          grid->LoadFromXLS(name);
+          return grid->ColCount() == 2 && grid->RowCount() == 2 && grid->GetCellEx(0, 0) == "kept" && grid->GetCellEx(1, 1) == "7" ? 0 : 1;
+        },
+        kStreamSeconds, 64ll << 20);
+    EXPECT_TRUE(run.Finished) << run.Why;
+    EXPECT_EQ(run.Code, 0) << "the cells were not read";
+    if (run.PeakHeap >= 0) {
+      EXPECT_LT(run.PeakHeap, 32ll << 20);
+    }
+  }
+}
+
+TEST_F(GridFileSafetyTest, DocumentsOfMillionsOfElementsAreAppendedToAsAStream) {
+  FillGrid(2, 2);
+  grid->SetCellEx(1, 1, "cell");
+  const std::string docx = Path("doc.docx");
+  grid->SaveToDOC(docx);
+  const std::string mark = "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"here\"/><w:bookmarkEnd w:id=\"0\"/></w:p>";
+  const std::string document =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+      Repeated("<w:p/>", kElementBytes) + mark + "<w:sectPr/></w:body></w:document>";
+  ASSERT_TRUE(UpdateZipPackage(docx, {{"word/document.xml", document}}));
+  EXPECT_LT(fs::file_size(docx), 64u << 10);
+  const TLimitedRun run = RunLimited(
+      [&] {
+        grid->AppendToDoc(docx, "here");
+        return 0;
+      },
+      kStreamSeconds, 8 * static_cast<long long>(kElementBytes));
+  EXPECT_TRUE(run.Finished) << run.Why;
+  EXPECT_EQ(run.Code, 0);
+  // The part's bytes, the document with the table, and the string's growth as it inflates.
+  if (run.PeakHeap >= 0) {
+    EXPECT_LT(run.PeakHeap, 5 * static_cast<long long>(kElementBytes));
+  }
+  // The document's own bytes stay as they were around the paragraph at its start and the
+  // table before the bookmark's paragraph.
+  TZipPackageReader zip;
+  std::string after;
+  ASSERT_TRUE(zip.Open(docx));
+  ASSERT_TRUE(zip.Read("word/document.xml", after));
+  const size_t table = after.find("<w:tbl>"), tableEnd = after.find("</w:tbl>");
+  ASSERT_NE(table, std::string::npos);
+  EXPECT_EQ(after.compare(tableEnd, 8 + mark.size(), "</w:tbl>" + mark), 0);
+  EXPECT_NE(after.find("<w:t xml:space=\"preserve\">cell</w:t>", table), std::string::npos);
+  const size_t body = document.find("<w:body>") + 8;
+  EXPECT_EQ(after.compare(0, body, document, 0, body), 0);
+  EXPECT_EQ(after.compare(body, 5, "<w:p>"), 0);
+  EXPECT_EQ(after.size() - (tableEnd + 8), document.size() - document.find(mark));
+}
+
 // ---- readers refuse what is no regular file ------------------------------------------------
 TEST_F(GridFileSafetyTest, LookFileOnAFifoDeviceOrFolderIsRefusedAtOnce) {
   ASSERT_TRUE(MakeFifo(Path("fifo.look")));
@@ -497,6 +556,36 @@ TEST_F(GridFileSafetyTest, FixedWidthLoadingSaysWhyItCannotRead) {
     EXPECT_NE(Raised<Exception>([&] { grid->LoadFromFixed(Path("secret.txt"), &positions, true, -1); })
                   .find("Permission denied"),
               std::string::npos);
+}
+
+// The XML, worksheet, document and Access readers: a missing file is "not found", anything
+// else that cannot be opened says why, at once (a FIFO does not hang the reader).
+TEST_F(GridFileSafetyTest, OfficeAndXMLReadersSayWhyAFileThatExistsCannotBeOpened) {
+  ASSERT_TRUE(MakeFifo(Path("fifo")));
+  fs::create_directory(Path("folder"));
+  struct Reader {
+    const char* Name;
+    std::function<void(const std::string&)> Read;
+    std::function<std::string(const std::string&)> NotFound;
+  } readers[] = {
+      {"XML", [&](const std::string& f) { grid->LoadFromXML(f, false); }, [](const std::string&) { return std::string("XML file not found"); }},
+      {"XLS", [&](const std::string& f) { grid->LoadFromXLS(f); }, [](const std::string& f) { return "File not found " + f; }},
+      {"sheets", [&](const std::string& f) { delete grid->GetXLSSheets(f); }, [](const std::string& f) { return "File not found " + f; }},
+      {"DOC", [&](const std::string& f) { grid->AppendToDoc(f, ""); }, [](const std::string& f) { return "File not found " + f; }},
+      {"MDB", [&](const std::string& f) { grid->LoadFromMDBTable(f, "T"); }, [](const std::string& f) { return "Database file not found " + f; }},
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {Path("fifo"), "Not a regular file"}, {"/dev/zero", "Not a regular file"}, {Path("folder"), "Is a directory"}};
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.Name);
+    EXPECT_EQ(Raised<Exception>([&] { r.Read(Path("missing")); }), r.NotFound(Path("missing")));
+    for (const auto& [name, reason] : cases) {
+      SCOPED_TRACE(name);
+      std::string message;
+      EXPECT_TRUE(ReturnsWithoutBlocking(Path("fifo"), [&] { message = Raised<Exception>([&] { r.Read(name); }); }));
+      EXPECT_EQ(message, "Cannot open file \"" + name + "\". " + reason);
+    }
+  }
 }
 
 }  // namespace
