@@ -15,6 +15,8 @@ object FamilyDropDowns: TFamilyDropDownsForm
     Width = 160
     Height = 21
     DropDownColor = clInfoBk
+    DropDownHeight = 80
+    DropDownHeader.Caption = 'Простой список'
     Text = 'Простой'
   end
   object ColorPicker: TDizColorPickerDropDown
@@ -157,6 +159,9 @@ object FamilyDropDowns: TFamilyDropDownsForm
     Top = 72
     Width = 160
     Height = 21
+    MemoText.Strings = (
+      'Поверка раз в четыре года'
+      'Ремонт по заявке')
   end
   object Detail: TDizDetailDropDown
     Left = 352
