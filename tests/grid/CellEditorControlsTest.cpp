@@ -367,6 +367,8 @@ TEST_F(EditorControlsTest, RefusedEnterInTheCalculatorCompletesAndStaysOpen) {
   d->HideDropDown(true);
 }
 
+namespace {
+
 // The grid hands its look's header and footer strips to the calculator; its pop-up grows by
 // the strips shown and the key pad keeps its height, the "." key with its caption. Each
 // case on a grid of its own: the pop-up reopens at the size it had when it last closed.
@@ -419,6 +421,8 @@ TEST_F(EditorControlsTest, CalculatorPopupGrowsByTheLooksStrips) {
     g->HideInplaceEdit();
   }
 }
+
+}  // namespace
 
 TEST_F(EditorControlsTest, DatePickerLooksFlatAndEscOverNonDateTextKeepsTheCell) {
   ASSERT_NE(grid->GetDateTimePicker(), nullptr);
