@@ -13,6 +13,7 @@ namespace DizDropDown {
 namespace {
 char Dec() { return FormatSettings().DecimalSeparator; }
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+constexpr int kKeyPadHeight = 150;
 }  // namespace
 
 TDizCalculatorDropdown::TDizCalculatorDropdown(TComponent* AOwner)
@@ -35,7 +36,7 @@ void TDizCalculatorDropdown::CreateDropDownForm() {
     FKeyPad = new TCustomButtonPanel(this);
     FKeyPad->SetParent(FDropDownForm);
     FKeyPad->DropDown = this;
-    FKeyPad->SetHeight(150);
+    FKeyPad->SetHeight(kKeyPadHeight);
     FKeyPad->Initialize();
     FKeyPad->OnButtonClick = [this](TObject*, int Index) { ButtonPressed(Index); };
   }
@@ -46,6 +47,11 @@ void TDizCalculatorDropdown::BeforeDropDown() {
   TDizCustomDropDown::BeforeDropDown();
   if (FDropDownForm) FDropDownForm->CancelOnDeactivate = false;
   if (FKeyPad) {
+    // The pad keeps its own height: undocked here, the pop-up is sized around it and the
+    // strips shown this time, then docks it again (a pad left docked would be squeezed by
+    // strips that were hidden at the last opening).
+    FKeyPad->SetAlign(alNone);
+    FKeyPad->SetHeight(kKeyPadHeight);
     FKeyPad->SetButtonAppearance(FAppearance.get());
     FKeyPad->SetColor(DropDownColor);
     FKeyPad->ArrangeButtons();

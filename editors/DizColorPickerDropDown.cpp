@@ -63,6 +63,17 @@ TDizColorPickerDropDown::TDizColorPickerDropDown(TComponent* AOwner)
   BuildStripsHidden();
   SetCursor(crArrow);
   if (DropDownForm()) CreateDropDownForm();
+  TComponent* owner = Owner();
+  FAddDefaults = ComponentState().Contains(csDesigning) &&
+                 !(owner && (owner->ComponentState().Contains(csReading) || owner->ComponentState().Contains(csLoading)));
+}
+
+void TDizColorPickerDropDown::CreateWnd() {
+  TDizCustomDropDown::CreateWnd();
+  if (FAddDefaults && FColors->Count() == 0) {
+    FAddDefaults = false;
+    AddDefaultColors();
+  }
 }
 
 TDizColorPickerDropDown::~TDizColorPickerDropDown() { FTimer->SetEnabled(false); }

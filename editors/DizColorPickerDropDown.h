@@ -91,6 +91,7 @@ public:
   TDrawItemEvent OnDrawColor;
 
 protected:
+  void CreateWnd() override;
   void CreateDropDownForm() override;
   void BeforeDropDown() override;
   void SetCenterControl() override;
@@ -122,6 +123,9 @@ private:
   std::string FLookup;
   int FSavedIndex = -1;
   TColor FSavedColor = clNone;
+  // A picker newly placed on a form in a designer fills its list with the standard colours
+  // when its window is first made; the form then stores them.
+  bool FAddDefaults = false;
 };
 
 }  // namespace DizDropDown

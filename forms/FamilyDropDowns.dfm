@@ -15,6 +15,8 @@ object FamilyDropDowns: TFamilyDropDownsForm
     Width = 160
     Height = 21
     DropDownColor = clInfoBk
+    DropDownHeight = 80
+    DropDownHeader.Caption = 'Простой список'
     Text = 'Простой'
   end
   object ColorPicker: TDizColorPickerDropDown
@@ -22,6 +24,71 @@ object FamilyDropDowns: TFamilyDropDownsForm
     Top = 8
     Width = 160
     Height = 21
+    Colors = <
+      item
+        Caption = 'Black'
+        Color = clBlack
+      end
+      item
+        Caption = 'Maroon'
+        Color = clMaroon
+      end
+      item
+        Caption = 'Green'
+        Color = clGreen
+      end
+      item
+        Caption = 'Olive'
+        Color = clOlive
+      end
+      item
+        Caption = 'Navy'
+        Color = clNavy
+      end
+      item
+        Caption = 'Purple'
+        Color = clPurple
+      end
+      item
+        Caption = 'Teal'
+        Color = clTeal
+      end
+      item
+        Caption = 'Gray'
+        Color = clGray
+      end
+      item
+        Caption = 'Silver'
+        Color = clSilver
+      end
+      item
+        Caption = 'Red'
+        Color = clRed
+      end
+      item
+        Caption = 'Lime'
+        Color = clLime
+      end
+      item
+        Caption = 'Yellow'
+        Color = clYellow
+      end
+      item
+        Caption = 'Blue'
+        Color = clBlue
+      end
+      item
+        Caption = 'Fuchsia'
+        Color = clFuchsia
+      end
+      item
+        Caption = 'Aqua'
+        Color = clAqua
+      end
+      item
+        Caption = 'White'
+        Color = clWhite
+      end>
     ShowText = False
   end
   object TimePicker: TDizTimePickerDropDown
@@ -92,6 +159,9 @@ object FamilyDropDowns: TFamilyDropDownsForm
     Top = 72
     Width = 160
     Height = 21
+    MemoText.Strings = (
+      'Поверка раз в четыре года'
+      'Ремонт по заявке')
   end
   object Detail: TDizDetailDropDown
     Left = 352

@@ -244,6 +244,61 @@ TEST_F(CalculatorTest, PopupHoldsTheFullPadFromTheFirstOpening) {
   }
 }
 
+// Whether the rectangle R of the window H holds a dark pixel (a caption's ink).
+bool HasInk(HWND H, const TRect& R) {
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) {
+      const COLORREF c = WindowPixel(H, x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 110) return true;
+    }
+  return false;
+}
+
+// Header and footer strips come on top of the pad: the pop-up grows by each visible strip
+// and the pad keeps its 150 pixels, its lowest row and its captions whole, at every opening.
+TEST_F(CalculatorTest, PopupGrowsByTheVisibleStrips) {
+  struct Case {
+    bool header, footer;
+    int height;
+  };
+  const Case cases[] = {{true, true, 196}, {true, false, 174}, {false, true, 174}, {false, false, 152}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.header) + std::to_string(c.footer));
+    auto* d = new TDizCalculatorDropdown(form);
+    d->SetParent(form);
+    d->SetBounds(20, 20, 200, 21);
+    d->DropDownHeader()->Visible = c.header;
+    d->DropDownHeader()->Caption = "Калькулятор";
+    d->DropDownFooter()->Visible = c.footer;
+    d->DropDownFooter()->Caption = "Enter: результат";
+    for (int opening = 0; opening < 2; ++opening) {
+      d->SetFocus();
+      robot.PressKey(VK_DOWN, rsAlt);
+      TForm* pop = d->DropDownForm();
+      ASSERT_TRUE(pop->Visible()) << opening;
+      EXPECT_EQ(pop->Height(), c.height) << opening;
+      TCustomButtonPanel* p = d->KeyPad();
+      EXPECT_EQ(p->Height(), 150) << opening;
+      EXPECT_EQ(p->Top(), c.header ? 1 + 22 : 1) << opening;  // below the border and the header
+      TRect point = p->GetButtonRect(IndexOfName(p, "BTN_."));
+      TRect eq = p->GetButtonRect(IndexOfName(p, "BTN_="));
+      EXPECT_EQ(point.Height(), 26) << opening;
+      EXPECT_LE(eq.Bottom, p->Height()) << opening;
+      EXPECT_TRUE(HasInk(p->Handle(), point)) << "the \".\" key shows its caption";
+      if (c.header && c.footer && opening == 0) {
+        const char* keep = std::getenv("LORM_KEEP_PNG");
+        auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) /
+                    "calculator_popup_strips.png";
+        EXPECT_TRUE(SaveWindowPng(pop->Handle(), path.string()));
+        if (!keep) std::filesystem::remove(path);
+      }
+      robot.PressKey(VK_ESCAPE);
+      EXPECT_FALSE(pop->Visible()) << opening;
+    }
+    delete d;
+  }
+}
+
 // Typed keys calculate as the pad's keys do: the operations are no text to refuse.
 TEST_F(CalculatorTest, TypedOperationsCalculate) {
   auto* d = new TDizCalculatorDropdown(form);

@@ -3,8 +3,12 @@
 // of drop-downs built without them, and the stored defaults the classes build otherwise.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "editors/DizButton.h"
 #include "editors/DizButtonPanel.h"
@@ -412,6 +416,102 @@ TEST(StoredDropDowns, TheSelectionColourStyleIsStoredAsItsOrdinal) {
     EXPECT_EQ(Named<TDizColorPickerDropDown>(copy.get(), "C")->SelectionColorStyle(), scCustom) << binary;
     EXPECT_EQ(Named<TDizDetailDropDown>(copy.get(), "D")->SelectionColorStyle(), scOffice2007) << binary;
   }
+}
+
+// The lines of the property block Name = < ... > in a form's text, without their indent and
+// line ends.
+std::vector<std::string> CollectionBlock(const std::string& Text, const std::string& Name) {
+  std::vector<std::string> lines;
+  std::istringstream in(Text);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(' ');
+    const std::string bare = first == std::string::npos ? "" : line.substr(first);
+    if (!inside && bare == Name + " = <") inside = true;
+    if (!inside) continue;
+    lines.push_back(bare);
+    if (bare.size() > 0 && bare.back() == '>' && bare != Name + " = <") break;
+  }
+  return lines;
+}
+
+// A picker newly placed on a form in a designer gets the sixteen standard colours when its
+// window is made, and the form stores them; one made at run time, or read from a form in
+// the designer, gets none. The family form of drop-downs stores its picker's colours as the
+// designer does, so its pop-up lists them.
+TEST(StoredDropDowns, APickerPlacedInADesignerStoresTheStandardColoursAsTheFamilyFormDoes) {
+  THeadlessScope scope;
+  const std::vector<std::pair<std::string, TColor>> standard = {
+      {"Black", 0x000000},  {"Maroon", 0x000080}, {"Green", 0x008000},   {"Olive", 0x008080},
+      {"Navy", 0x800000},   {"Purple", 0x800080}, {"Teal", 0x808000},    {"Gray", 0x808080},
+      {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},    {"Lime", 0x00FF00},    {"Yellow", 0x00FFFF},
+      {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},   {"White", 0xFFFFFF}};
+  auto holdsStandard = [&](TDizColorPickerDropDown* d) {
+    ASSERT_EQ(d->Colors()->Count(), 16);
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(d->Colors()->Items(i)->Caption(), standard[size_t(i)].first) << i;
+      EXPECT_EQ(d->Colors()->Items(i)->Color(), standard[size_t(i)].second) << i;
+    }
+    EXPECT_EQ(d->ItemIndex(), -1);
+    EXPECT_EQ(d->SelectedColor(), clNone);
+  };
+  TForm designed(nullptr);
+  designed.SetName("Form9");
+  designed.SetDesigning(true);
+  auto* placed = new TDizColorPickerDropDown(&designed);
+  placed->SetName("ColorPicker");
+  placed->SetParent(&designed);
+  EXPECT_EQ(placed->Colors()->Count(), 0) << "filled when its window is made";
+  placed->HandleNeeded();
+  holdsStandard(placed);
+  placed->RecreateWnd();
+  placed->HandleNeeded();
+  EXPECT_EQ(placed->Colors()->Count(), 16) << "only once";
+  const std::vector<std::string> stored = CollectionBlock(WriteComponentToText(&designed), "Colors");
+  ASSERT_EQ(stored.size(), 1u + 16 * 4) << "Colors = <, then item, Caption, Color and end (end> last) for each";
+  EXPECT_EQ(stored[1], "item");
+  EXPECT_EQ(stored[2], "Caption = 'Black'");
+  EXPECT_EQ(stored[3], "Color = clBlack");
+
+  TForm running(nullptr);
+  auto* made = new TDizColorPickerDropDown(&running);
+  made->SetParent(&running);
+  made->HandleNeeded();
+  EXPECT_EQ(made->Colors()->Count(), 0);
+
+  TForm opened(nullptr);
+  opened.SetDesigning(true);
+  ReadComponentFromText("object Form9: TForm\n  object P: TDizColorPickerDropDown\n  end\nend\n", &opened);
+  auto* read = Named<TDizColorPickerDropDown>(&opened, "P");
+  ASSERT_TRUE(read);
+  read->SetParent(&opened);
+  read->HandleNeeded();
+  EXPECT_EQ(read->Colors()->Count(), 0);
+
+  const auto family = FindStoredForm("TFamilyDropDownsForm");
+  ASSERT_TRUE(family);
+  EXPECT_EQ(CollectionBlock(*family, "Colors"), stored);
+  std::unique_ptr<TForm> form = ReadStoredForm(*family);
+  auto* picker = Named<TDizColorPickerDropDown>(form.get(), "ColorPicker");
+  ASSERT_TRUE(picker);
+  holdsStandard(picker);
+  // Its pop-up lists them: each entry's box in its colour.
+  form->Show();
+  picker->ShowDropDown();
+  ASSERT_TRUE(picker->DropDownForm()->Visible());
+  TCustomItemSelector* list = picker->Selector()->Panel();
+  if (const char* keep = std::getenv("LORM_KEEP_PNG"))
+    SaveWindowPng(picker->DropDownForm()->Handle(), (std::filesystem::path(keep) / "family_colour_list.png").string());
+  ASSERT_GE(picker->Selector()->GetVisibleItemCount(), 8);
+  for (int i : {1, 5, 7}) {
+    const TRect r = list->GetItemRect(i);
+    const COLORREF box = WindowPixel(list->Handle(), r.Left + list->ItemOffSetX() + picker->ColorBoxWidth / 2,
+                                     (r.Top + r.Bottom) / 2);
+    EXPECT_EQ(box & 0xFFFFFF, standard[size_t(i)].second & 0xFFFFFF) << standard[size_t(i)].first;
+  }
+  picker->HideDropDown(true);
 }
 
 }  // namespace

@@ -367,6 +367,63 @@ TEST_F(EditorControlsTest, RefusedEnterInTheCalculatorCompletesAndStaysOpen) {
   d->HideDropDown(true);
 }
 
+namespace {
+
+// The grid hands its look's header and footer strips to the calculator; its pop-up grows by
+// the strips shown and the key pad keeps its height, the "." key with its caption. Each
+// case on a grid of its own: the pop-up reopens at the size it had when it last closed.
+TEST_F(EditorControlsTest, CalculatorPopupGrowsByTheLooksStrips) {
+  struct Case {
+    bool header, footer;
+    int height;
+  };
+  const Case cases[] = {{true, true, 196}, {false, true, 174}, {false, false, 152}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.header) + std::to_string(c.footer));
+    auto* g = new TDavEvadurAvuz(form);
+    g->SetParent(form);
+    g->SetBounds(0, 0, 400, 300);
+    g->SetOptions(g->Options() + goEditing);
+    g->ControlLook()->DropDownHeader()->Visible = c.header;
+    g->ControlLook()->DropDownFooter()->Visible = c.footer;
+    g->OnGetEditorType = [](TObject*, int, int, TEditorType& e) { e = edCalculatorDropDown; };
+    g->SetFocus();
+    g->SetRow(1);
+    g->SetCol(1);
+    robot.PressKey(VK_F2);
+    Pump();
+    TGridCalculatorDropDown* d = g->CalculatorDropDown();
+    ASSERT_TRUE(d->Focused());
+    EXPECT_EQ(d->DropDownHeader()->Visible, c.header);
+    robot.PressKey(VK_DOWN, rsAlt);
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    EXPECT_EQ(d->DropDownForm()->Height(), c.height);
+    DizDropDown::TCustomButtonPanel* p = d->KeyPad();
+    EXPECT_EQ(p->Height(), 150);
+    int point = -1;
+    for (int i = 0; i < p->Buttons()->Count(); ++i)
+      if (p->Buttons()->GetItem(i)->Name == "BTN_.") point = i;
+    ASSERT_GE(point, 0);
+    const TRect r = p->GetButtonRect(point);
+    EXPECT_EQ(r.Height(), 26);
+    bool ink = false;
+    for (int y = r.Top; y < r.Bottom && !ink; ++y)
+      for (int x = r.Left; x < r.Right && !ink; ++x) {
+        const COLORREF px = WindowPixel(p->Handle(), x, y);
+        ink = GetRValue(px) + GetGValue(px) + GetBValue(px) < 3 * 110;
+      }
+    EXPECT_TRUE(ink) << "the \".\" key shows its caption";
+    const char* dir = std::getenv("LORM_GRID_PNG_DIR");
+    if (dir && c.header && c.footer)
+      SaveWindowPng(d->DropDownForm()->Handle(), (std::filesystem::path(dir) / "calculator_strips.png").string());
+    d->HideDropDown(true);
+    g->HideInplaceEdit();
+  }
+}
+
+}  // namespace
+
 TEST_F(EditorControlsTest, DatePickerLooksFlatAndEscOverNonDateTextKeepsTheCell) {
   ASSERT_NE(grid->GetDateTimePicker(), nullptr);
   grid->SetCells(1, 1, "not a date");

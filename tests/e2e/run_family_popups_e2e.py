@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Every pop-up of the drop-downs family form opened as a user opens it, under Xvfb.
+
+Starts its own Xvfb and runs "e2e_lorm_geometry popups", which shows forms/FamilyDropDowns.dfm
+as the program reads its stored forms. Each drop-down of the form is opened with xdotool
+through a user's gesture, a click on its drop button or Alt+Down in its text, and its pop-up
+must come up. The program tells where the pop-up is and what its content must show there
+(colour boxes in their colours, key captions, the clock, the calendar's days, rows and texts);
+a screenshot of the display is taken and sampled at those places: each "expect" point must
+show its colour, each "ink" rectangle some dark pixel of text or drawing, each "varied"
+rectangle at least three colours. Esc closes the pop-up before the next one opens. The
+screenshots stay in the output folder (popup-NAME.png).
+
+Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb or xdotool).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, wait_for_line, xdo  # noqa: E402
+
+SCREEN = "1024x768x24"
+# How each drop-down is opened: "button" clicks its drop button, "altdown" clicks into its
+# text and presses Alt+Down.
+GESTURES = {
+    "DropDown": "altdown",
+    "ColorPicker": "button",
+    "TimePicker": "button",
+    "TrackBar": "button",
+    "Calculator": "altdown",
+    "DateTime": "altdown",
+    "MultiColumn": "button",
+    "Memo": "altdown",
+    "Detail": "button",
+}
+DARK = 3 * 110  # a pixel darker than this (sum of its channels) is ink
+
+
+def grid(x, y, w, h, limit=1200):
+    """Points covering a rectangle, at most about limit of them."""
+    step = 1
+    while (w // step + 1) * (h // step + 1) > limit:
+        step += 1
+    return [(x + i, y + j) for j in range(0, h, step) for i in range(0, w, step)]
+
+
+def sample(args, env, path, points):
+    flat = [str(v) for p in points for v in p]
+    r = subprocess.run([args.xtool, "shot", path] + flat, env=env, capture_output=True, text=True, timeout=30)
+    if r.returncode != 0:
+        fail("no screenshot: " + r.stderr)
+    colour = {}
+    for line in r.stdout.splitlines():
+        x, y, c = line.split()
+        colour[(int(x), int(y))] = c
+    return colour
+
+
+def dark(c):
+    return int(c[0:2], 16) + int(c[2:4], 16) + int(c[4:6], 16) < DARK
+
+
+def check_popup(args, env, name, lines):
+    """Samples the content the program told for the pop-up of name; returns the faults."""
+    expects, inks, varieds = [], [], []
+    for line in lines:
+        w = line.split()
+        if len(w) < 2 or w[1] != name:
+            continue
+        if w[0] == "expect":
+            expects.append((int(w[2]), int(w[3]), w[4]))
+        elif w[0] == "ink":
+            inks.append(tuple(int(v) for v in w[2:6]))
+        elif w[0] == "varied":
+            varieds.append(tuple(int(v) for v in w[2:6]))
+    if not expects and not inks and not varieds:
+        return ["%s: nothing told about its content" % name]
+    points = [(x, y) for x, y, _ in expects]
+    for r in inks + varieds:
+        points += grid(*r)
+    shot = os.path.join(args.out, "popup-%s.png" % name)
+    colour = sample(args, env, shot, points)
+    faults = []
+    for x, y, want in expects:
+        if colour[(x, y)] != want:
+            faults.append("%s: (%d, %d) shows %s, not %s" % (name, x, y, colour[(x, y)], want))
+    for r in inks:
+        if not any(dark(colour[p]) for p in grid(*r)):
+            faults.append("%s: no ink in %s" % (name, r))
+    for r in varieds:
+        seen = {colour[p] for p in grid(*r)}
+        if len(seen) < 3:
+            faults.append("%s: %s shows only %s" % (name, r, sorted(seen)))
+    print("%s: %d points, %d texts, %d areas; %s" % (name, len(expects), len(inks), len(varieds), shot), flush=True)
+    return faults
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--xtool", required=True)
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print("skipped: no %s" % tool)
+            return SKIP
+    os.makedirs(args.out, exist_ok=True)
+    xvfb, display = start_xvfb(args.out, SCREEN)
+    proc = None
+    try:
+        env = lsan_env(dict(os.environ, DISPLAY=display), args.out)
+        log = os.path.join(args.out, "popups.log")
+        quit_file = os.path.join(args.out, "quit")
+        for old in (log, quit_file):
+            if os.path.exists(old):
+                os.remove(old)
+        proc = subprocess.Popen([args.program, "popups", log, quit_file], env=env)
+        if not wait_for_line(log, lambda l: l == "ready", 60, proc):
+            fail("the form did not get ready: %s" % read_log(log))
+        at = {}
+        for line in read_log(log):
+            w = line.split()
+            if w[0] == "dropdown":
+                at[w[1]] = tuple(int(v) for v in w[2:6])
+            elif w[0] == "error":
+                fail(line)
+        if sorted(at) != sorted(GESTURES):
+            fail("drop-downs of the form: %s, expected %s" % (sorted(at), sorted(GESTURES)))
+        faults = []
+        for name, gesture in GESTURES.items():
+            bx, by, ex, ey = at[name]
+            if gesture == "button":
+                xdo(display, "mousemove", str(bx), str(by), "click", "1")
+            else:
+                xdo(display, "mousemove", str(ex), str(ey), "click", "1")
+                time.sleep(0.2)
+                xdo(display, "key", "alt+Down")
+            if not wait_for_line(log, lambda l: l == "shown " + name, 10, proc):
+                fail("%s: %s did not open its pop-up:\n%s" % (name, gesture, "\n".join(read_log(log)[-12:])))
+            time.sleep(0.15)  # the display shows what was painted
+            faults += check_popup(args, env, name, read_log(log))
+            xdo(display, "key", "Escape")
+            if not wait_for_line(log, lambda l: l == "closed " + name, 10, proc):
+                fail("%s: Esc did not close its pop-up" % name)
+            time.sleep(0.2)
+        if faults:
+            fail("pop-ups without their content:\n  " + "\n  ".join(faults))
+        open(quit_file, "w").close()
+        proc.wait(timeout=60)
+        lines = read_log(log)
+        if proc.returncode != 0 or "exit 0" not in lines:
+            fail("exit code %d: %s" % (proc.returncode, lines[-3:]))
+        proc = None
+        print("passed: %d pop-ups opened, each with its content" % len(GESTURES))
+        return 0
+    finally:
+        if proc and proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
