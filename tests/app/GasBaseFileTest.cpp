@@ -10,11 +10,13 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/rtl/MessageService.h"
 #include "tests/support/FifoGuard.h"
+#include "tests/support/LimitedChild.h"
 
 namespace fs = std::filesystem;
 using namespace GasBaseMessages;
@@ -289,6 +291,36 @@ TEST_F(GasBaseFileTest, SaveReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
   ASSERT_TRUE(SaveGasBase((Dir / "link.cnv").string(), {Gas("a", "", 1)}));
   EXPECT_TRUE(fs::is_symlink(Dir / "link.cnv"));
   EXPECT_EQ(fs::file_size(real), 60u);
+}
+
+// A link to a database not made yet (one link leading to another, relative to its folder)
+// is written through and its target made; the save runs in a child process.
+TEST_F(GasBaseFileTest, SaveThroughADanglingLinkMakesItsTarget) {
+  fs::create_directory(Dir / "data");
+  fs::create_symlink("data/next.cnv", Dir / "link.cnv");
+  fs::create_symlink("real.cnv", Dir / "data" / "next.cnv");
+  const TChildResult run = RunLimitedChild({}, [&] { return SaveGasBase((Dir / "link.cnv").string(), {Gas("a", "", 1)}) ? 0 : 1; });
+  ASSERT_TRUE(run.Ok()) << run.Describe();
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.cnv"));
+  EXPECT_TRUE(fs::is_symlink(Dir / "data" / "next.cnv"));
+  EXPECT_EQ(fs::file_size(Dir / "data" / "real.cnv"), 60u);
+}
+
+// Root saving another user's database leaves it that user's, with its permissions.
+TEST_F(GasBaseFileTest, SaveKeepsTheOwnerAndThePermissions) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const fs::path path = Dir / "converting.cnv";
+  ASSERT_TRUE(SaveGasBase(path.string(), {}));
+  ASSERT_EQ(::chown(path.c_str(), OtherUser, OtherUser), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const TChildResult run = RunLimitedChild({}, [&] { return SaveGasBase(path.string(), {Gas("a", "", 1)}) ? 0 : 1; });
+  ASSERT_TRUE(run.Ok()) << run.Describe();
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 60);
+  EXPECT_EQ(st.st_uid, OtherUser);
+  EXPECT_EQ(st.st_gid, OtherUser);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(GasBaseFileTest, AFifoInPlaceOfTheDatabaseIsRefusedWithoutHanging) {
