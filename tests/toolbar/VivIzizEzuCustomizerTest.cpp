@@ -287,7 +287,8 @@ TEST_F(CustomizerTest, ResetNeverFreesApplicationControls) {
 // save raises the INI error instead of the process being killed, keeps the old file byte
 // for byte and leaves nothing beside it. Each run is a child process.
 TEST_F(CustomizerTest, FailedSaveKeepsThePreviousFile) {
-  const std::string old = "; the user's own settings\r\n[Other]\r\nKey=1\r\n";
+  // Larger than the limit, so that no copy of it could be made either.
+  const std::string old = "; the user's own settings\r\n[Other]\r\nKey=" + std::string(200, '1') + "\r\n";
   for (const bool ignored : {false, true}) {
     SCOPED_TRACE(ignored ? "full disk" : "ulimit -f");
     std::ofstream(ini, std::ios::binary) << old;
