@@ -13,6 +13,10 @@ protected:
     grid->SetColCount(3);
     grid->SetRowCount(3);
   }
+  ~HTMLTest() override {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("lorm-html-" + std::to_string(::getpid())), ec);
+  }
   std::string Html() {
     std::string s;
     grid->SaveToHTMLString("", s);
@@ -136,7 +140,6 @@ TEST_F(HTMLTest, SaveWithAPictureMakesNothingWhenTheFileCannotBeMade) {
   std::ifstream in(dir + "/grid.html");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 3);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(HTMLTest, ClipboardFragment) {
