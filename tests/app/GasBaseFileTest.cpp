@@ -11,7 +11,6 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/rtl/MessageService.h"
@@ -260,24 +259,15 @@ TEST_F(GasBaseFileTest, ASaveBeyondTheFileSizeLimitFailsCleanlyInsteadOfBeingKil
   ASSERT_TRUE(SaveGasBase(path.string(), {Gas("old", "", 1)}));
   const Bytes before = ReadAll(path);
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_DFL);
-    rlimit small{};
-    ::getrlimit(RLIMIT_FSIZE, &small);
-    small.rlim_cur = 100;
-    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+  TChildLimits limits;
+  limits.FileSize = 100;
+  const TChildResult run = RunLimitedChild(limits, [&] {
     TMessageBoxRecorder boxes;
     const bool saved = SaveGasBase(path.string(), TRecordList(20, Gas("new", "", 2)));
     const bool reported = boxes.Shown() == std::vector<TRecordedMessageBox>{{WriteError, WriteCaption, 0x10}};
-    ::_exit(saved ? 1 : reported ? 0 : 2);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save reported success, 2: no error box";
+    return saved ? 1 : reported ? 0 : 2;
+  });
+  EXPECT_TRUE(run.Ok()) << run.Describe() << " (1: the save reported success, 2: no error box)";
   EXPECT_EQ(ReadAll(path), before);
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(Dir)) names.insert(entry.path().filename().string());
