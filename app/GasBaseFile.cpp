@@ -240,10 +240,10 @@ bool LoadGasBase(const std::string& fileName, TRecordList& list,
 bool SaveGasBase(const std::string& fileName, const TRecordList& list) {
   IgnoreFileSizeSignal();
   // Write through the real file when the name is a symbolic link, so the link survives.
-  std::string target = fileName;
-  if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
-    target = resolved;
-    std::free(resolved);
+  std::string target;
+  if (!FollowLinks(fileName, target)) {
+    Warn(CannotCreate, WriteCaption);
+    return false;
   }
 
   struct stat old {};
@@ -266,14 +266,8 @@ bool SaveGasBase(const std::string& fileName, const TRecordList& list) {
   }
   ::flock(file.Get(), LOCK_EX);
   RemoveStaleTemporaries(folder, temporary);
-  // The new file keeps the old one's permissions; a new database gets the usual ones.
-  if (exists) {
-    ::fchmod(file.Get(), old.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(file.Get(), 0666 & ~mask);
-  }
+  // The new file keeps the old one's owner and permissions; a new database gets the usual ones.
+  TakeOverFileAttributes(file.Get(), exists ? &old : nullptr);
 
   bool written = true;
   const auto count = static_cast<std::uint32_t>(list.size());

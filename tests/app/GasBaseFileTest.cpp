@@ -10,11 +10,12 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/rtl/MessageService.h"
 #include "tests/support/FifoGuard.h"
+#include "tests/support/LimitedChild.h"
 
 namespace fs = std::filesystem;
 using namespace GasBaseMessages;
@@ -258,24 +259,15 @@ TEST_F(GasBaseFileTest, ASaveBeyondTheFileSizeLimitFailsCleanlyInsteadOfBeingKil
   ASSERT_TRUE(SaveGasBase(path.string(), {Gas("old", "", 1)}));
   const Bytes before = ReadAll(path);
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_DFL);
-    rlimit small{};
-    ::getrlimit(RLIMIT_FSIZE, &small);
-    small.rlim_cur = 100;
-    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+  TChildLimits limits;
+  limits.FileSize = 100;
+  const TChildResult run = RunLimitedChild(limits, [&] {
     TMessageBoxRecorder boxes;
     const bool saved = SaveGasBase(path.string(), TRecordList(20, Gas("new", "", 2)));
     const bool reported = boxes.Shown() == std::vector<TRecordedMessageBox>{{WriteError, WriteCaption, 0x10}};
-    ::_exit(saved ? 1 : reported ? 0 : 2);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save reported success, 2: no error box";
+    return saved ? 1 : reported ? 0 : 2;
+  });
+  EXPECT_TRUE(run.Ok()) << run.Describe() << " (1: the save reported success, 2: no error box)";
   EXPECT_EQ(ReadAll(path), before);
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(Dir)) names.insert(entry.path().filename().string());
@@ -289,6 +281,36 @@ TEST_F(GasBaseFileTest, SaveReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
   ASSERT_TRUE(SaveGasBase((Dir / "link.cnv").string(), {Gas("a", "", 1)}));
   EXPECT_TRUE(fs::is_symlink(Dir / "link.cnv"));
   EXPECT_EQ(fs::file_size(real), 60u);
+}
+
+// A link to a database not made yet (one link leading to another, relative to its folder)
+// is written through and its target made; the save runs in a child process.
+TEST_F(GasBaseFileTest, SaveThroughADanglingLinkMakesItsTarget) {
+  fs::create_directory(Dir / "data");
+  fs::create_symlink("data/next.cnv", Dir / "link.cnv");
+  fs::create_symlink("real.cnv", Dir / "data" / "next.cnv");
+  const TChildResult run = RunLimitedChild({}, [&] { return SaveGasBase((Dir / "link.cnv").string(), {Gas("a", "", 1)}) ? 0 : 1; });
+  ASSERT_TRUE(run.Ok()) << run.Describe();
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.cnv"));
+  EXPECT_TRUE(fs::is_symlink(Dir / "data" / "next.cnv"));
+  EXPECT_EQ(fs::file_size(Dir / "data" / "real.cnv"), 60u);
+}
+
+// Root saving another user's database leaves it that user's, with its permissions.
+TEST_F(GasBaseFileTest, SaveKeepsTheOwnerAndThePermissions) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const fs::path path = Dir / "converting.cnv";
+  ASSERT_TRUE(SaveGasBase(path.string(), {}));
+  ASSERT_EQ(::chown(path.c_str(), OtherUser, OtherUser), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const TChildResult run = RunLimitedChild({}, [&] { return SaveGasBase(path.string(), {Gas("a", "", 1)}) ? 0 : 1; });
+  ASSERT_TRUE(run.Ok()) << run.Describe();
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 60);
+  EXPECT_EQ(st.st_uid, OtherUser);
+  EXPECT_EQ(st.st_gid, OtherUser);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(GasBaseFileTest, AFifoInPlaceOfTheDatabaseIsRefusedWithoutHanging) {
