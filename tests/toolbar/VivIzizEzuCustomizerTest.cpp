@@ -2,7 +2,9 @@
 // resetting them, hostile names, parked controls, safe saving and the INI file's path.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -404,7 +406,7 @@ TEST_F(CustomizerTest, LoadingAppliesTheUserLayout) {
 }  // namespace
 
 // Recording a tool bar of a thousand buttons writes the file once, not once per value.
-TEST_F(CustomizerTest, SaveInitialStateOfAThousandButtonsIsQuick) {
+TEST_F(CustomizerTest, SaveInitialStateOfAThousandButtonsWritesTheFileOnce) {
   for (int i = 0; i < 1000; ++i) {
     auto* b = new TVivIzizEzuButton(form);
     b->SetName("Many" + std::to_string(i));
@@ -412,9 +414,23 @@ TEST_F(CustomizerTest, SaveInitialStateOfAThousandButtonsIsQuick) {
     b->SetCaption("Button " + std::to_string(i));
   }
   cust->SetFileName(ini);
-  const auto start = std::chrono::steady_clock::now();
+  // Every write of the file ends in a rename onto its name (or a close of the file itself):
+  // the folder's events count them.
+  const std::filesystem::path path(ini);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, path.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
   cust->SaveInitialState();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  int writes = 0;
+  alignas(inotify_event) char buffer[64 * 1024];
+  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (e->len > 0 && path.filename() == e->name) ++writes;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  ::close(watch);
+  EXPECT_EQ(writes, 1);
   EXPECT_EQ(Read("CustOrg", "ToolBarItemCount"), "1004");
   EXPECT_EQ(Read("CustOrg", "Name1003.Caption"), "Button 999");
 }
