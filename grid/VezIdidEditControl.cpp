@@ -187,7 +187,11 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
       if (!list) {
         C->SetStyle(csDropDown);
         if (C->HandleAllocated()) SendMessage(C->Handle(), CB_SETITEMHEIGHT, WPARAM(-1), H - 6);
-        C->SetText(editText());
+        // The combo is shared by every combo cell: the selection follows this cell's text,
+        // not the item picked in the edit before.
+        const std::string text = editText();
+        C->SetItemIndex(C->Items()->IndexOf(text));
+        C->SetText(text);
         if (FComboSelection != -1 && C->ItemIndex() == -1) C->SetItemIndex(FComboSelection);
       } else {
         C->SetStyle(csDropDownList);

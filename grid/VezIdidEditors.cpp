@@ -979,7 +979,9 @@ void TGridEditBtn::KeyUp(WORD& Key, TShiftState Shift) {
     if (g->Navigation()->CursorWalkAlwaysEdit) g->ShowEditor();
   };
   if (g->Navigation()->CursorWalkEditor && plain && SelLength() == 0) {
-    if (Key == VK_RIGHT && SelStart() == len) {
+    // Right walks only when the caret already stood at the end as the key went down; the
+    // key that brings it there only moves it.
+    if (Key == VK_RIGHT && CaretAtKeyDown == len && SelStart() == len) {
       Key = 0;
       walk(g->CellSpan(g->RemapCol(g->Col()), g->Row()).X + 1, true);
     } else if (Key == VK_LEFT && CaretAtKeyDown == 0) {
