@@ -5,35 +5,10 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "TestEditLink.h"
 #include "platform/rtl/CodePage.h"
-#include "platform/vcl/StdCtrls.h"
 
 namespace {
-
-// A link editing cells in a plain edit; its key-down event goes to EditKeyDown.
-class TCancelLink : public TEditLink {
-public:
-  explicit TCancelLink(TComponent* AOwner) : TEditLink(AOwner) {}
-  TWinControl* GetEditControl() override { return FEdit; }
-  void CreateEditor(TWinControl* AParent) override {
-    if (!FEdit) {
-      FEdit = new TEdit(this);
-      FEdit->OnKeyDown = [this](TObject* S, WORD& K, TShiftState Sh) { EditKeyDown(S, K, Sh); };
-    }
-    FEdit->SetParent(AParent);
-  }
-  void DestroyEditor() override {
-    delete FEdit;
-    FEdit = nullptr;
-  }
-  std::string GetEditorValue() override { return FEdit ? FEdit->Text() : std::string(); }
-  void SetEditorValue(const std::string& S) override {
-    if (FEdit) FEdit->SetText(S);
-  }
-
-private:
-  TEdit* FEdit = nullptr;
-};
 
 class EditorCancelTest : public GridTest {
 protected:
@@ -47,7 +22,7 @@ protected:
     grid->UniCombo()->Items()->Add(u"Метан");
     grid->UniCombo()->Items()->Add(u"Этан");
     grid->OnEllipsClick = [](TObject*, int, int, std::string& s) { s = "picked"; };
-    grid->SetEditLink(new TCancelLink(form));
+    grid->SetEditLink(new TTestLink(form));
     grid->SetFocus();
   }
   void At(int c, int r) {
