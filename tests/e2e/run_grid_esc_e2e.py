@@ -3,7 +3,7 @@
 combo, colour picker, float spin and date spin columns, over "1.480", an empty text and the
 wide "Этан", each cell is opened with F2, its value changed (an item picked, a letter
 typed, a colour chosen, a step up) and the edit ended with Esc. Every cell must keep the
-very bytes it stored before.
+very bytes it stored before. A screenshot of the grid at the end when --xtool is given.
 
 Runs under openbox when it is installed (LORM_E2E_MOUSE_WM names another window manager,
 "none" runs it bare).
@@ -35,6 +35,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--xtool")
     args = ap.parse_args()
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
@@ -129,12 +130,17 @@ def main():
                 if cells != start:
                     changed = {k: (start[k], v) for k, v in cells.items() if start.get(k) != v}
                     fail("Esc in (%d, %d) changed the stored cells %r" % (c, r, changed))
+        shot = None
+        if args.xtool:
+            shot = os.path.join(args.out, "grid_esc.png")
+            if subprocess.run([args.xtool, "shot", shot], env=env, capture_output=True, timeout=30).returncode != 0:
+                fail("no screenshot")
         open(quit_file, "w").close()
         proc.wait(timeout=20)
         if proc.returncode != 0:
             fail("exit code %d" % proc.returncode)
         proc = None
-        print("passed")
+        print("passed" + ("; screenshot " + shot if shot else ""))
         return 0
     finally:
         if proc and proc.poll() is None:
