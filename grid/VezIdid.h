@@ -1398,6 +1398,10 @@ public:
   virtual void UpdateEditingCell(int ACol, int ARow, const std::string& Value);
   void DoneEditing(int ACol, int ARow);
   void DoneInplaceEdit(WORD Key, TShiftState Shift);
+  // Esc in an editor: the edit ends as DoneInplaceEdit ends it, but nothing the editor
+  // holds is written, and the cell keeps the very text it stored when editing began.
+  void CancelEdit();
+  bool CancellingEdit() const { return FCancellingEdit; }
   virtual void RestoreCache();
   bool IsEditable(int ACol, int ARow);
   bool IsPassword(int ACol, int ARow);
@@ -1560,6 +1564,10 @@ private:
   bool FControlEditorShown = false;
   bool FDoneEditingPending = false;
   std::string FEditCacheText;
+  // The stored text of the edited (base) cell when editing began, which Esc keeps.
+  std::string FEditStartText;
+  TPoint FEditStartCell{-1, -1};
+  bool FCancellingEdit = false;
   bool FEditChangeSuppressed = false;
   bool FTextEditorUsed = false;
   bool FValidatingCell = false;

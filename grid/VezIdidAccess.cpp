@@ -360,6 +360,8 @@ void TDavEvadurAvuz::SetCurrentCell(const std::string& Value) {
 void TDavEvadurAvuz::SetEditCell(const std::string& Value) { SetEditText(Col(), GetRowEx(), Value); }
 
 void TDavEvadurAvuz::SetEditText(int ACol, int ARow, const std::string& Value) {
+  // A cancelled edit writes nothing back.
+  if (FCancellingEdit) return;
   int c = RemapCol(ACol);
   if (c < 0) return;
   TPoint b = BaseCell(c, ARow);
