@@ -13,7 +13,11 @@
 //   e2e_lorm_geometry family LOG QUIT
 //
 // shows the stored form of every family of components on the display instead
-// (FamilyForms.cpp).
+// (FamilyForms.cpp), and
+//
+//   e2e_lorm_geometry gestures LOG QUIT
+//
+// the tool bar and office family forms for their gestures (FamilyGestures.cpp).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,9 +70,11 @@ void PrintCell(const std::string& name, TDavEvadurAvuz* grid, int col, int row) 
 }  // namespace
 
 int ShowFamilyForms(const std::string& LogPath, const std::string& QuitPath);
+int ShowFamilyGestures(const std::string& LogPath, const std::string& QuitPath);
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "family") return ShowFamilyForms(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "gestures") return ShowFamilyGestures(argv[2], argv[3]);
   if (argc < 3) {
     std::fprintf(stderr, "usage: e2e_lorm_geometry WIDTH HEIGHT\n");
     return 2;
