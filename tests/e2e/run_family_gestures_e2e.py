@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The main gestures of the tool bar and office family forms, in real windows under Xvfb.
 
-Starts its own Xvfb (with openbox when installed), runs "e2e_lorm_geometry gestures", which
+Starts its own Xvfb (with openbox when installed, or the window manager LORM_E2E_MOUSE_WM
+names; "none" runs it bare), runs "e2e_lorm_geometry gestures", which
 shows forms/FamilyToolBars.dfm and forms/FamilyOffice.dfm, and drives them with xdotool as a
 person would, reading the screen back after each step:
 
@@ -27,6 +28,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import SKIP, drag_steps, fail, lsan_env, read_log, start_xvfb, wait_for_line, xdo  # noqa: E402
+from run_grid_editors_e2e import start_manager  # noqa: E402
 
 SCREEN = "1180x560x24"
 
@@ -276,17 +278,7 @@ def main():
     try:
         env = dict(os.environ, DISPLAY=display)
         lsan_env(env, args.out)
-        if shutil.which("openbox"):
-            manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            if shutil.which("xprop"):
-                deadline = time.time() + 10
-                while "window id" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                                                        capture_output=True, text=True, timeout=10).stdout:
-                    if time.time() > deadline or manager.poll() is not None:
-                        fail("openbox did not start")
-                    time.sleep(0.05)
-            else:
-                time.sleep(0.8)
+        manager = start_manager(env)
         log = os.path.join(args.out, "gestures.log")
         quit_file = os.path.join(args.out, "quit")
         for old in (log, quit_file):
