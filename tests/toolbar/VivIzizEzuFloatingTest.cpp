@@ -315,6 +315,34 @@ TEST_F(FloatingTest, CaptionGlyphHints) {
   EXPECT_EQ(hintAt(bar->FWCustomizedBtnRect()), "Bar");
 }
 
+// A docked bar showing its caption: the pointer resting on the caption's option button
+// shows the option button's hint, and the bar's own hint again once it leaves the button.
+TEST_F(FloatingTest, DockedCaptionOptionButtonShowsItsHint) {
+  TDizDockPanel* panel = NewPanel();
+  TVivIzizEzu* bar = NewBar(panel, {40, 40});
+  bar->SetShowRightHandle(false);
+  bar->SetShowCaption(true);
+  bar->SetShowHint(true);
+  bar->SetHint("Панель");
+  bar->SetHintOptionButton("Параметры панели");
+  Application->ProcessMessages();
+  const TRect option = bar->GetOptionIndicatorRect();
+  ASSERT_GT(option.Width(), 0);
+  auto hintAfterRest = [&](int x, int y, unsigned pause) -> std::string {
+    robot.MoveTo(bar->Handle(), x, y);
+    Headless().Advance(pause + 10);
+    THintWindow* w = Application->HintWindow();
+    return w && IsWindowVisible(w->Handle()) ? w->Caption() : std::string();
+  };
+  robot.MoveTo(form->Handle(), 300, 250);
+  EXPECT_EQ(hintAfterRest((option.Left + option.Right) / 2, (option.Top + option.Bottom) / 2, Application->HintPause),
+            "Параметры панели");
+  // Along the caption, off the button.
+  EXPECT_EQ(hintAfterRest(option.Left - 12, (option.Top + option.Bottom) / 2, Application->HintShortPause),
+            "Панель");
+  EXPECT_EQ(hintAfterRest(option.Left + 2, option.Top + 2, Application->HintShortPause), "Параметры панели");
+}
+
 TEST_F(FloatingTest, CloseGlyphHidesOrDocksBack) {
   TDizDockPanel* panel = NewPanel();
   for (bool autoDock : {false, true}) {
