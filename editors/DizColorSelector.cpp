@@ -62,6 +62,11 @@ TCustomColorSelector::TCustomColorSelector(TComponent* AOwner)
 
 TCustomColorSelector::~TCustomColorSelector() = default;
 
+void TCustomColorSelector::Loaded() {
+  TDizCustomColorSelectorPanel::Loaded();
+  UpdateRectAndSize();
+}
+
 void TCustomColorSelector::CreateDefaultColors() {
   static const unsigned char rgb[60][3] = {
       {255, 255, 255}, {0, 0, 0}, {238, 236, 225}, {31, 73, 125}, {79, 129, 189}, {192, 80, 77}, {155, 187, 89},
