@@ -344,6 +344,29 @@ void SetBuiltValuesToStoredDefaults(TObject* Instance, TObject*, int) {
   }
 }
 
+// The changed values name an INI file ("x") that components with their place saving
+// switched on write when they are freed: the sweeps run in a folder of their own, removed
+// with what they wrote (a child process started meanwhile works there too).
+class TSweepFolder {
+public:
+  TSweepFolder()
+      : FOld(std::filesystem::current_path()),
+        FDir(std::filesystem::temp_directory_path() / ("lorm_sweep_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(FDir);
+    std::filesystem::current_path(FDir);
+  }
+  ~TSweepFolder() {
+    std::error_code ec;
+    std::filesystem::current_path(FOld, ec);
+    std::filesystem::remove_all(FDir, ec);
+  }
+  TSweepFolder(const TSweepFolder&) = delete;
+  TSweepFolder& operator=(const TSweepFolder&) = delete;
+
+private:
+  std::filesystem::path FOld, FDir;
+};
+
 // A form holding one component of every creatable non-form class, every writable
 // published value changed and every event bound to the form's handler.
 std::unique_ptr<TLibraryProbeForm> BuildProbeForm(void (*Change)(TObject*, TObject*, int) = ChangeValues) {
@@ -433,6 +456,7 @@ TEST(LibraryClasses, RegistrationIsExplicitIdempotentAndNamesEveryComponent) {
 }
 
 TEST(LibraryClasses, TheProgramReadsFormsNamingEveryComponentInAFreshProcess) {
+  TSweepFolder folder;
   THeadlessScope scope;
   RegisterLibraryClasses();
   std::unique_ptr<TLibraryProbeForm> form = BuildProbeForm();
@@ -485,6 +509,7 @@ TEST(LibraryFormsChild, ReadsTheFormItIsGiven) {
 }
 
 TEST(LibraryClasses, EveryPublishedValueOfEveryComponentRoundTripsInTextAndBinary) {
+  TSweepFolder folder;
   THeadlessScope scope;
   RegisterLibraryClasses();
   std::unique_ptr<TLibraryProbeForm> form = BuildProbeForm();
@@ -508,6 +533,7 @@ TEST(LibraryClasses, EveryPublishedValueOfEveryComponentRoundTripsInTextAndBinar
 // A value a component is built with other than its stored default is written, so a form
 // that holds the default gets the default back and not what the reader's construction gives.
 TEST(LibraryClasses, EveryValueBuiltOtherwiseThanItsStoredDefaultComesBackAsTheDefault) {
+  TSweepFolder folder;
   THeadlessScope scope;
   RegisterLibraryClasses();
   // Values that follow the defaults set here, by the components' own rules.
@@ -1129,6 +1155,7 @@ TEST(LibraryClasses, AToolBarsParentStylerRoundTripsOnADockPanelAndOnAPlainParen
 // A panel collapsed in its collapse colour, with its other values changed, reads back
 // collapsed in that colour, and expanding it gives back its own colour.
 TEST(LibraryClasses, ACollapsedPanelReadBackExpandsToItsOwnColour) {
+  TSweepFolder folder;
   THeadlessScope scope;
   RegisterLibraryClasses();
   auto form = std::make_unique<TLibraryProbeForm>(nullptr);
