@@ -65,6 +65,14 @@ TCustomColorSelector::~TCustomColorSelector() = default;
 void TCustomColorSelector::Loaded() {
   TDizCustomColorSelectorPanel::Loaded();
   UpdateRectAndSize();
+  // A form may name the chosen colour before its boxes: the first box of that colour is
+  // the chosen one (nothing is raised while loading).
+  if (FItemIndex < 0 && FSelectedColor != clNone)
+    for (int i = 0; i < Count(); ++i)
+      if (FItems->Items(i)->Color() == FSelectedColor) {
+        FItemIndex = i;
+        break;
+      }
 }
 
 void TCustomColorSelector::CreateDefaultColors() {

@@ -119,7 +119,8 @@ public:
   TNotifyEvent OnSelect;
 
 protected:
-  // Lays the boxes a stored form gave out: reading the items changes no layout setting.
+  // Lays the boxes a stored form gave out (reading the items changes no layout setting) and
+  // marks the box of the chosen colour.
   void Loaded() override;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -195,6 +196,8 @@ public:
   static constexpr TCursor crEyeDropper = 54;
 
 protected:
+  // A panel read from a form is sized and laid out as the picker lays it out.
+  void Loaded() override;
   void Paint() override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 

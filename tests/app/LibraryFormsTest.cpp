@@ -1195,3 +1195,43 @@ TEST(LibraryClasses, ACollapsedPanelReadBackExpandsToItsOwnColour) {
 }
 
 }  // namespace
+namespace {
+
+// The picker's contents read from a form show as the picker shows them: the palette lays its
+// boxes out and marks the box of the chosen colour even when the form names the colour
+// before the boxes, and the spectrum is laid out with its swatches.
+TEST(LibraryClasses, ThePickerContentsReadFromAFormAreLaidOutAndShowTheirChoice) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  TForm form(nullptr);
+  ReadComponentFromText(
+      "object F: TForm\n  Width = 560\n  Height = 260\n"
+      "  object Palette: TCustomColorSelector\n    Left = 8\n    Top = 8\n    SelectedColor = clBlue\n"
+      "    Columns = 2\n    Items = <\n      item\n        Color = clRed\n      end\n"
+      "      item\n        Color = clBlue\n      end\n      item\n        Color = clLime\n      end>\n"
+      "  end\n"
+      "  object Spectrum: TDizColorSpectrumPanel\n    Left = 320\n    Top = 8\n  end\nend\n",
+      &form);
+  auto* palette = dynamic_cast<TCustomColorSelector*>(form.FindComponent("Palette"));
+  auto* spectrum = dynamic_cast<DizDropDown::TDizColorSpectrumPanel*>(form.FindComponent("Spectrum"));
+  ASSERT_NE(palette, nullptr);
+  ASSERT_NE(spectrum, nullptr);
+  EXPECT_EQ(palette->ItemIndex(), 1);
+  const TRect box = palette->GetItemRect(1);
+  EXPECT_EQ(box, (TRect{4 + 12 + 4, 4, 4 + 12 + 4 + 12, 4 + 12}));
+  // Image 128 wide centred in the 150 wide panel at top 10; the chosen colour's swatch below.
+  EXPECT_EQ(spectrum->Width(), 150);
+  EXPECT_EQ(spectrum->SelectedSwatch(), (TRect{10, 146, 73, 166}));
+  form.Show();
+  scope.Backend().Pump();
+  if (const char* dir = std::getenv("LORM_FAMILY_PNG_DIR"))
+    EXPECT_TRUE(SaveWindowPng(form.Handle(), std::string(dir) + "/picker-contents.png"));
+  // The chosen box's outer mark in red, its fill blue; the chosen swatch white.
+  EXPECT_EQ(WindowPixel(palette->Handle(), box.Left, box.Top + 5), COLORREF(0x0000FF));
+  EXPECT_EQ(WindowPixel(palette->Handle(), box.Left + 5, box.Top + 5), COLORREF(0xFF0000));
+  EXPECT_EQ(WindowPixel(spectrum->Handle(), 40, 156), COLORREF(0xFFFFFF));
+  form.Close();
+  scope.Backend().Pump();
+}
+
+}  // namespace
