@@ -293,6 +293,8 @@ const std::set<std::string>& RoundTripExceptions() {
       // A key tip is never narrower than the letter O and 8 pixels: a resize raises a smaller
       // width (the tip is built 0 wide and reads back that wide).
       "TShortCutHintWindow.Width",
+      // The spectrum panel is laid out at its fixed size (150 by 174) when it is loaded.
+      "TDizColorSpectrumPanel.Width", "TDizColorSpectrumPanel.Height",
       // The fantasy menu styler's stored Style applies its preset on loading, before the
       // stored items; a value changed back to its declared default after the preset is not
       // written, so the preset's value comes back (the root gradient, the selected item's
