@@ -326,6 +326,18 @@ void ExpectSameValues(TComponent* Form, TComponent* Copy, const std::set<std::st
   }
 }
 
+// Reads what From's stored form (binary or text) says into To.
+void CopyThroughForm(TComponent* From, TComponent* To, bool Binary) {
+  if (Binary) {
+    TStringStream s;
+    WriteComponent(s, From);
+    s.SetPosition(0);
+    ReadComponent(s, To);
+  } else {
+    ReadComponentFromText(WriteComponentToText(From), To);
+  }
+}
+
 // Sets every writable ordinal property of Instance (and of its owned sub-objects) that it
 // was built with a value other than its stored default to that default: a value a form
 // does not write, so it must come back from the reader's own construction.
@@ -520,14 +532,7 @@ TEST(LibraryClasses, EveryPublishedValueOfEveryComponentRoundTripsInTextAndBinar
   for (bool binary : {false, true}) {
     SCOPED_TRACE(binary ? "binary form" : "text form");
     auto copy = std::make_unique<TLibraryProbeForm>(nullptr);
-    if (binary) {
-      TStringStream s;
-      WriteComponent(s, form.get());
-      s.SetPosition(0);
-      ReadComponent(s, copy.get());
-    } else {
-      ReadComponentFromText(text, copy.get());
-    }
+    CopyThroughForm(form.get(), copy.get(), binary);
     ExpectSameValues(form.get(), copy.get());
   }
 }
@@ -562,14 +567,7 @@ TEST(LibraryClasses, EveryValueBuiltOtherwiseThanItsStoredDefaultComesBackAsTheD
   for (bool binary : {false, true}) {
     SCOPED_TRACE(binary ? "binary form" : "text form");
     auto copy = std::make_unique<TLibraryProbeForm>(nullptr);
-    if (binary) {
-      TStringStream s;
-      WriteComponent(s, form.get());
-      s.SetPosition(0);
-      ReadComponent(s, copy.get());
-    } else {
-      ReadComponentFromText(WriteComponentToText(form.get()), copy.get());
-    }
+    CopyThroughForm(form.get(), copy.get(), binary);
     ExpectSameValues(form.get(), copy.get(), follow);
   }
 }
@@ -757,14 +755,7 @@ TEST(LibraryClasses, ACollapsedPanelReadsBackCollapsedInItsColour) {
   for (bool binary : {false, true}) {
     SCOPED_TRACE(binary ? "binary" : "text");
     TForm copy(nullptr);
-    if (binary) {
-      TStringStream s;
-      WriteComponent(s, &form);
-      s.SetPosition(0);
-      ReadComponent(s, &copy);
-    } else {
-      ReadComponentFromText(WriteComponentToText(&form), &copy);
-    }
+    CopyThroughForm(&form, &copy, binary);
     auto* back = dynamic_cast<TRavUvure*>(copy.FindComponent("Panel1"));
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->Collaps());
@@ -1140,14 +1131,7 @@ TEST(LibraryClasses, AToolBarsParentStylerRoundTripsOnADockPanelAndOnAPlainParen
     for (bool binary : {false, true}) {
       SCOPED_TRACE(binary ? "binary" : "text");
       TForm copy(nullptr);
-      if (binary) {
-        TStringStream s;
-        WriteComponent(s, &form);
-        s.SetPosition(0);
-        ReadComponent(s, &copy);
-      } else {
-        ReadComponentFromText(WriteComponentToText(&form), &copy);
-      }
+      CopyThroughForm(&form, &copy, binary);
       EXPECT_EQ(GetOrdProp(copy.FindComponent("Bar"), "ParentStyler"), value ? 1 : 0);
       EXPECT_EQ(GetOrdProp(copy.FindComponent("Plain"), "ParentStyler"), value ? 1 : 0);
     }
@@ -1177,14 +1161,7 @@ TEST(LibraryClasses, ACollapsedPanelReadBackExpandsToItsOwnColour) {
   for (bool binary : {false, true}) {
     SCOPED_TRACE(binary ? "binary" : "text");
     auto copy = std::make_unique<TLibraryProbeForm>(nullptr);
-    if (binary) {
-      TStringStream s;
-      WriteComponent(s, form.get());
-      s.SetPosition(0);
-      ReadComponent(s, copy.get());
-    } else {
-      ReadComponentFromText(WriteComponentToText(form.get()), copy.get());
-    }
+    CopyThroughForm(form.get(), copy.get(), binary);
     ExpectSameValues(form.get(), copy.get());
     auto* back = dynamic_cast<TRavUvure*>(copy->FindComponent("Panel1"));
     ASSERT_NE(back, nullptr);
@@ -1226,8 +1203,9 @@ TEST(LibraryClasses, ThePickerContentsReadFromAFormAreLaidOutAndShowTheirChoice)
   EXPECT_EQ(spectrum->SelectedSwatch(), (TRect{10, 146, 73, 166}));
   form.Show();
   scope.Backend().Pump();
-  if (const char* dir = std::getenv("LORM_FAMILY_PNG_DIR"))
+  if (const char* dir = std::getenv("LORM_FAMILY_PNG_DIR")) {
     EXPECT_TRUE(SaveWindowPng(form.Handle(), std::string(dir) + "/picker-contents.png"));
+  }
   // The chosen box's outer mark in red, its fill blue; the chosen swatch white.
   EXPECT_EQ(WindowPixel(palette->Handle(), box.Left, box.Top + 5), COLORREF(0x0000FF));
   EXPECT_EQ(WindowPixel(palette->Handle(), box.Left + 5, box.Top + 5), COLORREF(0xFF0000));
