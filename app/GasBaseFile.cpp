@@ -274,12 +274,21 @@ bool SaveGasBase(const std::string& fileName, const TRecordList& list) {
   const unsigned char countBytes[4] = {
       static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8),
       static_cast<unsigned char>(count >> 16), static_cast<unsigned char>(count >> 24)};
-  written = WriteExactly(file.Get(), countBytes, sizeof countBytes);
+  // The count and the records' images go out in chunks of ChunkRecords images.
+  std::vector<unsigned char> chunk(4 + ChunkRecords * TMyRecord::ImageSize);
+  std::memcpy(chunk.data(), countBytes, sizeof countBytes);
+  std::size_t filled = sizeof countBytes;
   for (std::size_t i = 0; written && i < list.size(); ++i) {
     unsigned char image[TMyRecord::ImageSize];
     list[i].ToImage(image);
-    written = WriteExactly(file.Get(), image, sizeof image);
+    std::memcpy(chunk.data() + filled, image, sizeof image);
+    filled += TMyRecord::ImageSize;
+    if (filled + TMyRecord::ImageSize > chunk.size()) {
+      written = WriteExactly(file.Get(), chunk.data(), filled);
+      filled = 0;
+    }
   }
+  if (written && filled > 0) written = WriteExactly(file.Get(), chunk.data(), filled);
   written = written && ::fsync(file.Get()) == 0;
   written = file.Close() && written;
   written = written && ::rename(temporary.c_str(), target.c_str()) == 0;

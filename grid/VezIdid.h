@@ -984,7 +984,9 @@ public:
   void PrintPageFrame(int FirstCol, int LastCol, int Y);
   int MapFontHeight(int Size) const;
   static int MapFontSize(int Height);
-  TPoint PrintCellSize(int Col, int Row);
+  // A cell's size on paper; without Width only its height is meant (the width of a plain
+  // cell is then not measured and comes back 0).
+  TPoint PrintCellSize(int Col, int Row, bool Width = true);
   static void PlaceRotatedText(TRect& R, TAlignment HAlign, TVAlignment VAlign, int Angle, int wc, int hs, int ws,
                                int hc);
   int PrinterRotationAngle();

@@ -385,8 +385,12 @@ std::string TDavEvadurAvuz::GetEditText(int ACol, int ARow) {
 void TDavEvadurAvuz::CalcCell(int ACol, int ARow, std::string& Value) { Value = GetCellEx(ACol, ARow); }
 
 void TDavEvadurAvuz::LoadCell(int ACol, int ARow, const std::string& Value) {
+  if (!OnLoadCell) {
+    SetGridCell(ACol, ARow, Value);
+    return;
+  }
   std::string v = Value;
-  if (OnLoadCell) OnLoadCell(this, ACol, ARow, v);
+  OnLoadCell(this, ACol, ARow, v);
   SetGridCell(ACol, ARow, v);
 }
 

@@ -412,3 +412,45 @@ TEST_F(GasBaseFileTest, ASaveRemovesTemporariesThatKilledSavesLeftBehind) {
   EXPECT_EQ(names, (std::set<std::string>{"converting.cnv", ".converting-running", "notes.txt",
                                           fs::path(running).filename().string()}));
 }
+
+namespace {
+// The write calls this process has made so far (the kernel's count in /proc/self/io).
+long WriteCalls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long value = 0;
+  while (io >> key >> value)
+    if (key == "syscw:") return value;
+  return -1;
+}
+} // namespace
+
+// A large list goes out in chunks, not record by record, and the file holds the count and
+// every record's image in order, across the chunk boundaries, with nothing after them.
+TEST_F(GasBaseFileTest, ALargeListIsWrittenInChunksByteForByte) {
+  const int n = 20000;
+  TRecordList list;
+  Bytes expected;
+  AppendInt32(expected, n);
+  for (int i = 0; i < n; ++i) {
+    list.push_back(Gas("газ " + std::to_string(i), "F" + std::to_string(i % 97), 0.5f + float(i) / 7));
+    const Bytes image = RecordImage(list.back());
+    expected.insert(expected.end(), image.begin(), image.end());
+  }
+  const fs::path path = Dir / "large.cnv";
+  const long before = WriteCalls();
+  ASSERT_TRUE(SaveGasBase(path.string(), list));
+  const long calls = WriteCalls() - before;
+  if (before >= 0) EXPECT_LT(calls, 50) << "write calls for " << n << " records";
+  EXPECT_EQ(ReadAll(path), expected);
+  for (int size : {0, 1, 4095, 4096, 4097}) {
+    TRecordList part(list.begin(), list.begin() + size);
+    ASSERT_TRUE(SaveGasBase(path.string(), part));
+    Bytes want(expected.begin() + 4, expected.begin() + 4 + 56 * size);
+    Bytes count;
+    AppendInt32(count, size);
+    want.insert(want.begin(), count.begin(), count.end());
+    EXPECT_EQ(ReadAll(path), want) << size << " records";
+  }
+  EXPECT_TRUE(Shown().empty());
+}

@@ -519,3 +519,43 @@ TEST_F(PrintTest, ProgressCellBehindAHiddenColumnPrintsItsOwnValue) {
     if (ArgbRed(px) > 200 && ArgbGreen(px) < 60 && ArgbBlue(px) > 200) ++fuchsia;
   EXPECT_GT(fuchsia, 30);
 }
+
+// Print measures every cell once, without keeping its text among the screen's cached texts;
+// the first print (its texts measured afresh) and a second one (the texts cached by the
+// first one's drawing) give the same column widths, row heights, pages and text, with
+// multi-line, Cyrillic, link and rotated cells among them.
+TEST_F(PrintTest, PrintMeasuresCellsTheSameWhetherTheirTextsAreCachedOrNot) {
+  grid->SetColCount(5);
+  grid->SetRowCount(90);
+  grid->Multilinecells = true;
+  for (int r = 0; r < 90; ++r) {
+    grid->SetCellEx(0, r, "r" + std::to_string(r) + std::string(std::size_t(r % 9), 'W'));
+    grid->SetCellEx(1, r, r % 3 ? "Коэффициент " + std::to_string(r) : "две\r\nстроки " + std::to_string(r));
+    grid->SetCellEx(2, r, "http://example.org/" + std::to_string(r * 7));
+    grid->SetCellEx(3, r, std::to_string(r * 12345));
+    grid->SetCellEx(4, r, r % 5 ? "" : "угол " + std::to_string(r));
+  }
+  grid->AddRotated(4, 10, 90, "повёрнутый текст");
+  std::vector<int> widths, heights;
+  grid->OnPrintSetColumnWidth = [&](TObject*, int, int& W) { widths.push_back(W); };
+  grid->OnPrintSetRowHeight = [&](TObject*, int, int& H) { heights.push_back(H); };
+  auto print = [&] {
+    widths.clear();
+    heights.clear();
+    grid->Print();
+    return std::make_tuple(widths, heights, pdftools::Pages(Pdf()), pdftools::Text(Pdf()));
+  };
+  const auto first = print();
+  const auto second = print();
+  EXPECT_EQ(std::get<0>(first), std::get<0>(second));
+  EXPECT_EQ(std::get<1>(first), std::get<1>(second));
+  EXPECT_EQ(std::get<2>(first), std::get<2>(second));
+  EXPECT_EQ(std::get<3>(first), std::get<3>(second));
+  // The two-line cells make their rows taller than the one-line rows.
+  const std::vector<int>& h = std::get<1>(first);
+  ASSERT_GT(h.size(), 4u);
+  EXPECT_GT(h[3], h[1]);
+  EXPECT_EQ(h[1], h[2]);
+  EXPECT_NE(std::get<3>(first).find("Коэффициент 88"), std::string::npos);
+  EXPECT_GT(std::get<2>(first), 1);
+}
