@@ -149,14 +149,14 @@ TEST_F(RibbonFormTest, FramedFormCastsASoftShadowOfWhatLiesBeneath) {
     display.Other = c.OtherProgram ? RECT{0, 0, 1000, 800} : RECT{};
     beneath.SetBounds(0, 0, 1000, 800);
     beneath.SetVisible(!c.OtherProgram);
-    ProcessPendingMessages();  // the window beneath has painted before the form shows
+    UpdateAllWindows();  // the window beneath has painted before the form shows
     form->SetBounds(40, 40, 700, 400);
     form->Show();
     const COLORREF light = c.OtherProgram ? display.OtherColour : ours;
     const int right = 40 + 700, bottom = 40 + 400, midY = 40 + 200, midX = 40 + 350;
     // The composed screen (what the window system shows) beside the form's right and
-    // bottom edges.
-    ProcessPendingMessages();
+    // bottom edges, everything painted.
+    UpdateAllWindows();
     auto screenLine = [&](POINT from, POINT step) {
       RECT area{from.x, from.y, from.x + 5 * step.x + 1 - step.x, from.y + 5 * step.y + 1 - step.y};
       std::vector<DWORD> px(5);
