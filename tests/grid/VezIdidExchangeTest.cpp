@@ -556,7 +556,6 @@ TEST_F(ExchangeTest, CSVInsertKeepsFloatingFooterLast) {
   EXPECT_EQ(grid->GetCellEx(1, 3), "y");
   EXPECT_EQ(grid->GetCellEx(0, 4), "footer");
 }
-}  // namespace
 
 // After a binary load the node count is the number of node cells below the fixed rows.
 TEST_F(ExchangeTest, NodeCellCountCountsTheLoadedNodeCells) {
@@ -576,3 +575,5 @@ TEST_F(ExchangeTest, NodeCellCountCountsTheLoadedNodeCells) {
   grid->AddNode(1, 2);
   EXPECT_EQ(reload(), 2);
 }
+
+}  // namespace

@@ -267,7 +267,6 @@ protected:
   TForm* form = nullptr;
   TRobot robot;
 };
-}  // namespace
 
 TEST_F(UniControlTest, EditKeepsCharactersBeyond8BitsWhileKeyHandlersSee255) {
   auto* e = new TZevUniEdit(form);
@@ -620,3 +619,5 @@ TEST_F(UniControlTest, EditButtonDrawsItsGlyphStripAndFlatLook) {
     delete edit;
   }
 }
+
+}  // namespace

@@ -70,8 +70,6 @@ protected:
   }
 };
 
-}  // namespace
-
 TEST_F(IconTest, HandleFollowsTheChosenImageAndIsFreedWithThePictures) {
   int live = LiveIconCount();
   {
@@ -242,3 +240,5 @@ TEST_F(IconTest, FormsWithoutAnIconShowTheApplicationIcon) {
   delete own;
   delete plain;
 }
+
+}  // namespace
