@@ -69,7 +69,6 @@ protected:
   int Refreshes = 0;
   TMessageBoxRecorder Boxes;
 };
-} // namespace
 
 TEST_F(GasBaseFileTest, SaveThenLoadReproducesEveryRecordAndTheFileByteForByte) {
   TRecordList list = {Gas("Метан", "CH4", 0.717f), Gas("Воздух", "", 1.24f),
@@ -386,7 +385,7 @@ TEST_F(GasBaseFileTest, RecordsBeyondTheFilesBytesOrTheCeilingAreNotRead) {
       EXPECT_EQ(list.front().GetName(), "first");
       EXPECT_EQ(list[c.loaded - 1].GetName(), c.loaded > 1 ? "" : "first");
     }
-    if (c.kept) EXPECT_EQ(list.back().GetName(), "kept");
+    if (c.kept) { EXPECT_EQ(list.back().GetName(), "kept"); }
     if (c.error) EXPECT_EQ(Shown(), (std::vector<TRecordedMessageBox>{{ReadError, ReadCaption, 0x10}}));
     else EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(Refreshes, 1);
@@ -454,3 +453,4 @@ TEST_F(GasBaseFileTest, ALargeListIsWrittenInChunksByteForByte) {
   }
   EXPECT_TRUE(Shown().empty());
 }
+} // namespace

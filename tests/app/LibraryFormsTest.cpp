@@ -705,8 +705,9 @@ void ShowFamilyForm(const char* Png, std::initializer_list<const char*> Names) {
   for (const char* name : Names) EXPECT_NE(form->FindComponent(name), nullptr) << name;
   form->Show();
   scope.Backend().Pump();
-  if (const char* dir = std::getenv("LORM_FAMILY_PNG_DIR"))
+  if (const char* dir = std::getenv("LORM_FAMILY_PNG_DIR")) {
     EXPECT_TRUE(SaveWindowPng(form->Handle(), std::string(dir) + "/" + Png));
+  }
   form->Close();
   scope.Backend().Pump();
 }

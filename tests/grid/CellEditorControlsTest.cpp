@@ -43,8 +43,6 @@ protected:
   TRobot robot;
 };
 
-}  // namespace
-
 TEST_F(EditorControlsTest, EveryEditorButTheDateTimePickerRefusesAnOwnerThatIsNotAGrid) {
   EXPECT_THROW(new TGridTrackbarDropDown(form), EInvalidCast);
   EXPECT_THROW(new TGridMemoDropDown(form), EInvalidCast);
@@ -1341,3 +1339,5 @@ TEST_F(EditorControlsTest, MoveScrollOnlyScrollsTheGridButNotFromTheTextEditor) 
   EXPECT_EQ(grid->Row(), 3);
   EXPECT_EQ(grid->TopRow(), 2);
 }
+
+}  // namespace

@@ -35,8 +35,6 @@ protected:
   TRobot robot;
 };
 
-}  // namespace
-
 TEST_F(LinkTest, EditStartsInTheCellAndStoresTheValue) {
   grid->SetOptions(grid->Options() + goTabs);  // Tab is the control's key only with goTabs
   Start();
@@ -76,7 +74,7 @@ TEST_F(LinkTest, LeavingKeysAndWantedKeys) {
     robot.PressKey(c.Key);
     EXPECT_EQ(grid->EditActive(), !c.Ends);
     EXPECT_EQ(grid->Row(), c.Row);
-    if (c.Ends) EXPECT_EQ(grid->Cells(1, 1), "v");
+    if (c.Ends) { EXPECT_EQ(grid->Cells(1, 1), "v"); }
     grid->HideInplaceEdit();
     grid->SetCells(1, 1, "1:1");
   }
@@ -235,11 +233,9 @@ TEST_F(GridTest, ControlEditHandsEnterAndTabBack) {
 }
 
 // ---------------------------------------------------------------------------------------
-namespace {
 const char* const kH2O =
     "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs20 H{\\dn4 2}O}";
 const char* const kM2 = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs20 m{\\up4 2}}";
-}  // namespace
 
 TEST_F(GridTest, RichEditSubAndSuperscriptOfTheSelection) {
   TDizRichEdit* re = grid->RichEdit(1);
@@ -378,3 +374,5 @@ TEST_F(GridTest, RichEditorHandsUpAndDownToTheGrid) {
   EXPECT_EQ(grid->Row(), 2);
   EXPECT_FALSE(grid->EditActive());
 }
+
+}  // namespace

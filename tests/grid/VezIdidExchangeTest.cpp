@@ -556,7 +556,6 @@ TEST_F(ExchangeTest, CSVInsertKeepsFloatingFooterLast) {
   EXPECT_EQ(grid->GetCellEx(1, 3), "y");
   EXPECT_EQ(grid->GetCellEx(0, 4), "footer");
 }
-}  // namespace
 
 // After a binary load the node count is the number of node cells below the fixed rows.
 TEST_F(ExchangeTest, NodeCellCountCountsTheLoadedNodeCells) {
@@ -609,3 +608,4 @@ TEST_F(ExchangeTest, CSVRecordsSplitAtLineBreaksOutsideQuotedFields) {
     EXPECT_EQ(got, c.cells) << c.text;
   }
 }
+}  // namespace

@@ -69,8 +69,6 @@ protected:
   TPrinter* printer = nullptr;
 };
 
-}  // namespace
-
 TEST_F(PrintTest, FontMappingFollowsTheFitScale) {
   EXPECT_EQ(grid->MapFontHeight(10), -35);
   grid->PrintFitScale = 0.5;
@@ -339,7 +337,6 @@ TEST_F(PrintTest, WithoutPageCountTheTotalIsNeverPrinted) {
   EXPECT_NE(pdftools::Text(Pdf(), 2).find(" 2\n"), std::string::npos);
 }
 
-namespace {
 int CountColour(TBitmap* B, bool (*Match)(int r, int g, int b)) {
   TRawImage raw = B->ToRawImage();
   int n = 0;
@@ -347,7 +344,6 @@ int CountColour(TBitmap* B, bool (*Match)(int r, int g, int b)) {
     if (Match(ArgbRed(p), ArgbGreen(p), ArgbBlue(p))) ++n;
   return n;
 }
-}  // namespace
 
 TEST_F(PrintTest, MarkupImagesPicturesAndBarsReachThePaper) {
   Fill(5, 3);
@@ -400,7 +396,6 @@ TEST_F(PrintTest, MarkupImagesPicturesAndBarsReachThePaper) {
   if (std::getenv("LORM_KEEP_PRINTS")) pdftools::ToPng(Pdf(), (dir / "markup").string(), 60);
 }
 
-namespace {
 // The box of a page preview's dark (text) pixels: left, top, right, bottom (inclusive);
 // Left -1 for none.
 TRect DarkBox(TBitmap* B) {
@@ -415,7 +410,6 @@ TRect DarkBox(TBitmap* B) {
     }
   return box;
 }
-}  // namespace
 
 // Word-wrapped cells of fixed size print their alignment mirrored on a right-to-left
 // grid (left-aligned text at the cell's right edge, right-aligned at its left), on the
@@ -559,3 +553,4 @@ TEST_F(PrintTest, PrintMeasuresCellsTheSameWhetherTheirTextsAreCachedOrNot) {
   EXPECT_NE(std::get<3>(first).find("Коэффициент 88"), std::string::npos);
   EXPECT_GT(std::get<2>(first), 1);
 }
+}  // namespace

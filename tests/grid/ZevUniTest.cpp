@@ -269,7 +269,6 @@ protected:
   TForm* form = nullptr;
   TRobot robot;
 };
-}  // namespace
 
 TEST_F(UniControlTest, EditKeepsCharactersBeyond8BitsWhileKeyHandlersSee255) {
   auto* e = new TZevUniEdit(form);
@@ -689,3 +688,5 @@ TEST_F(UniControlTest, EditButtonDrawsItsGlyphStripAndFlatLook) {
     delete edit;
   }
 }
+
+}  // namespace

@@ -79,8 +79,6 @@ const char* const PY = "/usr/bin/python3";
 
 bool HaveFileTool(const char* Program) { return RunProgram({"sh", "-c", std::string("command -v ") + Program + " >/dev/null"}) == 0; }
 
-}  // namespace
-
 TEST(VxCoreUtilsPaths, PathTexts) {
   EXPECT_EQ(ParentPath("D:\\a\\b"), "D:\\a\\");
   EXPECT_EQ(ParentPath("D:\\a\\b\\"), "D:\\a\\");
@@ -611,3 +609,5 @@ TEST_F(TempDir, FirstInstanceHoldsItsLock) {
   }
   ::unsetenv("XDG_RUNTIME_DIR");
 }
+
+}  // namespace

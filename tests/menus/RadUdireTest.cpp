@@ -242,7 +242,7 @@ TEST_F(MenusTest, ARightToLeftPopupHasItsIconColumnAtTheRight) {
     std::pair<int, int> span;
     scope.Backend().WhenIdle([&] {
       span = checkSpan(&item);
-      if (rtl) EXPECT_TRUE(SaveWindowPng(GetMenuWindow(popup->Handle()), Png("popup_right_to_left")));
+      if (rtl) { EXPECT_TRUE(SaveWindowPng(GetMenuWindow(popup->Handle()), Png("popup_right_to_left"))); }
       robot.PressKey(VK_ESCAPE);
     });
     popup->Popup(300, 200);

@@ -403,8 +403,6 @@ TEST_F(CustomizerTest, LoadingAppliesTheUserLayout) {
   EXPECT_EQ(check.ReadInteger("Cust2Org", "ToolBarItemCount", -1), 2);
 }
 
-}  // namespace
-
 // Recording a tool bar of a thousand buttons writes the file once, not once per value.
 TEST_F(CustomizerTest, SaveInitialStateOfAThousandButtonsWritesTheFileOnce) {
   for (int i = 0; i < 1000; ++i) {
@@ -434,3 +432,5 @@ TEST_F(CustomizerTest, SaveInitialStateOfAThousandButtonsWritesTheFileOnce) {
   EXPECT_EQ(Read("CustOrg", "ToolBarItemCount"), "1004");
   EXPECT_EQ(Read("CustOrg", "Name1003.Caption"), "Button 999");
 }
+
+}  // namespace

@@ -681,6 +681,24 @@ TEST_F(FloatingTest, OptionWindowListsHiddenControlsAndTheAddRemoveChain) {
   robot.MoveTo(pp->Handle(), row.Left + 10, row.Top + 5);
   TVIEPopupWindow* sub = pp->ItemPopup();
   ASSERT_TRUE(sub && sub->Visible());
+  // The hot row's selection runs left to right when the menu styler's direction is
+  // horizontal, top to bottom otherwise.
+  TSelectedItem* sel = pp->RadUdirEtyler()->SelectedItem();
+  const TColor color = sel->Color(), colorTo = sel->ColorTo();
+  const ::TGradientDirection direction = sel->GradientDirection();
+  sel->SetColor(clRed);
+  sel->SetColorTo(clBlue);
+  for (::TGradientDirection d : {::gdVertical, ::gdHorizontal}) {
+    sel->SetGradientDirection(d);
+    pp->Repaint();
+    const COLORREF corner = WindowPixel(pp->Handle(), row.Right - 3, row.Top + 1);
+    EXPECT_EQ(corner != WindowPixel(pp->Handle(), row.Right - 3, row.Bottom - 2), d == ::gdVertical);
+    EXPECT_EQ(corner != WindowPixel(pp->Handle(), (row.Left + row.Right) / 2, row.Top + 1), d == ::gdHorizontal);
+  }
+  sel->SetColor(color);
+  sel->SetColorTo(colorTo);
+  sel->SetGradientDirection(direction);
+  pp->Repaint();
   ASSERT_EQ(sub->PopupPanel()->Items()->Count(), 3);
   EXPECT_TRUE(sub->PopupPanel()->Items()->Items(0)->Checked);
   // The check entries check themselves; the bar's own entry only opens them.
@@ -865,7 +883,7 @@ TEST_F(FloatingStoreTest, SavedFloatingThenDockedKeepsThePlaceButNotTheState) {
                             "sys.exit(0 if s['Bar1.State']=='1' and s['Bar1.Left']=='210' else 1)\" " +
                             ini + " 2>/dev/null";
     const int rc = std::system(cmd.c_str());
-    if (!(WIFEXITED(rc) && WEXITSTATUS(rc) == 127)) EXPECT_EQ(rc, 0);
+    if (!(WIFEXITED(rc) && WEXITSTATUS(rc) == 127)) { EXPECT_EQ(rc, 0); }
   }
   bar->Dock(panel);
   bar->SavePosition();
