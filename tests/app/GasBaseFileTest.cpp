@@ -440,7 +440,9 @@ TEST_F(GasBaseFileTest, ALargeListIsWrittenInChunksByteForByte) {
   const long before = WriteCalls();
   ASSERT_TRUE(SaveGasBase(path.string(), list));
   const long calls = WriteCalls() - before;
-  if (before >= 0) EXPECT_LT(calls, 50) << "write calls for " << n << " records";
+  if (before >= 0) {
+    EXPECT_LT(calls, 50) << "write calls for " << n << " records";
+  }
   EXPECT_EQ(ReadAll(path), expected);
   for (int size : {0, 1, 4095, 4096, 4097}) {
     TRecordList part(list.begin(), list.begin() + size);
