@@ -146,17 +146,22 @@ TEST_F(EditorDropKeysTest, CustomAndRichEditorsReportTheEndOfEveryEdit) {
   grid->SetWordWrapEx(false);
   struct {
     TEditorType kind;
+    bool popup;
     TEnding ending;
     const char* label;
   } cases[] = {
-      {edCustom, ByEnter, "link Enter"}, {edCustom, ByTab, "link Tab"},    {edCustom, ByEsc, "link Esc"},
-      {edCustom, ByDown, "link Down"},   {edCustom, ByClick, "link click"}, {edRichEdit, ByEsc, "rich Esc"},
-      {edRichEdit, ByDown, "rich Down"}, {edRichEdit, ByClick, "rich click"},
+      {edCustom, false, ByEnter, "link Enter"},   {edCustom, false, ByTab, "link Tab"},
+      {edCustom, false, ByEsc, "link Esc"},       {edCustom, false, ByDown, "link Down"},
+      {edCustom, false, ByClick, "link click"},   {edCustom, true, ByEnter, "pop-up link Enter"},
+      {edCustom, true, ByEsc, "pop-up link Esc"}, {edCustom, true, ByClick, "pop-up link click"},
+      {edRichEdit, false, ByEsc, "rich Esc"},     {edRichEdit, false, ByDown, "rich Down"},
+      {edRichEdit, false, ByClick, "rich click"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     FillCoordinates();
     const bool rich = c.kind == edRichEdit;
+    link->EditStyle = c.popup ? esPopup : esInplace;
     Kind(c.kind);
     At(1, 1);
     int done = 0;
@@ -173,7 +178,11 @@ TEST_F(EditorDropKeysTest, CustomAndRichEditorsReportTheEndOfEveryEdit) {
     TWinControl* editor = rich ? static_cast<TWinControl*>(grid->RichEdit(1)) : link->Edit();
     ASSERT_TRUE(editor && editor->Focused());
     // As a derived editor does, the link ends the edit when its control is left.
-    if (!rich) link->Edit()->OnExit = [link](TObject* Sender) { link->EditExit(Sender); };
+    // (A pop-up link's form ends it when it is deactivated.)
+    if (!rich) {
+      if (c.popup) link->Edit()->OnExit = nullptr;
+      else link->Edit()->OnExit = [link](TObject* Sender) { link->EditExit(Sender); };
+    }
     robot.Type("x");
     EXPECT_EQ(done, 0);
     const std::string typed = rich ? grid->RichEdit(1)->Text() : link->Edit()->Text();
