@@ -56,10 +56,11 @@ protected:
         Pump();
         break;
       case edGridDropDown:
-        // A typed key opens its pop-up list, which keeps the first Esc of a new list to
-        // itself; Backspace changes the text in the editor alone.
+        // Backspace changes the text; then a row is picked in the pop-up.
         robot.PressKey(VK_END);
         robot.PressKey(VK_BACK);
+        robot.PressKey(VK_DOWN, rsAlt);
+        robot.PressKey(VK_DOWN);
         break;
       default: robot.Type("5"); break;
     }

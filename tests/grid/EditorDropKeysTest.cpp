@@ -31,6 +31,16 @@ protected:
     grid->SetCol(c);
   }
   void Pump() { scope.Backend().Pump(); }
+  // Between cases: no handler of the case is left, nor any edit, and the grid has the focus.
+  void NextCase() {
+    grid->OnSetEditText = nullptr;
+    grid->OnSetEditWideText = nullptr;
+    grid->OnEditingDone = nullptr;
+    grid->OnEditCellDone = nullptr;
+    grid->HideInplaceEdit();
+    grid->SetFocus();
+    Pump();
+  }
   TRobot robot;
 };
 
@@ -81,11 +91,7 @@ TEST_F(EditorDropKeysTest, UniComboAltDownDropsTheListAndKeepsTheCell) {
       EXPECT_FALSE(grid->EditActive());
       EXPECT_EQ(grid->GetWideCells(1, 1), picked);
       EXPECT_EQ(done, 1);
-      grid->OnSetEditWideText = nullptr;
-      grid->OnEditingDone = nullptr;
-      grid->HideInplaceEdit();
-      grid->SetFocus();
-      Pump();
+      NextCase();
     }
   }
 }
@@ -131,6 +137,7 @@ TEST_F(EditorDropKeysTest, MultiColumnEditorEscClosesThePopupEveryTime) {
     grid->SetFocus();
     Pump();
   }
+  grid->OnSetEditText = nullptr;
 }
 
 // How a user ends an edit in the edit link's control or the rich edit.
@@ -205,11 +212,7 @@ TEST_F(EditorDropKeysTest, CustomAndRichEditorsReportTheEndOfEveryEdit) {
     Pump();
     EXPECT_EQ(cellDone, (std::vector<std::pair<int, int>>{{1, 1}}));
     EXPECT_EQ(done, 1);
-    grid->OnEditingDone = nullptr;
-    grid->OnEditCellDone = nullptr;
-    grid->HideInplaceEdit();
-    grid->SetFocus();
-    Pump();
+    NextCase();
   }
 }
 
