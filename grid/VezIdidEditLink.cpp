@@ -245,6 +245,8 @@ bool TDavEvadurAvuz::StartControlEdit(TEditorType Kind) {
     FActiveEditControl = c;
     FControlEditorKind = edCustom;
     FControlEditorShown = true;
+    // However the edit ends, hiding the editor reports it (OnEditingDone).
+    FDoneEditingPending = true;
     return true;
   }
   if (Kind == edRichEdit && FRichEdit2) {
@@ -261,6 +263,7 @@ bool TDavEvadurAvuz::StartControlEdit(TEditorType Kind) {
     FActiveEditControl = re;
     FControlEditorKind = edRichEdit;
     FControlEditorShown = true;
+    FDoneEditingPending = true;
     return true;
   }
   return false;

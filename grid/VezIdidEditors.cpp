@@ -727,7 +727,8 @@ void TGridUniCombo::KeyDown(WORD& Key, TShiftState Shift) {
   TDavEvadurAvuz* g = FGrid;
   LookupEnabled = Key != VK_BACK && Key != VK_DELETE;
   const bool listMode = Style() == csDropDownList || DroppedDown();
-  if (!ComboKeyInSet(Key, Shift, listMode, false)) {
+  // Alt+Down drops the list, as in every combo: it does not end the edit.
+  if (!ComboKeyInSet(Key, Shift, listMode, true)) {
     TDEAUniComboBox::KeyDown(Key, Shift);
     return;
   }

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Esc in the grid's cell editors under Xvfb, through the keyboard: in the combo, unicode
-combo, colour picker, float spin and date spin columns, over "1.480", an empty text and the
-wide "Этан", each cell is opened with F2, its value changed (an item picked, a letter
-typed, a colour chosen, a step up) and the edit ended with Esc. Every cell must keep the
-very bytes it stored before. A screenshot of the grid at the end when --xtool is given.
+combo, colour picker, float spin, date spin and multi-column list columns, over "1.480", an
+empty text and the wide "Этан", each cell is opened with F2, its value changed (an item
+picked, a letter typed and an item picked from the list Alt+Down dropped, a colour chosen,
+a step up, a row of the pop-up chosen) and the edit ended with Esc. Every cell must keep
+the very bytes it stored before; the multi-column list's pop-up must close on that first
+Esc. A screenshot of the grid at the end when --xtool is given.
 
 Runs under openbox when it is installed (LORM_E2E_MOUSE_WM names another window manager,
 "none" runs it bare).
@@ -24,10 +26,11 @@ from run_grid_editors_e2e import find_window, start_manager  # noqa: E402
 # What a user does to change the value of each column's editor.
 CHANGES = {
     1: [("key", "alt+Down"), ("key", "Down")],      # combo: open the list, pick an item
-    2: [("type", "x")],                             # unicode combo: type a letter
+    2: [("type", "x"), ("key", "alt+Down"), ("key", "Down")],  # unicode combo: a letter, then an item
     3: [("key", "alt+Down"), ("key", "Right")],     # colour picker: open, choose a colour
     4: [("key", "Up")],                             # float spin: a step up
     5: [("key", "Up")],                             # date spin: a step up
+    6: [("key", "alt+Down"), ("key", "Down")],      # multi-column list: open, the next row
 }
 
 
@@ -86,16 +89,18 @@ def main():
                 elif w[0] == "state":
                     at = (int(w[1]), int(w[2]), w[3] == "1")
                     shown[0] = w[4]
+                    popup[0] = w[5] == "1"
             return cells, at
 
         shown = [None]
+        popup = [False]
 
         start, at = state()
         if at != (1, 1, False):
             fail("the grid starts at %r" % (at,))
         col, row = 1, 1
         for r in (1, 2, 3):
-            for c in (1, 2, 3, 4, 5):
+            for c in (1, 2, 3, 4, 5, 6):
                 while col < c:
                     key("Right")
                     col += 1
@@ -121,6 +126,8 @@ def main():
                     fail("the change in (%d, %d) gave %r showing %s (opened with %s)" % (c, r, at, shown[0], opened))
                 key("Escape")
                 cells, at = state()
+                if popup[0]:
+                    fail("Esc in (%d, %d) left the multi-column list's pop-up open" % (c, r))
                 if at[2]:
                     # Esc over an open pop-up may only close it: the next one ends the edit.
                     key("Escape")

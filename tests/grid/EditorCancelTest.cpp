@@ -56,10 +56,11 @@ protected:
         Pump();
         break;
       case edGridDropDown:
-        // A typed key opens its pop-up list, which keeps the first Esc of a new list to
-        // itself; Backspace changes the text in the editor alone.
+        // Backspace changes the text; then a row is picked in the pop-up.
         robot.PressKey(VK_END);
         robot.PressKey(VK_BACK);
+        robot.PressKey(VK_DOWN, rsAlt);
+        robot.PressKey(VK_DOWN);
         break;
       default: robot.Type("5"); break;
     }
@@ -124,8 +125,8 @@ TEST_F(EditorCancelTest, EscLeavesTheCellAsItWasInEveryEditorKind) {
       // back, and only then does the application hear of the cell.
       EXPECT_EQ(written, cellChangedMeanwhile ? std::vector<std::string>{stored} : std::vector<std::string>{});
       EXPECT_EQ(validated, 0);
-      // The edit link and the rich edit report no end of an edit at all.
-      EXPECT_EQ(done, opened && kind != edCustom && kind != edRichEdit ? 1 : 0);
+      // Every editor that opened reports the end of its edit once.
+      EXPECT_EQ(done, opened ? 1 : 0);
       EXPECT_FALSE(grid->EditActive());
       if (!same) ++changed;
       grid->OnSetEditText = nullptr;
