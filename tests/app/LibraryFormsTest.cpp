@@ -297,11 +297,6 @@ const std::set<std::string>& RoundTripExceptions() {
       "TShortCutHintWindow.Width",
       // The spectrum panel is laid out at its fixed size (150 by 174) when it is loaded.
       "TDizColorSpectrumPanel.Width", "TDizColorSpectrumPanel.Height",
-      // The fantasy menu styler's stored Style applies its preset on loading, before the
-      // stored items; a value changed back to its declared default after the preset is not
-      // written, so the preset's value comes back (the root gradient, the selected item's
-      // system font).
-      "TZedIvadFantasyStyler.RootItem.GradientDirection", "TZedIvadFantasyStyler.SelectedItem.UseSystemFont",
   };
   return names;
 }
@@ -561,7 +556,7 @@ TEST(LibraryClasses, EveryValueBuiltOtherwiseThanItsStoredDefaultComesBackAsTheD
       // The data-aware buttons with AutoDisable on disable themselves without a data source.
       "TDBDovAvarOrodez.Enabled", "TDBVivIzizEzuButton.Enabled",
       // The office stylers with AutoThemeAdapt on take the colour scheme's preset when loaded.
-      "TZedIvadOfficeStyler.MenuBorderColor", "TDizOfficeStatusBarOfficeStyler.BorderColor",
+      "TDizOfficeStatusBarOfficeStyler.BorderColor",
       // The picker's caption is the text of its date.
       "TDizDateTimePicker.Caption",
   };
@@ -631,6 +626,85 @@ TEST(LibraryClasses, ClassesRedeclareTheStoredDefaultsOfWhatTheyBuildOtherwise) 
     TForm copy(nullptr);
     ReadComponentFromText(WriteComponentToText(&form), &copy);
     EXPECT_EQ(GetOrdProp(copy.FindComponent("X"), c.Prop), c.Value);
+  }
+}
+
+// Sets every writable ordinal or string value of Instance (and of its owned look objects)
+// that is not its declared default back to that default, adding the paths set to Out. A
+// font's values are always written and the pictures are not values of this kind.
+void SetValuesToDeclaredDefaults(TObject* Instance, const std::string& Prefix, int Depth, std::set<std::string>& Out) {
+  for (const TPropInfo* p : GetPropList(Instance->ClassType())) {
+    const std::string path = Prefix + p->Name;
+    if (p->ReadOnly && p->Kind != tkClass) continue;
+    switch (p->Kind) {
+      case tkInteger: case tkInt64: case tkChar: case tkEnumeration: case tkSet:
+        if (!p->Default || GetOrdProp(Instance, p) == *p->Default) break;
+        SetOrdProp(Instance, p, *p->Default);
+        Out.insert(path);
+        break;
+      case tkString:
+        if (GetStrProp(Instance, p) == p->StrDefault) break;
+        SetStrProp(Instance, p, p->StrDefault);
+        Out.insert(path);
+        break;
+      case tkClass:
+        if (TObject* sub = GetObjectProp(Instance, p);
+            !p->IsReference && Depth < 2 && !IsSkippedObject(sub) && !dynamic_cast<TFont*>(sub))
+          SetValuesToDeclaredDefaults(sub, path + ".", Depth + 1, Out);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// A menu styler's Style applies its preset when a form is read, before the values stored
+// after it: every value set back to its declared default after the preset is written, so it
+// comes back as that default and not as the preset's, from a text and a binary form. So does
+// a value a styler is built with other than its declared default (the side bar's second
+// splitter colour is black, declared clNone), with a preset or without one.
+TEST(LibraryClasses, MenuStylerValuesSetBackToTheirDefaultsAfterAPresetComeBack) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  for (const char* name : {"TRadUdirEtyler", "TZedIvadFantasyStyler", "TZedIvadOfficeStyler"}) {
+    const TPropInfo* style = GetPropInfo(FindClass(name), "Style");
+    const int first = style ? style->Enum->MinValue : 0, last = style ? style->Enum->MaxValue() : 0;
+    for (int s = first; s <= last; ++s) {
+      const std::string preset = style ? GetEnumName(style->Enum, s) : "no preset";
+      SCOPED_TRACE(std::string(name) + " " + preset);
+      TForm form(nullptr);
+      form.SetName("Form9");
+      TComponent* styler = CreateComponentOfClass(FindClass(name), &form);
+      styler->SetName("S");
+      if (style) SetOrdProp(styler, style, s);
+      std::set<std::string> reset;
+      SetValuesToDeclaredDefaults(styler, "", 0, reset);
+      EXPECT_TRUE(reset.count("SideBar.SplitterColorTo"));
+      // What the presets give other than the declared defaults (the office styler is built
+      // with a preset, so even its custom style has some).
+      if (style && preset != "fsCustom") {
+        EXPECT_TRUE(reset.count("MenuBorderColor"));
+        EXPECT_TRUE(reset.count("SelectedItem.BorderColor"));
+      }
+      if (preset == "fsArctic" || preset == "fsWindowsClassic") {
+        EXPECT_TRUE(reset.count("RootItem.GradientDirection"));
+        EXPECT_TRUE(reset.count("SelectedItem.UseSystemFont"));
+      }
+      if (preset == "fsWindowsClassic") {
+        EXPECT_TRUE(reset.count("SideBar.Visible"));
+        EXPECT_TRUE(reset.count("SideBar.Caption"));
+        EXPECT_TRUE(reset.count("SideBar.Image.Color"));
+      }
+      if (preset == "osOffice2007Luna") {
+        EXPECT_TRUE(reset.count("ButtonAppearance.HoverColor"));
+      }
+      for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary form" : "text form");
+        TForm copy(nullptr);
+        CopyThroughForm(&form, &copy, binary);
+        ExpectSameValues(&form, &copy);
+      }
+    }
   }
 }
 
