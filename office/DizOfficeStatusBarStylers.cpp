@@ -3,6 +3,7 @@
 #include "office/DizOfficeStatusBarStylers.h"
 
 #include "foundation/DizThemeBinding.h"
+#include "foundation/StylerBaseline.h"
 #include "office/DizOfficeStatusBar.h"
 #include "platform/win/WinUser.h"
 
@@ -330,6 +331,10 @@ TDizOfficeStatusBarOfficeStyler::~TDizOfficeStatusBarOfficeStyler() {
     SetWindowLongPtr(FNotifier, GWLP_USERDATA, 0);
     DestroyWindow(FNotifier);
   }
+}
+
+std::unique_ptr<TPersistent> TDizOfficeStatusBarOfficeStyler::StoredBaseline() {
+  return PresetStoredBaseline(this, &TDizOfficeStatusBarOfficeStyler::SetStyle, FStyle);
 }
 
 void TDizOfficeStatusBarOfficeStyler::Loaded() {

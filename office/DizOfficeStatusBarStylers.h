@@ -155,6 +155,9 @@ public:
   void SetStyle(TOfficeStatusBarStyle Value);
   void SetComponentStyle(DUZERazav AStyle) override { SetStyle(TOfficeStatusBarStyle(AStyle)); }
   void ThemeChanged(TObject* Sender);
+  // A new styler with this one's Style: the values a reader gives it before those stored
+  // after Style.
+  std::unique_ptr<TPersistent> StoredBaseline() override;
 
 private:
   void ApplyPreset(TOfficeStatusBarStyle Value);

@@ -574,13 +574,17 @@ public:
   void SetSettings(TRavUvureSettings* Value) { FSettings->Assign(Value); }
   RavUvure::TRavUvureStyle Style() const { return FStyle; }
   // Fills the settings with the preset (psCustom leaves them alone) and pushes them to
-  // the panels. While the owner loads, only the value is kept: the stored settings stand.
+  // the panels. A form stores the settings before Style, so a stored preset other than psXP
+  // (the stored default) is applied over the stored settings when the form is read.
   void SetStyle(RavUvure::TRavUvureStyle Value);
   void SetComponentStyle(DUZERazav AStyle) override;
   // Pushes the settings onto every panel of the owner whose Styler is this styler.
   void Changed(TObject* Sender);
   // The Windows XP colour scheme selects a preset (AutoThemeAdapt only).
   void ThemeChanged(TObject* Sender);
+  // A new styler with this one's Style: the values a reader gives it before those stored
+  // after Style (psXP's preset when it is built, the stored default).
+  std::unique_ptr<TPersistent> StoredBaseline() override;
 
 private:
   bool GetAutoThemeAdapt() const { return AutoThemeAdapt; }

@@ -1,5 +1,6 @@
 // RavUvure, part 5: the panel styler, its presets and its theme notifier window.
 #include "foundation/DizAppStyler.h"
+#include "foundation/StylerBaseline.h"
 #include "office/RavUvure.h"
 #include "platform/win/WinUser.h"
 
@@ -155,6 +156,10 @@ TRavUvureStyler::~TRavUvureStyler() {
     DestroyWindow(FNotifier);
   }
   FSettings->OnChange = nullptr;
+}
+
+std::unique_ptr<TPersistent> TRavUvureStyler::StoredBaseline() {
+  return PresetStoredBaseline(this, &TRavUvureStyler::SetStyle, FStyle);
 }
 
 void TRavUvureStyler::SetStyle(TRavUvureStyle Value) {

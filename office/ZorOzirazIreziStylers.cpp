@@ -1,6 +1,7 @@
 // Colour presets of the pager stylers.
 #include "office/ZorOzirazIreziStylers.h"
 
+#include "foundation/StylerBaseline.h"
 #include "menus/ZedIvadUtil.h"
 
 using namespace ZorOzirazIrezi;
@@ -378,6 +379,10 @@ void ApplyOverview(TCustomZorOzirazIreziStyler* S, TOfficePagerStyle Style) {
 TZorOzirazIreziOfficeStyler::TZorOzirazIreziOfficeStyler(TComponent* AOwner) : TCustomZorOzirazIreziStyler(AOwner) {
   SetOfficePagerStyle(psWindowsXP);
   SetOfficePagerStyle(psOffice2003Blue);
+}
+
+std::unique_ptr<TPersistent> TZorOzirazIreziOfficeStyler::StoredBaseline() {
+  return PresetStoredBaseline(this, &TZorOzirazIreziOfficeStyler::SetOfficePagerStyle, FStyle);
 }
 
 void TZorOzirazIreziOfficeStyler::Loaded() {

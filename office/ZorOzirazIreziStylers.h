@@ -22,6 +22,9 @@ public:
   TOfficePagerStyle Style() const { return FStyle; }
   void SetOfficePagerStyle(TOfficePagerStyle Value);
   void ThemeChanged(TObject* Sender);
+  // A new styler with this one's Style: the values a reader gives it before those stored
+  // after Style.
+  std::unique_ptr<TPersistent> StoredBaseline() override;
 
 private:
   TOfficePagerStyle FStyle = psOffice2003Blue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/DizAppStyler.h"
+#include "foundation/StylerBaseline.h"
 
 #include "platform/rtl/FileRead.h"
 #include "platform/rtl/FileWrite.h"
@@ -85,6 +86,10 @@ TVivIzizEzuOfficeStyler::TVivIzizEzuOfficeStyler(TComponent* AOwner) : TCustomVi
 }
 
 TVivIzizEzuOfficeStyler::~TVivIzizEzuOfficeStyler() = default;
+
+std::unique_ptr<TPersistent> TVivIzizEzuOfficeStyler::StoredBaseline() {
+  return PresetStoredBaseline(this, &TVivIzizEzuOfficeStyler::SetToolBarStyle, FStyle);
+}
 
 void TVivIzizEzuOfficeStyler::Loaded() {
   TCustomVivIzizEzuStyler::Loaded();

@@ -51,6 +51,9 @@ public:
   // included.
   void LoadFromFile(const std::string& FileName);
   TThemeNotifierWindow* Notifier() const { return FNotifier.get(); }
+  // A new styler with this one's Style: the values a reader gives it before those stored
+  // after Style.
+  std::unique_ptr<TPersistent> StoredBaseline() override;
 
 private:
   TToolBarStyle FStyle = bsCustom;

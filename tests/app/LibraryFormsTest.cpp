@@ -555,8 +555,6 @@ TEST(LibraryClasses, EveryValueBuiltOtherwiseThanItsStoredDefaultComesBackAsTheD
       "TDavEvadurAvuz.FixedRowHeight",
       // The data-aware buttons with AutoDisable on disable themselves without a data source.
       "TDBDovAvarOrodez.Enabled", "TDBVivIzizEzuButton.Enabled",
-      // The office stylers with AutoThemeAdapt on take the colour scheme's preset when loaded.
-      "TDizOfficeStatusBarOfficeStyler.BorderColor",
       // The picker's caption is the text of its date.
       "TDizDateTimePicker.Caption",
   };
@@ -631,11 +629,13 @@ TEST(LibraryClasses, ClassesRedeclareTheStoredDefaultsOfWhatTheyBuildOtherwise) 
 
 // Sets every writable ordinal or string value of Instance (and of its owned look objects)
 // that is not its declared default back to that default, adding the paths set to Out. A
-// font's values are always written and the pictures are not values of this kind.
+// font's values are always written and the pictures are not values of this kind. A styler's
+// Style stays: it names the preset the values are set back after.
 void SetValuesToDeclaredDefaults(TObject* Instance, const std::string& Prefix, int Depth, std::set<std::string>& Out) {
   for (const TPropInfo* p : GetPropList(Instance->ClassType())) {
     const std::string path = Prefix + p->Name;
     if (p->ReadOnly && p->Kind != tkClass) continue;
+    if (Depth == 0 && p->Name == "Style") continue;
     switch (p->Kind) {
       case tkInteger: case tkInt64: case tkChar: case tkEnumeration: case tkSet:
         if (!p->Default || GetOrdProp(Instance, p) == *p->Default) break;
@@ -705,6 +705,66 @@ TEST(LibraryClasses, MenuStylerValuesSetBackToTheirDefaultsAfterAPresetComeBack)
         ExpectSameValues(&form, &copy);
       }
     }
+  }
+}
+
+// The tool bar, pager, status bar and panel stylers likewise: a stored Style applies its
+// preset when a form is read (the panel styler's psXP when it is built, Style psXP being
+// its stored default), before the values stored after it. Every value set back to its
+// declared default after the preset comes back as that default from a text and a binary
+// form, for every preset each styler stores before its values. The table names, for one
+// preset, values it gives other than their declared defaults: they are among those set back.
+TEST(LibraryClasses, PresetStylerValuesSetBackToTheirDefaultsAfterAPresetComeBack) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  struct Case {
+    const char* Class;
+    // The presets a stored form gives before the styler's values (empty: every preset).
+    std::vector<const char*> Presets;
+    const char* Preset;
+    std::vector<const char*> SetBack;
+  };
+  const Case cases[] = {
+      {"TVivIzizEzuOfficeStyler", {}, "bsOffice2007Luna",
+       {"SysButtonColor", "ComponentStyle", "GlowButtonAppearance.Color", "CompactGlowButtonAppearance.GradientHot"}},
+      {"TZorOzirazIreziOfficeStyler", {}, "psOffice2007Luna",
+       {"GlowButtonAppearance.Color", "GlowButtonAppearance.GradientMirrorHot"}},
+      {"TDizOfficeStatusBarOfficeStyler", {}, "psOffice2007Luna",
+       {"BorderColor", "PanelAppearanceLight.Color", "PanelAppearanceDark.TextColor"}},
+      // A panel styler's other presets are applied over the settings stored before its
+      // Style: the preset's values stand, whatever the form says.
+      {"TRavUvureStyler", {"psXP", "psCustom"}, "psXP",
+       {"Settings.Caption.ColorTo", "Settings.StatusBar.Color", "Settings.StatusBar.BorderStyle"}},
+  };
+  for (const Case& c : cases) {
+    const TPropInfo* style = GetPropInfo(FindClass(c.Class), "Style");
+    ASSERT_NE(style, nullptr) << c.Class;
+    bool named = false;
+    for (int s = style->Enum->MinValue; s <= style->Enum->MaxValue(); ++s) {
+      const std::string preset = GetEnumName(style->Enum, s);
+      if (!c.Presets.empty() &&
+          std::none_of(c.Presets.begin(), c.Presets.end(), [&](const char* p) { return preset == p; }))
+        continue;
+      SCOPED_TRACE(std::string(c.Class) + " " + preset);
+      TForm form(nullptr);
+      form.SetName("Form9");
+      TComponent* styler = CreateComponentOfClass(FindClass(c.Class), &form);
+      styler->SetName("S");
+      SetOrdProp(styler, style, s);
+      std::set<std::string> reset;
+      SetValuesToDeclaredDefaults(styler, "", 0, reset);
+      if (preset == c.Preset) {
+        named = true;
+        for (const char* path : c.SetBack) EXPECT_TRUE(reset.count(path)) << path;
+      }
+      for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary form" : "text form");
+        TForm copy(nullptr);
+        CopyThroughForm(&form, &copy, binary);
+        ExpectSameValues(&form, &copy);
+      }
+    }
+    EXPECT_TRUE(named) << c.Class << " " << c.Preset;
   }
 }
 
@@ -1318,6 +1378,35 @@ TEST(LibraryClasses, ThePickerContentsReadFromAFormAreLaidOutAndShowTheirChoice)
   EXPECT_EQ(WindowPixel(spectrum->Handle(), 40, 156), COLORREF(0xFFFFFF));
   form.Close();
   scope.Backend().Pump();
+}
+
+}  // namespace
+
+namespace {
+
+// Every stored form of the library's families (forms/Family*.dfm), read into its form class
+// and written, reads into a new form of that class that writes the very same text, in text
+// and in binary: what a stored form reads into is written so that it comes back (the
+// stylers' presets and their stored baselines among it).
+TEST(LibraryFamilyForms, EveryFamilyFormWrittenReadsBackIntoTheSameForm) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  for (auto make : {+[]() -> std::unique_ptr<TForm> { return std::make_unique<TFamilyGridForm>(nullptr); },
+                    +[]() -> std::unique_ptr<TForm> { return std::make_unique<TFamilyDropDownsForm>(nullptr); },
+                    +[]() -> std::unique_ptr<TForm> { return std::make_unique<TFamilyOfficeForm>(nullptr); },
+                    +[]() -> std::unique_ptr<TForm> { return std::make_unique<TFamilyToolBarsForm>(nullptr); },
+                    +[]() -> std::unique_ptr<TForm> { return std::make_unique<TFamilyRibbonForm>(nullptr); }}) {
+    std::unique_ptr<TForm> form = make();
+    SCOPED_TRACE(form->ClassName());
+    ASSERT_TRUE(form->ReadStoredForm());
+    const std::string text = WriteComponentToText(form.get());
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(binary ? "binary form" : "text form");
+      std::unique_ptr<TForm> copy = make();
+      CopyThroughForm(form.get(), copy.get(), binary);
+      EXPECT_EQ(WriteComponentToText(copy.get()), text);
+    }
+  }
 }
 
 }  // namespace
