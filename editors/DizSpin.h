@@ -187,10 +187,10 @@ public:
   bool RewritingText() const { return FRewritingText; }
 
   // The checks: the value clamped into the kind's range (unchanged while loading, and
-  // when the range is empty).
-  int CheckValue(int Value) const;
-  double CheckFloatValue(double Value) const;
-  TDateTime CheckDateValue(TDateTime Value) const;
+  // when the range is empty). The grid's spin edit has its own rule.
+  virtual int CheckValue(int Value) const;
+  virtual double CheckFloatValue(double Value) const;
+  virtual TDateTime CheckDateValue(TDateTime Value) const;
 
   // ---- stepping ------------------------------------------------------------------------
   int Increment() const { return FIncrement; }

@@ -12,8 +12,9 @@
 // label, focus colours, flat frame and finer steps of the library's spin edit it reuses.
 // HexValue stays: it is the only stored value of a hexadecimal spin.
 void TZevSpinEdit::Publish(TClassBuilder<TZevSpinEdit>& P) {
-  // Built with a range of 0 to 100: an upper bound of 0 is what a form must write.
+  // Built with ranges of 0 to 100: an upper bound of 0 is what a form must write.
   P.Redeclare("MaxValue", 100);
+  P.Float("MaxFloatValue", &TZevSpinEdit::MaxFloatValue, &TZevSpinEdit::SetMaxFloatValue, 100.0L);
   P.Bool("ExcelStyleDecimalSeparator", &TZevSpinEdit::ExcelStyleDecimalSeparator,
          &TZevSpinEdit::ExcelStyleDecimalSeparator, false)
       .Withdraw({"AllowNullValue", "AutoFocus", "Flat", "FlatLineColor", "FocusBorderColor", "FocusColor",
@@ -41,6 +42,28 @@ TZevSpinEdit::TZevSpinEdit(TComponent* AOwner) : TDizSpinEdit(AOwner) {
     pair->SetUpNumGlyphs(1);
     pair->SetDownNumGlyphs(1);
   }
+}
+
+namespace {
+template <class T>
+T ClampToLimits(T Value, T Min, T Max) {
+  if (Min == Max) return Value;
+  if (Value <= Min) return Min;
+  if (Value >= Max) return Max;
+  return Value;
+}
+}  // namespace
+
+int TZevSpinEdit::CheckValue(int Value) const {
+  return ComponentState().Contains(csLoading) ? Value : ClampToLimits(Value, MinValue(), MaxValue());
+}
+
+double TZevSpinEdit::CheckFloatValue(double Value) const {
+  return ComponentState().Contains(csLoading) ? Value : ClampToLimits(Value, MinFloatValue(), MaxFloatValue());
+}
+
+TDateTime TZevSpinEdit::CheckDateValue(TDateTime Value) const {
+  return ComponentState().Contains(csLoading) ? Value : ClampToLimits(Value, MinDateValue(), MaxDateValue());
 }
 
 void TZevSpinEdit::DownClick(TObject* Sender) {

@@ -29,6 +29,13 @@ public:
   // The numeric keypad's decimal key (a '.' with bit 22 of the key data) types the locale's
   // decimal separator.
   bool ExcelStyleDecimalSeparator = false;
+  // The limits: equal limits leave a value as it is; otherwise a value at or below the lower
+  // limit becomes that limit, else one at or above the upper limit becomes that one, so a
+  // checked value checks to itself also with the lower limit above the upper one. While a
+  // form is read a value is taken as it is: its limits are read after it.
+  int CheckValue(int Value) const override;
+  double CheckFloatValue(double Value) const override;
+  TDateTime CheckDateValue(TDateTime Value) const override;
 
 protected:
   // The locale's long time form with seconds, else hours and minutes.

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "editors/DEAComboBox.h"
+#include "editors/EditorClasses.h"
 #include "editors/ZevSpinEdit.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -60,6 +63,69 @@ TEST_F(GridControlsTest, SpinClampsToItsDefaultLimits) {
   EXPECT_EQ(e->Text(), "100");
   e->SetValue(-5);
   EXPECT_EQ(e->Text(), "0");
+}
+
+// The spin edit's limits and value come back from a stored form, text and binary, read into
+// a new form: an upper limit of 0 (the spin is built with 100), negative ranges, a lower
+// limit above the upper one (the spin then takes the lower limit for values under it and the
+// upper one for values over it), equal limits (no limits) and the built ones.
+TEST_F(GridControlsTest, LimitsAndValuesComeBackFromAStoredForm) {
+  RegisterEditorClasses();
+  struct Case {
+    TDizSpinType Type;
+    int MinValue, MaxValue, Value;
+    double MinFloat, MaxFloat, FloatValue;
+  };
+  const Case cases[] = {
+      {sptFloat, 0, 100, 0, 0.0, 0.0, 12.5},          // float limits 0 and 0: none
+      {sptFloat, 0, 100, 0, -50.0, 0.0, -20.25},      // an upper limit of 0 under a negative lower one
+      {sptFloat, 0, 100, 0, -200.5, -100.25, -150.75},
+      {sptFloat, 0, 100, 0, 80.0, 20.0, 50.0},        // lower limit above the upper one
+      {sptFloat, 0, 100, 0, 0.0, 100.0, 0.0},         // as built
+      {sptFloat, 0, 0, 0, 0.0, 250.5, 0.125},
+      {sptNormal, 0, 0, -7, 0.0, 100.0, 0.0},         // integer limits 0 and 0: none
+      {sptNormal, -50, 0, -30, 0.0, 100.0, 0.0},
+      {sptNormal, -50, -10, -30, 0.0, 100.0, 0.0},
+      {sptNormal, 10, 5, 7, 0.0, 100.0, 0.0},         // lower limit above the upper one
+      {sptNormal, 0, 100, 0, 0.0, 100.0, 0.0},        // as built
+      {sptNormal, 20, 300, 250, -1.0, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << int(c.Type) << ", " << c.MinValue << ".." << c.MaxValue << " "
+                                    << c.Value << ", " << c.MinFloat << ".." << c.MaxFloat << " " << c.FloatValue);
+    TForm stored(nullptr);
+    stored.SetName("F");
+    auto* e = new TZevSpinEdit(&stored);
+    e->SetName("Spin");
+    e->SetParent(&stored);
+    e->SetSpinType(c.Type);
+    e->SetMinValue(c.MinValue);
+    e->SetMaxValue(c.MaxValue);
+    e->SetMinFloatValue(c.MinFloat);
+    e->SetMaxFloatValue(c.MaxFloat);
+    if (c.Type == sptFloat) e->SetFloatValue(c.FloatValue);
+    else e->SetValue(c.Value);
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(binary ? "binary form" : "text form");
+      TForm copy(nullptr);
+      if (binary) {
+        TStringStream s;
+        WriteComponent(s, &stored);
+        s.SetPosition(0);
+        ReadComponent(s, &copy);
+      } else {
+        ReadComponentFromText(WriteComponentToText(&stored), &copy);
+      }
+      auto* back = dynamic_cast<TZevSpinEdit*>(copy.FindComponent("Spin"));
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->MinValue(), c.MinValue);
+      EXPECT_EQ(back->MaxValue(), c.MaxValue);
+      EXPECT_EQ(back->MinFloatValue(), c.MinFloat);
+      EXPECT_EQ(back->MaxFloatValue(), c.MaxFloat);
+      EXPECT_EQ(back->SpinType(), c.Type);
+      EXPECT_EQ(back->Text(), e->Text());
+    }
+  }
 }
 
 TEST_F(GridControlsTest, TimeSteppedDownOnTheHourWrapsIntoTheDay) {
