@@ -17,6 +17,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileRead.h"
+#include "platform/rtl/LargePages.h"
 #include "platform/rtl/MessageService.h"
 
 namespace {
@@ -210,7 +211,10 @@ bool LoadGasBase(const std::string& fileName, TRecordList& list,
     records.reserve(ChunkRecords);
     std::size_t loaded = 0;
     std::int64_t left = std::min(wanted, room);
+    const std::size_t capacity = list.capacity();
     list.reserve(list.size() + static_cast<std::size_t>(left));
+    if (list.capacity() != capacity)
+      AdviseLargePages(list.data() + list.size(), (list.capacity() - list.size()) * sizeof(TMyRecord));
     while (left > 0) {
       const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, ChunkRecords));
       std::size_t got = 0;

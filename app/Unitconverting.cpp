@@ -234,14 +234,16 @@ void TForm1::ActionRefreshExecute(TObject*) {
   for (size_t i = 0; i < records.size(); ++i) {
     const TMyRecord& r = records[i];
     const int row = static_cast<int>(i) + 1;
-    Grid->SetCellEx(0, row, r.GetName());
-    Grid->SetCellEx(1, row, r.GetFormula());
+    const std::string name = r.GetName();
+    const std::string formula = r.GetFormula();
+    Grid->SetCellEx(0, row, name);
+    Grid->SetCellEx(1, row, formula);
     Grid->SetCellEx(2, row, FloatToStr(TruncateTo3Decimals(r.Density())));
     Grid->SetCellEx(3, row, FloatToStr(TruncateTo3Decimals(r.HeatCapacity())));
     Grid->SetCellEx(4, row, FloatToStr(TruncateTo3Decimals(r.Conductivity())));
     Grid->SetCellEx(5, row, FloatToStr(TruncateTo3Decimals(r.Viscosity())));
-    Grid1->SetCellEx(0, row, r.GetName());
-    Grid1->SetCellEx(1, row, r.GetFormula());
+    Grid1->SetCellEx(0, row, name);
+    Grid1->SetCellEx(1, row, formula);
     Grid1->SetCellEx(2, row, "0");
   }
 }

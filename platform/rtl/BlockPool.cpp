@@ -1,5 +1,7 @@
 #include "platform/rtl/BlockPool.h"
 
+#include "platform/rtl/LargePages.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -107,7 +109,7 @@ TBlockPool::TChunk* TBlockPool::NewChunk() {
   void* memory = reinterpret_cast<void*>(aligned);
   // The first chunk serves small needs with small pages; a pool that outgrows it asks
   // for large ones (a hint the system may not follow).
-  if (FChunks > 0) madvise(memory, kChunkBytes, MADV_HUGEPAGE);
+  if (FChunks > 0) AdviseLargePages(memory, kChunkBytes);
   ++FChunks;
   auto* chunk = new (memory) TChunk;
   chunk->Fresh = static_cast<char*>(memory) + ((sizeof(TChunk) + 15) & ~std::size_t(15));

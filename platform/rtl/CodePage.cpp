@@ -258,12 +258,36 @@ std::string CodePageToUtf8(int codePage, const std::string& s) {
   }
   const THighHalf* table = HighHalf(codePage);
   if (table == nullptr) RaiseUnsupported(codePage);
-  std::string out;
-  out.reserve(s.size() * 2);
-  for (char c : s) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x80) out += c;
-    else Utf8Append(out, DecodeHigh(*table, b));
+  // A byte becomes at most three UTF-8 bytes (the tables hold characters of the basic
+  // plane): short texts, most of what a database field or a caption holds, are made in a
+  // buffer on the stack and copied out once, with no heap block on the way.
+  char buffer[192];
+  if (s.size() * 3 > sizeof buffer) {
+    std::string out;
+    out.reserve(s.size() * 2);
+    for (char c : s) {
+      unsigned char b = static_cast<unsigned char>(c);
+      if (b < 0x80) out += c;
+      else Utf8Append(out, DecodeHigh(*table, b));
+    }
+    return out;
   }
-  return out;
+  char* p = buffer;
+  for (char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      *p++ = c;
+      continue;
+    }
+    char32_t cp = DecodeHigh(*table, b);
+    if (cp >= 0xD800 && cp <= 0xDFFF) cp = kReplacement;
+    if (cp < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+      *p++ = static_cast<char>(0xE0 | (cp >> 12));
+      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return std::string(buffer, static_cast<std::size_t>(p - buffer));
 }

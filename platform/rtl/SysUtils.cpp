@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -159,27 +162,89 @@ struct TFloatRec {
 constexpr int kMaxPrecision = 18;
 constexpr int kNoLimit = 100000;
 
+// A value's rounded digits in a fixed buffer: value = 0.Digits × 10^Exponent, Digits
+// without trailing zeros, Size 0 for zero. NaN and infinity set Special and leave Size 0.
+struct TDecimalDigits {
+  bool Negative = false;
+  bool Special = false;
+  bool NaN = false;
+  int Exponent = 0;
+  int Size = 0;
+  char Digits[FloatDigits::Count];
+};
+
+// The rounded digits of a value that is a double, from a single multiplication (or
+// division) by a power of ten: scaled to `keep` digits before the point, the value's
+// nearest integer is its rounded digits. With at most 15 digits kept the product is within
+// 0.12 of the exact one, so an integer within 0.25 of it is the exact nearest one and no
+// half lies near; other values (nearer a half, beyond 15 digits or the exact powers of ten,
+// long doubles that are no double) are left to the caller (false).
+bool ScaledDigitsFit(long double a, int precision, int decimals, TDecimalDigits& r) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr int kLast = 22;  // the last power of ten a double holds exactly
+  const double d = static_cast<double>(a);
+  if (static_cast<long double>(d) != a) return false;
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased == 0 || biased == 0x7FF) return false;  // zero, below the normal range, not finite
+  // 10^e ≤ a < 10^(e + 1): first guessed from the binary exponent (78913 / 2^18 is log10(2)
+  // to within 3e-8), then set right by the scaled value.
+  int e = ((biased - 1023) * 78913) >> 18;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const long long keep = std::min<long long>(precision, static_cast<long long>(e) + 1 + decimals);
+    if (keep < 1 || keep > 15) return false;
+    const long long k = keep - 1 - e;
+    if (k > kLast || k < -kLast) return false;
+    const double m = k >= 0 ? d * kPow10[k] : d / kPow10[-k];
+    if (m >= kPow10[keep]) {
+      ++e;
+      continue;
+    }
+    if (m < kPow10[keep - 1]) {
+      --e;
+      continue;
+    }
+    auto n = static_cast<std::uint64_t>(m + 0.5);  // exact: m < 2^50, whose last bit is 1/8 at most
+    if (std::fabs(m - static_cast<double>(n)) > 0.25) return false;
+    int exponent = e + 1;
+    if (static_cast<double>(n) == kPow10[keep]) {  // the rounding carried into a new decade
+      n /= 10;
+      ++exponent;
+    }
+    char text[24];
+    const auto size = static_cast<int>(std::to_chars(text, text + sizeof text, n).ptr - text);
+    int used = size;
+    while (used > 1 && text[used - 1] == '0') --used;
+    std::memcpy(r.Digits, text, static_cast<std::size_t>(used));
+    r.Size = used;
+    r.Exponent = exponent;
+    return true;
+  }
+  return false;
+}
+
 // Rounds to at most `precision` significant digits and at most `decimals` digits after
 // the decimal point, halves away from zero.
-TFloatRec FloatToDecimal(long double value, int precision, int decimals) {
-  TFloatRec r;
+void RoundDecimal(long double value, int precision, int decimals, TDecimalDigits& r) {
   r.Negative = std::signbit(value);
   if (std::isnan(value)) {
-    r.Special = true;
+    r.Special = r.NaN = true;
     r.Negative = false;
-    r.Digits = "NAN";
-    return r;
+    return;
   }
   if (std::isinf(value)) {
     r.Special = true;
-    r.Digits = "INF";
-    return r;
+    return;
   }
   long double a = std::fabs(value);
   if (a == 0) {
     r.Negative = false;
-    return r;
+    return;
   }
+  if (ScaledDigitsFit(a, precision, decimals, r)) return;
   // 41 significant digits (correctly rounded) are exact enough that rounding them again at
   // 18 digits or fewer gives the correctly rounded result; only the first precision + 1 of
   // them are read.
@@ -191,7 +256,7 @@ TFloatRec FloatToDecimal(long double value, int precision, int decimals) {
   if (keep < 0) {
     r.Negative = false;
     r.Exponent = 0;
-    return r;
+    return;
   }
   const std::size_t k = std::min(static_cast<std::size_t>(keep), static_cast<std::size_t>(FloatDigits::Count));
   const bool roundUp = k < static_cast<std::size_t>(FloatDigits::Count) && digits[k] >= '5';
@@ -212,7 +277,19 @@ TFloatRec FloatToDecimal(long double value, int precision, int decimals) {
     r.Negative = false;
     r.Exponent = 0;
   }
-  r.Digits.assign(digits, size);
+  std::memcpy(r.Digits, digits, size);
+  r.Size = static_cast<int>(size);
+}
+
+TFloatRec FloatToDecimal(long double value, int precision, int decimals) {
+  TDecimalDigits d;
+  RoundDecimal(value, precision, decimals, d);
+  TFloatRec r;
+  r.Negative = d.Negative;
+  r.Exponent = d.Exponent;
+  r.Special = d.Special;
+  if (d.Special) r.Digits = d.NaN ? "NAN" : "INF";
+  else r.Digits.assign(d.Digits, static_cast<std::size_t>(d.Size));
   return r;
 }
 
@@ -232,38 +309,55 @@ std::string SpecialText(const TFloatRec& r) {
   return r.Negative ? "-INF" : "INF";
 }
 
+// The general format of rounded digits, written into a buffer instead of grown a piece
+// at a time: every FloatToStr comes this way.
+std::string FormatGeneral(bool negative, int exponent, const char* d, std::size_t size, int precision,
+                          int expDigits, char decimal) {
+  if (size == 0) return "0";
+  // Sign, up to 18 digits, a decimal separator, zeros up to the exponent's reach (at most
+  // `precision` before the point, 3 after it) and an exponent of at most 4 digits and a sign.
+  char text[64];
+  char* p = text;
+  if (negative) *p++ = '-';
+  if (exponent > precision || exponent < -3) {
+    *p++ = d[0];
+    if (size > 1) {
+      *p++ = decimal;
+      std::memcpy(p, d + 1, size - 1);
+      p += size - 1;
+    }
+    *p++ = 'E';
+    const std::string e = ExponentText(exponent - 1, expDigits, false);
+    std::memcpy(p, e.data(), e.size());
+    p += e.size();
+  } else if (exponent <= 0) {
+    *p++ = '0';
+    *p++ = decimal;
+    std::memset(p, '0', static_cast<std::size_t>(-exponent));
+    p += -exponent;
+    std::memcpy(p, d, size);
+    p += size;
+  } else {
+    const auto ex = static_cast<std::size_t>(exponent);
+    if (size <= ex) {
+      std::memcpy(p, d, size);
+      p += size;
+      std::memset(p, '0', ex - size);
+      p += ex - size;
+    } else {
+      std::memcpy(p, d, ex);
+      p += ex;
+      *p++ = decimal;
+      std::memcpy(p, d + ex, size - ex);
+      p += size - ex;
+    }
+  }
+  return std::string(text, static_cast<std::size_t>(p - text));
+}
+
 std::string FormatGeneral(const TFloatRec& r, int precision, int expDigits, char decimal) {
   if (r.Special) return SpecialText(r);
-  if (r.Digits.empty()) return "0";
-  std::string s = r.Negative ? "-" : "";
-  const std::string& d = r.Digits;
-  if (r.Exponent > precision || r.Exponent < -3) {
-    s += d[0];
-    if (d.size() > 1) {
-      s += decimal;
-      s.append(d, 1, std::string::npos);
-    }
-    s += 'E';
-    s += ExponentText(r.Exponent - 1, expDigits, false);
-    return s;
-  }
-  if (r.Exponent <= 0) {
-    s += '0';
-    s += decimal;
-    s.append(static_cast<std::size_t>(-r.Exponent), '0');
-    s += d;
-    return s;
-  }
-  auto ex = static_cast<std::size_t>(r.Exponent);
-  if (d.size() <= ex) {
-    s += d;
-    s.append(ex - d.size(), '0');
-  } else {
-    s.append(d, 0, ex);
-    s += decimal;
-    s.append(d, ex, std::string::npos);
-  }
-  return s;
+  return FormatGeneral(r.Negative, r.Exponent, r.Digits.data(), r.Digits.size(), precision, expDigits, decimal);
 }
 
 std::string FormatExponent(const TFloatRec& r, int precision, int expDigits, char decimal) {
@@ -369,9 +463,13 @@ std::string FloatToText(long double value, TFloatFormat format, int precision, i
     return r.Negative ? "-" + amount : amount;
   }
   case ffGeneral:
-  default:
-    return FormatGeneral(FloatToDecimal(value, precision, kNoLimit), precision,
+  default: {
+    TDecimalDigits d;
+    RoundDecimal(value, precision, kNoLimit, d);
+    if (d.Special) return d.NaN ? "NAN" : (d.Negative ? "-INF" : "INF");
+    return FormatGeneral(d.Negative, d.Exponent, d.Digits, static_cast<std::size_t>(d.Size), precision,
                          Clamp(digits, 0, 4), fs.DecimalSeparator);
+  }
   }
 }
 

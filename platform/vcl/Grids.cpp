@@ -11,6 +11,7 @@
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/GridsInternal.h"
+#include "platform/rtl/LargePages.h"
 
 // ---------------------------------------------------------------------------------------
 // Reflection.
@@ -1104,9 +1105,14 @@ const std::string* TStringGrid::FindFar(int ACol, int ARow) const {
 }
 
 // Adds rows at the end of the store, each in a new block of FStride cells. The block
-// grows geometrically, so a fill row by row moves each text a bounded number of times;
-// within the grid's row count the first growth takes up to a million cells at once, and
-// the row count caps a growth only while it still grows the block by half.
+// grows geometrically, so a fill row by row moves each text a bounded number of times.
+// Within the grid's row count the first growth reserves the whole row count when it holds
+// at most kWholeReserveCells cells (reserving only takes address space: the pages are
+// touched as rows are added), so filling a large grid moves no text at all; beyond that
+// it takes up to a million cells at once, and the row count caps a growth only while it
+// still grows the block by half.
+constexpr size_t kWholeReserveCells = size_t(1) << 23;
+
 void TStringGrid::AddRows(size_t Count) {
   const size_t reused = std::min(Count, FFreeSlots.size());
   size_t rows = FRowSlot.size() + Count;
@@ -1117,9 +1123,11 @@ void TStringGrid::AddRows(size_t Count) {
     size_t declared = size_t(std::max(RowCount(), 0)) * size_t(FStride);
     if (cells <= declared) {
       size_t capped = std::min(std::max(target, size_t(1) << 20), declared);
+      if (declared <= kWholeReserveCells) capped = declared;
       if (capped >= capacity + capacity / 2) target = capped;
     }
     FCells.reserve(target);
+    AdviseLargePages(FCells.data(), FCells.capacity() * sizeof(std::string));
   }
   FCells.resize(cells);
   if (!FCellObjects.empty()) FCellObjects.resize(cells, nullptr);

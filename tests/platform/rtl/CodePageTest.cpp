@@ -39,6 +39,20 @@ TEST(CodePageTest, UnmappableCharactersBecomeQuestionMarks) {
   EXPECT_EQ(Utf8ToCodePage(CP_WIN1251, "a\xFF" "b"), "a?b");  // invalid UTF-8
 }
 
+TEST(CodePageTest, ShortAndLongTextsConvertAlike) {
+  // Short texts are made in a fixed buffer, longer ones grown: around that limit, and
+  // with the widest characters (three UTF-8 bytes each), a text converts as its bytes do
+  // one by one.
+  for (int cp : {CP_WIN1251, CP_WIN1252, CP_OEM866, CP_KOI8R})
+    for (std::size_t size : {0, 1, 63, 64, 65, 200})
+      for (unsigned char b : {0x41, 0x88, 0xB9, 0xE9, 0xC9}) {
+        const std::string bytes(size, static_cast<char>(b));
+        std::string expected;
+        for (std::size_t i = 0; i < size; ++i) expected += CodePageToUtf8(cp, std::string(1, static_cast<char>(b)));
+        ASSERT_EQ(CodePageToUtf8(cp, bytes), expected) << cp << " " << size << " " << int(b);
+      }
+}
+
 TEST(CodePageTest, UnknownCodePageRaises) {
   EXPECT_THROW(Utf8ToCodePage(437, "x"), EConvertError);
   EXPECT_THROW(CodePageToUtf8(437, "x"), EConvertError);

@@ -165,4 +165,47 @@ TEST(FloatDigitsTest, ConversionsGiveTheTextsOfThePrintfDigits) {
   }
 }
 
+// Values are rounded from one product with a power of ten where that product decides the
+// digits: over short decimals (how sums, densities and typed values mostly look), their
+// neighbours, halves and the places a rounding carries into a new decade, every precision
+// and the fixed form at a few decimals give the texts the exact digits give.
+TEST(FloatDigitsTest, ShortDecimalsGiveTheTextsOfTheExactDigits) {
+  TFormatSettings settings = DefaultFormatSettings();
+  settings.DecimalSeparator = '.';
+  TFormatSettingsScope scope(settings);
+  std::mt19937_64 random(20261214);
+  std::vector<double> values;
+  for (int i = 0; i < 1500; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    const auto k = static_cast<double>(random() % static_cast<std::uint64_t>(std::pow(10.0, digits)));
+    const int scale = static_cast<int>(random() % 40) - 20;
+    const double d = scale >= 0 ? k / std::pow(10.0, scale) : k * std::pow(10.0, -scale);
+    for (double x : {d, std::nextafter(d, 0.0), std::nextafter(d, DBL_MAX), std::floor(d * 1000) * 0.001})
+      if (x != 0 && std::isfinite(x)) values.push_back(x);
+  }
+  for (double x : {0.95, 9.5, 99.95, 0.125, 2.5, 0.0005, 999999999999999.0, 9999999999999999.0, 1e15, 1e-5,
+                   123456789012345.0, 0.30000000000000004, 0.1, 0.7, 1.0 / 3.0})
+    values.push_back(x);
+  for (double value : values)
+    for (double signed_value : {value, -value}) {
+      for (int precision = 1; precision <= 18; ++precision)
+        ASSERT_EQ(FloatToStrF(signed_value, ffExponent, precision, 4), ReferenceExponentText(signed_value, precision))
+            << std::scientific << signed_value << " at " << precision;
+      // The fixed form against the C library's, where no exact half decides it (the C
+      // library rounds halves to even, the conversions away from zero).
+      for (int decimals : {0, 1, 3, 6}) {
+        char exact[512], fixed[512];
+        std::snprintf(exact, sizeof exact, "%.*f", decimals + 60, std::fabs(signed_value));
+        const std::string tail = std::strchr(exact, '.') + 1 + decimals;
+        if (tail.find_first_not_of('0', 1) == std::string::npos && tail[0] == '5') continue;
+        std::snprintf(fixed, sizeof fixed, "%.*f", decimals, signed_value);
+        std::string expected = fixed;
+        if (expected.find_first_not_of("-0.") == std::string::npos && expected[0] == '-') expected.erase(0, 1);
+        const std::string got = FloatToStrF(signed_value, ffFixed, 15, decimals);
+        if (std::strlen(fixed) - (decimals > 0) - (signed_value < 0) > 15) continue;  // beyond 15 digits
+        ASSERT_EQ(got, expected) << std::scientific << signed_value << " at " << decimals << " decimals";
+      }
+    }
+}
+
 }  // namespace
