@@ -4,7 +4,7 @@
 Each benchmark is compared with its baseline measured in the same run:
   * "BM_X" against "BM_X_Baseline";
   * "BM_X/<n>" (a size series) by the cost per item at each size against the smallest size,
-    using the items_per_second counter.
+    using the items_per_second counter, or by the time of a run where no items are counted.
 The ratio is taken in each repetition (the benchmark's k-th run against its baseline's k-th
 run, which random interleaving puts close together in time); the table gives the median of
 those ratios and their range. Counters whose name holds "ratio" (the benchmarks' own
@@ -15,6 +15,21 @@ import json
 import re
 import statistics
 import sys
+
+
+# What Google Benchmark itself writes for every run.
+STANDARD = {"name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
+            "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit",
+            "items_per_second", "bytes_per_second", "label", "error_occurred", "error_message"}
+
+
+def series_key(name):
+    """The size of a run of a size series (its first argument) and the series it belongs to
+    (the family and its other arguments); (None, None) for a run that takes no sizes."""
+    parts = name.split("/")
+    if len(parts) < 2 or not all(p.isdigit() for p in parts[1:]):
+        return None, None
+    return int(parts[1]), (parts[0], tuple(parts[2:]))
 
 
 def spread(values):
@@ -33,7 +48,7 @@ def main():
         if "items_per_second" in b and b["items_per_second"] > 0:
             per_item.setdefault(name, []).append(1e9 / b["items_per_second"])
         for key, value in b.items():
-            if "ratio" in key and isinstance(value, (int, float)):
+            if "ratio" in key and key not in STANDARD and isinstance(value, (int, float)):
                 counters.setdefault((name, key), []).append(float(value))
     rows = []
     for name in sorted(times):
@@ -46,14 +61,16 @@ def main():
             pairs = list(zip(times[name], times[base]))
             rows.append((name, base, [a / b for a, b in pairs if b > 0]))
             continue
-        m = re.match(r"(.*)/(\d+)$", name)
-        if m and name in per_item:
-            series = sorted((int(k.rsplit("/", 1)[1]), k) for k in per_item
-                            if k.rsplit("/", 1)[0] == m.group(1) and re.match(r".*/\d+$", k))
+        size, group = series_key(name)
+        if size is not None:
+            # Per item where the benchmark counts items, else per iteration (a keystroke, a
+            # repaint): either way against the smallest size of the series.
+            cost, unit = (per_item, " per item") if name in per_item else (times, " per run")
+            series = sorted((series_key(k)[0], k) for k in cost if series_key(k)[1] == group)
             smallest = series[0][1]
             if smallest != name:
-                pairs = list(zip(per_item[name], per_item[smallest]))
-                rows.append((name, smallest + " per item", [a / b for a, b in pairs if b > 0]))
+                pairs = list(zip(cost[name], cost[smallest]))
+                rows.append((name, smallest + unit, [a / b for a, b in pairs if b > 0]))
     for (name, key), values in sorted(counters.items()):
         if filt and filt not in name:
             continue
