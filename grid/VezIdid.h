@@ -631,6 +631,10 @@ public:
   void RemoveNormalRow(int ARow);
   void InsertChildRow(int ARow, int Offset);
   void RemoveChildRow(int ARow);
+  // The display rows of every node, ascending, while no row is hidden (nullptr else).
+  // The rows AddNode made are remembered and checked (each still a node, as many as
+  // NodeCount) instead of looking at every row's column 0; a list that fails is found anew.
+  const std::vector<int>* NodeRows();
 
   // ---- grouping (VezIdidGroup.cpp) ---------------------------------------------------------
   int GroupColumn() const { return FGroupColumn; }
@@ -2480,6 +2484,7 @@ private:
   int FMaxRowCount = 0;
   int FMaxColCount = 0;
   int FGroupColumn = -1;
+  std::vector<int> FNodeRows;  // NodeRows' list, checked before each use
   int FUpdateCount = 0;
   bool FEditTextLoading = false;
   int FFixedRowHeight = 21;

@@ -27,6 +27,20 @@ TEST_F(BaseGridTest, CellPropertiesAreCreatedOnFirstUseWithTheGridsDefaults) {
   EXPECT_EQ(grid->GetObjectEx(3, 3), form);
 }
 
+// A tall grid's properties come from large shared blocks: each keeps its own values
+// through frees and reuse of the places freed.
+TEST_F(BaseGridTest, CellPropertiesOfManyRowsShareBlocksAndKeepTheirValues) {
+  constexpr int kRows = 3000;
+  grid->SetColCount(2);
+  grid->SetRowCount(kRows);
+  for (int r = 0; r < kRows; ++r) grid->GetCellProperties(0, r)->NodeLevel = r;
+  // Every other row's properties freed, then made again: the freed places are reused.
+  for (int r = 0; r < kRows; r += 2) grid->ClearPropCell(0, r);
+  for (int r = 0; r < kRows; r += 2) grid->GetCellProperties(0, r)->NodeLevel = -r;
+  for (int r = 0; r < kRows; ++r) ASSERT_EQ(grid->GetCellProperties(0, r)->NodeLevel, r % 2 ? r : -r) << r;
+  grid->ClearProps();
+}
+
 // The cell properties publish their 23 values in their declared order, all stored (none has a
 // stream default) but the owner cell; a value set by name reaches the cell.
 TEST_F(BaseGridTest, CellPropertiesPublishTheirValuesInOrder) {

@@ -1,5 +1,6 @@
 // Grid nodes and grouping: contracting and expanding spans, nested nodes, parent rows,
 // child rows, grouping by a column with and without summaries, and ungrouping.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -654,6 +655,103 @@ TEST_F(GroupTest, GroupInOnePassKeepsEveryRowAsBefore) {
     EXPECT_EQ(grid->ColWidths(2), 55);
     grid->Clear();
   }
+}
+
+// The node rows that contracting, expanding and ungrouping find without looking at every
+// row are, after each change of the rows, exactly the rows that hold a node.
+class NodeRowsTest : public GroupTest {
+protected:
+  std::vector<int> Walked() {
+    std::vector<int> rows;
+    for (int r = 0; r < grid->RowCount(); ++r)
+      if (grid->IsNode(r)) rows.push_back(r);
+    return rows;
+  }
+  void ExpectListed() {
+    const std::vector<int>* listed = grid->NodeRows();
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(*listed, Walked());
+  }
+};
+
+TEST_F(NodeRowsTest, ListFollowsEveryChangeOfTheRows) {
+  struct Case {
+    const char* Name;
+    std::function<void(TDavEvadurAvuz*)> Change;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](TDavEvadurAvuz*) {}},
+      {"rows inserted above a node", [](TDavEvadurAvuz* g) { g->InsertRows(3, 2, false); }},
+      {"row removed above the nodes", [](TDavEvadurAvuz* g) { g->RemoveRows(1, 1); }},
+      {"node row removed", [](TDavEvadurAvuz* g) { g->RemoveRows(5, 1); }},
+      {"node row moved down", [](TDavEvadurAvuz* g) { g->MoveRow(2, 10); }},
+      {"node and plain row swapped", [](TDavEvadurAvuz* g) { g->SwapRows(5, 6); }},
+      {"two node rows swapped", [](TDavEvadurAvuz* g) { g->SwapRows(2, 8); }},
+      {"node removed", [](TDavEvadurAvuz* g) { g->RemoveNode(5); }},
+      {"node added above the last", [](TDavEvadurAvuz* g) { g->AddNode(1, 1); }},
+      {"node added below the last", [](TDavEvadurAvuz* g) { g->AddNode(10, 2); }},
+      {"node made again on a node row", [](TDavEvadurAvuz* g) { g->AddNode(5, 2); }},
+      {"every node removed", [](TDavEvadurAvuz* g) { g->RemoveAllNodes(); }},
+      {"rows cleared", [](TDavEvadurAvuz* g) { g->ClearRows(1, 11); }},
+      {"grid cleared", [](TDavEvadurAvuz* g) { g->Clear(); }},
+      {"sorted", [](TDavEvadurAvuz* g) { g->SortByColumn(1); }},
+      {"contracted and expanded", [](TDavEvadurAvuz* g) {
+         g->ContractAll();
+         g->ExpandAll();
+       }},
+      {"one node contracted and expanded", [](TDavEvadurAvuz* g) {
+         g->ContractNode(5);
+         g->ExpandNode(5);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // A new grid for each case.
+    delete grid;
+    grid = new TDavEvadurAvuz(form);
+    grid->SetParent(form);
+    Load(12);
+    for (int r = 1; r < 12; ++r) grid->SetCellEx(2, r, std::to_string(100 - r));
+    grid->AddNode(2, 3);
+    grid->AddNode(5, 3);
+    grid->AddNode(8, 3);
+    ExpectListed();
+    c.Change(grid);
+    if (grid->NumHiddenRows() > 0) continue;
+    ExpectListed();
+    // What the list says decides what ExpandAll resets: every node ends expanded.
+    grid->ContractAll();
+    grid->ExpandAll();
+    EXPECT_EQ(grid->NumHiddenRows(), 0);
+    for (int r : Walked()) EXPECT_FALSE(grid->GetNodeState(r)) << "row " << r;
+    ExpectListed();
+  }
+}
+
+TEST_F(NodeRowsTest, HiddenRowsLeaveTheListUnknown) {
+  Load(8);
+  grid->AddNode(2, 3);
+  grid->ContractNode(2);
+  EXPECT_EQ(grid->NodeRows(), nullptr);
+  grid->ExpandNode(2);
+  ExpectListed();
+}
+
+TEST_F(NodeRowsTest, UnGroupAfterRowsMovedFindsEveryHeader) {
+  LoadGroups({"B", "A", "B", "C", "A"});
+  grid->Group(2);
+  ExpectListed();
+  ASSERT_EQ(Col(1), (V{"A", "i1", "i4", "B", "i0", "i2", "C", "i3"}));
+  // A header row moved by hand, a plain row inserted and one removed: the remembered
+  // rows no longer hold the headers, and ungrouping must still find all three.
+  grid->MoveRow(7, 2);
+  grid->InsertRows(5, 1, false);
+  grid->RemoveRows(8, 1);
+  ExpectListed();
+  grid->UnGroup();
+  EXPECT_EQ(grid->NodeCount, 0);
+  EXPECT_TRUE(Walked().empty());
+  EXPECT_EQ(grid->ColCount(), 4);
 }
 
 }  // namespace
