@@ -250,6 +250,19 @@ TGroupTimes GroupRound(int Rows) {
   return t;
 }
 
+// The counters of one operation timed at 10,000, 100,000 and 1,000,000 rows: Seconds[i]
+// summed over Runs[i] runs of Sizes[i] rows in each of N iterations.
+void PerRowCounters(benchmark::State& State, const std::string& Op, const double* Seconds, const int* Runs,
+                    const int* Sizes) {
+  const double n = double(State.iterations());
+  double perRow[3];
+  for (int i = 0; i < 3; ++i) perRow[i] = 1e9 * Seconds[i] / n / Runs[i] / Sizes[i];
+  State.counters[Op + "_ns_per_row_10k"] = perRow[0];
+  State.counters[Op + "_ns_per_row_1M"] = perRow[2];
+  State.counters[Op + "_ratio_100k_to_10k"] = perRow[1] / perRow[0];
+  State.counters[Op + "_ratio_1M_to_10k"] = perRow[2] / perRow[0];
+}
+
 void BM_GridGroupPerRow(benchmark::State& State) {
   THeadlessScope scope;
   const int sizes[] = {10'000, 100'000, 1'000'000};
@@ -263,15 +276,9 @@ void BM_GridGroupPerRow(benchmark::State& State) {
           TGroupTimes t = GroupRound(sizes[i]);
           for (int o = 0; o < 4; ++o) total[i][o] += t.Op[o];
         }
-  const double n = double(State.iterations());
   for (int o = 0; o < 4; ++o) {
-    double perRow[3];
-    for (int i = 0; i < 3; ++i) perRow[i] = 1e9 * total[i][o] / n / repeats[i] / sizes[i];
-    const std::string op = ops[o];
-    State.counters[op + "_ns_per_row_10k"] = perRow[0];
-    State.counters[op + "_ns_per_row_1M"] = perRow[2];
-    State.counters[op + "_ratio_100k_to_10k"] = perRow[1] / perRow[0];
-    State.counters[op + "_ratio_1M_to_10k"] = perRow[2] / perRow[0];
+    const double seconds[3] = {total[0][o], total[1][o], total[2][o]};
+    PerRowCounters(State, ops[o], seconds, repeats, sizes);
   }
 }
 BENCHMARK(BM_GridGroupPerRow)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -280,8 +287,11 @@ BENCHMARK(BM_GridGroupPerRow)->Unit(benchmark::kMillisecond)->Iterations(1);
 // grid takes is all new (the repeated rounds above reuse what the rounds before freed).
 // BM_GridFirstUse starts this program again for every size and kind, each child running
 // BM_GridFirstUseChild alone for one size, and compares the children's per-row times at
-// 100,000 and 1,000,000 rows with those at 10,000. The sizes take turns, in a shuffled
-// order each round, so a stall of the shared machine falls on one of them only.
+// 100,000 and 1,000,000 rows with those at 10,000 (five children a round at 10,000, two at
+// 100,000, one at 1,000,000). The children take turns, in a shuffled order each round, so
+// a stall of the shared machine falls on one of them only. The children measure their
+// thread's CPU time (page faults included): on the loaded machine wall time was mostly
+// waiting.
 //   lorm_bench --benchmark_filter=BM_GridFirstUse/ --benchmark_repetitions=5
 // The child writes its seconds to the file named by LORM_BENCH_CHILD_OUT; run without it
 // (an ordinary run of every benchmark) it measures nothing.
@@ -353,9 +363,13 @@ void BM_GridFirstUse(benchmark::State& State) {
   const char* ops[] = {"group", "contract", "expand", "ungroup", "nodes_contract_expand"};
   // total[size][op]: seconds of the group kind's four operations, then of the node kind.
   double total[3][5] = {};
+  // One child measures one short operation: the smaller sizes run in more children a
+  // round, so that one child's stall does not decide their figure.
+  const int children[] = {5, 2, 1};
   std::vector<std::pair<int, int>> runs;
   for (int i = 0; i < 3; ++i)
-    for (int kind = 0; kind < 2; ++kind) runs.push_back({i, kind});
+    for (int kind = 0; kind < 2; ++kind)
+      for (int k = 0; k < children[i]; ++k) runs.push_back({i, kind});
   unsigned seed = 12345;
   for (auto _ : State) {
     // A shuffled order each round.
@@ -375,19 +389,13 @@ void BM_GridFirstUse(benchmark::State& State) {
         total[i][4] += t[0];
     }
   }
-  const double n = double(State.iterations());
   for (int o = 0; o < 5; ++o) {
-    double perRow[3];
-    for (int i = 0; i < 3; ++i) perRow[i] = 1e9 * total[i][o] / n / sizes[i];
-    const std::string op = ops[o];
-    State.counters[op + "_ns_per_row_10k"] = perRow[0];
-    State.counters[op + "_ratio_100k_to_10k"] = perRow[1] / perRow[0];
-    State.counters[op + "_ratio_1M_to_10k"] = perRow[2] / perRow[0];
+    const double seconds[3] = {total[0][o], total[1][o], total[2][o]};
+    PerRowCounters(State, ops[o], seconds, children, sizes);
   }
   // ContractAll + ExpandAll of the grouped grid together.
-  double ce[3];
-  for (int i = 0; i < 3; ++i) ce[i] = (total[i][1] + total[i][2]) / sizes[i];
-  State.counters["group_contract_expand_ratio_1M_to_10k"] = ce[2] / ce[0];
+  const double both[3] = {total[0][1] + total[0][2], total[1][1] + total[1][2], total[2][1] + total[2][2]};
+  PerRowCounters(State, "group_contract_expand", both, children, sizes);
 }
 BENCHMARK(BM_GridFirstUse)->Unit(benchmark::kMillisecond)->Iterations(1);
 

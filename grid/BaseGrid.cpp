@@ -70,13 +70,7 @@ void TCellProperties::Publish(TClassBuilder<TCellProperties>& P) {
 // ---------------------------------------------------------------------------------------
 // TCellProperties
 namespace {
-// Under the address sanitizer every properties object is its own heap block, so that
-// misuse of one is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolProperties = false;
-#else
-constexpr bool kPoolProperties = true;
-#endif
+constexpr bool kPoolProperties = TBlockPool::kInUse;
 
 TBlockPool& PropertiesPool() {
   // Never freed: properties may outlive statics. A few empty chunks are kept, so that a

@@ -16,6 +16,14 @@
 // of its time on. Safe to use from several threads.
 class TBlockPool {
 public:
+  // Whether objects that may come from a pool use one: under the address sanitizer each
+  // object is its own heap block, so that misuse of one is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr bool kInUse = false;
+#else
+  static constexpr bool kInUse = true;
+#endif
+
   explicit TBlockPool(std::size_t BlockSize, std::size_t SpareChunks = 1);
   TBlockPool(const TBlockPool&) = delete;
   TBlockPool& operator=(const TBlockPool&) = delete;
