@@ -240,10 +240,10 @@ bool LoadGasBase(const std::string& fileName, TRecordList& list,
 bool SaveGasBase(const std::string& fileName, const TRecordList& list) {
   IgnoreFileSizeSignal();
   // Write through the real file when the name is a symbolic link, so the link survives.
-  std::string target = fileName;
-  if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
-    target = resolved;
-    std::free(resolved);
+  std::string target;
+  if (!FollowLinks(fileName, target)) {
+    Warn(CannotCreate, WriteCaption);
+    return false;
   }
 
   struct stat old {};
@@ -266,26 +266,29 @@ bool SaveGasBase(const std::string& fileName, const TRecordList& list) {
   }
   ::flock(file.Get(), LOCK_EX);
   RemoveStaleTemporaries(folder, temporary);
-  // The new file keeps the old one's permissions; a new database gets the usual ones.
-  if (exists) {
-    ::fchmod(file.Get(), old.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(file.Get(), 0666 & ~mask);
-  }
+  // The new file keeps the old one's owner and permissions; a new database gets the usual ones.
+  TakeOverFileAttributes(file.Get(), exists ? &old : nullptr);
 
   bool written = true;
   const auto count = static_cast<std::uint32_t>(list.size());
   const unsigned char countBytes[4] = {
       static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8),
       static_cast<unsigned char>(count >> 16), static_cast<unsigned char>(count >> 24)};
-  written = WriteExactly(file.Get(), countBytes, sizeof countBytes);
+  // The count and the records' images go out in chunks of ChunkRecords images.
+  std::vector<unsigned char> chunk(4 + ChunkRecords * TMyRecord::ImageSize);
+  std::memcpy(chunk.data(), countBytes, sizeof countBytes);
+  std::size_t filled = sizeof countBytes;
   for (std::size_t i = 0; written && i < list.size(); ++i) {
     unsigned char image[TMyRecord::ImageSize];
     list[i].ToImage(image);
-    written = WriteExactly(file.Get(), image, sizeof image);
+    std::memcpy(chunk.data() + filled, image, sizeof image);
+    filled += TMyRecord::ImageSize;
+    if (filled + TMyRecord::ImageSize > chunk.size()) {
+      written = WriteExactly(file.Get(), chunk.data(), filled);
+      filled = 0;
+    }
   }
+  if (written && filled > 0) written = WriteExactly(file.Get(), chunk.data(), filled);
   written = written && ::fsync(file.Get()) == 0;
   written = file.Close() && written;
   written = written && ::rename(temporary.c_str(), target.c_str()) == 0;

@@ -226,17 +226,20 @@ void TForm1::ActionRefreshExecute(TObject*) {
   Grid->SetRowCountEx(1);
   Grid1->SetRowCountEx(1);
   const TRecordList& records = GasRecords();
+  // A row per record below the header, made at once (growing the grids row by row costs a
+  // resize of each grid per record).
+  const int rows = 1 + static_cast<int>(records.size());
+  Grid->SetRowCountEx(rows);
+  Grid1->SetRowCountEx(rows);
   for (size_t i = 0; i < records.size(); ++i) {
     const TMyRecord& r = records[i];
     const int row = static_cast<int>(i) + 1;
-    Grid->SetRowCountEx(Grid->GetRowCountEx() + 1);
     Grid->SetCellEx(0, row, r.GetName());
     Grid->SetCellEx(1, row, r.GetFormula());
     Grid->SetCellEx(2, row, FloatToStr(TruncateTo3Decimals(r.Density())));
     Grid->SetCellEx(3, row, FloatToStr(TruncateTo3Decimals(r.HeatCapacity())));
     Grid->SetCellEx(4, row, FloatToStr(TruncateTo3Decimals(r.Conductivity())));
     Grid->SetCellEx(5, row, FloatToStr(TruncateTo3Decimals(r.Viscosity())));
-    Grid1->SetRowCountEx(Grid1->GetRowCountEx() + 1);
     Grid1->SetCellEx(0, row, r.GetName());
     Grid1->SetCellEx(1, row, r.GetFormula());
     Grid1->SetCellEx(2, row, "0");

@@ -87,14 +87,19 @@ struct TPdfPrintFixture {
   TDavEvadurAvuz* Grid;
   std::string Path;
   int Rows;
+  bool Distinct;
   int Pages = 0;
-  explicit TPdfPrintFixture(int ARows) : Grid(new TDavEvadurAvuz(&Form)), Rows(ARows) {
+  // With Distinct every cell holds a text of its own (50,000 texts at 10,000 rows).
+  explicit TPdfPrintFixture(int ARows, bool ADistinct = false)
+      : Grid(new TDavEvadurAvuz(&Form)), Rows(ARows), Distinct(ADistinct) {
     Grid->SetParent(&Form);
     Grid->SetColCount(5);
     Grid->SetRowCount(Rows);
     for (int r = 0; r < Rows; ++r)
       for (int c = 0; c < 5; ++c) Grid->SetCellEx(c, r, CellText(c, r));
-    Path = (std::filesystem::temp_directory_path() / ("lorm-bench-print-" + std::to_string(Rows) + ".pdf")).string();
+    Path = (std::filesystem::temp_directory_path() /
+            ("lorm-bench-print-" + std::to_string(Rows) + (Distinct ? "-distinct" : "") + ".pdf"))
+               .string();
     Grid->OnPrintStart = [this](TObject*, int N, int&, int&) { Pages = N; };
   }
   ~TPdfPrintFixture() {
@@ -102,7 +107,8 @@ struct TPdfPrintFixture {
     std::remove(Path.c_str());
     std::remove((Path + ".direct.pdf").c_str());
   }
-  static std::string CellText(int c, int r) {
+  std::string CellText(int c, int r) const {
+    if (Distinct) return c % 2 ? std::to_string(r * 5 + c) : "Метан " + std::to_string(r * 5 + c);
     return c % 2 ? std::to_string((r * 5 + c) % 97) : "Метан " + std::to_string(r % 89);
   }
   void Print() {
@@ -164,7 +170,8 @@ double MedianOf(std::vector<double> v) {
 }
 
 void BM_GridPrintPdf(benchmark::State& State) {
-  TPdfPrintFixture small(1000), large(10000);
+  const bool distinct = State.range(0) != 0;
+  TPdfPrintFixture small(1000, distinct), large(10000, distinct);
   small.Print();  // page counts for the direct documents, fonts and caches warm
   large.Print();
   std::vector<double> gs, ds, gl, dl;
@@ -184,5 +191,6 @@ void BM_GridPrintPdf(benchmark::State& State) {
   State.counters["per_row_10k_to_1k"] = (g10 / 10000) / (g1 / 1000);
   State.counters["direct_per_row_10k_to_1k"] = (d10 / 10000) / (d1 / 1000);
 }
-BENCHMARK(BM_GridPrintPdf)->Iterations(5)->Unit(benchmark::kMillisecond);
+// distinct:0 the texts of 186 values repeated, distinct:1 a text of its own in every cell.
+BENCHMARK(BM_GridPrintPdf)->ArgName("distinct")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 }  // namespace

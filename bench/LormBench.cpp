@@ -127,6 +127,58 @@ void BM_LormLoadRefreshSave10000_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_LormLoadRefreshSave10000_Baseline)->Unit(benchmark::kMillisecond);
 
+// A database of 1,000,000 records: the program in process started to its first paint and
+// closed (which saves the database), against a plain C++ loop reading the same file record
+// by record and writing it back the way the program saves (a temporary, synced, renamed
+// over the file). Both run in each iteration, so the ratio comes from one run.
+void BM_LormMillionStartAndClose(benchmark::State& state) {
+  constexpr int kRecords = 1000000;
+  TBaseFolder folder(kRecords);
+  TMessageBoxRecorder boxes;
+  double program = 0, plain = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    {
+      THeadlessScope scope;
+      Application->CreateForm(Form1);
+      Application->CreateForm(FormAbout);
+      Form1->Show();
+      scope.Backend().Pump();  // the first paint
+      if (GasRecords().size() != kRecords) state.SkipWithError("the base did not load whole");
+      Form1->Close();  // saves the database
+      CloseAll();
+    }
+    program += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    t0 = std::chrono::steady_clock::now();
+    {
+      std::vector<TMyRecord> records;
+      std::ifstream in("converting.cnv", std::ios::binary);
+      int32_t n = 0;
+      in.read(reinterpret_cast<char*>(&n), 4);
+      unsigned char image[TMyRecord::ImageSize];
+      for (int i = 0; i < n && in.read(reinterpret_cast<char*>(image), sizeof image); ++i)
+        records.push_back(TMyRecord::FromImage(image));
+      {
+        std::ofstream out("plain.tmp", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&n), 4);
+        for (const TMyRecord& r : records) {
+          r.ToImage(image);
+          out.write(reinterpret_cast<const char*>(image), sizeof image);
+        }
+      }
+      const int fd = open("plain.tmp", O_WRONLY);
+      fsync(fd);
+      close(fd);
+      std::filesystem::rename("plain.tmp", "plain.cnv");
+    }
+    plain += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["program_ms"] = 1000 * program / double(state.iterations());
+  state.counters["plain_ms"] = 1000 * plain / double(state.iterations());
+  state.counters["time_ratio"] = program / plain;
+}
+BENCHMARK(BM_LormMillionStartAndClose)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // An Xvfb of the benchmark's own, started on first use and stopped at exit; Display() is
 // empty when it cannot start.
 class TXvfb {

@@ -238,7 +238,7 @@ int TCustomButtonPanel::ButtonAtPos(int X, int Y) const {
 
 void TCustomButtonPanel::InvalidateButton(int Index) {
   TRect r = GetButtonRect(Index);
-  if (r.Left < 0 && r.Right < 0 || !HandleAllocated()) return;
+  if ((r.Left < 0 && r.Right < 0) || !HandleAllocated()) return;
   r = TRect{r.Left - 8, r.Top - 8, r.Right + 8, r.Bottom + 8};
   RECT wr = ToRECT(r);
   InvalidateRect(Handle(), &wr, TRUE);

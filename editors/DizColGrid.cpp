@@ -11,7 +11,15 @@ namespace DizDropDown {
 
 void TDizColGrid::Publish(TClassBuilder<TDizColGrid>& P) {
   using T = TDizColGrid;
-  P.Int("LineColor", &T::LineColor, &T::LineColor, 0x808080)
+  // Stored against how the grid is built (its own cell painting, flat and borderless, no
+  // fixed column, whole-row selection), so the framework's defaults come back from a form.
+  TGridOptions options{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRowSelect};
+  P.Redeclare("DefaultDrawing", false)
+      .Redeclare("BorderStyle", bsNone)
+      .Redeclare("FixedCols", 0)
+      .Redeclare("Options", options);
+  P.Int("GridLineWidth", &T::GridLineWidthEx, &T::SetGridLineWidthEx, 1)
+      .Int("LineColor", &T::LineColor, &T::LineColor, 0x808080)
       .Consts(ColorConsts())
       .Event("OnGetCellProp", &T::OnGetCellProp)
       .Event("OnGetCellText", &T::OnGetCellText);
@@ -34,6 +42,12 @@ TDizColGrid::TDizColGrid(TComponent* AOwner)
 }
 
 TDizColGrid::~TDizColGrid() = default;
+
+void TDizColGrid::SetGridLineWidthEx(int Value) {
+  FLineWidth = Value;
+  TCustomGrid::SetGridLineWidth(0);
+  Invalidate();
+}
 
 void TDizColGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TStringGrid::Notification(AComponent, Operation);

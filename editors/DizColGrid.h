@@ -32,6 +32,8 @@ public:
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
   int GridLineWidthEx() const { return FLineWidth; }
+  // The width of the lines the grid paints itself; the framework's own line width stays 0.
+  void SetGridLineWidthEx(int Value);
 
   // Binds the drop-down and copies its columns, sizes and colours; then sizes the columns
   // marked AutoSize and the rows of wrapped columns. Nothing without a drop-down.

@@ -62,6 +62,19 @@ TCustomColorSelector::TCustomColorSelector(TComponent* AOwner)
 
 TCustomColorSelector::~TCustomColorSelector() = default;
 
+void TCustomColorSelector::Loaded() {
+  TDizCustomColorSelectorPanel::Loaded();
+  UpdateRectAndSize();
+  // A form may name the chosen colour before its boxes: the first box of that colour is
+  // the chosen one (nothing is raised while loading).
+  if (FItemIndex < 0 && FSelectedColor != clNone)
+    for (int i = 0; i < Count(); ++i)
+      if (FItems->Items(i)->Color() == FSelectedColor) {
+        FItemIndex = i;
+        break;
+      }
+}
+
 void TCustomColorSelector::CreateDefaultColors() {
   static const unsigned char rgb[60][3] = {
       {255, 255, 255}, {0, 0, 0}, {238, 236, 225}, {31, 73, 125}, {79, 129, 189}, {192, 80, 77}, {155, 187, 89},

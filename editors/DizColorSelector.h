@@ -22,7 +22,7 @@ public:
 enum TItemPos { ipStandAlone, ipTop, ipMiddle, ipBottom };
 
 class TColorBoxItem : public TCollectionItem {
-  LORM_CLASS(TColorBoxItem, TCollectionItem)
+  LORM_PUBLISHED(TColorBoxItem, TCollectionItem)
 public:
   explicit TColorBoxItem(TCollection* Collection);
   void Assign(TPersistent* Source) override;
@@ -56,14 +56,15 @@ private:
 };
 
 class TColorBoxAppearance : public TPersistent {
-  LORM_CLASS(TColorBoxAppearance, TPersistent)
+  LORM_PUBLISHED(TColorBoxAppearance, TPersistent)
 public:
   TColorBoxAppearance() { Reset(); }
   void Assign(TPersistent* Source) override;
   void Changed() {
     if (OnChange) OnChange(this);
   }
-  // The constructed colours; BorderColor's stored default is this same grey.
+  // The constructed colours. BorderColor's stored default is this same grey: with silver
+  // as its default a border of silver would not be written and read back grey.
   void Reset();
   static constexpr TColor DefaultBorderColor = 0xC5C5C5;
   TNotifyEvent OnChange;
@@ -71,7 +72,7 @@ public:
 };
 
 class TCustomColorSelector : public TDizCustomColorSelectorPanel {
-  LORM_CLASS(TCustomColorSelector, TDizCustomColorSelectorPanel)
+  LORM_PUBLISHED(TCustomColorSelector, TDizCustomColorSelectorPanel)
 public:
   explicit TCustomColorSelector(TComponent* AOwner);
   ~TCustomColorSelector() override;
@@ -93,11 +94,14 @@ public:
   void SetColumns(int Value);
   int ColumnGap() const { return FColumnGap; }
   void SetColumnGap(int Value);
+  int ColorBoxWidth() const { return FBoxWidth; }
   void SetColorBoxWidth(int Value);
+  int ColorBoxHeight() const { return FBoxHeight; }
   void SetColorBoxHeight(int Value);
   TSelectionColorStyle ItemColorStyle() const { return FItemColorStyle; }
   void SetItemColorStyle(TSelectionColorStyle Value);
   TColorBoxAppearance* ColorBoxAppearance() const { return FAppearance.get(); }
+  void SetColorBoxAppearance(TColorBoxAppearance* Value) { FAppearance->Assign(Value); }
   TColorBoxItems* Items() const { return FItems.get(); }
   void SetItems(TColorBoxItems* Value) { FItems->Assign(Value); }
 
@@ -115,6 +119,9 @@ public:
   TNotifyEvent OnSelect;
 
 protected:
+  // Lays the boxes a stored form gave out (reading the items changes no layout setting) and
+  // marks the box of the chosen colour.
+  void Loaded() override;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -133,7 +140,7 @@ private:
 };
 
 class TDizColorCubePanel : public TDizCustomColorSelectorPanel {
-  LORM_CLASS(TDizColorCubePanel, TDizCustomColorSelectorPanel)
+  LORM_PUBLISHED(TDizColorCubePanel, TDizCustomColorSelectorPanel)
 public:
   explicit TDizColorCubePanel(TComponent* AOwner);
   void WndProc(TMessage& Message) override;
@@ -173,7 +180,7 @@ private:
 // A spectrum picture with an eyedropper cursor and two swatches: the colour under the
 // pointer and the chosen one.
 class TDizColorSpectrumPanel : public TDizCustomColorSelectorPanel {
-  LORM_CLASS(TDizColorSpectrumPanel, TDizCustomColorSelectorPanel)
+  LORM_PUBLISHED(TDizColorSpectrumPanel, TDizCustomColorSelectorPanel)
 public:
   explicit TDizColorSpectrumPanel(TComponent* AOwner);
   ~TDizColorSpectrumPanel() override;
@@ -189,6 +196,8 @@ public:
   static constexpr TCursor crEyeDropper = 54;
 
 protected:
+  // A panel read from a form is sized and laid out as the picker lays it out.
+  void Loaded() override;
   void Paint() override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 

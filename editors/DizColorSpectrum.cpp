@@ -25,6 +25,11 @@ TDizColorSpectrumPanel::TDizColorSpectrumPanel(TComponent* AOwner) : TDizCustomC
 
 TDizColorSpectrumPanel::~TDizColorSpectrumPanel() = default;
 
+void TDizColorSpectrumPanel::Loaded() {
+  TDizCustomColorSelectorPanel::Loaded();
+  SetItemsPosition();
+}
+
 void TDizColorSpectrumPanel::SetItemsPosition() {
   SetPanelSize();
   FImage->SetBounds((Width() - 128) / 2, 10, 128, 128);

@@ -238,7 +238,7 @@ void TDizCustomDropDown::Notification(TComponent* AComponent, TOperation Operati
 
 void TDizCustomDropDown::CreateParams(TCreateParams& Params) {
   TCustomMaskEdit::CreateParams(Params);
-  Params.Style |= ES_MULTILINE | WS_CLIPCHILDREN;
+  Params.Style |= DWORD(ES_MULTILINE) | DWORD(WS_CLIPCHILDREN);
 }
 
 void TDizCustomDropDown::CreateWnd() {

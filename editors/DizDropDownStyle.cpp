@@ -99,8 +99,8 @@ void TDizCustomDropDown::SetComponentStyle(DUZERazav AStyle) {
   strip(DropDownHeader(), p.HeaderColor, p.HeaderColorTo, p.HeaderBorder);
   strip(DropDownFooter(), p.FooterColor, p.FooterColorTo, p.FooterBorder);
 
-  ButtonLook b;
-  ButtonLookOf(AStyle, b);
+  ButtonLook b{};
+  if (!ButtonLookOf(AStyle, b)) return;
   TDizButtonAppearance* a = ButtonAppearance();
   a->SetColor(b.Color);
   a->SetColorTo(b.ColorTo);

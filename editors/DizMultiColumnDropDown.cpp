@@ -298,6 +298,11 @@ void TDizMultiColumnDropDown::BeforeDropDown() {
     TGridOptions o = FGrid->Options();
     o += goThumbTracking;
     FGrid->SetOptions(o);
+    // The grid's scroll bars as the column widths will want them, while the pop-up is still
+    // hidden: changing them re-creates the grid's window, and on a shown pop-up that would
+    // take the keyboard from the grid (an arrow would then reach the header or footer strip,
+    // which keeps Esc, and the pop-up would not close).
+    if (ColumnSizeWithDropDown) FGrid->SetScrollBars(ssVertical);
   }
   FSavedIndex = FItemIndex;
 }

@@ -6,6 +6,7 @@
 #include "editors/DizCalculatorDropDown.h"
 #include "editors/DizColGrid.h"
 #include "editors/DizColorPickerDropDown.h"
+#include "editors/DizColorSelector.h"
 #include "editors/DizDateTimePicker.h"
 #include "editors/DizDetailDropDown.h"
 #include "editors/DizDropDownEditor.h"
@@ -77,6 +78,16 @@ TColor EditorPadColor(TButtonAppearance* A) {
 template <TButtonAppearance::TColorRole R>
 void EditorSetPadColor(TButtonAppearance* A, TColor Value) {
   A->Set(R, Value);
+}
+
+const TEnumInfo* EditorItemPosNames() {
+  static const TEnumInfo* n = RegisterEnum("TItemPos", {"ipStandAlone", "ipTop", "ipMiddle", "ipBottom"});
+  return n;
+}
+const TEnumInfo* EditorSelectionColorStyleNames() {
+  static const TEnumInfo* n =
+      RegisterEnum("TSelectionColorStyle", {"scCustom", "scOffice2007", "scWindowsVista", "scWindows7"});
+  return n;
 }
 
 const TEnumInfo* EditorColorValueTextNames() {
@@ -198,6 +209,63 @@ void TImageItem::Publish(TClassBuilder<TImageItem>& P) {
 void TColorItem::Publish(TClassBuilder<TColorItem>& P) {
   using T = TColorItem;
   P.Str("Caption", &T::Caption, &T::SetCaption).Int("Color", &T::Color, &T::SetColor, clNone).Consts(ColorConsts());
+}
+
+void TColorBoxItem::Publish(TClassBuilder<TColorBoxItem>& P) {
+  using T = TColorBoxItem;
+  P.Int("Color", &T::Color, &T::SetColor, clNone)
+      .Consts(ColorConsts())
+      .Enum("ColorBoxPos", EditorItemPosNames(), &T::ColorBoxPos, &T::ColorBoxPos, ipStandAlone);
+}
+
+void TColorBoxAppearance::Publish(TClassBuilder<TColorBoxAppearance>& P) {
+  using T = TColorBoxAppearance;
+  const T d;
+  const TIntConsts* colors = ColorConsts();
+  P.Int("BorderColor", &T::BorderColor, &T::BorderColor, d.BorderColor)
+      .Consts(colors)
+      .Int("OuterBorderColorHot", &T::OuterBorderColorHot, &T::OuterBorderColorHot, d.OuterBorderColorHot)
+      .Consts(colors)
+      .Int("InnerBorderColorHot", &T::InnerBorderColorHot, &T::InnerBorderColorHot, d.InnerBorderColorHot)
+      .Consts(colors)
+      .Int("OuterBorderColorSelected", &T::OuterBorderColorSelected, &T::OuterBorderColorSelected,
+           d.OuterBorderColorSelected)
+      .Consts(colors)
+      .Int("InnerBorderColorSelected", &T::InnerBorderColorSelected, &T::InnerBorderColorSelected,
+           d.InnerBorderColorSelected)
+      .Consts(colors);
+}
+
+// The layout values come first and the boxes before the chosen colour, which picks its box;
+// the colour preset before the border colours it resets.
+void TCustomColorSelector::Publish(TClassBuilder<TCustomColorSelector>& P) {
+  using T = TCustomColorSelector;
+  P.Int("Columns", &T::Columns, &T::SetColumns, 10)
+      .Int("ColumnGap", &T::ColumnGap, &T::SetColumnGap, 4)
+      .Int("ColorBoxHeight", &T::ColorBoxHeight, &T::SetColorBoxHeight, 12)
+      .Int("ColorBoxWidth", &T::ColorBoxWidth, &T::SetColorBoxWidth, 12)
+      .Enum("ItemColorStyle", EditorSelectionColorStyleNames(), &T::ItemColorStyle, &T::SetItemColorStyle,
+            scOffice2007)
+      .Object("ColorBoxAppearance", &T::ColorBoxAppearance, &T::SetColorBoxAppearance)
+      .Object("Items", &T::Items, &T::SetItems)
+      .Int("SelectedColor", &T::SelectedColor, &T::SetSelectedColor, clNone)
+      .Consts(ColorConsts())
+      .Event("OnSelect", &T::OnSelect);
+}
+
+void TDizColorCubePanel::Publish(TClassBuilder<TDizColorCubePanel>& P) {
+  using T = TDizColorCubePanel;
+  P.Int("SelectedColor", &T::SelectedColor, &T::SetSelectedColor, clNone)
+      .Consts(ColorConsts())
+      .Event("OnSelect", &T::OnSelect)
+      .Bool("ShowRGBHint", &T::ShowRGBHint, &T::SetShowRGBHint, true);
+}
+
+void TDizColorSpectrumPanel::Publish(TClassBuilder<TDizColorSpectrumPanel>& P) {
+  using T = TDizColorSpectrumPanel;
+  P.Int("SelectedColor", &T::SelectedColor, &T::SetSelectedColor, 0xFFFFFF)
+      .Consts(ColorConsts())
+      .Event("OnSelect", &T::OnSelect);
 }
 
 void TDizColorPickerDropDown::Publish(TClassBuilder<TDizColorPickerDropDown>& P) {
@@ -489,5 +557,8 @@ void RegisterEditorClasses() {
                    TDizCalculatorDropdown::StaticClass(), TDizDateTimePicker::StaticClass(), TDizWatch::StaticClass(),
                    TDizCustomItemSelector::StaticClass(), TDizHeader::StaticClass(), TDizFooter::StaticClass(),
                    TDizButton::StaticClass(), TDropDownEditButton::StaticClass(),
-                   TDizDropDownSpeedButton::StaticClass(), TDizButtonPanel::StaticClass()});
+                   TDizDropDownSpeedButton::StaticClass(), TDizButtonPanel::StaticClass(),
+                   TCustomColorSelector::StaticClass(), TDizColorCubePanel::StaticClass(),
+                   TDizColorSpectrumPanel::StaticClass(), TColorBoxItem::StaticClass(),
+                   TColorBoxAppearance::StaticClass()});
 }

@@ -12,6 +12,8 @@
 // label, focus colours, flat frame and finer steps of the library's spin edit it reuses.
 // HexValue stays: it is the only stored value of a hexadecimal spin.
 void TZevSpinEdit::Publish(TClassBuilder<TZevSpinEdit>& P) {
+  // Built with a range of 0 to 100: an upper bound of 0 is what a form must write.
+  P.Redeclare("MaxValue", 100);
   P.Bool("ExcelStyleDecimalSeparator", &TZevSpinEdit::ExcelStyleDecimalSeparator,
          &TZevSpinEdit::ExcelStyleDecimalSeparator, false)
       .Withdraw({"AllowNullValue", "AutoFocus", "Flat", "FlatLineColor", "FocusBorderColor", "FocusColor",

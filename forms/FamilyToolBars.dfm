@@ -77,5 +77,6 @@ object FamilyToolBars: TFamilyToolBarsForm
   end
   object BarStyler: TVivIzizEzuOfficeStyler
     Style = bsOffice2007Luna
+    DragGripStyle = dsDots
   end
 end

@@ -567,6 +567,8 @@ void TVezIdidButton::Paint() {
 void TVezIdidButton::CalcButtonLayout(TCanvas* Canvas, const TRect& Client, TPoint Offset,
                                       const std::string& Caption, TButtonLayout Layout, int Margin, int Spacing,
                                       TPoint& GlyphPos, TRect& TextBounds, UINT BiDiFlags) {
+  // The adjusted layouts of the shared layout type place the glyph as their plain ones.
+  if (Layout >= blGlyphLeftAdjusted) Layout = TButtonLayout(Layout - blGlyphLeftAdjusted);
   if (BiDiFlags & DT_RIGHT) {
     if (Layout == blGlyphLeft) Layout = blGlyphRight;
     else if (Layout == blGlyphRight) Layout = blGlyphLeft;
@@ -605,18 +607,22 @@ void TVezIdidButton::CalcButtonLayout(TCanvas* Canvas, const TRect& Client, TPoi
   }
   switch (Layout) {
     case blGlyphLeft:
+    case blGlyphLeftAdjusted:
       GlyphPos.X = Margin;
       TextBounds.Left = GlyphPos.X + glyph.X + Spacing;
       break;
     case blGlyphRight:
+    case blGlyphRightAdjusted:
       GlyphPos.X = client.X - Margin - glyph.X;
       TextBounds.Left = GlyphPos.X - Spacing - text.X;
       break;
     case blGlyphTop:
+    case blGlyphTopAdjusted:
       GlyphPos.Y = Margin;
       TextBounds.Top = GlyphPos.Y + glyph.Y + Spacing;
       break;
     case blGlyphBottom:
+    case blGlyphBottomAdjusted:
       GlyphPos.Y = client.Y - Margin - glyph.Y;
       TextBounds.Top = GlyphPos.Y - Spacing - text.Y;
       break;

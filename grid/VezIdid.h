@@ -988,7 +988,9 @@ public:
   void PrintPageFrame(int FirstCol, int LastCol, int Y);
   int MapFontHeight(int Size) const;
   static int MapFontSize(int Height);
-  TPoint PrintCellSize(int Col, int Row);
+  // A cell's size on paper; without Width only its height is meant (the width of a plain
+  // cell is then not measured and comes back 0).
+  TPoint PrintCellSize(int Col, int Row, bool Width = true);
   static void PlaceRotatedText(TRect& R, TAlignment HAlign, TVAlignment VAlign, int Angle, int wc, int hs, int ws,
                                int hc);
   int PrinterRotationAngle();
@@ -1402,6 +1404,10 @@ public:
   virtual void UpdateEditingCell(int ACol, int ARow, const std::string& Value);
   void DoneEditing(int ACol, int ARow);
   void DoneInplaceEdit(WORD Key, TShiftState Shift);
+  // Esc in an editor: the edit ends as DoneInplaceEdit ends it, but nothing the editor
+  // holds is written, and the cell keeps the very text it stored when editing began.
+  void CancelEdit();
+  bool CancellingEdit() const { return FCancellingEdit; }
   virtual void RestoreCache();
   bool IsEditable(int ACol, int ARow);
   bool IsPassword(int ACol, int ARow);
@@ -1564,6 +1570,10 @@ private:
   bool FControlEditorShown = false;
   bool FDoneEditingPending = false;
   std::string FEditCacheText;
+  // The stored text of the edited (base) cell when editing began, which Esc keeps.
+  std::string FEditStartText;
+  TPoint FEditStartCell{-1, -1};
+  bool FCancellingEdit = false;
   bool FEditChangeSuppressed = false;
   bool FTextEditorUsed = false;
   bool FValidatingCell = false;

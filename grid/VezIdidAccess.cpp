@@ -360,6 +360,8 @@ void TDavEvadurAvuz::SetCurrentCell(const std::string& Value) {
 void TDavEvadurAvuz::SetEditCell(const std::string& Value) { SetEditText(Col(), GetRowEx(), Value); }
 
 void TDavEvadurAvuz::SetEditText(int ACol, int ARow, const std::string& Value) {
+  // A cancelled edit writes nothing back.
+  if (FCancellingEdit) return;
   int c = RemapCol(ACol);
   if (c < 0) return;
   TPoint b = BaseCell(c, ARow);
@@ -383,8 +385,12 @@ std::string TDavEvadurAvuz::GetEditText(int ACol, int ARow) {
 void TDavEvadurAvuz::CalcCell(int ACol, int ARow, std::string& Value) { Value = GetCellEx(ACol, ARow); }
 
 void TDavEvadurAvuz::LoadCell(int ACol, int ARow, const std::string& Value) {
+  if (!OnLoadCell) {
+    SetGridCell(ACol, ARow, Value);
+    return;
+  }
   std::string v = Value;
-  if (OnLoadCell) OnLoadCell(this, ACol, ARow, v);
+  OnLoadCell(this, ACol, ARow, v);
   SetGridCell(ACol, ARow, v);
 }
 

@@ -7,6 +7,7 @@
 // that write line breaks inside quotes load cell by cell.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -61,32 +62,88 @@ std::vector<std::string> FirstLines(const std::string& s, size_t Count) {
 // Records: like lines, but a line break inside a field that opens with a double quote
 // (right after the delimiter or at the record's start) belongs to the field. Each
 // record is the text between its line breaks, so records are views into S.
+//
+// The text is scanned a run at a time (memchr): for the line's end, then for a quote
+// before it that opens a field, then for the quote that closes that field.
 std::vector<std::string_view> SplitRecords(const std::string& s, char Delim) {
   std::vector<std::string_view> recs;
   const char* p = s.data();
   const size_t n = s.size();
-  size_t start = 0;
-  bool inQuote = false, fieldStart = true;
-  for (size_t i = 0; i < n; ++i) {
-    const char c = p[i];
-    if (inQuote) {
-      if (c == '"') {
-        if (i + 1 < n && p[i + 1] == '"') ++i;
-        else inQuote = false;
+  // A quote, CR or LF as the delimiter makes every such character a field start: those
+  // take the plain walk over every byte.
+  if (Delim == '"' || Delim == '\r' || Delim == '\n') {
+    size_t start = 0;
+    bool inQuote = false, fieldStart = true;
+    for (size_t i = 0; i < n; ++i) {
+      const char c = p[i];
+      if (inQuote) {
+        if (c == '"') {
+          if (i + 1 < n && p[i + 1] == '"') ++i;
+          else inQuote = false;
+        }
+        continue;
       }
-      continue;
-    }
-    if (c == '\r' || c == '\n') {
-      recs.emplace_back(p + start, i - start);
-      if (c == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
-      start = i + 1;
-      fieldStart = true;
-      continue;
-    }
-    if (Delim != '\0') {
+      if (c == '\r' || c == '\n') {
+        recs.emplace_back(p + start, i - start);
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+        start = i + 1;
+        fieldStart = true;
+        continue;
+      }
       if (c == '"' && fieldStart) inQuote = true;
       fieldStart = c == Delim;
     }
+    if (start < n) recs.emplace_back(p + start, n - start);
+    return recs;
+  }
+  // The next CR and LF at or after the scan's position (n when there is none), kept
+  // between scans so that a long line with many quoted fields is searched once.
+  size_t nextCr = 0, nextLf = 0;
+  bool crKnown = false, lfKnown = false;
+  const auto find = [&](char c, size_t from) {
+    const void* hit = std::memchr(p + from, c, n - from);
+    return hit ? size_t(static_cast<const char*>(hit) - p) : n;
+  };
+  size_t start = 0, i = 0;
+  while (i < n) {
+    if (!lfKnown || nextLf < i) nextLf = find('\n', i), lfKnown = true;
+    if (!crKnown || nextCr < i) nextCr = find('\r', i), crKnown = true;
+    const size_t lineEnd = std::min(nextCr, nextLf);
+    // A quote before the line's end that opens a field.
+    size_t q = i;
+    bool opens = false;
+    while (Delim != '\0' && q < lineEnd) {
+      const void* hit = std::memchr(p + q, '"', lineEnd - q);
+      if (!hit) break;
+      q = size_t(static_cast<const char*>(hit) - p);
+      if (q == start || p[q - 1] == Delim) {
+        opens = true;
+        break;
+      }
+      ++q;
+    }
+    if (!opens) {
+      if (lineEnd == n) break;
+      recs.emplace_back(p + start, lineEnd - start);
+      i = lineEnd;
+      if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+      start = i = i + 1;
+      continue;
+    }
+    // The quoted field runs to its closing quote (doubled quotes are one quote), line
+    // breaks included; one never closed takes the rest of the text.
+    size_t j = q + 1;
+    for (;;) {
+      j = find('"', j);
+      if (j == n) break;
+      if (j + 1 < n && p[j + 1] == '"') {
+        j += 2;
+        continue;
+      }
+      ++j;
+      break;
+    }
+    i = j;
   }
   if (start < n) recs.emplace_back(p + start, n - start);
   return recs;

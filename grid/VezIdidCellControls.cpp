@@ -115,6 +115,9 @@ void TDavEvadurAvuz::SubclassProc(TMessage& Message) {
 void TDavEvadurAvuz::TopLeftChanged() {
   TBitmap* back = FBackGround ? FBackGround->Bitmap() : nullptr;
   const bool fixedBack = back && !back->GetEmpty() && FBackGround->Display() == bdFixed;
+  // Taken before the framework moves its editor: hiding a text editor that had the focus
+  // already reports the edit done, but the grid would stay in editor mode.
+  const bool endEdit = EditActive() && ActiveEditorType() != edNormal;
   {
     // The plain text edit stays open through the scroll: its editor follows the cell and
     // is only hidden while the cell is out of view.
@@ -136,7 +139,10 @@ void TDavEvadurAvuz::TopLeftChanged() {
   // Only the plain text editor scrolls along; any other editor is ended and its value kept.
   // This runs only when the view moved, so no remembered view is asked (one left behind by
   // a change that moved the view without a scroll would keep an editor open).
-  if (EditActive() && ActiveEditorType() != edNormal) HideInplaceEdit();
+  if (endEdit) {
+    HideInplaceEdit();
+    if (EditorMode()) HideEditor();
+  }
   UpdateVScrollBar();
   UpdateHScrollBar();
   UpdateFooter();

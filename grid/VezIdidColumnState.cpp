@@ -60,9 +60,15 @@ std::string TDavEvadurAvuz::ColumnStatesToString() {
   }
   s += "#";
   if (FColumnOrder->Count() == 0) {
-    for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::to_string(i);
+    for (int i = 0; i < n; ++i) {
+      if (i) s += ',';
+      s += std::to_string(i);
+    }
   } else {
-    for (int i = 0; i < FColumnOrder->Count(); ++i) s += (i ? "," : "") + std::to_string(FColumnOrder->GetInteger(i));
+    for (int i = 0; i < FColumnOrder->Count(); ++i) {
+      if (i) s += ',';
+      s += std::to_string(FColumnOrder->GetInteger(i));
+    }
   }
   s += "#";
   for (int i = 0; i < n; ++i) s += std::string(i ? "," : "") + (IsHiddenColumn(i) ? "0" : "1");

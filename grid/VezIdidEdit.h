@@ -204,10 +204,6 @@ public:
   void SizeDropDownWidth();
   // The type-ahead completion, run after each key-up.
   void DoChange();
-  // Set by Esc to the cell's stored text: a list-style combo cannot show a text that is
-  // not one of its items, so the read-back writes this instead of what the combo shows.
-  bool Cancelled = false;
-  std::string CancelledText;
   bool LookupEnabled = true;
   // A drop-down list with no item selected (its list empty) holds no value to write.
   bool HoldsNoValue() { return Style() == csDropDownList && ItemIndex() < 0; }
@@ -342,8 +338,6 @@ public:
   bool Weeknumbers = false;
   bool ShowToday = true;
   bool ShowTodayCircle = true;
-  // Set by Esc over a cell text that is no date: the edit ends without writing the cell.
-  bool KeepCellText = false;
 
 protected:
   void DoExit() override;

@@ -187,7 +187,11 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
       if (!list) {
         C->SetStyle(csDropDown);
         if (C->HandleAllocated()) SendMessage(C->Handle(), CB_SETITEMHEIGHT, WPARAM(-1), H - 6);
-        C->SetText(editText());
+        // The combo is shared by every combo cell: the selection follows this cell's text,
+        // not the item picked in the edit before.
+        const std::string text = editText();
+        C->SetItemIndex(C->Items()->IndexOf(text));
+        C->SetText(text);
         if (FComboSelection != -1 && C->ItemIndex() == -1) C->SetItemIndex(FComboSelection);
       } else {
         C->SetStyle(csDropDownList);
@@ -287,7 +291,6 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
       TGridDatePicker* D = FDatePicker;
       D->SetParent(this);
       D->ReCreate();
-      D->KeepCellText = false;
       const std::string t = editText();
       if (FActiveEditorType == edTimeEdit) {
         D->SetTime(DateOrNow(t, ReadTime));
@@ -491,8 +494,13 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
 // hiding causes does not end the edit a second time.
 void TDavEvadurAvuz::ReadBackEditControl(int ACol, int ARow) {
   const int realCol = RemapCol(ACol);
-  auto write = [&](const std::string& S) { UpdateEditingCell(realCol, ARow, S); };
+  // Esc cancels: the editor is hidden and nothing of it is written.
+  const bool store = !FCancellingEdit;
+  auto write = [&](const std::string& S) {
+    if (store) UpdateEditingCell(realCol, ARow, S);
+  };
   auto wideWrite = [&](const std::u16string& S) {
+    if (!store) return;
     if (OnSetEditWideText) OnSetEditWideText(this, realCol, ARow, S);
     SetWideCells(realCol, ARow, S);
   };
@@ -503,19 +511,15 @@ void TDavEvadurAvuz::ReadBackEditControl(int ACol, int ARow) {
   const bool wasActive = FEditActive;
   FEditActive = false;
   switch (FActiveEditorType) {
-    case edSpinEdit: SetInts(realCol, ARow, FSpin->GetValue()); hide(FSpin); break;
-    case edFloatSpinEdit: SetFloats(realCol, ARow, FSpin->GetFloatValue()); hide(FSpin); break;
+    case edSpinEdit: if (store) SetInts(realCol, ARow, FSpin->GetValue()); hide(FSpin); break;
+    case edFloatSpinEdit: if (store) SetFloats(realCol, ARow, FSpin->GetFloatValue()); hide(FSpin); break;
     case edTimeSpinEdit: write(FSpin->Text()); hide(FSpin); break;
-    case edDateSpinEdit: SetDates(realCol, ARow, FSpin->GetDateValue()); hide(FSpin); break;
+    case edDateSpinEdit: if (store) SetDates(realCol, ARow, FSpin->GetDateValue()); hide(FSpin); break;
     case edComboEdit:
     case edComboList:
       // A drop-down list with nothing selected (an empty list) offers no value: the cell
       // keeps its text rather than taking the empty box's.
-      if (FCombo->Cancelled) {
-        if (wasActive) write(FCombo->CancelledText);
-      } else if (wasActive && !FCombo->HoldsNoValue()) {
-        write(FCombo->Text());
-      }
+      if (wasActive && !FCombo->HoldsNoValue()) write(FCombo->Text());
       hide(FCombo);
       break;
     case edEditBtn:
@@ -528,7 +532,7 @@ void TDavEvadurAvuz::ReadBackEditControl(int ACol, int ARow) {
     case edDateEdit:
     case edDateEditUpDown:
       if (!FDatePicker) break;
-      if (!FDatePicker->KeepCellText) write(FDatePicker->Checked() ? FDatePicker->ShownText() : std::string());
+      write(FDatePicker->Checked() ? FDatePicker->ShownText() : std::string());
       hide(FDatePicker);
       if (FDatePicker->DroppedDown()) FDatePicker->SetDroppedDown(false);
       break;
@@ -536,7 +540,7 @@ void TDavEvadurAvuz::ReadBackEditControl(int ACol, int ARow) {
       if (!FDatePicker) break;
       std::string saved = FormatSettings().LongTimeFormat;
       if (!FDatePicker->Format().empty()) FormatSettings().LongTimeFormat = FDatePicker->Format();
-      if (!FDatePicker->KeepCellText) write(FDatePicker->ShownText());
+      write(FDatePicker->ShownText());
       FormatSettings().LongTimeFormat = saved;
       hide(FDatePicker);
       break;
@@ -586,7 +590,7 @@ void TDavEvadurAvuz::ReadBackEditControl(int ACol, int ARow) {
       hide(FGridDropDown);
       break;
     case edColorPickerDropDown:
-      if (wasActive) {
+      if (wasActive && store) {
         TColor c = FColorDropDown->SelectedColor();
         std::string v = FColorDropDown->GetSelectedColorText();
         if (OnColorSelected) OnColorSelected(this, realCol, ARow, c, v);
@@ -597,7 +601,7 @@ void TDavEvadurAvuz::ReadBackEditControl(int ACol, int ARow) {
       hide(FColorDropDown);
       break;
     case edImagePickerDropDown:
-      if (wasActive) {
+      if (wasActive && store) {
         int idx = FImageDropDown->GetImageIndex();
         if (OnImageSelected) OnImageSelected(this, realCol, ARow, idx);
         const TCellType ct = GetCellType(realCol, ARow);

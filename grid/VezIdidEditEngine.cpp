@@ -82,6 +82,8 @@ bool TDavEvadurAvuz::CanEditShow() {
     ClampInView(TGridCoord{RemapColInv(base.X), base.Y});
     FEditChangeSuppressed = true;
     FEditCacheText = GetCurrentDisplCell();
+    FEditStartCell = BaseCell(GetRealCol(), GetRowEx());
+    FEditStartText = GetGridCell(FEditStartCell.X, FEditStartCell.Y);
     // A new edit starts: a focus guard left by an earlier pop-up no longer applies.
     IgnoreGridFocus = false;
     FActiveEditorType = DefaultEditor;
@@ -174,6 +176,7 @@ void TDavEvadurAvuz::HideEditControl(int ACol, int ARow) {
 }
 
 void TDavEvadurAvuz::UpdateEditingCell(int ACol, int ARow, const std::string& Value) {
+  if (FCancellingEdit) return;
   SetEditText(RemapColInv(ACol), ARow, Value);
   SetCells(ACol, ARow, Value);
 }
@@ -210,6 +213,27 @@ void TDavEvadurAvuz::DoneInplaceEdit(WORD Key, TShiftState Shift) {
     throw;
   }
   FFinishingEdit = false;
+}
+
+void TDavEvadurAvuz::CancelEdit() {
+  // Only an edit still open is taken back: a late Esc must not undo a value written since.
+  const bool open = FEditActive || FControlEditorShown;
+  const TPoint cell = FEditStartCell;
+  const std::string start = FEditStartText;
+  FCancellingEdit = true;
+  try {
+    DoneInplaceEdit(VK_ESCAPE, TShiftState());
+  } catch (...) {
+    FCancellingEdit = false;
+    throw;
+  }
+  FCancellingEdit = false;
+  // What the editor wrote while it was open (a text typed through, a button's pick) is
+  // taken back through the edit-text path, so the application hears of it; an unchanged
+  // cell hears nothing.
+  if (open && cell.X >= 0 && cell.X < ColCount() && cell.Y >= 0 && cell.Y < RowCount() &&
+      GetGridCell(cell.X, cell.Y) != start)
+    TStringGrid::SetEditText(cell.X, cell.Y, start);
 }
 
 void TDavEvadurAvuz::RestoreCache() {

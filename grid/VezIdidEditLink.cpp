@@ -159,7 +159,20 @@ void TEditLink::EditKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
   }
   if (!leaving) return;
   TDavEvadurAvuz* g = FGrid;
-  if (Key == VK_ESCAPE) SetEditorValue(g->EditCacheText());
+  if (Key == VK_ESCAPE) {
+    // The edit ends and the cell keeps its text: nothing the editor holds is written.
+    FForcedExit = true;
+    try {
+      g->CancelEdit();
+    } catch (...) {
+      FForcedExit = false;
+      throw;
+    }
+    FForcedExit = false;
+    SetEditorValue(g->EditCacheText());
+    Key = 0;
+    return;
+  }
   FForcedExit = true;
   if (g->CanFocus()) g->SetFocus();
   FForcedExit = false;
@@ -170,8 +183,6 @@ void TEditLink::EditKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
   } else if (!g->EntryValid()) {
     g->SetEntryValid(true);
     g->ShowEditControl();
-  } else if (Key == VK_ESCAPE) {
-    Key = 0;
   } else {
     if (Key == VK_TAB || Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN) {
       WORD k = Key;
@@ -234,6 +245,8 @@ bool TDavEvadurAvuz::StartControlEdit(TEditorType Kind) {
     FActiveEditControl = c;
     FControlEditorKind = edCustom;
     FControlEditorShown = true;
+    // However the edit ends, hiding the editor reports it (OnEditingDone).
+    FDoneEditingPending = true;
     return true;
   }
   if (Kind == edRichEdit && FRichEdit2) {
@@ -250,6 +263,7 @@ bool TDavEvadurAvuz::StartControlEdit(TEditorType Kind) {
     FActiveEditControl = re;
     FControlEditorKind = edRichEdit;
     FControlEditorShown = true;
+    FDoneEditingPending = true;
     return true;
   }
   return false;
@@ -260,13 +274,13 @@ void TDavEvadurAvuz::EndControlEdit(int ACol, int ARow) {
   FControlEditorKind = edNone;
   if (kind == edCustom && FEditLink) {
     TEditLink* L = FEditLink;
-    UpdateEditingCell(RemapCol(ACol), ARow, L->GetEditorValue());
+    if (!FCancellingEdit) UpdateEditingCell(RemapCol(ACol), ARow, L->GetEditorValue());
     if (L->EditStyle == esInplace) L->SetVisible(false);
     // A pop-up form does not outlive the edit it was shown for.
     else if (L->PopupForm() && L->PopupForm()->Visible()) L->PopupForm()->Hide();
     L->RestoreWinProc();
   } else if (kind == edRichEdit && FRichEdit2) {
-    RichToCell(RemapCol(ACol), ARow, FRichEdit2);
+    if (!FCancellingEdit) RichToCell(RemapCol(ACol), ARow, FRichEdit2);
     FRichEdit2->SetVisible(false);
   }
   FActiveEditControl = nullptr;

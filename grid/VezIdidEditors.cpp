@@ -40,8 +40,6 @@ void CaretToEnd(TWinControl* C, TDavEvadurAvuz* G, int Length) {
 
 void AdvanceFrom(TDavEvadurAvuz* G) { G->AdvanceEdit(G->Col(), G->Row(), false, true, true, false, true); }
 
-// A leading float or integer of a text, as the runtime's conversions read it.
-double ReadFloat(const std::string& S) { return std::strtod(S.c_str(), nullptr); }
 }  // namespace
 
 // Places the caret where the click that opened the editor fell (CaretOnClick).
@@ -73,9 +71,13 @@ void TGridCheckBox::DoExit() {
 
 void TGridCheckBox::KeyDown(WORD& Key, TShiftState Shift) {
   if (Key == VK_SPACE) Toggle();
-  if (IsKey(Key, {VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_END, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN})) {
+  if (Key == VK_ESCAPE) {
+    FGrid->CancelEdit();
+    SetCaption(FGrid->GetCurrentCell());
+    return;
+  }
+  if (IsKey(Key, {VK_RETURN, VK_PRIOR, VK_NEXT, VK_END, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN})) {
     TDavEvadurAvuz* g = FGrid;
-    if (Key == VK_ESCAPE) SetCaption(g->GetCurrentCell());
     g->HideInplaceEdit();
     GridFocus(g);
     if (Key == VK_RETURN) AdvanceFrom(g);
@@ -123,16 +125,9 @@ void TGridButton::KeyDown(WORD& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_ESCAPE) {
-    // The cell gets back the text it had when editing began; taking the focus back may
-    // start the grid's editing machinery again, which would take the new text as that.
-    const std::string cache = g->EditCacheText();
-    SetVisible(false);
-    SetEnabled(false);
-    g->SetEditActiveFlag(false);
-    GridFocus(g);
-    g->SetEditCacheText(cache);
-    g->RestoreCache();
-    SendMessage(g->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    // The cell gets back the text it had when editing began, also after a click that
+    // picked another.
+    g->CancelEdit();
     return;
   }
   TButton::KeyDown(Key, Shift);
@@ -221,9 +216,12 @@ void TGridSpin::KeyDown(WORD& Key, TShiftState Shift) {
     if (g->OnSpinClick) g->OnSpinClick(g, g->Col(), g->Row(), GetValue(), home);
   } else if (IsKey(Key, {VK_TAB, VK_RETURN, VK_ESCAPE})) {
     if (Key == VK_ESCAPE) {
+      // The edit ends unwritten (a text put into the open editor would be written through
+      // to the cell), then the editor shows the cell's value again.
+      g->CancelEdit();
       SetText(g->EditCacheText());
       if (SpinType() == sptNormal) SetValue(std::atoi(Text().c_str()));
-      else if (SpinType() == sptFloat) SetFloatValue(ReadFloat(Text()));
+      else if (SpinType() == sptFloat) SetFloatValue(std::strtod(Text().c_str(), nullptr));
     } else {
       g->SetCurrentCell(Text());
       if (!g->ValidateCell(Text())) {
@@ -247,8 +245,8 @@ void TGridSpin::KeyDown(WORD& Key, TShiftState Shift) {
         AdvanceFrom(g);
         return;
       }
+      g->DoneInplaceEdit(Key, Shift);
     }
-    g->DoneInplaceEdit(Key, Shift);
     Key = 0;
   }
   TZevSpinEdit::KeyDown(Key, Shift);
@@ -283,7 +281,9 @@ bool UniKeyDown(E* Ed, TDavEvadurAvuz* G, WORD& Key, TShiftState Shift, bool Wri
       return false;
     }
   } else {
+    G->CancelEdit();
     Ed->SetWideText(G->GetWideCells(rc, G->Row()));
+    return false;
   }
   G->DoneInplaceEdit(Key, Shift);
   return false;
@@ -383,7 +383,9 @@ void TGridUniMemo::KeyDown(WORD& Key, TShiftState Shift) {
       return;
     }
   } else {
+    g->CancelEdit();
     SetWideText(g->GetWideCells(rc, g->Row()));
+    return;
   }
   g->DoneInplaceEdit(Key, Shift);
 }
@@ -573,14 +575,10 @@ void TGridCombo::KeyDown(WORD& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_ESCAPE) {
+    g->CancelEdit();
     const std::string cur = g->GetCurrentCell();
     SetText(cur);
     if (int i = Items()->IndexOf(cur); i >= 0) SetItemIndex(i);
-    Cancelled = true;
-    CancelledText = cur;
-    g->HideInplaceEdit();
-    Cancelled = false;
-    GridFocus(g);
     return;
   }
   // Nothing chosen in a drop-down list offers the cell's own text: the cell keeps it.
@@ -729,13 +727,18 @@ void TGridUniCombo::KeyDown(WORD& Key, TShiftState Shift) {
   TDavEvadurAvuz* g = FGrid;
   LookupEnabled = Key != VK_BACK && Key != VK_DELETE;
   const bool listMode = Style() == csDropDownList || DroppedDown();
-  if (!ComboKeyInSet(Key, Shift, listMode, false)) {
+  // Alt+Down drops the list, as in every combo: it does not end the edit.
+  if (!ComboKeyInSet(Key, Shift, listMode, true)) {
     TDEAUniComboBox::KeyDown(Key, Shift);
     return;
   }
   if (Key == VK_ESCAPE) {
+    g->CancelEdit();
     SetWideText(g->GetWideCells(g->RemapCol(g->Col()), g->Row()));
     SetItemIndex(-1);
+    Key = 0;
+    TDEAUniComboBox::KeyDown(Key, Shift);
+    return;
   }
   if (IsKey(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN})) {
     g->DoneInplaceEdit(Key, Shift);
@@ -911,6 +914,11 @@ void TGridEditBtn::KeyDown(WORD& Key, TShiftState Shift) {
     return;
   }
   if (OnKeyDown) OnKeyDown(this, Key, Shift);
+  if (Key == VK_ESCAPE) {
+    g->CancelEdit();
+    SetText(g->EditCacheText());
+    return;
+  }
   if (IsKey(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN})) {
     g->SetCurrentCell(Text());
     const bool ok = g->ValidateCell(Text());
@@ -946,7 +954,6 @@ void TGridEditBtn::KeyDown(WORD& Key, TShiftState Shift) {
     }
     PostMessage(g->Handle(), WM_KEYDOWN, VK_TAB, 0);
   }
-  if (Key == VK_ESCAPE) SetText(g->EditCacheText());
   g->DoneInplaceEdit(Key, Shift);
 }
 
@@ -973,7 +980,9 @@ void TGridEditBtn::KeyUp(WORD& Key, TShiftState Shift) {
     if (g->Navigation()->CursorWalkAlwaysEdit) g->ShowEditor();
   };
   if (g->Navigation()->CursorWalkEditor && plain && SelLength() == 0) {
-    if (Key == VK_RIGHT && SelStart() == len) {
+    // Right walks only when the caret already stood at the end as the key went down; the
+    // key that brings it there only moves it.
+    if (Key == VK_RIGHT && CaretAtKeyDown == len && SelStart() == len) {
       Key = 0;
       walk(g->CellSpan(g->RemapCol(g->Col()), g->Row()).X + 1, true);
     } else if (Key == VK_LEFT && CaretAtKeyDown == 0) {
@@ -1021,6 +1030,12 @@ void TGridUnitEditBtn::KeyDown(WORD& Key, TShiftState Shift) {
     TZevUnitEditBtn::KeyDown(Key, Shift);
     return;
   }
+  if (Key == VK_ESCAPE) {
+    g->CancelEdit();
+    SetUnitID("");
+    SetText(g->GetCurrentCell());
+    return;
+  }
   if (IsKey(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN})) {
     g->SetCurrentCell(Text());
     const bool ok = g->ValidateCell(Text());
@@ -1039,10 +1054,6 @@ void TGridUnitEditBtn::KeyDown(WORD& Key, TShiftState Shift) {
     GridFocus(g);
     g->TabEdit(Shift.Contains(ssShift));
     return;
-  }
-  if (Key == VK_ESCAPE) {
-    SetUnitID("");
-    SetText(g->GetCurrentCell());
   }
   g->DoneInplaceEdit(Key, Shift);
 }
@@ -1099,17 +1110,18 @@ void TGridDatePicker::KeyDown(WORD& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_ESCAPE) {
-    // The value the cell holds; over a text that is no date the edit ends without
-    // writing the cell, so its text stays as it was.
+    // The edit ends and the cell keeps its text (over the open calendar Esc only closes
+    // it); the picker shows the cell's value again when it is a date.
+    const bool open = DroppedDown();
+    if (!open) g->CancelEdit();
     const std::string cur = g->GetCurrentCell();
-    bool converted = true;
     try {
       if (Kind() == dtkTime) SetTime(StrToTime(cur));
       else SetDate(StrToDate(cur));
     } catch (...) {
-      converted = false;
+      // A text that is no date leaves the picker as it is.
     }
-    if (!converted) KeepCellText = true;
+    return;
   }
   auto validate = [&]() {
     const std::string t = ShownText();
@@ -1148,9 +1160,8 @@ void TGridDateTimePicker::KeyDown(WORD& Key, TShiftState Shift) {
   TDavEvadurAvuz* g = FGrid;
   switch (g ? Key : 0) {
     case VK_ESCAPE:
+      g->CancelEdit();
       SetDateTimeEx(g->EditStartDateTime);
-      g->HideInplaceEdit();
-      GridFocus(g);
       return;
     case VK_RETURN:
       g->HideInplaceEdit();

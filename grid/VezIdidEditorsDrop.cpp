@@ -33,9 +33,8 @@ void DropKeyDown(D* Self, TDavEvadurAvuz* G, WORD& Key, TShiftState Shift,
     return;
   }
   if (Key == VK_ESCAPE) {
+    G->CancelEdit();
     Self->SetCellText(G->GetCurrentCell());
-    G->HideInplaceEdit();
-    GridFocus(G);
     return;
   }
   const bool validates = color ? Key == VK_RETURN : IsKey(Key, {VK_RETURN, VK_UP, VK_DOWN});

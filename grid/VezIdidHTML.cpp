@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 #include "foundation/Deahtml.h"
 #include "foundation/DizUtil.h"
@@ -232,9 +233,17 @@ void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::strin
 void TDavEvadurAvuz::OutputToHTML(const std::string& FileName, bool Append) {
   THTMLSettings* hs = HTMLSettings();
   // The whole document is put together first and written through a temporary beside
-  // the file, so that a failed write keeps the old file and raises.
+  // the file, so that a failed write keeps the old file and raises. The temporary is made
+  // before anything else, so a file that cannot be made raises before the images' folder
+  // or any image is written.
   std::string out;
   std::vector<std::uint8_t> bytes;
+  std::unique_ptr<TSafeFileWrite> file;
+  try {
+    file = std::make_unique<TSafeFileWrite>(FileName);
+  } catch (const EStreamError&) {
+    throw EVezIdidError("Cannot Create file " + FileName);
+  }
   if (Append) {
     const TReadFileResult read = ReadFileBytes(FileName, bytes);
     if (read != TReadFileResult::Ok && read != TReadFileResult::NotFound)
@@ -263,11 +272,8 @@ void TDavEvadurAvuz::OutputToHTML(const std::string& FileName, bool Append) {
   SaveToHTMLString(folder, html);
   out += html + "\r\n";
   copyFile(hs->FooterFile);
-  try {
-    SaveFileBytes(FileName, out);
-  } catch (const EStreamError&) {
-    throw EVezIdidError("Cannot Create file " + FileName);
-  }
+  file->Write(out);
+  if (!file->Commit()) throw EVezIdidError("Cannot Create file " + FileName);
   if (hs->AutoPreview) OpenDocument(FileName);
 }
 

@@ -304,10 +304,11 @@ bool TDizInplaceEdit::WMKeyDownSteps(TMessage& Message) {
   FMovedVertically = false;
   bool ctrl = KeyHeld(VK_CONTROL), shift = KeyHeld(VK_SHIFT);
   if (key == VK_ESCAPE) {
+    // The edit ends without writing; the cell keeps what it stored when editing began.
+    g->CancelEdit();
     g->SetEditChangeSuppressed(true);
     SetText(g->EditCacheText());
     g->SetEditChangeSuppressed(false);
-    g->HideInplaceEdit();
   }
   bool multi = g->WordWrap() || g->Multilinecells;
   if (key == VK_RETURN && ctrl && !(g->Navigation()->AllowCtrlEnter && multi)) {

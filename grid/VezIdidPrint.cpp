@@ -9,6 +9,7 @@
 #include "grid/VezIdid.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Blit.h"
+#include "platform/gdi/FontMap.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -97,7 +98,7 @@ void TDavEvadurAvuz::StretchGraphicToCanvas(TCanvas* Canvas, const TRect& R, TBi
              0, 0, Bitmap->GetWidth(), Bitmap->GetHeight(), RasterOp);
 }
 
-TPoint TDavEvadurAvuz::PrintCellSize(int Col, int Row) {
+TPoint TDavEvadurAvuz::PrintCellSize(int Col, int Row, bool Width) {
   TCanvas* C = FPP.Canvas;
   std::string text = HasDataCell(Col, Row) ? std::string() : GetFormattedCell(Col, Row);
   TTextType tt = TextType(text, EnableHTML);
@@ -148,12 +149,17 @@ TPoint TDavEvadurAvuz::PrintCellSize(int Col, int Row) {
     result = TPoint{r.right, std::abs(h)};
     widest = result.X;
   } else {
+    // The height is the font's line height times the lines; the lines' widths are read
+    // only when the width is wanted (a rotated cell and a size hook need them too).
+    const bool measure = Width || rotated || OnCustomCellSize;
     std::string rest = text;
     int lines = 0;
     while (!rest.empty() || lines == 0) {
       std::string line = GetNextLine(rest, Multilinecells);
-      if (URLShow() && !URLFull) StripURLProtocol(line);
-      widest = std::max(widest, C->TextWidth(line) + g.X);
+      if (measure) {
+        if (URLShow() && !URLFull) StripURLProtocol(line);
+        widest = std::max(widest, C->TextWidth(line) + g.X);
+      }
       ++lines;
       if (!Multilinecells) break;
     }
@@ -215,6 +221,8 @@ void TDavEvadurAvuz::CalcPrintColWidths() {
   }
   const int fixedRows = GetFixedRowsEx();
   const bool repeat = FPrintSettings->RepeatFixedRows;
+  // Every printed cell is measured once here: its text stays out of the screen's cache.
+  FontMapMeasureScope measuring;
   int j = 0;
   while (true) {
     if (j > r.Bottom && !(repeat && j <= fixedRows)) break;
@@ -247,7 +255,7 @@ int TDavEvadurAvuz::PrintRowHeight(int Row) {
     int mx = 0, last = 0;
     for (int c = PrintRange.Left; c <= PrintRange.Right; ++c) {
       int rc = RemapCol(c);
-      int h = PrintCellSize(rc, Row).Y;
+      int h = PrintCellSize(rc, Row, false).Y;
       last = h;
       if (!IsYMergedCell(rc, Row) && h > mx) mx = h;
     }

@@ -35,6 +35,12 @@ void TDizRichEdit::WndProc(TMessage& Message) {
 }
 
 void TDizRichEdit::KeyDown(WORD& Key, TShiftState Shift) {
+  // Esc in the grid's cell editor ends the edit; the cell keeps its text.
+  if (Key == VK_ESCAPE && this == FGrid->RichEdit(1) && FGrid->EditActive() && FGrid->ActiveEditorType() == edRichEdit) {
+    Key = 0;
+    FGrid->CancelEdit();
+    return;
+  }
   TRichEdit::KeyDown(Key, Shift);
   if ((Key == VK_UP || Key == VK_DOWN) && !FGrid->WordWrap() && !FGrid->Multilinecells) {
     const WORD k = Key;

@@ -329,6 +329,8 @@ public:
   bool FocusBorder = false;
   int DropWidth() const { return FDropWidth; }
   void SetDropWidth(int Value);
+  // The drop button in the visual style: the grid sets it for its editor; a combo box of
+  // its own starts in the look in force (themes on, from Windows XP).
   bool IsWinXP = false;
   bool MouseInControl() const { return FMouseInControl; }
 

@@ -4,6 +4,7 @@
 
 #include "grid/ZevUni.h"
 #include "grid/ZevEditBtn.h"
+#include "foundation/DizStyleIF.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/Edges.h"
@@ -425,6 +426,7 @@ void TDEAUniComboBox::Publish(TClassBuilder<TDEAUniComboBox>& P) {
 
 TDEAUniCustomCombo::TDEAUniCustomCombo(TComponent* AOwner)
     : TCustomUNIComboBox(AOwner), FButtonWidth(GetSystemMetrics(SM_CXVSCROLL) + 4) {
+  IsWinXP = IsXPOrLater() && IsThemeActive();
   FOldColor = Color();
   FOldParentColor = ParentColor();
 }
@@ -511,19 +513,22 @@ void TDEAUniCustomCombo::PaintWindow(HDC DC) {
   DrawBorders();
 }
 
-// The drop button over the base's: themed with IsWinXP, else the flat scroll button, whose
-// strip is then kept from further painting.
+// The drop button over the base's: themed with IsWinXP (while the visual style can be
+// drawn), else the flat scroll button, whose strip is then kept from further painting.
 void TDEAUniCustomCombo::DrawButton(HDC DC) {
   const int cw = ClientWidth(), ch = ClientHeight();
   RECT r{cw - FButtonWidth, 0, Width(), Height()};
   InflateUni(&r, -1, -1);
   if (IsWinXP) {
-    if (HTHEME t = OpenThemeData(Handle(), "combobox")) {
+    // The themed button is its own edge, whole within the client area (inside the frame).
+    RECT t{cw - FButtonWidth, 0, std::min(cw, Width()), std::min(ch, Height())};
+    InflateUni(&t, -1, -1);
+    if (HTHEME theme = OpenThemeData(Handle(), "combobox")) {
       const bool pressed = (GetKeyState(VK_LBUTTON) & 0x8000) || (GetKeyState(VK_RBUTTON) & 0x8000);
-      DrawThemeBackground(t, DC, 1, pressed ? 3 : 1, &r, nullptr);
-      CloseThemeData(t);
+      DrawThemeBackground(theme, DC, 1, pressed ? 3 : 1, &t, nullptr);
+      CloseThemeData(theme);
+      return;
     }
-    return;
   }
   DrawFrameControl(DC, &r, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | DFCS_FLAT);
   ExcludeClipRect(DC, cw - FButtonWidth - 4, 0, cw + 2, ch);
@@ -537,8 +542,8 @@ void TDEAUniCustomCombo::DrawBorders() {
 }
 
 // The control's border, sunken while it is hot (FocusBorder) and flat otherwise, and the
-// drop button's edge: raised or etched while hot, flat while the list is down, else only
-// the button face.
+// drop button's edge (not around a themed button): raised or etched while hot, flat while
+// the list is down, else only the button face.
 void TDEAUniCustomCombo::DrawBordersOn(HDC DC) {
   if (!FFlat) return;
   const bool designing = ComponentState().Contains(csDesigning);
@@ -558,7 +563,9 @@ void TDEAUniCustomCombo::DrawBordersOn(HDC DC) {
   FrameRect(DC, &r, face);
   InflateUni(&r, -1, -1);
   FrameRect(DC, &r, window);
-  if (Style() != csSimple) {
+  // The themed drop button draws its own edge.
+  const bool themedButton = IsWinXP && IsThemeActive();
+  if (Style() != csSimple && !themedButton) {
     const int cw = ClientWidth(), ch = ClientHeight();
     ExcludeClipRect(DC, cw - FButtonWidth + 4, 4, cw - 4, ch - 4);
     RECT b{cw - FButtonWidth - 2, 0, Width(), Height()};

@@ -2,9 +2,11 @@
 
 #include "foundation/FoundationClasses.h"
 #include "label/VxBehaviorLabel.h"
+#include "label/VxExStdCtrls.h"
 #include "platform/vcl/TypInfo.h"
 
 void RegisterLabelClasses() {
   RegisterFoundationClasses();
-  RegisterClasses({TVxBehaviorLabel::StaticClass()});
+  RegisterClasses({TVxBehaviorLabel::StaticClass(), TVxExPubControl::StaticClass(), TVxExPubWinControl::StaticClass(),
+                   TVxExPubCustomLabel::StaticClass(), TVxExPubCustomEdit::StaticClass()});
 }

@@ -28,6 +28,7 @@
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileRead.h"
+#include "platform/rtl/FileWrite.h"
 #include "platform/win/OSError.h"
 
 namespace VxCoreUtils {
@@ -97,34 +98,12 @@ std::string UpperAscii(std::string S) {
   return S;
 }
 
-// Writes Data to Path through a temporary file in the same folder and a rename, so a
-// failure never leaves a half-written file under the name.
-bool WriteFileAtomic(const std::string& Path, const std::string& Data, mode_t Mode = 0644) {
-  const std::string target = Posix(Path);
-  const std::size_t slash = target.rfind('/');
-  std::string tmpl = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".~VXXXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  const int fd = ::mkstemp(buf.data());
-  if (fd < 0) return false;
-  bool ok = true;
-  std::size_t off = 0;
-  while (ok && off < Data.size()) {
-    const ssize_t n = ::write(fd, Data.data() + off, Data.size() - off);
-    if (n < 0) ok = false;
-    else off += static_cast<std::size_t>(n);
-  }
-  struct stat st;
-  ok = ok && ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : Mode) == 0;
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(buf.data(), target.c_str()) == 0;
-  if (!ok) {
-    const int e = errno;
-    ::unlink(buf.data());
-    errno = e;
-  }
-  return ok;
+// Writes Data to Path through the safe writer (a temporary beside the file that replaces it
+// whole, links written through, only regular files replaced); false with errno telling why.
+bool WriteFileAtomic(const std::string& Path, const std::string& Data) {
+  const int error = TrySaveFileBytes(Posix(Path), Data);
+  errno = error;
+  return error == 0;
 }
 
 // The whole of a regular file; false with errno telling why otherwise. A folder, FIFO or
@@ -409,8 +388,7 @@ TDateTime FileTimeToDateTime(int64_t UnixTime) {
 void SaveTextFile(const std::string& FileName, const std::string& Text) {
   std::string data;
   for (const std::string& l : SplitLines(Text)) data += l + "\r\n";
-  if (!WriteFileAtomic(FileName, data))
-    throw EFCreateError(Format("Cannot create file \"%s\". %s", {FileName, SysErrorMessage(OSErrorFromErrno(errno))}));
+  SaveFileBytes(Posix(FileName), data);
 }
 
 std::string LoadTextFile(const std::string& FileName) {
@@ -513,7 +491,7 @@ bool ResSaveToFileEx(const void* Module, const std::string& ResourceType, const 
     // The packed bytes go to a temporary neighbour, which the expansion library unpacks
     // into the file; the neighbour goes in any case.
     const std::string packed = GenTempFileName(FileName);
-    bool ok = WriteFileAtomic(packed, bytes, 0600) && LZFileExpand(packed, FileName);
+    bool ok = WriteFileAtomic(packed, bytes) && LZFileExpand(packed, FileName);
     ::unlink(Posix(packed).c_str());
     return ok;
   } catch (...) {

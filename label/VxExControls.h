@@ -296,7 +296,9 @@ void PublishVxLayer(TClassBuilder<T>& P) {
 template <class T>
 void PublishVxPubTwin(TClassBuilder<T>& P) {
   // BiDiMode and ParentBiDiMode are the framework control's own.
+  // Cursors by name, as the framework's DragCursor.
   P.Int("DragCursor", &T::DragCursor, &T::SetDragCursor, crDrag)
+      .Consts(GetPropInfo(TControl::StaticClass(), "DragCursor")->Consts)
       .Enum("DragKind", vxlayer::DragKindNames(), &T::DragKind, &T::SetDragKind, dkDrag)
       .Enum("DragMode", vxlayer::DragModeNames(), &T::DragMode, &T::SetDragMode, dmManual)
       .Event("OnEndDock", &T::OnEndDock)

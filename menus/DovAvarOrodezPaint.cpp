@@ -232,7 +232,10 @@ TPoint TDizCustomGlowButton::DrawGlowButton(TCanvas* Canvas, const TRect& R, con
     caption = ExpandLineBreaks(caption, forced);
     std::string notes;
     if (hasNotes) {
-      for (int i = 0; i < P.Notes->Count(); ++i) notes += (i ? "\n" : "") + P.Notes->Strings(i);
+      for (int i = 0; i < P.Notes->Count(); ++i) {
+        if (i) notes += '\n';
+        notes += P.Notes->Strings(i);
+      }
     }
     const bool gdip = P.AntiAlias != aaNone && FontIsListed(font->GetName());
     const TColor textColor = P.Enabled ? font->GetColor() : kGrayText;

@@ -10,6 +10,9 @@
 // TShortCutHintWindow
 
 void TShortCutHintWindow::Publish(TClassBuilder<TShortCutHintWindow>& P) {
+  // Built with a colour of its own (white), not its parent's: a form that asks for the
+  // parent's colour gets it back.
+  P.Redeclare("ParentColor", false);
   P.Int("ColorTo", &TShortCutHintWindow::ColorTo, &TShortCutHintWindow::SetColorTo).Consts(ColorConsts());
 }
 

@@ -4,11 +4,13 @@
 #include "menus/DovAvarOrodez.h"
 #include "menus/RadUdire.h"
 #include "menus/RadUdirEtylers.h"
+#include "menus/ZedIvadUtil.h"
 #include "platform/vcl/TypInfo.h"
 
 void RegisterMenuClasses() {
   RegisterFoundationClasses();
   RegisterClasses({TDovAvarOrodez::StaticClass(), TDBDovAvarOrodez::StaticClass(), TRadUdirEtyler::StaticClass(),
                    TZedIvadOfficeStyler::StaticClass(), TZedIvadFantasyStyler::StaticClass(),
-                   TRerAvideReva::StaticClass(), TVerOvizEzur::StaticClass()});
+                   TRerAvideReva::StaticClass(), TVerOvizEzur::StaticClass(), TShortCutHintWindow::StaticClass(),
+                   TNotifierWindow::StaticClass()});
 }

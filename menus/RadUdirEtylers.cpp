@@ -156,6 +156,15 @@ void ApplyOfficePreset(TCustomRadUdirEtyler* S, const TOfficePreset& P) {
   }
 }
 
+// A new styler of Styler's class with its Style: what a reader builds before it sets the
+// values stored after Style.
+template <class S>
+std::unique_ptr<TPersistent> PresetBaseline(S* Styler) {
+  std::unique_ptr<TPersistent> baseline = Styler->TCustomRadUdirEtyler::StoredBaseline();
+  if (auto* s = dynamic_cast<S*>(baseline.get())) s->SetStyle(Styler->Style());
+  return baseline;
+}
+
 // Redraws the menu bar of a linked main menu.
 void RedrawMenuBar(TCustomRadUdirEtyler* S) {
   IZedIvad* menu = S->Menu();
@@ -177,6 +186,8 @@ TZedIvadOfficeStyler::TZedIvadOfficeStyler(TComponent* AOwner) : TCustomRadUdirE
   SetStyle(osOffice2003Blue);
   FNotifier = CreateThemeNotifier(this, [this](TObject* Sender) { ThemeChanged(Sender); });
 }
+
+std::unique_ptr<TPersistent> TZedIvadOfficeStyler::StoredBaseline() { return PresetBaseline(this); }
 
 void TZedIvadOfficeStyler::Loaded() {
   TCustomRadUdirEtyler::Loaded();
@@ -297,6 +308,8 @@ TZedIvadFantasyStyler::TZedIvadFantasyStyler(TComponent* AOwner) : TCustomRadUdi
   // At run time a new styler keeps the plain defaults and names no preset.
   if (ComponentState().Contains(csDesigning)) SetStyle(fsCustom);
 }
+
+std::unique_ptr<TPersistent> TZedIvadFantasyStyler::StoredBaseline() { return PresetBaseline(this); }
 
 void TZedIvadFantasyStyler::SetStyle(TFantasyStyle Value) {
   FStyle = Value;

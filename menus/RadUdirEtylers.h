@@ -4,7 +4,9 @@
 // AutoThemeAdapt is on and takes the library-wide look (IDizStyle); the fantasy styler
 // offers decorative looks. Assigning Style applies its preset again, even the same one;
 // the custom value of each style changes nothing. Properties changed after a preset are
-// stored after Style, so they win when a form is loaded.
+// stored after Style, so they win when a form is loaded: they are written against a new
+// styler of the same class with the same Style (the stored baseline), so that a value set
+// back to its declared default after a preset is written too.
 #include "foundation/DizStyleIF.h"
 #include "menus/RadUdire.h"
 #include "menus/ZedIvadUtil.h"
@@ -33,6 +35,7 @@ public:
   bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
   void SetAutoThemeAdapt(bool Value) { FAutoThemeAdapt = Value; }
   TNotifierWindow* Notifier() const { return FNotifier; }
+  std::unique_ptr<TPersistent> StoredBaseline() override;
 
 private:
   TOfficeStyle FStyle = osOffice2003Blue;
@@ -46,6 +49,7 @@ public:
   explicit TZedIvadFantasyStyler(TComponent* AOwner);
   TFantasyStyle Style() const { return FStyle; }
   void SetStyle(TFantasyStyle Value);
+  std::unique_ptr<TPersistent> StoredBaseline() override;
 
 private:
   TFantasyStyle FStyle = fsCustom;

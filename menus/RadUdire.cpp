@@ -733,6 +733,12 @@ TCustomRadUdirEtyler::~TCustomRadUdirEtyler() {
   FFont->OnChange = nullptr;
 }
 
+std::unique_ptr<TPersistent> TCustomRadUdirEtyler::StoredBaseline() {
+  const TClassTypeInfo* info = GetTypeInfo(ClassType());
+  if (!info || !info->CreateComponent) return nullptr;
+  return std::unique_ptr<TPersistent>(info->CreateComponent(nullptr));
+}
+
 void TCustomRadUdirEtyler::SetMenu(IZedIvad* Value) {
   FMenu = Value;
   if (Value && Value->GetSelf()) Value->GetSelf()->FreeNotification(this);

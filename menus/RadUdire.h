@@ -475,6 +475,10 @@ public:
   void SetButtonAppearance(TButtonAppearance* Value);
   // The painting's cache of the background picture rendered at the pop-up's size.
   TBitmap* BackgroundCache() const { return FCache.get(); }
+  // A new styler of this class, the values a reader gives it before the stored ones: a
+  // value set to its declared default where the styler is built otherwise (the side bar's
+  // second splitter colour) is written. The preset stylers apply their Style to it.
+  std::unique_ptr<TPersistent> StoredBaseline() override;
 
 private:
   std::unique_ptr<TSideBar> FSideBar;

@@ -627,8 +627,7 @@ void DrawMenuItemText(TMenuItem* Item, TCanvas* Canvas, const std::string& Text,
   if (!s) return;
   if (TMenu* m = Item->GetParentMenu(); m && m->IsRightToLeft()) Flags |= DT_RIGHT | DT_RTLREADING;
   bool measuring = (Flags & DT_CALCRECT) != 0;
-  std::string text = Text;
-  if (measuring && (text.empty() || text == "&")) text = " ";
+  std::string text = measuring && (Text.empty() || Text == "&") ? std::string(" ") : Text;
   Canvas->Brush()->SetStyle(bsClear);
   bool bar = IsBarItem(Item);
   bool selected = State.Contains(odSelected);

@@ -126,7 +126,9 @@ bool CallSetLayeredWindowAttributes(HWND Window, COLORREF Key, BYTE Alpha, DWORD
 BYTE GetXPColorScheme() { return static_cast<BYTE>(XPColorScheme()); }
 
 // ---- theme notifier ---------------------------------------------------------------------
-void TNotifierWindow::Publish(TClassBuilder<TNotifierWindow>&) {}
+void TNotifierWindow::Publish(TClassBuilder<TNotifierWindow>& P) {
+  P.Event("OnThemeChange", &TNotifierWindow::OnThemeChange);
+}
 
 TNotifierWindow::TNotifierWindow(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 0, 0); }
 

@@ -24,8 +24,9 @@ const TEnumInfo* CaptionPositionNames() {
 }  // namespace
 
 void TDizCustomGroupBox::Publish(TClassBuilder<TDizCustomGroupBox>& P) {
-  // Built with its own flat look (Ctl3D off, not the parent's).
-  P.Redeclare("ParentCtl3D", false);
+  // Built with its own flat look (Ctl3D off, not the parent's): the etched look (Ctl3D on)
+  // is what a form must write.
+  P.Redeclare("ParentCtl3D", false).Redeclare("Ctl3D", false);
 }
 
 void TDizGroupBox::Publish(TClassBuilder<TDizGroupBox>& P) {

@@ -762,6 +762,15 @@ void TCustomRavUvure::DefineProperties(TFiler* Filer) {
   Filer->DefineProperty(
       "FullHeight", [this](TReader& Reader) { FFullHeight = int(std::clamp<int64_t>(Reader.ReadInteger(), 0, kMaxCoordinate)); },
       [this](TWriter& Writer) { Writer.WriteInteger(FFullHeight); }, true);
+  // A collapsed panel shows CollapsColor: its own colour, which expanding gives back, travels
+  // with the form too.
+  Filer->DefineProperty(
+      "SavedColor",
+      [this](TReader& Reader) {
+        FSavedColor = TColor(Reader.ReadInteger());
+        FSavedColorRead = true;
+      },
+      [this](TWriter& Writer) { Writer.WriteInteger(FSavedColor); }, FCollaps);
 }
 
 void TCustomRavUvure::AssignStyle(TRavUvureSettings* S) {

@@ -457,6 +457,8 @@ protected:
   bool FInCollapse = false;
   int FFullHeight = 0;
   TColor FSavedColor = clBtnFace;
+  // A collapsed panel's own colour read from its form ("SavedColor"): kept by Loaded.
+  bool FSavedColorRead = false;
   TCursor FSavedCursor = crDefault;
   bool FIsWinXP = false;
   bool FMovingByCaption = false;

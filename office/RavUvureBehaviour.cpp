@@ -378,7 +378,8 @@ void TCustomRavUvure::Loaded() {
   FMoveWidth = Width();
   FMoveHeight = Height();
   FSavedCursor = Cursor();
-  FSavedColor = Color();
+  if (!(FCollaps && FSavedColorRead)) FSavedColor = Color();
+  FSavedColorRead = false;
   if (FStyler) AssignStyle(FStyler->Settings());
   ShadeHeader();
 }

@@ -476,8 +476,25 @@ void TDizCustomToolBar::WndProc(TMessage& Message) {
         if (FShowClose && !FHintCloseButton.empty() && PtOnCloseBtn(x, y)) info->HintStr = FHintCloseButton;
         else if (FShowOptionIndicator && !FHintOptionButton.empty() && PtOnCustomizedBtn(x, y))
           info->HintStr = FHintOptionButton;
-      } else if (PtOnPopupIndicator(x, y)) {
-        info->HintStr = FHintOptionButton;
+      } else {
+        // Docked: the caption's option button, or the option indicator of the right handle.
+        // The hint holds while the pointer stays on the button or off it: crossing its edge
+        // shows the other one.
+        const TRect option = GetOptionIndicatorRect();
+        if (option.Width() <= 0) {
+          if (PtOnPopupIndicator(x, y)) info->HintStr = FHintOptionButton;
+        } else if (x >= option.Left && x < option.Right && y >= option.Top && y < option.Bottom) {
+          info->HintStr = FHintOptionButton;
+          info->CursorRect = option;
+        } else if (x < option.Left) {
+          info->CursorRect = TRect{0, 0, option.Left, Height()};
+        } else if (x >= option.Right) {
+          info->CursorRect = TRect{option.Right, 0, Width(), Height()};
+        } else if (y < option.Top) {
+          info->CursorRect = TRect{0, 0, Width(), option.Top};
+        } else {
+          info->CursorRect = TRect{0, option.Bottom, Width(), Height()};
+        }
       }
       return;
     }

@@ -78,7 +78,9 @@ void TVivIzizEzu::Publish(TClassBuilder<TVivIzizEzu>& P) {
       .Str("TextAutoOptionMenu", &C::TextAutoOptionMenu, &C::SetTextAutoOptionMenu, "Add or Remove Buttons")
       .Str("TextOptionMenu", &C::TextOptionMenu, &C::SetTextOptionMenu, "Options")
       .Component("ToolBarStyler", &C::ToolBarStyler, &C::SetToolBarStyler)
-      .Bool("ParentStyler", &C::ParentStyler, &C::SetParentStyler, true)
+      // Always stored: placing the bar on a parent other than a dock panel or ribbon page
+      // switches it off, so a bar that follows its parent's styler there must say so.
+      .Bool("ParentStyler", &C::ParentStyler, &C::SetParentStyler)
       .Component("Images", &C::Images, &C::SetImages)
       .Component("DisabledImages", &C::DisabledImages, &C::SetDisabledImages)
       .Component("Menu", &C::Menu, &C::SetMenu)

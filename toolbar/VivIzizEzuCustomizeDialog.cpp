@@ -632,7 +632,7 @@ void TCustomizerForm::SaveChanges() {
   };
   int nextButton = 1;  // the search for free button names goes on where it stopped
   const std::string sec = FCustomizer->Name();
-  // The section is built in a copy of the file that replaces it only when whole.
+  // The section is written once, when whole; a failed write keeps the old file.
   FCustomizer->WriteIni([&](TCustomIniFile& ini) {
     TStringList keys;
     ini.ReadSection(sec, &keys);

@@ -3,9 +3,6 @@
 #include "toolbar/VivIzizEzuCustomizer.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -226,27 +223,9 @@ void TVivIzizEzuCustomizer::ApplyGlyphPosition(TControl* C, int G) {
 }
 
 void TVivIzizEzuCustomizer::WriteIni(const std::function<void(TCustomIniFile&)>& Writer) {
-  namespace fs = std::filesystem;
-  const std::string path = IniPath();
-  const std::string temporary = path + ".saving";
-  std::error_code ec;
-  fs::remove(temporary, ec);
-  if (fs::exists(path, ec)) {
-    fs::copy_file(path, temporary, fs::copy_options::overwrite_existing, ec);
-    if (ec) throw EIniFileException("Unable to write to " + path);
-  }
-  try {
-    TIniFile ini(temporary);
-    Writer(ini);
-    ini.UpdateFile();
-  } catch (...) {
-    fs::remove(temporary, ec);
-    throw EIniFileException("Unable to write to " + path);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    fs::remove(temporary, ec);
-    throw EIniFileException("Unable to write to " + path);
-  }
+  TIniFile ini(IniPath());
+  Writer(ini);
+  ini.UpdateFile();
 }
 
 void TVivIzizEzuCustomizer::SaveInitialState() {

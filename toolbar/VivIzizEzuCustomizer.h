@@ -237,8 +237,9 @@ public:
 private:
   friend class TCustomizerForm;  // the dialog writes the current section through WriteIni
   bool CanUseIni() const;
-  // Runs Writer on a copy of the INI file and puts the copy in place only when every
-  // write succeeded, so a failed save leaves the previous file whole.
+  // Runs Writer on the INI file and writes what it changed, once, as every INI file is
+  // written (FileWrite.h): a failed save raises "Unable to write to <file>" and leaves the
+  // previous file whole.
   void WriteIni(const std::function<void(TCustomIniFile&)>& Writer);
   // A name from the INI file that may become a new control's component name.
   bool UsableName(const std::string& Name) const;

@@ -59,10 +59,11 @@ void DrawStylerBackGround(TCanvas* C, const TCustomVivIzizEzuStyler* Styler, int
 }
 
 TColor DarkenColorPercent(TColor Color, int Percent) {
-  // Out-of-range percentages would spill one channel into the next; they are clamped.
-  Percent = std::clamp(Percent, 0, 100);
+  // A negative percentage lightens. Each channel stays within 0..255, so that a channel
+  // pushed past white or below black never spills into its neighbour.
   TRgb c = Channels(Color);
-  auto dark = [Percent](int x) { return RoundEven(x * (100 - Percent) / 100.0); };
+  const double keep = 100.0 - double(Percent);
+  auto dark = [keep](int x) { return int(std::clamp(std::nearbyint(x * keep / 100.0), 0.0, 255.0)); };
   return Pack(dark(c.R), dark(c.G), dark(c.B));
 }
 

@@ -294,7 +294,7 @@ void TVIEPopupPanel::DrawItem(int Index) {
   TIconBar* bar = FRadUdirEtyler ? FRadUdirEtyler->IconBar() : nullptr;
   if (hot) {
     if (sel && sel->Color() != clNone && sel->ColorTo() != clNone) {
-      DrawGradient(c, sel->Color(), sel->ColorTo(), sel->GradientDirection() == gdHorizontal, r, 40);
+      DrawGradient(c, sel->Color(), sel->ColorTo(), sel->GradientDirection() == ::gdHorizontal, r, 40);
     } else {
       c->Brush()->SetStyle(bsSolid);
       c->Brush()->SetColor(sel && sel->Color() != clNone ? sel->Color() : TColor(0xD2BDB6));

@@ -93,13 +93,13 @@ TTabGroups::TTabGroups(TVivIzizEzuPager* Owner) : TOwnedCollection(Owner, ItemCl
 // ---- the pager --------------------------------------------------------------------------
 TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
     : TCustomControl(AOwner),
+      FPersistence(std::make_unique<TPersistence>(this)),
       FPages(std::make_unique<TDbgList>()),
       FCaption(std::make_unique<TDizPageCaption>()),
       FTabSettings(std::make_unique<TVIETabSettings>()),
       FTabGroups(std::make_unique<TTabGroups>(this)),
       FOptionPicture(std::make_unique<TGDIPPicture>()),
-      FOptionDisabledPicture(std::make_unique<TGDIPPicture>()),
-      FPersistence(std::make_unique<TPersistence>(this)) {
+      FOptionDisabledPicture(std::make_unique<TGDIPPicture>()) {
   SetWin7(false);
   FFreshlyDropped = AOwner && AOwner->ComponentState().Contains(csDesigning) &&
                     !AOwner->ComponentState().Contains(csReading) && !AOwner->ComponentState().Contains(csLoading);

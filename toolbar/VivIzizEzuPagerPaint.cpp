@@ -30,13 +30,6 @@ TColor PixelOr(TCanvas* C, int X, int Y, int W, int H, TColor Fallback) {
   const TColor c = C->GetPixel(X, Y);
   return c == TColor(CLR_INVALID) ? Fallback : c;  // off the screen: nothing to read
 }
-// Each channel times (100 + Percent) / 100, rounded, at most 255: the lighter shades of the
-// active page's shadow.
-TColor LightenColorPercent(TColor Color, int Percent) {
-  const TColor c = ColorToRGB(Color);
-  auto up = [Percent](int x) { return std::min(255, int(std::lround(x * (100 + Percent) / 100.0))); };
-  return TColor(up(c & 0xFF) | (up((c >> 8) & 0xFF) << 8) | (up((c >> 16) & 0xFF) << 16));
-}
 }  // namespace
 
 void TVivIzizEzuPager::Paint() {
@@ -349,10 +342,10 @@ void TVivIzizEzuPager::DrawActivePageShadow(TCanvas* C) {
   if (!p || a->ShadowColor() == clNone) return;
   const TRect P{p->Left(), p->Top(), p->Left() + p->Width(), p->Top() + p->Height()};
   const TColor k = PixelOr(C, P.Left, P.Bottom + 1, ClientWidth(), ClientHeight(), a->ShadowColor());
-  Line(C, LightenColorPercent(a->ShadowColor(), 15), P.Left + 4, P.Bottom, P.Right, P.Bottom);
+  Line(C, DarkenColorPercent(a->ShadowColor(), -15), P.Left + 4, P.Bottom, P.Right, P.Bottom);
   C->Pen()->SetColor(DarkenColorPercent(k, 10));
   C->LineTo(P.Right, P.Top + 4);
-  Line(C, LightenColorPercent(a->ShadowColor(), 20), P.Left + 5, P.Bottom + 1, P.Right + 1, P.Bottom + 1);
+  Line(C, DarkenColorPercent(a->ShadowColor(), -20), P.Left + 5, P.Bottom + 1, P.Right + 1, P.Bottom + 1);
   C->Pen()->SetColor(DarkenColorPercent(k, 5));
   C->LineTo(P.Right + 1, P.Top + 5);
 }

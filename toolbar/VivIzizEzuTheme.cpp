@@ -378,7 +378,10 @@ void TCustomVivIzizEzuStyler::SavePropToFile(std::ostream& F) {
       case enFontStyle: {
         TFontStyles st = TFontStyles::FromBits(static_cast<uint64_t>(d.Get(*this)));
         for (int i = 0; i < 4; ++i)
-          if (st.Contains(static_cast<TFontStyle>(i))) value += (value.empty() ? "" : ",") + std::string(kFontStyleNames[i]);
+          if (st.Contains(static_cast<TFontStyle>(i))) {
+            if (!value.empty()) value += ',';
+            value += kFontStyleNames[i];
+          }
         break;
       }
       case enFontName: value = d.Font(*this)->GetName(); commaText = true; break;

@@ -24,6 +24,8 @@
 void SdlSetWindowShape(SDL_Window* window, const int* boxes, int count);
 std::string SdlDesktopWindowId(SDL_Window* window);
 bool SdlWindowManagerPresent(SDL_Window* window);  // SdlWindowManager.cpp
+bool SdlReadScreen(SDL_Window* window, int x, int y, int width, int height, std::uint32_t* pixels);  // SdlScreen.cpp
+bool SdlCompositorPresent(SDL_Window* window);
 bool SdlWindowManagerMoveResize(SDL_Window* window, int direction, int x, int y, int button);
 bool SdlWindowScreenOrigin(SDL_Window* window, int* x, int* y);
 void SdlWindowManagerLatestUserTime(SDL_Window* window, SDL_Window* const* others, int count);
@@ -646,6 +648,20 @@ bool TSdlBackend::MoveSizeByWindowManager(HWND h, UINT command, POINT screen) {
   if (!held) GetCursorPos(&screen);
   return SdlWindowManagerMoveResize(window, direction, screen.x, screen.y, held ? 1 : 0);
 }
+
+// Any of our SDL windows, to reach the display through.
+SDL_Window* TSdlBackend::AnyWindow() const {
+  for (const auto& [h, m] : FWindows)
+    if (m.Window) return m.Window;
+  return nullptr;
+}
+
+void TSdlBackend::ReadScreen(const RECT& area, DWORD* pixels) {
+  if (!SdlReadScreen(AnyWindow(), area.left, area.top, area.right - area.left, area.bottom - area.top, pixels))
+    TBackend::ReadScreen(area, pixels);
+}
+
+bool TSdlBackend::DesktopDrawsShadows() { return SdlCompositorPresent(AnyWindow()); }
 
 bool TSdlBackend::WindowManagerPresent(SDL_Window* window) {
   // Asked on every pointer move over a window: the display is asked again at most twice a

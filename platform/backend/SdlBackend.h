@@ -82,6 +82,11 @@ public:
   bool WindowManagerPresent(SDL_Window* window);
   // SC_MOVE / SC_SIZE of a window on a display with a window manager: handed to it.
   bool MoveSizeByWindowManager(HWND h, UINT command, POINT screen) override;
+  // The screen as X shows it (other programs' windows included); the layer's own windows
+  // over the desktop colour off X11.
+  void ReadScreen(const RECT& area, DWORD* pixels) override;
+  // A compositing manager runs (X11: it owns _NET_WM_CM_S<screen>) and draws the shadows.
+  bool DesktopDrawsShadows() override;
 
 private:
   struct TMapped {
@@ -99,6 +104,7 @@ private:
     BYTE Opacity = 255;       // the layered window's alpha last given to the display
   };
   TMapped* Find(HWND h);
+  SDL_Window* AnyWindow() const;
   TMapped* FindById(std::uint32_t windowId, HWND* hwnd);
   void Create(HWND h);
   void PresentWindow(HWND h, TMapped& m);

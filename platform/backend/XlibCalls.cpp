@@ -43,6 +43,7 @@ bool TXlibCalls::Load() {
   get(QueryPointer, "XQueryPointer");
   get(TranslateCoordinates, "XTranslateCoordinates");
   get(RootWindowOf, "XDefaultRootWindow");
+  get(GetImage, "XGetImage");
   return ok;
 }
 

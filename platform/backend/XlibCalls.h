@@ -36,6 +36,7 @@ struct TXlibCalls {
   Bool (*QueryPointer)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*) = nullptr;
   Bool (*TranslateCoordinates)(Display*, Window, Window, int, int, int*, int*, Window*) = nullptr;
   Window (*RootWindowOf)(Display*) = nullptr;
+  XImage* (*GetImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
 
   TXlibCalls() = default;
   TXlibCalls(const TXlibCalls&) = delete;

@@ -167,6 +167,10 @@ struct FontMapState {
   std::uint64_t moves = 0;  // nodes put at the front so far
   std::size_t maskBytes = 0;  // the pixels of the masks the cached texts hold
   TextIndex textIndex{kTextCacheLimit};
+  // Open FontMapMeasureScopes: texts measured meanwhile that the cache does not hold are
+  // laid out in a scratch layout of their font instead of entering the cache.
+  int measureScopes = 0;
+  std::unordered_map<int, PangoLayout*> scratch;  // by font id
 
   FontMapState() {
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -658,6 +662,30 @@ const std::vector<int>& FontMapTextEnds(const ResolvedFont&, FontMapText& entry,
 
 PangoLayout* FontMapLayout(const FontRequest& fontRequest, std::string_view text) {
   return FontMapTextEntry(Resolve(fontRequest), text).layout;
+}
+
+FontMapMeasureScope::FontMapMeasureScope() { ++State().measureScopes; }
+
+FontMapMeasureScope::~FontMapMeasureScope() {
+  FontMapState& s = State();
+  if (--s.measureScopes > 0) return;
+  for (auto& [id, layout] : s.scratch) g_object_unref(layout);
+  s.scratch.clear();
+}
+
+int FontMapTextWidth(const ResolvedFont& font, std::string_view text) {
+  FontMapState& s = State();
+  if (s.measureScopes == 0) return FontMapTextEntry(font, text).width;
+  if (TextList::iterator* it = s.textIndex.Find(TextHash(font.id, text), font.id, text)) return (**it).entry.width;
+  if (text.empty()) return 0;
+  // The same steps as a cached entry's layout, in a layout kept for the font.
+  PangoLayout*& layout = s.scratch[font.id];
+  if (!layout) layout = NewLayout(font);
+  pango_layout_set_text(layout, text.data(), int(text.size()));
+  if (font.cyrillicCells) ApplyCyrillicCells(layout, font.cyrillicCells, text);
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  return (logical.width + PANGO_SCALE / 2) / PANGO_SCALE;
 }
 
 SIZE FontMapTextExtent(const FontRequest& fontRequest, std::string_view text) {

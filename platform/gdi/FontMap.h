@@ -88,6 +88,17 @@ struct FontMapText {
   unsigned char* maskData = nullptr;
 };
 FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text);
+// The advance of a text in pixels: the cached entry's width. While a FontMapMeasureScope is
+// open, a text the cache does not hold is measured without entering it, so that measuring
+// many texts once (a whole grid for print) leaves the screen's texts cached.
+int FontMapTextWidth(const ResolvedFont& font, std::string_view text);
+class FontMapMeasureScope {
+public:
+  FontMapMeasureScope();
+  ~FontMapMeasureScope();
+  FontMapMeasureScope(const FontMapMeasureScope&) = delete;
+  FontMapMeasureScope& operator=(const FontMapMeasureScope&) = delete;
+};
 // The entry's layout drawn into its coverage mask (once); null when it cannot be made.
 cairo_surface_t* FontMapTextMask(FontMapText& entry);
 // Cumulative right edges per code point of the entry's text (cached in the entry).

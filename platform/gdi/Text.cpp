@@ -156,7 +156,7 @@ struct Measure {
   }
   int width(std::string_view s) const {
     if (s.empty()) return 0;
-    int w = FontMapTextEntry(*font, s).width;
+    int w = FontMapTextWidth(*font, s);
     if (extra) w += extra * int(g_utf8_strlen(s.data(), gssize(s.size())));
     return w;
   }

@@ -9,6 +9,13 @@
 
 namespace {
 
+// The key of a numeric identifier: "#" and the number in decimal.
+std::string NumericKey(long id) {
+  std::string key = "#";
+  key += std::to_string(id);
+  return key;
+}
+
 std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -71,16 +78,16 @@ TStore& Store() {
 
 }  // namespace
 
-TResourceId::TResourceId(int id) : FKey("#" + std::to_string(id)), FNumeric(true) {}
+TResourceId::TResourceId(int id) : FKey(NumericKey(id)), FNumeric(true) {}
 
 TResourceId::TResourceId(const char* name) : TResourceId(std::string(name ? name : "")) {}
 
 TResourceId::TResourceId(const std::string& name) {
   if (AllDigits(name, 0)) {
-    FKey = "#" + std::to_string(std::stol(name));
+    FKey = NumericKey(std::stol(name));
     FNumeric = true;
   } else if (!name.empty() && name[0] == '#' && AllDigits(name, 1)) {
-    FKey = "#" + std::to_string(std::stol(name.substr(1)));
+    FKey = NumericKey(std::stol(name.substr(1)));
     FNumeric = true;
   } else {
     FKey = Upper(name);

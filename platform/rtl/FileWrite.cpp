@@ -2,6 +2,7 @@
 #include "platform/rtl/FileWrite.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,9 @@
 
 namespace {
 
+// Linux follows at most this many links in one path.
+constexpr int MaxLinks = 40;
+
 [[noreturn]] void CannotCreate(const std::string& FileName, int Error) {
   throw EFCreateError("Cannot create file \"" + FileName + "\". " +
                       (Error == EINVAL ? "Not a regular file" : std::strerror(Error)));
@@ -20,35 +24,85 @@ namespace {
 
 }  // namespace
 
-TSafeFileWrite::TSafeFileWrite(const std::string& FileName) : FTarget(FileName) {
+bool FollowLinks(const std::string& FileName, std::string& Target) {
+  std::string path = FileName;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    if (hops == MaxLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (n == static_cast<ssize_t>(sizeof buffer)) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    std::string to(buffer, static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    if (to.empty() || to[0] != '/') to = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + to;
+    path = std::move(to);
+  }
+  Target = std::move(path);
+  return true;
+}
+
+void TakeOverFileAttributes(int Handle, const struct stat* Old) {
+  if (!Old) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(Handle, 0666 & ~mask);
+    return;
+  }
+  // The owner first: giving a file away clears its set-user-ID and set-group-ID bits.
+  struct stat now {};
+  if (::fstat(Handle, &now) == 0 && (now.st_uid != Old->st_uid || now.st_gid != Old->st_gid) &&
+      ::fchown(Handle, Old->st_uid, Old->st_gid) != 0 && now.st_gid != Old->st_gid &&
+      ::fchown(Handle, static_cast<uid_t>(-1), Old->st_gid) != 0) {
+    // Neither may be changed by this process: the file becomes the saver's.
+  }
+  ::fchmod(Handle, Old->st_mode & 07777);
+}
+
+TSafeFileWrite::TSafeFileWrite(const std::string& FileName) {
+  if (const int error = Open(FileName)) CannotCreate(FileName, error);
+}
+
+TSafeFileWrite::TSafeFileWrite(const std::string& FileName, const std::nothrow_t&) { Open(FileName); }
+
+int TSafeFileWrite::Open(const std::string& FileName) {
   IgnoreFileSizeSignal();
+  FTarget = FileName;
   // Through a link to its target, so that the link survives the rename.
-  if (char* resolved = ::realpath(FileName.c_str(), nullptr)) {
-    FTarget = resolved;
-    std::free(resolved);
+  if (!FollowLinks(FileName, FTarget)) {
+    Fail(errno);
+    return FError;
   }
   struct stat old {};
   const bool exists = ::stat(FTarget.c_str(), &old) == 0;
   // A folder, device or FIFO is never replaced by a regular file.
-  if (exists && !S_ISREG(old.st_mode)) CannotCreate(FileName, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
-  if (exists && ::access(FTarget.c_str(), W_OK) != 0) CannotCreate(FileName, errno);
+  if (exists && !S_ISREG(old.st_mode)) Fail(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+  else if (exists && ::access(FTarget.c_str(), W_OK) != 0) Fail(errno);
+  if (FFailed) return FError;
   const std::size_t slash = FTarget.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : FTarget.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? FTarget : FTarget.substr(slash + 1);
   FTemporary = folder + "." + base + ".XXXXXX";
   FHandle = ::mkostemp(FTemporary.data(), O_CLOEXEC);
   if (FHandle < 0) {
-    const int error = errno;
     FTemporary.clear();
-    CannotCreate(FileName, error);
+    Fail(errno);
+    return FError;
   }
-  if (exists) {
-    ::fchmod(FHandle, old.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(FHandle, 0666 & ~mask);
-  }
+  TakeOverFileAttributes(FHandle, exists ? &old : nullptr);
+  return 0;
+}
+
+void TSafeFileWrite::Fail(int Error) {
+  if (!FFailed) FError = Error ? Error : EIO;
+  FFailed = true;
 }
 
 TSafeFileWrite::~TSafeFileWrite() {
@@ -62,7 +116,7 @@ bool TSafeFileWrite::Write(const void* Data, std::size_t Count) {
     const ssize_t n = ::write(FHandle, p, Count);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      FFailed = true;
+      Fail(n < 0 ? errno : ENOSPC);
       break;
     }
     p += n;
@@ -79,12 +133,22 @@ bool TSafeFileWrite::Commit() {
   if (ok) {
     const int fd = ::open(FTemporary.c_str(), O_RDONLY | O_CLOEXEC);
     ok = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    if (!ok) Fail(errno);
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+      Fail(errno);
+      ok = false;
+    }
   }
-  ok = ::close(FHandle) == 0 && ok;
+  if (FHandle >= 0 && ::close(FHandle) != 0 && ok) {
+    Fail(errno);
+    ok = false;
+  }
   FHandle = -1;
-  ok = ok && ::rename(FTemporary.c_str(), FTarget.c_str()) == 0;
-  if (!ok) ::unlink(FTemporary.c_str());
+  if (ok && ::rename(FTemporary.c_str(), FTarget.c_str()) != 0) {
+    Fail(errno);
+    ok = false;
+  }
+  if (!ok && !FTemporary.empty()) ::unlink(FTemporary.c_str());
   FDone = true;
   return ok;
 }
@@ -93,6 +157,12 @@ void SaveFileBytes(const std::string& FileName, std::string_view Bytes) {
   TSafeFileWrite file(FileName);
   file.Write(Bytes);
   if (!file.Commit()) throw EWriteError("Stream write error");
+}
+
+int TrySaveFileBytes(const std::string& FileName, std::string_view Bytes) {
+  TSafeFileWrite file(FileName, std::nothrow);
+  file.Write(Bytes);
+  return file.Commit() ? 0 : file.Error();
 }
 
 void IgnoreFileSizeSignal() {

@@ -40,7 +40,7 @@ void TCustomIniFile::Load() {
     pos = end + 1;
     const std::string trimmed = Trim(line.Raw);
     if (!trimmed.empty() && trimmed.front() == '[' && trimmed.back() == ']') {
-      FSections.push_back(TSection{Trim(trimmed.substr(1, trimmed.size() - 2)), line.Raw, {}});
+      FSections.push_back(TSection{Trim(trimmed.substr(1, trimmed.size() - 2)), line.Raw, {}, {}});
       current = &FSections.back();
       continue;
     }

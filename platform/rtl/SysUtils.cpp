@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/FloatDigits.h"
 
 // ===================================================================================
 // Integers
@@ -179,41 +180,39 @@ TFloatRec FloatToDecimal(long double value, int precision, int decimals) {
     r.Negative = false;
     return r;
   }
-  // 40 digits after the first: exact enough that rounding them again at 18 digits or
-  // fewer gives the correctly rounded result.
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%.40Le", a);
-  std::string digits;
-  const char* p = buf;
-  for (; *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9') digits += *p;
-  int e = std::atoi(p + 1);
-  r.Exponent = e + 1;
+  // 41 significant digits (correctly rounded) are exact enough that rounding them again at
+  // 18 digits or fewer gives the correctly rounded result; only the first precision + 1 of
+  // them are read.
+  FloatDigits::TDecimal decimal;
+  FloatDigits::Of(a, decimal, std::min(precision + 1, FloatDigits::Count));
+  char* digits = decimal.Digits;
+  r.Exponent = decimal.Exponent + 1;
   long long keep = std::min<long long>(precision, static_cast<long long>(r.Exponent) + decimals);
   if (keep < 0) {
     r.Negative = false;
     r.Exponent = 0;
     return r;
   }
-  auto k = static_cast<std::size_t>(keep);
-  bool roundUp = k < digits.size() && digits[k] >= '5';
-  digits.resize(std::min(k, digits.size()));
+  const std::size_t k = std::min(static_cast<std::size_t>(keep), static_cast<std::size_t>(FloatDigits::Count));
+  const bool roundUp = k < static_cast<std::size_t>(FloatDigits::Count) && digits[k] >= '5';
+  std::size_t size = k;
   if (roundUp) {
-    std::size_t i = digits.size();
+    std::size_t i = size;
     while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
     if (i == 0) {
-      digits = "1";  // all nines: 0.999 -> 0.1E+1
+      digits[0] = '1';  // all nines: 0.999 -> 0.1E+1
+      size = 1;
       ++r.Exponent;
     } else {
       ++digits[i - 1];
     }
   }
-  while (!digits.empty() && digits.back() == '0') digits.pop_back();
-  if (digits.empty()) {
+  while (size > 0 && digits[size - 1] == '0') --size;
+  if (size == 0) {
     r.Negative = false;
     r.Exponent = 0;
   }
-  r.Digits = digits;
+  r.Digits.assign(digits, size);
   return r;
 }
 

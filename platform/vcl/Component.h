@@ -92,6 +92,13 @@ public:
   // default is this component itself.
   virtual TComponent* GetChildOwner() { return nullptr; }
   virtual TComponent* GetChildParent() { return this; }
+  // A new object of this component's class holding the values a reader gives it before it
+  // sets the values stored after the first (a preset that a value stored first applies);
+  // null, the base, where the reader's construction gives the declared defaults. The writer
+  // then also writes every value that differs from the baseline's, the values of owned
+  // sub-objects compared with the baseline's alike, so that a value set back to its
+  // declared default after a preset comes back as that default.
+  virtual std::unique_ptr<TPersistent> StoredBaseline() { return nullptr; }
 
   TPersistent* GetOwner() override { return FOwner; }
   std::string GetNamePath() override { return FName; }

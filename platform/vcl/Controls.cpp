@@ -157,6 +157,19 @@ void TSizeConstraints::Changed() {
 }
 
 // ---------------------------------------------------------------------------------------
+// The control canvases that hold a device context of their own (drawing outside a paint
+// cycle); each gives it back once the message it was drawn in has been handled.
+static std::vector<TControlCanvas*>& CanvasesWithDC() {
+  static std::vector<TControlCanvas*> list;
+  return list;
+}
+
+void FreeDeviceContexts() {
+  std::vector<TControlCanvas*>& list = CanvasesWithDC();
+  for (size_t i = list.size(); i-- > 0;)
+    if (i < list.size() && list[i]->LockCount() == 0) list[i]->FreeHandle();
+}
+
 TControlCanvas::~TControlCanvas() { FreeHandle(); }
 
 void TControlCanvas::SetControl(TControl* Value) {
@@ -167,9 +180,13 @@ void TControlCanvas::SetControl(TControl* Value) {
 
 void TControlCanvas::FreeHandle() {
   if (FDeviceContext) {
-    SetHandle(nullptr);
-    ReleaseDC(FWindowHandle, FDeviceContext);
+    std::vector<TControlCanvas*>& list = CanvasesWithDC();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    // Given back, the device context shows what was drawn through it.
+    const HDC dc = FDeviceContext;
     FDeviceContext = nullptr;
+    SetHandle(nullptr);
+    ReleaseDC(FWindowHandle, dc);
     FWindowHandle = nullptr;
   }
 }
@@ -189,7 +206,11 @@ void TControlCanvas::CreateHandle() {
       }
     }
   }
-  if (FDeviceContext) SetHandle(FDeviceContext);
+  if (FDeviceContext) {
+    std::vector<TControlCanvas*>& list = CanvasesWithDC();
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    SetHandle(FDeviceContext);
+  }
 }
 
 void TControlCanvas::UpdateTextFlags() {}
@@ -1148,9 +1169,11 @@ LRESULT TWinControl::StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam
     if (control->DesignerTakesMouse(m)) return 0;
     control->Dispatch(m);
   } catch (const std::exception&) {
+    FreeDeviceContexts();
     if (Application) Application->HandleException(control);
     else throw;
   }
+  FreeDeviceContexts();
   if (Msg == WM_NCDESTROY) {
     ControlsByHandle().Erase(Wnd);
     if (control->FHandle == Wnd) {

@@ -759,6 +759,10 @@ TWinControl* FindVCLWindow(const TPoint& Pos);
 // The control that has the mouse captured (a graphic control through its parent).
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* Control);
+// Gives back the device contexts that control canvases took to draw outside a paint
+// cycle (not those of a canvas locked for painting): what they drew reaches the screen.
+// Runs after every message a windowed control handles and when the application idles.
+void FreeDeviceContexts();
 
 // The hint window: a borderless, topmost pop-up that shows a control's hint text.
 class THintWindow : public TCustomControl {

@@ -416,7 +416,7 @@ TFileDialogForm::TFileDialogForm(TOpenDialog* Dialog, const TFileDialogRequest& 
     if (!ec) break;
     std::string parent = fs::path(folder).parent_path().string();
     if (parent.empty() || parent == folder) {
-      folder = "/";
+      folder.assign(1, '/');
       break;
     }
     folder = parent;

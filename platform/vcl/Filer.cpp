@@ -1517,7 +1517,8 @@ void TWriter::WriteComponent(TComponent* Component, std::vector<TFormObject>& Ou
   bool wasWriting = Component->ComponentState().Contains(csWriting);
   Component->SetWriting(true);
   try {
-    WriteProperties(Component, "", node.Props);
+    const std::unique_ptr<TPersistent> baseline = Component->StoredBaseline();
+    WriteProperties(Component, "", node.Props, baseline.get());
     Component->GetChildren([&](TComponent* child) { WriteComponent(child, node.Children); }, FRoot);
   } catch (...) {
     Component->SetWriting(wasWriting);
@@ -1528,8 +1529,9 @@ void TWriter::WriteComponent(TComponent* Component, std::vector<TFormObject>& Ou
 }
 
 void TWriter::WriteProperties(TObject* Instance, const std::string& Prefix,
-                              std::vector<TFormProperty>& Out) {
-  for (const TPropInfo* p : GetPropList(Instance->ClassType())) WriteProperty(Instance, p, Prefix, Out);
+                              std::vector<TFormProperty>& Out, TObject* Baseline) {
+  if (Baseline && Baseline->ClassType() != Instance->ClassType()) Baseline = nullptr;
+  for (const TPropInfo* p : GetPropList(Instance->ClassType())) WriteProperty(Instance, p, Prefix, Out, Baseline);
   if (auto* strings = dynamic_cast<TStrings*>(Instance)) {
     if (!Prefix.empty() && strings->Count() > 0) {
       TFormValue list;
@@ -1595,7 +1597,7 @@ std::string TWriter::ReferenceName(TComponent* Component) const {
 }
 
 void TWriter::WriteProperty(TObject* Instance, const TPropInfo* Prop, const std::string& Prefix,
-                            std::vector<TFormProperty>& Out) {
+                            std::vector<TFormProperty>& Out, TObject* Baseline) {
   if (Prop->StoredProc && !Prop->StoredProc(Instance)) return;
   std::string name = Prefix + Prop->Name;
   switch (Prop->Kind) {
@@ -1616,7 +1618,7 @@ void TWriter::WriteProperty(TObject* Instance, const TPropInfo* Prop, const std:
         if (coll->Count() > 0) Out.push_back({name, CollectionValue(coll), 0});
         return;
       }
-      WriteProperties(obj, name + ".", Out);
+      WriteProperties(obj, name + ".", Out, Baseline ? Prop->GetObj(Baseline) : nullptr);
       return;
     }
     case tkMethod: {
@@ -1629,7 +1631,7 @@ void TWriter::WriteProperty(TObject* Instance, const TPropInfo* Prop, const std:
     default:
       break;
   }
-  if (IsDefaultPropValue(Instance, Prop)) return;
+  if (IsDefaultPropValue(Instance, Prop, Baseline)) return;
   if (Prop->ReadOnly) return;
   TFormValue v;
   switch (Prop->Kind) {

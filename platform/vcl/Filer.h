@@ -228,10 +228,12 @@ public:
 
 private:
   void WriteComponent(TComponent* Component, std::vector<TFormObject>& Out);
+  // Baseline: an object of Instance's class whose values a reader gives Instance before the
+  // stored ones (a component's StoredBaseline or its sub-object), or null.
   void WriteProperties(TObject* Instance, const std::string& Prefix,
-                       std::vector<TFormProperty>& Out);
+                       std::vector<TFormProperty>& Out, TObject* Baseline = nullptr);
   void WriteProperty(TObject* Instance, const TPropInfo* Prop, const std::string& Prefix,
-                     std::vector<TFormProperty>& Out);
+                     std::vector<TFormProperty>& Out, TObject* Baseline);
   TFormValue CollectionValue(TCollection* Collection);
   std::string ReferenceName(TComponent* Component) const;
   void NoteStoredOwners(TComponent* Component);

@@ -1174,6 +1174,8 @@ void TApplication::Idle() {
       HandleException(this);
     }
   }
+  // What mouse enter and leave or the idle handlers drew outside a paint cycle shows now.
+  FreeDeviceContexts();
   if (done) WaitMessage();
 }
 

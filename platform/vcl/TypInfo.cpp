@@ -233,6 +233,23 @@ bool IsDefaultPropValue(TObject* Instance, const TPropInfo* Prop) {
   }
 }
 
+bool IsDefaultPropValue(TObject* Instance, const TPropInfo* Prop, TObject* Baseline) {
+  if (!IsDefaultPropValue(Instance, Prop)) return false;
+  if (!Baseline || Baseline->ClassType() != Instance->ClassType()) return true;
+  switch (Prop->Kind) {
+    case tkInteger: case tkChar: case tkEnumeration: case tkSet: case tkInt64:
+      return Prop->GetOrd(Instance) == Prop->GetOrd(Baseline);
+    case tkFloat:
+      return Prop->GetFloat(Instance) == Prop->GetFloat(Baseline);
+    case tkString:
+      return Prop->GetStr(Instance) == Prop->GetStr(Baseline);
+    case tkWString:
+      return Prop->GetWStr(Instance) == Prop->GetWStr(Baseline);
+    default:
+      return true;
+  }
+}
+
 bool IsStoredProp(TObject* Instance, const TPropInfo* Prop) {
   if (Prop->StoredProc && !Prop->StoredProc(Instance)) return false;
   return !IsDefaultPropValue(Instance, Prop);

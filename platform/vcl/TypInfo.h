@@ -532,9 +532,14 @@ const TPropInfo* GetPropInfo(TClass Class, const std::string& PropName);
 const TPropInfo* GetPropInfo(const TObject* Instance, const std::string& PropName);
 bool IsPublishedProp(const TObject* Instance, const std::string& PropName);
 bool IsPublishedProp(TClass Class, const std::string& PropName);
-// Whether the property would be written: its stored rule, and a value other than its default.
+// Whether the property would be written: its stored rule, and a value other than its default
+// (the writer also writes a value other than that of its component's StoredBaseline).
 bool IsStoredProp(TObject* Instance, const TPropInfo* Prop);
 bool IsDefaultPropValue(TObject* Instance, const TPropInfo* Prop);
+// Whether the writer leaves the value out where a reader gives the instance the values of
+// Baseline (an object of the instance's class, or null) before it sets the stored ones: the
+// value is its default and, for an ordinal, float or string value, also Baseline's.
+bool IsDefaultPropValue(TObject* Instance, const TPropInfo* Prop, TObject* Baseline);
 
 // Value access; the name forms raise EPropertyError "Unknown property: %s" for a name
 // the class does not publish and "Invalid property type: %s" for a kind mismatch.

@@ -55,6 +55,15 @@ public:
   // A top-level window as the desktop portal names a dialog's parent ("x11:<hex id>");
   // empty when the window is not on a display.
   virtual std::string DesktopWindowId(HWND) { return std::string(); }
+
+  // What the screen shows in `area` (screen coordinates), as 0x00RRGGBB pixels in rows
+  // from the top, `pixels` holding width × height of them: by default the layer's own
+  // windows over the desktop colour; a display back end reads its screen, other programs'
+  // windows included. Drop shadows darken what it gives.
+  virtual void ReadScreen(const RECT& area, DWORD* pixels);
+  // Whether the desktop draws the windows' drop shadows itself (a compositing manager
+  // runs): the layer then casts none of its own.
+  virtual bool DesktopDrawsShadows() { return false; }
 };
 
 // Installs a back end (nullptr: the built-in one, a virtual clock standing at 0 that

@@ -180,7 +180,7 @@ void NcLButtonDown(HWND h, int hit, POINT screen) {
     case HTMAXBUTTON: TrackCaptionButton(h, hit); break;
     case HTVSCROLL:
     case HTHSCROLL: TrackScrollBar(h, hit, screen); break;
-    case HTCAPTION: SendMessage(h, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, PointToLParam(screen)); break;
+    case HTCAPTION: SendMessage(h, WM_SYSCOMMAND, SC_MOVE | WPARAM(HTCAPTION), PointToLParam(screen)); break;
     case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT: case HTTOPRIGHT: case HTBOTTOM: case HTBOTTOMLEFT:
     case HTBOTTOMRIGHT:
       SendMessage(h, WM_SYSCOMMAND, SC_SIZE | WPARAM(SizingEdgeFromHitTest(hit)), PointToLParam(screen));

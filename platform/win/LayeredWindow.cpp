@@ -9,6 +9,7 @@
 #include "platform/gdi/Coordinates.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/win/Backend.h"
 #include "platform/win/WinInternal.h"
 
 using namespace winsys;
@@ -208,4 +209,13 @@ void ComposeScreen(_cairo_surface* target, POINT origin, HWND upTo) {
   }
   cairo_destroy(cr);
   cairo_surface_flush(s);
+}
+
+void TBackend::ReadScreen(const RECT& area, DWORD* pixels) {
+  const int w = RectWidth(area), h = RectHeight(area);
+  if (w <= 0 || h <= 0 || !pixels) return;
+  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                            CAIRO_FORMAT_RGB24, w, h, w * 4);
+  ComposeScreen(reinterpret_cast<_cairo_surface*>(s), WinPoint(area.left, area.top), nullptr);
+  cairo_surface_destroy(s);
 }

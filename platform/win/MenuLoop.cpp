@@ -596,8 +596,11 @@ void RunLoop(TTracker& t) {
   }
 }
 
-// The loop starts: WM_ENTERMENULOOP and WM_INITMENU to the owner.
+// The loop starts: whoever held the mouse loses it (the press that opened the menu ends in
+// the menu, so its holder never sees the release), then WM_ENTERMENULOOP and WM_INITMENU
+// to the owner.
 void BeginTrack(TTracker& t, HMENU initMenu) {
+  if (GetCapture()) ReleaseCapture();
   if (IsWindow(t.Owner)) {
     SendMessage(t.Owner, WM_ENTERMENULOOP, t.Popup ? TRUE : FALSE, 0);
     if (Notify(t)) SendMessage(t.Owner, WM_INITMENU, WPARAM(initMenu), 0);

@@ -464,8 +464,47 @@ BYTE ShadowAlpha(int x, int y, int width, int height) {
   return BYTE(kShadowDarkest * fx * fy / (kShadowDepth * kShadowDepth));
 }
 
-// The shadow window: what lies beneath it (our own windows; the desktop colour elsewhere)
-// darkened. It takes no input: the pointer reaches the window beneath.
+// The shadow's picture, made as it is shown: for each strip along the right and bottom
+// edges (only they show: the window's region), what the screen shows there darkened.
+// It is kept with the window, which is not asked to paint anything else.
+struct TShadowPicture {
+  RECT Strips[2]{};  // window coordinates
+  std::vector<DWORD> Pixels[2];
+};
+
+constexpr const char* kShadowPictureProp = "LormShadowPicture";
+
+TShadowPicture* PictureOf(HWND h) { return static_cast<TShadowPicture*>(GetProp(h, kShadowPictureProp)); }
+
+// Reads what the screen shows under each strip of the shadow window `h` (not shown yet,
+// so not itself) and darkens it: the darker the nearer the edge of the window casting it.
+void TakeShadowPicture(HWND h) {
+  RECT sr;
+  GetWindowRect(h, &sr);
+  const int w = RectWidth(sr), ht = RectHeight(sr);
+  auto* picture = new TShadowPicture;
+  picture->Strips[0] = RECT{std::max(0, w - kShadowDepth), 0, w, ht};
+  picture->Strips[1] = RECT{0, std::max(0, ht - kShadowDepth), std::max(0, w - kShadowDepth), ht};
+  for (int i = 0; i < 2; ++i) {
+    const RECT& strip = picture->Strips[i];
+    if (RectEmpty(strip)) continue;
+    const int sw = RectWidth(strip), sh = RectHeight(strip);
+    std::vector<DWORD>& px = picture->Pixels[i];
+    px.assign(size_t(sw) * size_t(sh), 0);
+    CurrentBackend().ReadScreen(RectOffset(strip, sr.left, sr.top), px.data());
+    for (int y = 0; y < sh; ++y)
+      for (int x = 0; x < sw; ++x) {
+        DWORD& p = px[size_t(y) * size_t(sw) + size_t(x)];
+        const DWORD keep = 255 - ShadowAlpha(strip.left + x, strip.top + y, w, ht);
+        auto darken = [keep](DWORD channel) { return (channel * keep + 127) / 255; };
+        p = darken((p >> 16) & 0xFF) << 16 | darken((p >> 8) & 0xFF) << 8 | darken(p & 0xFF);
+      }
+  }
+  SetProp(h, kShadowPictureProp, picture);
+}
+
+// The shadow window shows its picture. It takes no input: the pointer reaches the window
+// beneath.
 LRESULT CALLBACK_MenuShadowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_NCHITTEST: return HTTRANSPARENT;
@@ -475,56 +514,27 @@ LRESULT CALLBACK_MenuShadowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
       if (!dc) return 0;
-      RECT sr;
-      GetWindowRect(h, &sr);
-      const int w = RectWidth(sr), ht = RectHeight(sr);
-      std::vector<HWND> below;
-      for (HWND b = GetWindow(h, GW_HWNDNEXT); b; b = GetWindow(b, GW_HWNDNEXT))
-        if (IsWindowVisible(b) && !IsIconic(b)) below.push_back(b);
-      // Only the strips along the right and bottom edges show (the window's region), so
-      // only they are built: the right one full height, the bottom one up to it.
-      const RECT strips[2] = {RECT{std::max(0, w - kShadowDepth), 0, w, ht},
-                              RECT{0, std::max(0, ht - kShadowDepth), std::max(0, w - kShadowDepth), ht}};
-      for (const RECT& strip : strips) {
-        if (RectEmpty(strip)) continue;
-        Fill(dc, strip, COLOR_BACKGROUND);
-        const RECT onScreen = RectOffset(strip, sr.left, sr.top);
-        for (auto it = below.rbegin(); it != below.rend(); ++it) {
-          RECT wr;
-          GetWindowRect(*it, &wr);
-          RECT part = RectIntersect(wr, onScreen);
-          if (part.right <= part.left || part.bottom <= part.top) continue;
-          HDC src = GetWindowDC(*it);
-          BitBlt(dc, part.left - sr.left, part.top - sr.top, RectWidth(part), RectHeight(part), src,
-                 part.left - wr.left, part.top - wr.top, SRCCOPY);
-          ReleaseDC(*it, src);
+      if (const TShadowPicture* picture = PictureOf(h))
+        for (int i = 0; i < 2; ++i) {
+          const RECT& strip = picture->Strips[i];
+          if (picture->Pixels[i].empty()) continue;
+          BITMAPINFO bi{};
+          bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+          bi.bmiHeader.biWidth = RectWidth(strip);
+          bi.bmiHeader.biHeight = -RectHeight(strip);
+          bi.bmiHeader.biPlanes = 1;
+          bi.bmiHeader.biBitCount = 32;
+          bi.bmiHeader.biCompression = BI_RGB;
+          SetDIBitsToDevice(dc, strip.left, strip.top, DWORD(RectWidth(strip)), DWORD(RectHeight(strip)), 0, 0, 0,
+                            UINT(RectHeight(strip)), picture->Pixels[i].data(), &bi, DIB_RGB_COLORS);
         }
-        const int sw = RectWidth(strip), sh = RectHeight(strip);
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = sw;
-        bi.bmiHeader.biHeight = -sh;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HBITMAP shade = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits);
-        if (shade && bits) {
-          auto* px = static_cast<DWORD*>(bits);
-          for (int y = 0; y < sh; ++y)
-            for (int x = 0; x < sw; ++x)
-              px[size_t(y) * size_t(sw) + size_t(x)] = DWORD(ShadowAlpha(strip.left + x, strip.top + y, w, ht)) << 24;
-          HDC mem = CreateCompatibleDC(dc);
-          HGDIOBJ old = SelectObject(mem, shade);
-          AlphaBlend(dc, strip.left, strip.top, sw, sh, mem, 0, 0, sw, sh, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
-          SelectObject(mem, old);
-          DeleteDC(mem);
-        }
-        if (shade) DeleteObject(shade);
-      }
       EndPaint(h, &ps);
       return 0;
     }
+    case WM_NCDESTROY:
+      delete PictureOf(h);
+      RemoveProp(h, kShadowPictureProp);
+      return DefWindowProc(h, msg, wp, lp);
     default: return DefWindowProc(h, msg, wp, lp);
   }
 }
@@ -534,7 +544,7 @@ LRESULT CALLBACK_MenuShadowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 bool MenuShadowShown() {
   BOOL on = FALSE;
   SystemParametersInfo(SPI_GETDROPSHADOW, 0, &on, 0);
-  return on && IsThemeActive();
+  return on && IsThemeActive() && !CurrentBackend().DesktopDrawsShadows();
 }
 
 HWND ShowMenuShadow(HWND owner, POINT pos, SIZE size) {
@@ -557,6 +567,7 @@ HWND ShowMenuShadow(HWND owner, POINT pos, SIZE size) {
   CombineRgn(region, region, bottom, RGN_OR);
   DeleteObject(bottom);
   SetWindowRgn(s, region, FALSE);
+  TakeShadowPicture(s);
   ShowWindow(s, SW_SHOWNOACTIVATE);
   UpdateWindow(s);
   return s;

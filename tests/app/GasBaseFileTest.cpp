@@ -10,11 +10,12 @@
 #include <set>
 #include <sys/file.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/rtl/MessageService.h"
 #include "tests/support/FifoGuard.h"
+#include "tests/support/LimitedChild.h"
 
 namespace fs = std::filesystem;
 using namespace GasBaseMessages;
@@ -68,7 +69,6 @@ protected:
   int Refreshes = 0;
   TMessageBoxRecorder Boxes;
 };
-} // namespace
 
 TEST_F(GasBaseFileTest, SaveThenLoadReproducesEveryRecordAndTheFileByteForByte) {
   TRecordList list = {Gas("Метан", "CH4", 0.717f), Gas("Воздух", "", 1.24f),
@@ -258,24 +258,15 @@ TEST_F(GasBaseFileTest, ASaveBeyondTheFileSizeLimitFailsCleanlyInsteadOfBeingKil
   ASSERT_TRUE(SaveGasBase(path.string(), {Gas("old", "", 1)}));
   const Bytes before = ReadAll(path);
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::signal(SIGXFSZ, SIG_DFL);
-    rlimit small{};
-    ::getrlimit(RLIMIT_FSIZE, &small);
-    small.rlim_cur = 100;
-    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(3);
+  TChildLimits limits;
+  limits.FileSize = 100;
+  const TChildResult run = RunLimitedChild(limits, [&] {
     TMessageBoxRecorder boxes;
     const bool saved = SaveGasBase(path.string(), TRecordList(20, Gas("new", "", 2)));
     const bool reported = boxes.Shown() == std::vector<TRecordedMessageBox>{{WriteError, WriteCaption, 0x10}};
-    ::_exit(saved ? 1 : reported ? 0 : 2);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save reported success, 2: no error box";
+    return saved ? 1 : reported ? 0 : 2;
+  });
+  EXPECT_TRUE(run.Ok()) << run.Describe() << " (1: the save reported success, 2: no error box)";
   EXPECT_EQ(ReadAll(path), before);
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(Dir)) names.insert(entry.path().filename().string());
@@ -289,6 +280,36 @@ TEST_F(GasBaseFileTest, SaveReplacesTheTargetOfASymbolicLinkAndKeepsTheLink) {
   ASSERT_TRUE(SaveGasBase((Dir / "link.cnv").string(), {Gas("a", "", 1)}));
   EXPECT_TRUE(fs::is_symlink(Dir / "link.cnv"));
   EXPECT_EQ(fs::file_size(real), 60u);
+}
+
+// A link to a database not made yet (one link leading to another, relative to its folder)
+// is written through and its target made; the save runs in a child process.
+TEST_F(GasBaseFileTest, SaveThroughADanglingLinkMakesItsTarget) {
+  fs::create_directory(Dir / "data");
+  fs::create_symlink("data/next.cnv", Dir / "link.cnv");
+  fs::create_symlink("real.cnv", Dir / "data" / "next.cnv");
+  const TChildResult run = RunLimitedChild({}, [&] { return SaveGasBase((Dir / "link.cnv").string(), {Gas("a", "", 1)}) ? 0 : 1; });
+  ASSERT_TRUE(run.Ok()) << run.Describe();
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.cnv"));
+  EXPECT_TRUE(fs::is_symlink(Dir / "data" / "next.cnv"));
+  EXPECT_EQ(fs::file_size(Dir / "data" / "real.cnv"), 60u);
+}
+
+// Root saving another user's database leaves it that user's, with its permissions.
+TEST_F(GasBaseFileTest, SaveKeepsTheOwnerAndThePermissions) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const fs::path path = Dir / "converting.cnv";
+  ASSERT_TRUE(SaveGasBase(path.string(), {}));
+  ASSERT_EQ(::chown(path.c_str(), OtherUser, OtherUser), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const TChildResult run = RunLimitedChild({}, [&] { return SaveGasBase(path.string(), {Gas("a", "", 1)}) ? 0 : 1; });
+  ASSERT_TRUE(run.Ok()) << run.Describe();
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 60);
+  EXPECT_EQ(st.st_uid, OtherUser);
+  EXPECT_EQ(st.st_gid, OtherUser);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(GasBaseFileTest, AFifoInPlaceOfTheDatabaseIsRefusedWithoutHanging) {
@@ -364,7 +385,7 @@ TEST_F(GasBaseFileTest, RecordsBeyondTheFilesBytesOrTheCeilingAreNotRead) {
       EXPECT_EQ(list.front().GetName(), "first");
       EXPECT_EQ(list[c.loaded - 1].GetName(), c.loaded > 1 ? "" : "first");
     }
-    if (c.kept) EXPECT_EQ(list.back().GetName(), "kept");
+    if (c.kept) { EXPECT_EQ(list.back().GetName(), "kept"); }
     if (c.error) EXPECT_EQ(Shown(), (std::vector<TRecordedMessageBox>{{ReadError, ReadCaption, 0x10}}));
     else EXPECT_TRUE(Shown().empty());
     EXPECT_EQ(Refreshes, 1);
@@ -390,3 +411,48 @@ TEST_F(GasBaseFileTest, ASaveRemovesTemporariesThatKilledSavesLeftBehind) {
   EXPECT_EQ(names, (std::set<std::string>{"converting.cnv", ".converting-running", "notes.txt",
                                           fs::path(running).filename().string()}));
 }
+
+namespace {
+// The write calls this process has made so far (the kernel's count in /proc/self/io).
+long WriteCalls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long value = 0;
+  while (io >> key >> value)
+    if (key == "syscw:") return value;
+  return -1;
+}
+} // namespace
+
+// A large list goes out in chunks, not record by record, and the file holds the count and
+// every record's image in order, across the chunk boundaries, with nothing after them.
+TEST_F(GasBaseFileTest, ALargeListIsWrittenInChunksByteForByte) {
+  const int n = 20000;
+  TRecordList list;
+  Bytes expected;
+  AppendInt32(expected, n);
+  for (int i = 0; i < n; ++i) {
+    list.push_back(Gas("газ " + std::to_string(i), "F" + std::to_string(i % 97), 0.5f + float(i) / 7));
+    const Bytes image = RecordImage(list.back());
+    expected.insert(expected.end(), image.begin(), image.end());
+  }
+  const fs::path path = Dir / "large.cnv";
+  const long before = WriteCalls();
+  ASSERT_TRUE(SaveGasBase(path.string(), list));
+  const long calls = WriteCalls() - before;
+  if (before >= 0) {
+    EXPECT_LT(calls, 50) << "write calls for " << n << " records";
+  }
+  EXPECT_EQ(ReadAll(path), expected);
+  for (int size : {0, 1, 4095, 4096, 4097}) {
+    TRecordList part(list.begin(), list.begin() + size);
+    ASSERT_TRUE(SaveGasBase(path.string(), part));
+    Bytes want(expected.begin() + 4, expected.begin() + 4 + 56 * size);
+    Bytes count;
+    AppendInt32(count, size);
+    want.insert(want.begin(), count.begin(), count.end());
+    EXPECT_EQ(ReadAll(path), want) << size << " records";
+  }
+  EXPECT_TRUE(Shown().empty());
+}
+} // namespace

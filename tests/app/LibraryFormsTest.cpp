@@ -30,6 +30,7 @@
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TypInfo.h"
+#include "editors/DizColorSelector.h"
 #include "grid/VezIdid.h"
 #include "grid/ZevEditBtn.h"
 #include "platform/gdi/Drawing.h"
@@ -57,8 +58,9 @@ void TLibraryProbeForm::Publish(TClassBuilder<TLibraryProbeForm>& P) {
 
 namespace {
 
-// Every component class of the library a stored form may name, written out by hand: the
-// fresh process must find each of them by name right after the library's registration.
+// Every component class of the library a stored form may name, written out by hand from the
+// classes the library documents (not from what happens to be registered): the fresh process
+// must find each of them by name right after the library's registration.
 const char* const kLibraryComponentClasses[] = {
     // spin edits, combos and drop-down editors
     "TDizSpinEdit", "TDizMaskSpinEdit", "TDizSpinButton", "TDizTimerSpeedButton", "TZevSpinEdit", "TDEAComboBox",
@@ -66,13 +68,15 @@ const char* const kLibraryComponentClasses[] = {
     "TDizImagePickerDropDown", "TDizDetailDropDown", "TDizColorPickerDropDown", "TDizTimePickerDropDown",
     "TDizCalculatorDropdown", "TDizDateTimePicker", "TDizWatch", "TDizCustomItemSelector", "TDizHeader",
     "TDizFooter", "TDizButton", "TDropDownEditButton", "TDizDropDownSpeedButton", "TDizButtonPanel",
+    // the colour picker's pop-up contents
+    "TCustomColorSelector", "TDizColorCubePanel", "TDizColorSpectrumPanel",
     // grid family
     "TDavEvadurAvuz", "TBaseGrid", "TVezIdidButton", "TPopupButton", "TVezIdidUndoRedo", "TEditLink", "TZevEditBtn",
     "TZevUnitEditBtn", "TDizSpeedButton", "TZevUniEdit", "TZevUniMemo", "TZevEditButton", "TZevUniEditBtn",
     "TDEAUniComboBox",
     // menus and glow buttons
     "TDovAvarOrodez", "TDBDovAvarOrodez", "TRadUdirEtyler", "TZedIvadOfficeStyler", "TZedIvadFantasyStyler",
-    "TRerAvideReva", "TVerOvizEzur",
+    "TRerAvideReva", "TVerOvizEzur", "TShortCutHintWindow", "TNotifierWindow",
     // tool bars and ribbon
     "TDizDockPanel", "TVivIzizEzu", "TVivIzizEzuButton", "TVivIzizEzuSeparator", "TVivIzizEzuMenuButton",
     "TDizGlowMenuButton", "TVivIzizEzuContainer", "TVivIzizEzuOfficeStyler", "TVivIzizEzuFantasyStyler",
@@ -85,6 +89,8 @@ const char* const kLibraryComponentClasses[] = {
     "TZorOzirazIrezi", "TZorOzirazIreziOfficeStyler", "TZorOzirazIreziFantasyStyler", "TDizGroupBox",
     // foundation and label
     "TDizFormStyler", "TDizAppStyler", "TPictureContainer", "THTMLImage", "TVxBehaviorLabel",
+    // the control-message layer's published twins
+    "TVxExPubControl", "TVxExPubWinControl", "TVxExPubCustomLabel", "TVxExPubCustomEdit",
 };
 
 bool IsFormClass(TClass c) { return ClassInheritsFrom(c, TCustomForm::StaticClass()); }
@@ -159,7 +165,8 @@ bool IsFrameworkProperty(TClass Class, const std::string& Name) {
 bool ChangesFrameworkProperty(const std::string& Name) {
   static const std::set<std::string> names = {"Tag", "Hint", "HelpContext", "ShowHint", "Cursor", "DragCursor",
                                                "DragKind", "DragMode", "TabStop", "DoubleBuffered",
-                                               "ParentColor", "Ctl3D", "ParentCtl3D", "DockSite"};
+                                               "ParentColor", "Ctl3D", "ParentCtl3D", "DockSite",
+                                               "BorderStyle", "DefaultDrawing", "FixedCols", "Options"};
   return names.count(Name) != 0;
 }
 
@@ -279,17 +286,17 @@ const std::set<std::string>& RoundTripExceptions() {
       "TDizSpinEdit.Value", "TDizSpinEdit.HexValue", "TDizSpinEdit.Text", "TDizSpinEdit.Caption",
       "TDizMaskSpinEdit.Value", "TDizMaskSpinEdit.HexValue", "TDizMaskSpinEdit.Text", "TDizMaskSpinEdit.Caption",
       "TZevSpinEdit.Value", "TZevSpinEdit.HexValue", "TZevSpinEdit.Text", "TZevSpinEdit.Caption",
+      // With no text (or 0) the date value is the clock's.
+      "TDizSpinEdit.DateValue", "TDizMaskSpinEdit.DateValue", "TZevSpinEdit.DateValue",
       // A pop-up button's state follows Down and Style when it is loaded (and when painted).
       "TDizButton.State",
-      // The label sizes itself to its text (AutoSize).
-      "TVxBehaviorLabel.Width", "TVxBehaviorLabel.Height",
-      // The fantasy menu styler's stored Style applies its preset on loading, before the
-      // stored items; a value changed back to its declared default after the preset is not
-      // written, so the preset's value comes back (the root gradient, the selected item's
-      // system font).
-      "TZedIvadFantasyStyler.RootItem.GradientDirection", "TZedIvadFantasyStyler.SelectedItem.UseSystemFont",
-      // The tool bar follows its dock panel's styler (ParentStyler) once it has a parent.
-      "TVivIzizEzu.ParentStyler",
+      // The labels size themselves to their text (AutoSize).
+      "TVxBehaviorLabel.Width", "TVxBehaviorLabel.Height", "TVxExPubCustomLabel.Width", "TVxExPubCustomLabel.Height",
+      // A key tip is never narrower than the letter O and 8 pixels: a resize raises a smaller
+      // width (the tip is built 0 wide and reads back that wide).
+      "TShortCutHintWindow.Width",
+      // The spectrum panel is laid out at its fixed size (150 by 174) when it is loaded.
+      "TDizColorSpectrumPanel.Width", "TDizColorSpectrumPanel.Height",
   };
   return names;
 }
@@ -300,8 +307,9 @@ bool IsRoundTripException(const std::string& ClassName, const std::string& Path)
   return e.count(ClassName + "." + Path) || e.count("*." + last);
 }
 
-// Every component of Form has its published values in Copy (but for the exceptions).
-void ExpectSameValues(TComponent* Form, TComponent* Copy) {
+// Every component of Form has its published values in Copy (but for the exceptions and the
+// paths in Also).
+void ExpectSameValues(TComponent* Form, TComponent* Copy, const std::set<std::string>& Also = {}) {
   for (TComponent* c : Form->ComponentList()) {
     TComponent* d = Copy->FindComponent(c->Name());
     ASSERT_NE(d, nullptr) << c->Name();
@@ -309,15 +317,70 @@ void ExpectSameValues(TComponent* Form, TComponent* Copy) {
     CollectValues(c, "", 0, want);
     CollectValues(d, "", 0, got);
     for (const auto& [path, value] : want) {
-      if (IsRoundTripException(c->ClassName(), path)) continue;
+      if (IsRoundTripException(c->ClassName(), path) || Also.count(c->ClassName() + ("." + path))) continue;
       EXPECT_EQ(got[path], value) << c->ClassName() << "." << path;
     }
   }
 }
 
+// Reads what From's stored form (binary or text) says into To.
+void CopyThroughForm(TComponent* From, TComponent* To, bool Binary) {
+  if (Binary) {
+    TStringStream s;
+    WriteComponent(s, From);
+    s.SetPosition(0);
+    ReadComponent(s, To);
+  } else {
+    ReadComponentFromText(WriteComponentToText(From), To);
+  }
+}
+
+// Sets every writable ordinal property of Instance (and of its owned sub-objects) that it
+// was built with a value other than its stored default to that default: a value a form
+// does not write, so it must come back from the reader's own construction.
+// Only the component's own values: a styler's look objects take their values from the
+// preset its Style names, and their round trip is the other sweep's.
+void SetBuiltValuesToStoredDefaults(TObject* Instance, TObject*, int) {
+  for (const TPropInfo* p : GetPropList(Instance->ClassType())) {
+    if (p->Name == "Name" || IsPersistenceSwitch(Instance, p->Name)) continue;
+    if (IsFrameworkProperty(Instance->ClassType(), p->Name) && !ChangesFrameworkProperty(p->Name)) continue;
+    const bool ordinal = p->Kind == tkInteger || p->Kind == tkInt64 || p->Kind == tkChar ||
+                         p->Kind == tkEnumeration || p->Kind == tkSet;
+    if (!ordinal || p->ReadOnly || !p->Default || GetOrdProp(Instance, p) == *p->Default) continue;
+    try {
+      SetOrdProp(Instance, p, *p->Default);
+    } catch (const Exception&) {
+      // A value the property refuses stays.
+    }
+  }
+}
+
+// The changed values name an INI file ("x") that components with their place saving
+// switched on write when they are freed: the sweeps run in a folder of their own, removed
+// with what they wrote (a child process started meanwhile works there too).
+class TSweepFolder {
+public:
+  TSweepFolder()
+      : FOld(std::filesystem::current_path()),
+        FDir(std::filesystem::temp_directory_path() / ("lorm_sweep_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(FDir);
+    std::filesystem::current_path(FDir);
+  }
+  ~TSweepFolder() {
+    std::error_code ec;
+    std::filesystem::current_path(FOld, ec);
+    std::filesystem::remove_all(FDir, ec);
+  }
+  TSweepFolder(const TSweepFolder&) = delete;
+  TSweepFolder& operator=(const TSweepFolder&) = delete;
+
+private:
+  std::filesystem::path FOld, FDir;
+};
+
 // A form holding one component of every creatable non-form class, every writable
 // published value changed and every event bound to the form's handler.
-std::unique_ptr<TLibraryProbeForm> BuildProbeForm() {
+std::unique_ptr<TLibraryProbeForm> BuildProbeForm(void (*Change)(TObject*, TObject*, int) = ChangeValues) {
   auto form = std::make_unique<TLibraryProbeForm>(nullptr);
   form->SetName("ProbeForm");
   int n = 0;
@@ -339,7 +402,7 @@ std::unique_ptr<TLibraryProbeForm> BuildProbeForm() {
         }
       }
     }
-    ChangeValues(comp, form.get(), 0);
+    Change(comp, form.get(), 0);
   }
   return form;
 }
@@ -404,6 +467,7 @@ TEST(LibraryClasses, RegistrationIsExplicitIdempotentAndNamesEveryComponent) {
 }
 
 TEST(LibraryClasses, TheProgramReadsFormsNamingEveryComponentInAFreshProcess) {
+  TSweepFolder folder;
   THeadlessScope scope;
   RegisterLibraryClasses();
   std::unique_ptr<TLibraryProbeForm> form = BuildProbeForm();
@@ -456,19 +520,7 @@ TEST(LibraryFormsChild, ReadsTheFormItIsGiven) {
 }
 
 TEST(LibraryClasses, EveryPublishedValueOfEveryComponentRoundTripsInTextAndBinary) {
-  // Changed values turn a persistence key into a relative file name ("x"): a component that
-  // saves its place when it is freed writes there, so the test runs in a folder of its own.
-  const std::filesystem::path home = std::filesystem::current_path();
-  const auto dir = std::filesystem::temp_directory_path() / ("lorm_probe_cwd_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
-  struct Back {
-    std::filesystem::path home, dir;
-    ~Back() {
-      std::filesystem::current_path(home);
-      std::filesystem::remove_all(dir);
-    }
-  } back{home, dir};
+  TSweepFolder folder;
   THeadlessScope scope;
   RegisterLibraryClasses();
   std::unique_ptr<TLibraryProbeForm> form = BuildProbeForm();
@@ -477,15 +529,43 @@ TEST(LibraryClasses, EveryPublishedValueOfEveryComponentRoundTripsInTextAndBinar
   for (bool binary : {false, true}) {
     SCOPED_TRACE(binary ? "binary form" : "text form");
     auto copy = std::make_unique<TLibraryProbeForm>(nullptr);
-    if (binary) {
-      TStringStream s;
-      WriteComponent(s, form.get());
-      s.SetPosition(0);
-      ReadComponent(s, copy.get());
-    } else {
-      ReadComponentFromText(text, copy.get());
-    }
+    CopyThroughForm(form.get(), copy.get(), binary);
     ExpectSameValues(form.get(), copy.get());
+  }
+}
+
+// A value a component is built with other than its stored default is written, so a form
+// that holds the default gets the default back and not what the reader's construction gives.
+TEST(LibraryClasses, EveryValueBuiltOtherwiseThanItsStoredDefaultComesBackAsTheDefault) {
+  TSweepFolder folder;
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  // Values that follow the defaults set here, by the components' own rules.
+  const std::set<std::string> follow = {
+      // Sizes and places that follow AutoSize and Align, set here to their stored defaults:
+      // the spin edits' height follows their font, the tool bar buttons size themselves to
+      // caption and glyph, the palette to its boxes, and the bars, pager and dock panel
+      // re-align within the form.
+      "TDizSpinEdit.Height", "TDizMaskSpinEdit.Height", "TZevSpinEdit.Height", "TVivIzizEzuButton.Width",
+      "TVivIzizEzuMenuButton.Width", "TDBVivIzizEzuButton.Width", "TCustomColorSelector.Width",
+      "TCustomColorSelector.Height", "TDizDockPanel.Width", "TDizDockPanel.Height", "TDizOfficeStatusBar.Top",
+      "TDizOfficeStatusBar.Width", "TVivIzizEzuPager.Width", "TDizQuickAccessToolBar.Left",
+      "TDizQuickAccessToolBar.Top", "TDizQuickAccessToolBar.Width", "TDizQuickAccessToolBar.Height",
+      // The fixed row's height follows the grid's font when it is loaded.
+      "TDavEvadurAvuz.FixedRowHeight",
+      // The data-aware buttons with AutoDisable on disable themselves without a data source.
+      "TDBDovAvarOrodez.Enabled", "TDBVivIzizEzuButton.Enabled",
+      // The office stylers with AutoThemeAdapt on take the colour scheme's preset when loaded.
+      "TDizOfficeStatusBarOfficeStyler.BorderColor",
+      // The picker's caption is the text of its date.
+      "TDizDateTimePicker.Caption",
+  };
+  std::unique_ptr<TLibraryProbeForm> form = BuildProbeForm(SetBuiltValuesToStoredDefaults);
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary form" : "text form");
+    auto copy = std::make_unique<TLibraryProbeForm>(nullptr);
+    CopyThroughForm(form.get(), copy.get(), binary);
+    ExpectSameValues(form.get(), copy.get(), follow);
   }
 }
 
@@ -527,6 +607,11 @@ TEST(LibraryClasses, ClassesRedeclareTheStoredDefaultsOfWhatTheyBuildOtherwise) 
       {"TDizOfficeStatusBar", "ParentFont", 1}, {"TZevUnitEditBtn", "RightAlign", 0},
       {"TDizTrackBarDropDown", "EditorEnabled", 1},
       {"TDizImagePickerDropDown", "Cursor", 0 /* crDefault */},
+      // the etched frame of the group boxes, the pop-up grid's framework look
+      {"TDizGroupBox", "Ctl3D", 1},       {"TDizOfficeRadioGroup", "Ctl3D", 1},
+      {"TDizOfficeCheckGroup", "Ctl3D", 1}, {"TDizColGrid", "BorderStyle", 1 /* bsSingle */},
+      {"TDizColGrid", "DefaultDrawing", 1}, {"TDizColGrid", "FixedCols", 1},
+      {"TZevSpinEdit", "MaxValue", 0},    {"TShortCutHintWindow", "ParentColor", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.Class) + "." + c.Prop);
@@ -541,6 +626,85 @@ TEST(LibraryClasses, ClassesRedeclareTheStoredDefaultsOfWhatTheyBuildOtherwise) 
     TForm copy(nullptr);
     ReadComponentFromText(WriteComponentToText(&form), &copy);
     EXPECT_EQ(GetOrdProp(copy.FindComponent("X"), c.Prop), c.Value);
+  }
+}
+
+// Sets every writable ordinal or string value of Instance (and of its owned look objects)
+// that is not its declared default back to that default, adding the paths set to Out. A
+// font's values are always written and the pictures are not values of this kind.
+void SetValuesToDeclaredDefaults(TObject* Instance, const std::string& Prefix, int Depth, std::set<std::string>& Out) {
+  for (const TPropInfo* p : GetPropList(Instance->ClassType())) {
+    const std::string path = Prefix + p->Name;
+    if (p->ReadOnly && p->Kind != tkClass) continue;
+    switch (p->Kind) {
+      case tkInteger: case tkInt64: case tkChar: case tkEnumeration: case tkSet:
+        if (!p->Default || GetOrdProp(Instance, p) == *p->Default) break;
+        SetOrdProp(Instance, p, *p->Default);
+        Out.insert(path);
+        break;
+      case tkString:
+        if (GetStrProp(Instance, p) == p->StrDefault) break;
+        SetStrProp(Instance, p, p->StrDefault);
+        Out.insert(path);
+        break;
+      case tkClass:
+        if (TObject* sub = GetObjectProp(Instance, p);
+            !p->IsReference && Depth < 2 && !IsSkippedObject(sub) && !dynamic_cast<TFont*>(sub))
+          SetValuesToDeclaredDefaults(sub, path + ".", Depth + 1, Out);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// A menu styler's Style applies its preset when a form is read, before the values stored
+// after it: every value set back to its declared default after the preset is written, so it
+// comes back as that default and not as the preset's, from a text and a binary form. So does
+// a value a styler is built with other than its declared default (the side bar's second
+// splitter colour is black, declared clNone), with a preset or without one.
+TEST(LibraryClasses, MenuStylerValuesSetBackToTheirDefaultsAfterAPresetComeBack) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  for (const char* name : {"TRadUdirEtyler", "TZedIvadFantasyStyler", "TZedIvadOfficeStyler"}) {
+    const TPropInfo* style = GetPropInfo(FindClass(name), "Style");
+    const int first = style ? style->Enum->MinValue : 0, last = style ? style->Enum->MaxValue() : 0;
+    for (int s = first; s <= last; ++s) {
+      const std::string preset = style ? GetEnumName(style->Enum, s) : "no preset";
+      SCOPED_TRACE(std::string(name) + " " + preset);
+      TForm form(nullptr);
+      form.SetName("Form9");
+      TComponent* styler = CreateComponentOfClass(FindClass(name), &form);
+      styler->SetName("S");
+      if (style) SetOrdProp(styler, style, s);
+      std::set<std::string> reset;
+      SetValuesToDeclaredDefaults(styler, "", 0, reset);
+      EXPECT_TRUE(reset.count("SideBar.SplitterColorTo"));
+      // What the presets give other than the declared defaults (the office styler is built
+      // with a preset, so even its custom style has some).
+      if (style && preset != "fsCustom") {
+        EXPECT_TRUE(reset.count("MenuBorderColor"));
+        EXPECT_TRUE(reset.count("SelectedItem.BorderColor"));
+      }
+      if (preset == "fsArctic" || preset == "fsWindowsClassic") {
+        EXPECT_TRUE(reset.count("RootItem.GradientDirection"));
+        EXPECT_TRUE(reset.count("SelectedItem.UseSystemFont"));
+      }
+      if (preset == "fsWindowsClassic") {
+        EXPECT_TRUE(reset.count("SideBar.Visible"));
+        EXPECT_TRUE(reset.count("SideBar.Caption"));
+        EXPECT_TRUE(reset.count("SideBar.Image.Color"));
+      }
+      if (preset == "osOffice2007Luna") {
+        EXPECT_TRUE(reset.count("ButtonAppearance.HoverColor"));
+      }
+      for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary form" : "text form");
+        TForm copy(nullptr);
+        CopyThroughForm(&form, &copy, binary);
+        ExpectSameValues(&form, &copy);
+      }
+    }
   }
 }
 
@@ -615,8 +779,9 @@ void ShowFamilyForm(const char* Png, std::initializer_list<const char*> Names) {
   for (const char* name : Names) EXPECT_NE(form->FindComponent(name), nullptr) << name;
   form->Show();
   scope.Backend().Pump();
-  if (const char* dir = std::getenv("LORM_FAMILY_PNG_DIR"))
+  if (const char* dir = std::getenv("LORM_FAMILY_PNG_DIR")) {
     EXPECT_TRUE(SaveWindowPng(form->Handle(), std::string(dir) + "/" + Png));
+  }
   form->Close();
   scope.Backend().Pump();
 }
@@ -696,14 +861,7 @@ TEST(LibraryClasses, ACollapsedPanelReadsBackCollapsedInItsColour) {
   for (bool binary : {false, true}) {
     SCOPED_TRACE(binary ? "binary" : "text");
     TForm copy(nullptr);
-    if (binary) {
-      TStringStream s;
-      WriteComponent(s, &form);
-      s.SetPosition(0);
-      ReadComponent(s, &copy);
-    } else {
-      ReadComponentFromText(WriteComponentToText(&form), &copy);
-    }
+    CopyThroughForm(&form, &copy, binary);
     auto* back = dynamic_cast<TRavUvure*>(copy.FindComponent("Panel1"));
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->Collaps());
@@ -939,6 +1097,227 @@ TEST(LibraryClasses, RepresentativeClassesPublishExactlyTheirDocumentedNames) {
     ASSERT_EQ(beyond != nullptr, c.Beyond != nullptr);
     EXPECT_EQ(LibraryPublishedNames(cls, beyond), want);
   }
+}
+
+}  // namespace
+
+
+namespace {
+
+using DizDropDown::TCustomColorSelector;
+using DizDropDown::TDizColorCubePanel;
+
+// The colour picker's pop-up contents, the key tip and theme notifier windows and the
+// control-message layer's twins, written by hand, read in a fresh process (text and binary)
+// with their values.
+TEST(LibraryClasses, AHandWrittenFormOfThePickerContentsWindowsAndTwinsReadsInAFreshProcess) {
+  const std::string text =
+      "object ProbeForm: TLibraryProbeForm\n"
+      "  object Palette: TCustomColorSelector\n"
+      "    Columns = 2\n    ColumnGap = 3\n    ColorBoxHeight = 10\n    ColorBoxWidth = 11\n"
+      "    ItemColorStyle = scCustom\n"
+      "    ColorBoxAppearance.BorderColor = clSilver\n"
+      "    ColorBoxAppearance.OuterBorderColorSelected = clLime\n"
+      "    Items = <\n"
+      "      item\n        Color = clRed\n      end\n"
+      "      item\n        Color = clBlue\n        ColorBoxPos = ipTop\n      end\n"
+      "      item\n        ColorBoxPos = ipBottom\n      end>\n"
+      "    SelectedColor = clBlue\n    OnSelect = ProbeNotify\n"
+      "  end\n"
+      "  object Cube: TDizColorCubePanel\n    SelectedColor = clWhite\n    ShowRGBHint = False\n"
+      "    OnSelect = ProbeNotify\n  end\n"
+      "  object Spectrum: TDizColorSpectrumPanel\n    SelectedColor = clNone\n    OnSelect = ProbeNotify\n  end\n"
+      "  object Tip: TShortCutHintWindow\n    Color = clYellow\n    ColorTo = clAqua\n  end\n"
+      "  object Notifier: TNotifierWindow\n    OnThemeChange = ProbeNotify\n  end\n"
+      "  object Twin1: TVxExPubControl\n    DragCursor = crHandPoint\n  end\n"
+      "  object Twin2: TVxExPubWinControl\n    DragKind = dkDock\n  end\n"
+      "  object Twin3: TVxExPubCustomLabel\n    DragMode = dmAutomatic\n  end\n"
+      "  object Twin4: TVxExPubCustomEdit\n    DragCursor = crNo\n  end\n"
+      "end\n";
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary form" : "text form");
+    std::string log;
+    const std::string back = ReadInFreshProcess(binary ? ObjectTextToBinary(text) : text, binary, log);
+    ASSERT_FALSE(back.empty()) << log;
+    auto form = std::make_unique<TLibraryProbeForm>(nullptr);
+    ReadComponentFromText(back, form.get());
+    auto* palette = dynamic_cast<TCustomColorSelector*>(form->FindComponent("Palette"));
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->Columns(), 2);
+    EXPECT_EQ(palette->ColumnGap(), 3);
+    EXPECT_EQ(palette->ItemColorStyle(), DizDropDown::scCustom);
+    EXPECT_EQ(palette->ColorBoxAppearance()->BorderColor, TColor(0xC0C0C0));
+    EXPECT_EQ(palette->ColorBoxAppearance()->OuterBorderColorSelected, TColor(0x00FF00));
+    ASSERT_EQ(palette->Items()->Count(), 3);
+    EXPECT_EQ(palette->Items()->Items(1)->ColorBoxPos, DizDropDown::ipTop);
+    EXPECT_EQ(palette->Items()->Items(2)->Color(), clNone);
+    // The chosen colour picks its box; the boxes are laid out, two to a row.
+    EXPECT_EQ(palette->SelectedColor(), TColor(0xFF0000));
+    EXPECT_EQ(palette->ItemIndex(), 1);
+    EXPECT_EQ(palette->GetItemRect(1), (TRect{4 + 11 + 3, 4, 4 + 11 + 3 + 11, 4 + 10}));
+    EXPECT_EQ(palette->GetItemRect(2).Top, 4 + 10 + 3);
+    auto* cube = dynamic_cast<TDizColorCubePanel*>(form->FindComponent("Cube"));
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->SelectedCell(), 64);
+    EXPECT_FALSE(cube->ShowRGBHint());
+    EXPECT_EQ(GetOrdProp(form->FindComponent("Spectrum"), "SelectedColor"), clNone);
+    EXPECT_EQ(GetOrdProp(form->FindComponent("Tip"), "Color"), 0x00FFFF);
+    EXPECT_EQ(GetOrdProp(form->FindComponent("Tip"), "ColorTo"), 0xFFFF00);
+    for (const char* name : {"Palette", "Cube", "Spectrum", "Notifier"}) {
+      TComponent* c = form->FindComponent(name);
+      const char* event = std::string(name) == "Notifier" ? "OnThemeChange" : "OnSelect";
+      EXPECT_TRUE(GetPropInfo(c, event)->EventAssigned(c)) << name;
+    }
+    EXPECT_EQ(GetOrdProp(form->FindComponent("Twin1"), "DragCursor"), crHandPoint);
+    EXPECT_EQ(GetEnumProp(form->FindComponent("Twin2"), "DragKind"), "dkDock");
+    EXPECT_EQ(GetEnumProp(form->FindComponent("Twin3"), "DragMode"), "dmAutomatic");
+    EXPECT_EQ(GetOrdProp(form->FindComponent("Twin4"), "DragCursor"), crNo);
+  }
+}
+
+// The cube shows the colour's components as its hint: ShowRGBHint sets ShowHint, so a
+// stored ShowHint follows ShowRGBHint whatever the form says of it.
+TEST(LibraryClasses, TheCubesHintFollowsShowRGBHint) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  TForm form(nullptr);
+  ReadComponentFromText("object Form9: TForm\n  object Cube: TDizColorCubePanel\n    ShowHint = True\n"
+                        "    ShowRGBHint = False\n  end\nend\n",
+                        &form);
+  EXPECT_EQ(GetOrdProp(form.FindComponent("Cube"), "ShowHint"), 0);
+}
+
+// A stand-alone calculator key pad is given the 28 calculator keys when it is loaded with
+// none, so a calculator pad written without buttons reads back with them; a custom pad
+// keeps having none.
+TEST(LibraryClasses, AnEmptyCalculatorKeyPadReadsBackWithItsKeysAndAnEmptyCustomPadEmpty) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  for (const char* type : {"plCalculator", "plCustom"}) {
+    SCOPED_TRACE(type);
+    TForm form(nullptr);
+    form.SetName("Form9");
+    TComponent* pad = CreateComponentOfClass(FindClass("TDizButtonPanel"), &form);
+    pad->SetName("Pad");
+    static_cast<TControl*>(pad)->SetParent(&form);
+    SetEnumProp(pad, "ButtonPanelType", type);
+    auto* buttons = dynamic_cast<TCollection*>(GetObjectProp(pad, "Buttons"));
+    ASSERT_NE(buttons, nullptr);
+    buttons->Clear();
+    TForm copy(nullptr);
+    ReadComponentFromText(WriteComponentToText(&form), &copy);
+    auto* back = dynamic_cast<TCollection*>(GetObjectProp(copy.FindComponent("Pad"), "Buttons"));
+    EXPECT_EQ(back->Count(), std::string(type) == "plCalculator" ? 28 : 0);
+  }
+}
+
+// A tool bar keeps ParentStyler either way through a form, on a dock panel as on a plain
+// parent, where placing the bar switches it off: the stored value is read after that.
+TEST(LibraryClasses, AToolBarsParentStylerRoundTripsOnADockPanelAndOnAPlainParent) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  for (bool value : {false, true}) {
+    SCOPED_TRACE(value);
+    TForm form(nullptr);
+    form.SetName("Form9");
+    TComponent* dock = CreateComponentOfClass(FindClass("TDizDockPanel"), &form);
+    dock->SetName("Dock");
+    static_cast<TControl*>(dock)->SetParent(&form);
+    TComponent* bar = CreateComponentOfClass(FindClass("TVivIzizEzu"), &form);
+    bar->SetName("Bar");
+    static_cast<TControl*>(bar)->SetParent(static_cast<TWinControl*>(dock));
+    TComponent* plain = CreateComponentOfClass(FindClass("TVivIzizEzu"), &form);
+    plain->SetName("Plain");
+    static_cast<TControl*>(plain)->SetParent(&form);
+    ASSERT_EQ(GetOrdProp(plain, "ParentStyler"), 0) << "placed on a plain parent, the bar has it off";
+    SetOrdProp(bar, "ParentStyler", value);
+    SetOrdProp(plain, "ParentStyler", value);
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(binary ? "binary" : "text");
+      TForm copy(nullptr);
+      CopyThroughForm(&form, &copy, binary);
+      EXPECT_EQ(GetOrdProp(copy.FindComponent("Bar"), "ParentStyler"), value ? 1 : 0);
+      EXPECT_EQ(GetOrdProp(copy.FindComponent("Plain"), "ParentStyler"), value ? 1 : 0);
+    }
+  }
+}
+
+// A panel collapsed in its collapse colour, with its other values changed, reads back
+// collapsed in that colour, and expanding it gives back its own colour.
+TEST(LibraryClasses, ACollapsedPanelReadBackExpandsToItsOwnColour) {
+  TSweepFolder folder;
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  auto form = std::make_unique<TLibraryProbeForm>(nullptr);
+  form->SetName("ProbeForm");
+  auto* panel = new TRavUvure(form.get());
+  panel->SetName("Panel1");
+  panel->SetParent(form.get());
+  panel->SetBounds(0, 0, 200, 120);
+  ChangeValues(panel, form.get(), 0);
+  panel->SetCollaps(false);
+  panel->SetParentColor(false);
+  panel->SetColor(0x123456);
+  panel->SetCollapsSteps(3);
+  panel->SetCollapsColor(0x00FF00);
+  panel->SetCollaps(true);
+  ASSERT_EQ(panel->Color(), TColor(0x00FF00));
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    auto copy = std::make_unique<TLibraryProbeForm>(nullptr);
+    CopyThroughForm(form.get(), copy.get(), binary);
+    ExpectSameValues(form.get(), copy.get());
+    auto* back = dynamic_cast<TRavUvure*>(copy->FindComponent("Panel1"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->Collaps());
+    EXPECT_EQ(back->Color(), TColor(0x00FF00));
+    back->SetCollaps(false);
+    EXPECT_EQ(back->Color(), TColor(0x123456));
+    EXPECT_EQ(back->Height(), 120);
+  }
+}
+
+}  // namespace
+namespace {
+
+// The picker's contents read from a form show as the picker shows them: the palette lays its
+// boxes out and marks the box of the chosen colour even when the form names the colour
+// before the boxes, and the spectrum is laid out with its swatches.
+TEST(LibraryClasses, ThePickerContentsReadFromAFormAreLaidOutAndShowTheirChoice) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  TForm form(nullptr);
+  ReadComponentFromText(
+      "object F: TForm\n  Width = 560\n  Height = 260\n"
+      "  object Palette: TCustomColorSelector\n    Left = 8\n    Top = 8\n    SelectedColor = clBlue\n"
+      "    Columns = 2\n    Items = <\n      item\n        Color = clRed\n      end\n"
+      "      item\n        Color = clBlue\n      end\n      item\n        Color = clLime\n      end>\n"
+      "  end\n"
+      "  object Spectrum: TDizColorSpectrumPanel\n    Left = 320\n    Top = 8\n  end\nend\n",
+      &form);
+  auto* palette = dynamic_cast<TCustomColorSelector*>(form.FindComponent("Palette"));
+  auto* spectrum = dynamic_cast<DizDropDown::TDizColorSpectrumPanel*>(form.FindComponent("Spectrum"));
+  ASSERT_NE(palette, nullptr);
+  ASSERT_NE(spectrum, nullptr);
+  EXPECT_EQ(palette->ItemIndex(), 1);
+  const TRect box = palette->GetItemRect(1);
+  EXPECT_EQ(box, (TRect{4 + 12 + 4, 4, 4 + 12 + 4 + 12, 4 + 12}));
+  // Image 128 wide centred in the 150 wide panel at top 10; the chosen colour's swatch below.
+  EXPECT_EQ(spectrum->Width(), 150);
+  EXPECT_EQ(spectrum->SelectedSwatch(), (TRect{10, 146, 73, 166}));
+  form.Show();
+  scope.Backend().Pump();
+  if (const char* dir = std::getenv("LORM_FAMILY_PNG_DIR")) {
+    EXPECT_TRUE(SaveWindowPng(form.Handle(), std::string(dir) + "/picker-contents.png"));
+  }
+  // The chosen box's outer mark in red, its fill blue; the chosen swatch white.
+  EXPECT_EQ(WindowPixel(palette->Handle(), box.Left, box.Top + 5), COLORREF(0x0000FF));
+  EXPECT_EQ(WindowPixel(palette->Handle(), box.Left + 5, box.Top + 5), COLORREF(0xFF0000));
+  EXPECT_EQ(WindowPixel(spectrum->Handle(), 40, 156), COLORREF(0xFFFFFF));
+  form.Close();
+  scope.Backend().Pump();
 }
 
 }  // namespace

@@ -48,7 +48,6 @@ protected:
   TFormatSettingsScope Locale{DefaultFormatSettings()};
   TMessageBoxRecorder Boxes;
 };
-} // namespace
 
 TEST_F(RecalculationTest, WithoutAnyShareWarnsAndWritesNothing) {
   struct Case { const char* label; TRecordList records; std::vector<std::string> percents; };
@@ -183,3 +182,5 @@ TEST(TruncateTo3Decimals, ShowsThe32BitValueCutToThreeDecimals) {
     EXPECT_EQ(FloatToStr(TruncateTo3Decimals(c.stored)), c.shown);
   }
 }
+
+} // namespace

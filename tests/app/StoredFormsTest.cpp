@@ -54,9 +54,9 @@ TEST_F(StoredForms, ControlsSitWhereTheMainWindowPlacesThem) {
     ASSERT_NE(control->Parent(), nullptr) << c.Name;
     EXPECT_EQ(control->Parent()->Name(), c.Parent) << c.Name;
     EXPECT_EQ(control->Left(), c.Left) << c.Name;
-    if (c.Top >= 0) EXPECT_EQ(control->Top(), c.Top) << c.Name;
-    if (c.Width >= 0) EXPECT_EQ(control->Width(), c.Width) << c.Name;
-    if (c.Height >= 0) EXPECT_EQ(control->Height(), c.Height) << c.Name;
+    if (c.Top >= 0) { EXPECT_EQ(control->Top(), c.Top) << c.Name; }
+    if (c.Width >= 0) { EXPECT_EQ(control->Width(), c.Width) << c.Name; }
+    if (c.Height >= 0) { EXPECT_EQ(control->Height(), c.Height) << c.Name; }
   }
   // Shown, the spin edits of the database page keep the stored height: their edits
   // adjust to 21 from the font when their windows are made, and then keep their minimum.

@@ -32,6 +32,7 @@
 
 #include "app/LibraryClasses.h"
 #include "platform/backend/SdlBackend.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
@@ -121,23 +122,33 @@ int main(int argc, char** argv) {
     int idle = 0;
     bool closing = false;
     std::string last;
-    Application->OnIdle = [&](TObject*, bool& Done) {
-      if (closing) return;
-      Done = false;
-      if (++idle < 20) return;
+    auto report = [&] {
       const std::string now = "form " + Rect(form.get()) + "\n" + (ribbon ? RibbonReport(form.get()) : GridReport(form.get()));
       if (now != last) {
         last = now;
         log << now << "ready\n";
         log.flush();
       }
+    };
+    Application->OnIdle = [&](TObject*, bool& Done) {
+      if (closing) return;
+      Done = false;
+      if (++idle < 20) return;
+      report();
       if (std::filesystem::exists(quitPath)) {
         form->Close();
         closing = true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(15));
     };
+    // A menu's loop runs no idle handling: a timer reports while it is open.
+    TTimer inLoops(nullptr);
+    inLoops.SetInterval(50);
+    inLoops.SetOnTimer([&](TObject*) {
+      if (!closing && idle >= 20) report();
+    });
     Application->Run();
+    inLoops.SetEnabled(false);
     form.reset();
     Application->Restart();
     ResetWindowSystem();

@@ -46,7 +46,8 @@ std::string GridReport(TForm* Form) {
   for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
     char cls[64] = {};
     GetClassName(w, cls, sizeof cls);
-    if (IsWindowVisible(w) && std::string(cls) == "ComboLBox") s << "dropped " << ScreenRect(w) << "\n";
+    if (IsWindowVisible(w) && (std::string(cls) == "ComboLBox" || std::string(cls) == "TComboListBox"))
+      s << "dropped " << ScreenRect(w) << "\n";
     if (IsWindowVisible(w) && std::string(cls) == "#32768") s << "menu shown\n";
   }
   return s.str();

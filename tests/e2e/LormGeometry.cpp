@@ -18,6 +18,10 @@
 //   e2e_lorm_geometry popups LOG QUIT
 //
 // the drop-downs family alone, telling what each pop-up shows when it opens (FamilyPopups.cpp).
+//
+//   e2e_lorm_geometry gestures LOG QUIT
+//
+// the tool bar and office family forms for their gestures (FamilyGestures.cpp).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,9 +76,12 @@ void PrintCell(const std::string& name, TDavEvadurAvuz* grid, int col, int row) 
 int ShowFamilyForms(const std::string& LogPath, const std::string& QuitPath);
 int ShowFamilyPopups(const std::string& LogPath, const std::string& QuitPath);
 
+int ShowFamilyGestures(const std::string& LogPath, const std::string& QuitPath);
+
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "family") return ShowFamilyForms(argv[2], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "popups") return ShowFamilyPopups(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "gestures") return ShowFamilyGestures(argv[2], argv[3]);
   if (argc < 3) {
     std::fprintf(stderr, "usage: e2e_lorm_geometry WIDTH HEIGHT\n");
     return 2;

@@ -14,6 +14,9 @@
 //                                    as STRING, the old Latin-1 target; prints "owned" and
 //                                    answers until another program takes the clipboard
 //                                    (at most 60 s)
+//   e2e_xtool root RRGGBB            paints the desktop (the root window) in one colour
+//   e2e_xtool compositor             owns _NET_WM_CM_S0 as a compositing manager does;
+//                                    prints "owned" and stays until ended
 //   e2e_xtool keys TEXT              binds each Cyrillic letter of TEXT (given in UTF-8),
 //                                    small and capital on one key, to a key that has no
 //                                    symbols, as a Russian layout would, so that xdotool
@@ -346,11 +349,44 @@ int BindKeys(Display* dpy, int argc, char** argv) {
   return 0;
 }
 
+int Root(Display* dpy, int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: e2e_xtool root RRGGBB\n");
+    return 2;
+  }
+  const unsigned long rgb = std::strtoul(argv[2], nullptr, 16);
+  XColor c;
+  c.red = static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 257);
+  c.green = static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 257);
+  c.blue = static_cast<unsigned short>((rgb & 0xFF) * 257);
+  c.flags = DoRed | DoGreen | DoBlue;
+  if (!XAllocColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c)) {
+    std::fprintf(stderr, "e2e_xtool: cannot allocate the colour\n");
+    return 1;
+  }
+  XSetWindowBackground(dpy, DefaultRootWindow(dpy), c.pixel);
+  XClearWindow(dpy, DefaultRootWindow(dpy));
+  XSync(dpy, False);
+  return 0;
+}
+
+int Compositor(Display* dpy) {
+  Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), -10, -10, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(dpy, XInternAtom(dpy, "_NET_WM_CM_S0", False), w, CurrentTime);
+  XSync(dpy, False);
+  std::printf("owned\n");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent e;
+    XNextEvent(dpy, &e);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: e2e_xtool shot OUT.png [X Y]... | close WINDOW | paste TARGET | offer-latin1 TEXT | keys TEXT\n");
+    std::fprintf(stderr, "usage: e2e_xtool shot OUT.png [X Y]... | close WINDOW | paste TARGET | offer-latin1 TEXT | keys TEXT | root RRGGBB | compositor\n");
     return 2;
   }
   Display* dpy = XOpenDisplay(nullptr);
@@ -365,6 +401,8 @@ int main(int argc, char** argv) {
   else if (std::strcmp(argv[1], "paste") == 0) rc = Paste(dpy, argc, argv);
   else if (std::strcmp(argv[1], "offer-latin1") == 0) rc = OfferLatin1(dpy, argc, argv);
   else if (std::strcmp(argv[1], "keys") == 0) rc = BindKeys(dpy, argc, argv);
+  else if (std::strcmp(argv[1], "root") == 0) rc = Root(dpy, argc, argv);
+  else if (std::strcmp(argv[1], "compositor") == 0) rc = Compositor(dpy);
   else std::fprintf(stderr, "e2e_xtool: unknown command %s\n", argv[1]);
   XCloseDisplay(dpy);
   return rc;

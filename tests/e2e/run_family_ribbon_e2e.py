@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, wait_for_line, xdo  # noqa: E402
 
 SCREEN = "800x600x24"
+DESKTOP = "d0d4dc"
 
 
 class Session:
@@ -98,6 +99,28 @@ def grid_points(rect, step=2):
     return [(px, py) for px in range(x + 1, x + w - 1, step) for py in range(y + 1, y + h - 1, step)]
 
 
+def rgb(c):
+    return tuple(int(c[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def check_shadow(colour, points, where):
+    """The pixels at `points`, from the window's edge outwards, show the desktop darkened by
+    one share on all three channels (a deeper shade of its grey), less and less; the
+    fifth is past the shadow: the desktop itself."""
+    desk = rgb(DESKTOP)
+    seen = [rgb(colour[p]) for p in points]
+    if seen[-1] != desk:
+        fail("past the shadow %s the desktop is %s, not %s" % (where, seen[-1], desk))
+    shares = []
+    for c in seen[:-1]:
+        share = c[0] / desk[0]
+        if not 0.55 < share < 1 or any(abs(c[i] - desk[i] * share) > 3 for i in (1, 2)):
+            fail("the shadow %s is not a deeper shade of the desktop's %s: %s" % (where, desk, seen))
+        shares.append(share)
+    if shares != sorted(shares) or len(set(shares)) != len(shares):
+        fail("the shadow %s does not fade towards its outer edge: %s" % (where, seen))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--program", required=True)
@@ -116,6 +139,9 @@ def main():
         lsan_env(env, args.out)
         procs.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         time.sleep(0.3)
+        # A light desktop, so that the form's shadow shows on it.
+        if subprocess.run([args.xtool, "root", DESKTOP], env=env, timeout=30).returncode != 0:
+            fail("could not paint the desktop")
         log = os.path.join(args.out, "ribbon.log")
         quit_file = os.path.join(args.out, "quit")
         for old in (log, quit_file):
@@ -132,6 +158,14 @@ def main():
         docked_open, docked_save = s.button("button", "RibbonOpen"), s.button("button", "RibbonSave")
         s.shot("docked.png")
         tab = tuple(int(v) for v in rep["tab"][0][1:3])
+
+        # The form's drop shadow: the light desktop beside its right and bottom edges in a
+        # deeper shade of its own grey, darkest along the edge and fading outwards.
+        right = [(fx + fw + i, fy + fh // 2) for i in range(5)]
+        below = [(fx + fw // 2, fy + fh + i) for i in range(5)]
+        colour = s.shot("shadow.png", right + below)
+        check_shadow(colour, right, "right of the form")
+        check_shadow(colour, below, "below the form")
 
         # Alt over the form: the tab tips.
         xdo(display, "mousemove", str(fx + fw // 2), str(fy + fh - 20))
@@ -162,12 +196,21 @@ def main():
         if dark_points(colour, docked_open):
             fail("the minimised ribbon still shows Открыть at %s" % (docked_open,))
 
+        # A compositing manager draws the shadows itself: the floating page, shown now,
+        # casts none of ours (what lies beside it stays as it was).
+        compositor = subprocess.Popen([args.xtool, "compositor"], env=env, stdout=subprocess.PIPE, text=True)
+        procs.append(compositor)
+        if compositor.stdout.readline().strip() != "owned":
+            fail("the stand-in compositing manager did not start")
         # A click on the tab floats the page.
         xdo(display, "click", "1")
         s.wait("floating shown", "a click on the tab of the minimised ribbon showed no floating page")
         time.sleep(0.3)
         float_open, float_save = s.button("float", "RibbonOpen"), s.button("float", "RibbonSave")
         s.shot("floating.png")
+        wx, wy, ww, wh = next(tuple(int(v) for v in f) for f in s.report()["floating"] if len(f) == 4)
+        beside = [(wx + ww + i, wy + wh // 2) for i in range(4)] + [(wx + ww // 2, wy + wh + i) for i in range(4)]
+        shown = s.shot("floating-beside.png", beside)
         print("docked", docked_open, docked_save, "floating", float_open, float_save)
         for name, docked, floating in (("Открыть", docked_open, float_open), ("Сохранить", docked_save, float_save)):
             if docked[2:] != floating[2:]:
@@ -184,6 +227,15 @@ def main():
         if float_save[0] - float_open[0] != docked_save[0] - docked_open[0]:
             fail("the floating page places Сохранить %d px after Открыть, docked %d px" %
                  (float_save[0] - float_open[0], docked_save[0] - docked_open[0]))
+        # A click on the form's body takes the floating page away: beside it nothing changes.
+        xdo(display, "mousemove", str(fx + fw // 2), str(fy + fh - 20))
+        xdo(display, "click", "1")
+        s.wait("floating hidden", "a click on the form did not take the floating page away")
+        time.sleep(0.3)
+        hidden = s.shot("floating-gone.png", beside)
+        if any(shown[p] != hidden[p] for p in beside):
+            fail("with a compositing manager the floating page still casts a shadow of ours: %s, without it %s" %
+                 ([shown[p] for p in beside], [hidden[p] for p in beside]))
         open(quit_file, "w").close()
         proc.wait(timeout=60)
         if proc.returncode != 0 or "exit 0" not in read_log(log):

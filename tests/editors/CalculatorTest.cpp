@@ -340,8 +340,6 @@ TEST_F(CalculatorTest, PointAfterAnOperationShowsZero) {
   EXPECT_EQ(d->Text(), "7.40");
 }
 
-}  // namespace
-
 // The size a pad button needs: offsets on both sides, the largest picture and the largest
 // caption, the caption gap only when both exist.
 TEST_F(CalculatorTest, MaxButtonSizeOfCaptionsAndPictures) {
@@ -413,3 +411,5 @@ TEST_F(CalculatorTest, DropDownCanUndoCaptionAndGlyph) {
   d->SetButtonGlyph(nullptr);
   EXPECT_TRUE(d->DropDownButtonGlyph()->GetEmpty());
 }
+
+}  // namespace

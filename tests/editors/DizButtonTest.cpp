@@ -74,7 +74,7 @@ TEST_F(ButtonTest, AutoSizeFromCaptionAndImage) {
   b->SetAutoSizeEx();
   EXPECT_EQ(b->Width(), std::max(t.cx, 16) + 8);
   EXPECT_EQ(b->Height(), std::max(t.cy, 16) + 4);
-  if (t.cx == 30 && t.cy == 13) EXPECT_EQ((TSize{b->Width(), b->Height()}), (TSize{38, 20}));
+  if (t.cx == 30 && t.cy == 13) { EXPECT_EQ((TSize{b->Width(), b->Height()}), (TSize{38, 20})); }
 }
 
 // Within a gradient band of the colour (each channel off by at most 4).

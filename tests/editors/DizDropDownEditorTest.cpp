@@ -920,8 +920,6 @@ TEST_F(DropDownTest, PicturesOfEachEditTypeAndAnOpenPopup) {
   }
 }
 
-}  // namespace
-
 // Esc pressed while the button is still down in the text: the edit holds the mouse, so the
 // key messages the control forwards to its parent come back to it. The forwarding must not
 // feed itself; the queue empties.
@@ -943,3 +941,5 @@ TEST_F(DropDownTest, EscWhileTheTextHoldsTheMouseEnds) {
   robot.MouseUp(d->Handle(), 10, 5);
   EXPECT_EQ(GetCapture(), nullptr);
 }
+
+}  // namespace

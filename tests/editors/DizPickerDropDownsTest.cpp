@@ -477,8 +477,9 @@ TEST_F(PickerTest, PicturesOfEachPopupInFourLooks) {
       EXPECT_EQ(WindowPixel(fb->Handle(), 1, 0), COLORREF(want.downBorder));
       EXPECT_TRUE(PickerNear(WindowPixel(fb->Handle(), 1, 1), want.down));
       EXPECT_TRUE(PickerNear(WindowPixel(fb->Handle(), 1, fb->Height() - 2), want.downTo));
-      if (want.border != clNone)
+      if (want.border != clNone) {
         EXPECT_EQ(WindowPixel(d->DropDownForm()->Handle(), 0, hh + 10), COLORREF(want.border));
+      }
       robot.MouseUp(fb->Handle(), 300, 300);
       d->HideDropDown(true);
     }

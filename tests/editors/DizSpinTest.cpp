@@ -1052,7 +1052,6 @@ TEST_F(SpinTest, IncSmartAndDecSmartStepTheDigitLeftOfTheCaret) {
   ro->IncSmart();
   EXPECT_EQ(ro->Value(), 1234) << "a read-only edit keeps its value";
 }
-}  // namespace
 
 // ---- stored forms ----------------------------------------------------------------------
 
@@ -1112,3 +1111,5 @@ TEST_F(SpinTest, StoredFormsNameOnlyWhatEachSpinEditPublishes) {
     }
   }
 }
+
+}  // namespace

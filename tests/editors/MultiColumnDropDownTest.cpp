@@ -254,6 +254,36 @@ TEST_F(MultiTest, WheelInThePopupMovesOnlyTheGrid) {
   EXPECT_EQ(d->ItemIndex(), 0);
 }
 
+// Every opening, the first ones too: Alt+Down opens the pop-up, Down moves its row and the
+// text follows, and Esc closes it at once, giving back the row chosen before. (A grid that
+// lost the keyboard as the pop-up opened let Down move the focus to the header and footer
+// strips, which kept Esc to themselves.)
+TEST_F(MultiTest, EscClosesThePopupEveryTimeItOpens) {
+  Fill(8);
+  d->SetItemIndex(2);
+  d->SetFocus();
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("opening " + std::to_string(round + 1));
+    // By Alt+Down, F4 and the drop button, each twice.
+    if (round % 3 == 0) robot.PressKey(VK_DOWN, rsAlt);
+    else if (round % 3 == 1) robot.PressKey(VK_F4);
+    else robot.Click(d->DropDownButton()->Handle(), 4, 4);
+    scope.Backend().Pump();
+    ASSERT_TRUE(d->DropDownForm()->Visible());
+    robot.PressKey(VK_DOWN);
+    EXPECT_EQ(d->ItemIndex(), 3);
+    EXPECT_EQ(d->Text(), "Gas 3");
+    robot.PressKey(VK_ESCAPE);
+    scope.Backend().Pump();
+    EXPECT_FALSE(d->DropDownForm()->Visible());
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->ItemIndex(), 2);
+    EXPECT_EQ(d->Text(), "Gas 2");
+    if (d->DropDownForm()->Visible()) d->HideDropDown(true);
+    d->SetFocus();
+  }
+}
+
 // True when each channel of two colours differs by at most tol (gradient bands round).
 bool ColumnNear(COLORREF got, TColor want, int tol) {
   for (int shift = 0; shift <= 16; shift += 8)

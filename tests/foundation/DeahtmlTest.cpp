@@ -90,8 +90,6 @@ protected:
   std::string controlID;
 };
 
-}  // namespace
-
 // ---- the language ----------------------------------------------------------------------------------
 
 TEST(MarkupLanguage, ColourValues) {
@@ -394,8 +392,6 @@ TEST_F(MarkupCanvas, MalformedTextCostsLinearTime) {
 
 // ---- a page to look at -----------------------------------------------------------------------------------
 
-namespace {
-
 // A small picture drawn by code: a blue disc on a transparent square.
 TByteBuffer DiscPng(int size, std::uint32_t color) {
   TRawImage img(size, size);
@@ -412,8 +408,6 @@ void LoadBytes(THTMLPicture* p, const TByteBuffer& bytes) {
   s.WriteBuffer(bytes.data(), int64_t(bytes.size()));
   p->LoadFromStream(s);
 }
-
-}  // namespace
 
 TEST_F(MarkupCanvas, RendersAPageForALook) {
   Reset(640, 520);
@@ -873,7 +867,6 @@ TEST_F(MarkupCanvas, RendersNarrowHeadersForALook) {
   EXPECT_GT(wrapped.extentY, cut.extentY);
   EXPECT_EQ(Ink(TRect{70, 0, 100, 80}), 0);  // nothing past the cut
 }
-namespace {
 TEST(MarkupUtilities, HiLightOfManyFindsIsOnePass) {
   // Every find in a long cell: each gets its pair of tags, without the time growing with
   // the square of the finds.

@@ -78,8 +78,6 @@ protected:
   std::unique_ptr<TGPGraphics> g;
 };
 
-}  // namespace
-
 // ---- colours ----------------------------------------------------------------------------------
 
 TEST(DizGDIPColour, FrameworkColoursBecomeOpaqueARGB) {
@@ -548,3 +546,5 @@ TEST_F(GdipCanvas, CompositingQualityAndDeviceContext) {
   EXPECT_EQ(g->GetLastStatus(), ObjectBusy);
   EXPECT_EQ(g->FillRectangle(&red, 0, 0, 5, 5), Ok);
 }
+
+}  // namespace

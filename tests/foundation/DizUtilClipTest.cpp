@@ -132,8 +132,6 @@ private:
   TLinkLauncher FPrevious;
 };
 
-}  // namespace
-
 TEST_F(LinkOpener, OnlyAllowedSchemesReachTheOpenerAsOneArgument) {
   struct Case {
     std::string link;
@@ -186,8 +184,6 @@ TEST(LinkLauncher, DefaultStartsTheProgramWithoutAShell) {
 }
 
 // ---- layered windows ---------------------------------------------------------------------------------
-namespace {
-
 struct LayeredCalls {
   HWND window = nullptr;
   COLORREF key = 0;
@@ -234,8 +230,6 @@ private:
   std::optional<TLibraryExports> FPrevious;
   bool FInstalled = false;
 };
-
-}  // namespace
 
 TEST_F(LayeredWindows, MissingFunctionsReportFailure) {
   Install(std::nullopt);  // no window-system library at all
@@ -293,3 +287,5 @@ TEST_F(LayeredWindows, PresentFunctionsGetTheArgumentsAndAnswer) {
   EXPECT_FALSE(DynaLink_UpdateLayeredWindow(window, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 2));
   EXPECT_EQ(LibraryLoadCount("user32.dll"), 0);
 }
+
+}  // namespace

@@ -63,8 +63,6 @@ TGaugeSettings Gauge() {
   return s;
 }
 
-}  // namespace
-
 // ---- gradients -----------------------------------------------------------------------------------------
 
 TEST_F(CellCanvas, GradientBandsOverlapByOnePixel) {
@@ -486,3 +484,5 @@ TEST_F(CellCanvas, TransparentBitmap) {
   UnregisterResource(RT_RCDATA, "DIZTRANSPTEST");
   EXPECT_THROW(DrawBitmapResourceTransp(c, clRed, TRect{30, 0, 40, 10}, "DIZTRANSPTEST"), EResNotFound);
 }
+
+}  // namespace

@@ -349,8 +349,9 @@ TEST(HTMLImage, PicturePositions) {
     image.SetPicturePosition(k.position);
     image.PaintOn(target.Canvas());
     EXPECT_EQ(target.Canvas()->GetPixel(k.inside.X, k.inside.Y) & 0xFFFFFF, TColor(clRed)) << int(k.position);
-    if (k.outside.X >= 0)
+    if (k.outside.X >= 0) {
       EXPECT_EQ(target.Canvas()->GetPixel(k.outside.X, k.outside.Y) & 0xFFFFFF, TColor(clWhite)) << int(k.position);
+    }
   }
 }
 

@@ -43,8 +43,6 @@ protected:
   TRobot robot;
 };
 
-}  // namespace
-
 TEST_F(EditorControlsTest, EveryEditorButTheDateTimePickerRefusesAnOwnerThatIsNotAGrid) {
   EXPECT_THROW(new TGridTrackbarDropDown(form), EInvalidCast);
   EXPECT_THROW(new TGridMemoDropDown(form), EInvalidCast);
@@ -683,9 +681,9 @@ TEST_F(EditorControlsTest, EditButtonCursorWalk) {
   EXPECT_EQ(grid->Col(), 1);
 }
 
-// A user walking right through the cells: Right at the end of (2, 2) walks to (3, 2) and
-// opens its editor with the caret at the start of its text, where the next Right only
-// moves the caret, whatever caret the editor had in the cell edited before.
+// A user walking right through the cells: Right with the caret at the end of (2, 2) walks
+// to (3, 2) and opens its editor with the caret at the start of its text, where the next
+// Right only moves the caret, whatever caret the editor had in the cell edited before.
 TEST_F(EditorControlsTest, EditButtonRightAtTheEndWalksOneCell) {
   grid->SetColCount(6);
   FillCoordinates();
@@ -708,11 +706,15 @@ TEST_F(EditorControlsTest, EditButtonRightAtTheEndWalksOneCell) {
     Pump();
     EXPECT_EQ(grid->Col(), 3);
     EXPECT_EQ(e->SelStart(), 1);
-    // Right by Right from the start: the key that brings the caret to the end walks.
+    // Right by Right from the start: the key that brings the caret to the end only moves
+    // it; the next one walks.
     robot.PressKey(VK_ESCAPE);
     At(2, 2);
     Open();
     for (int i = 0; i < 3; ++i) robot.PressKey(VK_RIGHT);
+    Pump();
+    EXPECT_EQ(grid->Col(), 2);
+    robot.PressKey(VK_RIGHT);
     Pump();
     EXPECT_EQ(grid->Col(), 3);
     robot.PressKey(VK_RIGHT);
@@ -1337,3 +1339,5 @@ TEST_F(EditorControlsTest, MoveScrollOnlyScrollsTheGridButNotFromTheTextEditor) 
   EXPECT_EQ(grid->Row(), 3);
   EXPECT_EQ(grid->TopRow(), 2);
 }
+
+}  // namespace

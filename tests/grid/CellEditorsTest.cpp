@@ -71,8 +71,6 @@ TEST_F(CellEditorsTest, EditButtonIgnoresTypingAndPasteWhileTheEditorIsDisabled)
   EXPECT_EQ(clicks, 1);
 }
 
-}  // namespace
-
 // The least height takes the screen's default font from a fresh screen device context
 // (16 px): a 16-px font gives 20.
 TEST_F(CellEditorsTest, EditButtonMinimumHeightUsesTheScreenFont) {
@@ -152,3 +150,5 @@ TEST_F(CellEditorsTest, FlatComboFieldShowsItsColourOrItsParents) {
   EXPECT_EQ(c->Color(), TColor(0x00FFFF));
   EXPECT_EQ(field(), COLORREF(0x00FFFF));
 }
+
+}  // namespace

@@ -36,8 +36,6 @@ protected:
   }
 };
 
-}  // namespace
-
 TEST_F(CheckRulesTest, ACellOfItsOwnIsEditedOnlyWhileEditingIsOn) {
   grid->SetReadOnly(2, 2, true);
   grid->SetFontSizes(1, 2, 12);  // properties, not read-only
@@ -96,3 +94,5 @@ TEST_F(CheckRulesTest, StatesWithHiddenRowsCountAllRows) {
   EXPECT_FALSE(grid->IsChecked(1, 2));
   EXPECT_FALSE(grid->IsChecked(1, 3));
 }
+
+}  // namespace

@@ -39,8 +39,6 @@ protected:
   TRobot robot;
 };
 
-}  // namespace
-
 TEST(FilterDropDownSettings, GlyphNotifiesAndAssignSkipsAutoSize) {
   TFilterDropDown d;
   EXPECT_EQ(d.Width, 150);
@@ -173,8 +171,9 @@ TEST_F(FilterListTest, Picture) {
   for (int y = 0; y < c.bottom; ++y)
     for (int x = 0; x < c.right; ++x) highlight += WindowPixel(h, x, y) == ColorToRGB(clHighlight);
   EXPECT_GT(highlight, 100);  // one row's worth at least
-  if (const char* dir = std::getenv("LORM_GRID_PNG_DIR"))
+  if (const char* dir = std::getenv("LORM_GRID_PNG_DIR")) {
     ASSERT_TRUE(SaveWindowPng(form->Handle(), (std::filesystem::path(dir) / "filter_list.png").string()));
+  }
 }
 
 TEST_F(FilterListTest, ValuesSortedOnceWithTheFirstOfEqualSpellings) {
@@ -183,3 +182,5 @@ TEST_F(FilterListTest, ValuesSortedOnceWithTheFirstOfEqualSpellings) {
   ASSERT_TRUE(grid->GetFilter(1));
   EXPECT_EQ(grid->FilterValues()->Text(), "(All)\r\napple\r\nfig\r\nPear\r\n");
 }
+
+}  // namespace

@@ -20,8 +20,6 @@ protected:
   }
 };
 
-}  // namespace
-
 TEST_F(CellMembersTest, AttributeReadsWithAndWithoutProperties) {
   EXPECT_EQ(grid->ColorsTo(1, 1), clNone);
   EXPECT_EQ(grid->FontNames(1, 1), "");
@@ -210,3 +208,5 @@ TEST_F(CellMembersTest, RepaintRectInvalidatesTheCellsArea) {
   grid->RepaintRect(TRect{-1, 1, 2, 3});
   EXPECT_FALSE(GetUpdateRect(grid->Handle(), &u, FALSE));
 }
+
+}  // namespace

@@ -188,14 +188,14 @@ TEST_F(GridFileSafetyTest, OfficePartsClaimingOrInflatingBeyondTheCapAreRefused)
     std::string message;
     const long long peak = PeakHeapGrowth([&] { message = Raised<Exception>([&] { grid->LoadFromXLS(name); }); });
     EXPECT_EQ(message, "Incorrect XLS file");
-    if (peak >= 0) EXPECT_LT(peak, 64ll << 20);
+    if (peak >= 0) { EXPECT_LT(peak, 64ll << 20); }
     EXPECT_EQ(grid->GetCellEx(1, 1), "kept");
   }
   {
     std::string message;
     const long long peak = PeakHeapGrowth([&] { message = Raised<Exception>([&] { grid->LoadFromXLS(strings); }); });
     EXPECT_EQ(message, "Incorrect XLS file");
-    if (peak >= 0) EXPECT_LT(peak, 64ll << 20);
+    if (peak >= 0) { EXPECT_LT(peak, 64ll << 20); }
   }
   EXPECT_EQ(Raised<Exception>([&] { grid->AppendToDoc(docx, ""); }), "Cannot read document " + docx);
 }
@@ -284,7 +284,7 @@ TEST_F(GridFileSafetyTest, TextStreamCoordinatesAtTheIntegerLimit) {
     }
     EXPECT_EQ(raised, c.Raises);
     EXPECT_LE(static_cast<long long>(grid->ColCount()) * grid->RowCount(), 16);
-    if (raised) EXPECT_EQ(grid->GetCellEx(0, 0), "keep");
+    if (raised) { EXPECT_EQ(grid->GetCellEx(0, 0), "keep"); }
   }
 }
 
@@ -552,10 +552,11 @@ TEST_F(GridFileSafetyTest, FixedWidthLoadingSaysWhyItCannotRead) {
   }
   Put(Path("secret.txt"), "abcdefgh\r\n");
   ::chmod(Path("secret.txt").c_str(), 0);
-  if (::access(Path("secret.txt").c_str(), R_OK) != 0)
+  if (::access(Path("secret.txt").c_str(), R_OK) != 0) {
     EXPECT_NE(Raised<Exception>([&] { grid->LoadFromFixed(Path("secret.txt"), &positions, true, -1); })
                   .find("Permission denied"),
               std::string::npos);
+  }
 }
 
 // The XML, worksheet, document and Access readers: a missing file is "not found", anything

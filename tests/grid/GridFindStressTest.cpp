@@ -350,10 +350,11 @@ TEST_F(GridFindStress, ReplaceChangesOnlyFoundCells) {
       const auto after = Snapshot();
       ASSERT_EQ(after.size(), before.size()) << Where();
       for (const auto& [cell, text] : after) {
-        if (text != before.at(cell))
+        if (text != before.at(cell)) {
           EXPECT_TRUE(real.count(cell)) << "(" << cell.first << "," << cell.second << ") '" << Show(before.at(cell))
                                         << "' became '" << Show(text) << "' but was not found\n"
                                         << Where();
+        }
       }
     }
   }

@@ -56,8 +56,6 @@ protected:
   TRobot robot;
 };
 
-}  // namespace
-
 TEST_F(GridHooksTest, ColourAndImageChoicesReachTheGridsEventsWithTheCurrentCell) {
   struct Colour {
     int col, row;
@@ -159,7 +157,7 @@ TEST_F(GridHooksTest, ClosingTheComboListEndsTheEditWithDirectComboClose) {
     EXPECT_EQ(closes[0].X, 1);
     EXPECT_EQ(closes[0].Y, 1);
     if (!k.direct) grid->HideInplaceEdit();
-    if (k.direct) EXPECT_EQ(grid->Cells(1, 1), k.cell);
+    if (k.direct) { EXPECT_EQ(grid->Cells(1, 1), k.cell); }
   }
 }
 
@@ -410,3 +408,5 @@ TEST_F(GridHooksTest, SpinAndButtonEditorsWriteThroughAsTheyAreTypedOnceTextWasE
   grid->HideInplaceEdit();
   grid->OnSetEditText = nullptr;
 }
+
+}  // namespace

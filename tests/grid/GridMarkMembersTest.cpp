@@ -34,8 +34,6 @@ struct TRangeCase {
   int fromRow, toRow, fromCol, toCol;
 };
 
-}  // namespace
-
 TEST_F(MarkMembersTest, SharedCounts) {
   EXPECT_EQ(grid->ColCount(), 6);
   EXPECT_EQ(grid->NumHiddenColumns(), 2);
@@ -154,3 +152,5 @@ TEST_F(MarkMembersTest, CheckColAndCheckRowCorrectTheirRanges) {
   EXPECT_TRUE(grid->CheckCol(false, 2)) << "without a checker nothing is checked";
   EXPECT_EQ(grid->GetCellEx(2, 2), "ok. fine");
 }
+
+}  // namespace

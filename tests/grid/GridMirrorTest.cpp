@@ -54,6 +54,7 @@ TEST_F(GridMirrorTest, CellsAndTheirTextStandMirrored) {
   RightToLeft();
   const TRect r2 = grid->CellRect(2, 2), r3 = grid->CellRect(3, 2);
   EXPECT_EQ(r2, (TRect{W - l2.Right, l2.Top, W - l2.Left, l2.Bottom}));
+  EXPECT_EQ(r3, (TRect{W - l3.Right, l3.Top, W - l3.Left, l3.Bottom}));
   int c = -1, r = -1;
   grid->MouseToCell(r2.Right - 2, r2.Top + 2, c, r);
   EXPECT_EQ(c, 2);

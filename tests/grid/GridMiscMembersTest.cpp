@@ -29,8 +29,6 @@ protected:
   using V = std::vector<std::string>;
 };
 
-}  // namespace
-
 TEST_F(MiscMembersTest, SetNodeStateContractsOrExpandsOnlyANodeThatDiffers) {
   Load(8);
   grid->AddNode(2, 3);
@@ -142,3 +140,5 @@ TEST_F(MiscMembersTest, SetAnsiStringsFillsTheWideList) {
   ASSERT_EQ(combo->Items()->Count(), 1) << "the wide list is cleared first";
   EXPECT_EQ((*combo->Items())[0], u"три");
 }
+
+}  // namespace

@@ -70,8 +70,6 @@ std::vector<std::string> Cells(int FromCol, int ToCol, int FromRow, int ToRow) {
   return v;
 }
 
-}  // namespace
-
 TEST_F(PrintMembersTest, EachEntryPrintsItsRange) {
   struct Case {
     const char* name;
@@ -143,3 +141,5 @@ TEST_F(GridTest, PrintColumnGeometryIsReadBack) {
   EXPECT_THROW(grid->GetPrintColWidth(-1), Exception);
   EXPECT_THROW(grid->GetPrintColOffset(-1), Exception);
 }
+
+}  // namespace

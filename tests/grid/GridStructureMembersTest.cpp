@@ -37,8 +37,6 @@ protected:
   }
 };
 
-}  // namespace
-
 // ClearNormalRows empties rows from FixedCols to the last column before the right fixed ones;
 // ClearNormalCols empties columns from FixedRows to the last row before the footer rows.
 TEST_F(StructureMembersTest, ClearNormalRowsAndColsKeepTheFixedParts) {
@@ -292,3 +290,5 @@ TEST_F(StructureMembersTest, SortLineSwapsOnlyRowsOutOfOrderAndLooksRightOnTies)
   }
   EXPECT_FALSE(grid->SortLine(0, 1, 2));
 }
+
+}  // namespace

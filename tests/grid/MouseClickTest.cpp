@@ -235,8 +235,6 @@ TEST_F(MouseClickTest, PanCursorFollowsTheDirectionOutsideTheDeadZone) {
   EXPECT_FALSE(grid->Panning());
 }
 
-}  // namespace
-
 TEST_F(MouseClickTest, WithoutTheGridsOwnIncrementTheFrameworkAlsoTakesTheWheel) {
   grid->SetRowCount(30);
   int events = 0;
@@ -257,8 +255,6 @@ TEST_F(MouseClickTest, WithoutTheGridsOwnIncrementTheFrameworkAlsoTakesTheWheel)
   EXPECT_EQ(events, 2);
   EXPECT_EQ(grid->Row(), 9);
 }
-
-namespace {
 
 TEST_F(MouseClickTest, KeyEndsPanning) {
   grid->SetRowCount(30);

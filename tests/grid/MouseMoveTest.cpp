@@ -227,7 +227,7 @@ TEST_F(MouseMoveTest, ScrollingEndsANumericEditorWithItsValueButKeepsThePlainOne
     grid->SetTopRow(2);  // the cell stays in view
     EXPECT_EQ(grid->EditActive(), k.staysOpen);
     EXPECT_EQ(grid->GetInplaceEditor()->Visible(), k.staysOpen);
-    if (!k.staysOpen) EXPECT_EQ(grid->Cells(1, 4), "42");
+    if (!k.staysOpen) { EXPECT_EQ(grid->Cells(1, 4), "42"); }
     grid->HideInplaceEdit();
   }
 }
@@ -266,7 +266,7 @@ TEST_F(MouseMoveTest, ScrollingByWheelAndScrollBarEndsTheFilteredAndControlEdito
     if (k.way == page) EXPECT_GT(grid->TopRow(), 4);
     else EXPECT_EQ(grid->TopRow(), k.way == wheel ? 4 : 2);
     EXPECT_EQ(grid->EditActive(), k.staysOpen);
-    if (!k.staysOpen) EXPECT_EQ(grid->Cells(1, 4), "42");
+    if (!k.staysOpen) { EXPECT_EQ(grid->Cells(1, 4), "42"); }
     grid->HideInplaceEdit();
   }
 }
@@ -396,8 +396,8 @@ TEST_F(MouseMoveTest, KeysAndClicksWhileAPlainEditIsScrolledOutOfViewKeepNoHidde
     EXPECT_EQ(e->Visible(), k.open);
     EXPECT_EQ(done, k.open ? 0 : 1);
     EXPECT_EQ(grid->Row(), k.row);
-    if (k.open) EXPECT_LE(grid->TopRow(), k.row);
-    if (k.open) EXPECT_EQ(e->Text(), k.cell);
+    if (k.open) { EXPECT_LE(grid->TopRow(), k.row); }
+    if (k.open) { EXPECT_EQ(e->Text(), k.cell); }
     EXPECT_EQ(grid->Cells(1, 2), k.cell);
     grid->HideInplaceEdit();
   }

@@ -63,8 +63,9 @@ TEST(NodePictures, TreeAndGroupedGrid) {
   int shown = 0;
   for (int r = 0; r < tree->RowCount(); ++r) shown += tree->RowHeights(r) > 0;
   EXPECT_EQ(shown, 9);
-  if (const char* dir = std::getenv("LORM_GRID_PNG_DIR"))
+  if (const char* dir = std::getenv("LORM_GRID_PNG_DIR")) {
     ASSERT_TRUE(SaveWindowPng(form->Handle(), (std::filesystem::path(dir) / "nodes_and_groups.png").string()));
+  }
   Application->Restart();
 }
 

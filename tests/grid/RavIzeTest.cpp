@@ -492,6 +492,25 @@ TEST_F(SmallControlsTest, ButtonLayoutPlacesGlyphAndCaption) {
   }
 }
 
+// The adjusted layouts of the shared layout type place glyph and caption as the plain ones.
+TEST_F(SmallControlsTest, ButtonLayoutTakesTheAdjustedLayoutsAsThePlainOnes) {
+  auto* b = new TVezIdidButton(form);
+  TBitmap glyph(16, 16);
+  b->SetGlyph(&glyph);
+  TBitmap surface(100, 40);
+  const TRect client{5, 2, 95, 26};
+  for (int i = blGlyphLeft; i <= blGlyphBottom; ++i) {
+    SCOPED_TRACE(i);
+    TPoint plainGlyph{-7, -7}, adjustedGlyph{-7, -7};
+    TRect plainText, adjustedText;
+    b->CalcButtonLayout(surface.Canvas(), client, Pt(1, 1), "Find", TButtonLayout(i), -1, 4, plainGlyph, plainText, 0);
+    b->CalcButtonLayout(surface.Canvas(), client, Pt(1, 1), "Find", TButtonLayout(i + blGlyphLeftAdjusted), -1, 4,
+                        adjustedGlyph, adjustedText, 0);
+    EXPECT_EQ(adjustedGlyph, plainGlyph);
+    EXPECT_EQ(adjustedText, plainText);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -50,8 +50,6 @@ protected:
   TRobot robot;
 };
 
-}  // namespace
-
 TEST(SearchFooterSettings, DefaultsNotificationsAndAssign) {
   TSearchFooter f(nullptr);
   EXPECT_EQ(f.Color(), TColor(0xFFFFFF));
@@ -228,8 +226,9 @@ TEST_F(SearchFooterTest, Picture) {
     EXPECT_EQ(Pixel(shot, p.X, p.Y), ColorToRGB(expected.Canvas()->GetPixel(p.X, p.Y))) << p.X << "," << p.Y;
   EXPECT_NE(Pixel(shot, w - 2, 3), Pixel(shot, w - 2, h - 2)) << "a gradient, not a flat fill";
   cairo_surface_destroy(shot);
-  if (const char* dir = std::getenv("LORM_GRID_PNG_DIR"))
+  if (const char* dir = std::getenv("LORM_GRID_PNG_DIR")) {
     ASSERT_TRUE(SaveWindowPng(form->Handle(), (std::filesystem::path(dir) / "search_footer.png").string()));
+  }
 }
 
 // Whether the last row stands whole above the footer; only with the footer shown.
@@ -242,3 +241,5 @@ TEST_F(SearchFooterTest, IsScrolledToLastRowAnswersAboveTheFooter) {
   grid->SearchFooter()->SetVisible(false);
   EXPECT_FALSE(grid->IsScrolledToLastRow());
 }
+
+}  // namespace

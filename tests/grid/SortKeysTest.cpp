@@ -32,8 +32,6 @@ protected:
   }
 };
 
-}  // namespace
-
 TEST_F(SortKeysTest, SameOrderAsTheFullComparison) {
   const std::vector<V> columns = {{"pear", "Apple", "fig", "apple", "Fig2"},
                                   {"10", "9", "-3.5", "100", "1e3", "0.25"},
@@ -185,3 +183,5 @@ TEST_F(SortKeysTest, NumbersOutOfRangeAndCloseTogether) {
         << "full comparison " << full;
   }
 }
+
+}  // namespace

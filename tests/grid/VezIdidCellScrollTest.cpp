@@ -202,7 +202,6 @@ int FirstTextRow(TDavEvadurAvuz* grid, int ACol, int ARow) {
     }
   return -1;
 }
-}  // namespace
 
 TEST_F(CellScrollTest, TextMovesUpByThePositionClippedToTheCell) {
   grid->SetDefaultRowHeight(40);
@@ -222,3 +221,5 @@ TEST_F(CellScrollTest, TextMovesUpByThePositionClippedToTheCell) {
   EXPECT_TRUE(before == -1 || before < above.Bottom);
   EXPECT_GE(FirstTextRow(grid, 1, 1), grid->CellRect(1, 1).Top);
 }
+
+}  // namespace

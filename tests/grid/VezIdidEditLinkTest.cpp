@@ -6,39 +6,12 @@
 #include <string>
 
 #include "GridTestSupport.h"
+#include "TestEditLink.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/RichEdit.h"
 
 namespace {
-
-// A link editing cells in a plain edit; its key-down event goes to EditKeyDown.
-class TTestLink : public TEditLink {
-public:
-  explicit TTestLink(TComponent* AOwner) : TEditLink(AOwner) {}
-  TWinControl* GetEditControl() override { return FEdit; }
-  void CreateEditor(TWinControl* AParent) override {
-    if (!FEdit) {
-      FEdit = new TEdit(this);
-      FEdit->OnKeyDown = [this](TObject* S, WORD& K, TShiftState Sh) { EditKeyDown(S, K, Sh); };
-    }
-    FEdit->SetParent(AParent);
-    ++Created;
-  }
-  void DestroyEditor() override {
-    delete FEdit;
-    FEdit = nullptr;
-  }
-  std::string GetEditorValue() override { return FEdit ? FEdit->Text() : std::string(); }
-  void SetEditorValue(const std::string& S) override {
-    if (FEdit) FEdit->SetText(S);
-  }
-  TEdit* Edit() const { return FEdit; }
-  int Created = 0;
-
-private:
-  TEdit* FEdit = nullptr;
-};
 
 class LinkTest : public GridTest {
 protected:
@@ -61,8 +34,6 @@ protected:
   TTestLink* link = nullptr;
   TRobot robot;
 };
-
-}  // namespace
 
 TEST_F(LinkTest, EditStartsInTheCellAndStoresTheValue) {
   grid->SetOptions(grid->Options() + goTabs);  // Tab is the control's key only with goTabs
@@ -103,7 +74,7 @@ TEST_F(LinkTest, LeavingKeysAndWantedKeys) {
     robot.PressKey(c.Key);
     EXPECT_EQ(grid->EditActive(), !c.Ends);
     EXPECT_EQ(grid->Row(), c.Row);
-    if (c.Ends) EXPECT_EQ(grid->Cells(1, 1), "v");
+    if (c.Ends) { EXPECT_EQ(grid->Cells(1, 1), "v"); }
     grid->HideInplaceEdit();
     grid->SetCells(1, 1, "1:1");
   }
@@ -262,11 +233,9 @@ TEST_F(GridTest, ControlEditHandsEnterAndTabBack) {
 }
 
 // ---------------------------------------------------------------------------------------
-namespace {
 const char* const kH2O =
     "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs20 H{\\dn4 2}O}";
 const char* const kM2 = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}\\f0\\fs20 m{\\up4 2}}";
-}  // namespace
 
 TEST_F(GridTest, RichEditSubAndSuperscriptOfTheSelection) {
   TDizRichEdit* re = grid->RichEdit(1);
@@ -405,3 +374,5 @@ TEST_F(GridTest, RichEditorHandsUpAndDownToTheGrid) {
   EXPECT_EQ(grid->Row(), 2);
   EXPECT_FALSE(grid->EditActive());
 }
+
+}  // namespace

@@ -41,8 +41,6 @@ protected:
   TRobot robot;
 };
 
-}  // namespace
-
 TEST_F(EditGridTest, TypingOpensTheEditorWithTheFirstCharacter) {
   robot.Type("7");
   ASSERT_TRUE(Editing());
@@ -734,3 +732,5 @@ TEST_F(EditGridTest, InsertAddsARowBeforeOrAfterTheCurrentOne) {
   robot.PressKey(VK_INSERT);
   EXPECT_EQ(grid->RowCount(), 5);
 }
+
+}  // namespace

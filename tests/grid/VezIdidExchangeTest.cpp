@@ -556,7 +556,6 @@ TEST_F(ExchangeTest, CSVInsertKeepsFloatingFooterLast) {
   EXPECT_EQ(grid->GetCellEx(1, 3), "y");
   EXPECT_EQ(grid->GetCellEx(0, 4), "footer");
 }
-}  // namespace
 
 // After a binary load the node count is the number of node cells below the fixed rows.
 TEST_F(ExchangeTest, NodeCellCountCountsTheLoadedNodeCells) {
@@ -576,3 +575,37 @@ TEST_F(ExchangeTest, NodeCellCountCountsTheLoadedNodeCells) {
   grid->AddNode(1, 2);
   EXPECT_EQ(reload(), 2);
 }
+
+// Records end at CR, LF or CR LF outside a field that opens with a quote; inside one (its
+// quote right after the delimiter or at the record's start) line breaks and doubled quotes
+// belong to the field, a quote within a field opens nothing, and a quote never closed
+// takes the rest of the file. Each case with its cells as "row:col=text" in order.
+TEST_F(ExchangeTest, CSVRecordsSplitAtLineBreaksOutsideQuotedFields) {
+  struct Case {
+    const char* text;
+    char delim;
+    std::vector<std::string> cells;
+  } cases[] = {
+      {"a,b\rc,d\ne,f\r\ng,h", ',', {"0:0=a", "0:1=b", "1:0=c", "1:1=d", "2:0=e", "2:1=f", "3:0=g", "3:1=h"}},
+      {"\"x\r\ny\",z\r\nq,\"\"\"\"\r\n", ',', {"0:0=x\r\ny", "0:1=z", "1:0=q", "1:1=\""}},
+      {"a\"b,c\r\nd,e\"f\"\r\n", ',', {"0:0=ab", "0:1=c", "1:0=d", "1:1=ef"}},
+      {"a,\"open\r\nnever closed,x\r\n", ',', {"0:0=a", "0:1=open\r\nnever closed,x\r\n"}},
+      {"1;\"2\n3\";\"4\"\"5\"\r\n6;7", ';', {"0:0=1", "0:1=2\r\n3", "0:2=4\"5", "1:0=6", "1:1=7"}},
+      {"\"a\"\"\r\n\",\"b\r\",c\r\r\nd", ',', {"0:0=a\"\r\n", "0:1=b\r\n", "0:2=c", "1:0=", "2:0=d"}},
+  };
+  const std::string f = TempFile("records.csv");
+  for (const Case& c : cases) {
+    WriteAll(f, c.text);
+    auto* g = new TDavEvadurAvuz(form);
+    g->SetParent(form);
+    g->CSVDelimiter = c.delim;
+    g->LoadFromCSV(f);
+    std::vector<std::string> got;
+    for (int r = 0; r < g->RowCount(); ++r)
+      for (int k = 0; k < g->ColCount(); ++k)
+        if (!g->GetCellEx(k, r).empty() || k == 0)
+          got.push_back(std::to_string(r) + ":" + std::to_string(k) + "=" + g->GetCellEx(k, r));
+    EXPECT_EQ(got, c.cells) << c.text;
+  }
+}
+}  // namespace

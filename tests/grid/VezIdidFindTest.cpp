@@ -155,8 +155,6 @@ TEST_F(FindTest, StoredTextsAndDisplayTextsFindTheSameCells) {
   EXPECT_EQ(grid->Find({-1, -1}, "zz!", TFindParams{fnMatchFull}), (TPoint{1, 3}));
 }
 
-}  // namespace
-
 // The typed lookup: the first normal column unless the sort glyph is shown, the footer rows
 // included; typed keys land on the row found.
 TEST_F(FindTest, SearchLooksUpTheFirstNormalColumnAndTheFooter) {
@@ -202,3 +200,5 @@ TEST_F(FindTest, SearchLooksUpTheFirstNormalColumnAndTheFooter) {
   EXPECT_EQ(static_cast<int>(saFindPrevious), 1);
   EXPECT_EQ(static_cast<int>(saFindNext), 2);
 }
+
+}  // namespace

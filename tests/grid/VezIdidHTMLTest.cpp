@@ -13,6 +13,10 @@ protected:
     grid->SetColCount(3);
     grid->SetRowCount(3);
   }
+  ~HTMLTest() override {
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("lorm-html-" + std::to_string(::getpid())), ec);
+  }
   std::string Html() {
     std::string s;
     grid->SaveToHTMLString("", s);
@@ -100,6 +104,42 @@ TEST_F(HTMLTest, FileWithPictureParsesWithCyrillic) {
   EXPECT_NE(parsed.find("<img src=file://" + TempDir() + "/images/img1.jpg"), std::string::npos) << parsed;
   EXPECT_EQ(Count(parsed, "<td "), 9);
   EXPECT_NE(parsed.find("background-color: #FFFF00"), std::string::npos);
+}
+
+// A save with a cell picture that cannot make its file raises "Cannot Create file " as a
+// save without one does, and makes nothing: no folder for the images, no picture. A
+// picture that cannot be written leaves the old file and no temporary.
+TEST_F(HTMLTest, SaveWithAPictureMakesNothingWhenTheFileCannotBeMade) {
+  TBitmap bmp;
+  bmp.SetSize(8, 8);
+  grid->AddBitmap(1, 1, &bmp, false, haLeft, vaTop);
+  const std::string dir = TempDir() + "/unmade";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/folder.html");
+  for (const std::string& file : {dir + "/missing/deeper/grid.html", dir + "/folder.html"}) {
+    SCOPED_TRACE(file);
+    try {
+      grid->SaveToHTML(file);
+      ADD_FAILURE() << "no error";
+    } catch (const EVezIdidError& e) {
+      EXPECT_EQ(e.Message(), "Cannot Create file " + file);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/missing"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir + "/folder.html"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/images"));
+  // The images' folder is blocked by a file.
+  std::ofstream(dir + "/grid.html") << "old";
+  std::ofstream(dir + "/images") << "not a folder";
+  try {
+    grid->SaveToHTML(dir + "/grid.html");
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Cannot create " + dir + "/images");
+  }
+  std::ifstream in(dir + "/grid.html");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 3);
 }
 
 TEST_F(HTMLTest, ClipboardFragment) {

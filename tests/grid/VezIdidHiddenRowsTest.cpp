@@ -119,7 +119,7 @@ void HideKeepsRowsTest::ColumnChangesMatchAGridWithoutHiddenRows(int Mode) {
       g->HideRows(2, 4);
     }
     ASSERT_EQ(g->NumHiddenRows(), 3);
-    if (Mode == kRangeRead) EXPECT_EQ(g->HiddenRow(3)->Get(2), "2:3") << "the record makes its list";
+    if (Mode == kRangeRead) { EXPECT_EQ(g->HiddenRow(3)->Get(2), "2:3") << "the record makes its list"; }
     auto sameHidden = [&] {
       for (int r : hidden)
         for (int c = 0; c < ref->TotalColCount() + 1; ++c) {
@@ -137,7 +137,7 @@ void HideKeepsRowsTest::ColumnChangesMatchAGridWithoutHiddenRows(int Mode) {
     k.After(g);
     k.After(ref);
     EXPECT_EQ(Snapshot(g, 2), Snapshot(ref, 2));
-    if (Mode == kFarBeside) EXPECT_EQ(g->GetGridCell(5000, 6), "far");
+    if (Mode == kFarBeside) { EXPECT_EQ(g->GetGridCell(5000, 6), "far"); }
     delete g;
     delete ref;
   }
@@ -282,7 +282,7 @@ TEST_F(HideKeepsRowsTest, AGridFreedWithHiddenRowsFreesTheirProperties) {
     g->AddCheckBox(2, 4, true, false);
     g->SetGridObject(4, 2, &Obj[kind]);  // the program's object, not the grid's
     g->HideRows(2, 4);
-    if (kind == 2) EXPECT_EQ(g->HiddenRow(2)->Get(0), "0:2");
+    if (kind == 2) { EXPECT_EQ(g->HiddenRow(2)->Get(0), "0:2"); }
     g->SetObjectsEx(2, 3, &Obj[5]);
     delete g;
   }
@@ -499,7 +499,7 @@ TEST_F(HideKeepsRowsTest, RandomHidesAmongColumnChangesMatchAGridWithoutHiddenRo
           break;
         case 5:
           if (a == 0) g->UnHideRowsAll();
-          else if (g->NumHiddenRows() > 0 && g->HiddenRow(a % rows)) EXPECT_GE(g->HiddenRow(a % rows)->Count(), 0);
+          else if (g->NumHiddenRows() > 0 && g->HiddenRow(a % rows)) { EXPECT_GE(g->HiddenRow(a % rows)->Count(), 0); }
           break;
         case 6:
           both([&](TDavEvadurAvuz* G) { G->InsertCols(a % (total + 1), 1); });
@@ -555,7 +555,6 @@ long PeakKb() {
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
   return 0;
 }
-}  // namespace
 
 // A wide grid of many rows holding texts in its first rows only: hiding and showing the
 // empty rows gives them no room in the store (a block of cells for every row of every
@@ -573,7 +572,7 @@ TEST_F(HideKeepsRowsTest, HidingEmptyRowsOfASparseGridTakesNoRoomForThem) {
   EXPECT_EQ(grid->RowCount(), 200'000);
   for (int r = 0; r < 10; ++r) EXPECT_EQ(grid->GetGridCell(56, r), "56:" + std::to_string(r));
   EXPECT_EQ(grid->GetGridCell(0, 150'000), "");
-  if (before > 0) EXPECT_LT(PeakKb() - before, 200'000);
+  if (before > 0) { EXPECT_LT(PeakKb() - before, 200'000); }
 }
 
 // A record given a handle by hand: none (no store) reads as empty cells; one that is in a
@@ -593,3 +592,5 @@ TEST_F(HideKeepsRowsTest, ARecordGivenAHandleByHandDoesNoHarm) {
   delete wrong;
   EXPECT_EQ(grid->GetGridCell(0, 2), "0:2");
 }
+
+}  // namespace

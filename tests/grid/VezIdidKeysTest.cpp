@@ -29,8 +29,6 @@ protected:
   TRobot robot;
 };
 
-}  // namespace
-
 TEST_F(KeysGridTest, SpaceTogglesACheckBoxOnlyWhereItMayBeEdited) {
   struct Case {
     bool editing, alwaysActive, readOnly, toggles;
@@ -329,10 +327,11 @@ TEST_F(GridTest, MainWindowGridsTakeEveryKey) {
       }
     }
     // The database grid keeps every text.
-    if (!mixture)
+    if (!mixture) {
       for (int r = 1; r < grid->RowCount(); ++r)
         for (int c = 0; c < grid->ColCount(); ++c)
           EXPECT_EQ(grid->Cells(c, r), std::to_string(c) + ":" + std::to_string(r)) << c << "," << r;
+    }
   }
 }
 
@@ -506,3 +505,5 @@ TEST_F(KeysGridTest, ChangedValueMarksItsRowModified) {
   EXPECT_FALSE(grid->GetRowModified(3));
   EXPECT_FALSE(grid->GetRowModified(1));
 }
+
+}  // namespace

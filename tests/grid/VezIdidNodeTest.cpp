@@ -425,8 +425,6 @@ TEST_F(GroupTest, SubGroupThenSubUnGroupRestoresValues) {
   EXPECT_EQ(grid->GetNodeSpan(1), 4);
 }
 
-}  // namespace
-
 TEST_F(GroupTest, GroupAndSubGroupWithNothingToWalkLeaveTheGrid) {
   // Group: the only normal row is a footer row; SubGroup: one normal row.
   struct Case {
@@ -446,8 +444,6 @@ TEST_F(GroupTest, GroupAndSubGroupWithNothingToWalkLeaveTheGrid) {
     EXPECT_EQ(grid->GetCellEx(2, 1), "A");
   }
 }
-
-namespace {
 
 // Every row of the grid as one line: height, texts, the column-0 node (span/sub-nodes/
 // column, e or c) or summary, and per cell what its properties hold beyond the defaults
@@ -647,7 +643,7 @@ TEST_F(GroupTest, GroupInOnePassKeepsEveryRowAsBefore) {
     grid->Group(2);
     EXPECT_EQ(GroupedGridDump(grid), grouped[i]) << i;
     grid->SubGroup(1);
-    if (i == 0) EXPECT_EQ(GroupedGridDump(grid), subGrouped);
+    if (i == 0) { EXPECT_EQ(GroupedGridDump(grid), subGrouped); }
     grid->ContractAll();
     grid->SubUnGroup(1);
     grid->UnGroup();

@@ -400,7 +400,7 @@ TEST_F(PaintTest, LayersInEveryLook) {
     SCOPED_TRACE(TDavEvadurAvuz::GetLookAsString(look));
     // The hovered header is drawn in the hover set, not the normal gradient.
     TRect h = grid->CellRect(3, 0), n = grid->CellRect(4, 0);
-    if (look == glXP || look == glVista) EXPECT_NE(Px(h.Right - 6, h.Top + 4), Px(n.Right - 20, n.Top + 4));
+    if (look == glXP || look == glVista) { EXPECT_NE(Px(h.Right - 6, h.Top + 4), Px(n.Right - 20, n.Top + 4)); }
     Save("layers_" + TDavEvadurAvuz::GetLookAsString(look));
   }
 }
@@ -533,8 +533,6 @@ TEST_F(PaintTest, FilterRowDrawsTheFunnelGlyph) {
   EXPECT_FALSE(Ink(TRect{none.Right - 16, none.Top + 2, none.Right - 2, none.Bottom - 2}));
 }
 
-}  // namespace
-
 // A rich-text cell renders inside its format rectangle (the cell less its offsets): a word
 // wider than the rectangle is cut at its edge, not drawn over the neighbouring cells.
 TEST_F(PaintTest, RichTextStaysInsideItsFormatRectangle) {
@@ -556,3 +554,5 @@ TEST_F(PaintTest, RichTextStaysInsideItsFormatRectangle) {
   EXPECT_GT(inside, 100);
   EXPECT_EQ(outside, 0);
 }
+
+}  // namespace

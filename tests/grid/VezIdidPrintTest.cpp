@@ -69,8 +69,6 @@ protected:
   TPrinter* printer = nullptr;
 };
 
-}  // namespace
-
 TEST_F(PrintTest, FontMappingFollowsTheFitScale) {
   EXPECT_EQ(grid->MapFontHeight(10), -35);
   grid->PrintFitScale = 0.5;
@@ -339,7 +337,6 @@ TEST_F(PrintTest, WithoutPageCountTheTotalIsNeverPrinted) {
   EXPECT_NE(pdftools::Text(Pdf(), 2).find(" 2\n"), std::string::npos);
 }
 
-namespace {
 int CountColour(TBitmap* B, bool (*Match)(int r, int g, int b)) {
   TRawImage raw = B->ToRawImage();
   int n = 0;
@@ -347,7 +344,6 @@ int CountColour(TBitmap* B, bool (*Match)(int r, int g, int b)) {
     if (Match(ArgbRed(p), ArgbGreen(p), ArgbBlue(p))) ++n;
   return n;
 }
-}  // namespace
 
 TEST_F(PrintTest, MarkupImagesPicturesAndBarsReachThePaper) {
   Fill(5, 3);
@@ -400,7 +396,6 @@ TEST_F(PrintTest, MarkupImagesPicturesAndBarsReachThePaper) {
   if (std::getenv("LORM_KEEP_PRINTS")) pdftools::ToPng(Pdf(), (dir / "markup").string(), 60);
 }
 
-namespace {
 // The box of a page preview's dark (text) pixels: left, top, right, bottom (inclusive);
 // Left -1 for none.
 TRect DarkBox(TBitmap* B) {
@@ -415,7 +410,6 @@ TRect DarkBox(TBitmap* B) {
     }
   return box;
 }
-}  // namespace
 
 // Word-wrapped cells of fixed size print their alignment mirrored on a right-to-left
 // grid (left-aligned text at the cell's right edge, right-aligned at its left), on the
@@ -519,3 +513,44 @@ TEST_F(PrintTest, ProgressCellBehindAHiddenColumnPrintsItsOwnValue) {
     if (ArgbRed(px) > 200 && ArgbGreen(px) < 60 && ArgbBlue(px) > 200) ++fuchsia;
   EXPECT_GT(fuchsia, 30);
 }
+
+// Print measures every cell once, without keeping its text among the screen's cached texts;
+// the first print (its texts measured afresh) and a second one (the texts cached by the
+// first one's drawing) give the same column widths, row heights, pages and text, with
+// multi-line, Cyrillic, link and rotated cells among them.
+TEST_F(PrintTest, PrintMeasuresCellsTheSameWhetherTheirTextsAreCachedOrNot) {
+  grid->SetColCount(5);
+  grid->SetRowCount(90);
+  grid->Multilinecells = true;
+  for (int r = 0; r < 90; ++r) {
+    grid->SetCellEx(0, r, "r" + std::to_string(r) + std::string(std::size_t(r % 9), 'W'));
+    grid->SetCellEx(1, r, r % 3 ? "Коэффициент " + std::to_string(r) : "две\r\nстроки " + std::to_string(r));
+    grid->SetCellEx(2, r, "http://example.org/" + std::to_string(r * 7));
+    grid->SetCellEx(3, r, std::to_string(r * 12345));
+    grid->SetCellEx(4, r, r % 5 ? "" : "угол " + std::to_string(r));
+  }
+  grid->AddRotated(4, 10, 90, "повёрнутый текст");
+  std::vector<int> widths, heights;
+  grid->OnPrintSetColumnWidth = [&](TObject*, int, int& W) { widths.push_back(W); };
+  grid->OnPrintSetRowHeight = [&](TObject*, int, int& H) { heights.push_back(H); };
+  auto print = [&] {
+    widths.clear();
+    heights.clear();
+    grid->Print();
+    return std::make_tuple(widths, heights, pdftools::Pages(Pdf()), pdftools::Text(Pdf()));
+  };
+  const auto first = print();
+  const auto second = print();
+  EXPECT_EQ(std::get<0>(first), std::get<0>(second));
+  EXPECT_EQ(std::get<1>(first), std::get<1>(second));
+  EXPECT_EQ(std::get<2>(first), std::get<2>(second));
+  EXPECT_EQ(std::get<3>(first), std::get<3>(second));
+  // The two-line cells make their rows taller than the one-line rows.
+  const std::vector<int>& h = std::get<1>(first);
+  ASSERT_GT(h.size(), 4u);
+  EXPECT_GT(h[3], h[1]);
+  EXPECT_EQ(h[1], h[2]);
+  EXPECT_NE(std::get<3>(first).find("Коэффициент 88"), std::string::npos);
+  EXPECT_GT(std::get<2>(first), 1);
+}
+}  // namespace

@@ -246,7 +246,7 @@ TEST_F(WindowTest, ArrowColourGoesToAllFourArrows) {
   grid->SetArrowColor(0x3366CC);
   EXPECT_EQ(grid->GetArrowColor(), TColor(0x3366CC));
   for (int d = 0; d < 4; ++d)
-    if (grid->ArrowWindow(d)) EXPECT_EQ(grid->ArrowWindow(d)->Color(), TColor(0x3366CC)) << d;
+    if (grid->ArrowWindow(d)) { EXPECT_EQ(grid->ArrowWindow(d)->Color(), TColor(0x3366CC)) << d; }
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/SysColors.h"
 #include "platform/gdi/Text.h"
+#include "platform/gdi/UxTheme.h"
 #include "platform/backend/Robot.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ListBoxes.h"
 
 namespace {
 
@@ -267,7 +269,6 @@ protected:
   TForm* form = nullptr;
   TRobot robot;
 };
-}  // namespace
 
 TEST_F(UniControlTest, EditKeepsCharactersBeyond8BitsWhileKeyHandlersSee255) {
   auto* e = new TZevUniEdit(form);
@@ -485,6 +486,7 @@ TEST_F(UniControlTest, FlatComboDrawsItsBordersByState) {
   auto* combo = new TDEAUniComboBox(form);
   combo->SetParent(form);
   combo->SetBounds(20, 20, 160, 24);
+  combo->IsWinXP = false;  // the classic button and its edge
   combo->FocusBorder = true;
   UpdateWindow(form->Handle());
   // The borders lie in the window's own coordinates, around the client area.
@@ -524,6 +526,72 @@ TEST_F(UniControlTest, FlatComboDrawsItsBordersByState) {
   UpdateWindow(form->Handle());
   EXPECT_EQ(pixel(0, 0), parent);
   if (std::getenv("LORM_KEEP_PRINTS")) SaveWindowPng(form->Handle(), "/tmp/lorm-flat-combo.png");
+}
+
+// A unicode combo box standing on a form (not the grid's editor) draws its drop button in
+// the look in force, as the framework's combo box beside it does: the Luna button, light
+// blue with a blue arrow, while themes are on; the classic flat button with its black
+// arrow when they are off.
+TEST_F(UniControlTest, StandaloneComboDrawsItsButtonInTheLookInForce) {
+  for (bool themed : {true, false}) {
+    SCOPED_TRACE(themed ? "themed" : "classic");
+    SetThemeActive(themed);
+    auto* combo = new TDEAUniComboBox(form);
+    combo->SetParent(form);
+    combo->SetBounds(20, 20, 150, 21);
+    auto* framework = new TComboBox(form);
+    framework->SetParent(form);
+    framework->SetBounds(20, 60, 150, 21);
+    UpdateWindow(form->Handle());
+    // The button's middle: its face and its arrow.
+    int blue = 0, black = 0, face = 0, frameworkBlue = 0;
+    const int cw = combo->ClientWidth(), ch = combo->ClientHeight();
+    for (int y = 4; y < ch - 4; ++y)
+      for (int x = cw - 12; x < cw - 4; ++x) {
+        const COLORREF c = WindowPixel(combo->Handle(), x, y);
+        blue += GetBValue(c) > GetRValue(c) + 15;
+        black += GetRValue(c) < 40 && GetGValue(c) < 40 && GetBValue(c) < 40;
+        face += c == GetSysColor(COLOR_BTNFACE);
+        const COLORREF f = WindowPixel(framework->Handle(), framework->ClientWidth() - 16 + (x - (cw - 12)), y);
+        frameworkBlue += GetBValue(f) > GetRValue(f) + 15;
+      }
+    if (themed) {
+      EXPECT_GT(blue, 8 * (ch - 8) / 2);
+      EXPECT_EQ(black, 0);
+      EXPECT_GT(frameworkBlue, 8 * (ch - 8) / 2);
+    } else {
+      EXPECT_EQ(blue, 0);
+      EXPECT_GT(black, 0);
+      EXPECT_GT(face, 8 * (ch - 8) / 2);
+    }
+    delete combo;
+    delete framework;
+  }
+  SetThemeActive(true);
+}
+
+// An empty unicode combo box drops a list one empty row high, as the framework's combo
+// box does, and a list of three items three rows high.
+TEST_F(UniControlTest, EmptyComboDropsOneEmptyRow) {
+  auto* combo = new TDEAUniComboBox(form);
+  combo->SetParent(form);
+  combo->SetBounds(20, 20, 150, 21);
+  auto* framework = new TComboBox(form);
+  framework->SetParent(form);
+  framework->SetBounds(200, 20, 150, 21);
+  auto listHeight = [](TCustomComboBox* c) {
+    c->SetDroppedDown(true);
+    RECT r{};
+    GetWindowRect(c->ListHandle(), &r);
+    c->SetDroppedDown(false);
+    return int(r.bottom - r.top);
+  };
+  const int row = combo->ItemHeight();
+  EXPECT_GE(row, 12);
+  EXPECT_EQ(listHeight(framework), framework->ItemHeight() + 2);
+  EXPECT_EQ(listHeight(combo), row + 2);
+  for (const char16_t* item : {u"Метан", u"Этан", u"Пропан"}) combo->Items()->Add(item);
+  EXPECT_EQ(listHeight(combo), 3 * row + 2);
 }
 
 // The edit with a button carries the button's glyph and measures its least height on the
@@ -620,3 +688,5 @@ TEST_F(UniControlTest, EditButtonDrawsItsGlyphStripAndFlatLook) {
     delete edit;
   }
 }
+
+}  // namespace

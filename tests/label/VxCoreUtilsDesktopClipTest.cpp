@@ -205,8 +205,6 @@ std::string IconBytes(bool Both) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-}  // namespace
-
 TEST_F(DesktopClip, IconsTravelBothWaysWithXclip) {
   const std::string ico = IconBytes(true);
   auto icon = std::make_unique<TIcon>();
@@ -239,3 +237,5 @@ TEST_F(DesktopClip, IconsTravelBothWaysWithXclip) {
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
   fs::remove_all(dir);
 }
+
+}  // namespace

@@ -79,8 +79,6 @@ std::unique_ptr<TIcon> MakeIcon() {
   return icon;
 }
 
-}  // namespace
-
 // --- item mark-up --------------------------------------------------------------------------
 
 TEST(VxCoreUtilsMarkup, PlainTextWithoutCanvas) {
@@ -351,3 +349,5 @@ TEST_F(Drawing, IconsThroughTheClipboard) {
   CloseClipboard();
   EXPECT_EQ(CreateIconFromClipboard(), nullptr);
 }
+
+}  // namespace

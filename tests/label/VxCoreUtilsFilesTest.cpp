@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +20,10 @@
 #include "platform/rtl/CommandLine.h"
 #include "platform/win/OSError.h"
 #include "platform/win/WinUser.h"
+#include "platform/rtl/Exceptions.h"
 #include "tests/support/FifoGuard.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/LimitedChild.h"
 
 using namespace VxCoreUtils;
 namespace fs = std::filesystem;
@@ -74,8 +78,6 @@ int RunProgram(std::vector<std::string> argv) {
 const char* const PY = "/usr/bin/python3";
 
 bool HaveFileTool(const char* Program) { return RunProgram({"sh", "-c", std::string("command -v ") + Program + " >/dev/null"}) == 0; }
-
-}  // namespace
 
 TEST(VxCoreUtilsPaths, PathTexts) {
   EXPECT_EQ(ParentPath("D:\\a\\b"), "D:\\a\\");
@@ -274,6 +276,101 @@ TEST_F(TempDir, TextFileReadersRefuseWhatIsNoRegularFile) {
     TStringList lines;
     EXPECT_TRUE(ReturnsWithoutBlocking(name, [&] { EXPECT_THROW(LoadTextFile(name), EFOpenError); }));
     EXPECT_TRUE(ReturnsWithoutBlocking(name, [&] { EXPECT_THROW(IniReadSection(name, "A", &lines), EFOpenError); }));
+  }
+}
+
+// A text file is saved as every file is: only over a regular file, never over a FIFO, a
+// device or a folder, and the name stays what it was.
+TEST_F(TempDir, SaveTextFileReplacesOnlyRegularFiles) {
+  ASSERT_TRUE(MakeFifo(P("pipe.txt")));
+  fs::create_directory(dir / "folder.txt");
+  fs::create_symlink("/dev/null", dir / "null-link.txt");
+  std::vector<std::string> names = {"pipe.txt", "folder.txt", "null-link.txt"};
+  if (::mknod(P("null.dev").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) names.push_back("null.dev");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    try {
+      SaveTextFile(P(name), "text");
+      ADD_FAILURE() << "no error";
+    } catch (const EFCreateError& e) {
+      EXPECT_EQ(e.Message().rfind("Cannot create file \"" + P(name) + "\". ", 0), 0u) << e.Message();
+      EXPECT_EQ(e.Message().find("device attached"), std::string::npos) << e.Message();
+    }
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe.txt"));
+  EXPECT_TRUE(fs::is_directory(dir / "folder.txt"));
+  EXPECT_TRUE(fs::is_symlink(dir / "null-link.txt"));
+  if (names.size() == 4) {
+    EXPECT_TRUE(fs::is_character_file(dir / "null.dev"));
+  }
+  EXPECT_EQ(FolderEntries(dir.string()).size(), names.size());
+}
+
+// Links are written through, to an existing target and to one not made yet (in a child).
+TEST_F(TempDir, SaveTextFileWritesThroughLinks) {
+  Write("real.txt", "old");
+  fs::create_symlink("real.txt", dir / "link.txt");
+  fs::create_symlink("later.txt", dir / "dangling.txt");
+  const TChildResult run = RunLimitedChild({}, [&] {
+    SaveTextFile(P("link.txt"), "through");
+    SaveTextFile(P("dangling.txt"), "made");
+    return 0;
+  });
+  ASSERT_TRUE(run.Ok()) << run.Describe();
+  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+  EXPECT_TRUE(fs::is_symlink(dir / "dangling.txt"));
+  EXPECT_EQ(Read(P("real.txt")), "through\r\n");
+  EXPECT_EQ(Read(P("later.txt")), "made\r\n");
+  EXPECT_EQ(FolderEntries(dir.string()).size(), 4u);
+}
+
+// A file its user made read-only in a folder open to writing is not replaced: the save
+// raises the file error. Root may write anything, so as root the save runs as another user.
+TEST_F(TempDir, SaveTextFileLeavesAReadOnlyFile) {
+  Write("locked.txt", "keep");
+  ASSERT_EQ(::chmod(P("locked.txt").c_str(), 0444), 0);
+  TChildLimits limits;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir.c_str(), OtherUser, OtherUser), 0);
+    ASSERT_EQ(::chown(P("locked.txt").c_str(), OtherUser, OtherUser), 0);
+    limits.User = OtherUser;
+  }
+  const TChildResult run = RunLimitedChild(limits, [&] {
+    try {
+      SaveTextFile(P("locked.txt"), "replaced");
+      return 1;
+    } catch (const EFCreateError& e) {
+      return e.Message() == "Cannot create file \"" + P("locked.txt") + "\". Permission denied" ? 0 : 2;
+    }
+  });
+  ASSERT_TRUE(run.Ok()) << run.Describe() << " (1: replaced, 2: another message)";
+  EXPECT_EQ(Read(P("locked.txt")), "keep");
+  EXPECT_EQ(fs::status(dir / "locked.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(FolderEntries(dir.string()), std::vector<std::string>{"locked.txt"});
+}
+
+// Under a file-size limit, with SIGXFSZ at its default action as a shell's "ulimit -f"
+// leaves it and ignored as on a full disk, the save raises instead of the process being
+// killed, the old file stays and no temporary is left.
+TEST_F(TempDir, SaveTextFileBeyondTheFileSizeLimitRaises) {
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "full disk" : "ulimit -f");
+    Write("t.txt", "old\r\n");
+    TChildLimits limits;
+    limits.FileSize = 64;
+    limits.IgnoreFileSizeSignal = ignored;
+    const TChildResult run = RunLimitedChild(limits, [&] {
+      try {
+        SaveTextFile(P("t.txt"), std::string(4096, 'x') + "\n" + std::string(4096, 'y'));
+        return 1;
+      } catch (const EWriteError&) {
+        return 0;
+      }
+    });
+    EXPECT_TRUE(run.Ok()) << run.Describe() << " (1: no error)";
+    EXPECT_EQ(Read(P("t.txt")), "old\r\n");
+    EXPECT_EQ(FolderEntries(dir.string()), std::vector<std::string>{"t.txt"});
   }
 }
 
@@ -512,3 +609,5 @@ TEST_F(TempDir, FirstInstanceHoldsItsLock) {
   }
   ::unsetenv("XDG_RUNTIME_DIR");
 }
+
+}  // namespace

@@ -90,8 +90,6 @@ struct TInstalled {
 std::vector<std::string> gCalls;
 int32_t gRegisterResult = 0;
 
-}  // namespace
-
 TEST(VxCoreUtilsLibraries, ServerEntriesAreCalledAsTheirExportsAllow) {
   gCalls.clear();
   TInstalled full("vxfull.dll",
@@ -214,7 +212,6 @@ TEST(VxCoreUtilsDevices, DesktopPartsAreLeftAlone) {
 
 // --- keys and instances among our own windows ---------------------------------------------------
 
-namespace {
 struct TSeen {
   UINT Msg;
   WPARAM W;
@@ -239,7 +236,6 @@ HWND MakeWindow(const char* Class, const char* Title, HWND Owner = nullptr) {
   }
   return CreateWindowEx(0, Class, Title, WS_OVERLAPPEDWINDOW, 10, 10, 200, 100, Owner, nullptr, nullptr, nullptr);
 }
-}  // namespace
 
 TEST(VxCoreUtilsWindows, SendKeyTypesIntoTheWindowOfTheClass) {
   THeadlessScope scope;
@@ -410,7 +406,7 @@ TEST(VxCoreUtilsFolders, FolderChooserAsksThePortalForAFolder) {
   ASSERT_TRUE(BrowseForFolderNative(nullptr, "Папка", folder));
   EXPECT_EQ(folder, deep);
   folder = "/home/u/газы";
-  portal.Answer({1});  // cancelled
+  portal.Answer({1, "@a{sv} {}", 0, nullptr});  // cancelled
   EXPECT_FALSE(BrowseForFolderNative(nullptr, "Папка", folder));
   EXPECT_EQ(folder, "/home/u/газы");
 }
@@ -448,3 +444,5 @@ TEST(VxCoreUtilsDrawingEx, WritableAndWideFormsDrawAsTheByteForm) {
   DrawTextEx(c, std::string("Метан"), -1, r4, DT_CALCRECT | DT_SINGLELINE, nullptr);
   EXPECT_EQ(r3.Right, r4.Right);  // five units are the word "Метан"
 }
+
+}  // namespace

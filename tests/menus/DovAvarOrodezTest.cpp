@@ -413,8 +413,9 @@ TEST_F(GlowTest, TheFocusFrameIsDottedTwoPixelsInside) {
   EXPECT_EQ(dots, 40);
   EXPECT_EQ(gaps, 40);
   for (int y = 8; y < 30; ++y) EXPECT_NE(WindowPixel(h, 2, y) == grey, WindowPixel(h, 2, y + 1) == grey) << y;
-  if (const char* keep = std::getenv("LORM_KEEP_PNG"))
+  if (const char* keep = std::getenv("LORM_KEEP_PNG")) {
     EXPECT_TRUE(SaveWindowPng(h, (std::filesystem::path(keep).parent_path() / "lorm_glow_focus.png").string()));
+  }
 }
 
 TEST_F(GlowTest, HotFadeTakesSixTicksAndLeavingFadesOutFromFull) {

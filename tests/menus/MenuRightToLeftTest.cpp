@@ -48,7 +48,7 @@ std::pair<int, int> ColourSpan(TBitmap& b, TColor Color) {
   int first = -1, last = -1;
   for (int x = 0; x < b.GetWidth(); ++x)
     for (int y = 0; y < b.GetHeight(); ++y)
-      if (b.Canvas()->GetPixel(x, y) == ColorToRGB(Color)) {
+      if (COLORREF(b.Canvas()->GetPixel(x, y)) == ColorToRGB(Color)) {
         if (first < 0) first = x;
         last = x;
         break;

@@ -242,7 +242,7 @@ TEST_F(MenusTest, ARightToLeftPopupHasItsIconColumnAtTheRight) {
     std::pair<int, int> span;
     scope.Backend().WhenIdle([&] {
       span = checkSpan(&item);
-      if (rtl) EXPECT_TRUE(SaveWindowPng(GetMenuWindow(popup->Handle()), Png("popup_right_to_left")));
+      if (rtl) { EXPECT_TRUE(SaveWindowPng(GetMenuWindow(popup->Handle()), Png("popup_right_to_left"))); }
       robot.PressKey(VK_ESCAPE);
     });
     popup->Popup(300, 200);
@@ -1075,9 +1075,9 @@ TEST_F(SchemeTest, AStylerThatAdaptsFollowsTheScheme) {
 }
 
 // Menu stylers read from a form: the style is stored first, so its preset is applied and the
-// stored values after it stand; what is not stored is the preset's, also a value set back
-// to its declared default after the preset (not written). An office styler that adapts to
-// the theme takes the scheme's preset when loaded, over the stored values.
+// stored values after it stand; what is not stored is the preset's. A value set back to its
+// declared default after the preset is written, so it comes back. An office styler that
+// adapts to the theme takes the scheme's preset when loaded, over the stored values.
 TEST_F(SchemeTest, StoredStylesAndStoredColoursOfTheMenuStylers) {
   THeadlessScope scope;
   Install(true, u"HomeStead");
@@ -1094,16 +1094,23 @@ TEST_F(SchemeTest, StoredStylesAndStoredColoursOfTheMenuStylers) {
     EXPECT_EQ(s->RootItem()->Color(), 0x0000FF);
     EXPECT_EQ(s->SelectedItem()->BorderColor(), 0x00FF00);
     EXPECT_EQ(s->RootItem()->ColorTo(), 0xFFFFFF);  // not stored: the preset's
-    // The preset's vertical root gradient, set back to the declared default (horizontal),
-    // is not written: the stored style's preset gives vertical again.
+    // The preset's vertical root gradient and its own selected item font, set back to the
+    // declared defaults (horizontal, the system font), are written and come back.
     EXPECT_EQ(s->RootItem()->GradientDirection(), gdVertical);
+    EXPECT_FALSE(s->SelectedItem()->UseSystemFont());
     s->RootItem()->SetGradientDirection(gdHorizontal);
+    s->SelectedItem()->SetUseSystemFont(true);
+    const std::string text = WriteComponentToText(&stored);
+    EXPECT_NE(text.find("RootItem.GradientDirection = gdHorizontal"), std::string::npos) << text;
+    EXPECT_NE(text.find("SelectedItem.UseSystemFont = True"), std::string::npos) << text;
     TForm copy(nullptr);
-    ReadComponentFromText(WriteComponentToText(&stored), &copy);
+    ReadComponentFromText(text, &copy);
     auto* t = dynamic_cast<TZedIvadFantasyStyler*>(copy.FindComponent("S"));
+    ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->RootItem()->Color(), 0x0000FF);
     EXPECT_EQ(t->SelectedItem()->BorderColor(), 0x00FF00);
-    EXPECT_EQ(t->RootItem()->GradientDirection(), gdVertical);
+    EXPECT_EQ(t->RootItem()->GradientDirection(), gdHorizontal);
+    EXPECT_TRUE(t->SelectedItem()->UseSystemFont());
   }
   {
     TForm stored(nullptr);

@@ -318,8 +318,8 @@ TEST_F(OfficeButtonsTest, GroupItemsAreLaidOutInColumns) {
   const int th = FontHeight(group->Font());
   const int rows = 3, w = 100, free = 100 - th - 5, h = free / rows, top = th + 1 + (free % rows) / 2;
   TDizGroupButton* item4 = group->ItemAt(4);
-  EXPECT_EQ(item4->BoundsRect(), (TRect{108, h + top, 208, 2 * h + top}));
-  if (th == 13) EXPECT_EQ(item4->BoundsRect(), (TRect{108, 41, 208, 68}));
+  EXPECT_EQ(item4->BoundsRect(), (TRect{108, h + top, 108 + w, 2 * h + top}));
+  if (th == 13) { EXPECT_EQ(item4->BoundsRect(), (TRect{108, 41, 208, 68})); }
   group->SetCaption("");
   group->ArrangeButtons();
   EXPECT_EQ(group->ItemAt(0)->Top(), top - th / 2);

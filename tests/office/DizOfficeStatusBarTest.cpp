@@ -556,8 +556,6 @@ TEST_F(StatusBarTest, EveryPanelStyleAndTheMainWindowBarLookRight) {
   EXPECT_NE(bar->Panels()->Items(2)->Text(), time);
 }
 
-}  // namespace
-
 // The application's hint reaches the bar as a hint action when nobody handles it: panel 0
 // takes it, or the simple text when there are no panels or the simple panel shows.
 TEST_F(StatusBarTest, AutoHintShowsTheApplicationsHintUnlessAHandlerTakesIt) {
@@ -593,3 +591,5 @@ TEST_F(StatusBarTest, AutoHintShowsTheApplicationsHintUnlessAHandlerTakesIt) {
   Application->SetHint("no panels");
   EXPECT_EQ(bar->SimpleText(), "no panels");
 }
+
+}  // namespace

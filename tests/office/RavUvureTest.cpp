@@ -246,7 +246,7 @@ TEST_F(PanelTest, DraggingABorderOrTheCaptionSizesOrMovesThePanel) {
     EXPECT_EQ(ends, 1);
     const std::string middle = !c.sizing ? "moving" : c.fixedWidth ? "sizing 6" : "sizing 8";
     EXPECT_EQ(seen, (std::vector<std::string>{"enter", middle, "exit"}));
-    if (c.sizing) EXPECT_EQ(panel->FullHeight(), c.bounds.Bottom);
+    if (c.sizing) { EXPECT_EQ(panel->FullHeight(), c.bounds.Bottom); }
     panel->WindowProc = nullptr;
     delete panel;
   }
@@ -647,8 +647,6 @@ const char* const kGroupForm = R"(object GroupForm: TForm
 end
 )";
 
-}  // namespace
-
 // Whoever frees the panels and the group, in whatever order, each is freed once and the
 // group's list holds only live panels (the sanitizer reports a panel freed twice).
 TEST_F(PanelTest, GroupForgetsPanelsFreedBeforeItInAnyOrder) {
@@ -703,3 +701,5 @@ TEST_F(PanelTest, GroupForgetsPanelsFreedBeforeItInAnyOrder) {
   EXPECT_EQ(group->PanelCount(), 0);
   delete group;
 }
+
+}  // namespace

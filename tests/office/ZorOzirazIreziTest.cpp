@@ -1084,8 +1084,6 @@ TEST_F(PagerTest, MainWindowPagerRendersWithActiveHotAndGlowingTabs) {
   EXPECT_TRUE(page2->Visible());
 }
 
-}  // namespace
-
 // The tab keeps its caption's size between changes: a caption set through the window's
 // text, through the property, or back to what it was is measured again.
 TEST_F(PagerTest, TabFollowsCaptionChangesThroughTheWindowAndTheProperty) {
@@ -1103,8 +1101,6 @@ TEST_F(PagerTest, TabFollowsCaptionChangesThroughTheWindowAndTheProperty) {
 }
 
 // ---- docking --------------------------------------------------------------------------
-namespace {
-
 // A client whose docking fails.
 class TRefusingPanel : public TPanel {
 public:

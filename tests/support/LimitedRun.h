@@ -1,17 +1,21 @@
 #pragma once
 // Test support for readers handed hostile files: the most heap a block holds at once,
-// counted through the sanitizer's allocation hooks, and a child process that runs a block
-// under a wall-clock limit and a memory limit, so that a reader that would take minutes or
-// gigabytes fails its test instead of the test run.
+// counted through the sanitizer's allocation hooks, and a limited child (LimitedChild.h)
+// that holds a block to a wall-clock limit and a heap ceiling, so that a reader that would
+// take minutes or gigabytes fails its test instead of the test run.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+
+#include "tests/support/LimitedChild.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -77,32 +81,26 @@ struct TLimitedRun {
   std::string Why;          // how it ended otherwise
 };
 
-// Runs Work in a child process that may take Seconds of wall-clock time and HeapBytes of
-// heap (counted through the allocation hooks under the sanitizer, else an address-space
-// limit above what the process holds at the fork). Work's result is the child's code.
+// Runs Work in a child process (RunLimitedChild) that may take Seconds of wall-clock time
+// and HeapBytes of heap: counted through the allocation hooks under the sanitizer, where the
+// child leaves as soon as it holds more, else an address-space limit above what the process
+// holds at the fork. Work's result is the child's code.
 inline TLimitedRun RunLimited(const std::function<int()>& Work, unsigned Seconds, long long HeapBytes) {
   using namespace heap_counting;
   const bool counted = InstallHooks();
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return {false, -1, -1, "no pipe"};
   std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
+  TChildLimits limits;
+  limits.Seconds = Seconds;
+  // Counted, the hooks hold the heap to its ceiling and the resident size is not checked.
+  limits.MemoryMb = counted ? (std::int64_t{1} << 40) : std::max<std::int64_t>(1, HeapBytes >> 20);
+  const TChildResult child = RunLimitedChild(limits, [&]() -> int {
     ::close(pipeFds[0]);
-    ::alarm(Seconds);
     if (counted) {
       gLive = 0;
       gPeak = 0;
       gCeiling = HeapBytes;
-    } else {
-      long pages = 0;
-      if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-        std::fclose(f);
-      }
-      const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + static_cast<rlim_t>(HeapBytes);
-      const struct rlimit as {limit, limit};
-      ::setrlimit(RLIMIT_AS, &as);
     }
     int code = 0;
     try {
@@ -112,24 +110,23 @@ inline TLimitedRun RunLimited(const std::function<int()>& Work, unsigned Seconds
     }
     const long long peak = counted ? gPeak.load() : -1;
     if (::write(pipeFds[1], &peak, sizeof peak) != sizeof peak) code = 96;
-    ::_exit(code);
-  }
+    return code;
+  });
   ::close(pipeFds[1]);
   TLimitedRun run;
-  int status = 0;
-  ::waitpid(child, &status, 0);
   long long peak = -1;
   if (::read(pipeFds[0], &peak, sizeof peak) == sizeof peak) run.PeakHeap = peak;
   ::close(pipeFds[0]);
-  if (WIFSIGNALED(status)) {
-    run.Why = WTERMSIG(status) == SIGALRM ? "took longer than " + std::to_string(Seconds) + " s" : "killed by signal " + std::to_string(WTERMSIG(status));
-  } else if (WEXITSTATUS(status) == kOverCeiling) {
+  if (!child.Exited) {
+    run.Why = child.Signal == SIGALRM || child.Signal == SIGXCPU ? "took longer than " + std::to_string(Seconds) + " s"
+                                                                  : "killed by signal " + std::to_string(child.Signal);
+  } else if (child.Code == kOverCeiling) {
     run.Why = "took more than " + std::to_string(HeapBytes >> 20) + " MiB of heap";
-  } else if (WEXITSTATUS(status) == 98) {
+  } else if (child.Code == 98) {
     run.Why = "raised an unexpected exception";
   } else {
     run.Finished = true;
-    run.Code = WEXITSTATUS(status);
+    run.Code = child.Code;
   }
   return run;
 }

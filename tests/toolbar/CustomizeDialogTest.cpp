@@ -12,6 +12,8 @@
 #include "platform/rtl/MessageService.h"
 #include "platform/vcl/DragDock.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/LimitedChild.h"
 #include "toolbar/VivIzizEzuCustomizeDialog.h"
 
 namespace {
@@ -154,12 +156,24 @@ TEST_F(CustomizeDialogTest, FailedSaveKeepsTheOldSection) {
   Open();
   dlg->OkBitBtnClick(nullptr);
   ASSERT_EQ(Ini("ToolBarItemCount"), "3");
-  // The copy the section is built in cannot be made: the save fails and the section
-  // stays whole.
-  fs::create_directories(dir / "layout.ini.saving" / "blocked");
+  // The disk is full: the save fails (in a child process, under a file-size limit) and the
+  // section stays whole.
+  const std::string before = FileBytes((dir / "layout.ini").string());
   dlg->LstBxToolBarItems->SetItemIndex(0);
   dlg->DeleteButtonClick(nullptr);
-  EXPECT_THROW(dlg->SaveChanges(), EIniFileException);
+  TChildLimits limits;
+  limits.FileSize = 64;
+  const TChildResult run = RunLimitedChild(limits, [&] {
+    try {
+      dlg->SaveChanges();
+      return 1;
+    } catch (const EIniFileException&) {
+      return 0;
+    }
+  });
+  EXPECT_TRUE(run.Ok()) << run.Describe() << " (1: no error)";
+  EXPECT_EQ(FileBytes((dir / "layout.ini").string()), before);
+  EXPECT_EQ(FolderEntries(dir.string()), std::vector<std::string>{"layout.ini"});
   EXPECT_EQ(Ini("ToolBarItemCount"), "3");
   EXPECT_EQ(Ini("Name0"), "Btn1");
   delete dlg;

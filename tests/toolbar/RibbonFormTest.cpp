@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
@@ -15,6 +17,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Backend.h"
 #include "platform/win/WinUser.h"
 #include "foundation/DizGDIP.h"
 #include "menus/DovAvarOrodez.h"
@@ -98,6 +101,101 @@ TEST_F(RibbonFormTest, SizingHitTestInNormalStateOnly) {
   form->SetWindowState(wsMaximized);
   EXPECT_EQ(HitAt(100, 1), HTCLIENT);
   EXPECT_EQ(HitAt(form->Width() - 15, form->Height() - 15), HTCLIENT);
+}
+
+// The framed form casts the desktop's drop shadow along its right and bottom edges: what
+// lies beneath, another program's window as well as one of ours, darkened to a deeper
+// shade of its own colour, most along the form's edge and fading out towards the shadow's
+// outer edge. Where the desktop composites and draws shadows itself, the form casts none.
+namespace {
+
+// A display on which another program's light window lies under the form's shadow, and
+// which may run a compositing manager.
+class TDisplayWithOtherWindow : public THeadlessBackend {
+public:
+  RECT Other{};
+  COLORREF OtherColour = RGB(236, 233, 216);
+  bool Composites = false;
+  void ReadScreen(const RECT& area, DWORD* pixels) override {
+    TBackend::ReadScreen(area, pixels);
+    const DWORD colour = DWORD(GetRValue(OtherColour)) << 16 | DWORD(GetGValue(OtherColour)) << 8 | GetBValue(OtherColour);
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x)
+        if (x >= Other.left && x < Other.right && y >= Other.top && y < Other.bottom)
+          pixels[size_t(y - area.top) * size_t(RectWidth(area)) + size_t(x - area.left)] = colour;
+  }
+  bool DesktopDrawsShadows() override { return Composites; }
+};
+
+}  // namespace
+
+TEST_F(RibbonFormTest, FramedFormCastsASoftShadowOfWhatLiesBeneath) {
+  TDisplayWithOtherWindow display;
+  TBackend* previous = SetBackend(&display);
+  const COLORREF ours = RGB(250, 250, 250);
+  TForm beneath(nullptr);
+  beneath.SetBorderStyle(bsNone);
+  beneath.SetColor(TColor(ours));
+  struct TCase {
+    const char* Name;
+    bool OtherProgram;  // else our own window lies beneath
+    bool Composites;
+  };
+  for (const TCase& c : {TCase{"another program's window", true, false}, TCase{"our own window", false, false},
+                         TCase{"a compositing desktop", true, true}}) {
+    SCOPED_TRACE(c.Name);
+    form->Hide();
+    display.Composites = c.Composites;
+    display.Other = c.OtherProgram ? RECT{0, 0, 1000, 800} : RECT{};
+    beneath.SetBounds(0, 0, 1000, 800);
+    beneath.SetVisible(!c.OtherProgram);
+    UpdateAllWindows();  // the window beneath has painted before the form shows
+    form->SetBounds(40, 40, 700, 400);
+    form->Show();
+    const COLORREF light = c.OtherProgram ? display.OtherColour : ours;
+    const int right = 40 + 700, bottom = 40 + 400, midY = 40 + 200, midX = 40 + 350;
+    // The composed screen (what the window system shows) beside the form's right and
+    // bottom edges, everything painted.
+    UpdateAllWindows();
+    auto screenLine = [&](POINT from, POINT step) {
+      RECT area{from.x, from.y, from.x + 5 * step.x + 1 - step.x, from.y + 5 * step.y + 1 - step.y};
+      std::vector<DWORD> px(5);
+      display.TBackend::ReadScreen(area, px.data());
+      std::vector<COLORREF> out;
+      for (DWORD v : px) out.push_back(RGB(BYTE(v >> 16), BYTE(v >> 8), BYTE(v)));
+      return out;
+    };
+    if (c.Composites) {
+      // Nothing of ours beside the form: the desktop shows there.
+      EXPECT_EQ(screenLine(POINT{right, midY}, POINT{1, 0})[1], GetSysColor(COLOR_DESKTOP));
+      EXPECT_EQ(screenLine(POINT{midX, bottom}, POINT{0, 1})[1], GetSysColor(COLOR_DESKTOP));
+      continue;
+    }
+    // Along the right edge from the form outwards, and along the bottom edge downwards.
+    for (const auto& [first, step] : {std::pair{POINT{right, midY}, POINT{1, 0}}, std::pair{POINT{midX, bottom}, POINT{0, 1}}}) {
+      int last = -1;
+      const std::vector<COLORREF> line = screenLine(first, step);
+      for (int i = 0; i < 4; ++i) {
+        const COLORREF p = line[size_t(i)];
+        SCOPED_TRACE(i);
+        // A deeper shade of the colour beneath: each channel darkened by the same share.
+        const double share = double(GetRValue(p)) / GetRValue(light);
+        EXPECT_LT(share, 1.0);
+        EXPECT_GT(share, 0.55);
+        EXPECT_NEAR(GetGValue(p), GetGValue(light) * share, 2.0);
+        EXPECT_NEAR(GetBValue(p), GetBValue(light) * share, 2.0);
+        // Lighter step by step towards the outer edge.
+        EXPECT_GT(int(GetRValue(p)), last);
+        last = GetRValue(p);
+      }
+      // Past the shadow: what lies beneath as it is (the other program's window is not
+      // on the composed screen).
+      EXPECT_EQ(line[4], c.OtherProgram ? GetSysColor(COLOR_DESKTOP) : light);
+    }
+  }
+  form->Hide();
+  beneath.Hide();
+  SetBackend(previous);
 }
 
 TEST_F(RibbonFormTest, PressNearThePagerEdgeReachesTheFormBorder) {

@@ -1219,8 +1219,8 @@ TEST_F(RibbonTest, CaptionDrawsHeadInExtendedColour) {
   for (int x = 0; x < p->Width(); ++x)
     for (int y = 0; y < 27; ++y) {
       const TColor c = bmp.Canvas()->GetPixel(x, y) & 0xFFFFFF;
-      red = red || GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60;
-      blue = blue || GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60;
+      red = red || (GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60);
+      blue = blue || (GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60);
     }
   EXPECT_TRUE(red);
   EXPECT_TRUE(blue);

@@ -2,7 +2,9 @@
 // resetting them, hostile names, parked controls, safe saving and the INI file's path.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,8 @@
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/LimitedChild.h"
 #include "toolbar/VivIzizEzuCustomizer.h"
 
 namespace {
@@ -280,28 +284,60 @@ TEST_F(CustomizerTest, ResetNeverFreesApplicationControls) {
   EXPECT_EQ(cust->RemovedItems()->Count(), 0);
 }
 
+// Naming the INI file records the tool bar in it. Under a file-size limit, with SIGXFSZ at
+// its default action as a shell's "ulimit -f" leaves it and ignored as on a full disk, that
+// save raises the INI error instead of the process being killed, keeps the old file byte
+// for byte and leaves nothing beside it. Each run is a child process.
 TEST_F(CustomizerTest, FailedSaveKeepsThePreviousFile) {
-  cust->SetFileName(ini);
-  std::ifstream before(ini);
-  const std::string old((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(old.empty());
-  // The working copy cannot be made: a folder with content stands in its place.
-  fs::create_directories(ini + ".saving/blocker");
-  bar->SetCaption("Changed");
-  try {
-    cust->SaveInitialState();
-    ADD_FAILURE() << "no error";
-  } catch (const EIniFileException& e) {
-    EXPECT_EQ(e.Message(), "Unable to write to " + ini);
+  // Larger than the limit, so that no copy of it could be made either.
+  const std::string old = "; the user's own settings\r\n[Other]\r\nKey=" + std::string(200, '1') + "\r\n";
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "full disk" : "ulimit -f");
+    std::ofstream(ini, std::ios::binary) << old;
+    TChildLimits limits;
+    limits.FileSize = 64;
+    limits.IgnoreFileSizeSignal = ignored;
+    const TChildResult run = RunLimitedChild(limits, [&] {
+      try {
+        cust->SetFileName(ini);
+        return 1;
+      } catch (const EIniFileException& e) {
+        return e.Message() == "Unable to write to " + ini ? 0 : 2;
+      }
+    });
+    EXPECT_TRUE(run.Ok()) << run.Describe() << " (1: no error, 2: another message)";
+    EXPECT_EQ(FileBytes(ini), old);
+    EXPECT_EQ(FolderEntries(dir.string()), std::vector<std::string>{"layout.ini"});
   }
-  std::ifstream after(ini);
-  const std::string now((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(now, old);
   // A file in a folder that does not exist.
   cust->SetEnablePersistence(false);
   cust->SetFileName((dir / "missing" / "x.ini").string());
   cust->SetEnablePersistence(true);
   EXPECT_THROW(cust->SaveInitialState(), EIniFileException);
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// The customizer's file is written as every INI file: through a link (so a shared settings
+// file stays shared), keeping the lines it does not change, and only when something changed.
+TEST_F(CustomizerTest, IniFileIsWrittenThroughALinkKeepingItsLines) {
+  const std::string shared = (dir / "shared.ini").string();
+  std::ofstream(shared, std::ios::binary) << "; shared by two programs\r\n[Other]\r\nKey=1\r\n";
+  fs::create_symlink("shared.ini", ini);
+  cust->SetFileName(ini);
+  cust->SaveInitialState();  // the same values again
+  EXPECT_TRUE(fs::is_symlink(ini));
+  const std::string text = FileBytes(shared);
+  EXPECT_EQ(text.rfind("; shared by two programs\r\n[Other]\r\nKey=1\r\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("[CustOrg]"), text.rfind("[CustOrg]")) << text;
+  EXPECT_EQ(Read("CustOrg", "Name0"), "Btn1");
+  EXPECT_EQ(FolderEntries(dir.string()).size(), 2u);
+  // A reset of a file that does not exist has nothing to delete: no file, no error.
+  const std::string none = (dir / "none.ini").string();
+  cust->SetEnablePersistence(false);
+  cust->SetFileName(none);
+  cust->SetEnablePersistence(true);
+  EXPECT_NO_THROW(cust->ResetToolBar());
+  EXPECT_FALSE(fs::exists(none));
 }
 
 TEST_F(CustomizerTest, RelativeWindowsPathIsTheCurrentFolder) {
@@ -367,10 +403,8 @@ TEST_F(CustomizerTest, LoadingAppliesTheUserLayout) {
   EXPECT_EQ(check.ReadInteger("Cust2Org", "ToolBarItemCount", -1), 2);
 }
 
-}  // namespace
-
 // Recording a tool bar of a thousand buttons writes the file once, not once per value.
-TEST_F(CustomizerTest, SaveInitialStateOfAThousandButtonsIsQuick) {
+TEST_F(CustomizerTest, SaveInitialStateOfAThousandButtonsWritesTheFileOnce) {
   for (int i = 0; i < 1000; ++i) {
     auto* b = new TVivIzizEzuButton(form);
     b->SetName("Many" + std::to_string(i));
@@ -378,9 +412,25 @@ TEST_F(CustomizerTest, SaveInitialStateOfAThousandButtonsIsQuick) {
     b->SetCaption("Button " + std::to_string(i));
   }
   cust->SetFileName(ini);
-  const auto start = std::chrono::steady_clock::now();
+  // Every write of the file ends in a rename onto its name (or a close of the file itself):
+  // the folder's events count them.
+  const std::filesystem::path path(ini);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, path.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
   cust->SaveInitialState();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  int writes = 0;
+  alignas(inotify_event) char buffer[64 * 1024];
+  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (e->len > 0 && path.filename() == e->name) ++writes;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  ::close(watch);
+  EXPECT_EQ(writes, 1);
   EXPECT_EQ(Read("CustOrg", "ToolBarItemCount"), "1004");
   EXPECT_EQ(Read("CustOrg", "Name1003.Caption"), "Button 999");
 }
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,7 +75,13 @@ TEST(ToolBarColours, ArithmeticGivesThePartsValues) {
       {"a quarter", BlendColor(Rgb(200, 0, 100), Rgb(0, 200, 100), 25), Rgb(50, 150, 100)},
       {"darkened by 10 percent", DarkenColorPercent(Rgb(200, 100, 50), 10), Rgb(180, 90, 45)},
       {"darkened by more than all", DarkenColorPercent(clWhite, 150), clBlack},
-      {"darkened by less than nothing", DarkenColorPercent(Rgb(10, 20, 30), -50), Rgb(10, 20, 30)},
+      {"lightened by 15 percent", DarkenColorPercent(TColor(7884840), -15), TColor(9067566)},
+      {"lightened by 20 percent", DarkenColorPercent(TColor(7884840), -20), TColor(9461808)},
+      {"lightened by half", DarkenColorPercent(Rgb(10, 20, 30), -50), Rgb(15, 30, 45)},
+      {"lightened halfway rounds to even", DarkenColorPercent(Rgb(10, 30, 50), -15), Rgb(12, 34, 58)},
+      {"lightened past white stays white", DarkenColorPercent(Rgb(200, 100, 250), -100), Rgb(255, 200, 255)},
+      {"lightened without end", DarkenColorPercent(Rgb(200, 0, 1), std::numeric_limits<int>::min()), Rgb(255, 0, 255)},
+      {"darkened without end", DarkenColorPercent(Rgb(200, 0, 1), std::numeric_limits<int>::max()), clBlack},
       {"far past black", ChangeColorPercent(Rgb(100, 0, 3), -300), Rgb(0, 0, 0)},
   };
   for (const Case& k : cases) {

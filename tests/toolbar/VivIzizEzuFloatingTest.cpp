@@ -315,6 +315,34 @@ TEST_F(FloatingTest, CaptionGlyphHints) {
   EXPECT_EQ(hintAt(bar->FWCustomizedBtnRect()), "Bar");
 }
 
+// A docked bar showing its caption: the pointer resting on the caption's option button
+// shows the option button's hint, and the bar's own hint again once it leaves the button.
+TEST_F(FloatingTest, DockedCaptionOptionButtonShowsItsHint) {
+  TDizDockPanel* panel = NewPanel();
+  TVivIzizEzu* bar = NewBar(panel, {40, 40});
+  bar->SetShowRightHandle(false);
+  bar->SetShowCaption(true);
+  bar->SetShowHint(true);
+  bar->SetHint("Панель");
+  bar->SetHintOptionButton("Параметры панели");
+  Application->ProcessMessages();
+  const TRect option = bar->GetOptionIndicatorRect();
+  ASSERT_GT(option.Width(), 0);
+  auto hintAfterRest = [&](int x, int y, unsigned pause) -> std::string {
+    robot.MoveTo(bar->Handle(), x, y);
+    Headless().Advance(pause + 10);
+    THintWindow* w = Application->HintWindow();
+    return w && IsWindowVisible(w->Handle()) ? w->Caption() : std::string();
+  };
+  robot.MoveTo(form->Handle(), 300, 250);
+  EXPECT_EQ(hintAfterRest((option.Left + option.Right) / 2, (option.Top + option.Bottom) / 2, Application->HintPause),
+            "Параметры панели");
+  // Along the caption, off the button.
+  EXPECT_EQ(hintAfterRest(option.Left - 12, (option.Top + option.Bottom) / 2, Application->HintShortPause),
+            "Панель");
+  EXPECT_EQ(hintAfterRest(option.Left + 2, option.Top + 2, Application->HintShortPause), "Параметры панели");
+}
+
 TEST_F(FloatingTest, CloseGlyphHidesOrDocksBack) {
   TDizDockPanel* panel = NewPanel();
   for (bool autoDock : {false, true}) {
@@ -653,6 +681,24 @@ TEST_F(FloatingTest, OptionWindowListsHiddenControlsAndTheAddRemoveChain) {
   robot.MoveTo(pp->Handle(), row.Left + 10, row.Top + 5);
   TVIEPopupWindow* sub = pp->ItemPopup();
   ASSERT_TRUE(sub && sub->Visible());
+  // The hot row's selection runs left to right when the menu styler's direction is
+  // horizontal, top to bottom otherwise.
+  TSelectedItem* sel = pp->RadUdirEtyler()->SelectedItem();
+  const TColor color = sel->Color(), colorTo = sel->ColorTo();
+  const ::TGradientDirection direction = sel->GradientDirection();
+  sel->SetColor(clRed);
+  sel->SetColorTo(clBlue);
+  for (::TGradientDirection d : {::gdVertical, ::gdHorizontal}) {
+    sel->SetGradientDirection(d);
+    pp->Repaint();
+    const COLORREF corner = WindowPixel(pp->Handle(), row.Right - 3, row.Top + 1);
+    EXPECT_EQ(corner != WindowPixel(pp->Handle(), row.Right - 3, row.Bottom - 2), d == ::gdVertical);
+    EXPECT_EQ(corner != WindowPixel(pp->Handle(), (row.Left + row.Right) / 2, row.Top + 1), d == ::gdHorizontal);
+  }
+  sel->SetColor(color);
+  sel->SetColorTo(colorTo);
+  sel->SetGradientDirection(direction);
+  pp->Repaint();
   ASSERT_EQ(sub->PopupPanel()->Items()->Count(), 3);
   EXPECT_TRUE(sub->PopupPanel()->Items()->Items(0)->Checked);
   // The check entries check themselves; the bar's own entry only opens them.
@@ -837,7 +883,7 @@ TEST_F(FloatingStoreTest, SavedFloatingThenDockedKeepsThePlaceButNotTheState) {
                             "sys.exit(0 if s['Bar1.State']=='1' and s['Bar1.Left']=='210' else 1)\" " +
                             ini + " 2>/dev/null";
     const int rc = std::system(cmd.c_str());
-    if (!(WIFEXITED(rc) && WEXITSTATUS(rc) == 127)) EXPECT_EQ(rc, 0);
+    if (!(WIFEXITED(rc) && WEXITSTATUS(rc) == 127)) { EXPECT_EQ(rc, 0); }
   }
   bar->Dock(panel);
   bar->SavePosition();

@@ -48,8 +48,6 @@ std::string XdotoolSearch(const std::string& Name) {
   return out;
 }
 
-}  // namespace
-
 TEST_F(SdlDesktopTest, TopLevelWindowsAreNamedByTheirXWindow) {
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
   EXPECT_TRUE(Sdl->OffersDesktopFileChooser());
@@ -70,3 +68,5 @@ TEST_F(SdlDesktopTest, TopLevelWindowsAreNamedByTheirXWindow) {
   EXPECT_EQ(Sdl->DesktopWindowId(nullptr), "");
   DestroyWindow(w);
 }
+
+}  // namespace

@@ -44,8 +44,6 @@ protected:
   std::unique_ptr<TSdlBackendScope> Use;
 };
 
-}  // namespace
-
 // Without a compositing manager the window stays opaque on the screen, but keeps the
 // opacity it was given.
 TEST_F(SdlLayered, AlphaBecomesTheWindowsOpacity) {
@@ -65,3 +63,5 @@ TEST_F(SdlLayered, AlphaBecomesTheWindowsOpacity) {
   DestroyWindow(w);
   EXPECT_EQ(Sdl->WindowOf(w), nullptr);
 }
+
+}  // namespace

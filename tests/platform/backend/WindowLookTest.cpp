@@ -67,8 +67,6 @@ void ExpectNear(COLORREF actual, COLORREF expected) {
   EXPECT_NEAR(GetBValue(actual), GetBValue(expected), 1) << std::hex << actual << " " << expected;
 }
 
-}  // namespace
-
 // A child's region leaves the parent's pixels and the parent's mouse outside it; changing
 // or dropping the region, with or without redrawing, and freeing the child repaint what
 // it uncovers.
@@ -261,3 +259,5 @@ TEST_F(WindowLook, FormAlphaBlendComposesOverTheFormBeneath) {
   EXPECT_EQ(ScreenPixel(150, 150), RGB(0, 0, 0));
   Application->Restart();
 }
+
+}  // namespace

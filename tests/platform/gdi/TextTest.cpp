@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GdiTestUtil.h"
+#include "platform/gdi/FontMap.h"
 
 namespace {
 
@@ -518,6 +519,51 @@ TEST(GdiText, MeasuresStayRightAcrossTextCacheEviction) {
   EXPECT_EQ(hotWrong, 0);
   EXPECT_LT(first[1], first[36]) << "the texts differ in width";
   DeleteObject(SelectObject(cv.dc, GetStockObject(SYSTEM_FONT)));
+}
+
+// Texts measured inside a measuring scope (a grid measuring every cell for print) give the
+// widths the cache gives them and do not enter it: more texts than the cache holds leave a
+// text drawn before still cached with its mask. Also for a face whose Cyrillic letters
+// take Windows' cell widths.
+TEST(GdiText, MeasuringInAScopeGivesTheCachedWidthsAndKeepsTheCachedTexts) {
+  struct Font {
+    const char* face;
+    int height;
+    int texts;  // past the cache's size for one face; the widths alone for the other
+  };
+  for (const Font& f : {Font{"Arial", -12, int(kFontMapTextCacheLimit) + 300}, Font{"MS Sans Serif", -11, 400}}) {
+    const char* face = f.face;
+    const int height = f.height;
+    Canvas32 cv(200, 20);
+    HFONT font = MakeFont(face, height);
+    SelectObject(cv.dc, font);
+    auto widthOf = [&](const std::string& t) {
+      SIZE size{};
+      GetTextExtentPoint32(cv.dc, t.c_str(), int(t.size()), &size);
+      return size.cx;
+    };
+    const std::string hot = "Плотность смеси";
+    TextOut(cv.dc, 2, 2, hot.c_str(), int(hot.size()));
+    LOGFONT lf;
+    lf.lfFaceName = face;
+    lf.lfHeight = height;
+    const ResolvedFont& resolved = FontMapResolve(FontSpecFromLogFont(lf));
+    ASSERT_NE(FontMapTextEntry(resolved, hot).mask, nullptr) << face;
+    auto textOf = [](int i) { return "Метан " + std::to_string(i) + std::string(std::size_t(i % 7), 'w'); };
+    const int count = f.texts;
+    std::vector<int> scoped;
+    {
+      FontMapMeasureScope measuring;
+      for (int i = 0; i < count; ++i) scoped.push_back(widthOf(textOf(i)));
+      EXPECT_EQ(widthOf(hot), widthOf(hot));
+    }
+    EXPECT_NE(FontMapTextEntry(resolved, hot).mask, nullptr) << face << ": the drawn text left the cache";
+    int wrong = 0;
+    for (int i = 0; i < count; i += 3) wrong += widthOf(textOf(i)) != scoped[std::size_t(i)];
+    EXPECT_EQ(wrong, 0) << face;
+    EXPECT_LT(scoped[1], scoped[6]) << "the texts differ in width";
+    DeleteObject(SelectObject(cv.dc, GetStockObject(SYSTEM_FONT)));
+  }
 }
 
 // Long texts whose masks together pass the cache's mask budget, drawn in turn and again:

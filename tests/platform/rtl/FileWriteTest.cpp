@@ -16,6 +16,7 @@
 #include "platform/rtl/Streams.h"
 #include "tests/support/FifoGuard.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/LimitedChild.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +92,58 @@ TEST_F(FileWriteTest, RefusesWhatIsNoRegularFile) {
   EXPECT_TRUE(fs::is_fifo(Dir / "fifo"));
   EXPECT_TRUE(fs::is_directory(Dir / "folder"));
   EXPECT_EQ(FolderEntries(Dir.string()).size(), 2u);
+}
+
+// A link to a file not made yet is written through, also along a chain of links and with
+// targets relative to their link's folder; links that go round are refused. The saves run
+// in a child process.
+TEST_F(FileWriteTest, DanglingLinksAreFollowedAndTheirTargetMade) {
+  fs::create_directory(Dir / "sub");
+  fs::create_directory(Dir / "data");
+  fs::create_symlink(Path("absolute-target.txt"), Dir / "absolute.txt");
+  fs::create_symlink("../data/relative-target.txt", Dir / "sub" / "relative.txt");
+  fs::create_symlink("chain-2", Dir / "chain-1");
+  fs::create_symlink("data/chain-target.txt", Dir / "chain-2");
+  fs::create_symlink("loop-b", Dir / "loop-a");
+  fs::create_symlink("loop-a", Dir / "loop-b");
+  const TChildResult run = RunLimitedChild({}, [&] {
+    for (const char* name : {"absolute.txt", "sub/relative.txt", "chain-1"}) SaveFileBytes(Path(name), name);
+    try {
+      SaveFileBytes(Path("loop-a"), "x");
+      return 1;
+    } catch (const EFCreateError& e) {
+      return e.Message() == "Cannot create file \"" + Path("loop-a") + "\". Too many levels of symbolic links" ? 0 : 2;
+    }
+  });
+  ASSERT_TRUE(run.Ok()) << run.Describe();
+  EXPECT_EQ(FileBytes(Path("absolute-target.txt")), "absolute.txt");
+  EXPECT_EQ(FileBytes(Path("data/relative-target.txt")), "sub/relative.txt");
+  EXPECT_EQ(FileBytes(Path("data/chain-target.txt")), "chain-1");
+  for (const char* link : {"absolute.txt", "sub/relative.txt", "chain-1", "chain-2", "loop-a", "loop-b"})
+    EXPECT_TRUE(fs::is_symlink(Dir / link)) << link;
+  EXPECT_EQ(FolderEntries(Dir.string()).size(), 8u);
+  EXPECT_EQ(FolderEntries((Dir / "sub").string()).size(), 1u);
+  EXPECT_EQ(FolderEntries((Dir / "data").string()).size(), 2u);
+}
+
+// Root saving another user's file leaves it that user's, with its permission bits (the
+// set-user-ID bit included, which a change of owner clears).
+TEST_F(FileWriteTest, SavingKeepsTheOwnerAndThePermissions) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  Put("theirs.txt", OldContent);
+  ASSERT_EQ(::chown(Path("theirs.txt").c_str(), OtherUser, OtherUser), 0);
+  ASSERT_EQ(::chmod(Path("theirs.txt").c_str(), 04750), 0);
+  const TChildResult run = RunLimitedChild({}, [&] {
+    SaveFileBytes(Path("theirs.txt"), "new");
+    return 0;
+  });
+  ASSERT_TRUE(run.Ok()) << run.Describe();
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("theirs.txt").c_str(), &st), 0);
+  EXPECT_EQ(FileBytes(Path("theirs.txt")), "new");
+  EXPECT_EQ(st.st_uid, OtherUser);
+  EXPECT_EQ(st.st_gid, OtherUser);
+  EXPECT_EQ(st.st_mode & 07777, 04750u);
 }
 
 // ---- INI files --------------------------------------------------------------------------

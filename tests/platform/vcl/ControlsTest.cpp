@@ -329,8 +329,6 @@ TEST_F(Controls, DoubleBufferedControlsPaintTheSame) {
   EXPECT_EQ(Pixel(b, 30, 15), RGB(0, 128, 0));
 }
 
-}  // namespace
-
 // Layouts after a long run of random changes (controls added, moved, resized, shown and
 // hidden, aligned, anchored, freed; the form resized and scrolled; changes batched between
 // DisableAlign and EnableAlign), checked against the layouts the straightforward
@@ -454,3 +452,5 @@ TEST_F(Controls, ChildWindowsStackInControlOrderThroughChanges) {
   expectStack("added to a shown form");
   delete form;
 }
+
+}  // namespace

@@ -660,8 +660,6 @@ std::vector<std::string> PlaceFolders() {
   return out;
 }
 
-}  // namespace
-
 // The bar of places shows the places that exist.
 TEST_F(DialogsTest, PlacesAreTheDesktopHomeAndRootThatExist) {
   std::string home = Dir.string();
@@ -827,3 +825,5 @@ TEST_F(DialogsTest, RealFileDialogListsSizesAndTimes) {
   EXPECT_GT(entries[1].Modified, 0);
   EXPECT_FALSE(TFileDialogForm::ModifiedText(entries[1]).empty());
 }
+
+}  // namespace

@@ -778,4 +778,76 @@ end
   }
 }
 
+
+// A component whose Preset, stored first, gives other values than the declared defaults,
+// and whose writer compares with a new one of the same preset (its stored baseline).
+class TPresetComp : public TComponent {
+  LORM_PUBLISHED(TPresetComp, TComponent)
+public:
+  using TComponent::TComponent;
+  int Preset = 0;
+  int Color = 0;
+  int Left = 0;
+  std::string Caption;
+  TTestFont Font;
+  bool ForeignBaseline = false;  // gives a baseline of another class, which is ignored
+  int GetPreset() const { return Preset; }
+  void SetPreset(int Value) {
+    Preset = Value;
+    Color = Value * 10;
+    Caption = "preset";
+    Font.Size = 12;
+  }
+  TTestFont* GetFont() { return &Font; }
+  void SetFont(TTestFont*) {}
+  std::unique_ptr<TPersistent> StoredBaseline() override {
+    if (ForeignBaseline) return std::make_unique<TTestComp>(nullptr);
+    auto baseline = std::make_unique<TPresetComp>(nullptr);
+    baseline->SetPreset(Preset);
+    return baseline;
+  }
+};
+void TPresetComp::Publish(TClassBuilder<TPresetComp>& P) {
+  P.Int("Preset", &TPresetComp::GetPreset, &TPresetComp::SetPreset)
+   .Int("Color", &TPresetComp::Color, &TPresetComp::Color, 0)
+   .Int("Left", &TPresetComp::Left, &TPresetComp::Left, 0)
+   .Str("Caption", &TPresetComp::Caption, &TPresetComp::Caption)
+   .Object("Font", &TPresetComp::GetFont, &TPresetComp::SetFont);
+}
+
+// Values set back to their declared defaults after a preset are written (in sub-objects too)
+// and read back in both forms; values equal to both the default and the baseline are not,
+// and values equal to the baseline but not the default are written as before.
+TEST(FilerTest, ValuesOtherThanTheStoredBaselinesAreWritten) {
+  TPresetComp comp(nullptr);
+  comp.SetName("P1");
+  comp.SetPreset(2);
+  comp.Caption = "";
+  comp.Font.Size = 8;
+  std::string text = WriteComponentToText(&comp);
+  EXPECT_EQ(text, Crlf("object P1: TPresetComp\n  Preset = 2\n  Color = 20\n  Caption = ''\n"
+                       "  Font.Size = 8\nend\n"));
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    TPresetComp copy(nullptr);
+    if (binary) {
+      TMemoryStream stream;
+      WriteComponent(stream, &comp);
+      stream.SetPosition(0);
+      ReadComponent(stream, &copy);
+    } else {
+      ReadComponentFromText(text, &copy);
+    }
+    EXPECT_EQ(copy.Color, 20);
+    EXPECT_EQ(copy.Caption, "");
+    EXPECT_EQ(copy.Font.Size, 8);
+  }
+  comp.Color = 0;
+  EXPECT_NE(WriteComponentToText(&comp).find("Color = 0"), std::string::npos);
+  // A baseline of another class is not compared with: the declared defaults alone decide.
+  comp.ForeignBaseline = true;
+  text = WriteComponentToText(&comp);
+  EXPECT_EQ(text, Crlf("object P1: TPresetComp\n  Preset = 2\nend\n"));
+}
+
 }  // namespace

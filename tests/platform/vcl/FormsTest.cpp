@@ -458,8 +458,6 @@ end
   EXPECT_EQ(combo->Text(), "ЛОРМ-200");
 }
 
-}  // namespace
-
 // A form's back buffer goes with the form, even while another window's canvas holds a
 // device context (canvases keep theirs until they are freed): resizing and freeing the
 // form leaves no buffer of it behind.
@@ -501,7 +499,6 @@ TEST_F(Forms, AFreedFormLeavesNoBackBufferWhileOtherCanvasesHoldTheirs) {
   EXPECT_EQ(winsys::LiveWindowSurfaces(), before - 1);
 }
 
-namespace {
 TEST_F(Forms, HandleExceptionReportsTheReplacementOfTheExceptionInFlight) {
   std::string handled;
   Application->OnException = [&](TObject*, const Exception& e) { handled = e.Message(); };

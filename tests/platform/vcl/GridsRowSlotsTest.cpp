@@ -515,7 +515,7 @@ TEST_F(GridSlots, RowsTakenAndPutBackInOnePassComeBackExactly) {
       EXPECT_EQ(Grid->RowHeights(d), 10 + r);
       ++d;
     }
-    if (t.Far) EXPECT_EQ(Grid->Cells(3000, t.Count - n + 1), "far");
+    if (t.Far) { EXPECT_EQ(Grid->Cells(3000, t.Count - n + 1), "far"); }
     Grid->PutRowSlots(t.Taken, slots, true);
     const std::vector<std::string> after = snapshot();
     for (size_t i = 0; i < before.size(); ++i)

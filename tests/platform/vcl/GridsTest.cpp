@@ -307,7 +307,7 @@ void CheckStoreAgainstAPlainMap(TStringGrid* Grid, bool RowHandles) {
       ASSERT_EQ(Grid->Objects(c, r), o == objects.end() ? nullptr : o->second) << c << "," << r;
     }
   for (auto& [k, t] : texts)
-    if (k.second >= 1000000) EXPECT_EQ(Grid->Cells(k.first, k.second), t);
+    if (k.second >= 1000000) { EXPECT_EQ(Grid->Cells(k.first, k.second), t); }
   for (auto& [k, o] : objects) EXPECT_EQ(Grid->Objects(k.first, k.second), o) << k.first << "," << k.second;
   Grid->SetCells(2000000000, 2000000000, "far");
   EXPECT_EQ(Grid->Cells(2000000000, 2000000000), "far") << "a huge index costs one entry, not a dense block";

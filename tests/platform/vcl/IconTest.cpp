@@ -70,8 +70,6 @@ protected:
   }
 };
 
-}  // namespace
-
 TEST_F(IconTest, HandleFollowsTheChosenImageAndIsFreedWithThePictures) {
   int live = LiveIconCount();
   {
@@ -197,7 +195,7 @@ TEST_F(IconTest, FormCaptionShowsTheIconBeforeTheTitle) {
   EXPECT_FALSE(IsIconHandle(small));
   EXPECT_EQ(WindowPixelAt(h, f + 10, f + 9), 0x00FF00u);
   if (const char* dir = std::getenv("LORM_ICON_PNG_DIR")) {  // a drawn icon, shrunk for the caption
-    form->Icon()->SetHandle(CopyIcon(LoadIcon(nullptr, IDI_INFORMATION)));
+    form->Icon()->SetHandle(CopyIcon(::LoadIcon(nullptr, IDI_INFORMATION)));
     Pump();
     SaveWindowPng(h, (std::filesystem::path(dir) / "form_caption_info_icon.png").string());
   }
@@ -242,3 +240,5 @@ TEST_F(IconTest, FormsWithoutAnIconShowTheApplicationIcon) {
   delete own;
   delete plain;
 }
+
+}  // namespace

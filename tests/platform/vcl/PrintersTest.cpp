@@ -31,8 +31,6 @@ struct PrinterFixture : ::testing::Test {
   void TearDown() override { if (!std::getenv("LORM_KEEP_PRINTS")) fs::remove_all(dir); }
 };
 
-}  // namespace
-
 TEST_F(PrinterFixture, PagesAreWrittenWithTheirTextAndSize) {
   EXPECT_EQ(printer.Printers()->Get(0), "PDF file");
   EXPECT_EQ(printer.PageWidth(), 1240);  // A4 at 150 dpi
@@ -215,3 +213,5 @@ TEST_F(PrinterFixture, PrintingThatFailsKeepsTheOldFile) {
   EXPECT_TRUE(fs::is_symlink(printer.FileName));
   EXPECT_EQ(pdftools::Pages((dir / "real.pdf").string()), 1);
 }
+
+}  // namespace

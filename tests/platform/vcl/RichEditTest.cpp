@@ -168,7 +168,6 @@ protected:
   TRichEdit* edit = nullptr;
   TRobot robot;
 };
-}  // namespace
 
 TEST_F(RichEditTest, CharacterFormatOfTheSelection) {
   edit->Lines()->SetText("H2O");
@@ -308,3 +307,5 @@ TEST_F(RichEditTest, TypingCaretAndSelection) {
   robot.PressKey(VK_UP);
   EXPECT_EQ(edit->SelStart(), 1);
 }
+
+}  // namespace

@@ -93,8 +93,6 @@ void ExpectSamePicturePixels(const TRawImage& got, const TRawImage& want) {
       ASSERT_EQ(got.At(x, y), want.At(x, y)) << "pixel " << x << "," << y;
 }
 
-}  // namespace
-
 // A glyph and a picture of every kind come back pixel for pixel from both forms.
 TEST_F(StoredPictureTest, GlyphsAndPicturesRoundTripInTextAndBinaryForms) {
   TIconFile icon;
@@ -139,7 +137,7 @@ TEST_F(StoredPictureTest, GlyphsAndPicturesRoundTripInTextAndBinaryForms) {
         // Read back, the picture writes the same file again.
         TMemoryStream again;
         back.Image->Picture()->SaveToStream(again);
-        if (c.Class != std::string("TBitmap")) EXPECT_EQ(again.Data(), c.File);
+        if (c.Class != std::string("TBitmap")) { EXPECT_EQ(again.Data(), c.File); }
         delete f.Form;
         delete back.Form;
       }
@@ -256,7 +254,7 @@ TEST_F(StoredPictureTest, DamagedOrHostileDataIsRefusedAndThePictureKeepsItsGrap
       } catch (const EReadError& e) {
         const std::string where = std::string("Error reading ") + (glyph ? "Button." : "Image.") + c.Property;
         EXPECT_NE(e.Message().find(where), std::string::npos) << e.Message();
-        if (c.Message) EXPECT_NE(e.Message().find(c.Message), std::string::npos) << e.Message();
+        if (c.Message) { EXPECT_NE(e.Message().find(c.Message), std::string::npos) << e.Message(); }
       }
       ExpectSamePicturePixels(f.Button->Glyph()->ToRawImage(), kept);
       ASSERT_NE(f.Image->Picture()->GetGraphic(), nullptr);
@@ -275,3 +273,5 @@ TEST_F(StoredPictureTest, AGlyphOfSizeZeroReadsEmpty) {
   EXPECT_TRUE(f.Button->Glyph()->GetEmpty());
   delete f.Form;
 }
+
+}  // namespace

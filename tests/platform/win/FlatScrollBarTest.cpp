@@ -25,8 +25,6 @@ protected:
   }
 };
 
-}  // namespace
-
 // Before InitializeFlatSB nothing is set; after it the properties start as the system's
 // metrics and take only values that make sense.
 TEST_F(FlatScrollBar, PropertiesStartAsTheSystemsAndRefuseNonsense) {
@@ -113,3 +111,5 @@ TEST_F(FlatScrollBar, ScrollStateIsSharedAndArrowsFollowTheirLength) {
   EXPECT_TRUE(FlatSB_ShowScrollBar(h, SB_VERT, FALSE));
   EXPECT_FALSE(GetWindowLong(h, GWL_STYLE) & WS_VSCROLL);
 }
+
+}  // namespace

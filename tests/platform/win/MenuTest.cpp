@@ -449,8 +449,6 @@ COLORREF WindowPixelAt(HWND h, int x, int y) {
   return c;
 }
 
-}  // namespace
-
 // In the themed look a pop-up menu casts a soft shadow along its right and bottom edges:
 // a window just beneath the menu's showing the window under it darkened, which takes no
 // input and goes with the menu. The classic look has none.
@@ -516,8 +514,6 @@ TEST_F(MenuTest, ThemedMenusCastAShadowThatTakesNoInput) {
 // Right-to-left menus (items of the right order): the bar runs from the right and
 // sub-menus open to the left, so the arrow keys are mirrored; a message filter that turns
 // the key round itself is not turned again.
-namespace {
-
 class RightToLeftMenuTest : public MenuTest {
 protected:
   void SetUp() override {

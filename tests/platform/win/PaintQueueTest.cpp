@@ -46,8 +46,8 @@ protected:
 
   HWND Add(HWND parent) {
     int kind = int(Rnd() % 4);
-    DWORD style = (parent ? WS_CHILD : WS_POPUP) | ((Rnd() % 6) ? WS_VISIBLE : 0) |
-                  ((Rnd() % 2) ? WS_CLIPCHILDREN : 0) | ((Rnd() % 3) ? WS_BORDER : 0);
+    DWORD style = (parent ? WS_CHILD : WS_POPUP) | ((Rnd() % 6) ? DWORD(WS_VISIBLE) : 0) |
+                  ((Rnd() % 2) ? DWORD(WS_CLIPCHILDREN) : 0) | ((Rnd() % 3) ? DWORD(WS_BORDER) : 0);
     int x = int(Rnd() % 120), y = int(Rnd() % 90);
     RECT r = MakeRect(x, y, x + 10 + int(Rnd() % 80), y + 10 + int(Rnd() % 60));
     HWND h = Make(style, parent, r, [this, kind](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
@@ -58,7 +58,7 @@ protected:
       EndPaint(w, &ps);
       if (kind == 2 && Budget > 0) {  // asks for another window's painting while painting
         --Budget;
-        if (HWND other = AnyLive()) RedrawWindow(other, nullptr, nullptr, RDW_INVALIDATE | ((Rnd() % 2) ? RDW_ALLCHILDREN : 0));
+        if (HWND other = AnyLive()) RedrawWindow(other, nullptr, nullptr, RDW_INVALIDATE | ((Rnd() % 2) ? UINT(RDW_ALLCHILDREN) : 0));
       }
       return 0;
     });
@@ -166,7 +166,7 @@ TEST_F(PaintQueue, FetchOrderMatchesTheTreeWalkOnRandomTrees) {
     for (int step = 0; step < 120; ++step) {
       int changes = 1 + int(Rnd() % 12);
       for (int i = 0; i < changes; ++i) Change();
-      if (step % 4 == 0) ASSERT_NO_FATAL_FAILURE(Drain(seed, step));
+      if (step % 4 == 0) { ASSERT_NO_FATAL_FAILURE(Drain(seed, step)); }
     }
     ASSERT_NO_FATAL_FAILURE(Drain(seed, -1));
     for (HWND h : Windows)

@@ -117,8 +117,6 @@ protected:
   std::vector<std::pair<TResourceId, TResourceId>> FRegistered;
 };
 
-}  // namespace
-
 // ---- raw resources ----------------------------------------------------------------------------
 TEST_F(ResourceTest, FindsByNameOrIdAndTypeAndLocksTheBytes) {
   TByteBuffer data{1, 2, 3, 4, 5};
@@ -562,3 +560,5 @@ TEST(Resources, LoadFromFileRefusesOddFilesWithoutBlocking) {
   std::remove(fifo.c_str());
   ::rmdir(dir.c_str());
 }
+
+}  // namespace

@@ -50,8 +50,6 @@ protected:
   }
 };
 
-}  // namespace
-
 // The thumb of every position stands where the left-to-right thumb stands, measured from
 // the other end of the bar; position 0 is at the right end. With a vertical bar too (at the
 // left) the horizontal bar is mirrored within its own rectangle.
@@ -70,8 +68,8 @@ TEST_F(RightToLeftScrollBar, TheThumbIsMirroredExactlyAcrossTheBar) {
         EXPECT_EQ(RectWidth(rt), RectWidth(lt));
         EXPECT_EQ(rt.top, lt.top);
         EXPECT_EQ(rt.bottom, lt.bottom);
-        if (pos == 0) EXPECT_EQ(rt.right, rb.right - arrow);
-        if (pos == 90) EXPECT_EQ(rt.left, rb.left + arrow);
+        if (pos == 0) { EXPECT_EQ(rt.right, rb.right - arrow); }
+        if (pos == 90) { EXPECT_EQ(rt.left, rb.left + arrow); }
         // What the program reads is the position it set.
         EXPECT_EQ(GetScrollPos(rtl, SB_HORZ), pos);
         DestroyWindow(ltr);
@@ -126,7 +124,7 @@ TEST_F(RightToLeftScrollBar, ArrowAndTrackClicksSendMirroredCodes) {
 // the first in a left-to-right one; back to the other end the opposite.
 TEST_F(RightToLeftScrollBar, ThumbDragsMapMirrored) {
   for (bool rtl : {false, true}) {
-    HWND h = MakeBar(rtl ? WS_EX_LAYOUTRTL : 0, WS_HSCROLL, rtl ? 0 : 90);
+    HWND h = MakeBar(rtl ? DWORD(WS_EX_LAYOUTRTL) : 0, WS_HSCROLL, rtl ? 0 : 90);
     const RECT t = Thumb(h);
     const RECT bar = winsys::ScrollBarRect(h, SB_HORZ);
     const POINT grab{(t.left + t.right) / 2, (t.top + t.bottom) / 2};
@@ -174,3 +172,5 @@ TEST_F(RightToLeftScrollBar, TheSizeBoxAnswersTheCornerItStandsIn) {
     DestroyWindow(h);
   }
 }
+
+}  // namespace

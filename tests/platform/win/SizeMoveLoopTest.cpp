@@ -52,8 +52,6 @@ std::string Text(const RECT& r) {
          std::to_string(r.bottom);
 }
 
-}  // namespace
-
 // Each border and corner of a sizable window moves its own edges only, with the WMSZ_
 // edge in WM_SIZING and the proposed rectangle in screen coordinates.
 TEST_F(SizeMoveLoop, EveryBorderSizesItsOwnEdges) {
@@ -162,8 +160,10 @@ TEST_F(SizeMoveLoop, MaximisedWindowsStayAndEscapeRestores) {
   Pump();
   Seen.clear();
   const RECT maximised = Bounds(top);
-  SendMessage(top, WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, PointToLParam(POINT{maximised.right - 1, maximised.bottom - 1}));
-  SendMessage(top, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, PointToLParam(POINT{maximised.left + 50, maximised.top + 5}));
+  SendMessage(top, WM_SYSCOMMAND, SC_SIZE | WPARAM(WMSZ_BOTTOMRIGHT), PointToLParam(POINT{maximised.right - 1, maximised.bottom - 1}));
+  SendMessage(top, WM_SYSCOMMAND, SC_MOVE | WPARAM(HTCAPTION), PointToLParam(POINT{maximised.left + 50, maximised.top + 5}));
   EXPECT_TRUE(Seen.empty());
   EXPECT_TRUE(Same(Bounds(top), maximised));
 }
+
+}  // namespace

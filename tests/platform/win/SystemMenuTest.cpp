@@ -44,8 +44,6 @@ public:
   POINT At{};
 };
 
-}  // namespace
-
 // Restore, Move, Size, Minimize, Maximize, Close: enabled by the window's state and styles.
 TEST_F(SystemMenu, ItemsFollowTheWindowState) {
   struct TCase {
@@ -157,11 +155,13 @@ TEST_F(SystemMenu, MoveAndSizeGoToTheWindowManager) {
   ProcessPendingMessages();
   SetCapture(h);
   SendMessage(h, WM_SYSCOMMAND, SC_MOVE | 1, MAKELPARAM(200, 110));
-  SendMessage(h, WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, MAKELPARAM(399, 299));
+  SendMessage(h, WM_SYSCOMMAND, SC_SIZE | WPARAM(WMSZ_BOTTOMRIGHT), MAKELPARAM(399, 299));
   ASSERT_EQ(wm.Handed.size(), 2u);
   EXPECT_EQ(wm.Handed[0], UINT(SC_MOVE | 1));
-  EXPECT_EQ(wm.Handed[1], UINT(SC_SIZE | WMSZ_BOTTOMRIGHT));
+  EXPECT_EQ(wm.Handed[1], UINT(SC_SIZE) | WMSZ_BOTTOMRIGHT);
   EXPECT_TRUE(loop.empty());
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
 }
+
+}  // namespace

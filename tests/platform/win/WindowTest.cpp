@@ -481,8 +481,6 @@ TEST_F(Windows, CaptionCloseButtonClosesTheWindow) {
   EXPECT_FALSE(IsWindow(w));
 }
 
-}  // namespace
-
 // The stack of top-level windows: topmost ones above the rest, owned windows above their
 // owners (through a chain of owners too), each move placed as its insert-after asks.
 TEST_F(Windows, TopLevelStackKeepsTheTopmostBandAndOwnedWindowsAboveTheirOwners) {
@@ -583,3 +581,5 @@ TEST_F(Windows, MaximizedMdiChildKeepsItsFrameOutsideTheClient) {
     DestroyWindow(child);
   }
 }
+
+}  // namespace

@@ -1,0 +1,315 @@
+#!/usr/bin/env python3
+"""The main gestures of the tool bar and office family forms, in real windows under Xvfb.
+
+Starts its own Xvfb (with openbox when installed, or the window manager LORM_E2E_MOUSE_WM
+names; "none" runs it bare), runs "e2e_lorm_geometry gestures", which
+shows forms/FamilyToolBars.dfm and forms/FamilyOffice.dfm, and drives them with xdotool as a
+person would, reading the screen back after each step:
+
+- tool bars: the form's one file menu is dropped from each control that has it (the menu
+  button "Файл", the drop arrow of "Сохранить", the glow button "Сервис"); it must open at
+  that control's bottom-left corner (the menu window the program reports, and menu pixels
+  there on the screen), only that control may look pressed ("Файл" keeps its face while
+  another control drops the menu), and the menu must close by Esc and by a click elsewhere
+  on the form, leaving the screen as it was; then the tool bar is torn off by its grip into
+  a floating window;
+- office: the pointer resting on the check box lights its box and leaving it puts the plain
+  box back, before and after a click that toggles it; the radio button lights up the same.
+
+Screenshots of the main steps are kept in the output folder. Exit codes: 0 passed, 1 failed,
+77 skipped (no Xvfb or xdotool).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from run_e2e import SKIP, drag_steps, fail, lsan_env, read_log, start_xvfb, wait_for_line, xdo  # noqa: E402
+from run_grid_editors_e2e import start_manager  # noqa: E402
+
+SCREEN = "1180x560x24"
+
+
+class Session:
+    def __init__(self, args, env, display, log, proc):
+        self.args, self.env, self.display, self.log, self.proc = args, env, display, log, proc
+
+    def lines(self):
+        return read_log(self.log)
+
+    def layout(self):
+        """The controls' screen rectangles and the grip point as last reported."""
+        lines = self.lines()
+        end = max(i for i, l in enumerate(lines) if l == "ready")
+        start = max([i for i, l in enumerate(lines[:end]) if l == "ready"] or [-1]) + 1
+        rects, grip = {}, None
+        for l in lines[start:end]:
+            w = l.split()
+            if w[0] == "control":
+                rects[w[2]] = tuple(int(v) for v in w[3:7])
+            elif w[0] == "grip":
+                grip = (int(w[1]), int(w[2]))
+        return rects, grip
+
+    def shot(self, points, name="last.png"):
+        """Screenshot saved as name; the colours at the points, in order."""
+        r = subprocess.run([self.args.xtool, "shot", os.path.join(self.args.out, name)] +
+                           [str(v) for p in points for v in p], env=self.env, capture_output=True, text=True,
+                           timeout=30)
+        if r.returncode != 0:
+            fail("no screenshot: " + r.stderr)
+        return [l.split()[2] for l in r.stdout.splitlines()]
+
+    def wait_pixels(self, points, good, what, timeout=5.0):
+        """Screenshots until good(colours) holds; fails with what after timeout."""
+        deadline = time.time() + timeout
+        while True:
+            colours = self.shot(points)
+            if good(colours):
+                return colours
+            if time.time() > deadline or self.proc.poll() is not None:
+                fail("%s\n%s" % (what, "\n".join(self.lines()[-12:])))
+            time.sleep(0.05)
+
+    def count(self, prefix):
+        return sum(1 for l in self.lines() if l.startswith(prefix))
+
+    def wait_new(self, prefix, seen, what, timeout=5.0):
+        """The first line starting with prefix after the first `seen` of them."""
+        if not wait_for_line(self.log, lambda l: self.count(prefix) > seen, timeout, self.proc):
+            fail("%s\n%s" % (what, "\n".join(self.lines()[-12:])))
+        return [l for l in self.lines() if l.startswith(prefix)][seen]
+
+    def settle(self, quiet=0.3, timeout=5.0):
+        """Waits until the log has not grown for `quiet` seconds."""
+        deadline = time.time() + timeout
+        last, since = len(self.lines()), time.time()
+        while time.time() < deadline and self.proc.poll() is None:
+            time.sleep(0.05)
+            n = len(self.lines())
+            if n != last:
+                last, since = n, time.time()
+            elif time.time() - since >= quiet:
+                return
+
+    def click(self, x, y):
+        xdo(self.display, "mousemove", str(x), str(y), "click", "1")
+
+    def move(self, x, y):
+        xdo(self.display, "mousemove", str(x), str(y))
+
+
+def face(rect):
+    """Points of a button's face away from its caption: near its four corners."""
+    x, y, w, h = rect
+    return [(x + 3, y + 4), (x + w - 4, y + 4), (x + 3, y + h - 5), (x + w - 4, y + h - 5)]
+
+
+def area(rect, step=4):
+    x, y, w, h = rect
+    return [(x + i, y + j) for j in range(2, h - 2, step) for i in range(2, w - 2, step)]
+
+
+def inside(rect, p):
+    x, y, w, h = rect
+    return x <= p[0] < x + w and y <= p[1] < y + h
+
+
+def dark(colour):
+    return all(int(colour[i:i + 2], 16) < 0x70 for i in (0, 2, 4))
+
+
+def menus(s):
+    rects, _ = s.layout()
+    menu_button, dock = rects["MenuButton"], rects["Dock"]
+    # An empty point of the tool bar form, well below the dock and right of the glow button.
+    elsewhere = (dock[0] + dock[2] - 60, dock[1] + 130)
+    s.move(*elsewhere)
+    s.settle()
+    droppers = [("MenuButton", "the menu button Файл", lambda r: (r[0] + r[2] // 2, r[1] + r[3] // 2)),
+                ("Button2", "the drop arrow of Сохранить", lambda r: (r[0] + r[2] - 5, r[1] + r[3] // 2)),
+                ("GlowMenu", "the glow button Сервис", lambda r: (r[0] + r[2] - 5, r[1] + r[3] // 2))]
+    # Where a menu would show under each of them, and the menu button's face, before any menu.
+    probe = {name: area((rects[name][0] - 6, rects[name][1] + rects[name][3] - 2, 100, 50), 3)
+             for name, _, _ in droppers}
+    probe_points = [p for name, _, _ in droppers for p in probe[name]]
+    before = dict(zip(probe_points + face(menu_button), s.shot(probe_points + face(menu_button), "tools-start.png")))
+    for name, what, at in droppers:
+        for close in ("Esc", "click"):
+            r = rects[name]
+            seen = s.count("menu ")
+            s.click(*at(r))
+            line = s.wait_new("menu ", seen, "%s did not drop its menu down" % what)
+            if line == "menu none":
+                fail("%s: the menu closed at once" % what)
+            m = tuple(int(v) for v in line.split()[1:5])
+            if (m[0], m[1]) != (r[0], r[1] + r[3]):
+                fail("%s at %s dropped its menu at %s, not at its bottom-left corner %s" %
+                     (what, r, m, (r[0], r[1] + r[3])))
+            # The menu is on the screen there: its frame differs from what was there, and its
+            # items' text is drawn within it.
+            inner = area((m[0], m[1], m[2], m[3]), 3)
+            known = [p for p in probe[name] if inside(m, p)]
+            shot_name = "menu-%s-%s.png" % (name, close)
+            colours = s.wait_pixels(inner + known + face(menu_button),
+                                    lambda c: any(dark(v) for v in c[:len(inner)]),
+                                    "%s: no menu text on the screen within %s" % (what, m))
+            changed = sum(1 for p, c in zip(known, colours[len(inner):]) if before[p] != c)
+            if changed * 3 < len(known):
+                fail("%s: the screen within the menu %s looks as before it opened" % (what, m))
+            s.shot([], shot_name)
+            # Only the control that dropped the menu looks pressed.
+            button_face = colours[len(inner) + len(known):]
+            unchanged = button_face == [before[p] for p in face(menu_button)]
+            if name == "MenuButton" and unchanged:
+                fail("the menu button Файл does not look pressed while its menu is open (%s)" % shot_name)
+            if name != "MenuButton" and not unchanged:
+                fail("the menu button Файл looks pressed while %s has the menu open (%s)" % (what, shot_name))
+            # Nothing of a menu under the menu button when another control dropped it.
+            if name != "MenuButton":
+                spot = [p for p in probe["MenuButton"] if not inside(m, p)]
+                now = s.shot(spot)
+                if any(before[p] != c for p, c in zip(spot, now)):
+                    fail("%s: something shows under the menu button Файл (%s)" % (what, shot_name))
+            seen = s.count("menu ")
+            if close == "Esc":
+                xdo(s.display, "key", "Escape")
+            else:
+                s.click(*elsewhere)
+            line = s.wait_new("menu ", seen, "%s: %s did not close the menu" % (what, close))
+            if line != "menu none":
+                fail("%s: after %s a menu shows at %s" % (what, close, line))
+            s.move(*elsewhere)
+            s.settle()
+            if s.count("menu ") != seen + 1:
+                fail("%s: the menu opened again after %s:\n%s" % (what, close, "\n".join(s.lines()[-6:])))
+            # The screen is as it was: no menu left anywhere, the menu button in its own face.
+            s.wait_pixels(probe_points + face(menu_button),
+                          lambda c: c == [before[p] for p in probe_points + face(menu_button)],
+                          "%s: after %s the screen does not come back as it was" % (what, close))
+    s.shot([], "tools-closed.png")
+
+
+def float_bar(s):
+    rects, grip = s.layout()
+    bar = rects["Bar"]
+    if grip is None:
+        fail("the tool bar reports no grip")
+    seen = s.count("floating ")
+    xdo(s.display, *drag_steps(grip[0], grip[1], (180, 160)))
+    line = s.wait_new("floating ", seen, "dragging the grip did not float the tool bar")
+    fx, fy, fw, fh = (int(v) for v in line.split()[1:5])
+    if abs(fx - (grip[0] + 180)) > 60 or abs(fy - (grip[1] + 160)) > 60:
+        fail("the floating tool bar window %s is not where the grip was dropped %s" %
+             (line, (grip[0] + 180, grip[1] + 160)))
+    # Its own window with the floating border, the tool bar's buttons inside; the dock empty
+    # where the bar stood.
+    # The border is a rectangle from (1, 1) to the window's far corner.
+    border = [(fx + fw // 2, fy + 1), (fx + 1, fy + fh // 2), (fx + fw - 1, fy + fh // 2), (fx + fw // 2, fy + fh - 1)]
+    body = area((fx + 3, fy + 3, fw - 6, fh - 6), 3)
+    old = area(bar, 3)
+
+    def floated(c):
+        b, inner, was = c[:4], c[4:4 + len(body)], c[4 + len(body):]
+        # The border in one colour all round (the styler's), the buttons' captions inside.
+        return (len(set(b)) == 1 and not dark(b[0]) and b[0] not in inner[:3] and any(dark(v) for v in inner) and
+                not any(dark(v) for v in was))
+
+    s.wait_pixels(border + body + old, floated,
+                  "the floating tool bar at %s is not drawn in its bordered window, or the dock still shows it"
+                  % ((fx, fy, fw, fh),))
+    s.shot([], "tools-floating.png")
+
+
+def office(s):
+    rects, _ = s.layout()
+    away = (rects["Check"][0] + 150, rects["Check"][1] + 150)
+    for name in ("Check", "Option"):
+        x, y, w, h = rects[name]
+        box = [(x + i, y + j) for j in range(0, h) for i in range(0, 16)]
+        on = (x + 7, y + h // 2)
+        s.move(*away)
+        s.settle()
+        plain = s.shot(box)
+        s.move(*on)
+        hot = s.wait_pixels(box, lambda c: c != plain,
+                            "office %s: the pointer resting on the box does not light it" % name)
+        s.shot([], "office-%s-hot.png" % name)
+        s.move(*away)
+        s.wait_pixels(box, lambda c: c == plain, "office %s: the box stays lit after the pointer left it" % name)
+        if name != "Check":
+            continue
+        # A click toggles the box; the pointer leaving puts the plain face of the new state back.
+        seen = s.count("check ")
+        s.click(*on)
+        if s.wait_new("check ", seen, "office check box: a click did not toggle it") != "check 0":
+            fail("office check box: the click did not clear it")
+        clicked = s.wait_pixels(box, lambda c: c != hot, "office check box: the click did not clear the box")
+        s.move(*away)
+        cleared = s.wait_pixels(box, lambda c: c != clicked and c != plain,
+                                "office check box: after a click the box keeps its hot face with the pointer away")
+        s.shot([], "office-Check-cleared.png")
+        s.move(*on)
+        s.wait_pixels(box, lambda c: c == clicked, "office check box: the cleared box does not light up again")
+        seen = s.count("check ")
+        s.click(*on)
+        if s.wait_new("check ", seen, "office check box: a second click did not toggle it") != "check 1":
+            fail("office check box: the second click did not tick it again")
+        s.move(*away)
+        s.wait_pixels(box, lambda c: c == plain, "office check box: ticked again, the box does not come back as it was")
+        del cleared
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--xtool", required=True)
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
+        print("skipped: no Xvfb or xdotool")
+        return SKIP
+    os.makedirs(args.out, exist_ok=True)
+    xvfb, display = start_xvfb(args.out, SCREEN)
+    manager = proc = None
+    try:
+        env = dict(os.environ, DISPLAY=display)
+        lsan_env(env, args.out)
+        manager = start_manager(env)
+        log = os.path.join(args.out, "gestures.log")
+        quit_file = os.path.join(args.out, "quit")
+        for old in (log, quit_file):
+            if os.path.exists(old):
+                os.remove(old)
+        proc = subprocess.Popen([args.program, "gestures", log, quit_file], env=env)
+        if not wait_for_line(log, lambda l: l == "ready", 60, proc):
+            fail("the family forms did not get ready: %s" % read_log(log))
+        s = Session(args, env, display, log, proc)
+        s.settle()
+        for line in s.lines():
+            if line.startswith("error"):
+                fail(line)
+        office(s)
+        menus(s)
+        float_bar(s)
+        open(quit_file, "w").close()
+        proc.wait(timeout=60)
+        lines = read_log(log)
+        if proc.returncode != 0 or "exit 0" not in lines:
+            fail("exit code %d: %s" % (proc.returncode, lines[-3:]))
+        print("passed (%s); screenshots in %s" % ("openbox" if manager else "bare", args.out))
+        return 0
+    finally:
+        for p in (proc, manager):
+            if p is not None and p.poll() is None:
+                p.kill()
+                p.wait()
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

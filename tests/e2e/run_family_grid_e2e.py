@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""The grid family's stored form (forms/FamilyGrid.dfm) driven as a user does.
+
+Starts its own Xvfb and openbox, runs "e2e_family_driven grid" (each row of the grid has
+one editor kind), and with xdotool opens each kind with a click on its cell and F2, then
+checks on screenshots that it shows:
+- row 1, edit with button, and row 2, unit edit: the editor over the cell with its button
+  drawn in the Luna look (a light blue face with the dark "..." on it); a click on the
+  unit edit's button opens the menu of units, Escape closes it;
+- row 3, unicode edit: the editor's white field, with the letters typed into it;
+- row 4, spin edit: its up and down buttons at the right;
+- row 5, unicode combo list: its drop button in the Luna look (blue, no black); a click on
+  it drops the list with its three rows (three lines of text, each row high), Escape takes
+  it away;
+and the form's own unicode combo, whose list is empty: its button in the Luna look, and a
+click drops a list one empty row high.
+Screenshots of each step go to the output folder.
+
+Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or openbox).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, xdo  # noqa: E402
+from run_family_ribbon_e2e import Session, dark_points, grid_points, rgb  # noqa: E402
+
+SCREEN = "800x600x24"
+ROWS = {1: "TGridEditBtn", 2: "TGridUnitEditBtn", 3: "TGridUniEdit", 4: "TGridSpin", 5: "TGridUniCombo"}
+
+
+def rect_of(fields):
+    return tuple(int(v) for v in fields[-4:])
+
+
+def luna_button(colour, rect, what):
+    """A button face in the Luna look: bluish, light, and no black anywhere."""
+    inside = [rgb(colour[p]) for p in grid_points(rect, 1) if p in colour]
+    if not inside:
+        fail("%s: no pixels sampled in %s" % (what, rect))
+    black = [c for c in inside if max(c) < 40]
+    blue = [c for c in inside if c[2] > c[0] + 15 and sum(c) > 3 * 150]
+    if black or len(blue) < len(inside) // 3:
+        fail("%s at %s is not drawn in the Luna look: %d black and %d light blue of %d pixels, e.g. %s" %
+             (what, rect, len(black), len(blue), len(inside), sorted(set(inside))[:8]))
+
+
+def rows_with_text(colour, rect, rows):
+    """How many of `rows` equal bands of `rect` show text: pixels in more than one colour
+    besides their band's background (dark letters on white, or white on the highlight)."""
+    x, y, w, h = rect
+    band = h // rows
+    shown = 0
+    for i in range(rows):
+        seen = {}
+        for p in grid_points((x, y + i * band, w, band), 1):
+            seen[colour[p]] = seen.get(colour[p], 0) + 1
+        back = max(seen, key=seen.get)
+        if sum(n for c, n in seen.items() if c != back) >= 8:
+            shown += 1
+    return shown
+
+
+class GridSession(Session):
+    def cell(self, col, row):
+        for f in self.report().get("cell", []):
+            if int(f[0]) == col and int(f[1]) == row:
+                return tuple(int(v) for v in f[2:6])
+        fail("no cell %d %d in the report" % (col, row))
+
+    def editor(self):
+        e = self.report().get("editor", [])
+        return e[0] if e else None
+
+    def open_editor(self, row):
+        x, y, w, h = self.cell(1, row)
+        xdo(self.display, "mousemove", str(x + w // 2), str(y + h // 2))
+        xdo(self.display, "click", "1")
+        time.sleep(0.15)
+        xdo(self.display, "key", "F2")
+        deadline = time.time() + 5
+        while time.time() < deadline:
+            e = self.editor()
+            if e and e[0] != "none" and int(e[1]) == row:
+                if e[2] != ROWS[row]:
+                    fail("row %d opened %s, not %s" % (row, e[2], ROWS[row]))
+                time.sleep(0.25)  # painted and shown
+                return rect_of(self.editor())
+            time.sleep(0.05)
+        self.shot("failed.png")
+        fail("a click on row %d and F2 opened no editor:\n%s" % (row, "\n".join(read_log(self.log)[-20:])))
+
+    def close_editor(self):
+        xdo(self.display, "key", "Escape")
+        self.wait("editor none", "Escape did not close the editor")
+
+    def drop(self, button):
+        """Clicks a combo's drop button; returns the dropped list's rectangle."""
+        xdo(self.display, "mousemove", str(button[0] + button[2] // 2), str(button[1] + button[3] // 2))
+        xdo(self.display, "click", "1")
+        deadline = time.time() + 5
+        while time.time() < deadline:
+            d = self.report().get("dropped")
+            if d:
+                time.sleep(0.25)
+                return rect_of(d[0])
+            time.sleep(0.05)
+        self.shot("failed.png")
+        fail("a click on the drop button at %s dropped no list" % (button,))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--xtool", required=True)
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+    for tool in ("Xvfb", "xdotool", "openbox"):
+        if not shutil.which(tool):
+            print("skipped: no " + tool)
+            return SKIP
+    os.makedirs(args.out, exist_ok=True)
+    xvfb, display = start_xvfb(args.out, SCREEN)
+    procs = []
+    try:
+        env = dict(os.environ, DISPLAY=display)
+        lsan_env(env, args.out)
+        procs.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        time.sleep(0.3)
+        log = os.path.join(args.out, "grid.log")
+        quit_file = os.path.join(args.out, "quit")
+        for old in (log, quit_file):
+            if os.path.exists(old):
+                os.remove(old)
+        err = open(os.path.join(args.out, "grid.stderr"), "w")
+        proc = subprocess.Popen([args.program, "grid", log, quit_file], env=env, stdout=err, stderr=err)
+        err.close()
+        s = GridSession(args, env, display, log, proc)
+        s.wait("editor none", "the grid form did not come up", 60)
+        time.sleep(0.3)
+        s.shot("form.png")
+        row_height = s.cell(1, 1)[3]
+
+        # Edit with button and unit edit: the button in the Luna look with its ellipsis.
+        for row, name in ((1, "edit with button"), (2, "unit edit")):
+            ed = s.open_editor(row)
+            buttons = s.report().get("editorbutton")
+            if not buttons:
+                fail("the %s shows no button" % name)
+            button = rect_of(buttons[0])
+            colour = s.shot("row%d.png" % row, grid_points(button, 1))
+            if not (ed[0] <= button[0] and button[0] + button[2] <= ed[0] + ed[2] + 1):
+                fail("the %s's button %s lies outside the editor %s" % (name, button, ed))
+            light = [p for p in grid_points(button, 1) if sum(rgb(colour[p])) > 3 * 170]
+            if len(light) < len(grid_points(button, 1)) // 2 or not dark_points(colour, button):
+                fail("the %s's button at %s is not drawn (face and ellipsis)" % (name, button))
+            if row == 2:
+                xdo(display, "mousemove", str(button[0] + button[2] // 2), str(button[1] + button[3] // 2))
+                xdo(display, "click", "1")
+                s.wait("menu shown", "a click on the unit edit's button opened no menu of units")
+                time.sleep(0.2)
+                s.shot("row2-menu.png")
+                xdo(display, "key", "Escape")
+                deadline = time.time() + 5
+                while s.report().get("menu") and time.time() < deadline:
+                    time.sleep(0.05)
+                if s.report().get("menu"):
+                    fail("Escape did not close the menu of units")
+            s.close_editor()
+
+        # Unicode edit: a white field that shows what is typed.
+        ed = s.open_editor(3)
+        xdo(display, "type", "--delay", "40", "abc")
+        time.sleep(0.3)
+        field = (ed[0] + 1, ed[1] + 1, ed[2] - 2, ed[3] - 2)
+        colour = s.shot("row3.png", grid_points(field, 1))
+        white = [p for p in grid_points(field, 1) if colour[p] == "FFFFFF"]
+        if len(white) < len(grid_points(field, 1)) // 2 or not dark_points(colour, field):
+            fail("the unicode edit at %s shows no white field with the typed text" % (ed,))
+        s.close_editor()
+
+        # Spin edit: its buttons at the right, arrows on them.
+        ed = s.open_editor(4)
+        buttons = (ed[0] + ed[2] - 16, ed[1], 16, ed[3])
+        colour = s.shot("row4.png", grid_points(buttons, 1))
+        face = [p for p in grid_points(buttons, 1) if colour[p] != "FFFFFF"]
+        if len(face) < len(grid_points(buttons, 1)) // 2 or not dark_points(colour, buttons):
+            fail("the spin edit at %s shows no up and down buttons at its right" % (ed,))
+        s.close_editor()
+
+        # Unicode combo list: a Luna drop button; its list with the three items.
+        ed = s.open_editor(5)
+        button = (ed[0] + ed[2] - 16, ed[1] + 1, 15, ed[3] - 2)
+        luna_button(s.shot("row5.png", grid_points(button, 1)), button, "the unicode combo's drop button")
+        lst = s.drop(button)
+        colour = s.shot("row5-dropped.png", grid_points(lst, 1))
+        item_height = (lst[3] - 2) // 3
+        if lst[3] - 2 != 3 * item_height or not 12 <= item_height <= row_height:
+            fail("the dropped list is %d px high: not three rows of text" % lst[3])
+        shown = rows_with_text(colour, (lst[0] + 1, lst[1] + 1, lst[2] - 2, lst[3] - 2), 3)
+        if shown != 3:
+            fail("the dropped list %s shows %d of its three items" % (lst, shown))
+        xdo(display, "key", "Escape")
+        deadline = time.time() + 5
+        while s.report().get("dropped") and time.time() < deadline:
+            time.sleep(0.05)
+        if s.report().get("dropped"):
+            fail("Escape did not take the list away")
+        s.close_editor()
+
+        # The form's own unicode combo, with no items: a Luna button, a list one row high.
+        combo = next(rect_of(f) for f in s.report()["control"] if f[0] == "UniCombo")
+        button = (combo[0] + combo[2] - 17, combo[1] + 2, 15, combo[3] - 4)
+        luna_button(s.shot("unicombo.png", grid_points(button, 1)), button, "the form's unicode combo's button")
+        lst = s.drop(button)
+        s.shot("unicombo-dropped.png")
+        if abs(lst[3] - (item_height + 2)) > 2:
+            fail("the empty unicode combo drops a list %d px high, not one empty row (%d px)" % (lst[3], item_height))
+        xdo(display, "key", "Escape")
+
+        open(quit_file, "w").close()
+        proc.wait(timeout=60)
+        if proc.returncode != 0 or "exit 0" not in read_log(log):
+            fail("exit code %d: %s" % (proc.returncode, read_log(log)[-3:]))
+        print("passed")
+        return 0
+    finally:
+        for p in procs:
+            p.terminate()
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
