@@ -52,9 +52,9 @@ void TDavEvadurAvuz::AddNode(int ARow, int Span) {
 
 const std::vector<int>* TDavEvadurAvuz::NodeRows() {
   if (NumHiddenRows() > 0) return nullptr;
-  // Every node is made by AddNode and counted in NodeCount: as many distinct rows, each
-  // holding a node, are all the nodes there are.
-  bool known = NodeCount > 0 && int(FNodeRows.size()) == NodeCount;
+  // Every node is made by AddNode and counted in NodeCount (unless cells brought some): as
+  // many distinct rows, each holding a node, are all the nodes there are.
+  bool known = !FUncountedNodes && NodeCount > 0 && int(FNodeRows.size()) == NodeCount;
   for (size_t k = 0; known && k < FNodeRows.size(); ++k) {
     const int r = FNodeRows[k];
     known = (k == 0 || FNodeRows[k - 1] < r) && r < RowCount() && NodeOf(this, r);

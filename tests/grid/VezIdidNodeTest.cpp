@@ -691,6 +691,22 @@ TEST_F(NodeRowsTest, ListFollowsEveryChangeOfTheRows) {
       {"rows cleared", [](TDavEvadurAvuz* g) { g->ClearRows(1, 11); }},
       {"grid cleared", [](TDavEvadurAvuz* g) { g->Clear(); }},
       {"sorted", [](TDavEvadurAvuz* g) { g->SortByColumn(1); }},
+      {"node column swapped away", [](TDavEvadurAvuz* g) { g->SwapColumns(0, 2); }},
+      {"node column swapped away and back", [](TDavEvadurAvuz* g) {
+         g->SwapColumns(0, 2);
+         g->ExpandAll();
+         g->SwapColumns(0, 2);
+       }},
+      {"node column hidden and shown", [](TDavEvadurAvuz* g) {
+         g->HideColumn(0);
+         g->ExpandAll();
+         g->UnHideColumn(0);
+       }},
+      {"rows filtered and shown", [](TDavEvadurAvuz* g) {
+         g->HideRows(3, 6);
+         g->ExpandAll();
+         g->UnHideRowsAll();
+       }},
       {"contracted and expanded", [](TDavEvadurAvuz* g) {
          g->ContractAll();
          g->ExpandAll();
@@ -724,6 +740,56 @@ TEST_F(NodeRowsTest, ListFollowsEveryChangeOfTheRows) {
   }
 }
 
+// Nodes that come with pasted or loaded cells are not made by AddNode: contracting and
+// expanding every node still reaches them, also when nodes are added by hand afterwards.
+TEST_F(NodeRowsTest, NodesFromPastedOrLoadedCellsAreExpanded) {
+  auto* source = new TDavEvadurAvuz(form);
+  source->SetParent(form);
+  source->SetColCount(3);
+  source->SetRowCount(12);
+  source->SetFixedRows(1);
+  source->Navigation()->AllowFmtClipboard = true;
+  source->AddNode(3, 2);
+  struct Case {
+    const char* Name;
+    std::function<void(TDavEvadurAvuz*)> Change;
+  };
+  const std::vector<Case> cases = {
+      {"a node row pasted below the others", [&](TDavEvadurAvuz* g) {
+         source->SetSelection(TGridRect{0, 3, 2, 3});
+         source->CopySelectionToClipboard();
+         g->Navigation()->AllowFmtClipboard = true;
+         int rows = 0, cols = 0;
+         ASSERT_EQ(g->PasteFunc(0, 10, rows, cols), 3);
+       }},
+      {"a grid loaded, then a node added by hand", [&](TDavEvadurAvuz* g) {
+         TMemoryStream m;
+         source->SaveToBinStream(m);
+         m.SetPosition(0);
+         g->LoadFromBinStream(m);
+         g->AddNode(8, 2);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    delete grid;
+    grid = new TDavEvadurAvuz(form);
+    grid->SetParent(form);
+    Load(12);
+    grid->AddNode(2, 2);
+    grid->AddNode(5, 2);
+    ExpectListed();
+    c.Change(grid);
+    ExpectListed();
+    ASSERT_GE(Walked().size(), 2u);
+    grid->ContractAll();
+    for (int r : Walked()) EXPECT_TRUE(grid->GetNodeState(r)) << "row " << r;
+    grid->ExpandAll();
+    EXPECT_EQ(grid->NumHiddenRows(), 0);
+    for (int r : Walked()) EXPECT_FALSE(grid->GetNodeState(r)) << "row " << r;
+  }
+}
+
 TEST_F(NodeRowsTest, HiddenRowsLeaveTheListUnknown) {
   Load(8);
   grid->AddNode(2, 3);
@@ -731,6 +797,28 @@ TEST_F(NodeRowsTest, HiddenRowsLeaveTheListUnknown) {
   EXPECT_EQ(grid->NodeRows(), nullptr);
   grid->ExpandNode(2);
   ExpectListed();
+}
+
+// Grouping a grouped grid on another column ungroups it first: the second grouping's
+// headers are the ones found, expanded and taken out again.
+TEST_F(NodeRowsTest, GroupingAgainOnAnotherColumnLeavesNoHeaderBehind) {
+  LoadGroups({"B", "A", "B", "C", "A"});
+  grid->SetCellEx(3, 2, "1");
+  grid->Group(2);
+  grid->ContractAll();
+  grid->Group(3);
+  ExpectListed();
+  ASSERT_EQ(Col(1), (V{"1", "i1", "i0", "3", "i2", "4", "i3", "5", "i4"}));
+  EXPECT_EQ(grid->NodeCount, 4);
+  grid->ContractAll();
+  for (int r : Walked()) EXPECT_TRUE(grid->GetNodeState(r)) << "row " << r;
+  grid->ExpandAll();
+  for (int r : Walked()) EXPECT_FALSE(grid->GetNodeState(r)) << "row " << r;
+  grid->UnGroup();
+  EXPECT_EQ(grid->NodeCount, 0);
+  EXPECT_TRUE(Walked().empty());
+  EXPECT_EQ(grid->ColCount(), 4);
+  EXPECT_EQ(grid->RowCount(), 6);
 }
 
 TEST_F(NodeRowsTest, UnGroupAfterRowsMovedFindsEveryHeader) {
