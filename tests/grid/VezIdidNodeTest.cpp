@@ -668,13 +668,23 @@ protected:
     ASSERT_NE(listed, nullptr);
     EXPECT_EQ(*listed, Walked());
   }
-};
-
-TEST_F(NodeRowsTest, ListFollowsEveryChangeOfTheRows) {
+  // A new grid of 12 rows (column 2 descending) with nodes of Span rows at Rows, listed.
+  void NewGridWithNodes(const std::vector<int>& Rows, int Span) {
+    delete grid;
+    grid = new TDavEvadurAvuz(form);
+    grid->SetParent(form);
+    Load(12);
+    for (int r = 1; r < 12; ++r) grid->SetCellEx(2, r, std::to_string(100 - r));
+    for (int r : Rows) grid->AddNode(r, Span);
+    ExpectListed();
+  }
   struct Case {
     const char* Name;
     std::function<void(TDavEvadurAvuz*)> Change;
   };
+};
+
+TEST_F(NodeRowsTest, ListFollowsEveryChangeOfTheRows) {
   const std::vector<Case> cases = {
       {"nothing", [](TDavEvadurAvuz*) {}},
       {"rows inserted above a node", [](TDavEvadurAvuz* g) { g->InsertRows(3, 2, false); }},
@@ -718,16 +728,7 @@ TEST_F(NodeRowsTest, ListFollowsEveryChangeOfTheRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    // A new grid for each case.
-    delete grid;
-    grid = new TDavEvadurAvuz(form);
-    grid->SetParent(form);
-    Load(12);
-    for (int r = 1; r < 12; ++r) grid->SetCellEx(2, r, std::to_string(100 - r));
-    grid->AddNode(2, 3);
-    grid->AddNode(5, 3);
-    grid->AddNode(8, 3);
-    ExpectListed();
+    NewGridWithNodes({2, 5, 8}, 3);
     c.Change(grid);
     if (grid->NumHiddenRows() > 0) continue;
     ExpectListed();
@@ -750,10 +751,6 @@ TEST_F(NodeRowsTest, NodesFromPastedOrLoadedCellsAreExpanded) {
   source->SetFixedRows(1);
   source->Navigation()->AllowFmtClipboard = true;
   source->AddNode(3, 2);
-  struct Case {
-    const char* Name;
-    std::function<void(TDavEvadurAvuz*)> Change;
-  };
   const std::vector<Case> cases = {
       {"a node row pasted below the others", [&](TDavEvadurAvuz* g) {
          source->SetSelection(TGridRect{0, 3, 2, 3});
@@ -772,13 +769,7 @@ TEST_F(NodeRowsTest, NodesFromPastedOrLoadedCellsAreExpanded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    delete grid;
-    grid = new TDavEvadurAvuz(form);
-    grid->SetParent(form);
-    Load(12);
-    grid->AddNode(2, 2);
-    grid->AddNode(5, 2);
-    ExpectListed();
+    NewGridWithNodes({2, 5}, 2);
     c.Change(grid);
     ExpectListed();
     ASSERT_GE(Walked().size(), 2u);
