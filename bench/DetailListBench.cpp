@@ -94,7 +94,9 @@ BENCHMARK(BM_MultiCompletingKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit
 
 // The second argument adds a drop-down of that many items that is not used: it shows how
 // much of the cost at 100,000 items comes from the memory those items take, not from the
-// code that pages.
+// code that pages. Each key shows the text of a tenth item: a run over N items shows N / 10
+// texts again and again, which the text layout cache (8,192 texts) holds up to 50,000
+// items and no longer at 90,000, where every key lays out a text never seen.
 void BM_MultiPageDown(benchmark::State& state) {
   THeadlessScope scope;
   TMultiForm ballast = MakeMulti(int(state.range(1)));
@@ -113,6 +115,8 @@ BENCHMARK(BM_MultiPageDown)
     ->Args({10000, 0})
     ->Args({100000, 0})
     ->Args({1000, 99000})
+    ->Args({50000, 0})
+    ->Args({90000, 0})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_MultiPopupInitialize(benchmark::State& state) {

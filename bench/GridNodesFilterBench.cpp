@@ -6,7 +6,16 @@
 // distinct values.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +29,29 @@ namespace {
 
 double Since(std::chrono::steady_clock::time_point From) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - From).count();
+}
+
+// The clock of the node and grouping rounds: wall time, or the thread's CPU time (its
+// page faults included) in the first-use children, which the loaded machine would
+// otherwise measure mostly waiting.
+bool gThreadCpuClock = false;
+
+// With LORM_BENCH_PERF_CTL naming the control fifo of `perf record -D -1
+// --control=fifo:FIFO`, the first-use child has perf record the measured operations only.
+void PerfControl(const char* Command) {
+  static const char* fifo = std::getenv("LORM_BENCH_PERF_CTL");
+  if (!fifo || !gThreadCpuClock) return;
+  if (FILE* f = std::fopen(fifo, "w")) {
+    std::fprintf(f, "%s\n", Command);
+    std::fclose(f);
+  }
+}
+double Now() {
+  if (!gThreadCpuClock)
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 // Column 1: one text in 16 holds "ab"; column 2: a serial number.
@@ -149,10 +181,12 @@ double ContractExpand(int Rows) {
   TDavEvadurAvuz grid(nullptr);
   Fill(grid, Rows);
   for (int r = 1; r + 9 <= Rows; r += 10) grid.AddNode(r, 10);
-  auto t0 = std::chrono::steady_clock::now();
+  PerfControl("enable");
+  const double t0 = Now();
   grid.ContractAll();
   grid.ExpandAll();
-  double s = Since(t0);
+  const double s = Now() - t0;
+  PerfControl("disable");
   if (grid.RowCount() != Rows + 1) throw std::runtime_error("rows not restored");
   return s;
 }
@@ -196,22 +230,37 @@ TGroupTimes GroupRound(int Rows) {
     grid.SetCellEx(3, r, std::to_string(r));
   }
   TGroupTimes t;
-  auto t0 = std::chrono::steady_clock::now();
+  PerfControl("enable");
+  double t0 = Now();
   grid.Group(2);
-  t.Op[0] = Since(t0);
+  t.Op[0] = Now() - t0;
   if (grid.RowCount() != Rows + 101 || grid.NodeCount != 100) throw std::runtime_error("not grouped");
-  t0 = std::chrono::steady_clock::now();
+  t0 = Now();
   grid.ContractAll();
-  t.Op[1] = Since(t0);
+  t.Op[1] = Now() - t0;
   if (grid.RowCount() != 101) throw std::runtime_error("not contracted");
-  t0 = std::chrono::steady_clock::now();
+  t0 = Now();
   grid.ExpandAll();
-  t.Op[2] = Since(t0);
-  t0 = std::chrono::steady_clock::now();
+  t.Op[2] = Now() - t0;
+  t0 = Now();
   grid.UnGroup();
-  t.Op[3] = Since(t0);
+  t.Op[3] = Now() - t0;
+  PerfControl("disable");
   if (grid.RowCount() != Rows + 1 || grid.ColCount() != 4) throw std::runtime_error("not ungrouped");
   return t;
+}
+
+// The counters of one operation timed at 10,000, 100,000 and 1,000,000 rows: Seconds[i]
+// summed over Runs[i] runs of Sizes[i] rows in each of N iterations.
+void PerRowCounters(benchmark::State& State, const std::string& Op, const double* Seconds, const int* Runs,
+                    const int* Sizes) {
+  const double n = double(State.iterations());
+  double perRow[3];
+  for (int i = 0; i < 3; ++i) perRow[i] = 1e9 * Seconds[i] / n / Runs[i] / Sizes[i];
+  State.counters[Op + "_ns_per_row_10k"] = perRow[0];
+  State.counters[Op + "_ns_per_row_1M"] = perRow[2];
+  State.counters[Op + "_ratio_100k_to_10k"] = perRow[1] / perRow[0];
+  State.counters[Op + "_ratio_1M_to_10k"] = perRow[2] / perRow[0];
 }
 
 void BM_GridGroupPerRow(benchmark::State& State) {
@@ -227,18 +276,128 @@ void BM_GridGroupPerRow(benchmark::State& State) {
           TGroupTimes t = GroupRound(sizes[i]);
           for (int o = 0; o < 4; ++o) total[i][o] += t.Op[o];
         }
-  const double n = double(State.iterations());
   for (int o = 0; o < 4; ++o) {
-    double perRow[3];
-    for (int i = 0; i < 3; ++i) perRow[i] = 1e9 * total[i][o] / n / repeats[i] / sizes[i];
-    const std::string op = ops[o];
-    State.counters[op + "_ns_per_row_10k"] = perRow[0];
-    State.counters[op + "_ns_per_row_1M"] = perRow[2];
-    State.counters[op + "_ratio_100k_to_10k"] = perRow[1] / perRow[0];
-    State.counters[op + "_ratio_1M_to_10k"] = perRow[2] / perRow[0];
+    const double seconds[3] = {total[0][o], total[1][o], total[2][o]};
+    PerRowCounters(State, ops[o], seconds, repeats, sizes);
   }
 }
 BENCHMARK(BM_GridGroupPerRow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// First use: the first Group, ContractAll and ExpandAll of a process, where the memory the
+// grid takes is all new (the repeated rounds above reuse what the rounds before freed).
+// BM_GridFirstUse starts this program again for every size and kind, each child running
+// BM_GridFirstUseChild alone for one size, and compares the children's per-row times at
+// 100,000 and 1,000,000 rows with those at 10,000 (five children a round at 10,000, two at
+// 100,000, one at 1,000,000). The children take turns, in a shuffled order each round, so
+// a stall of the shared machine falls on one of them only. The children measure their
+// thread's CPU time (page faults included): on the loaded machine wall time was mostly
+// waiting.
+//   lorm_bench --benchmark_filter=BM_GridFirstUse/ --benchmark_repetitions=5
+// The child writes its seconds to the file named by LORM_BENCH_CHILD_OUT; run without it
+// (an ordinary run of every benchmark) it measures nothing.
+constexpr const char* kChildOut = "LORM_BENCH_CHILD_OUT";
+
+// Kind 0: Group on a column of 100 values, then ContractAll, ExpandAll and UnGroup.
+// Kind 1: ContractAll + ExpandAll of a grid with a node every 10 rows.
+void BM_GridFirstUseChild(benchmark::State& State) {
+  const char* out = std::getenv(kChildOut);
+  if (!out) {
+    for (auto _ : State) {
+    }
+    State.SetLabel("measures nothing here: BM_GridFirstUse runs it in a process of its own");
+    return;
+  }
+  THeadlessScope scope;
+  gThreadCpuClock = true;
+  const int rows = int(State.range(0)), kind = int(State.range(1));
+  std::vector<double> times;
+  // The one-time work of a process (fonts, the tables the first grid builds) is done on
+  // a grid of 100 rows first: what is measured then is the big grid on new memory.
+  if (kind == 0) GroupRound(100);
+  else ContractExpand(100);
+  for (auto _ : State) {
+    if (kind == 0) {
+      TGroupTimes t = GroupRound(rows);
+      times.assign(std::begin(t.Op), std::end(t.Op));
+    } else {
+      times = {ContractExpand(rows)};
+    }
+  }
+  std::ofstream f(out);
+  for (double t : times) f << t << '\n';
+}
+BENCHMARK(BM_GridFirstUseChild)
+    ->ArgsProduct({{10'000, 100'000, 1'000'000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Runs BM_GridFirstUseChild/Rows/Kind in a new process; its seconds, empty on a failure.
+std::vector<double> RunFirstUseChild(int Rows, int Kind) {
+  char path[] = "/tmp/lorm_first_use_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return {};
+  close(fd);
+  const std::string filter = "--benchmark_filter=^BM_GridFirstUseChild/" + std::to_string(Rows) + "/" +
+                             std::to_string(Kind) + "/iterations:1$";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    setenv(kChildOut, path, 1);
+    execl("/proc/self/exe", "lorm_bench", filter.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  std::vector<double> times;
+  std::ifstream f(path);
+  for (double t; f >> t;) times.push_back(t);
+  std::remove(path);
+  if (pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  return times;
+}
+
+void BM_GridFirstUse(benchmark::State& State) {
+  const int sizes[] = {10'000, 100'000, 1'000'000};
+  const char* ops[] = {"group", "contract", "expand", "ungroup", "nodes_contract_expand"};
+  // total[size][op]: seconds of the group kind's four operations, then of the node kind.
+  double total[3][5] = {};
+  // One child measures one short operation: the smaller sizes run in more children a
+  // round, so that one child's stall does not decide their figure.
+  const int children[] = {5, 2, 1};
+  std::vector<std::pair<int, int>> runs;
+  for (int i = 0; i < 3; ++i)
+    for (int kind = 0; kind < 2; ++kind)
+      for (int k = 0; k < children[i]; ++k) runs.push_back({i, kind});
+  unsigned seed = 12345;
+  for (auto _ : State) {
+    // A shuffled order each round.
+    for (size_t k = runs.size(); k > 1; --k) {
+      seed = seed * 1103515245u + 12345u;
+      std::swap(runs[k - 1], runs[(seed >> 16) % k]);
+    }
+    for (auto [i, kind] : runs) {
+      std::vector<double> t = RunFirstUseChild(sizes[i], kind);
+      if (t.size() != (kind == 0 ? 4u : 1u)) {
+        State.SkipWithError("a child failed");
+        return;
+      }
+      if (kind == 0)
+        for (int o = 0; o < 4; ++o) total[i][o] += t[size_t(o)];
+      else
+        total[i][4] += t[0];
+    }
+  }
+  for (int o = 0; o < 5; ++o) {
+    const double seconds[3] = {total[0][o], total[1][o], total[2][o]};
+    PerRowCounters(State, ops[o], seconds, children, sizes);
+  }
+  // ContractAll + ExpandAll of the grouped grid together.
+  const double both[3] = {total[0][1] + total[0][2], total[1][1] + total[1][2], total[2][1] + total[2][2]};
+  PerRowCounters(State, "group_contract_expand", both, children, sizes);
+}
+BENCHMARK(BM_GridFirstUse)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Seconds for opening the header filter list of a column of Values distinct texts.
 double OpenFilterList(int Values) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/DizUtil.h"
+#include "platform/rtl/BlockPool.h"
 #include "platform/rtl/SysUtils.h"
 
 const TEnumInfo* EditorTypeNames = RegisterEnum(
@@ -68,6 +69,28 @@ void TCellProperties::Publish(TClassBuilder<TCellProperties>& P) {
 
 // ---------------------------------------------------------------------------------------
 // TCellProperties
+namespace {
+constexpr bool kPoolProperties = TBlockPool::kInUse;
+
+TBlockPool& PropertiesPool() {
+  // Never freed: properties may outlive statics. A few empty chunks are kept, so that a
+  // grid grouped, ungrouped and grouped again reuses its memory.
+  static TBlockPool* pool = new TBlockPool(sizeof(TCellProperties), 8);
+  return *pool;
+}
+}  // namespace
+
+void* TCellProperties::operator new(std::size_t Size) {
+  if (!kPoolProperties || Size != sizeof(TCellProperties)) return ::operator new(Size);
+  return PropertiesPool().Allocate();
+}
+
+void TCellProperties::operator delete(void* P, std::size_t Size) noexcept {
+  if (!P) return;
+  if (!kPoolProperties || Size != sizeof(TCellProperties)) ::operator delete(P);
+  else PropertiesPool().Release(P);
+}
+
 TCellProperties::TCellProperties(TBaseGrid* AOwner, int ACol, int ARow)
     : OwnerCol(ACol), OwnerRow(ARow), FOwnerGrid(AOwner) {
   if (AOwner) AOwner->NoteCellPropertiesCreated();

@@ -47,6 +47,12 @@ class TCellProperties : public TPersistent {
 public:
   TCellProperties(TBaseGrid* AOwner, int ACol, int ARow);
   ~TCellProperties() override;
+  // A grid of a million rows with nodes or groups holds a million of these: they are
+  // carved from large blocks (large pages where the system gives them) instead of taking
+  // one heap block each, which made the first grouping of such a grid spend most of its
+  // time asking the system for memory.
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* P, std::size_t Size) noexcept;
   // Copies the merge, alignment, border, brush, font, editor and control settings; not
   // the gradient's second colour and direction, nor the cell and graphic objects.
   void Assign(TPersistent* Source) override;

@@ -631,6 +631,11 @@ public:
   void RemoveNormalRow(int ARow);
   void InsertChildRow(int ARow, int Offset);
   void RemoveChildRow(int ARow);
+  // The display rows of every node, ascending, while no row is hidden (nullptr else).
+  // The rows AddNode made are remembered and checked (each still a node, as many as
+  // NodeCount) instead of looking at every row's column 0; a list that fails is found anew,
+  // and so is every list while pasted or loaded cells may have brought nodes of their own.
+  const std::vector<int>* NodeRows();
 
   // ---- grouping (VezIdidGroup.cpp) ---------------------------------------------------------
   int GroupColumn() const { return FGroupColumn; }
@@ -2490,6 +2495,11 @@ private:
   int FMaxRowCount = 0;
   int FMaxColCount = 0;
   int FGroupColumn = -1;
+  std::vector<int> FNodeRows;  // NodeRows' list, checked before each use
+  // Node cells came with pasted or loaded cells, which NodeCount does not count: NodeRows
+  // cannot tell from the count that its list is whole and finds the rows by a walk, until
+  // Clear leaves no cell behind.
+  bool FUncountedNodes = false;
   int FUpdateCount = 0;
   bool FEditTextLoading = false;
   int FFixedRowHeight = 21;

@@ -155,6 +155,17 @@ void TDavEvadurAvuz::UnGroup() {
   std::vector<int> taken;
   int ahead = 0;
   std::string V;
+  // The header rows, when known without looking at every row (the walk only goes down,
+  // and the rows stay in place until the end).
+  std::vector<int> nodes;
+  const std::vector<int>* known = NodeRows();
+  if (known) nodes = *known;
+  size_t next = 0;
+  auto isNode = [&](int r) {
+    if (!known) return IsNode(r);
+    while (next < nodes.size() && nodes[next] < r) ++next;
+    return next < nodes.size() && nodes[next] == r;
+  };
   int R = FixedRows();
   while (R <= rows - FixedFooters() - 1 - ahead) {
     if (gone[size_t(R)]) {
@@ -162,7 +173,7 @@ void TDavEvadurAvuz::UnGroup() {
       ++R;
       continue;
     }
-    if (IsNode(R)) {
+    if (isNode(R)) {
       // The row S rows further down among those still there.
       const int S = GetNodeSpan(R);
       int at = R;

@@ -39,9 +39,32 @@ void TDavEvadurAvuz::AddNode(int ARow, int Span) {
   g->CellVariant = -1;
   // The span's shown rows: display rows, none past RowCount.
   for (int r = D; r < RowCount() && r - D < Span; ++r) GetCellProperties(0, r)->NodeLevel++;
-  if (NodeCount == 0) Invalidate();
+  if (NodeCount == 0) {
+    Invalidate();
+    FNodeRows.clear();
+  }
+  // Nodes made top down (a grouping, a tree filled in order) are listed as they come; a
+  // node made above the last one leaves the list short, and NodeRows finds it anew.
+  if (FNodeRows.empty() || FNodeRows.back() < D) FNodeRows.push_back(D);
   ++NodeCount;
   if (Col() == 0 && ColCount() > 1) SetCol(1);
+}
+
+const std::vector<int>* TDavEvadurAvuz::NodeRows() {
+  if (NumHiddenRows() > 0) return nullptr;
+  // Every node is made by AddNode and counted in NodeCount (unless cells brought some): as
+  // many distinct rows, each holding a node, are all the nodes there are.
+  bool known = !FUncountedNodes && NodeCount > 0 && int(FNodeRows.size()) == NodeCount;
+  for (size_t k = 0; known && k < FNodeRows.size(); ++k) {
+    const int r = FNodeRows[k];
+    known = (k == 0 || FNodeRows[k - 1] < r) && r < RowCount() && NodeOf(this, r);
+  }
+  if (!known) {
+    FNodeRows.clear();
+    for (int r = 0; r < RowCount(); ++r)
+      if (NodeOf(this, r)) FNodeRows.push_back(r);
+  }
+  return &FNodeRows;
 }
 
 void TDavEvadurAvuz::AddSummary(int ARow) {
@@ -333,8 +356,13 @@ void TDavEvadurAvuz::ExpandAllAtOnce() {
     }
     MouseActions()->SetDisjunctRowSelect(disjunct);
   }
-  for (int d = FixedRows(); d < RowCount(); ++d)
-    if (TCellGraphic* g = NodeOf(this, d)) g->CellBoolean = false;
+  if (const std::vector<int>* nodes = NodeRows()) {
+    for (int d : *nodes)
+      if (d >= FixedRows()) NodeOf(this, d)->CellBoolean = false;
+  } else {
+    for (int d = FixedRows(); d < RowCount(); ++d)
+      if (TCellGraphic* g = NodeOf(this, d)) g->CellBoolean = false;
+  }
 }
 
 void TDavEvadurAvuz::ContractAll() {

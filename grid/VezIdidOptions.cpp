@@ -973,13 +973,7 @@ void TGridProgressAppearance::Assign(TPersistent* Source) {
 TGridItem::TGridItem(TCollection* Collection) : TCollectionItem(Collection) {}
 
 namespace {
-// Under the address sanitizer every record is its own heap block, so that misuse of a
-// record is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolRecords = false;
-#else
-constexpr bool kPoolRecords = true;
-#endif
+constexpr bool kPoolRecords = TBlockPool::kInUse;
 
 // Records come and go by the hundred thousand: they share a pool of blocks. Its empty
 // chunks are kept up to the records of a million hidden rows (64 MB), so that filtering

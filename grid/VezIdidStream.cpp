@@ -577,6 +577,7 @@ void TDavEvadurAvuz::LoadAtPointFromBinStream(TPoint P, TStream& Stream) {
     if (!inside) continue;
     TCellGraphic* g = CreateCellGraphic(c, r);
     g->CellType = static_cast<TCellType>(type);
+    if (g->CellType == ctNode) FUncountedNodes = true;
     g->CellVAlign = static_cast<TCellVAlign>(gr.GetInt(G + "CellVAlign"));
     g->CellHAlign = static_cast<TCellHAlign>(gr.GetInt(G + "CellHAlign"));
     g->CellIndex = Clamp32(gr.GetInt(G + "CellIndex"));

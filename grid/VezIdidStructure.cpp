@@ -553,6 +553,9 @@ void TDavEvadurAvuz::ClearSelection() {
 void TDavEvadurAvuz::Clear() {
   if (HasNodes() && !FDestroyingGrid && !ComponentState().Contains(csDestroying)) RemoveAllNodes();
   ClearRect(0, 0, TotalColCount() - 1, RowCount() - 1);
+  // Hidden rows (and hidden columns where their cells are not walked) keep their cells,
+  // and any node among them, for when they are shown.
+  if (NumHiddenRows() == 0 && FHiddenColCount == 0) FUncountedNodes = false;
   FSearchText.clear();
   if (FHiddenColCount > 0) Invalidate();
 }

@@ -16,6 +16,22 @@
 // of its time on. Safe to use from several threads.
 class TBlockPool {
 public:
+  // Whether objects that may come from a pool use one: under the address sanitizer each
+  // object is its own heap block, so that an overflow, a use after free (also once the
+  // place is taken again) and a leak of one are still caught; the pool itself is tested
+  // under the sanitizer on its own, and the objects in it by the optimised build's tests.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr bool kInUse = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  static constexpr bool kInUse = false;
+#else
+  static constexpr bool kInUse = true;
+#endif
+#else
+  static constexpr bool kInUse = true;
+#endif
+
   explicit TBlockPool(std::size_t BlockSize, std::size_t SpareChunks = 1);
   TBlockPool(const TBlockPool&) = delete;
   TBlockPool& operator=(const TBlockPool&) = delete;

@@ -1,6 +1,7 @@
 // The base grid: lazily created cell properties, text through merged areas, the merge
 // queries, splitting, the keyboard over merged areas and the painting of a merged area.
 #include "GridTestSupport.h"
+#include "platform/rtl/BlockPool.h"
 #include "platform/vcl/Graphics.h"
 
 namespace {
@@ -25,6 +26,49 @@ TEST_F(BaseGridTest, CellPropertiesAreCreatedOnFirstUseWithTheGridsDefaults) {
   grid->SetObjectEx(3, 3, form);
   EXPECT_EQ(grid->GetCellEx(3, 3), "");
   EXPECT_EQ(grid->GetObjectEx(3, 3), form);
+}
+
+// A tall grid's properties come from large shared blocks: each keeps its own values
+// through frees and reuse of the places freed.
+TEST_F(BaseGridTest, CellPropertiesOfManyRowsShareBlocksAndKeepTheirValues) {
+  constexpr int kRows = 3000;
+  grid->SetColCount(2);
+  grid->SetRowCount(kRows);
+  for (int r = 0; r < kRows; ++r) grid->GetCellProperties(0, r)->NodeLevel = r;
+  // Every other row's properties freed, then made again: the freed places are reused.
+  for (int r = 0; r < kRows; r += 2) grid->ClearPropCell(0, r);
+  for (int r = 0; r < kRows; r += 2) grid->GetCellProperties(0, r)->NodeLevel = -r;
+  for (int r = 0; r < kRows; ++r) ASSERT_EQ(grid->GetCellProperties(0, r)->NodeLevel, r % 2 ? r : -r) << r;
+  grid->ClearProps();
+}
+
+// Grids of many properties share the pool's 2 MB blocks, and a pool keeps only a few
+// emptied blocks: a grid freed while another still uses the blocks after its own, and a
+// third grid made in the places the first left, keep every value of their own.
+TEST_F(BaseGridTest, GridsSharingPropertyBlocksOutliveOneAnother) {
+  const int perBlock = int(TBlockPool::kChunkBytes / sizeof(TCellProperties));
+  auto make = [&](int Rows, int Factor) {
+    auto* g = new TDavEvadurAvuz(form);
+    g->SetColCount(1);
+    g->SetRowCount(Rows);
+    for (int r = 0; r < Rows; ++r) g->GetCellProperties(0, r)->NodeLevel = Factor * r;
+    return g;
+  };
+  auto check = [](TDavEvadurAvuz* g, int Factor) {
+    for (int r = 0; r < g->RowCount(); ++r) ASSERT_EQ(g->GetCellProperties(0, r)->NodeLevel, Factor * r) << r;
+  };
+  // More blocks than are kept once emptied, then a grid in the blocks after them (where
+  // each properties object is a heap block of its own, two blocks' worth show as much).
+  const int blocks = TBlockPool::kInUse ? 10 : 2;
+  TDavEvadurAvuz* a = make(blocks * perBlock, 1);
+  TDavEvadurAvuz* b = make(2 * perBlock, -1);
+  delete a;
+  TDavEvadurAvuz* c = make(blocks * perBlock, 2);
+  check(b, -1);
+  check(c, 2);
+  delete b;
+  check(c, 2);
+  delete c;
 }
 
 // The cell properties publish their 23 values in their declared order, all stored (none has a

@@ -1,5 +1,6 @@
 // Grid nodes and grouping: contracting and expanding spans, nested nodes, parent rows,
 // child rows, grouping by a column with and without summaries, and ungrouping.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -650,6 +651,182 @@ TEST_F(GroupTest, GroupInOnePassKeepsEveryRowAsBefore) {
     EXPECT_EQ(grid->ColWidths(2), 55);
     grid->Clear();
   }
+}
+
+// The node rows that contracting, expanding and ungrouping find without looking at every
+// row are, after each change of the rows, exactly the rows that hold a node.
+class NodeRowsTest : public GroupTest {
+protected:
+  std::vector<int> Walked() {
+    std::vector<int> rows;
+    for (int r = 0; r < grid->RowCount(); ++r)
+      if (grid->IsNode(r)) rows.push_back(r);
+    return rows;
+  }
+  void ExpectListed() {
+    const std::vector<int>* listed = grid->NodeRows();
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(*listed, Walked());
+  }
+  // A new grid of 12 rows (column 2 descending) with nodes of Span rows at Rows, listed.
+  void NewGridWithNodes(const std::vector<int>& Rows, int Span) {
+    delete grid;
+    grid = new TDavEvadurAvuz(form);
+    grid->SetParent(form);
+    Load(12);
+    for (int r = 1; r < 12; ++r) grid->SetCellEx(2, r, std::to_string(100 - r));
+    for (int r : Rows) grid->AddNode(r, Span);
+    ExpectListed();
+  }
+  struct Case {
+    const char* Name;
+    std::function<void(TDavEvadurAvuz*)> Change;
+  };
+};
+
+TEST_F(NodeRowsTest, ListFollowsEveryChangeOfTheRows) {
+  const std::vector<Case> cases = {
+      {"nothing", [](TDavEvadurAvuz*) {}},
+      {"rows inserted above a node", [](TDavEvadurAvuz* g) { g->InsertRows(3, 2, false); }},
+      {"row removed above the nodes", [](TDavEvadurAvuz* g) { g->RemoveRows(1, 1); }},
+      {"node row removed", [](TDavEvadurAvuz* g) { g->RemoveRows(5, 1); }},
+      {"node row moved down", [](TDavEvadurAvuz* g) { g->MoveRow(2, 10); }},
+      {"node and plain row swapped", [](TDavEvadurAvuz* g) { g->SwapRows(5, 6); }},
+      {"two node rows swapped", [](TDavEvadurAvuz* g) { g->SwapRows(2, 8); }},
+      {"node removed", [](TDavEvadurAvuz* g) { g->RemoveNode(5); }},
+      {"node added above the last", [](TDavEvadurAvuz* g) { g->AddNode(1, 1); }},
+      {"node added below the last", [](TDavEvadurAvuz* g) { g->AddNode(10, 2); }},
+      {"node made again on a node row", [](TDavEvadurAvuz* g) { g->AddNode(5, 2); }},
+      {"every node removed", [](TDavEvadurAvuz* g) { g->RemoveAllNodes(); }},
+      {"rows cleared", [](TDavEvadurAvuz* g) { g->ClearRows(1, 11); }},
+      {"grid cleared", [](TDavEvadurAvuz* g) { g->Clear(); }},
+      {"sorted", [](TDavEvadurAvuz* g) { g->SortByColumn(1); }},
+      {"node column swapped away", [](TDavEvadurAvuz* g) { g->SwapColumns(0, 2); }},
+      {"node column swapped away and back", [](TDavEvadurAvuz* g) {
+         g->SwapColumns(0, 2);
+         g->ExpandAll();
+         g->SwapColumns(0, 2);
+       }},
+      {"node column hidden and shown", [](TDavEvadurAvuz* g) {
+         g->HideColumn(0);
+         g->ExpandAll();
+         g->UnHideColumn(0);
+       }},
+      {"rows filtered and shown", [](TDavEvadurAvuz* g) {
+         g->HideRows(3, 6);
+         g->ExpandAll();
+         g->UnHideRowsAll();
+       }},
+      {"contracted and expanded", [](TDavEvadurAvuz* g) {
+         g->ContractAll();
+         g->ExpandAll();
+       }},
+      {"one node contracted and expanded", [](TDavEvadurAvuz* g) {
+         g->ContractNode(5);
+         g->ExpandNode(5);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NewGridWithNodes({2, 5, 8}, 3);
+    c.Change(grid);
+    if (grid->NumHiddenRows() > 0) continue;
+    ExpectListed();
+    // What the list says decides what ExpandAll resets: every node ends expanded.
+    grid->ContractAll();
+    grid->ExpandAll();
+    EXPECT_EQ(grid->NumHiddenRows(), 0);
+    for (int r : Walked()) EXPECT_FALSE(grid->GetNodeState(r)) << "row " << r;
+    ExpectListed();
+  }
+}
+
+// Nodes that come with pasted or loaded cells are not made by AddNode: contracting and
+// expanding every node still reaches them, also when nodes are added by hand afterwards.
+TEST_F(NodeRowsTest, NodesFromPastedOrLoadedCellsAreExpanded) {
+  auto* source = new TDavEvadurAvuz(form);
+  source->SetParent(form);
+  source->SetColCount(3);
+  source->SetRowCount(12);
+  source->SetFixedRows(1);
+  source->Navigation()->AllowFmtClipboard = true;
+  source->AddNode(3, 2);
+  const std::vector<Case> cases = {
+      {"a node row pasted below the others", [&](TDavEvadurAvuz* g) {
+         source->SetSelection(TGridRect{0, 3, 2, 3});
+         source->CopySelectionToClipboard();
+         g->Navigation()->AllowFmtClipboard = true;
+         int rows = 0, cols = 0;
+         ASSERT_EQ(g->PasteFunc(0, 10, rows, cols), 3);
+       }},
+      {"a grid loaded, then a node added by hand", [&](TDavEvadurAvuz* g) {
+         TMemoryStream m;
+         source->SaveToBinStream(m);
+         m.SetPosition(0);
+         g->LoadFromBinStream(m);
+         g->AddNode(8, 2);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NewGridWithNodes({2, 5}, 2);
+    c.Change(grid);
+    ExpectListed();
+    ASSERT_GE(Walked().size(), 2u);
+    grid->ContractAll();
+    for (int r : Walked()) EXPECT_TRUE(grid->GetNodeState(r)) << "row " << r;
+    grid->ExpandAll();
+    EXPECT_EQ(grid->NumHiddenRows(), 0);
+    for (int r : Walked()) EXPECT_FALSE(grid->GetNodeState(r)) << "row " << r;
+  }
+}
+
+TEST_F(NodeRowsTest, HiddenRowsLeaveTheListUnknown) {
+  Load(8);
+  grid->AddNode(2, 3);
+  grid->ContractNode(2);
+  EXPECT_EQ(grid->NodeRows(), nullptr);
+  grid->ExpandNode(2);
+  ExpectListed();
+}
+
+// Grouping a grouped grid on another column ungroups it first: the second grouping's
+// headers are the ones found, expanded and taken out again.
+TEST_F(NodeRowsTest, GroupingAgainOnAnotherColumnLeavesNoHeaderBehind) {
+  LoadGroups({"B", "A", "B", "C", "A"});
+  grid->SetCellEx(3, 2, "1");
+  grid->Group(2);
+  grid->ContractAll();
+  grid->Group(3);
+  ExpectListed();
+  ASSERT_EQ(Col(1), (V{"1", "i1", "i0", "3", "i2", "4", "i3", "5", "i4"}));
+  EXPECT_EQ(grid->NodeCount, 4);
+  grid->ContractAll();
+  for (int r : Walked()) EXPECT_TRUE(grid->GetNodeState(r)) << "row " << r;
+  grid->ExpandAll();
+  for (int r : Walked()) EXPECT_FALSE(grid->GetNodeState(r)) << "row " << r;
+  grid->UnGroup();
+  EXPECT_EQ(grid->NodeCount, 0);
+  EXPECT_TRUE(Walked().empty());
+  EXPECT_EQ(grid->ColCount(), 4);
+  EXPECT_EQ(grid->RowCount(), 6);
+}
+
+TEST_F(NodeRowsTest, UnGroupAfterRowsMovedFindsEveryHeader) {
+  LoadGroups({"B", "A", "B", "C", "A"});
+  grid->Group(2);
+  ExpectListed();
+  ASSERT_EQ(Col(1), (V{"A", "i1", "i4", "B", "i0", "i2", "C", "i3"}));
+  // A header row moved by hand, a plain row inserted and one removed: the remembered
+  // rows no longer hold the headers, and ungrouping must still find all three.
+  grid->MoveRow(7, 2);
+  grid->InsertRows(5, 1, false);
+  grid->RemoveRows(8, 1);
+  ExpectListed();
+  grid->UnGroup();
+  EXPECT_EQ(grid->NodeCount, 0);
+  EXPECT_TRUE(Walked().empty());
+  EXPECT_EQ(grid->ColCount(), 4);
 }
 
 }  // namespace
