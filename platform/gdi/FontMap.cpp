@@ -8,8 +8,10 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -35,6 +37,10 @@ constexpr int kDefaultEmHeight = 13;
 constexpr int kMaxFontHeight = 16384;
 constexpr const char* kWineFonts = "/usr/share/wine/fonts";
 constexpr size_t kTextCacheLimit = kFontMapTextCacheLimit;
+constexpr int kScratchGlyphs = 256;
+// A laid-out text takes the room of this many texts only measured: about the memory its
+// layout adds to the entry (over a kilobyte for a short text, against a few hundred bytes).
+constexpr size_t kLayoutRoom = kFontMapMeasuredTextCacheLimit / kFontMapTextCacheLimit;
 // Texts used again within this many moves to the front keep their place in the recency
 // order (they are still among the first kTextCacheFresh, far from being evicted).
 constexpr std::uint64_t kTextCacheFresh = kTextCacheLimit - 64;
@@ -93,6 +99,7 @@ struct TextNode {
   std::uint64_t moved = 0;  // the cache's move count when this node last went to the front
   std::uint64_t hash = 0;   // of (font, text), as the index holds it
   std::string text;
+  bool measured = false;  // the advance and character edges came from the shaped runs
   FontMapText entry;
 };
 using TextList = std::list<TextNode>;
@@ -166,7 +173,10 @@ struct FontMapState {
   TextList texts;  // most recently used first
   std::uint64_t moves = 0;  // nodes put at the front so far
   std::size_t maskBytes = 0;  // the pixels of the masks the cached texts hold
-  TextIndex textIndex{kTextCacheLimit};
+  std::size_t layouts = 0;    // the cached texts that hold a layout
+  // Texts measured without a layout are shaped here (kept while it holds kScratchGlyphs).
+  PangoGlyphString* glyphs = pango_glyph_string_new();
+  TextIndex textIndex{kFontMapMeasuredTextCacheLimit};
   // Open FontMapMeasureScopes: texts measured meanwhile that the cache does not hold are
   // laid out in a scratch layout of their font instead of entering the cache.
   int measureScopes = 0;
@@ -208,10 +218,16 @@ struct FontMapState {
     return ctx;
   }
 
+  // The room the cached texts take, in measured texts.
+  std::size_t room() const { return texts.size() + (kLayoutRoom - 1) * layouts; }
+
   void evictOne() {
     TextNode& last = texts.back();
     textIndex.Erase(std::prev(texts.end()));
-    if (last.entry.layout) g_object_unref(last.entry.layout);
+    if (last.entry.layout) {
+      g_object_unref(last.entry.layout);
+      --layouts;
+    }
     if (last.entry.mask) {
       maskBytes -= MaskBytes(last.entry);
       cairo_surface_destroy(last.entry.mask);
@@ -459,6 +475,8 @@ ResolvedFont& Resolve(const FontRequest& fontRequest) {
   rf->request.escapement = 0;
   rf->desc = MakeDescription(fontRequest.face, fontRequest.weight, fontRequest.italic, EffectiveEm(fontRequest));
   rf->context = fontRequest.antialias ? s.context : s.aliasedContext;
+  rf->itemizeAttrs = pango_attr_list_new();
+  pango_attr_list_insert(rf->itemizeAttrs, pango_attr_font_desc_new(rf->desc));
   if (EffectiveEm(fontRequest) == 11 && fontRequest.weight < FW_SEMIBOLD && !fontRequest.italic &&
       g_ascii_strcasecmp(TableFace(fontRequest.face).c_str(), "MS Sans Serif") == 0)
     rf->cyrillicCells = kMsSansSerif11Cyrillic;
@@ -477,31 +495,120 @@ ResolvedFont& Resolve(const FontRequest& fontRequest) {
   return ref;
 }
 
-// Gives the Cyrillic letters of a laid-out text the font's cell widths, each glyph kept
-// centred (to the whole pixel) in its new cell. Done before anything measures the layout,
-// so that its extents, ink and character positions all follow the new advances. The lines
+// Gives the Cyrillic letters of one shaped run the font's cell widths, each glyph kept
+// centred (to the whole pixel) in its new cell. `text` is the whole text the run's item
+// indexes into.
+void ApplyCyrillicCells(PangoGlyphString* glyphs, int itemOffset, const unsigned char* cells, std::string_view text) {
+  for (int i = 0; i < glyphs->num_glyphs; ++i) {
+    const std::size_t at = std::size_t(itemOffset) + std::size_t(glyphs->log_clusters[i]);
+    // The two-byte UTF-8 forms of U+0401..U+0451: D0 81..D0 BF, D1 80..D1 91.
+    if (at + 1 >= text.size()) continue;
+    const unsigned char b0 = static_cast<unsigned char>(text[at]), b1 = static_cast<unsigned char>(text[at + 1]);
+    if ((b0 != 0xD0 && b0 != 0xD1) || (b1 & 0xC0) != 0x80) continue;
+    const int cp = ((b0 & 0x1F) << 6) | (b1 & 0x3F);
+    if (cp < 0x401 || cp > 0x451 || cells[cp - 0x401] == 0) continue;
+    PangoGlyphGeometry& g = glyphs->glyphs[i].geometry;
+    const int cell = cells[cp - 0x401] * PANGO_SCALE;
+    g.x_offset += (cell - g.width) / PANGO_SCALE / 2 * PANGO_SCALE;
+    g.width = cell;
+  }
+}
+
+// The same for every run of a laid-out text. Done before anything measures the layout, so
+// that its extents, ink and character positions all follow the new advances. The lines
 // are taken for change (pango_layout_get_lines), so the layout measures them afresh.
 void ApplyCyrillicCells(PangoLayout* layout, const unsigned char* cells, std::string_view text) {
   for (GSList* l = pango_layout_get_lines(layout); l; l = l->next) {
     auto* line = static_cast<PangoLayoutLine*>(l->data);
     for (GSList* r = line->runs; r; r = r->next) {
       auto* run = static_cast<PangoGlyphItem*>(r->data);
-      PangoGlyphString* glyphs = run->glyphs;
-      for (int i = 0; i < glyphs->num_glyphs; ++i) {
-        const std::size_t at = std::size_t(run->item->offset) + std::size_t(glyphs->log_clusters[i]);
-        // The two-byte UTF-8 forms of U+0401..U+0451: D0 81..D0 BF, D1 80..D1 91.
-        if (at + 1 >= text.size()) continue;
-        const unsigned char b0 = static_cast<unsigned char>(text[at]), b1 = static_cast<unsigned char>(text[at + 1]);
-        if ((b0 != 0xD0 && b0 != 0xD1) || (b1 & 0xC0) != 0x80) continue;
-        const int cp = ((b0 & 0x1F) << 6) | (b1 & 0x3F);
-        if (cp < 0x401 || cp > 0x451 || cells[cp - 0x401] == 0) continue;
-        PangoGlyphGeometry& g = glyphs->glyphs[i].geometry;
-        const int cell = cells[cp - 0x401] * PANGO_SCALE;
-        g.x_offset += (cell - g.width) / PANGO_SCALE / 2 * PANGO_SCALE;
-        g.width = cell;
-      }
+      ApplyCyrillicCells(run->glyphs, run->item->offset, cells, text);
     }
   }
+}
+
+// Whether a text can be measured from its shaped runs alone, with the result a layout of
+// it gives: one line (no control characters, no line or paragraph separators) with no
+// direction marks or overrides. Right-to-left letters show in the runs' levels.
+bool ShapesOnOneLine(std::string_view text) {
+  for (const char* p = text.data(), *end = text.data() + text.size(); p < end;) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F) return false;
+      ++p;
+      continue;
+    }
+    const gunichar u = g_utf8_get_char(p);
+    p = g_utf8_next_char(p);
+    if (u < 0xA0 || u == 0x2028 || u == 0x2029 || u == 0x200E || u == 0x200F || u == 0x061C ||
+        (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+      return false;
+  }
+  return true;
+}
+
+// Measures a text (valid UTF-8) by itemising and shaping it as a layout does, without
+// making the layout: its advance in pixels and, when `ends` is given, the cumulative right
+// edge of each code point as a layout's character extents give it. False (and nothing
+// measured) when the text needs a layout: several lines, tabs, or right-to-left runs.
+bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, std::vector<int>* ends) {
+  if (text.empty()) {
+    width = 0;
+    if (ends) ends->clear();
+    return true;
+  }
+  if (!ShapesOnOneLine(text)) return false;
+  FontMapState& s = State();
+  GList* items = pango_itemize(rf.context, text.data(), 0, int(text.size()), rf.itemizeAttrs, nullptr);
+  bool ok = true;
+  for (GList* l = items; l && ok; l = l->next) ok = (static_cast<PangoItem*>(l->data)->analysis.level & 1) == 0;
+  const PangoShapeFlags flags =
+      pango_context_get_round_glyph_positions(rf.context) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+  long long pen = 0;  // pango units from the line's start
+  if (ends) ends->clear();
+  int running = 0;
+  for (GList* l = items; l && ok; l = l->next) {
+    auto* item = static_cast<PangoItem*>(l->data);
+    PangoGlyphString* glyphs = s.glyphs;
+    pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), int(text.size()), &item->analysis,
+                           glyphs, flags);
+    if (rf.cyrillicCells) ApplyCyrillicCells(glyphs, item->offset, rf.cyrillicCells, text);
+    // Cluster by cluster, each of its characters taking an equal share of its advance.
+    for (int i = 0; i < glyphs->num_glyphs;) {
+      int next = i + 1;
+      long long clusterWidth = glyphs->glyphs[i].geometry.width;
+      while (next < glyphs->num_glyphs && !glyphs->glyphs[next].attr.is_cluster_start)
+        clusterWidth += glyphs->glyphs[next++].geometry.width;
+      if (ends) {
+        const int from = glyphs->log_clusters[i];
+        const int to = next < glyphs->num_glyphs ? glyphs->log_clusters[next] : item->length;
+        if (clusterWidth < 0 || to <= from) {
+          ok = false;
+          break;
+        }
+        const long long chars = g_utf8_strlen(text.data() + item->offset + from, to - from);
+        for (long long c = 0; c < chars; ++c) {
+          const long long x0 = c * clusterWidth / chars, x1 = (c + 1) * clusterWidth / chars;
+          const long long right = pen + std::max(x0, x1);
+          running = std::max(running, int((right + PANGO_SCALE / 2) / PANGO_SCALE));
+          ends->push_back(running);
+        }
+      }
+      pen += clusterWidth;
+      i = next;
+    }
+  }
+  g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+  if (s.glyphs->space > kScratchGlyphs) {
+    // Shaping resizes the glyph string to itself each time: one grown by a long text
+    // goes, so that short texts do not copy its room.
+    pango_glyph_string_free(s.glyphs);
+    s.glyphs = pango_glyph_string_new();
+  }
+  // A line past the int range of pango units is measured as its layout measures it.
+  if (!ok || pen > std::numeric_limits<int>::max() / 2) return false;
+  width = int((pen + PANGO_SCALE / 2) / PANGO_SCALE);
+  return true;
 }
 
 PangoLayout* NewLayout(const ResolvedFont& rf) {
@@ -562,7 +669,68 @@ const FontMetricsPx& FontMapMetrics(const FontRequest& fontRequest) { return Res
 
 PangoLayout* FontMapNewLayout(const FontRequest& fontRequest) { return NewLayout(Resolve(fontRequest)); }
 
-FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text) {
+namespace {
+
+// Cumulative right edges per code point of a laid-out text, from its character extents.
+void LayoutEnds(PangoLayout* layout, std::string_view text, std::vector<int>& ends) {
+  ends.clear();
+  if (text.empty()) return;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  std::vector<std::pair<int, int>> charEnds;  // (byte index, right edge in pango units)
+  do {
+    PangoRectangle r;
+    pango_layout_iter_get_char_extents(iter, &r);
+    int right = std::max(r.x, r.x + r.width);
+    charEnds.emplace_back(pango_layout_iter_get_index(iter), right);
+  } while (pango_layout_iter_next_char(iter));
+  pango_layout_iter_free(iter);
+  // One entry per character in text order; running maximum keeps the list monotonic.
+  int running = 0;
+  for (auto& [index, right] : charEnds) {
+    if (size_t(index) >= text.size()) break;
+    running = std::max(running, (right + PANGO_SCALE / 2) / PANGO_SCALE);
+    ends.push_back(running);
+  }
+}
+
+// Gives a cached text its layout, and with it the ink box and baseline that drawing needs.
+// A text measured from its shaped runs keeps the advance and character edges it has:
+// the layout gives the same.
+void LayOut(const ResolvedFont& font, TextNode& node) {
+  FontMapState& s = State();
+  FontMapText& entry = node.entry;
+  PangoLayout* layout = NewLayout(font);
+  pango_layout_set_text(layout, node.text.data(), int(node.text.size()));
+  if (font.cyrillicCells) ApplyCyrillicCells(layout, font.cyrillicCells, node.text);
+  entry.layout = layout;
+  ++s.layouts;
+  // The node is among the most recently used: the least recently used texts make room.
+  while (s.room() > kFontMapMeasuredTextCacheLimit && &s.texts.back() != &node) s.evictOne();
+  if (!node.text.empty()) {
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    const int width = (logical.width + PANGO_SCALE / 2) / PANGO_SCALE;
+    assert(!node.measured || entry.width == width);
+    entry.width = width;
+    pango_extents_to_pixels(&ink, nullptr);  // inclusive: whole pixels around the ink
+    entry.inkLeft = ink.x - 1;
+    entry.inkTop = ink.y - 1;
+    entry.inkRight = ink.x + ink.width + 1;
+    entry.inkBottom = ink.y + ink.height + 1;
+  }
+  entry.baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
+#ifndef NDEBUG
+  if (entry.endsReady) {
+    std::vector<int> ends;
+    LayoutEnds(layout, node.text, ends);
+    assert(ends == entry.ends);
+  }
+#endif
+}
+
+// The cached node of a text, added when the cache does not hold it: measured from its
+// shaped runs (advance and character edges, no layout) where it can be, else laid out.
+TextNode& TextNodeOf(const ResolvedFont& font, std::string_view text) {
   FontMapState& s = State();
   std::uint64_t hash = TextHash(font.id, text);
   if (TextList::iterator* it = s.textIndex.Find(hash, font.id, text)) {
@@ -575,9 +743,9 @@ FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text) {
       s.texts.splice(s.texts.begin(), s.texts, *it);  // the iterator stays valid
       node.moved = ++s.moves;
     }
-    return node.entry;
+    return node;
   }
-  while (!s.texts.empty() && (s.texts.size() >= kTextCacheLimit || s.maskBytes > kFontMapTextMaskBudget))
+  while (!s.texts.empty() && (s.room() >= kFontMapMeasuredTextCacheLimit || s.maskBytes > kFontMapTextMaskBudget))
     s.evictOne();
   s.texts.emplace_front();
   TextNode& node = s.texts.front();
@@ -585,22 +753,23 @@ FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text) {
   node.hash = hash;
   node.font = font.id;
   node.text.assign(text);
-  PangoLayout* layout = NewLayout(font);
-  pango_layout_set_text(layout, node.text.data(), int(node.text.size()));
-  if (font.cyrillicCells) ApplyCyrillicCells(layout, font.cyrillicCells, node.text);
-  node.entry.layout = layout;
-  if (!node.text.empty()) {
-    PangoRectangle ink, logical;
-    pango_layout_get_extents(layout, &ink, &logical);
-    node.entry.width = (logical.width + PANGO_SCALE / 2) / PANGO_SCALE;
-    pango_extents_to_pixels(&ink, nullptr);  // inclusive: whole pixels around the ink
-    node.entry.inkLeft = ink.x - 1;
-    node.entry.inkTop = ink.y - 1;
-    node.entry.inkRight = ink.x + ink.width + 1;
-    node.entry.inkBottom = ink.y + ink.height + 1;
-  }
-  node.entry.baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
   s.textIndex.Insert(hash, s.texts.begin());
+  if (MeasureShaped(font, node.text, node.entry.width, &node.entry.ends)) {
+    node.measured = true;
+    node.entry.endsReady = true;
+  } else {
+    LayOut(font, node);
+  }
+  return node;
+}
+
+}  // namespace
+
+std::size_t FontMapLaidOutTexts() { return State().layouts; }
+
+FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text) {
+  TextNode& node = TextNodeOf(font, text);
+  if (!node.entry.layout) LayOut(font, node);
   return node.entry;
 }
 
@@ -637,27 +806,14 @@ cairo_surface_t* FontMapTextMask(FontMapText& entry) {
 
 const std::vector<int>& FontMapTextEnds(const ResolvedFont&, FontMapText& entry, std::string_view text) {
   if (entry.endsReady) return entry.ends;
-  std::vector<int>& ends = entry.ends;
-  ends.clear();
+  LayoutEnds(entry.layout, text, entry.ends);
   entry.endsReady = true;
-  if (text.empty()) return ends;
-  PangoLayoutIter* iter = pango_layout_get_iter(entry.layout);
-  std::vector<std::pair<int, int>> charEnds;  // (byte index, right edge in pango units)
-  do {
-    PangoRectangle r;
-    pango_layout_iter_get_char_extents(iter, &r);
-    int right = std::max(r.x, r.x + r.width);
-    charEnds.emplace_back(pango_layout_iter_get_index(iter), right);
-  } while (pango_layout_iter_next_char(iter));
-  pango_layout_iter_free(iter);
-  // One entry per character in text order; running maximum keeps the list monotonic.
-  int running = 0;
-  for (auto& [index, right] : charEnds) {
-    if (size_t(index) >= text.size()) break;
-    running = std::max(running, (right + PANGO_SCALE / 2) / PANGO_SCALE);
-    ends.push_back(running);
-  }
-  return ends;
+  return entry.ends;
+}
+
+const std::vector<int>& FontMapTextEnds(const ResolvedFont& font, std::string_view text) {
+  TextNode& node = TextNodeOf(font, text);
+  return FontMapTextEnds(font, node.entry, text);
 }
 
 PangoLayout* FontMapLayout(const FontRequest& fontRequest, std::string_view text) {
@@ -675,9 +831,10 @@ FontMapMeasureScope::~FontMapMeasureScope() {
 
 int FontMapTextWidth(const ResolvedFont& font, std::string_view text) {
   FontMapState& s = State();
-  if (s.measureScopes == 0) return FontMapTextEntry(font, text).width;
+  if (s.measureScopes == 0) return TextNodeOf(font, text).entry.width;
   if (TextList::iterator* it = s.textIndex.Find(TextHash(font.id, text), font.id, text)) return (**it).entry.width;
-  if (text.empty()) return 0;
+  int width = 0;
+  if (MeasureShaped(font, text, width, nullptr)) return width;
   // The same steps as a cached entry's layout, in a layout kept for the font.
   PangoLayout*& layout = s.scratch[font.id];
   if (!layout) layout = NewLayout(font);
@@ -691,12 +848,12 @@ int FontMapTextWidth(const ResolvedFont& font, std::string_view text) {
 SIZE FontMapTextExtent(const FontRequest& fontRequest, std::string_view text) {
   const ResolvedFont& rf = Resolve(fontRequest);
   if (text.empty()) return SIZE{0, rf.metrics.height};
-  return SIZE{FontMapTextEntry(rf, text).width, rf.metrics.height};
+  return SIZE{TextNodeOf(rf, text).entry.width, rf.metrics.height};
 }
 
 void FontMapCharPositions(const FontRequest& fontRequest, std::string_view text, std::vector<int>& ends) {
   const ResolvedFont& rf = Resolve(fontRequest);
-  ends = FontMapTextEnds(rf, FontMapTextEntry(rf, text), text);
+  ends = FontMapTextEnds(rf, text);
 }
 
 std::string FontMapResolveFamily(const std::string& face) {

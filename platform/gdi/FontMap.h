@@ -57,6 +57,9 @@ struct ResolvedFont {
   // (0 = keep the stand-in's advance); null for every other font. Texts laid out in the
   // font take these advances, so measuring and drawing agree with Windows.
   const unsigned char* cyrillicCells = nullptr;
+  // The font description as an attribute over any text, for itemising a text in the font
+  // without a layout.
+  PangoAttrList* itemizeAttrs = nullptr;
 };
 
 // The resolved font for a request (a hash lookup after the first time).
@@ -64,12 +67,16 @@ const ResolvedFont& FontMapResolve(const FontRequest& fontRequest);
 
 // Layout and measurements of one text in one resolved font, cached by font id and text;
 // the least recently used entry is evicted when the cache is full (it holds
-// kFontMapTextCacheLimit texts, and their masks within kFontMapTextMaskBudget bytes). The
-// entry is valid until the next call that adds an entry; do not modify the layout.
+// kFontMapTextCacheLimit laid-out texts, and their masks within kFontMapTextMaskBudget
+// bytes). A text only measured keeps its advance and character edges without a layout, a
+// few hundred bytes against over a kilobyte, and takes that share of the room: the cache
+// holds kFontMapMeasuredTextCacheLimit of those in no more memory. The entry is valid until
+// the next call that adds an entry; do not modify the layout.
 // The cache holds two pages of a grid maximised on a large screen (a 1600x1200 page has
 // over a thousand cells): a page refreshed with new texts and back again still draws
 // every cell from the cache.
 constexpr std::size_t kFontMapTextCacheLimit = 8192;
+constexpr std::size_t kFontMapMeasuredTextCacheLimit = 4 * kFontMapTextCacheLimit;
 constexpr std::size_t kFontMapTextMaskBudget = std::size_t(16) << 20;
 struct FontMapText {
   PangoLayout* layout = nullptr;
@@ -87,11 +94,17 @@ struct FontMapText {
   int maskWidth = 0, maskHeight = 0, maskStride = 0;
   unsigned char* maskData = nullptr;
 };
+// The entry of a text to draw: laid out, with its ink box and baseline.
 FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text);
-// The advance of a text in pixels: the cached entry's width. While a FontMapMeasureScope is
-// open, a text the cache does not hold is measured without entering it, so that measuring
-// many texts once (a whole grid for print) leaves the screen's texts cached.
+// The advance of a text in pixels: the cached entry's width. A text the cache does not hold
+// is measured from its shaped runs and cached without a layout (laid out only where a
+// layout is needed to measure it: several lines, tabs, right-to-left runs). While a
+// FontMapMeasureScope is open, a text the cache does not hold is measured without entering
+// it, so that measuring many texts once (a whole grid for print) leaves the screen's texts
+// cached.
 int FontMapTextWidth(const ResolvedFont& font, std::string_view text);
+// The cached texts that hold a layout (for tests and logs).
+std::size_t FontMapLaidOutTexts();
 class FontMapMeasureScope {
 public:
   FontMapMeasureScope();
@@ -103,6 +116,9 @@ public:
 cairo_surface_t* FontMapTextMask(FontMapText& entry);
 // Cumulative right edges per code point of the entry's text (cached in the entry).
 const std::vector<int>& FontMapTextEnds(const ResolvedFont& font, FontMapText& entry, std::string_view text);
+// The same for a text, cached as its width is (FontMapTextWidth). The result is valid until
+// the next call that adds an entry.
+const std::vector<int>& FontMapTextEnds(const ResolvedFont& font, std::string_view text);
 
 // Windows' own metrics for the faces and sizes the program uses (96 DPI); null when the
 // face, em height and weight are not in the table.

@@ -163,7 +163,7 @@ struct Measure {
   // Cumulative right edges per code point (size = number of code points).
   std::vector<int> ends(std::string_view s) const {
     std::vector<int> e;
-    if (!s.empty()) e = FontMapTextEnds(*font, FontMapTextEntry(*font, s), s);
+    if (!s.empty()) e = FontMapTextEnds(*font, s);
     std::size_t n = std::size_t(g_utf8_strlen(s.data(), gssize(s.size())));
     if (e.size() != n) {
       // Fall back to measuring prefixes (clusters of several code points).

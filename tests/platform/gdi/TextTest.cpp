@@ -492,9 +492,9 @@ TEST(GdiText, LineLongerThanPangoUnitsReachDrawsItsStart) {
   for (Canvas32* cv : {&a, &b}) DeleteObject(SelectObject(cv->dc, GetStockObject(SYSTEM_FONT)));
 }
 
-// More texts than the text cache holds, measured in turn and again: every text keeps its
-// own width while older texts leave the cache and come back, and a text used all along
-// keeps its width too.
+// More texts than the text cache holds (texts only measured), measured in turn and again:
+// every text keeps its own width while older texts leave the cache and come back, and a
+// text used all along keeps its width too.
 TEST(GdiText, MeasuresStayRightAcrossTextCacheEviction) {
   Canvas32 cv(8, 8);
   SelectObject(cv.dc, MakeFont("Arial", -12));
@@ -506,7 +506,7 @@ TEST(GdiText, MeasuresStayRightAcrossTextCacheEviction) {
   };
   const std::string hot = "Плотность";
   const int hotWidth = widthOf(hot);
-  constexpr int kTexts = int(kFontMapTextCacheLimit) + 552;
+  constexpr int kTexts = int(kFontMapMeasuredTextCacheLimit) + 552;
   std::vector<int> first;
   for (int i = 0; i < kTexts; ++i) first.push_back(widthOf(textOf(i)));
   int wrong = 0, hotWrong = 0;
@@ -564,6 +564,126 @@ TEST(GdiText, MeasuringInAScopeGivesTheCachedWidthsAndKeepsTheCachedTexts) {
     EXPECT_LT(scoped[1], scoped[6]) << "the texts differ in width";
     DeleteObject(SelectObject(cv.dc, GetStockObject(SYSTEM_FONT)));
   }
+}
+
+// The advance and character edges of a laid-out text, read from its layout.
+struct LayoutMeasures {
+  int width = 0;
+  std::vector<int> ends;
+};
+LayoutMeasures MeasuresOfLayout(PangoLayout* layout, const std::string& text) {
+  LayoutMeasures m;
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  m.width = (logical.width + PANGO_SCALE / 2) / PANGO_SCALE;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  int running = 0;
+  do {
+    if (std::size_t(pango_layout_iter_get_index(iter)) >= text.size()) break;
+    PangoRectangle r;
+    pango_layout_iter_get_char_extents(iter, &r);
+    running = std::max(running, (std::max(r.x, r.x + r.width) + PANGO_SCALE / 2) / PANGO_SCALE);
+    m.ends.push_back(running);
+  } while (pango_layout_iter_next_char(iter));
+  pango_layout_iter_free(iter);
+  return m;
+}
+
+// A text measured before it is drawn (an edit placing its caret, a grid sizing a column)
+// is measured without a layout: its advance and character edges are the ones its layout
+// gives when it is drawn, in faces with kerning and ligatures, with Windows' Cyrillic cells,
+// underlined, large and smoothed, with marks, signs, fallback fonts, and the texts that
+// need a layout to measure (right to left, tabs, several lines).
+TEST(GdiText, TextsMeasuredWithoutALayoutMeasureAsTheirLayouts) {
+  struct Font {
+    const char* face;
+    int height, weight;
+    bool italic, underline;
+  } fonts[] = {{"Tahoma", -11, FW_NORMAL, false, false},      {"MS Sans Serif", -11, FW_NORMAL, false, false},
+               {"Arial", -12, FW_NORMAL, false, true},        {"Times New Roman", -16, FW_BOLD, true, false},
+               {"Arial", -24, FW_NORMAL, false, false},       {"Courier New", -13, FW_NORMAL, false, false},
+               {"DejaVu Serif", -15, FW_NORMAL, true, false}};
+  const char* texts[] = {"Газ 104217",       "Плотность смеси, кг/м³", "AVATAR Tow Yo WAVE", "office ffi fl",
+                         "Теплоёмкость 1,05 ± 0,02", "е́ а̀ combining", "→ ★ ✓ ∑ ∞ №", "漢字 mixed ok",
+                         "Ǆ ß ÿ Ω ŉ",        "  blanks around  ",      "x",                  "1234567890123456789012",
+                         "emoji 🙂 face",    "שלום world",             "abc\tdef",           "two\nlines",
+                         "مرحبا 12",         "a\xE2\x80\x8F" "b",      "Обьемные проценты щ"};
+  for (const Font& f : fonts) {
+    LOGFONT lf;
+    lf.lfFaceName = f.face;
+    lf.lfHeight = f.height;
+    lf.lfWeight = f.weight;
+    lf.lfItalic = f.italic;
+    lf.lfUnderline = f.underline;
+    const ResolvedFont& rf = FontMapResolve(FontSpecFromLogFont(lf));
+    for (const char* t : texts) {
+      const std::string text = std::string(t) + " " + f.face;  // not cached by another test
+      const int width = FontMapTextWidth(rf, text);
+      const std::vector<int> ends = FontMapTextEnds(rf, text);
+      const LayoutMeasures laidOut = MeasuresOfLayout(FontMapTextEntry(rf, text).layout, text);
+      EXPECT_EQ(width, laidOut.width) << f.face << ": " << text;
+      EXPECT_EQ(ends, laidOut.ends) << f.face << ": " << text;
+      EXPECT_EQ(FontMapTextEntry(rf, text).width, width) << f.face << ": " << text;
+    }
+  }
+}
+
+// Measuring new texts through the DC (extents, character positions) lays none of them
+// out; drawing one does, once. A text that needs a layout to be measured (a tab) gets it.
+TEST(GdiText, MeasuringATextDoesNotLayItOut) {
+  Canvas32 cv(200, 20);
+  Select f(cv.dc, MakeFont("Tahoma", -11));
+  auto textOf = [](int i) { return "Метан " + std::to_string(500000 + i); };
+  const std::size_t before = FontMapLaidOutTexts();
+  std::vector<int> widths;
+  for (int i = 0; i < 200; ++i) {
+    const std::string t = textOf(i);
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32(cv.dc, t.c_str(), int(t.size()), &size));
+    int fit = 0;
+    std::vector<int> dx(t.size());
+    ASSERT_TRUE(GetTextExtentExPoint(cv.dc, t.c_str(), int(t.size()), 1000, &fit, dx.data(), &size));
+    EXPECT_EQ(dx[std::size_t(fit) - 1], size.cx) << t;
+    widths.push_back(size.cx);
+  }
+  EXPECT_EQ(FontMapLaidOutTexts(), before) << "measured texts were laid out";
+  SetBkMode(cv.dc, TRANSPARENT);
+  const std::string drawn = textOf(7);
+  TextOut(cv.dc, 2, 2, drawn.c_str(), int(drawn.size()));
+  TextOut(cv.dc, 2, 2, drawn.c_str(), int(drawn.size()));
+  EXPECT_EQ(FontMapLaidOutTexts(), before + 1);
+  SIZE tabbed{};
+  ASSERT_TRUE(GetTextExtentPoint32(cv.dc, "Метан\t7", int(std::strlen("Метан\t7")), &tabbed));
+  EXPECT_EQ(FontMapLaidOutTexts(), before + 2);
+}
+
+// Laid-out texts stay within the cache's count: drawing more texts than it holds leaves
+// kFontMapTextCacheLimit layouts at most, while texts only measured take a quarter of the
+// room each, so a page of drawn texts stays cached while more texts than that are measured.
+TEST(GdiText, LaidOutTextsStayWithinTheCacheAndMeasuredOnesTakeLessRoom) {
+  Canvas32 cv(200, 20);
+  LOGFONT lf;
+  lf.lfFaceName = "Arial";
+  lf.lfHeight = -12;
+  SelectObject(cv.dc, CreateFontIndirect(&lf));
+  SetBkMode(cv.dc, TRANSPARENT);
+  const ResolvedFont& rf = FontMapResolve(FontSpecFromLogFont(lf));
+  auto textOf = [](const char* prefix, int i) { return prefix + std::to_string(i); };
+  for (int i = 0; i < int(kFontMapTextCacheLimit) + 100; ++i) {
+    const std::string t = textOf("Расход ", i);
+    TextOut(cv.dc, 2, 2, t.c_str(), int(t.size()));
+  }
+  EXPECT_EQ(FontMapLaidOutTexts(), kFontMapTextCacheLimit);
+  const std::string hot = textOf("Расход ", int(kFontMapTextCacheLimit) + 99);
+  ASSERT_NE(FontMapTextEntry(rf, hot).mask, nullptr);
+  const int measured = 2 * int(kFontMapTextCacheLimit);
+  for (int i = 0; i < measured; ++i) {
+    const std::string t = textOf("Давление ", i);
+    SIZE size{};
+    GetTextExtentPoint32(cv.dc, t.c_str(), int(t.size()), &size);
+  }
+  EXPECT_NE(FontMapTextEntry(rf, hot).mask, nullptr) << "the drawn text left the cache";
+  DeleteObject(SelectObject(cv.dc, GetStockObject(SYSTEM_FONT)));
 }
 
 // Long texts whose masks together pass the cache's mask budget, drawn in turn and again:
