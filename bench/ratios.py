@@ -62,9 +62,11 @@ def main():
             rows.append((name, base, [a / b for a, b in pairs if b > 0]))
             continue
         size, group = series_key(name)
-        if size is not None:
+        has_own_ratio = any(n == name for n, _ in counters)
+        if size is not None and (name in per_item or not has_own_ratio):
             # Per item where the benchmark counts items, else per iteration (a keystroke, a
-            # repaint): either way against the smallest size of the series.
+            # repaint) unless it gives ratios of its own: either way against the smallest
+            # size of the series.
             cost, unit = (per_item, " per item") if name in per_item else (times, " per run")
             series = sorted((series_key(k)[0], k) for k in cost if series_key(k)[1] == group)
             smallest = series[0][1]
