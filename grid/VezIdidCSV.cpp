@@ -10,18 +10,23 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <typeinfo>
 
 #include "grid/ReadableFile.h"
 #include "grid/VezIdid.h"
 #include "grid/VezIdidTextOut.h"
 #include "platform/rtl/FileWrite.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
+// The whole file, read straight into the string.
 std::string LoadBytes(const std::string& FileName) {
-  TMemoryStream m;
-  m.LoadFromFile(FileName);
-  return std::string(static_cast<const char*>(m.Memory()), static_cast<size_t>(m.Size()));
+  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  CheckLoadableSize(stream);
+  std::string s(static_cast<size_t>(stream.Size()), '\0');
+  if (!s.empty()) stream.ReadBuffer(s.data(), static_cast<int64_t>(s.size()));
+  return s;
 }
 
 // The whole new content goes through a temporary beside the file; a failed write keeps
@@ -216,6 +221,21 @@ size_t SplitFields(std::string_view rec, char Delim, bool Java, std::vector<std:
   return n;
 }
 
+// True when the fields of a record are the text between its delimiters as they stand:
+// no quote to undo, no #11 to turn into a line break (a record holds a CR or LF only
+// inside a quoted field) and a real delimiter.
+bool PlainRecord(std::string_view Rec, char Delim, bool Java) {
+  return Delim != '\0' && !Java && !std::memchr(Rec.data(), '"', Rec.size()) &&
+         !std::memchr(Rec.data(), '\x0B', Rec.size());
+}
+
+// True when every byte is ASCII, which reads the same in the OEM code page.
+bool AsciiOnly(std::string_view S) {
+  unsigned char any = 0;
+  for (const char c : S) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 // Three passes over the first two lines: equal single-occurrence counts, equal plain
 // counts, then the highest plain count; candidates in order break ties.
 char DetectDelimiter(const std::string& a, const std::string& b) {
@@ -238,6 +258,33 @@ char DetectDelimiter(const std::string& a, const std::string& b) {
     }
   return best;
 }
+
+// The bytes of a file being written. The end of what is written is kept apart from the
+// string's size, which grows by doubling: a cell's text is copied in by a plain loop that
+// also looks at each byte, with no call per cell.
+class TOutBytes {
+public:
+  char* Room(size_t N) {
+    if (FBytes.size() - FLen < N) FBytes.resize(std::max(FBytes.size() * 2, FLen + N + 4096));
+    return FBytes.data() + FLen;
+  }
+  void Add(char C) {
+    *Room(1) = C;
+    ++FLen;
+  }
+  void Add(std::string_view S) {
+    if (!S.empty()) std::memcpy(Room(S.size()), S.data(), S.size());
+    FLen += S.size();
+  }
+  // Takes N bytes written at Room(N).
+  void Took(size_t N) { FLen += N; }
+  char Last() const { return FLen ? FBytes[FLen - 1] : '\0'; }
+  std::string_view Text() const { return {FBytes.data(), FLen}; }
+
+private:
+  std::string FBytes;
+  size_t FLen = 0;
+};
 
 // True when a field goes out as it is: none of the delimiter, a quote or a line break.
 bool PlainField(const std::string& v, char Delim) {
@@ -264,43 +311,62 @@ void TDavEvadurAvuz::OutputToCSV(const std::string& FileName, bool Append) {
   if (Append && !std::filesystem::exists(FileName)) throw EFOpenError("Cannot open file \"" + FileName + "\"");
   const int hidden = ExchangeHiddenColumns ? NumHiddenColumns() : 0;
   const char delim = CSVDelimiter ? CSVDelimiter : ',';
-  std::string out;
+  TOutBytes out;
   if (Append) {
-    out = LoadBytes(FileName);
-    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
+    out.Add(LoadBytes(FileName));
+    if (!out.Text().empty() && out.Last() != '\n' && out.Last() != '\r') out.Add("\r\n");
   }
   ExportNotification(esExportStart, -1);
   int last = -1;
   std::string v;
-  const bool stored = !OemConvert && !CSVAlwaysQuote && SavesStoredTexts();
+  const bool stored = !CSVAlwaysQuote && SavesStoredTexts();
+  const bool props = CellPropertiesCreated();
+  // The bytes that send a stored text through SaveCell and the quoting: the delimiter, a
+  // quote, a line break, "<" (the text may be HTML) and, for the OEM code page, any byte
+  // that is not ASCII (ASCII is the same in both).
+  bool special[256] = {};
+  for (const char c : {delim, '"', '\r', '\n', '<'}) special[static_cast<unsigned char>(c)] = true;
+  if (OemConvert) std::fill(special + 0x80, special + 0x100, true);
   for (int r = GetSaveStartRow(); r <= GetSaveEndRow(); ++r) {
     ExportNotification(esExportNewRow, r);
     const int k0 = GetSaveStartCol(), k1 = GetSaveEndCol() + hidden;
     for (int k = k0; k <= k1; ++k) {
-      if (k > k0) out += delim;
+      if (k > k0) out.Add(delim);
       const int col = ExchangeHiddenColumns || FHiddenColCount == 0 ? k : RemapCol(k);
-      // A plain stored text goes as it is; the rest through SaveCell and the quoting.
+      // A plain stored text goes as it is, copied while its bytes are looked at; the rest
+      // through SaveCell and the quoting.
       if (stored) {
         const std::string& t = CellText(col, r);
-        if (!t.empty() && PlainField(t, delim) && t.find('<') == std::string::npos && !HasCellProperties(col, r)) {
-          out += t;
-          continue;
+        if (!t.empty() && (!props || !HasCellProperties(col, r))) {
+          const char* p = t.data();
+          const size_t n = t.size();
+          char* o = out.Room(n);
+          bool plain = true;
+          for (size_t j = 0; j < n; ++j) {
+            const char c = p[j];
+            o[j] = c;
+            plain &= !special[static_cast<unsigned char>(c)];
+          }
+          if (plain) {
+            out.Took(n);
+            continue;
+          }
         }
       }
       SaveCell(col, r, v);
       if (!v.empty() && !OemConvert && !CSVAlwaysQuote && PlainField(v, delim)) {
-        out += v;
+        out.Add(v);
         continue;
       }
       std::string f = CSVQuotes(v);
-      if (OemConvert) StringToOem(f);
+      if (OemConvert && !AsciiOnly(f)) StringToOem(f);
       bool quoted = false;
       if (CSVAlwaysQuote || (f.find(delim) == std::string::npos && f.find('"') != std::string::npos)) {
         f = '"' + f + '"';
         quoted = true;
       }
       if (v.empty()) {
-        out += CSVJavaMode ? "^" : (QuoteEmptyCells || CSVAlwaysQuote ? "\"\"" : "");
+        out.Add(CSVJavaMode ? "^" : (QuoteEmptyCells || CSVAlwaysQuote ? "\"\"" : ""));
         continue;
       }
       // Any line break is encoded, whether or not the grid shows several lines: a raw
@@ -317,13 +383,13 @@ void TDavEvadurAvuz::OutputToCSV(const std::string& FileName, bool Append) {
           }
         }
       }
-      out += f;
+      out.Add(f);
     }
-    out += "\r\n";
-    RaiseProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, RowCount() - 1))), last);
+    out.Add("\r\n");
+    if (OnFileProgress) RaiseProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, RowCount() - 1))), last);
   }
   ExportNotification(esExportDone, -1);
-  SaveBytes(FileName, out, false);
+  SaveFileBytes(FileName, out.Text());
 }
 
 void TDavEvadurAvuz::InputFromCSV(const std::string& FileName, bool Insert, int MaxRows) {
@@ -352,11 +418,17 @@ void TDavEvadurAvuz::InputFromCSV(const std::string& FileName, bool Insert, int 
   const int hidden = ExchangeHiddenColumns ? NumHiddenColumns() : 0;
   int done = 0, last = -1;
   std::vector<std::string> fields;
-  std::string converted;
+  std::string converted, text;
+  // Without a load event or a derived grid's LoadCell a field goes from the file's bytes
+  // into the store in one copy.
+  const bool direct = !OnLoadCell && typeid(*this) == typeid(TDavEvadurAvuz);
+  const auto widen = [&](int Col) {
+    if (Col >= ColCount() + hidden) SetColCount(Col + 1 - hidden);
+  };
   for (size_t i = first; i < recs.size(); ++i) {
     if (MaxRows > 0 && done >= MaxRows) break;
     std::string_view rec = recs[i];
-    if (OemConvert) {
+    if (OemConvert && !AsciiOnly(rec)) {
       converted.assign(rec);
       OemToString(converted);
       rec = converted;
@@ -364,11 +436,25 @@ void TDavEvadurAvuz::InputFromCSV(const std::string& FileName, bool Insert, int 
     // Room for every record left at once (the count is trimmed at the end).
     if (row >= RowCount() - FixedFooters()) SetRowCount(row + std::max<int>(1000, static_cast<int>(recs.size() - i)));
     int col = fc;
-    const size_t n = SplitFields(rec, delim, CSVJavaMode, fields);
-    for (size_t k = 0; k < n; ++k) {
-      if (col >= ColCount() + hidden) SetColCount(col + 1 - hidden);
-      LoadCell(col, row, fields[k]);
-      ++col;
+    if (PlainRecord(rec, delim, CSVJavaMode)) {
+      for (size_t at = 0;;) {
+        const void* hit = std::memchr(rec.data() + at, delim, rec.size() - at);
+        const size_t end = hit ? size_t(static_cast<const char*>(hit) - rec.data()) : rec.size();
+        const std::string_view field = rec.substr(at, end - at);
+        widen(col);
+        if (direct) SetCellText(col, row, field);
+        else LoadCell(col, row, text.assign(field));
+        ++col;
+        if (!hit) break;
+        at = end + 1;  // a record ending with the delimiter has an empty last field
+      }
+    } else {
+      const size_t n = SplitFields(rec, delim, CSVJavaMode, fields);
+      for (size_t k = 0; k < n; ++k, ++col) {
+        widen(col);
+        if (direct) SetCellText(col, row, fields[k]);
+        else LoadCell(col, row, fields[k]);
+      }
     }
     ++row;
     ++done;

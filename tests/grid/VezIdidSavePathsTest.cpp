@@ -71,6 +71,11 @@ TEST_F(SavePathsTest, NoOpHooksKeepCopyAndCSVBytes) {
          G.SaveWithHTML = false;
        }},
       {"semicolon", [](TDavEvadurAvuz& G) { G.CSVDelimiter = ';'; }},
+      {"OEM code page, semicolon",
+       [](TDavEvadurAvuz& G) {
+         G.OemConvert = true;
+         G.CSVDelimiter = ';';
+       }},
       {"always quoted, links shown",
        [](TDavEvadurAvuz& G) {
          G.CSVAlwaysQuote = true;
@@ -114,5 +119,75 @@ TEST_F(SavePathsTest, NoOpHooksKeepCopyAndCSVBytes) {
     EXPECT_EQ(own->Calls, 2 * 4 * 5) << c.name;
     delete own;
   }
+}
+
+// A grid whose LoadCell is its own (changing nothing).
+class TOwnLoadGrid : public TDavEvadurAvuz {
+public:
+  using TDavEvadurAvuz::TDavEvadurAvuz;
+  void LoadCell(int ACol, int ARow, const std::string& Value) override {
+    ++Calls;
+    TDavEvadurAvuz::LoadCell(ACol, ARow, Value);
+  }
+  int Calls = 0;
+};
+
+// The CSV reader stores plain fields straight from the file's bytes when no hook can see
+// them; a no-op load event or a derived grid's LoadCell must read the same cells, and the
+// derived grid is asked for every field.
+TEST_F(SavePathsTest, NoOpLoadHooksKeepCSVCells) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::function<void(TDavEvadurAvuz&)> options;
+    int fields;
+  } cases[] = {
+      {"plain and quoted", "a,b,,d\r\n\"x,y\",\"q\"\"q\",\"l1\r\nl2\",e\x0B" "f\nlast,", [](TDavEvadurAvuz&) {}, 4 + 4 + 2},
+      {"semicolon, no last line break", "1;2,5;;\r\n;x\"y;\"z\"", [](TDavEvadurAvuz& G) { G.CSVDelimiter = ';'; }, 4 + 3},
+      {"OEM code page", "ascii,\x8F\xE0\xA8\xA2\xA5\xE2\r\n\"\x8F,\",\xE2" "ab\r\n", [](TDavEvadurAvuz& G) { G.OemConvert = true; }, 2 + 2},
+      {"Java mode", "a~b,^,c\r\n", [](TDavEvadurAvuz& G) { G.CSVJavaMode = true; }, 3},
+  };
+  const auto cells = [](TDavEvadurAvuz& G) {
+    std::vector<std::string> all{std::to_string(G.ColCount()) + "x" + std::to_string(G.RowCount())};
+    for (int r = 0; r < G.RowCount(); ++r)
+      for (int k = 0; k < G.ColCount(); ++k) all.push_back(G.GetCellEx(k, r));
+    return all;
+  };
+  const std::string f = TempFile();
+  const auto load = [&](TDavEvadurAvuz& G, const Case& c) {
+    {
+      std::ofstream out(f, std::ios::binary);
+      out << c.bytes;
+    }
+    G.SetFixedRows(0);
+    G.SetFixedCols(0);
+    G.SetColCount(1);
+    G.SetRowCount(1);
+    c.options(G);
+    G.LoadFromCSV(f);
+    return cells(G);
+  };
+  for (const Case& c : cases) {
+    delete grid;
+    grid = new TDavEvadurAvuz(form);
+    grid->SetParent(form);
+    const auto plain = load(*grid, c);
+    int events = 0;
+    grid->OnLoadCell = [&](TObject*, int, int, std::string&) { ++events; };
+    EXPECT_EQ(load(*grid, c), plain) << c.name << ", load event";
+    EXPECT_EQ(events, c.fields) << c.name;
+    auto* own = new TOwnLoadGrid(form);
+    own->SetParent(form);
+    EXPECT_EQ(load(*own, c), plain) << c.name << ", own LoadCell";
+    EXPECT_EQ(own->Calls, c.fields) << c.name;
+    delete own;
+  }
+  // What the plain path read, cell by cell.
+  delete grid;
+  grid = new TDavEvadurAvuz(form);
+  grid->SetParent(form);
+  EXPECT_EQ(load(*grid, cases[0]), (std::vector<std::string>{"4x3", "a", "b", "", "d", "x,y", "q\"q", "l1\r\nl2",
+                                                              "e\r\nf", "last", "", "", ""}));
+  EXPECT_EQ(load(*grid, cases[2]), (std::vector<std::string>{"2x2", "ascii", "Привет", "П,", "тab"}));
 }
 }  // namespace
