@@ -6,10 +6,7 @@
 // distinct values.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <time.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "foundation/DizUtil.h"
 #include "grid/VezIdid.h"
 #include "grid/VezIdidEdit.h"
@@ -293,14 +291,13 @@ BENCHMARK(BM_GridGroupPerRow)->Unit(benchmark::kMillisecond)->Iterations(1);
 // thread's CPU time (page faults included): on the loaded machine wall time was mostly
 // waiting.
 //   lorm_bench --benchmark_filter=BM_GridFirstUse/ --benchmark_repetitions=5
-// The child writes its seconds to the file named by LORM_BENCH_CHILD_OUT; run without it
-// (an ordinary run of every benchmark) it measures nothing.
-constexpr const char* kChildOut = "LORM_BENCH_CHILD_OUT";
+// The child writes its seconds to the file named by bench::kChildOut; run without it (an
+// ordinary run of every benchmark) it measures nothing.
 
 // Kind 0: Group on a column of 100 values, then ContractAll, ExpandAll and UnGroup.
 // Kind 1: ContractAll + ExpandAll of a grid with a node every 10 rows.
 void BM_GridFirstUseChild(benchmark::State& State) {
-  const char* out = std::getenv(kChildOut);
+  const char* out = std::getenv(bench::kChildOut);
   if (!out) {
     for (auto _ : State) {
     }
@@ -333,29 +330,8 @@ BENCHMARK(BM_GridFirstUseChild)
 
 // Runs BM_GridFirstUseChild/Rows/Kind in a new process; its seconds, empty on a failure.
 std::vector<double> RunFirstUseChild(int Rows, int Kind) {
-  char path[] = "/tmp/lorm_first_use_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return {};
-  close(fd);
-  const std::string filter = "--benchmark_filter=^BM_GridFirstUseChild/" + std::to_string(Rows) + "/" +
-                             std::to_string(Kind) + "/iterations:1$";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    setenv(kChildOut, path, 1);
-    execl("/proc/self/exe", "lorm_bench", filter.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  if (pid > 0) waitpid(pid, &status, 0);
-  std::vector<double> times;
-  std::ifstream f(path);
-  for (double t; f >> t;) times.push_back(t);
-  std::remove(path);
-  if (pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-  return times;
+  return bench::RunChildBenchmark("^BM_GridFirstUseChild/" + std::to_string(Rows) + "/" + std::to_string(Kind) +
+                                  "/iterations:1$");
 }
 
 void BM_GridFirstUse(benchmark::State& State) {

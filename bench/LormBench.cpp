@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/Unitabout.h"
 #include "app/Unitconverting.h"
 #include "platform/backend/Headless.h"
@@ -130,48 +131,98 @@ BENCHMARK(BM_LormLoadRefreshSave10000_Baseline)->Unit(benchmark::kMillisecond);
 // A database of 1,000,000 records: the program in process started to its first paint and
 // closed (which saves the database), against a plain C++ loop reading the same file record
 // by record and writing it back the way the program saves (a temporary, synced, renamed
-// over the file). Both run in each iteration, so the ratio comes from one run.
-void BM_LormMillionStartAndClose(benchmark::State& state) {
-  constexpr int kRecords = 1000000;
-  TBaseFolder folder(kRecords);
+// over the file).
+//
+// A start is a process's first use of its memory, and the heap a process already holds
+// decides much of both times (the loop took 190 ms after the other benchmarks and 510 ms
+// in a new process): so each side runs in a new process of its own
+// (BM_LormMillionStartAndCloseChild/kind, 0 the program, 1 the loop), the two taking turns
+// in the order of each repetition, and each child first does its one-time work (fonts, the
+// forms' classes) on a base of 100 records, then measures the large one in wall time.
+//   lorm_bench --benchmark_filter=BM_LormMillionStartAndClose/ --benchmark_repetitions=5
+constexpr int kMillionRecords = 1000000;
+
+// The program started on the current folder's base, painted once and closed; false when the
+// base did not load whole.
+bool StartPaintAndClose(size_t Records) {
+  THeadlessScope scope;
+  Application->CreateForm(Form1);
+  Application->CreateForm(FormAbout);
+  Form1->Show();
+  scope.Backend().Pump();  // the first paint
+  const bool whole = GasRecords().size() == Records;
+  Form1->Close();  // saves the database
+  CloseAll();
+  return whole;
+}
+
+// The current folder's base read record by record and written back through a synced
+// temporary renamed over plain.cnv; the records read.
+size_t PlainReadAndWrite() {
+  std::vector<TMyRecord> records;
+  std::ifstream in("converting.cnv", std::ios::binary);
+  int32_t n = 0;
+  in.read(reinterpret_cast<char*>(&n), 4);
+  unsigned char image[TMyRecord::ImageSize];
+  for (int i = 0; i < n && in.read(reinterpret_cast<char*>(image), sizeof image); ++i)
+    records.push_back(TMyRecord::FromImage(image));
+  {
+    std::ofstream out("plain.tmp", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&n), 4);
+    for (const TMyRecord& r : records) {
+      r.ToImage(image);
+      out.write(reinterpret_cast<const char*>(image), sizeof image);
+    }
+  }
+  const int fd = open("plain.tmp", O_WRONLY);
+  fsync(fd);
+  close(fd);
+  std::filesystem::rename("plain.tmp", "plain.cnv");
+  return records.size();
+}
+
+void BM_LormMillionStartAndCloseChild(benchmark::State& state) {
+  const char* out = std::getenv(bench::kChildOut);
+  if (!out) {
+    for (auto _ : state) {
+    }
+    state.SetLabel("measures nothing here: BM_LormMillionStartAndClose runs it in a process of its own");
+    return;
+  }
+  const bool program = state.range(0) == 0;
   TMessageBoxRecorder boxes;
+  {
+    TBaseFolder warm(100);
+    if (program ? !StartPaintAndClose(100) : PlainReadAndWrite() != 100) state.SkipWithError("the small base failed");
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool whole = program ? StartPaintAndClose(kMillionRecords) : PlainReadAndWrite() == kMillionRecords;
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!whole) state.SkipWithError("the base did not load whole");
+  }
+  if (!state.error_occurred()) std::ofstream(out) << seconds << '\n';
+}
+BENCHMARK(BM_LormMillionStartAndCloseChild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LormMillionStartAndClose(benchmark::State& state) {
+  TBaseFolder folder(kMillionRecords);  // the children start in this folder
+  static int round = 0;
   double program = 0, plain = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    {
-      THeadlessScope scope;
-      Application->CreateForm(Form1);
-      Application->CreateForm(FormAbout);
-      Form1->Show();
-      scope.Backend().Pump();  // the first paint
-      if (GasRecords().size() != kRecords) state.SkipWithError("the base did not load whole");
-      Form1->Close();  // saves the database
-      CloseAll();
-    }
-    program += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    t0 = std::chrono::steady_clock::now();
-    {
-      std::vector<TMyRecord> records;
-      std::ifstream in("converting.cnv", std::ios::binary);
-      int32_t n = 0;
-      in.read(reinterpret_cast<char*>(&n), 4);
-      unsigned char image[TMyRecord::ImageSize];
-      for (int i = 0; i < n && in.read(reinterpret_cast<char*>(image), sizeof image); ++i)
-        records.push_back(TMyRecord::FromImage(image));
-      {
-        std::ofstream out("plain.tmp", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&n), 4);
-        for (const TMyRecord& r : records) {
-          r.ToImage(image);
-          out.write(reinterpret_cast<const char*>(image), sizeof image);
-        }
+    // The program's child first in one repetition, the loop's in the next.
+    const bool programFirst = round++ % 2 == 0;
+    for (int k = 0; k < 2; ++k) {
+      const bool isProgram = (k == 0) == programFirst;
+      std::vector<double> t =
+          bench::RunChildBenchmark(std::string("^BM_LormMillionStartAndCloseChild/") + (isProgram ? "0" : "1") + "/");
+      if (t.size() != 1) {
+        state.SkipWithError("a child failed");
+        return;
       }
-      const int fd = open("plain.tmp", O_WRONLY);
-      fsync(fd);
-      close(fd);
-      std::filesystem::rename("plain.tmp", "plain.cnv");
+      (isProgram ? program : plain) += t[0];
     }
-    plain += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   state.counters["program_ms"] = 1000 * program / double(state.iterations());
   state.counters["plain_ms"] = 1000 * plain / double(state.iterations());

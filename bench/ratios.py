@@ -43,6 +43,8 @@ def main():
     for b in data["benchmarks"]:
         if b.get("run_type") != "iteration":
             continue
+        if b.get("label", "").startswith("measures nothing"):
+            continue  # a child benchmark, which measures only in a process of its own
         name = re.sub(r"/(iterations|min_time|repeats):[^/]*", "", b.get("run_name", b["name"]))
         times.setdefault(name, []).append(b["real_time"])
         if "items_per_second" in b and b["items_per_second"] > 0:

@@ -214,11 +214,12 @@ bool ScaledDigitsFit(long double a, int precision, int decimals, TDecimalDigits&
       n /= 10;
       ++exponent;
     }
-    char text[24];
-    const auto size = static_cast<int>(std::to_chars(text, text + sizeof text, n).ptr - text);
-    int used = size;
-    while (used > 1 && text[used - 1] == '0') --used;
-    std::memcpy(r.Digits, text, static_cast<std::size_t>(used));
+    // Trailing zeros go before the digits are written (n has at most 14 of them: 8 + 4 + 2
+    // + 1 covers that), so a short value writes only its own digits.
+    static constexpr std::uint64_t kStrip[] = {100000000, 10000, 100, 10};
+    for (std::uint64_t step : kStrip)
+      if (n % step == 0) n /= step;
+    const auto used = static_cast<int>(std::to_chars(r.Digits, r.Digits + sizeof r.Digits, n).ptr - r.Digits);
     r.Size = used;
     r.Exponent = exponent;
     return true;

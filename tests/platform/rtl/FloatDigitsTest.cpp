@@ -191,6 +191,18 @@ TEST(FloatDigitsTest, ShortDecimalsGiveTheTextsOfTheExactDigits) {
       for (int precision = 1; precision <= 18; ++precision)
         ASSERT_EQ(FloatToStrF(signed_value, ffExponent, precision, 4), ReferenceExponentText(signed_value, precision))
             << std::scientific << signed_value << " at " << precision;
+      // The general form, with its trailing zeros dropped, against the C library's %.15g
+      // where both write no exponent and no exact half decides the fifteenth digit.
+      const double magnitude = std::fabs(signed_value);
+      if (magnitude >= 1e-3 && magnitude < 1e15) {
+        char exact[128], general[64];
+        std::snprintf(exact, sizeof exact, "%.60e", magnitude);
+        const std::string beyond(exact + 16, std::strchr(exact, 'e'));  // the digits after the 15th
+        if (beyond.find_first_not_of('0', 1) != std::string::npos || beyond[0] != '5') {
+          std::snprintf(general, sizeof general, "%.15g", signed_value);
+          ASSERT_EQ(FloatToStr(signed_value), general) << std::scientific << signed_value;
+        }
+      }
       // The fixed form against the C library's, where no exact half decides it (the C
       // library rounds halves to even, the conversions away from zero).
       for (int decimals : {0, 1, 3, 6}) {
