@@ -4,8 +4,9 @@
 // Every measured operation has a baseline registered next to it (its name with
 // "_Baseline", or the same benchmark at another size); bench/ratios.py turns a run
 // with interleaved repetitions into the ratio table:
-//   lorm_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
+//   lorm_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 //     --benchmark_format=json > run.json && python3 bench/ratios.py run.json
+// (one command line)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>

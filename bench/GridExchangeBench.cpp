@@ -16,6 +16,7 @@
 
 #include "grid/VezIdid.h"
 #include "platform/backend/Headless.h"
+#include "platform/rtl/FileWrite.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
 
@@ -293,7 +294,7 @@ void BM_GridExchange(benchmark::State& State) {
     case wPaste: text = PlainJoin(grid, '\t', false); break;
     default: break;
   }
-  std::vector<double> g, p;
+  std::vector<double> g, p, s;
   size_t sink = 0;
   for (auto _ : State)
     for (int round = 0; round < Rounds(); ++round) {
@@ -328,11 +329,22 @@ void BM_GridExchange(benchmark::State& State) {
         case wPaste: sink += PlainSplit(text, '\t').size(); break;
       }
       p.push_back(Seconds(t0));
+      // The saves also against the same plain bytes written as the grid writes a file: to a
+      // temporary beside it, synced to the disk and renamed over the file.
+      if (work == wCSVSave || work == wTextSave || work == wBinSave) {
+        t0 = std::chrono::steady_clock::now();
+        SaveFileBytes(b, work == wBinSave ? PlainRecords(grid) : PlainJoin(grid, ',', work == wTextSave));
+        s.push_back(Seconds(t0));
+      }
     }
   benchmark::DoNotOptimize(sink);
   std::remove(a.c_str());
   std::remove(b.c_str());
   Report(State, g, p);
+  if (!s.empty()) {
+    State.counters["safe_write_ms"] = 1000 * Median(s);
+    State.counters["time_ratio_to_safe_write"] = Median(g) / Median(s);
+  }
 }
 BENCHMARK(BM_GridExchange)
     ->ArgName("work")
