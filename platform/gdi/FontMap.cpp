@@ -160,6 +160,20 @@ private:
   std::size_t FMask = 0;
 };
 
+// The item the itemiser makes of a plain text (PlainScript) of one script in one font, when
+// it makes one item whose font is the first of the item's font set: the itemiser gives that
+// font to every character it covers. Another plain text of that script and font whose
+// characters that font all covers is itemised the same, one item with this analysis, and is
+// shaped with it without itemising it again (which costs about as much as shaping it).
+constexpr gunichar kPlainLimit = 0x500;
+// The analysis flags that describe the item rather than its text (pango marks an item that
+// carries its character offset): a run's own item has none of them.
+constexpr guint8 kItemOwnFlags = 1 << 7;
+struct PlainRun {
+  PangoAnalysis analysis{};        // holds a reference on its font for the whole run
+  std::vector<signed char> covers;  // by code point below kPlainLimit: -1 not yet asked, 0 no, 1 yes
+};
+
 std::size_t MaskBytes(const FontMapText& entry) { return std::size_t(entry.maskStride) * std::size_t(entry.maskHeight); }
 
 struct FontMapState {
@@ -181,6 +195,7 @@ struct FontMapState {
   // laid out in a scratch layout of their font instead of entering the cache.
   int measureScopes = 0;
   std::unordered_map<int, PangoLayout*> scratch;  // by font id
+  std::unordered_map<std::uint64_t, PlainRun> plainRuns;  // by font id and script (PlainRunKey)
 
   FontMapState() {
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -265,8 +280,9 @@ struct BaseMetrics {
 // this context use, which they load for the default language (a new reference, or null).
 // Loading the font alone would sort the installed fonts once more, for a pattern with no
 // language.
-PangoFont* LoadFirstFont(PangoContext* ctx, const PangoFontDescription* d) {
-  PangoFontset* set = pango_context_load_fontset(ctx, d, pango_language_get_default());
+PangoFont* LoadFirstFont(PangoContext* ctx, const PangoFontDescription* d,
+                         PangoLanguage* language = pango_language_get_default()) {
+  PangoFontset* set = pango_context_load_fontset(ctx, d, language);
   if (!set) return nullptr;
   PangoFont* first = nullptr;
   pango_fontset_foreach(
@@ -547,6 +563,84 @@ bool ShapesOnOneLine(std::string_view text) {
   return true;
 }
 
+// The script of a plain text: one the itemiser makes a single run of in a font that covers
+// it, never splitting it for a mark, a control or format character, an emoji, a character
+// set upright in vertical text or a right-to-left one. Its characters are the blank,
+// printable ASCII and the letters of the Latin, Greek and Cyrillic blocks, of one script
+// besides the common characters (digits, punctuation), with one character at least that is
+// not a blank. G_UNICODE_SCRIPT_INVALID_CODE for any other text.
+GUnicodeScript PlainScript(std::string_view text) {
+  GUnicodeScript script = G_UNICODE_SCRIPT_COMMON;
+  bool graphic = false;
+  for (const char* p = text.data(), *end = text.data() + text.size(); p < end;) {
+    const gunichar u = g_utf8_get_char(p);
+    p = g_utf8_next_char(p);
+    if (u == 0x20) continue;
+    graphic = true;
+    if (u > 0x20 && u < 0x7F) {
+      // ASCII: Latin letters, common digits and punctuation.
+    } else if (u >= 0xC0 && u < kPlainLimit) {
+      // Letters only: the signs among them (× ÷) are set upright in vertical text, and the
+      // blocks hold marks and unassigned code points.
+      const GUnicodeType type = g_unichar_type(u);
+      if (type != G_UNICODE_UPPERCASE_LETTER && type != G_UNICODE_LOWERCASE_LETTER && type != G_UNICODE_TITLECASE_LETTER)
+        return G_UNICODE_SCRIPT_INVALID_CODE;
+    } else {
+      return G_UNICODE_SCRIPT_INVALID_CODE;
+    }
+    const GUnicodeScript sc = g_unichar_get_script(u);
+    if (sc == G_UNICODE_SCRIPT_COMMON || sc == G_UNICODE_SCRIPT_INHERITED || sc == script) continue;
+    if (script != G_UNICODE_SCRIPT_COMMON) return G_UNICODE_SCRIPT_INVALID_CODE;
+    script = sc;
+  }
+  return graphic ? script : G_UNICODE_SCRIPT_INVALID_CODE;
+}
+
+std::uint64_t PlainRunKey(int font, GUnicodeScript script) {
+  return (std::uint64_t(unsigned(font)) << 16) | std::uint64_t(unsigned(script) & 0xFFFF);
+}
+
+// The analysis a plain text of that script is itemised with, when its run in the font is
+// known and the run's font covers every character of the text; null when it must be
+// itemised.
+const PangoAnalysis* PlainAnalysis(const ResolvedFont& rf, std::string_view text, GUnicodeScript script) {
+  FontMapState& s = State();
+  auto it = s.plainRuns.find(PlainRunKey(rf.id, script));
+  if (it == s.plainRuns.end()) return nullptr;
+  PlainRun& run = it->second;
+  for (const char* p = text.data(), *end = text.data() + text.size(); p < end;) {
+    const gunichar u = g_utf8_get_char(p);
+    p = g_utf8_next_char(p);
+    if (u == 0x20) continue;  // the itemiser gives a blank the font of its neighbours
+    signed char& covered = run.covers[u];
+    if (covered < 0) covered = pango_font_has_char(run.analysis.font, u) ? 1 : 0;
+    if (!covered) return nullptr;
+  }
+  return &run.analysis;
+}
+
+// Keeps the one item the itemiser made of a whole plain text as the run of its script and
+// font, when that item's font is the first of its font set.
+void LearnPlainRun(const ResolvedFont& rf, std::string_view text, GUnicodeScript script, GList* items) {
+  if (!items || items->next) return;
+  const PangoItem* item = static_cast<const PangoItem*>(items->data);
+  const PangoAnalysis& a = item->analysis;
+  if (item->offset != 0 || std::size_t(item->length) != text.size() || !a.font || a.level != 0 ||
+      (a.flags & ~kItemOwnFlags) != 0 ||
+      a.extra_attrs || a.script != script)
+    return;
+  PangoFont* first = LoadFirstFont(rf.context, rf.desc, a.language);
+  const bool isFirst = first == a.font;
+  if (first) g_object_unref(first);
+  if (!isFirst) return;
+  PlainRun run;
+  run.analysis = a;
+  run.analysis.font = PANGO_FONT(g_object_ref(a.font));
+  run.analysis.flags = 0;
+  run.covers.assign(kPlainLimit, -1);
+  State().plainRuns.emplace(PlainRunKey(rf.id, script), std::move(run));
+}
+
 // Measures a text (valid UTF-8) by itemising and shaping it as a layout does, without
 // making the layout: its advance in pixels and, when `ends` is given, the cumulative right
 // edge of each code point as a layout's character extents give it. False (and nothing
@@ -559,13 +653,44 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
   }
   if (!ShapesOnOneLine(text)) return false;
   FontMapState& s = State();
-  GList* items = pango_itemize(rf.context, text.data(), 0, int(text.size()), rf.itemizeAttrs, nullptr);
+  // A plain text whose run is known is one item with that run's analysis.
+  const GUnicodeScript plain = PlainScript(text);
+  PangoItem plainItem{};
+  GList plainItems{};
+  GList* items = nullptr;
+  if (plain != G_UNICODE_SCRIPT_INVALID_CODE) {
+    if (const PangoAnalysis* a = PlainAnalysis(rf, text, plain)) {
+      plainItem.length = int(text.size());
+      plainItem.num_chars = int(g_utf8_strlen(text.data(), gssize(text.size())));
+      plainItem.analysis = *a;
+      plainItems.data = &plainItem;
+      items = &plainItems;
+#ifndef NDEBUG
+      GList* check = pango_itemize(rf.context, text.data(), 0, int(text.size()), rf.itemizeAttrs, nullptr);
+      const PangoItem* c = check && !check->next ? static_cast<const PangoItem*>(check->data) : nullptr;
+      assert(c && c->length == plainItem.length && c->analysis.font == a->font && c->analysis.script == a->script &&
+             c->analysis.language == a->language && c->analysis.level == a->level &&
+             c->analysis.gravity == a->gravity && (c->analysis.flags & ~kItemOwnFlags) == a->flags &&
+             !c->analysis.extra_attrs);
+      g_list_free_full(check, reinterpret_cast<GDestroyNotify>(pango_item_free));
+#endif
+    }
+  }
+  const bool itemized = items == nullptr;
+  if (itemized) {
+    items = pango_itemize(rf.context, text.data(), 0, int(text.size()), rf.itemizeAttrs, nullptr);
+    if (plain != G_UNICODE_SCRIPT_INVALID_CODE && !s.plainRuns.count(PlainRunKey(rf.id, plain)))
+      LearnPlainRun(rf, text, plain, items);
+  }
   bool ok = true;
   for (GList* l = items; l && ok; l = l->next) ok = (static_cast<PangoItem*>(l->data)->analysis.level & 1) == 0;
   const PangoShapeFlags flags =
       pango_context_get_round_glyph_positions(rf.context) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
   long long pen = 0;  // pango units from the line's start
-  if (ends) ends->clear();
+  if (ends) {
+    ends->clear();
+    ends->reserve(std::size_t(g_utf8_strlen(text.data(), gssize(text.size()))));
+  }
   int running = 0;
   for (GList* l = items; l && ok; l = l->next) {
     auto* item = static_cast<PangoItem*>(l->data);
@@ -598,7 +723,7 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
       i = next;
     }
   }
-  g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+  if (itemized) g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
   if (s.glyphs->space > kScratchGlyphs) {
     // Shaping resizes the glyph string to itself each time: one grown by a long text
     // goes, so that short texts do not copy its room.

@@ -594,7 +594,9 @@ LayoutMeasures MeasuresOfLayout(PangoLayout* layout, const std::string& text) {
 // gives when it is drawn, in faces with kerning and ligatures, with Windows' Cyrillic cells,
 // underlined, large and smoothed, with marks, signs, fallback fonts, and the texts that
 // need a layout to measure (right to left, tabs, several lines).
-TEST(GdiText, TextsMeasuredWithoutALayoutMeasureAsTheirLayouts) {
+// Fonts that measure texts in the tests below: faces with kerning and ligatures, with
+// Windows' Cyrillic cells, underlined, large and smoothed, italic and bold.
+std::vector<LOGFONT> MeasuringFonts() {
   struct Font {
     const char* face;
     int height, weight;
@@ -603,11 +605,7 @@ TEST(GdiText, TextsMeasuredWithoutALayoutMeasureAsTheirLayouts) {
                {"Arial", -12, FW_NORMAL, false, true},        {"Times New Roman", -16, FW_BOLD, true, false},
                {"Arial", -24, FW_NORMAL, false, false},       {"Courier New", -13, FW_NORMAL, false, false},
                {"DejaVu Serif", -15, FW_NORMAL, true, false}};
-  const char* texts[] = {"Газ 104217",       "Плотность смеси, кг/м³", "AVATAR Tow Yo WAVE", "office ffi fl",
-                         "Теплоёмкость 1,05 ± 0,02", "е́ а̀ combining", "→ ★ ✓ ∑ ∞ №", "漢字 mixed ok",
-                         "Ǆ ß ÿ Ω ŉ",        "  blanks around  ",      "x",                  "1234567890123456789012",
-                         "emoji 🙂 face",    "שלום world",             "abc\tdef",           "two\nlines",
-                         "مرحبا 12",         "a\xE2\x80\x8F" "b",      "Обьемные проценты щ"};
+  std::vector<LOGFONT> result;
   for (const Font& f : fonts) {
     LOGFONT lf;
     lf.lfFaceName = f.face;
@@ -615,16 +613,62 @@ TEST(GdiText, TextsMeasuredWithoutALayoutMeasureAsTheirLayouts) {
     lf.lfWeight = f.weight;
     lf.lfItalic = f.italic;
     lf.lfUnderline = f.underline;
-    const ResolvedFont& rf = FontMapResolve(FontSpecFromLogFont(lf));
-    for (const char* t : texts) {
-      const std::string text = std::string(t) + " " + f.face;  // not cached by another test
-      const int width = FontMapTextWidth(rf, text);
-      const std::vector<int> ends = FontMapTextEnds(rf, text);
-      const LayoutMeasures laidOut = MeasuresOfLayout(FontMapTextEntry(rf, text).layout, text);
-      EXPECT_EQ(width, laidOut.width) << f.face << ": " << text;
-      EXPECT_EQ(ends, laidOut.ends) << f.face << ": " << text;
-      EXPECT_EQ(FontMapTextEntry(rf, text).width, width) << f.face << ": " << text;
-    }
+    result.push_back(lf);
+  }
+  return result;
+}
+
+// Each text, measured first (advance, character edges) in the font, measures as its layout.
+void ExpectMeasuredAsLaidOut(const LOGFONT& lf, const std::vector<std::string>& texts) {
+  const ResolvedFont& rf = FontMapResolve(FontSpecFromLogFont(lf));
+  const std::string face = lf.lfFaceName;
+  for (const std::string& text : texts) {
+    const int width = FontMapTextWidth(rf, text);
+    const std::vector<int> ends = FontMapTextEnds(rf, text);
+    const LayoutMeasures laidOut = MeasuresOfLayout(FontMapTextEntry(rf, text).layout, text);
+    EXPECT_EQ(width, laidOut.width) << face << ": " << text;
+    EXPECT_EQ(ends, laidOut.ends) << face << ": " << text;
+    EXPECT_EQ(FontMapTextEntry(rf, text).width, width) << face << ": " << text;
+  }
+}
+
+TEST(GdiText, TextsMeasuredWithoutALayoutMeasureAsTheirLayouts) {
+  const char* texts[] = {"Газ 104217",       "Плотность смеси, кг/м³", "AVATAR Tow Yo WAVE", "office ffi fl",
+                         "Теплоёмкость 1,05 ± 0,02", "е́ а̀ combining", "→ ★ ✓ ∑ ∞ №", "漢字 mixed ok",
+                         "Ǆ ß ÿ Ω ŉ",        "  blanks around  ",      "x",                  "1234567890123456789012",
+                         "emoji 🙂 face",    "שלום world",             "abc\tdef",           "two\nlines",
+                         "مرحبا 12",         "a\xE2\x80\x8F" "b",      "Обьемные проценты щ"};
+  for (const LOGFONT& lf : MeasuringFonts()) {
+    std::vector<std::string> faceTexts;
+    for (const char* t : texts) faceTexts.push_back(std::string(t) + " " + lf.lfFaceName);  // not cached by another test
+    ExpectMeasuredAsLaidOut(lf, faceTexts);
+  }
+}
+
+// Texts of one script in letters, digits and punctuation (the captions an edit shows while
+// a long list is paged) are measured in the run the first of them was itemised into: each
+// measures as its layout, also where such a text holds a letter the run's font lacks (drawn
+// in a fallback font: Marlett has only small letters and digits), a sign set upright in
+// vertical text, a mark, letters of a second script or only blanks and digits.
+TEST(GdiText, TextsOfOneScriptMeasureAsTheirLayouts) {
+  const char* texts[] = {"Газ 100001",   "Газ 100002",     "Метан, 12.5% (СН4)", "ЁЖИК ёжик",   "Ґанок Її Ўў",
+                         "ӂӃӄ Ӑӑ Ӛӛ",    "Ωμέγα ΆΈΉ",      "Ϣϣ Ϧϧ",              "Ϣ Ω",         "abc 12",
+                         "abz 12",       "ab AB",          "xy é",               "café naïve Ærø",
+                         "ǅ ǈ ǋ Ǳǲ",     "ȸȹ Ɂɂ abc",      "abc ȸ def",          "10 × 20 ÷ 5", "Газ ± 1",
+                         "Газ й̆ 1",      "Газ Ω",          "   ",                "Газ   ",      "  Газ",
+                         "AV Ta WAVE ffi", "Т.е. Уа Ау ТЯ"};
+  std::vector<LOGFONT> fonts = MeasuringFonts();
+  LOGFONT marlett;
+  marlett.lfFaceName = "Marlett";
+  marlett.lfHeight = -13;
+  fonts.push_back(marlett);
+  int font = 0;
+  for (const LOGFONT& lf : fonts) {
+    std::vector<std::string> fontTexts;
+    ++font;
+    // A number of this test and font: no other test has measured these texts.
+    for (const char* t : texts) fontTexts.push_back(std::string(t) + " 73" + std::to_string(font));
+    ExpectMeasuredAsLaidOut(lf, fontTexts);
   }
 }
 
