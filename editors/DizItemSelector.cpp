@@ -479,10 +479,7 @@ void TCustomItemSelector::UpdateRectAndSize() {
   const int maxX = OffSetX + (std::min(n, g.Columns) - 1) * cell.cx, y = OffSetY + (rows - 1) * cell.cy;
   TSelectorItems* items = FHost->Items();
   if (g != laidGrid || FLaidStamp != items->SizeStamp() || FLaidOut != items->ItemList()) {
-    for (int i = 0; i < n; ++i) {
-      const int x = g.Left + (i % g.Columns) * g.Width, top = g.Top + (i / g.Columns) * g.Height;
-      items->Items(i)->ItemRect = TRect{x, top, x + g.Width, top + g.Height};
-    }
+    for (int i = 0; i < n; ++i) items->Items(i)->ItemRect = g.Cell(i);
     FLaidOut = items->ItemList();
     FLaidStamp = items->SizeStamp();
   }
@@ -612,10 +609,7 @@ void TCustomItemSelector::Paint() {
     const int last = std::clamp((clip.Bottom - g.Top) / g.Height + 1, 0, rows);
     const int a = first * g.Columns, b = std::min(n, last * g.Columns);
     bool laidOut = true;
-    for (int i = a; i < b && laidOut; ++i) {
-      const int x = g.Left + (i % g.Columns) * g.Width, y = g.Top + (i / g.Columns) * g.Height;
-      laidOut = FHost->Items()->Items(i)->ItemRect == TRect{x, y, x + g.Width, y + g.Height};
-    }
+    for (int i = a; i < b && laidOut; ++i) laidOut = FHost->Items()->Items(i)->ItemRect == g.Cell(i);
     if (laidOut) {
       from = a;
       to = b;

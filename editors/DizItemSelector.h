@@ -253,6 +253,11 @@ private:
   struct TCellGrid {
     int Left = 0, Top = 0, Width = 0, Height = 0, Columns = 0, Count = 0;
     bool operator==(const TCellGrid&) const = default;
+    // The cell of the item at Index.
+    TRect Cell(int Index) const {
+      const int x = Left + Index % Columns * Width, y = Top + Index / Columns * Height;
+      return TRect{x, y, x + Width, y + Height};
+    }
   } FCells;
 };
 
