@@ -32,7 +32,12 @@ TSize DrawHTMLEX(TCanvas* Canvas, const std::string& Text, const TRect& R, TCust
 
 TSelectorItem::TSelectorItem(TCollection* Collection)
     : TCollectionItem(nullptr), FImage(std::make_unique<TPicture>()) {
+  FImage->OnChange = [this](TObject*) { SizeChanged(); };
   SetCollection(Collection);
+}
+
+void TSelectorItem::SizeChanged() {
+  if (auto* items = dynamic_cast<TSelectorItems*>(Collection())) items->SizesChanged();
 }
 
 TSelectorItem::~TSelectorItem() = default;
@@ -54,12 +59,14 @@ void TSelectorItem::SetCaption(const std::string& Value) {
   if (FCaption == Value) return;
   FCaption = Value;
   MeasuredFor.clear();
+  SizeChanged();
   Changed(false);
 }
 
 void TSelectorItem::SetImageIndex(int Value) {
   if (FImageIndex == Value) return;
   FImageIndex = Value;
+  SizeChanged();
   Changed(false);
 }
 
@@ -392,34 +399,53 @@ TSize TCustomItemSelector::GetItemSize() {
   }
   bool color = FHost->SelectorType() == stColor;
   int w = color ? FHost->ColorBoxWidth() : 0, h = color ? FHost->ColorBoxHeight() : 0;
-  int tw = 0, th = 0;
   TCanvas* c = Canvas();
   c->Font()->Assign(FHost->ItemAppearance()->Font());
   TCustomImageList* images = FHost->Images();
-  HWND wnd = HandleAllocated() ? Handle() : nullptr;
   TFont* f = c->Font();
   std::string fontKey = f->GetName() + "|" + std::to_string(f->GetHeight()) + "|" +
                         std::to_string(f->GetStyle().Bits()) + "|" +
                         std::to_string(reinterpret_cast<uintptr_t>(images));
-  for (int i = 0; i < Count(); ++i) {
-    TSelectorItem* item = FHost->Items()->Items(i);
-    if (!color) {
+  TSelectorItems* items = FHost->Items();
+  // Only a changed list or font walks the items; otherwise what they need is known.
+  TItemNeeds& needs = FNeeds;
+  if (!needs.Valid || needs.Stamp != items->SizeStamp() || needs.FontKey != fontKey) {
+    HWND wnd = HandleAllocated() ? Handle() : nullptr;
+    needs.Valid = false;
+    needs.TextWidth = needs.TextHeight = 0;
+    needs.ListImages = false;
+    needs.Pictured.clear();
+    for (int i = 0; i < Count(); ++i) {
+      TSelectorItem* item = items->Items(i);
+      if (item->Image()->GetGraphic()) needs.Pictured.push_back(item);
+      else needs.ListImages = needs.ListImages || item->ImageIndex() >= 0;
+      if (item->MeasuredFor != fontKey) {
+        item->MeasuredSize = DrawHTMLEX(c, item->Caption(), TRect{0, 0, 1000, 500}, images, false, wnd);
+        item->MeasuredFor = fontKey;
+      }
+      needs.TextWidth = std::max(needs.TextWidth, item->MeasuredSize.cx);
+      needs.TextHeight = std::max(needs.TextHeight, item->MeasuredSize.cy);
+    }
+    needs.Stamp = items->SizeStamp();
+    needs.FontKey = fontKey;
+    needs.Valid = true;
+  }
+  if (!color) {
+    bool listImages = needs.ListImages;
+    for (TSelectorItem* item : needs.Pictured) {
       if (item->HasPicture()) {
         w = std::max(w, item->Image()->GetWidth());
         h = std::max(h, item->Image()->GetHeight());
-      } else if (images && item->ImageIndex() >= 0) {
-        w = std::max(w, images->GetWidth());
-        h = std::max(h, images->GetHeight());
+      } else {
+        listImages = listImages || item->ImageIndex() >= 0;
       }
     }
-    if (item->MeasuredFor != fontKey) {
-      item->MeasuredSize = DrawHTMLEX(c, item->Caption(), TRect{0, 0, 1000, 500}, images, false, wnd);
-      item->MeasuredFor = fontKey;
+    if (images && listImages) {
+      w = std::max(w, images->GetWidth());
+      h = std::max(h, images->GetHeight());
     }
-    TSize t = item->MeasuredSize;
-    tw = std::max(tw, t.cx);
-    th = std::max(th, t.cy);
   }
+  int tw = needs.TextWidth, th = needs.TextHeight;
   if (tw > 0) tw += 4;
   switch (FHost->ItemLayout()) {
     case ilCaptionLeft:
@@ -444,19 +470,18 @@ void TCustomItemSelector::UpdateRectAndSize() {
   }
   FItemHot = -1;
   TSize cell = GetItemSize();
+  const TCellGrid laidGrid = FCells;
   FCells = {OffSetX, OffSetY, cell.cx, cell.cy, std::max(FHost->Columns(), 1), n};
-  int x = OffSetX, y = OffSetY, maxX = x, inRow = 0;
-  for (int i = 0; i < n; ++i) {
-    FHost->Items()->Items(i)->ItemRect = TRect{x, y, x + cell.cx, y + cell.cy};
-    maxX = std::max(maxX, x);
-    if (i == n - 1) break;
-    if (++inRow < FHost->Columns()) {
-      x += cell.cx;
-    } else {
-      inRow = 0;
-      x = OffSetX;
-      y += cell.cy;
-    }
+  // The cells go to the items only when the grid or the items' order changed since the
+  // last layout; the panel's size follows from the grid alone.
+  const TCellGrid& g = FCells;
+  const int rows = (n + g.Columns - 1) / g.Columns;
+  const int maxX = OffSetX + (std::min(n, g.Columns) - 1) * cell.cx, y = OffSetY + (rows - 1) * cell.cy;
+  TSelectorItems* items = FHost->Items();
+  if (g != laidGrid || FLaidStamp != items->SizeStamp() || FLaidOut != items->ItemList()) {
+    for (int i = 0; i < n; ++i) items->Items(i)->ItemRect = g.Cell(i);
+    FLaidOut = items->ItemList();
+    FLaidStamp = items->SizeStamp();
   }
   SetBounds(Left(), Top(), maxX + cell.cx + OffSetX, y + cell.cy + OffSetY);
   Invalidate();
@@ -584,10 +609,7 @@ void TCustomItemSelector::Paint() {
     const int last = std::clamp((clip.Bottom - g.Top) / g.Height + 1, 0, rows);
     const int a = first * g.Columns, b = std::min(n, last * g.Columns);
     bool laidOut = true;
-    for (int i = a; i < b && laidOut; ++i) {
-      const int x = g.Left + (i % g.Columns) * g.Width, y = g.Top + (i / g.Columns) * g.Height;
-      laidOut = FHost->Items()->Items(i)->ItemRect == TRect{x, y, x + g.Width, y + g.Height};
-    }
+    for (int i = a; i < b && laidOut; ++i) laidOut = FHost->Items()->Items(i)->ItemRect == g.Cell(i);
     if (laidOut) {
       from = a;
       to = b;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editors/DizDropDownEditor.h"
 #include "platform/vcl/Controls.h"
@@ -43,6 +44,8 @@ public:
   TSize MeasuredSize{0, 0};
 
 private:
+  // Tells the owning list that this item's cell may need another size.
+  void SizeChanged();
   std::string FCaption;
   int FImageIndex = -1;
   bool FEnabled = true;
@@ -56,6 +59,10 @@ class TSelectorItems : public TCollection {
 public:
   explicit TSelectorItems(TPersistent* AOwner);
   TPersistent* GetOwner() override { return FOwner; }
+  // Grows whenever an item is added or removed or changes what its cell needs (caption,
+  // image index, picture): a layout measured at the same count can skip the items.
+  unsigned SizeStamp() const { return FSizeStamp; }
+  void SizesChanged() { ++FSizeStamp; }
   TSelectorItem* Add() { return static_cast<TSelectorItem*>(TCollection::Add()); }
   TSelectorItem* Insert(int Index) { return static_cast<TSelectorItem*>(TCollection::Insert(Index)); }
   TSelectorItem* Items(int Index) const { return static_cast<TSelectorItem*>(TCollection::Items(Index)); }
@@ -69,9 +76,11 @@ protected:
   void Update(TCollectionItem* Item) override {
     if (Item) Change();
   }
+  void Notify(TCollectionItem*, TCollectionNotification) override { SizesChanged(); }
 
 private:
   TPersistent* FOwner;
+  unsigned FSizeStamp = 0;
 };
 
 // The hot and selected cell colours of an item list. Colours are plain fields.
@@ -219,6 +228,22 @@ private:
   bool Usable(int Index) const;
   void DrawNow(int Index);
   int Count() const;
+  // What the items need of a cell, gathered by the last pass over them: the largest
+  // caption in the font it was measured in, whether an item without a picture shows an
+  // image of the list, and the items holding a graphic (whose size is read at every
+  // layout, as a graphic can be resized in place). Valid while the items' stamp holds.
+  struct TItemNeeds {
+    bool Valid = false;
+    unsigned Stamp = 0;
+    std::string FontKey;
+    int TextWidth = 0, TextHeight = 0;
+    bool ListImages = false;
+    std::vector<TSelectorItem*> Pictured;
+  } FNeeds;
+  // The items in the order the last layout gave them their cells, and their stamp then
+  // (an item freed and another made at its address changes the stamp).
+  std::vector<TCollectionItem*> FLaidOut;
+  unsigned FLaidStamp = 0;
   int FItemIndex = -1, FItemHot = -1;
   int FItemOffSetX = 4, FItemOffSetY = 4;
   int FCaptionGap = 4;
@@ -227,6 +252,12 @@ private:
   // The grid of equal cells the last layout gave the items, in item order.
   struct TCellGrid {
     int Left = 0, Top = 0, Width = 0, Height = 0, Columns = 0, Count = 0;
+    bool operator==(const TCellGrid&) const = default;
+    // The cell of the item at Index.
+    TRect Cell(int Index) const {
+      const int x = Left + Index % Columns * Width, y = Top + Index / Columns * Height;
+      return TRect{x, y, x + Width, y + Height};
+    }
   } FCells;
 };
 

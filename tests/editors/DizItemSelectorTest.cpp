@@ -2,6 +2,9 @@
 // typed lookup, the visible count, scrolling into view, mouse and the item presets.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "editors/DizItemSelector.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
@@ -266,4 +269,132 @@ TEST_F(SelectorTest, OffsetsAndCaptionGapSizeTheCells) {
   EXPECT_EQ(wide, (TSize{c.cx + 4 + 6, c.cy + 6}));
   EXPECT_EQ(s->Panel()->GetItemRect(1).Right - s->Panel()->GetItemRect(1).Left, wide.cx) << "laid out again";
 }
+// A layout after a change gives every item the cell and the panel the size that a new
+// selector holding copies of the same items with the same settings gets. The changes
+// include those the list is not told of at once (inside BeginUpdate, a graphic resized in
+// place, the look's font, an image list resized) and reorders that keep the item count.
+TEST_F(SelectorTest, LayoutAfterAChangeMatchesAFreshLayout) {
+  auto picture = [](TSelectorItem* it, int w, int h) {
+    TBitmap bmp;
+    bmp.SetSize(w, h);
+    it->SetImage(nullptr);
+    it->Image()->Assign(&bmp);
+  };
+  auto sameAsFresh = [&](TDizCustomItemSelector* s, const std::string& what) {
+    auto* ref = new TDizCustomItemSelector(form);
+    ref->SetParent(form);
+    ref->SetBounds(s->Left(), s->Top(), s->Width(), s->Height());
+    ref->SetSelectorType(s->SelectorType());
+    ref->SetItemLayout(s->ItemLayout());
+    ref->SetColumns(s->Columns());
+    ref->SetColorBoxWidth(s->ColorBoxWidth());
+    ref->SetColorBoxHeight(s->ColorBoxHeight());
+    ref->SetImages(s->Images());
+    ref->SetItemAppearance(s->ItemAppearance());
+    ref->Panel()->OffSetX = s->Panel()->OffSetX;
+    ref->Panel()->OffSetY = s->Panel()->OffSetY;
+    ref->Items()->Assign(s->Items());
+    ref->UpdateSelectorPanel();
+    ASSERT_EQ(ref->Items()->Count(), s->Items()->Count()) << what;
+    EXPECT_EQ(s->Panel()->GetItemSize(), ref->Panel()->GetItemSize()) << what;
+    EXPECT_EQ(s->GetItemPanelSize(), ref->GetItemPanelSize()) << what;
+    for (int i = 0; i < s->Items()->Count(); ++i) {
+      EXPECT_EQ(s->Items()->Items(i)->Caption(), ref->Items()->Items(i)->Caption()) << what << ", item " << i;
+      EXPECT_EQ(s->Items()->Items(i)->ItemRect, ref->Items()->Items(i)->ItemRect) << what << ", item " << i;
+    }
+    delete ref;
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(TDizCustomItemSelector*)> Change;
+  };
+  const TCase cases[] = {
+      {"nothing changed", [](TDizCustomItemSelector*) {}},
+      {"a caption widened inside an update",
+       [](TDizCustomItemSelector* s) {
+         s->Items()->BeginUpdate();
+         s->Items()->Items(2)->SetCaption("Азот с очень длинной подписью");
+       }},
+      {"the widest caption shortened", [](TDizCustomItemSelector* s) { s->Items()->Items(1)->SetCaption("П"); }},
+      {"a picture grown in place", [](TDizCustomItemSelector* s) { s->Items()->Items(0)->Image()->Bitmap()->SetSize(40, 30); }},
+      {"a picture given to another item inside an update",
+       [&](TDizCustomItemSelector* s) {
+         s->Items()->BeginUpdate();
+         picture(s->Items()->Items(3), 28, 26);
+       }},
+      {"the picture cleared", [](TDizCustomItemSelector* s) { s->Items()->Items(0)->SetImage(nullptr); }},
+      {"the picture emptied in place", [](TDizCustomItemSelector* s) { s->Items()->Items(0)->Image()->Bitmap()->SetSize(0, 0); }},
+      {"no item shows a list image",
+       [](TDizCustomItemSelector* s) {
+         s->Items()->BeginUpdate();
+         for (int i = 0; i < s->Items()->Count(); ++i) s->Items()->Items(i)->SetImageIndex(-1);
+       }},
+      {"the image list resized", [](TDizCustomItemSelector* s) {
+         s->Images()->SetWidth(32);
+         s->Images()->SetHeight(30);
+       }},
+      {"the look's font enlarged", [](TDizCustomItemSelector* s) { s->ItemAppearance()->Font()->SetSize(16); }},
+      {"the look's font made bold", [](TDizCustomItemSelector* s) { s->ItemAppearance()->Font()->SetStyle(TFontStyles{fsBold}); }},
+      {"colour boxes", [](TDizCustomItemSelector* s) { s->SetSelectorType(stColor); }},
+      {"captions below", [](TDizCustomItemSelector* s) { s->SetItemLayout(ilCaptionBottom); }},
+      {"three columns", [](TDizCustomItemSelector* s) { s->SetColumns(3); }},
+      {"the panel's margins", [](TDizCustomItemSelector* s) { s->Panel()->OffSetX = 9, s->Panel()->OffSetY = 5; }},
+      {"two items exchanged inside an update",
+       [](TDizCustomItemSelector* s) {
+         s->Items()->BeginUpdate();
+         s->Items()->Exchange(0, 3);
+       }},
+      {"the first item moved last inside an update",
+       [](TDizCustomItemSelector* s) {
+         s->Items()->BeginUpdate();
+         s->Items()->Items(0)->SetIndex(4);
+       }},
+      {"the last item freed and another added",
+       [](TDizCustomItemSelector* s) {
+         s->Items()->BeginUpdate();
+         delete s->Items()->Items(4);
+         s->Items()->Add()->SetCaption("Гелий");
+       }},
+      {"an item inserted", [](TDizCustomItemSelector* s) { s->Items()->Insert(1)->SetCaption("Водород"); }},
+      {"the first item deleted", [](TDizCustomItemSelector* s) { s->Items()->Delete(0); }},
+  };
+  for (const TCase& c : cases) {
+    TDizCustomItemSelector* s = NewSelector({"Метан", "Пропан-бутан", "Азот", "<b>Кислород</b>", "CO2"}, true);
+    s->SetColumns(2);
+    picture(s->Items()->Items(0), 20, 18);
+    s->UpdateSelectorPanel();
+    c.Change(s);
+    s->UpdateSelectorPanel();
+    sameAsFresh(s, c.Name);
+    while (s->Items()->UpdateCount() > 0) s->Items()->EndUpdate();
+    sameAsFresh(s, std::string(c.Name) + ", after the update");
+    delete s;
+    images->SetWidth(16);
+    images->SetHeight(16);
+  }
+}
+// A picture sizes the cell by its graphic's size as it is at each layout: grown, emptied
+// or given back in place, without the item being told.
+TEST_F(SelectorTest, PicturesSizeTheCellsAsTheyAreAtEachLayout) {
+  TDizCustomItemSelector* s = NewSelector({"", ""});
+  TBitmap bmp;
+  bmp.SetSize(20, 18);
+  s->Items()->Items(1)->SetImage(nullptr);
+  s->Items()->Items(1)->Image()->Assign(&bmp);
+  s->UpdateSelectorPanel();
+  EXPECT_EQ(s->Panel()->GetItemSize(), (TSize{4 + 20 + 4, 4 + 18 + 4}));
+  TBitmap* held = s->Items()->Items(1)->Image()->Bitmap();
+  const struct {
+    int W, H;
+    TSize Cell;
+  } steps[] = {{40, 30, {48, 38}}, {0, 0, {8, 8}}, {12, 50, {20, 58}}};
+  for (const auto& step : steps) {
+    held->SetSize(step.W, step.H);
+    s->UpdateSelectorPanel();
+    EXPECT_EQ(s->Panel()->GetItemSize(), step.Cell) << step.W << "x" << step.H;
+    EXPECT_EQ(s->Panel()->GetItemRect(1), (TRect{2, 2 + step.Cell.cy, 2 + step.Cell.cx, 2 + 2 * step.Cell.cy}))
+        << step.W << "x" << step.H;
+  }
+}
+
 }  // namespace
