@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -35,6 +36,13 @@ void MainWindowTest::TearDown() {
   FDialogs.reset();
   FBoxes.reset();
   FScope.reset();
+}
+
+std::string MainWindowTest::SnapshotPath(const std::string& name) const {
+  const char* dir = std::getenv("LORM_SNAPSHOT_DIR");
+  const std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : FDir / "snapshots";
+  std::filesystem::create_directories(folder);
+  return (folder / name).string();
 }
 
 void MainWindowTest::StartProgram() {

@@ -32,6 +32,9 @@ protected:
   // A list of n records named "Газ1" … "Газn" with distinct values.
   static TRecordList Gases(int n);
   std::string FileBytes(const std::string& name) const;
+  // Where a picture of a window is saved: LORM_SNAPSHOT_DIR when it is set, else a folder
+  // inside the test's own (removed with it).
+  std::string SnapshotPath(const std::string& name) const;
 
   std::string Cell(TDavEvadurAvuz* grid, int col, int row);
   int Rows(TDavEvadurAvuz* grid);

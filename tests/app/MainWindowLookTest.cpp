@@ -1,5 +1,5 @@
-// Pictures of the main window and the about box as the user sees them, saved under the
-// build folder for a look, with a few pixel checks of the layout.
+// Pictures of the main window and the about box as the user sees them, saved for a look
+// (in LORM_SNAPSHOT_DIR when it is set), with a few pixel checks of the layout.
 #include "MainWindowFixture.h"
 
 #include "editors/DizSpin.h"
@@ -11,13 +11,7 @@
 
 namespace {
 
-class MainWindowLook : public MainWindowTest {
-protected:
-  std::string SnapshotPath(const std::string& name) {
-    std::filesystem::create_directories(FOldDir / "snapshots");
-    return (FOldDir / "snapshots" / name).string();
-  }
-};
+class MainWindowLook : public MainWindowTest {};
 
 TEST_F(MainWindowLook, BothPagesWithFiveGasesAndARecalculation) {
   TRecordList gases = {Gas("Метан", "CH4", 0.717f, 2.22f, 30.6f, 10.3f),

@@ -18,10 +18,6 @@ protected:
     SysLocale = FSaved;
     MainWindowTest::TearDown();
   }
-  std::string SnapshotPath(const std::string& name) {
-    std::filesystem::create_directories(FOldDir / "snapshots");
-    return (FOldDir / "snapshots" / name).string();
-  }
   TSysLocale FSaved = SysLocale;
 };
 
