@@ -680,11 +680,15 @@ bool DeleteDir(const std::string& Path) {
 // --- masks ----------------------------------------------------------------------------------------
 
 namespace {
-// The high bit of each byte of W that equals C, nothing else (exact: no carry crosses a byte).
-inline uint64_t ByteFlags(uint64_t W, unsigned char C) {
-  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-  const uint64_t x = W ^ (0x0101010101010101ull * C);
-  return ~(((x & low7) + low7) | x | low7);
+using internal::ByteFlags;
+
+// W with the letters a to z of its bytes made capitals (exact: no carry crosses a byte).
+inline uint64_t FoldedWord(uint64_t W) {
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
+  const uint64_t b = W & low7;
+  // The high bit of each byte from "a" (b + 0x1F reaches 0x80) and not past "z" (b + 5 does not).
+  const uint64_t small = (b + 0x1F1F1F1F1F1F1F1Full) & ~(b + 0x0505050505050505ull) & ~W & high;
+  return W - (small >> 2);
 }
 
 // The text a mask is matched against: the name part when case is folded, and whether a "."
@@ -692,6 +696,7 @@ inline uint64_t ByteFlags(uint64_t W, unsigned char C) {
 struct MaskSubject {
   std::string_view f;
   std::size_t firstDot = std::string_view::npos;  // the first "." of f
+  std::size_t head = 0;                            // the bytes of the file name before f
   bool addDot;
   MaskSubject(const std::string& FileName, bool CaseSensitive) : f(FileName) {
     // One backward pass finds both the start of the name and its first ".".
@@ -726,6 +731,7 @@ struct MaskSubject {
             }
           }
           f.remove_prefix(p);
+          head = p;
           if (firstDot != std::string_view::npos) firstDot -= p;
           addDot = firstDot == std::string_view::npos;
           return;
@@ -745,6 +751,7 @@ struct MaskSubject {
         --p;
       }
       f.remove_prefix(p);
+      head = p;
       if (firstDot != std::string_view::npos) firstDot -= p;
     } else {
       while (p > 0) {
@@ -778,14 +785,34 @@ inline bool MaskMatch(const MaskSubject& subject, std::string_view Mask, bool Ca
         c0 = f.find(first);
         if (c0 == std::string_view::npos) return false;
       }
-      bool star = false;
-      unsigned differ = 0;
-      for (std::size_t k = 0; k < tail.size(); ++k) {
-        const char m = fold(tail[k]);
-        star |= m == '*';
-        differ |= static_cast<unsigned>(m != '?') & static_cast<unsigned>(at(c0 + k) != m);
+      if (n - c0 != tail.size()) {
+        // The name from there is longer or shorter: no match unless a "*" in the text makes
+        // the walk below decide.
+        if (tail.find('*') == std::string_view::npos) return false;
+      } else if (std::endian::native == std::endian::little && tail.size() <= 8 && !addDot &&
+                 subject.head + f.size() >= 8) {
+        // The text and the name's end (a file's extension, mostly) as one word each: no
+        // branch per byte. The name's bytes end the file name, so eight bytes can be read.
+        uint64_t name;
+        std::memcpy(&name, f.data() + f.size() - 8, 8);
+        name >>= 8 * (8 - tail.size());
+        uint64_t text = 0;
+        for (std::size_t k = 0; k < tail.size(); ++k) text |= uint64_t{static_cast<unsigned char>(tail[k])} << (8 * k);
+        if (!ByteFlags(text, '*')) {
+          const uint64_t anyByte = (ByteFlags(text, '?') >> 7) * 0xFF;
+          const uint64_t differ = CaseSensitive ? name ^ text : FoldedWord(name) ^ FoldedWord(text);
+          return (differ & ~anyByte) == 0;
+        }
+      } else {
+        bool star = false;
+        unsigned differ = 0;
+        for (std::size_t k = 0; k < tail.size(); ++k) {
+          const char m = fold(tail[k]);
+          star |= m == '*';
+          differ |= static_cast<unsigned>(m != '?') & static_cast<unsigned>(at(c0 + k) != m);
+        }
+        if (!star) return differ == 0;
       }
-      if (!star) return n - c0 == tail.size() && differ == 0;
     }
   }
   std::size_t c = 0;

@@ -195,6 +195,30 @@ TEST(VxCoreUtilsMatch, FileMaskListsAsTheReferenceOnLongerNames) {
   EXPECT_EQ(failures, 0);
 }
 
+TEST(VxCoreUtilsMatch, FileMasksAsTheReferenceOnExtensions) {
+  // Names ending in an extension of either case, long and short, against masks of an
+  // extension with "?", "*", letters of either case, bytes that fold like letters without
+  // being ones ("@", "[", "`", "{") and the longest extensions.
+  const std::vector<std::string> folders = {"", "/", "d/", "/home/u/d42/", "C:\\x.y\\", "a.b/"};
+  const std::vector<std::string> stems = {"", "f", "file123", "a.b", "readme_long_name", "ё", "x.y.z"};
+  const std::vector<std::string> extensions = {"", ".", ".txt", ".TXT", ".tXt", ".doc", ".t", ".txt.bak",
+                                               ".@", ".`", ".[", ".{", ".ёж", ".1234567", ".12345678", ".a?c"};
+  const std::vector<std::string> masks = {"*.txt", "*.TXT", "*.t?t", "*.?", "*.", "*.T*", "*.*", "*.ёж", "*.`",
+                                          "*.@", "*.{", "*.[", "*.1234567", "*.12345678", "*.a?c", "*.A?C",
+                                          "*.txt;*.doc", "*t", "*X?", "*.?xt.bak", "*????"};
+  int failures = 0;
+  for (const bool caseSensitive : {false, true})
+    for (const std::string& folder : folders)
+      for (const std::string& stem : stems)
+        for (const std::string& extension : extensions)
+          for (const std::string& m : masks) {
+            const std::string name = folder + stem + extension;
+            if (FileEquMasks(name, m, caseSensitive) != ReferenceMasks(name, m, caseSensitive) && ++failures <= 10)
+              ADD_FAILURE() << "\"" << name << "\" ~ \"" << m << "\" caseSensitive " << caseSensitive;
+          }
+  EXPECT_EQ(failures, 0);
+}
+
 // --- fields ------------------------------------------------------------------------------------
 
 // The rules of SubStr, written plainly: field Index starts after the Index-th separator
