@@ -207,11 +207,12 @@ TEST(VxCoreUtilsMatch, FileMasksAsTheReferenceOnExtensions) {
                                           "*.@", "*.{", "*.[", "*.1234567", "*.12345678", "*.a?c", "*.A?C",
                                           "*.txt;*.doc", "*t", "*X?", "*.?xt.bak", "*????"};
   int failures = 0;
+  // One list for many names in a row, as a folder's files are matched.
   for (const bool caseSensitive : {false, true})
-    for (const std::string& folder : folders)
-      for (const std::string& stem : stems)
-        for (const std::string& extension : extensions)
-          for (const std::string& m : masks) {
+    for (const std::string& m : masks)
+      for (const std::string& folder : folders)
+        for (const std::string& stem : stems)
+          for (const std::string& extension : extensions) {
             const std::string name = folder + stem + extension;
             if (FileEquMasks(name, m, caseSensitive) != ReferenceMasks(name, m, caseSensitive) && ++failures <= 10)
               ADD_FAILURE() << "\"" << name << "\" ~ \"" << m << "\" caseSensitive " << caseSensitive;
