@@ -43,11 +43,12 @@ std::size_t FindText(std::string_view S, std::string_view Part) {
   if (Part.size() > S.size()) return std::string_view::npos;
   const std::size_t last = S.size() - Part.size();
   if constexpr (std::endian::native == std::endian::little) {
-    if (Part.size() >= 2 && S.size() >= 9) {
-      // Eight places at a time: one word marks the bytes that equal Part's first byte and are
-      // followed by its second, so a short text costs a few loads and no call or guessed
-      // branch per place; only those places are compared further. The last word ends at
-      // the text's end, overlapping places already rejected.
+    if (Part.size() >= 2 && S.size() >= 9 && S.size() <= 64) {
+      // A short text eight places at a time: one word marks the bytes that equal Part's
+      // first byte and are followed by its second, so it costs a few loads and no call or
+      // guessed branch per place; only those places are compared further. The last word
+      // ends at the text's end, overlapping places already rejected. (memchr is quicker on
+      // long texts.)
       const char* d = S.data();
       const auto c0 = static_cast<unsigned char>(Part[0]), c1 = static_cast<unsigned char>(Part[1]);
       const std::size_t final = S.size() - 9;
