@@ -680,11 +680,15 @@ bool DeleteDir(const std::string& Path) {
 // --- masks ----------------------------------------------------------------------------------------
 
 namespace {
-// The high bit of each byte of W that equals C, nothing else (exact: no carry crosses a byte).
-inline uint64_t ByteFlags(uint64_t W, unsigned char C) {
-  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-  const uint64_t x = W ^ (0x0101010101010101ull * C);
-  return ~(((x & low7) + low7) | x | low7);
+using internal::ByteFlags;
+
+// W with the letters a to z of its bytes made capitals (exact: no carry crosses a byte).
+inline uint64_t FoldedWord(uint64_t W) {
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full, high = 0x8080808080808080ull;
+  const uint64_t b = W & low7;
+  // The high bit of each byte from "a" (b + 0x1F reaches 0x80) and not past "z" (b + 5 does not).
+  const uint64_t small = (b + 0x1F1F1F1F1F1F1F1Full) & ~(b + 0x0505050505050505ull) & ~W & high;
+  return W - (small >> 2);
 }
 
 // The text a mask is matched against: the name part when case is folded, and whether a "."
@@ -692,6 +696,7 @@ inline uint64_t ByteFlags(uint64_t W, unsigned char C) {
 struct MaskSubject {
   std::string_view f;
   std::size_t firstDot = std::string_view::npos;  // the first "." of f
+  std::size_t head = 0;                            // the bytes of the file name before f
   bool addDot;
   MaskSubject(const std::string& FileName, bool CaseSensitive) : f(FileName) {
     // One backward pass finds both the start of the name and its first ".".
@@ -726,6 +731,7 @@ struct MaskSubject {
             }
           }
           f.remove_prefix(p);
+          head = p;
           if (firstDot != std::string_view::npos) firstDot -= p;
           addDot = firstDot == std::string_view::npos;
           return;
@@ -745,6 +751,7 @@ struct MaskSubject {
         --p;
       }
       f.remove_prefix(p);
+      head = p;
       if (firstDot != std::string_view::npos) firstDot -= p;
     } else {
       while (p > 0) {
@@ -755,18 +762,46 @@ struct MaskSubject {
   }
 };
 
-inline bool MaskMatch(const MaskSubject& subject, std::string_view Mask, bool CaseSensitive) {
+// Up to eight bytes as one word, the first in the low byte.
+inline uint64_t BytesWord(std::string_view Bytes) {
+  uint64_t w = 0;
+  for (std::size_t k = 0; k < Bytes.size(); ++k) w |= uint64_t{static_cast<unsigned char>(Bytes[k])} << (8 * k);
+  return w;
+}
+
+// Whether EndIsWord can read the name's last bytes as one word: a name with its own ".",
+// and eight bytes of the file name up to its end.
+inline bool EndAsWord(const MaskSubject& subject) {
+  return std::endian::native == std::endian::little && !subject.addDot && subject.head + subject.f.size() >= 8;
+}
+
+// The last Size (1 to 8) bytes of the name against a text of as many bytes without "*" as
+// one word each, "?" matching any byte: no branch per byte.
+inline bool EndIsWord(const MaskSubject& subject, std::size_t Size, uint64_t Text, bool CaseSensitive) {
+  uint64_t name;
+  std::memcpy(&name, subject.f.data() + subject.f.size() - 8, 8);
+  name >>= 8 * (8 - Size);
+  const uint64_t anyByte = (ByteFlags(Text, '?') >> 7) * 0xFF;
+  const uint64_t differ = CaseSensitive ? name ^ Text : FoldedWord(name) ^ FoldedWord(Text);
+  return (differ & ~anyByte) == 0;
+}
+
+char MaskFold(char x, bool CaseSensitive) {
+  return !CaseSensitive && x >= 'a' && x <= 'z' ? static_cast<char>(x - 32) : x;
+}
+
+// A mask of "*" and a text: 1 a match, 0 none, -1 when the walk must decide. Kept inline:
+// a list of masks like "*.txt;*.doc" then costs no call per mask.
+[[gnu::always_inline]] inline int StarTextMatch(const MaskSubject& subject, std::string_view Mask, bool CaseSensitive) {
   // Works on the texts in place, letters folded as they are read.
   const std::string_view f = subject.f;
   const bool addDot = subject.addDot;
   const std::size_t n = f.size() + (addDot ? 1 : 0);
-  const auto fold = [CaseSensitive](char x) {
-    return !CaseSensitive && x >= 'a' && x <= 'z' ? static_cast<char>(x - 32) : x;
-  };
+  const auto fold = [CaseSensitive](char x) { return MaskFold(x, CaseSensitive); };
   const auto at = [&](std::size_t k) { return k < f.size() ? fold(f[k]) : '.'; };
   // "*" and a text without "*" whose first character is found unfolded (a dot, a digit; any
   // with case): the "*" jumps to that character's first place, and the name from there must
-  // be the text. Compared without a branch per character, as the walk below would decide.
+  // be the text. Compared without a branch per character, as the walk would decide.
   if (Mask.size() >= 2 && Mask[0] == '*') {
     const std::string_view tail = Mask.substr(1);
     const char first = fold(tail[0]);
@@ -776,18 +811,38 @@ inline bool MaskMatch(const MaskSubject& subject, std::string_view Mask, bool Ca
         c0 = addDot ? f.size() : subject.firstDot;
       } else {
         c0 = f.find(first);
-        if (c0 == std::string_view::npos) return false;
+        if (c0 == std::string_view::npos) return 0;
       }
-      bool star = false;
-      unsigned differ = 0;
-      for (std::size_t k = 0; k < tail.size(); ++k) {
-        const char m = fold(tail[k]);
-        star |= m == '*';
-        differ |= static_cast<unsigned>(m != '?') & static_cast<unsigned>(at(c0 + k) != m);
+      if (n - c0 != tail.size()) {
+        // The name from there is longer or shorter: no match unless a "*" in the text makes
+        // the walk decide.
+        if (tail.find('*') == std::string_view::npos) return 0;
+      } else if (tail.size() <= 8 && EndAsWord(subject)) {
+        const uint64_t text = BytesWord(tail);
+        if (!ByteFlags(text, '*')) return EndIsWord(subject, tail.size(), text, CaseSensitive) ? 1 : 0;
+      } else {
+        bool star = false;
+        unsigned differ = 0;
+        for (std::size_t k = 0; k < tail.size(); ++k) {
+          const char m = fold(tail[k]);
+          star |= m == '*';
+          differ |= static_cast<unsigned>(m != '?') & static_cast<unsigned>(at(c0 + k) != m);
+        }
+        if (!star) return differ == 0 ? 1 : 0;
       }
-      if (!star) return n - c0 == tail.size() && differ == 0;
     }
   }
+  return -1;
+}
+
+// The general walk of a mask over the name.
+[[gnu::noinline]] bool MaskWalk(const MaskSubject& subject, std::string_view Mask, bool CaseSensitive) {
+  // Works on the texts in place, letters folded as they are read.
+  const std::string_view f = subject.f;
+  const bool addDot = subject.addDot;
+  const std::size_t n = f.size() + (addDot ? 1 : 0);
+  const auto fold = [CaseSensitive](char x) { return MaskFold(x, CaseSensitive); };
+  const auto at = [&](std::size_t k) { return k < f.size() ? fold(f[k]) : '.'; };
   std::size_t c = 0;
   for (std::size_t i = 0; i < Mask.size(); ++i) {
     const char mc = fold(Mask[i]);
@@ -814,29 +869,69 @@ inline bool MaskMatch(const MaskSubject& subject, std::string_view Mask, bool Ca
   }
   return c == n;
 }
+
+[[gnu::always_inline]] inline bool MaskMatch(const MaskSubject& subject, std::string_view Mask, bool CaseSensitive) {
+  const int r = StarTextMatch(subject, Mask, CaseSensitive);
+  return r >= 0 ? r == 1 : MaskWalk(subject, Mask, CaseSensitive);
+}
 }  // namespace
 
 bool FileEquMask(const std::string& FileName, const std::string& Mask, bool CaseSensitive) {
   return MaskMatch(MaskSubject(FileName, CaseSensitive), Mask, CaseSensitive);
 }
 
-bool FileEquMasks(const std::string& FileName, const std::string& Masks, bool CaseSensitive) {
-  // The fields at ";" trimmed of blanks, read in place; the first empty one ends the list.
-  std::string_view rest = Masks;
-  const MaskSubject subject(FileName, CaseSensitive);
-  for (;;) {
-    // Mask lists are short: a plain scan beats a library call here.
-    std::size_t semi = 0;
-    while (semi < rest.size() && rest[semi] != ';') ++semi;
-    if (semi == rest.size()) semi = std::string_view::npos;
-    std::string_view m = rest.substr(0, semi);
-    while (!m.empty() && static_cast<unsigned char>(m.front()) <= ' ') m.remove_prefix(1);
-    while (!m.empty() && static_cast<unsigned char>(m.back()) <= ' ') m.remove_suffix(1);
-    if (m.empty()) return false;
-    if (MaskMatch(subject, m, CaseSensitive)) return true;
-    if (semi == std::string_view::npos) return false;
-    rest.remove_prefix(semi + 1);
+namespace {
+// A list of masks read once: the fields at ";" trimmed of blanks, up to the first empty one.
+// FileEquMasks is called for every file of a folder with the same list.
+struct MaskList {
+  struct Item {
+    std::size_t start, size;  // the mask in text
+    // A mask "*." and up to seven bytes without "*" (an extension): those bytes as a word.
+    uint64_t ext = 0;
+    std::size_t extSize = 0;
+  };
+  std::string text;
+  std::vector<Item> items;
+
+  void Read(const std::string& Masks) {
+    text = Masks;
+    items.clear();
+    std::string_view rest = text;
+    for (;;) {
+      const std::size_t semi = rest.find(';');
+      std::string_view m = rest.substr(0, semi);
+      while (!m.empty() && static_cast<unsigned char>(m.front()) <= ' ') m.remove_prefix(1);
+      while (!m.empty() && static_cast<unsigned char>(m.back()) <= ' ') m.remove_suffix(1);
+      if (m.empty()) return;
+      Item item{static_cast<std::size_t>(m.data() - text.data()), m.size()};
+      if (m.size() >= 2 && m.size() <= 9 && m[0] == '*' && m[1] == '.' && m.find('*', 1) == std::string_view::npos) {
+        item.ext = BytesWord(m.substr(1));
+        item.extSize = m.size() - 1;
+      }
+      items.push_back(item);
+      if (semi == std::string_view::npos) return;
+      rest.remove_prefix(semi + 1);
+    }
   }
+};
+}  // namespace
+
+bool FileEquMasks(const std::string& FileName, const std::string& Masks, bool CaseSensitive) {
+  thread_local MaskList list;
+  if (list.text != Masks) list.Read(Masks);
+  const MaskSubject subject(FileName, CaseSensitive);
+  const bool endAsWord = EndAsWord(subject);
+  for (const MaskList::Item& item : list.items) {
+    if (item.extSize && endAsWord) {
+      // As the mask's own walk decides: the "*" goes to the name's first "." and the name
+      // from there must be the extension.
+      if (subject.f.size() - subject.firstDot == item.extSize && EndIsWord(subject, item.extSize, item.ext, CaseSensitive))
+        return true;
+    } else if (MaskMatch(subject, std::string_view(list.text).substr(item.start, item.size), CaseSensitive)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // --- desktop links ---------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the VxCoreUtils sources.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ inline std::size_t CodePointBytes(const std::string& S, int N) {
 }
 
 namespace internal {
+// The high bit of each byte of W that equals C, nothing else (exact: no carry crosses a byte).
+inline uint64_t ByteFlags(uint64_t W, unsigned char C) {
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t x = W ^ (0x0101010101010101ull * C);
+  return ~(((x & low7) + low7) | x | low7);
+}
+
 // Desktop Entry quoting (VxCoreUtilsFiles.cpp): a string value, and one argument of Exec.
 std::string DesktopEntryString(const std::string& S);
 std::string DesktopExecArg(const std::string& S);

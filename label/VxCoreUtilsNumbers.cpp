@@ -1,9 +1,12 @@
 // VxCoreUtils: numbers in other bases, Roman numerals, binary digit groups, wildcard
 // matching, XOR coding and a switch's value on the command line.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "label/VxCoreUtils.h"
+#include "label/VxCoreUtilsInternal.h"
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -39,6 +42,30 @@ std::size_t FindText(std::string_view S, std::string_view Part) {
   if (Part.empty()) return 0;
   if (Part.size() > S.size()) return std::string_view::npos;
   const std::size_t last = S.size() - Part.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    if (Part.size() >= 2 && S.size() >= 9 && S.size() <= 64) {
+      // A short text eight places at a time: one word marks the bytes that equal Part's
+      // first byte and are followed by its second, so it costs a few loads and no call or
+      // guessed branch per place; only those places are compared further. The last word
+      // ends at the text's end, overlapping places already rejected. (memchr is quicker on
+      // long texts.)
+      const char* d = S.data();
+      const auto c0 = static_cast<unsigned char>(Part[0]), c1 = static_cast<unsigned char>(Part[1]);
+      const std::size_t final = S.size() - 9;
+      for (std::size_t base = 0;; base += 8) {
+        if (base > final) base = final;
+        uint64_t w0, w1;
+        std::memcpy(&w0, d + base, 8);
+        std::memcpy(&w1, d + base + 1, 8);
+        for (uint64_t hits = internal::ByteFlags(w0, c0) & internal::ByteFlags(w1, c1); hits; hits &= hits - 1) {
+          const std::size_t k = base + static_cast<std::size_t>(std::countr_zero(hits) / 8);
+          if (k > last) return std::string_view::npos;
+          if (Part.size() == 2 || std::memcmp(d + k + 2, Part.data() + 2, Part.size() - 2) == 0) return k;
+        }
+        if (base == final) return std::string_view::npos;
+      }
+    }
+  }
   const std::string_view firsts = S.substr(0, last + 1);
   for (std::size_t k = FindChar(firsts, Part[0]); k != std::string_view::npos; k = FindChar(firsts, Part[0], k + 1)) {
     std::size_t i = 1;
