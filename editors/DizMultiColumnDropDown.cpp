@@ -163,7 +163,14 @@ void TDizMultiColumnDropDown::Loaded() {
 int TDizMultiColumnDropDown::GetRowCount() const { return FItems->Count(); }
 
 void TDizMultiColumnDropDown::UpdateLookupList() {
-  if (FLookupColumn < 0 || FItems->Count() == 0) return;
+  if (FLookupColumn < 0) return;
+  // Without items nothing is left to complete to: the texts of removed items are dropped.
+  if (FItems->Count() == 0) {
+    FLookupList->Clear();
+    FLookupUpper.clear();
+    FLookupBuilt = false;
+    return;
+  }
   // The list is built from the items' lookup texts alone: when no item was added, removed,
   // moved or given other texts and the lookup column is the same, it is what a build would
   // give. While the items are inside BeginUpdate their changes are not counted yet.

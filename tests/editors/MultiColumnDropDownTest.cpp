@@ -262,6 +262,18 @@ TEST_F(MultiTest, LookupListAfterEachKindOfChangeMatchesAFreshDropDown) {
   }
 }
 
+// Once every item is removed, typed text is no longer completed to the text of one of them.
+TEST_F(MultiTest, NothingIsCompletedAfterAllItemsAreRemoved) {
+  Fill(3);
+  d->Items()->Clear();
+  d->EndUpdate();
+  EXPECT_EQ(d->LookupList()->Count(), 0);
+  d->SetFocus();
+  robot.Type("g");
+  EXPECT_EQ(d->Text(), "g");
+  EXPECT_EQ(d->ItemIndex(), -1);
+}
+
 TEST_F(MultiTest, ColumnWidthsFollowThePopup) {
   for (int w : {50, 50, 100}) d->Columns()->Add()->Width = w;
   d->BeginUpdate();
