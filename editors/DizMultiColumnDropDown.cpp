@@ -35,8 +35,23 @@ void TDropDownColumn::Assign(TPersistent* Source) {
   TCollectionItem::Assign(Source);
 }
 
+class TDropDownItem::TItemText : public TStringList {
+public:
+  explicit TItemText(TDropDownItem* Item) : FItem(Item) {}
+
+protected:
+  // Called after every change of the list, also inside its BeginUpdate / EndUpdate.
+  void Changed() override {
+    FItem->Changed(false);
+    TStringList::Changed();
+  }
+
+private:
+  TDropDownItem* FItem;
+};
+
 TDropDownItem::TDropDownItem(TCollection* Collection)
-    : TCollectionItem(nullptr), FText(std::make_unique<TStringList>()) {
+    : TCollectionItem(nullptr), FText(std::make_unique<TItemText>(this)) {
   SetCollection(Collection);
 }
 
@@ -148,7 +163,20 @@ void TDizMultiColumnDropDown::Loaded() {
 int TDizMultiColumnDropDown::GetRowCount() const { return FItems->Count(); }
 
 void TDizMultiColumnDropDown::UpdateLookupList() {
-  if (FLookupColumn < 0 || FItems->Count() == 0) return;
+  if (FLookupColumn < 0) return;
+  // Without items nothing is left to complete to: the texts of removed items are dropped.
+  if (FItems->Count() == 0) {
+    FLookupList->Clear();
+    FLookupUpper.clear();
+    FLookupBuilt = false;
+    return;
+  }
+  // The list is built from the items' lookup texts alone: when no item was added, removed,
+  // moved or given other texts and the lookup column is the same, it is what a build would
+  // give. While the items are inside BeginUpdate their changes are not counted yet.
+  if (FLookupBuilt && FItems->UpdateCount() == 0 && FItems->Generation() == FLookupGeneration &&
+      FLookupColumn == FLookupBuiltColumn)
+    return;
   // Entries that did not change are kept as they are: a rebuild after a few edits costs
   // a comparison per item, not a new list.
   int n = FItems->Count();
@@ -169,6 +197,9 @@ void TDizMultiColumnDropDown::UpdateLookupList() {
     }
   }
   FLookupList->EndUpdate();
+  FLookupBuilt = true;
+  FLookupGeneration = FItems->Generation();
+  FLookupBuiltColumn = FLookupColumn;
 }
 
 int TDizMultiColumnDropDown::LookupIndexOf(const std::string& Text) const {

@@ -46,6 +46,8 @@ public:
   int ImageIndex = -1;
 
 private:
+  // The texts of the item: every change of them is a change of the item in its collection.
+  class TItemText;
   std::unique_ptr<TStringList> FText;
 };
 
@@ -70,9 +72,17 @@ public:
   TDropDownItem* Add() { return static_cast<TDropDownItem*>(TCollection::Add()); }
   TDropDownItem* Insert(int Index) { return static_cast<TDropDownItem*>(TCollection::Insert(Index)); }
   TDropDownItem* Items(int Index) const { return static_cast<TDropDownItem*>(TCollection::Items(Index)); }
+  // Moves on with every item added, removed or moved and every change of an item's texts
+  // (counted when the items leave BeginUpdate): what is built from the items is built again
+  // only when it moved.
+  unsigned Generation() const { return FGeneration; }
+
+protected:
+  void Update(TCollectionItem* Item) override { ++FGeneration; }
 
 private:
   TPersistent* FOwner;
+  unsigned FGeneration = 0;
 };
 
 // The cell events of the pop-up grid (Column and Row are grid coordinates).
@@ -170,6 +180,10 @@ private:
   std::unique_ptr<TStringList> FLookupList;
   // The lookup list upper-cased, for the completion.
   std::vector<std::string> FLookupUpper;
+  // What the lookup list was last built from: the items' generation and the lookup column.
+  bool FLookupBuilt = false;
+  unsigned FLookupGeneration = 0;
+  int FLookupBuiltColumn = 0;
   TDizColGrid* FGrid = nullptr;
   int FLookupColumn = 0;
   int FItemIndex = -1;

@@ -11,6 +11,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
@@ -144,6 +145,133 @@ TEST_F(MultiTest, ItemsWithoutEndUpdateAreNotFound) {
   d->EndUpdate();
   robot.PressKey(VK_RETURN);
   EXPECT_EQ(d->ItemIndex(), 2);
+}
+
+std::vector<std::string> LookupOf(const TDizMultiColumnDropDown* m) {
+  std::vector<std::string> v;
+  for (int i = 0; i < m->LookupList()->Count(); ++i) v.push_back(m->LookupList()->Strings(i));
+  return v;
+}
+
+// EndUpdate builds the lookup list again only when what it is built from changed: after each
+// kind of change the list equals that of a new drop-down given the same items, and the
+// completion finds the changed text.
+TEST_F(MultiTest, LookupListAfterEachKindOfChangeMatchesAFreshDropDown) {
+  struct Case {
+    const char* name;
+    std::function<void(TDizMultiColumnDropDown*)> change;
+    const char* typed;  // Enter on this text (typed in lower case) chooses the item at index
+    int index;
+  };
+  auto item = [](TDizMultiColumnDropDown* m, int i) { return m->Items()->Items(i); };
+  const std::vector<Case> cases = {
+      {"item added",
+       [](TDizMultiColumnDropDown* m) {
+         TDropDownItem* it = m->Items()->Add();
+         it->Text()->Add("Ozone");
+         it->Text()->Add("v9");
+       },
+       "Ozone", 4},
+      {"item inserted first", [](TDizMultiColumnDropDown* m) { m->Items()->Insert(0)->Text()->Add("Argon"); },
+       "Argon", 0},
+      {"item deleted", [](TDizMultiColumnDropDown* m) { m->Items()->Delete(0); }, "Gas 1", 0},
+      {"item freed", [&](TDizMultiColumnDropDown* m) { delete item(m, 1); }, "Gas 2", 1},
+      {"items exchanged", [](TDizMultiColumnDropDown* m) { m->Items()->Exchange(0, 3); }, "Gas 3", 0},
+      {"item moved", [&](TDizMultiColumnDropDown* m) { item(m, 3)->SetIndex(0); }, "Gas 3", 0},
+      {"lookup text put", [&](TDizMultiColumnDropDown* m) { item(m, 2)->Text()->Put(0, "Helium"); }, "Helium", 2},
+      {"texts cleared", [&](TDizMultiColumnDropDown* m) { item(m, 0)->Text()->Clear(); }, "Gas 1", 1},
+      {"texts sorted", [&](TDizMultiColumnDropDown* m) {
+         item(m, 1)->Text()->Put(1, "Alpha");
+         m->EndUpdate();
+         item(m, 1)->Text()->Sort();
+       },
+       "Alpha", 1},
+      {"texts assigned", [&](TDizMultiColumnDropDown* m) {
+         TStringList t;
+         t.Add("Neon");
+         item(m, 2)->SetText(&t);
+       },
+       "Neon", 2},
+      {"texts changed inside their BeginUpdate", [&](TDizMultiColumnDropDown* m) {
+         TStringList* t = item(m, 0)->Text();
+         t->BeginUpdate();
+         t->Put(0, "Xenon");
+         t->EndUpdate();
+       },
+       "Xenon", 0},
+      {"item assigned", [&](TDizMultiColumnDropDown* m) { item(m, 0)->Assign(item(m, 3)); }, "Gas 3", 0},
+      {"items assigned", [&](TDizMultiColumnDropDown* m) {
+         TDropDownItems other(nullptr);
+         other.Add()->Text()->Add("Krypton");
+         m->SetItems(&other);
+       },
+       "Krypton", 0},
+      {"lookup column", [](TDizMultiColumnDropDown* m) { m->SetLookupColumn(1); }, "v2", 2},
+      {"lookup column away and back", [](TDizMultiColumnDropDown* m) {
+         m->SetLookupColumn(1);
+         m->EndUpdate();
+         m->SetLookupColumn(0);
+       },
+       "Gas 2", 2},
+      // EndUpdate of the drop-down while its items are still inside their own BeginUpdate.
+      {"items moved inside their BeginUpdate", [&](TDizMultiColumnDropDown* m) {
+         m->Items()->BeginUpdate();
+         item(m, 2)->SetIndex(0);
+         item(m, 1)->Text()->Put(0, "Radon");
+       },
+       "Radon", 1},
+      {"columns, fonts and widths", [](TDizMultiColumnDropDown* m) {
+         m->Columns()->Items(0)->Width = 30;
+         m->Columns()->Items(1)->Font()->SetSize(20);
+         m->Columns()->Add()->Header = "More";
+         m->HeaderFont()->SetSize(14);
+       },
+       "Gas 3", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Application->Restart();
+    Application->CreateForm(form);
+    form->Show();
+    auto* m = new TDizMultiColumnDropDown(form);
+    m->SetParent(form);
+    m->SetBounds(20, 20, 200, 21);
+    m->Columns()->Add();
+    m->Columns()->Add();
+    for (int r = 0; r < 4; ++r) {
+      TDropDownItem* it = m->Items()->Add();
+      it->Text()->Add("Gas " + std::to_string(r));
+      it->Text()->Add("v" + std::to_string(r));
+    }
+    m->EndUpdate();
+    c.change(m);
+    m->EndUpdate();
+
+    auto* fresh = new TDizMultiColumnDropDown(form);
+    for (int i = 0; i < m->Items()->Count(); ++i) fresh->Items()->Add()->Assign(m->Items()->Items(i));
+    fresh->SetLookupColumn(m->LookupColumn());
+    fresh->EndUpdate();
+    EXPECT_EQ(LookupOf(m), LookupOf(fresh));
+
+    m->SetFocus();
+    m->SetText(AnsiLowerCase(c.typed));
+    robot.PressKey(VK_RETURN);
+    EXPECT_EQ(m->ItemIndex(), c.index);
+    EXPECT_EQ(m->Text(), c.typed);
+    if (m->Items()->UpdateCount() > 0) m->Items()->EndUpdate();
+  }
+}
+
+// Once every item is removed, typed text is no longer completed to the text of one of them.
+TEST_F(MultiTest, NothingIsCompletedAfterAllItemsAreRemoved) {
+  Fill(3);
+  d->Items()->Clear();
+  d->EndUpdate();
+  EXPECT_EQ(d->LookupList()->Count(), 0);
+  d->SetFocus();
+  robot.Type("g");
+  EXPECT_EQ(d->Text(), "g");
+  EXPECT_EQ(d->ItemIndex(), -1);
 }
 
 TEST_F(MultiTest, ColumnWidthsFollowThePopup) {
