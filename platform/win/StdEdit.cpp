@@ -48,6 +48,10 @@ struct TEditState {
   std::u16string Cue;
   std::vector<TLine> Lines;
   bool LinesValid = false;
+  // ScrollX and TopLine still wait for the caret's selection to be scrolled into view (see
+  // Settle): a program that sets a text and selects it several times before anything is
+  // shown measures it once, when it is drawn or asked for.
+  bool ScrollStale = false;
 };
 
 std::map<HWND, std::unique_ptr<TEditState>>& States() {
@@ -303,13 +307,33 @@ void UpdateScrollBars(TEditState* e) {
 
 void Redraw(TEditState* e) { InvalidateRect(e->Wnd, nullptr, TRUE); }
 
-void PlaceCaret(TEditState* e) {
+void PlaceCaretNow(TEditState* e) {
   if (GetFocus() != e->Wnd) return;
   POINT p = PosOf(e, e->Caret);
   SetCaretPos(p.x, p.y);
 }
 
+void Settle(TEditState* e);
+
+void PlaceDeferredCaret(HWND h) {
+  TEditState* e = State(h);
+  if (!e) return;
+  Settle(e);
+  PlaceCaretNow(e);
+}
+
+// The caret is placed when it is next read or drawn: its place costs a measuring of the
+// text, which a text replaced before it is shown never needs.
+void PlaceCaret(TEditState* e) {
+  if (GetFocus() != e->Wnd) return;
+  if (!DeferCaretPos(e->Wnd, &PlaceDeferredCaret)) PlaceCaretNow(e);
+}
+
+// Edits with scroll bars keep their bars exact at once; the others may scroll lazily.
+bool ScrollsLazily(TEditState* e) { return !(Style(e->Wnd) & (WS_HSCROLL | WS_VSCROLL)); }
+
 void ScrollToCaret(TEditState* e) {
+  e->ScrollStale = false;
   Layout(e);
   int line = LineOf(e, e->Caret);
   if (Multi(e->Wnd)) {
@@ -337,13 +361,21 @@ void ScrollToCaret(TEditState* e) {
   PlaceCaret(e);
 }
 
+// Scrolls the caret into view now if that was put off. Everything that reads or changes
+// the scroll position, the caret's place, the text, the selection or what the text is
+// measured with settles first, so the scroll comes out as if it had been done at once.
+void Settle(TEditState* e) {
+  if (e->ScrollStale) ScrollToCaret(e);
+}
+
 void Changed(TEditState* e) {
   e->LinesValid = false;
   ScrollToCaret(e);
   Redraw(e);
 }
 
-void SetSel(TEditState* e, int anchor, int caret) {
+// lazy: scroll the caret into view when it is next needed (EM_SETSEL), not now.
+void SetSel(TEditState* e, int anchor, int caret, bool lazy = false) {
   int n = int(e->Text.size());
   anchor = std::clamp(anchor, 0, n);
   caret = std::clamp(caret, 0, n);
@@ -353,7 +385,12 @@ void SetSel(TEditState* e, int anchor, int caret) {
   e->Anchor = anchor;
   e->Caret = caret;
   e->Typing = false;
-  ScrollToCaret(e);
+  if (lazy && ScrollsLazily(e)) {
+    e->ScrollStale = true;
+    PlaceCaret(e);
+  } else {
+    ScrollToCaret(e);
+  }
   Redraw(e);
 }
 
@@ -811,7 +848,39 @@ void SetText(TEditState* e, const std::u16string& s) {
   e->ScrollX = 0;
   e->TopLine = 0;
   e->GoalX = -1;
+  if (ScrollsLazily(e)) {
+    // The caret is at the start and nothing is scrolled: that is already in view, whatever
+    // was scrolled or put off before, so the text need not be measured for it.
+    e->ScrollStale = false;
+    e->LinesValid = false;
+    PlaceCaret(e);
+    Redraw(e);
+    return;
+  }
   Changed(e);
+}
+
+// Messages that neither read nor change what a put-off scroll depends on or yields (a new
+// text replaces all of it).
+bool LeavesScrollStale(UINT msg) {
+  switch (msg) {
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_GETFONT:
+    case WM_GETDLGCODE:
+    case WM_DESTROY:
+    case WM_NCDESTROY:
+    case EM_GETSEL:
+    case EM_GETMODIFY:
+    case EM_CANUNDO:
+    case EM_GETLIMITTEXT:
+    case EM_GETPASSWORDCHAR:
+    case EM_GETRECT:
+    case EM_GETMARGINS:
+    case EM_GETCUEBANNER: return true;
+    default: return false;
+  }
 }
 
 void SelectWordAt(TEditState* e, int pos) {
@@ -843,6 +912,7 @@ LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   TEditState* e = State(h);
   if (!e) return DefWindowProc(h, msg, wp, lp);
+  if (e->ScrollStale && !LeavesScrollStale(msg)) Settle(e);
   switch (msg) {
     case WM_CREATE:
       e->Text = ConvertCase(h, Normalize(h, e->Text));
@@ -1018,7 +1088,7 @@ LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (b == -1) b = n;
       if (a < 0) a = n;
       if (b < 0) b = n;
-      SetSel(e, a, b);
+      SetSel(e, a, b, true);
       e->GoalX = -1;
       return 0;
     }

@@ -78,6 +78,7 @@ struct TCaret {
   POINT Pos{};
   int HideCount = 0;
   bool Created = false;
+  void (*Place)(HWND) = nullptr;  // places the caret before it is next read
 };
 TCaret& Caret() {
   static TCaret c;
@@ -412,6 +413,7 @@ BOOL CreateCaret(HWND h, HBITMAP, int width, int height) {
   c.Pos = POINT{};
   c.HideCount = 1;  // created hidden
   c.Created = true;
+  c.Place = nullptr;
   return TRUE;
 }
 
@@ -426,11 +428,31 @@ BOOL SetCaretPos(int x, int y) {
   TCaret& c = Caret();
   if (!c.Created) return FALSE;
   c.Pos = POINT{x, y};
+  c.Place = nullptr;
   return TRUE;
 }
 
+BOOL DeferCaretPos(HWND h, void (*place)(HWND)) {
+  TCaret& c = Caret();
+  if (!c.Created || c.Wnd != h) return FALSE;
+  c.Place = place;
+  return TRUE;
+}
+
+namespace {
+// Runs the owner's deferred placement, once.
+void SettleCaret() {
+  TCaret& c = Caret();
+  if (!c.Place) return;
+  void (*place)(HWND) = c.Place;
+  c.Place = nullptr;
+  place(c.Wnd);
+}
+}  // namespace
+
 BOOL GetCaretPos(POINT* p) {
   if (!p) return FALSE;
+  SettleCaret();
   *p = Caret().Pos;
   return TRUE;
 }
@@ -452,6 +474,7 @@ BOOL HideCaret(HWND h) {
 UINT GetCaretBlinkTime() { return 530; }
 
 TCaretInfo GetCaretInfo() {
+  SettleCaret();
   TCaret& c = Caret();
   TCaretInfo info;
   if (!c.Created || !Valid(c.Wnd)) return info;

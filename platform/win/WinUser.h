@@ -571,6 +571,11 @@ struct TCaretInfo {
   bool Visible = false;  // created and shown (hide count zero)
 };
 TCaretInfo GetCaretInfo();
+// Lets the caret's owner place it when it is next read rather than now: `place` runs once,
+// before GetCaretPos or GetCaretInfo report the caret, and is forgotten when the caret
+// moves, is created or is destroyed. An edit uses it so that a text set and selected
+// several times before it is shown is measured once.
+BOOL DeferCaretPos(HWND hwnd, void (*place)(HWND));
 
 // ---------------------------------------------------------------------------------------
 // System metrics, colours, parameters, identity

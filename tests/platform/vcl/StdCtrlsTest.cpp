@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
@@ -280,6 +282,92 @@ TEST_F(StdCtrlsTest, EditStateSurvivesRecreatingTheWindow) {
   EXPECT_EQ(e->Text(), "keep me");
   EXPECT_TRUE(e->Modified());
   EXPECT_EQ(e->SelText(), "ep ");
+}
+
+// A program that sets and selects a text several times before it is shown has the caret
+// scrolled into view once, when it is drawn or asked for. Each sequence runs twice on a
+// fresh control: once as it is, once with a reading message after every step (which
+// settles the scroll at once). Both must end scrolled alike, with the caret in one place.
+TEST_F(StdCtrlsTest, PutOffScrollEndsWhereAnAtOnceScrollEnds) {
+  const std::string longText = "Газовая смесь номер 12345 для счётчика ЛОРМ";
+  const std::string memoText = "first\r\n" + longText + "\r\nthird\r\nfourth\r\nfifth\r\nsixth\r\n" + longText;
+  enum TKind { kEdit, kRightEdit, kMemo, kWrapMemo };
+  using TStep = std::function<void(TCustomEdit*, HWND)>;
+  auto text = [](std::string s) -> TStep { return [s](TCustomEdit*, HWND h) { SetWindowText(h, s.c_str()); }; };
+  auto sel = [](int a, int b) -> TStep { return [a, b](TCustomEdit*, HWND h) { SendMessage(h, EM_SETSEL, WPARAM(a), LPARAM(b)); }; };
+  auto key = [this](int vk, TRobotShift shift = rsNone) -> TStep { return [this, vk, shift](TCustomEdit*, HWND) { Robot.PressKey(vk, shift); }; };
+  auto type = [this](std::string s) -> TStep { return [this, s](TCustomEdit*, HWND) { Robot.Type(s); }; };
+  auto width = [](int w) -> TStep { return [w](TCustomEdit* c, HWND) { c->SetWidth(w); }; };
+  auto replace = [](std::string s) -> TStep { return [s](TCustomEdit*, HWND h) { SendMessage(h, EM_REPLACESEL, TRUE, LPARAM(s.c_str())); }; };
+  struct TCase {
+    const char* Name;
+    TKind Kind;
+    std::vector<TStep> Steps;
+  };
+  const int n = 60;  // past the end of every text here
+  std::vector<TCase> cases = {
+      {"text then all selected", kEdit, {text(longText), sel(0, -1)}},
+      {"all selected then the start", kEdit, {text(longText), sel(0, -1), sel(0, 0)}},
+      {"the end then a middle", kEdit, {text(longText), sel(n, n), sel(30, 30)}},
+      {"the end then keys left", kEdit, {text(longText), sel(n, n), key(VK_LEFT), key(VK_LEFT), key(VK_HOME, rsShift)}},
+      {"selected twice between texts", kEdit, {text(longText), sel(0, -1), text(longText), sel(0, -1), text("short"), sel(2, 2)}},
+      {"typing after a put-off end", kEdit, {text(longText), sel(n, n), type("xyz")}},
+      {"narrower while put off", kEdit, {text(longText), sel(n, n), width(60), sel(20, 20)}},
+      {"replaced while put off", kEdit, {text(longText), sel(0, -1), replace("ab"), sel(1, 1)}},
+      {"right aligned", kRightEdit, {text("abc"), sel(n, n), text(longText), sel(0, -1), sel(5, 5)}},
+      {"memo last line then a middle", kMemo, {text(memoText), sel(n * 3, n * 3), sel(40, 40)}},
+      {"memo end then up", kMemo, {text(memoText), sel(200, 200), key(VK_UP), key(VK_UP)}},
+      {"wrapped memo end then the start", kWrapMemo, {text(memoText + memoText), sel(300, 300), sel(0, 0), sel(300, 300)}},
+  };
+  struct TSeen {
+    int X0, Y0, TopLine;
+    POINT Caret;
+    bool operator==(const TSeen& o) const {
+      return X0 == o.X0 && Y0 == o.Y0 && TopLine == o.TopLine && Caret.x == o.Caret.x && Caret.y == o.Caret.y;
+    }
+  };
+  ShowForm();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSeen seen[2];
+    for (int settleEach = 0; settleEach < 2; ++settleEach) {
+      TCustomEdit* control = nullptr;
+      if (c.Kind == kMemo || c.Kind == kWrapMemo) {
+        auto* m = Add<TMemo>(10, 10, 90, 40);
+        m->SetWordWrap(c.Kind == kWrapMemo);
+        control = m;
+      } else {
+        auto* e = Add<TEdit>(10, 10, 90);
+        if (c.Kind == kRightEdit) e->SetAlignment(taRightJustify);
+        control = e;
+      }
+      Scope.Backend().Pump();
+      HWND h = control->Handle();
+      Robot.Click(h, 3, 5);
+      for (const TStep& step : c.Steps) {
+        step(control, h);
+        if (settleEach) SendMessage(h, EM_GETFIRSTVISIBLELINE, 0, 0);
+      }
+      DWORD a = 0, b = 0;
+      SendMessage(h, EM_GETSEL, WPARAM(&a), LPARAM(&b));
+      POINT caret{};
+      ASSERT_TRUE(GetCaretPos(&caret));
+      LRESULT p0 = SendMessage(h, EM_POSFROMCHAR, 0, 0);
+      seen[settleEach] = TSeen{SHORT(LOWORD(p0)), SHORT(HIWORD(p0)), int(SendMessage(h, EM_GETFIRSTVISIBLELINE, 0, 0)), caret};
+      // The caret stands where its character is drawn.
+      int len = int(Utf8ToUtf16(control->Text()).size());  // positions count UTF-16 units
+      if (a == b && int(a) < len) {
+        LRESULT pc = SendMessage(h, EM_POSFROMCHAR, a, 0);
+        EXPECT_EQ(caret.x, SHORT(LOWORD(pc)));
+        EXPECT_EQ(caret.y, SHORT(HIWORD(pc)));
+      }
+      delete control;
+    }
+    EXPECT_TRUE(seen[0] == seen[1]) << "put off: x0 " << seen[0].X0 << " y0 " << seen[0].Y0 << " top " << seen[0].TopLine
+                                    << " caret " << seen[0].Caret.x << "," << seen[0].Caret.y << "; at once: x0 "
+                                    << seen[1].X0 << " y0 " << seen[1].Y0 << " top " << seen[1].TopLine << " caret "
+                                    << seen[1].Caret.x << "," << seen[1].Caret.y;
+  }
 }
 
 // ---------------------------------------------------------------------------------------
