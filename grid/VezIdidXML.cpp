@@ -9,9 +9,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
+#include <typeinfo>
 
 #include "grid/ReadableFile.h"
 #include "grid/VezIdid.h"
+#include "grid/XMLCellReader.h"
 #include "platform/rtl/FileWrite.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -54,34 +57,6 @@ int WriteToFile(void* Context, const char* Buffer, int Len) {
   return static_cast<TSafeFileWrite*>(Context)->Write(Buffer, static_cast<size_t>(Len)) ? Len : -1;
 }
 
-// Keeps the first error of a parse: the one that points at the fault.
-void KeepFirstError(void* Context, xmlError* Error) {
-  auto* first = static_cast<std::pair<int, int>*>(Context);
-  if (Error && first->first == 0) *first = {Error->code, Error->line};
-}
-
-// The children the reader walks: elements and text that is not only white space.
-std::vector<xmlNode*> Children(xmlNode* Node) {
-  std::vector<xmlNode*> r;
-  for (xmlNode* n = Node->children; n; n = n->next) {
-    if (n->type == XML_ELEMENT_NODE || n->type == XML_CDATA_SECTION_NODE) r.push_back(n);
-    else if ((n->type == XML_TEXT_NODE || n->type == XML_ENTITY_REF_NODE) && !xmlIsBlankNode(n)) r.push_back(n);
-  }
-  return r;
-}
-
-std::string NodeName(xmlNode* Node) {
-  std::string name = reinterpret_cast<const char*>(Node->name);
-  if (Node->ns && Node->ns->prefix) name = reinterpret_cast<const char*>(Node->ns->prefix) + (":" + name);
-  return name;
-}
-
-std::string NodeText(xmlNode* Node) {
-  xmlChar* t = xmlNodeGetContent(Node);
-  std::string s = t ? reinterpret_cast<const char*>(t) : "";
-  xmlFree(t);
-  return s;
-}
 }  // namespace
 
 void TDavEvadurAvuz::SaveToXML(const std::string& FileName, const std::string& ListDescr, const std::string& RecordDescr,
@@ -145,73 +120,48 @@ void TDavEvadurAvuz::SaveToXML(const std::string& FileName, const std::string& L
 // ---------------------------------------------------------------------------------------
 void TDavEvadurAvuz::LoadFromXML(const std::string& FileName, bool Nested) {
   const std::string bytes = LoadReadableFile(FileName, [] { throw Exception("XML file not found"); });
-  xmlParserCtxt* ctxt = xmlNewParserCtxt();
-  if (!ctxt) throw Exception("XMLDOM server component not found");
-  // No network and no external entities: a document cannot make the reader fetch files.
-  std::pair<int, int> firstError{0, 0};
-  xmlSetStructuredErrorFunc(&firstError, KeepFirstError);
-  xmlDoc* doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  xmlSetStructuredErrorFunc(nullptr, nullptr);
-  if (!doc || !ctxt->wellFormed || !xmlDocGetRootElement(doc)) {
-    if (firstError.first == 0) firstError = {ctxt->lastError.code ? ctxt->lastError.code : XML_ERR_DOCUMENT_EMPTY, ctxt->lastError.line};
-    const int code = firstError.first, line = firstError.second;
-    if (doc) xmlFreeDoc(doc);
-    xmlFreeParserCtxt(ctxt);
-    throw Exception("XMLDOM Parsing error " + std::to_string(code) + " on line " + std::to_string(line));
-  }
-  xmlFreeParserCtxt(ctxt);
-  struct TDocFree {
-    xmlDoc* D;
-    ~TDocFree() { xmlFreeDoc(D); }
-  } guard{doc};
+  // The whole file is read before the grid changes: a file that is not well formed leaves
+  // the grid as it was.
+  TXMLCellSteps read;
+  if (!ReadXMLCellsStreaming(bytes, Nested, read)) ReadXMLCellsFromTree(bytes, Nested, read);
 
   const int co = ExportFixedCells ? 0 : FixedCols(), ro = FixedRows();
   SetColCount(FixedCols() + 1);
   SetRowCount(FixedRows() + 1);
-  int row = 0, col = 0, level = 1;
-  auto grow = [&] {
-    if (ColCount() <= col + co) SetColCount(col + co + 1);
-    if (RowCount() <= row + ro) SetRowCount(row + ro + 1);
-  };
-  auto put = [&](const std::string& Name, const std::string& Value) {
-    grow();
-    if (ExportFixedCells && GetCellEx(col + co, 0).empty()) LoadCell(col + co, 0, Name);
-    LoadCell(col + co, row + ro, Value);
-    ++col;
-  };
-  std::function<void(xmlNode*)> readNode = [&](xmlNode* node) {
-    bool advanced = false;
-    if (node->type == XML_ELEMENT_NODE && node->properties) {
-      for (xmlAttr* a = node->properties; a; a = a->next) {
-        std::string name = reinterpret_cast<const char*>(a->name);
-        if (a->ns && a->ns->prefix) name = reinterpret_cast<const char*>(a->ns->prefix) + (":" + name);
-        put(name, XMLCellUnescape(NodeText(reinterpret_cast<xmlNode*>(a))));
-      }
-      if (Nested) {
+  // Without a load event or a derived grid's LoadCell a text goes into the store in one copy.
+  const bool direct = !OnLoadCell && typeid(*this) == typeid(TDavEvadurAvuz);
+  int row = 0, col = 0;
+  std::string name, value;
+  for (const TXMLCellSteps::TStep& step : read.Steps) {
+    switch (step.Kind) {
+      case TXMLCellSteps::skRecord: col = 0; break;
+      case TXMLCellSteps::skRestart: row = -1; break;
+      case TXMLCellSteps::skRow:
         ++row;
-        col = level;
-        advanced = true;
+        if (step.Col >= 0) col = step.Col;
+        break;
+      case TXMLCellSteps::skCell:
+      case TXMLCellSteps::skAttribute: {
+        if (ColCount() <= col + co) SetColCount(col + co + 1);
+        if (RowCount() <= row + ro) SetRowCount(row + ro + 1);
+        if (ExportFixedCells && GetCellEx(col + co, 0).empty()) LoadCell(col + co, 0, name.assign(read.NameOf(step)));
+        const std::string_view text = read.ValueOf(step);
+        const bool quotedEmpty = step.Kind == TXMLCellSteps::skCell && QuoteEmptyCells;
+        if (text.find_first_of("$&") != std::string_view::npos) {
+          value = XMLCellUnescape(std::string(text));
+          if (quotedEmpty && value == "\"\"") value.clear();
+          LoadCell(col + co, row + ro, value);
+        } else if (quotedEmpty && text == "\"\"") {
+          LoadCell(col + co, row + ro, value.erase());
+        } else if (direct) {
+          SetCellText(col + co, row + ro, text);
+        } else {
+          LoadCell(col + co, row + ro, value.assign(text));
+        }
+        ++col;
+        break;
       }
     }
-    const std::vector<xmlNode*> kids = node->type == XML_ELEMENT_NODE ? Children(node) : std::vector<xmlNode*>{};
-    if (kids.size() > 1) {
-      if (Nested && !advanced) ++row;
-      ++level;
-      for (xmlNode* k : kids) readNode(k);
-    } else if (kids.size() == 1) {
-      std::string value = XMLCellUnescape(NodeText(node));
-      if (QuoteEmptyCells && value == "\"\"") value.clear();
-      put(NodeName(node), value);
-    }
-  };
-  const std::vector<xmlNode*> records = Children(xmlDocGetRootElement(doc));
-  for (size_t i = 0; i < records.size(); ++i) {
-    col = 0;
-    level = 1;
-    if (Nested && i == 0 && !(records[i]->type == XML_ELEMENT_NODE && records[i]->properties)) row = -1;
-    readNode(records[i]);
-    if (!Nested) ++row;
   }
   CellsLoaded();
 }

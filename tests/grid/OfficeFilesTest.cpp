@@ -157,6 +157,31 @@ TEST_F(OfficeFilesTest, XMLHeaderRowAndAttributeRecords) {
   EXPECT_EQ(grid->RowCount(), 2);
 }
 
+// A load with a load event hands it every cell, header names first, as the file gives it
+// after the ampersand and the quoted empty cell are undone; without the event the same texts
+// are stored.
+TEST_F(OfficeFilesTest, XMLLoadEventSeesTheCellsStored) {
+  const std::string f = Temp("event.xml");
+  WriteAll(f, "<l>\n<r><a>x$amp;y</a><b>\"\"</b><c>&amp;lt;</c></r>\n<r><a>plain</a><c>Ж</c></r>\n</l>\n");
+  std::vector<std::string> withEvent, without, seen;
+  for (const bool hook : {true, false}) {
+    Grid(2, 2, 0, 1);
+    grid->ExportFixedCells = true;
+    grid->OnLoadCell = nullptr;
+    if (hook)
+      grid->OnLoadCell = [&](TObject*, int c, int r, std::string& v) {
+        seen.push_back(std::to_string(c) + "," + std::to_string(r) + "=" + v);
+      };
+    grid->LoadFromXML(f);
+    auto& cells = hook ? withEvent : without;
+    for (int r = 0; r < grid->RowCount(); ++r)
+      for (int c = 0; c < grid->ColCount(); ++c) cells.push_back(grid->GetCellEx(c, r));
+  }
+  EXPECT_EQ(withEvent, without);
+  EXPECT_EQ(without, (std::vector<std::string>{"a", "b", "c", "x&y", "", "<", "plain", "Ж", ""}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"0,0=a", "0,1=x&y", "1,0=b", "1,1=", "2,0=c", "2,1=<", "0,2=plain", "1,2=Ж"}));
+}
+
 TEST_F(OfficeFilesTest, XMLEncodingIsDeclaredAndKept) {
   Grid(2, 1, 0, 0);
   grid->SetCellEx(0, 0, "Привет é");
