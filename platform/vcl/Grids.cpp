@@ -1131,6 +1131,15 @@ void TStringGrid::AddRows(size_t Count) {
   }
   FCells.resize(cells);
   if (!FCellObjects.empty()) FCellObjects.resize(cells, nullptr);
+  if (rows > FRowSlot.capacity()) {
+    // The row handles take the grid's whole row count at once when the cells do, so a large
+    // fill copies none of them and touches their pages once.
+    const size_t declaredRows = size_t(std::max(RowCount(), 0));
+    size_t target = std::max(rows, FRowSlot.capacity() * 2);
+    if (rows <= declaredRows && declaredRows * size_t(FStride) <= kWholeReserveCells) target = std::max(target, declaredRows);
+    FRowSlot.reserve(target);
+    AdviseLargePages(FRowSlot.data(), FRowSlot.capacity() * sizeof(int));
+  }
   size_t first = FRowSlot.size();
   FRowSlot.resize(rows);
   // Free handles (emptied when they left) come first, then new blocks.
