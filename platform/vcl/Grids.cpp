@@ -162,6 +162,8 @@ void TCustomGrid::ChangeSize(int NewColCount, int NewRowCount) {
       else
         for (size_t i = n; i < sizes.size(); ++i) sum -= std::max(sizes[i], 0);
     }
+    // A large growth takes large pages (growing by at least half, as a resize does).
+    if (n > sizes.capacity()) ReserveLargePages(sizes, std::max(n, sizes.capacity() + sizes.capacity() / 2));
     sizes.resize(n, value);
   };
   resize(FColWidths, FColCount, FDefaultColWidth, FColWidthSum);
@@ -1126,8 +1128,7 @@ void TStringGrid::AddRows(size_t Count) {
       if (declared <= kWholeReserveCells) capped = declared;
       if (capped >= capacity + capacity / 2) target = capped;
     }
-    FCells.reserve(target);
-    AdviseLargePages(FCells.data(), FCells.capacity() * sizeof(std::string));
+    ReserveLargePages(FCells, target);
   }
   FCells.resize(cells);
   if (!FCellObjects.empty()) FCellObjects.resize(cells, nullptr);
@@ -1137,8 +1138,7 @@ void TStringGrid::AddRows(size_t Count) {
     const size_t declaredRows = size_t(std::max(RowCount(), 0));
     size_t target = std::max(rows, FRowSlot.capacity() * 2);
     if (rows <= declaredRows && declaredRows * size_t(FStride) <= kWholeReserveCells) target = std::max(target, declaredRows);
-    FRowSlot.reserve(target);
-    AdviseLargePages(FRowSlot.data(), FRowSlot.capacity() * sizeof(int));
+    ReserveLargePages(FRowSlot, target);
   }
   size_t first = FRowSlot.size();
   FRowSlot.resize(rows);
