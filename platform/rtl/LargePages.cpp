@@ -4,7 +4,7 @@
 #include <sys/mman.h>
 
 namespace {
-constexpr std::uintptr_t kLargePage = std::uintptr_t(1) << 21;
+constexpr std::uintptr_t kLargePage = LargePageBytes;
 }
 
 void AdviseLargePages(void* P, std::size_t Bytes) {

@@ -173,24 +173,30 @@ struct TDecimalDigits {
   char Digits[FloatDigits::Count];
 };
 
-// The rounded digits of a value that is a double, from a single multiplication (or
-// division) by a power of ten: scaled to `keep` digits before the point, the value's
-// nearest integer is its rounded digits. With at most 15 digits kept the product is within
-// 0.12 of the exact one, so an integer within 0.25 of it is the exact nearest one and no
-// half lies near; other values (nearer a half, beyond 15 digits or the exact powers of ten,
-// long doubles that are no double) are left to the caller (false).
-bool ScaledDigitsFit(long double a, int precision, int decimals, TDecimalDigits& r) {
+// A positive value rounded to an integer of `Keep` digits: value ≈ N × 10^(Exponent - Keep),
+// 10^(Keep - 1) ≤ N < 10^Keep.
+struct TScaledDigits {
+  std::uint64_t N = 0;
+  int Keep = 0;
+  int Exponent = 0;
+};
+
+// The rounded digits of a positive double, from a single multiplication (or division) by a
+// power of ten: scaled to `keep` digits before the point, the value's nearest integer is its
+// rounded digits. With at most 15 digits kept the product is within 0.12 of the exact one,
+// so an integer within 0.25 of it is the exact nearest one and no half lies near; other
+// values (nearer a half, beyond 15 digits or the exact powers of ten, zero, values below
+// the normal range, infinity and NaN) are left to the caller (false).
+bool ScaledRound(double d, int precision, int decimals, TScaledDigits& r) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   constexpr int kLast = 22;  // the last power of ten a double holds exactly
-  const double d = static_cast<double>(a);
-  if (static_cast<long double>(d) != a) return false;
   std::uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   if (biased == 0 || biased == 0x7FF) return false;  // zero, below the normal range, not finite
-  // 10^e ≤ a < 10^(e + 1): first guessed from the binary exponent (78913 / 2^18 is log10(2)
+  // 10^e ≤ d < 10^(e + 1): first guessed from the binary exponent (78913 / 2^18 is log10(2)
   // to within 3e-8), then set right by the scaled value.
   int e = ((biased - 1023) * 78913) >> 18;
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -214,17 +220,79 @@ bool ScaledDigitsFit(long double a, int precision, int decimals, TDecimalDigits&
       n /= 10;
       ++exponent;
     }
-    // Trailing zeros go before the digits are written (n has at most 14 of them: 8 + 4 + 2
-    // + 1 covers that), so a short value writes only its own digits.
-    static constexpr std::uint64_t kStrip[] = {100000000, 10000, 100, 10};
-    for (std::uint64_t step : kStrip)
-      if (n % step == 0) n /= step;
-    const auto used = static_cast<int>(std::to_chars(r.Digits, r.Digits + sizeof r.Digits, n).ptr - r.Digits);
-    r.Size = used;
+    r.N = n;
+    r.Keep = static_cast<int>(keep);
     r.Exponent = exponent;
     return true;
   }
   return false;
+}
+
+// The Keep digits of N into `out`, without its trailing zeros; the digits written. The
+// zeros go first (N has at most 14 of them: 8 + 4 + 2 + 1 covers that), so a short value
+// writes only its own digits.
+int ScaledDigitsText(const TScaledDigits& s, char* out) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  std::uint64_t n = s.N;
+  int size = s.Keep;
+  if (n % 100000000 == 0) n /= 100000000, size -= 8;
+  if (n % 10000 == 0) n /= 10000, size -= 4;
+  if (n % 100 == 0) n /= 100, size -= 2;
+  if (n % 10 == 0) n /= 10, size -= 1;
+  char* p = out + size;
+  while (n >= 10) {
+    const std::uint64_t q = n / 100;
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (n - 100 * q), 2);
+    n = q;
+  }
+  if (p > out) *--p = static_cast<char>('0' + n);
+  return size;
+}
+
+// ScaledRound for a long double that is a double, as digits without trailing zeros.
+bool ScaledDigitsFit(long double a, int precision, int decimals, TDecimalDigits& r) {
+  const double d = static_cast<double>(a);
+  if (static_cast<long double>(d) != a) return false;
+  TScaledDigits s;
+  if (!ScaledRound(d, precision, decimals, s)) return false;
+  r.Size = ScaledDigitsText(s, r.Digits);
+  r.Exponent = s.Exponent;
+  return true;
+}
+
+// The general format of a value that is a double and is written without an exponent, in
+// one pass into `text` (32 bytes); its length, or 0 to leave the value to the full path.
+std::size_t ShortGeneralText(long double value, int precision, char decimal, char* text) {
+  const double d = static_cast<double>(value);
+  if (static_cast<long double>(d) != value) return 0;
+  TScaledDigits s;
+  if (!ScaledRound(std::fabs(d), precision, kNoLimit, s)) return 0;
+  const int exponent = s.Exponent;
+  if (exponent > precision || exponent < -3) return 0;
+  // The digits, and room behind them for the fixed-size copies below.
+  char digits[32];
+  const int size = ScaledDigitsText(s, digits);
+  char* p = text;
+  if (std::signbit(d)) *p++ = '-';
+  if (exponent <= 0) {  // "0." and up to three zeros before the digits
+    std::memcpy(p, "0.000", 5);
+    p[1] = decimal;
+    p += 2 - exponent;
+    std::memcpy(p, digits, 16);
+    return static_cast<std::size_t>(p + size - text);
+  }
+  std::memcpy(p, digits, 16);
+  if (size <= exponent) {  // an integer: zeros up to the decimal point
+    std::memset(p + size, '0', 16);
+    return static_cast<std::size_t>(p + exponent - text);
+  }
+  p[exponent] = decimal;
+  std::memcpy(p + exponent + 1, digits + exponent, 16);
+  return static_cast<std::size_t>(p + size + 1 - text);
 }
 
 // Rounds to at most `precision` significant digits and at most `decimals` digits after
@@ -465,6 +533,9 @@ std::string FloatToText(long double value, TFloatFormat format, int precision, i
   }
   case ffGeneral:
   default: {
+    char text[64];
+    if (const std::size_t size = ShortGeneralText(value, precision, fs.DecimalSeparator, text))
+      return std::string(text, size);
     TDecimalDigits d;
     RoundDecimal(value, precision, kNoLimit, d);
     if (d.Special) return d.NaN ? "NAN" : (d.Negative ? "-INF" : "INF");

@@ -162,6 +162,8 @@ void TCustomGrid::ChangeSize(int NewColCount, int NewRowCount) {
       else
         for (size_t i = n; i < sizes.size(); ++i) sum -= std::max(sizes[i], 0);
     }
+    // A large growth takes large pages (growing by at least half, as a resize does).
+    if (n > sizes.capacity()) ReserveLargePages(sizes, std::max(n, sizes.capacity() + sizes.capacity() / 2));
     sizes.resize(n, value);
   };
   resize(FColWidths, FColCount, FDefaultColWidth, FColWidthSum);
@@ -1126,11 +1128,18 @@ void TStringGrid::AddRows(size_t Count) {
       if (declared <= kWholeReserveCells) capped = declared;
       if (capped >= capacity + capacity / 2) target = capped;
     }
-    FCells.reserve(target);
-    AdviseLargePages(FCells.data(), FCells.capacity() * sizeof(std::string));
+    ReserveLargePages(FCells, target);
   }
   FCells.resize(cells);
   if (!FCellObjects.empty()) FCellObjects.resize(cells, nullptr);
+  if (rows > FRowSlot.capacity()) {
+    // The row handles take the grid's whole row count at once when the cells do, so a large
+    // fill copies none of them and touches their pages once.
+    const size_t declaredRows = size_t(std::max(RowCount(), 0));
+    size_t target = std::max(rows, FRowSlot.capacity() * 2);
+    if (rows <= declaredRows && declaredRows * size_t(FStride) <= kWholeReserveCells) target = std::max(target, declaredRows);
+    ReserveLargePages(FRowSlot, target);
+  }
   size_t first = FRowSlot.size();
   FRowSlot.resize(rows);
   // Free handles (emptied when they left) come first, then new blocks.

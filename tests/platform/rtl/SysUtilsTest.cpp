@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "platform/rtl/SysUtils.h"
@@ -96,6 +97,57 @@ TEST_F(SysUtilsTest, FloatToStrGeneralForm) {
       {-0.0L, "0"},
   };
   for (const Case& c : cases) EXPECT_EQ(FloatToStr(c.value), c.text) << static_cast<double>(c.value);
+}
+
+// A value that is a double is written in one pass; a long double a few units beyond it (no
+// double) goes the long way through the full digits. Both must give the same text wherever
+// the difference stays far below the fifteenth digit, in every form the general format
+// takes: leading zeros, an integer padded with zeros, a carry into a new decade, the last
+// values before the exponent form and the first ones in it, and fewer digits asked for.
+TEST_F(SysUtilsTest, FloatToStrGeneralFormOfDoublesEqualsTheFullPath) {
+  struct Case { double value; int precision; const char* text; } cases[] = {
+      {0.5, 15, "0.5"},
+      {20.0, 15, "20"},
+      {6.5, 15, "6.5"},
+      {std::floor(1000.0 * 1.05f) * 0.001, 15, "1.049"},
+      {std::floor(1000.0 * 26.2e-3f) * 0.001, 15, "0.026"},
+      {0.001, 15, "0.001"},
+      {0.00012345, 15, "0.00012345"},
+      {-0.0001, 15, "-0.0001"},
+      {0.00009999, 15, "9.999E-5"},
+      {123456789012345.0, 15, "123456789012345"},
+      {100000000000000.0, 15, "100000000000000"},
+      {999999999999999.0, 15, "999999999999999"},
+      {999999999999999.5, 15, "1E15"},
+      {0.99999999999999989, 15, "1"},
+      {9.9999999999999982, 15, "10"},
+      {0.1 + 0.2, 15, "0.3"},
+      {1.0 / 3.0, 15, "0.333333333333333"},
+      {-2.0 / 3.0, 15, "-0.666666666666667"},
+      {1234.5678, 15, "1234.5678"},
+      {1234.5678, 6, "1234.57"},
+      {1234.5678, 4, "1235"},
+      {98765.4, 4, "9.877E4"},
+      {0.000123456, 3, "0.000123"},
+      {5e-324, 15, "4.94065645841247E-324"},
+      {1.7976931348623157e308, 15, "1.79769313486232E308"},
+  };
+  for (const Case& c : cases) {
+    const long double beyond = std::nextafter(static_cast<long double>(c.value), std::numeric_limits<long double>::infinity());
+    EXPECT_EQ(FloatToStrF(c.value, ffGeneral, c.precision, 0), c.text) << c.value << " at " << c.precision;
+    EXPECT_EQ(FloatToStrF(beyond, ffGeneral, c.precision, 0), c.text) << c.value << " at " << c.precision;
+    if (c.precision == 15) {
+      EXPECT_EQ(FloatToStr(c.value), c.text) << c.value;
+    }
+  }
+  // Values with at most three decimals, as the database's grid shows them, against the C
+  // library (no exact half lies at their sixteenth digit).
+  for (int thousandths = 1; thousandths < 200000; thousandths += 37) {
+    const double value = std::floor(static_cast<double>(thousandths)) * 0.001;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.15g", value);
+    ASSERT_EQ(FloatToStr(value), expected) << thousandths;
+  }
 }
 
 TEST_F(SysUtilsTest, FloatToStrSpecialValues) {
