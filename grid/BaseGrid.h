@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Grids.h"
@@ -187,6 +188,11 @@ public:
     // goes straight to the store: the common case stays inline.
     if (!FPropsCreated && !FFloatingFooterShown) SetCells(ACol, ARow, Value);
     else SetCellExHooked(ACol, ARow, Value);
+  }
+  // SetCellEx for a text that is a view of other bytes: no string is built for the common case.
+  void SetCellExText(int ACol, int ARow, std::string_view Value) {
+    if (!FPropsCreated && !FFloatingFooterShown) SetCellText(ACol, ARow, Value);
+    else SetCellExHooked(ACol, ARow, std::string(Value));
   }
   std::string GetGridCell(int ACol, int ARow) const { return Cells(ACol, ARow); }
   void SetGridCell(int ACol, int ARow, const std::string& Value) { SetCells(ACol, ARow, Value); }

@@ -173,20 +173,46 @@ public:
       FCopy.SetPosition(0);
       FData = static_cast<const char*>(FCopy.Memory());
       FSize = FCopy.Size();
+      FCopied = true;
     }
   }
-  // The stream the records are read from: the caller's, or the copy.
-  TStream& Stream(TStream& S) { return FCopy.Size() > 0 ? FCopy : S; }
+  // The stream the records are read from, whose bytes Data() holds: the caller's, or the copy.
+  TStream& Stream(TStream& S) { return FCopied ? FCopy : S; }
   const char* Data() const { return FData; }
   int64_t Size() const { return FSize; }
 
 private:
   TMemoryStream FCopy;
+  bool FCopied = false;
   const char* FData = nullptr;
   int64_t FSize = 0;
 };
 
+// True when the N bytes at P are all ASCII: read by words, the last word overlapping the
+// one before it so no byte is read alone.
+bool IsAscii(const char* p, size_t n) {
+  if (n >= 8) {
+    uint64_t acc = 0, w;
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      acc |= w;
+    }
+    std::memcpy(&w, p + n - 8, 8);
+    return ((acc | w) & 0x8080808080808080u) == 0;
+  }
+  if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    return ((a | b) & 0x80808080u) == 0;
+  }
+  unsigned acc = 0;
+  for (size_t i = 0; i < n; ++i) acc |= static_cast<unsigned char>(p[i]);
+  return acc < 0x80;
+}
+
 bool IsValidUtf8(const char* p, size_t n) {
+  if (IsAscii(p, n)) return true;
   for (size_t i = 0; i < n;) {
     const auto c = static_cast<unsigned char>(p[i]);
     if (c < 0x80) {
@@ -210,82 +236,69 @@ struct TPlainCell {
   bool HasProp = false;
 };
 
-// Reads the cell record at P (End bounds every read) when it has the plain shape the
-// writer gives it: the cell class, no name, each of Col, Row, Cell and HasProp at most
-// once with an integer, a valid UTF-8 string and a boolean, no children. Returns the
+// Reads an integer value (its type byte first) at P into V; false when it is none or cut.
+bool ReadPlainInt(const char*& P, const char* End, int64_t& V) {
+  if (P == End) return false;
+  const auto type = static_cast<uint8_t>(*P);
+  const size_t w = type == vaInt8 ? 1 : type == vaInt16 ? 2 : type == vaInt32 ? 4 : type == vaInt64 ? 8 : 0;
+  if (w == 0 || static_cast<size_t>(End - P) < w + 1) return false;
+  uint64_t u = 0;
+  for (size_t i = w; i > 0; --i) u = u << 8 | static_cast<uint8_t>(P[i]);
+  V = w == 1   ? static_cast<int8_t>(static_cast<uint8_t>(u))
+      : w == 2 ? static_cast<int16_t>(static_cast<uint16_t>(u))
+      : w == 4 ? static_cast<int32_t>(static_cast<uint32_t>(u))
+               : static_cast<int64_t>(u);
+  P += w + 1;
+  return true;
+}
+
+// Takes the N - 1 bytes of Lit at P when they are there.
+template <size_t N>
+bool TakePlain(const char*& P, const char* End, const char (&Lit)[N]) {
+  if (static_cast<size_t>(End - P) < N - 1 || std::memcmp(P, Lit, N - 1) != 0) return false;
+  P += N - 1;
+  return true;
+}
+
+// Reads the cell record at P (End bounds every read) when it has the shape the writer
+// gives it: the cell class, no name, Col and Row with integers, Cell with a valid UTF-8
+// string when the text is not empty, HasProp with a boolean, no children. Returns the
 // record's end, or null to leave the record (whatever it holds) to the form reader,
 // whose results and errors stand for every other shape.
 const char* ReadPlainCell(const char* P, const char* End, TPlainCell& Cell) {
-  auto left = [&] { return static_cast<size_t>(End - P); };
-  static constexpr char kHead[] = "TPF0\x0BTGridCellIO\x00";  // signature, class, empty name
-  constexpr size_t kHeadLen = sizeof kHead - 1;
-  if (left() < kHeadLen || std::memcmp(P, kHead, kHeadLen) != 0) return nullptr;
-  P += kHeadLen;
-  Cell = TPlainCell{};
-  unsigned seen = 0;
-  for (;;) {
-    if (left() < 1) return nullptr;
-    const auto n = static_cast<uint8_t>(*P++);
-    if (n == 0) break;
-    if (left() < n + 1u) return nullptr;
-    const std::string_view name(P, n);
-    P += n;
+  // Signature, class, empty name, the first value's name.
+  if (!TakePlain(P, End, "TPF0\x0BTGridCellIO\x00\x03" "Col") || !ReadPlainInt(P, End, Cell.Col) ||
+      !TakePlain(P, End, "\x03Row") || !ReadPlainInt(P, End, Cell.Row))
+    return nullptr;
+  Cell.Text = nullptr;
+  Cell.TextLen = 0;
+  if (TakePlain(P, End, "\x04" "Cell")) {
+    if (P == End) return nullptr;
     const auto type = static_cast<uint8_t>(*P++);
-    unsigned bit;
-    if (name == "Col" || name == "Row") {
-      bit = name == "Col" ? 1 : 2;
-      int64_t v;
-      if (type == vaInt8) {
-        if (left() < 1) return nullptr;
-        v = static_cast<int8_t>(*P);
-        P += 1;
-      } else if (type == vaInt16) {
-        if (left() < 2) return nullptr;
-        v = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(P[0]) | static_cast<uint8_t>(P[1]) << 8));
-        P += 2;
-      } else if (type == vaInt32 || type == vaInt64) {
-        const size_t w = type == vaInt32 ? 4 : 8;
-        if (left() < w) return nullptr;
-        uint64_t u = 0;
-        for (size_t i = w; i-- > 0;) u = u << 8 | static_cast<uint8_t>(P[i]);
-        v = w == 4 ? static_cast<int32_t>(static_cast<uint32_t>(u)) : static_cast<int64_t>(u);
-        P += w;
-      } else {
-        return nullptr;
-      }
-      (bit == 1 ? Cell.Col : Cell.Row) = v;
-    } else if (name == "Cell") {
-      bit = 4;
-      size_t len;
-      if (type == vaString) {
-        if (left() < 1) return nullptr;
-        len = static_cast<uint8_t>(*P++);
-      } else if (type == vaLString || type == vaUTF8String) {
-        if (left() < 4) return nullptr;
-        const auto u = static_cast<uint32_t>(static_cast<uint8_t>(P[0]) | static_cast<uint8_t>(P[1]) << 8 |
-                                             static_cast<uint8_t>(P[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(P[3])) << 24);
-        if (u > INT32_MAX) return nullptr;
-        len = u;
-        P += 4;
-      } else {
-        return nullptr;
-      }
-      if (len > left() || !IsValidUtf8(P, len)) return nullptr;
-      Cell.Text = P;
-      Cell.TextLen = len;
-      P += len;
-    } else if (name == "HasProp") {
-      bit = 8;
-      if (type != vaTrue && type != vaFalse) return nullptr;
-      Cell.HasProp = type == vaTrue;
+    size_t len;
+    if (type == vaString) {
+      if (P == End) return nullptr;
+      len = static_cast<uint8_t>(*P++);
+    } else if (type == vaLString || type == vaUTF8String) {
+      if (End - P < 4) return nullptr;
+      const auto u = static_cast<uint32_t>(static_cast<uint8_t>(P[0]) | static_cast<uint8_t>(P[1]) << 8 |
+                                           static_cast<uint8_t>(P[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(P[3])) << 24);
+      if (u > INT32_MAX) return nullptr;
+      len = u;
+      P += 4;
     } else {
       return nullptr;
     }
-    if (seen & bit) return nullptr;
-    seen |= bit;
+    if (len > static_cast<size_t>(End - P) || !IsValidUtf8(P, len)) return nullptr;
+    Cell.Text = P;
+    Cell.TextLen = len;
+    P += len;
   }
-  if (left() < 1 || *P != vaNull) return nullptr;
-  return P + 1;
+  if (!TakePlain(P, End, "\x07HasProp") || End - P < 3) return nullptr;
+  const auto type = static_cast<uint8_t>(P[0]);
+  if ((type != vaTrue && type != vaFalse) || P[1] != vaNull || P[2] != vaNull) return nullptr;
+  Cell.HasProp = type == vaTrue;
+  return P + 3;  // the end of the values and of the (no) children
 }
 
 TRecord ReadRecord(TStream& S, const char* ClassName) {
@@ -491,6 +504,9 @@ void TDavEvadurAvuz::SaveToBinFile(const std::string& FileName) {
 // ---------------------------------------------------------------------------------------
 void TDavEvadurAvuz::LoadAtPointFromBinStream(TPoint P, TStream& Stream) {
   const TGridRecord head = ReadGridRecord(Stream);
+  // The cells are repainted once, when the load ends or fails, not one by one.
+  std::optional<TCellRepaintHold> hold;
+  if (!FCheckingBinStream) hold.emplace(*this);
   if (head.FullGrid && !FCheckingBinStream) {
     // The record is whole; only now the grid is cleared and sized. With the fixed cells
     // not exchanged the cell records keep their grid coordinates, so the grid keeps its
@@ -507,14 +523,35 @@ void TDavEvadurAvuz::LoadAtPointFromBinStream(TPoint P, TStream& Stream) {
   TStreamBytes bytes(Stream);
   TStream& in = bytes.Stream(Stream);
   const int64_t size = in.Size();
+  // Plain cell records are read in place from At; the stream is placed only for the
+  // records the form reader takes and when the load ends (a record the reader fails on
+  // leaves the stream where the reader left it).
+  const char* at = bytes.Data() + in.Position();
+  const char* const end = bytes.Data() + size;
+  struct TPlace {
+    TStream& In;
+    const char* Data;
+    const char*& At;
+    bool Reading = false;
+    ~TPlace() {
+      if (!Reading) In.SetPosition(At - Data);
+    }
+  } place{in, bytes.Data(), at};
+  const auto record = [&](const char* ClassName) {
+    place.Reading = true;
+    in.SetPosition(at - bytes.Data());
+    TRecord r = ReadRecord(in, ClassName);
+    at = bytes.Data() + in.Position();
+    place.Reading = false;
+    return r;
+  };
   TPlainCell plain;
-  std::string text;
-  while (in.Position() < size - 1) {
+  std::optional<TRecord> cell;  // the last record the form reader read
+  while (end - at > 1) {
     // A plain cell record is read in place; any other goes through the form reader.
-    const char* next = ReadPlainCell(bytes.Data() + in.Position(), bytes.Data() + size, plain);
-    std::optional<TRecord> cell;
-    if (next) in.SetPosition(next - bytes.Data());
-    else cell = ReadRecord(in, "TGridCellIO");
+    const char* next = ReadPlainCell(at, end, plain);
+    if (next) at = next;
+    else cell = record("TGridCellIO");
     const int64_t col = next ? plain.Col : cell->GetInt("Col"), row = next ? plain.Row : cell->GetInt("Row");
     if (!taken && !head.FullGrid) origin = TPoint{Clamp32(col), Clamp32(row)};
     taken = true;
@@ -524,13 +561,12 @@ void TDavEvadurAvuz::LoadAtPointFromBinStream(TPoint P, TStream& Stream) {
     const bool inside = !FCheckingBinStream && tc >= 0 && tr >= 0 && tc < GetAllColCount() && tr < RowCount();
     const int c = static_cast<int>(tc), r = static_cast<int>(tr);
     if (inside && next) {
-      text.assign(plain.Text, plain.TextLen);
-      SetCellEx(c, r, text);
+      SetCellExText(c, r, std::string_view(plain.Text, plain.TextLen));
     } else if (inside) {
       SetCellEx(c, r, cell->GetStr("Cell"));
     }
     if (!(next ? plain.HasProp : cell->GetBool("HasProp"))) continue;
-    TRecord props = ReadRecord(in, "TGridCellPropIO");
+    TRecord props = record("TGridCellPropIO");
     const bool hasGraphic = props.GetBool("HasGraphic");
     if (inside) {
       TCellProperties* p = GetCellProperties(c, r);
@@ -559,19 +595,19 @@ void TDavEvadurAvuz::LoadAtPointFromBinStream(TPoint P, TStream& Stream) {
       p->OwnerRow = r;
     }
     if (!hasGraphic) continue;
-    TRecord gr = ReadRecord(in, "TGridGraphicIO");
+    TRecord gr = record("TGridGraphicIO");
     const std::string G = "CellGraphic.";
     const int64_t type = gr.GetInt(G + "CellType", ctNone);
     if (type < ctBitmap || type > ctRating) throw EReadError("Invalid property value: CellType");
     std::optional<TRecord> data;
     switch (static_cast<TCellType>(type)) {
       case ctBitmap:
-      case ctBitButton: data = ReadRecord(in, "TGridBMPIO"); break;
-      case ctIcon: data = ReadRecord(in, "TGridIconIO"); break;
+      case ctBitButton: data = record("TGridBMPIO"); break;
+      case ctIcon: data = record("TGridIconIO"); break;
       case ctRadio:
-      case ctImages: data = ReadRecord(in, "TGridSLIO"); break;
-      case ctPicture: data = ReadRecord(in, "TGridPicIO"); break;
-      case ctFilePicture: data = ReadRecord(in, "TGridFilePicIO"); break;
+      case ctImages: data = record("TGridSLIO"); break;
+      case ctPicture: data = record("TGridPicIO"); break;
+      case ctFilePicture: data = record("TGridFilePicIO"); break;
       default: break;
     }
     if (!inside) continue;

@@ -499,7 +499,7 @@ void TDavEvadurAvuz::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
         if (DetachCellObjects) SetGridObject(k, r, nullptr);
         else ClearPropRect(k, r, k, r);
       }
-      if (!FDestroyingGrid && !GetGridCell(k, r).empty()) {
+      if (!FDestroyingGrid && !CellText(k, r).empty()) {
         SetGridCell(k, r, "");
         if (k != x) RepaintCell(x, r);
       }

@@ -1281,8 +1281,10 @@ void TStringGrid::SetCellsSlow(int ACol, int ARow, const std::string& Value) {
   if (size_t(ARow) < FRowSlot.size() && ACol < FStride) {
     std::string& slot = RowCells(ARow)[ACol];
     FDenseTexts += size_t(!Value.empty()) - size_t(!slot.empty());
-    if (Value.empty()) std::string().swap(slot);
-    else slot = Value;
+    // An emptied text gives its memory back; a short one holds none.
+    if (!Value.empty()) slot = Value;
+    else if (slot.capacity() > std::string().capacity()) std::string().swap(slot);
+    else slot.clear();
   } else if (Value.empty()) {
   } else if (std::string* slot = DenseSlot(ACol, ARow)) {
     *slot = Value;
@@ -1290,7 +1292,7 @@ void TStringGrid::SetCellsSlow(int ACol, int ARow, const std::string& Value) {
   } else {
     FFar[{ARow, ACol}] = Value;
   }
-  CellChanged(ACol, ARow);
+  if (CellChangeWanted(ACol, ARow)) CellChanged(ACol, ARow);
 }
 
 void TStringGrid::SetObjects(int ACol, int ARow, TObject* Value) {
@@ -1310,9 +1312,8 @@ void TStringGrid::SetObjects(int ACol, int ARow, TObject* Value) {
 }
 
 void TStringGrid::CellChanged(int ACol, int ARow) {
-  if (FUpdating > 0) return;
-  if (!HandleAllocated() && (ACol != FCurrent.X || ARow != FCurrent.Y)) return;  // nothing to repaint or reload
-  InvalidateCell(ACol, ARow);
+  if (!CellChangeWanted(ACol, ARow)) return;  // nothing to repaint or reload
+  if (FRepaintHeld == 0) InvalidateCell(ACol, ARow);
   if (FEditUpdate == 0 && ACol == FCurrent.X && ARow == FCurrent.Y) InvalidateEditor();
 }
 

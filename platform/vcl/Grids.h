@@ -521,7 +521,7 @@ public:
       std::string& slot = RowCells(ARow)[ACol];
       FDenseTexts += size_t(slot.empty());
       slot = Value;
-      if (FUpdating <= 0 && (HandleAllocated() || (ACol == FCurrent.X && ARow == FCurrent.Y))) CellChanged(ACol, ARow);
+      if (CellChangeWanted(ACol, ARow)) CellChanged(ACol, ARow);
       return;
     }
     SetCellsSlow(ACol, ARow, Value);
@@ -532,7 +532,7 @@ public:
       std::string& slot = RowCells(ARow)[ACol];
       FDenseTexts += size_t(slot.empty());
       slot.assign(Value.data(), Value.size());
-      if (FUpdating <= 0 && (HandleAllocated() || (ACol == FCurrent.X && ARow == FCurrent.Y))) CellChanged(ACol, ARow);
+      if (CellChangeWanted(ACol, ARow)) CellChanged(ACol, ARow);
       return;
     }
     SetCellsSlow(ACol, ARow, std::string(Value));
@@ -621,6 +621,21 @@ public:
   void PackRowSlots();
 
 protected:
+  // While a hold lasts, a changed cell is not repainted on its own: the grid is repainted
+  // once when the last hold ends, also when an exception ends it. The editor still reloads
+  // when its cell changes. For work that sets a great many cells at once.
+  class TCellRepaintHold {
+  public:
+    explicit TCellRepaintHold(TStringGrid& Grid) : FGrid(Grid) { ++FGrid.FRepaintHeld; }
+    ~TCellRepaintHold() {
+      if (--FGrid.FRepaintHeld == 0) FGrid.InvalidateGrid();
+    }
+    TCellRepaintHold(const TCellRepaintHold&) = delete;
+    TCellRepaintHold& operator=(const TCellRepaintHold&) = delete;
+
+  private:
+    TStringGrid& FGrid;
+  };
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
   void ColumnMoved(int FromIndex, int ToIndex) override;
   void RowMoved(int FromIndex, int ToIndex) override;
@@ -663,6 +678,10 @@ private:
   void RowSlotsMoved(int First, int Last);
   // The cell changed: repaint it and reload the editor when it edits that cell.
   [[gnu::noinline]] void CellChanged(int ACol, int ARow);
+  // Whether CellChanged has anything to do for the cell: a repaint, or the editor's cell.
+  bool CellChangeWanted(int ACol, int ARow) const {
+    return FUpdating <= 0 && ((FRepaintHeld == 0 && HandleAllocated()) || (ACol == FCurrent.X && ARow == FCurrent.Y));
+  }
   void BeginStringsUpdate() { ++FUpdating; }
   void EndStringsUpdate();
   // The texts: the cells of row r are FStride strings from FCells[FRowSlot[r] * FStride]
@@ -730,4 +749,5 @@ private:
   std::map<int, std::unique_ptr<TStringGridStrings>> FColStrings;
   int FUpdating = 0;
   int FEditUpdate = 0;
+  int FRepaintHeld = 0;  // TCellRepaintHold objects alive
 };

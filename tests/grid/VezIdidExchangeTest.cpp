@@ -295,6 +295,179 @@ TEST_F(ExchangeTest, BinaryStreamLoadsFromAFile) {
   EXPECT_TRUE(g2->GetCheckBoxState(2, 2, state) && state);
 }
 
+namespace {
+// Pieces of a cell record laid out as the grid writes one: each value a type byte first.
+std::string Byte(int B) { return std::string(1, static_cast<char>(B)); }
+std::string IntBytes(TValueType Type, int64_t V) {
+  const int width = Type == vaInt8 ? 1 : Type == vaInt16 ? 2 : Type == vaInt32 ? 4 : 8;
+  std::string s = Byte(Type);
+  for (int i = 0; i < width; ++i) s += static_cast<char>(static_cast<uint64_t>(V) >> (8 * i));
+  return s;
+}
+std::string ShortStrBytes(const std::string& S) { return Byte(vaString) + Byte(static_cast<int>(S.size())) + S; }
+std::string LongStrBytes(TValueType Type, const std::string& S) {
+  return IntBytes(vaInt32, static_cast<int64_t>(S.size())).replace(0, 1, Byte(Type)) + S;
+}
+std::string WriterCellRecord(const std::string& Col, const std::string& Row, const std::string& Cell) {
+  static const char kHead[] = "TPF0\x0BTGridCellIO\0\x03" "Col";
+  std::string r(kHead, sizeof kHead - 1);
+  r += Col + "\x03Row" + Row;
+  if (!Cell.empty()) r += "\x04" "Cell" + Cell;
+  return r + "\x07HasProp" + Byte(vaFalse) + std::string(2, '\0');
+}
+}  // namespace
+
+// Records laid out as the grid writes them but with awkward values (strings in every
+// encoding, bytes that are not UTF-8 anywhere in a word or its tail, zero bytes,
+// coordinates of every width) give the cells the form reader gives for the same bytes.
+TEST_F(ExchangeTest, WriterShapedRecordsReadAsTheFormReaderReadsThem) {
+  const std::string head = FormBytes("TGridPropIO", {P("ColCount", IntV(4)), P("RowCount", IntV(5)),
+                                                     P("ColWidths", StrV("64,64,64,64")),
+                                                     P("RowHeights", StrV("24,24,24,24,24")), P("FullGrid", BoolV(true))});
+  const std::string next = WriterCellRecord(IntBytes(vaInt8, 0), IntBytes(vaInt8, 0), ShortStrBytes("next"));
+  const std::string records[] = {
+      WriterCellRecord(IntBytes(vaInt8, 1), IntBytes(vaInt8, 1), ShortStrBytes("Привет")),
+      WriterCellRecord(IntBytes(vaInt16, 2), IntBytes(vaInt8, 3), ShortStrBytes("\xE9")),
+      WriterCellRecord(IntBytes(vaInt32, 3), IntBytes(vaInt64, 4), ShortStrBytes("abcdefgh\xFF")),
+      WriterCellRecord(IntBytes(vaInt8, 1), IntBytes(vaInt16, 2), ShortStrBytes("\xC3" "abcdefg")),
+      WriterCellRecord(IntBytes(vaInt8, 2), IntBytes(vaInt8, 1), ShortStrBytes("abc\xD0")),
+      WriterCellRecord(IntBytes(vaInt8, 2), IntBytes(vaInt8, 2), ShortStrBytes("abcdefghijklmno\x80")),
+      WriterCellRecord(IntBytes(vaInt8, 3), IntBytes(vaInt8, 2), ShortStrBytes(std::string("a\0b", 3))),
+      WriterCellRecord(IntBytes(vaInt8, 3), IntBytes(vaInt8, 3), ShortStrBytes("")),
+      WriterCellRecord(IntBytes(vaInt8, 1), IntBytes(vaInt8, 4), LongStrBytes(vaLString, "abcde")),
+      WriterCellRecord(IntBytes(vaInt8, 2), IntBytes(vaInt8, 4), LongStrBytes(vaUTF8String, "ширина широка")),
+      WriterCellRecord(IntBytes(vaInt8, 1), IntBytes(vaInt8, 3), LongStrBytes(vaLString, std::string(300, 'q') + "\xE2\x82\xAC")),
+      WriterCellRecord(IntBytes(vaInt8, 3), IntBytes(vaInt8, 1), LongStrBytes(vaUTF8String, "\xF0\x9F\x98\x80\xF0\x9F")),
+  };
+  for (const std::string& record : records) {
+    // What the form reader makes of the record.
+    TStringStream ref(record);
+    const TFormObject o = ReadBinaryForm(ref);
+    int64_t col = -1, row = -1;
+    std::string text;
+    for (const TFormProperty& p : o.Props) {
+      if (p.Name == "Col") col = p.Value.Int;
+      if (p.Name == "Row") row = p.Value.Int;
+      if (p.Name == "Cell") text = p.Value.Str;
+    }
+    SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row) + " " + text);
+    TStringStream s(head + record + next);
+    grid->LoadFromBinStream(s);
+    EXPECT_EQ(s.Position(), s.Size());
+    for (int r = 0; r < 5; ++r)
+      for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(grid->GetCellEx(c, r), c == col && r == row ? text : c == 0 && r == 0 ? "next" : "") << c << "," << r;
+  }
+}
+
+// A stream cut anywhere after its grid record fails where the form reader fails, keeping
+// the cells of the whole records before the cut; a single byte left over is ignored.
+TEST_F(ExchangeTest, StreamCutAnywhereKeepsTheWholeRecordsBeforeIt) {
+  grid->SetColCount(3);
+  grid->SetRowCount(2);
+  grid->SetCellEx(0, 0, "first");
+  grid->SetCellEx(2, 0, "longer than a word: ширина");
+  grid->SetCellEx(1, 1, std::string(20, 'w'));
+  grid->GetCellProperties(2, 1)->BrushColor = clRed;
+  grid->SetCellEx(2, 1, "with properties");
+  TMemoryStream m;
+  grid->SaveToBinStream(m);
+  const std::string whole(static_cast<char*>(m.Memory()), static_cast<size_t>(m.Size()));
+  m.SetPosition(0);
+  ReadBinaryForm(m);
+  const size_t cellsFrom = static_cast<size_t>(m.Position());
+  auto* g = new TDavEvadurAvuz(form);
+  g->SetParent(form);
+  for (size_t cut = cellsFrom; cut <= whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const std::string bytes = whole.substr(0, cut);
+    // The cells the form reader reads whole before the cut, and whether it fails there:
+    // on a cut record, or where a cell's properties record is missing.
+    std::vector<std::pair<TPoint, std::string>> kept;
+    bool fails = false, propsDue = false;
+    {
+      TStringStream ref(bytes);
+      ReadBinaryForm(ref);
+      try {
+        while (ref.Size() - ref.Position() > 1) {
+          const TFormObject o = ReadBinaryForm(ref);
+          propsDue = false;
+          if (o.ClassName != "TGridCellIO") continue;
+          TPoint at{0, 0};
+          std::string text;
+          for (const TFormProperty& p : o.Props) {
+            if (p.Name == "Col") at.X = static_cast<int>(p.Value.Int);
+            if (p.Name == "Row") at.Y = static_cast<int>(p.Value.Int);
+            if (p.Name == "Cell") text = p.Value.Str;
+            if (p.Name == "HasProp") propsDue = p.Value.Bool;
+          }
+          kept.emplace_back(at, text);
+        }
+      } catch (const Exception&) {
+        fails = true;
+      }
+      fails = fails || propsDue;
+    }
+    g->SetColCount(1);
+    g->SetRowCount(1);
+    g->SetCellEx(0, 0, "old");
+    TStringStream s(bytes);
+    bool failed = false;
+    try {
+      g->LoadFromBinStream(s);
+    } catch (const Exception&) {
+      failed = true;
+    }
+    EXPECT_EQ(failed, fails);
+    ASSERT_EQ(g->ColCount(), 3);
+    ASSERT_EQ(g->RowCount(), 2);
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 3; ++c) {
+        std::string want;
+        for (const auto& [at, text] : kept)
+          if (at.X == c && at.Y == r) want = text;
+        EXPECT_EQ(g->Cells(c, r), want) << c << "," << r;
+      }
+  }
+}
+
+// A load repaints the grid when it ends, also when it fails part way: the cells it stored
+// before the failure are shown. The editor of the current cell shows the loaded text.
+TEST_F(ExchangeTest, LoadRepaintsItsCellsAlsoWhenItFailsAndReloadsTheEditor) {
+  grid->SetBounds(0, 0, 400, 300);
+  grid->SetOptions(grid->Options() + goEditing);
+  FillCoordinates();
+  auto* source = new TDavEvadurAvuz(form);
+  source->SetParent(form);
+  source->SetColCount(4);
+  source->SetRowCount(5);
+  source->SetCellEx(1, 1, "loaded");
+  source->SetCellEx(2, 1, "cut short");
+  TMemoryStream m;
+  source->SaveRectToBinStream(TRect{1, 1, 2, 1}, m);
+  const std::string whole(static_cast<char*>(m.Memory()), static_cast<size_t>(m.Size()));
+  grid->SetFocus();
+  grid->SetRow(1);
+  grid->SetCol(1);
+  grid->ShowInplaceEdit();
+  ASSERT_TRUE(grid->GetInplaceEditor() && grid->GetInplaceEditor()->Visible());
+  ASSERT_EQ(grid->GetInplaceEditor()->Text(), "1:1");
+  form->Update();
+  ValidateRect(grid->Handle(), nullptr);
+  TStringStream cut(whole.substr(0, whole.size() - 4));
+  EXPECT_THROW(grid->LoadAtPointFromBinStream(TPoint{1, 1}, cut), Exception);
+  EXPECT_EQ(grid->Cells(1, 1), "loaded");
+  EXPECT_EQ(grid->Cells(2, 1), "2:1");
+  RECT dirty{};
+  ASSERT_TRUE(GetUpdateRect(grid->Handle(), &dirty, FALSE));
+  const TRect cell = grid->CellRect(1, 1);
+  EXPECT_LE(dirty.left, cell.Left);
+  EXPECT_LE(dirty.top, cell.Top);
+  EXPECT_GE(dirty.right, cell.Right);
+  EXPECT_GE(dirty.bottom, cell.Bottom);
+  EXPECT_EQ(grid->GetInplaceEditor()->Text(), "loaded");
+}
+
 // The writers' scan for characters that need encoding finds them at every position of
 // the eight-byte words and of the tail, and nothing else (neighbouring byte values,
 // bytes with the high bit).
