@@ -10,6 +10,7 @@
 // inclusive rectangle of cells.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -531,12 +532,16 @@ public:
     if (size_t(ARow) < FRowSlot.size() && size_t(ACol) < size_t(FStride) && !Value.empty() && FFar.empty()) {
       std::string& slot = RowCells(ARow)[ACol];
       FDenseTexts += size_t(slot.empty());
-      slot.assign(Value.data(), Value.size());
+      StoreText(slot, Value);
       if (FUpdating <= 0 && (HandleAllocated() || (ACol == FCurrent.X && ARow == FCurrent.Y))) CellChanged(ACol, ARow);
       return;
     }
     SetCellsSlow(ACol, ARow, std::string(Value));
   }
+  // Cells ACol .. ACol + Count - 1 of row ARow take Texts[0 .. Count - 1], as SetCellText
+  // one by one would set them; within a strings update, for a row the dense store holds,
+  // the row is looked up once for all of them.
+  void SetRowTexts(int ARow, int ACol, const std::string_view* Texts, int Count);
   TObject* Objects(int ACol, int ARow) const;
   void SetObjects(int ACol, int ARow, TObject* Value);
   TStrings* Rows(int Index);
@@ -643,6 +648,41 @@ private:
   const std::string* FindFar(int ACol, int ARow) const;
   [[gnu::noinline]] void SetCellsSlow(int ACol, int ARow, const std::string& Value);
   std::string* RowCells(int ARow) { return FCells.data() + size_t(FRowSlot[size_t(ARow)]) * size_t(FStride); }
+  // Slot = Value. A text of up to 15 bytes fits any string's own buffer: its bytes are read
+  // into two overlapping words (or three single bytes) and written after the length is set,
+  // with no library call beyond growing the length, and safe when Value views Slot itself.
+  static void StoreText(std::string& Slot, std::string_view Value) {
+    const size_t n = Value.size();
+    if (n > 15 || n == 0) {
+      Slot.assign(Value.data(), n);
+      return;
+    }
+    const char* s = Value.data();
+    if (n >= 8) {
+      std::uint64_t head, tail;
+      std::memcpy(&head, s, 8);
+      std::memcpy(&tail, s + n - 8, 8);
+      Slot.resize(n);
+      char* d = Slot.data();
+      std::memcpy(d + n - 8, &tail, 8);
+      std::memcpy(d, &head, 8);
+    } else if (n >= 4) {
+      std::uint32_t head, tail;
+      std::memcpy(&head, s, 4);
+      std::memcpy(&tail, s + n - 4, 4);
+      Slot.resize(n);
+      char* d = Slot.data();
+      std::memcpy(d + n - 4, &tail, 4);
+      std::memcpy(d, &head, 4);
+    } else {
+      const char a = s[0], b = s[n / 2], c = s[n - 1];
+      Slot.resize(n);
+      char* d = Slot.data();
+      d[0] = a;
+      d[n / 2] = b;
+      d[n - 1] = c;
+    }
+  }
   void AddRows(size_t Count);
   void Restride(int Stride);
   // The slot of a cell in the dense store (grown as needed), or null for a cell too far
