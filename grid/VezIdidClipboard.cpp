@@ -106,13 +106,13 @@ size_t FieldEnd(std::string_view Line, size_t F, const char* End, bool& LineFeed
 }
 
 // The fields of a line, split at its TABs, when they can go into the store as they lie:
-// false when the line holds a line feed (a quoted field to unfold) or a field starts with
-// "|\\" (a wide text to encode again). Eight bytes are looked at a time, every TAB of them
-// at once; bytes past the line are read only where the buffer holding it (up to End) has
-// them, and never taken.
-bool PlainFields(std::string_view Line, const char* End, std::vector<std::string_view>& Fields) {
-  Fields.clear();
-  if constexpr (std::endian::native != std::endian::little) return false;
+// their number (at most Most), the first ones of Fields taking them; -1 when the line has
+// more, holds a line feed (a quoted field to unfold) or a field starts with "|\\" (a wide
+// text to encode again). Eight bytes are looked at a time, every TAB of them at once;
+// bytes past the line are read only where the buffer holding it (up to End) has them, and
+// never taken.
+int PlainFields(std::string_view Line, const char* End, size_t Most, std::vector<std::string_view>& Fields) {
+  if constexpr (std::endian::native != std::endian::little) return -1;
   constexpr uint64_t ones = 0x0101010101010101ULL, lows = 0x7F7F7F7F7F7F7F7FULL;
   // The high bit of exactly the bytes of W equal to B.
   auto equalBytes = [](uint64_t w, unsigned char b) {
@@ -122,6 +122,12 @@ bool PlainFields(std::string_view Line, const char* End, std::vector<std::string
   const char* p = Line.data();
   const size_t n = Line.size();
   size_t start = 0;
+  size_t count = 0;
+  // The list only grows, and rarely: each field is written in place.
+  auto add = [&](size_t At) {
+    if (count == Fields.size()) Fields.resize(std::min(2 * count + 16, Most));
+    Fields[count++] = std::string_view(p + start, At - start);
+  };
   for (size_t k = 0; k < n; k += 8) {
     const size_t left = n - k;
     uint64_t w = 0;
@@ -135,17 +141,17 @@ bool PlainFields(std::string_view Line, const char* End, std::vector<std::string
       tabs &= inLine;
       feeds &= inLine;
     }
-    if (feeds) return false;
+    if (feeds) return -1;
     for (; tabs; tabs &= tabs - 1) {
       const size_t at = k + static_cast<size_t>(std::countr_zero(tabs)) / 8;
-      if (at - start >= 2 && p[start] == '|' && p[start + 1] == '\\') return false;
-      Fields.emplace_back(p + start, at - start);
+      if ((at - start >= 2 && p[start] == '|' && p[start + 1] == '\\') || count + 1 >= Most) return -1;
+      add(at);
       start = at + 1;
     }
   }
-  if (n - start >= 2 && p[start] == '|' && p[start + 1] == '\\') return false;
-  Fields.emplace_back(p + start, n - start);
-  return true;
+  if ((n - start >= 2 && p[start] == '|' && p[start + 1] == '\\') || count >= Most) return -1;
+  add(n);
+  return static_cast<int>(count);
 }
 
 // Whether PasteText may put a block's fields straight into the store, with nothing that
@@ -451,10 +457,13 @@ int TDavEvadurAvuz::PasteText(int ACol, int ARow, const std::string& Text, int& 
     int fields = 0;
     // A line of plain fields that all fit the grid's width goes into its row at once.
     bool stored = false;
-    if (straight && i < RowCount() && PlainFields(line, textEnd, plain)) {
-      const int n = static_cast<int>(plain.size());
+    // As many fields as the row has columns from ACol on, and an empty last one.
+    const int n = straight && i < RowCount() && ACol <= ColCount()
+                      ? PlainFields(line, textEnd, size_t(ColCount() - ACol) + 1, plain)
+                      : -1;
+    if (n > 0) {
       // The last field counts as a cell when it has text or another line follows.
-      const int cells = n - (plain.back().empty() && !more ? 1 : 0);
+      const int cells = n - (plain[size_t(n) - 1].empty() && !more ? 1 : 0);
       if (cells <= ColCount() - ACol) {
         SetRowTexts(i, ACol, plain.data(), cells);
         if (cells > 0) {

@@ -651,37 +651,34 @@ private:
   // Slot = Value. A text of up to 15 bytes fits any string's own buffer: its bytes are read
   // into two overlapping words (or three single bytes) and written after the length is set,
   // with no library call beyond growing the length, and safe when Value views Slot itself.
-  static void StoreText(std::string& Slot, std::string_view Value) {
+  [[gnu::always_inline]] static void StoreText(std::string& Slot, std::string_view Value) {
     const size_t n = Value.size();
-    if (n > 15 || n == 0) {
-      Slot.assign(Value.data(), n);
-      return;
-    }
     const char* s = Value.data();
-    if (n >= 8) {
-      std::uint64_t head, tail;
-      std::memcpy(&head, s, 8);
-      std::memcpy(&tail, s + n - 8, 8);
-      Slot.resize(n);
-      char* d = Slot.data();
-      std::memcpy(d + n - 8, &tail, 8);
-      std::memcpy(d, &head, 8);
-    } else if (n >= 4) {
-      std::uint32_t head, tail;
-      std::memcpy(&head, s, 4);
-      std::memcpy(&tail, s + n - 4, 4);
-      Slot.resize(n);
-      char* d = Slot.data();
-      std::memcpy(d + n - 4, &tail, 4);
-      std::memcpy(d, &head, 4);
-    } else {
+    if (n >= 8 && n <= 15) {
+      StoreWords<std::uint64_t>(Slot, s, n);
+    } else if (n >= 4 && n < 8) {
+      StoreWords<std::uint32_t>(Slot, s, n);
+    } else if (n > 0 && n < 4) {
       const char a = s[0], b = s[n / 2], c = s[n - 1];
       Slot.resize(n);
       char* d = Slot.data();
       d[0] = a;
       d[n / 2] = b;
       d[n - 1] = c;
+    } else {
+      Slot.assign(s, n);
     }
+  }
+  // Slot takes the N bytes at S, sizeof(TWord) to twice as many, as a first and a last word.
+  template <class TWord>
+  static void StoreWords(std::string& Slot, const char* S, size_t N) {
+    TWord head, tail;
+    std::memcpy(&head, S, sizeof head);
+    std::memcpy(&tail, S + N - sizeof tail, sizeof tail);
+    Slot.resize(N);
+    char* d = Slot.data();
+    std::memcpy(d + N - sizeof tail, &tail, sizeof tail);
+    std::memcpy(d, &head, sizeof head);
   }
   void AddRows(size_t Count);
   void Restride(int Stride);
