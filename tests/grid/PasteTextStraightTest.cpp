@@ -71,6 +71,7 @@ TEST_F(PasteTextStraightTest, StraightAndPerCellPastesAgree) {
       {"bytes one bit from a TAB or line feed", "щъ\tщ\x8A\r\nъ\t\x89\x0A\x8A"},
       {"wide text after plain fields, quoted field last",
        std::string("a\tb\t|\\") + std::string("\x04\x1C\x00\x41", 4) + "\r\nc\t\"d\ne\"\r\nf\tg"},
+      {"wide text of an odd length between plain fields", std::string("a\t|\\\x04\x1C\x41\tb\r\nc")},
       {"NUL bytes in fields", std::string("a\0b\tc\r\n\0\t\0", 10)},
       {"pipes without a backslash", "|x\t|\r\n|\t|\\"},
   };
