@@ -105,6 +105,55 @@ size_t FieldEnd(std::string_view Line, size_t F, const char* End, bool& LineFeed
   return F;
 }
 
+// The fields of a line, split at its TABs, when they can go into the store as they lie:
+// their number (at most Most), the first ones of Fields taking them; -1 when the line has
+// more, holds a line feed (a quoted field to unfold) or a field starts with "|\\" (a wide
+// text to encode again). Eight bytes are looked at a time, every TAB of them at once;
+// bytes past the line are read only where the buffer holding it (up to End) has them, and
+// never taken.
+int PlainFields(std::string_view Line, const char* End, size_t Most, std::vector<std::string_view>& Fields) {
+  if constexpr (std::endian::native != std::endian::little) return -1;
+  constexpr uint64_t ones = 0x0101010101010101ULL, lows = 0x7F7F7F7F7F7F7F7FULL;
+  // The high bit of exactly the bytes of W equal to B.
+  auto equalBytes = [](uint64_t w, unsigned char b) {
+    const uint64_t x = w ^ (b * ones);
+    return ~(((x & lows) + lows) | x | lows);
+  };
+  const char* p = Line.data();
+  const size_t n = Line.size();
+  size_t start = 0;
+  size_t count = 0;
+  // The list only grows, and rarely: each field is written in place.
+  auto add = [&](size_t At) {
+    if (count == Fields.size()) Fields.resize(std::min(2 * count + 16, Most));
+    Fields[count++] = std::string_view(p + start, At - start);
+  };
+  for (size_t k = 0; k < n; k += 8) {
+    const size_t left = n - k;
+    uint64_t w = 0;
+    if (left >= 8 || End - (p + k) >= 8)
+      std::memcpy(&w, p + k, 8);
+    else
+      std::memcpy(&w, p + k, left);
+    uint64_t tabs = equalBytes(w, '\t'), feeds = equalBytes(w, '\n');
+    if (left < 8) {
+      const uint64_t inLine = (uint64_t(1) << (8 * left)) - 1;
+      tabs &= inLine;
+      feeds &= inLine;
+    }
+    if (feeds) return -1;
+    for (; tabs; tabs &= tabs - 1) {
+      const size_t at = k + static_cast<size_t>(std::countr_zero(tabs)) / 8;
+      if ((at - start >= 2 && p[start] == '|' && p[start + 1] == '\\') || count + 1 >= Most) return -1;
+      add(at);
+      start = at + 1;
+    }
+  }
+  if ((n - start >= 2 && p[start] == '|' && p[start + 1] == '\\') || count >= Most) return -1;
+  add(n);
+  return static_cast<int>(count);
+}
+
 // Whether PasteText may put a block's fields straight into the store, with nothing that
 // could tell it from the per-cell path: no event on the way (editable and fixed cell
 // questions, the paste events), no undo to record, no cell properties (so neither merged
@@ -390,6 +439,7 @@ int TDavEvadurAvuz::PasteText(int ACol, int ARow, const std::string& Text, int& 
   const std::string_view text(Text);
   const char* const textEnd = text.data() + text.size();
   std::string v;  // the field being pasted; one buffer for all of them
+  std::vector<std::string_view> plain;  // the fields of a plain line
   for (;;) {
     const size_t cr = text.find('\r', pos);
     const std::string_view line = text.substr(pos, cr == std::string_view::npos ? std::string_view::npos : cr - pos);
@@ -405,7 +455,27 @@ int TDavEvadurAvuz::PasteText(int ACol, int ARow, const std::string& Text, int& 
     int j = ACol;
     size_t f = 0;
     int fields = 0;
-    for (;;) {
+    // A line of plain fields that all fit the grid's width goes into its row at once.
+    bool stored = false;
+    // As many fields as the row has columns from ACol on, and an empty last one.
+    const int n = straight && i < RowCount() && ACol <= ColCount()
+                      ? PlainFields(line, textEnd, size_t(ColCount() - ACol) + 1, plain)
+                      : -1;
+    if (n > 0) {
+      // The last field counts as a cell when it has text or another line follows.
+      const int cells = n - (plain[size_t(n) - 1].empty() && !more ? 1 : 0);
+      if (cells <= ColCount() - ACol) {
+        SetRowTexts(i, ACol, plain.data(), cells);
+        if (cells > 0) {
+          lastCol = std::max(lastCol, ACol + cells - 1);
+          lastRow = std::max(lastRow, i);
+        }
+        count += n;
+        fields = n;
+        stored = true;
+      }
+    }
+    while (!stored) {
       // The field up to the next TAB; a line feed in it comes from a quoted field.
       bool lineFeed = false;
       const size_t tab = FieldEnd(line, f, textEnd, lineFeed);

@@ -1295,6 +1295,24 @@ void TStringGrid::SetCellsSlow(int ACol, int ARow, const std::string& Value) {
   if (CellChangeWanted(ACol, ARow)) CellChanged(ACol, ARow);
 }
 
+void TStringGrid::SetRowTexts(int ARow, int ACol, const std::string_view* Texts, int Count) {
+  if (Count <= 0) return;
+  if (FUpdating > 0 && ACol >= 0 && size_t(ARow) < FRowSlot.size() && Count <= FStride - ACol && FFar.empty()) {
+    // Within an update no cell is repainted: the texts go into the row's slots in turn.
+    std::string* cells = RowCells(ARow) + ACol;
+    for (int k = 0; k < Count; ++k) {
+      if (Texts[k].empty()) {
+        SetCellsSlow(ACol + k, ARow, std::string());
+        continue;
+      }
+      FDenseTexts += size_t(cells[k].empty());
+      StoreText(cells[k], Texts[k]);
+    }
+    return;
+  }
+  for (int k = 0; k < Count; ++k) SetCellText(ACol + k, ARow, Texts[k]);
+}
+
 void TStringGrid::SetObjects(int ACol, int ARow, TObject* Value) {
   if (ACol < 0 || ARow < 0) GridIndexError();
   if (Value) FMaxObjectCol = std::max(FMaxObjectCol, ACol);

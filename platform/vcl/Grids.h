@@ -10,6 +10,7 @@
 // inclusive rectangle of cells.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -531,12 +532,16 @@ public:
     if (size_t(ARow) < FRowSlot.size() && size_t(ACol) < size_t(FStride) && !Value.empty() && FFar.empty()) {
       std::string& slot = RowCells(ARow)[ACol];
       FDenseTexts += size_t(slot.empty());
-      slot.assign(Value.data(), Value.size());
+      StoreText(slot, Value);
       if (CellChangeWanted(ACol, ARow)) CellChanged(ACol, ARow);
       return;
     }
     SetCellsSlow(ACol, ARow, std::string(Value));
   }
+  // Cells ACol .. ACol + Count - 1 of row ARow take Texts[0 .. Count - 1], as SetCellText
+  // one by one would set them; within a strings update, for a row the dense store holds,
+  // the row is looked up once for all of them.
+  void SetRowTexts(int ARow, int ACol, const std::string_view* Texts, int Count);
   TObject* Objects(int ACol, int ARow) const;
   void SetObjects(int ACol, int ARow, TObject* Value);
   TStrings* Rows(int Index);
@@ -658,6 +663,38 @@ private:
   const std::string* FindFar(int ACol, int ARow) const;
   [[gnu::noinline]] void SetCellsSlow(int ACol, int ARow, const std::string& Value);
   std::string* RowCells(int ARow) { return FCells.data() + size_t(FRowSlot[size_t(ARow)]) * size_t(FStride); }
+  // Slot = Value. A text of up to 15 bytes fits any string's own buffer: its bytes are read
+  // into two overlapping words (or three single bytes) and written after the length is set,
+  // with no library call beyond growing the length, and safe when Value views Slot itself.
+  [[gnu::always_inline]] static void StoreText(std::string& Slot, std::string_view Value) {
+    const size_t n = Value.size();
+    const char* s = Value.data();
+    if (n >= 8 && n <= 15) {
+      StoreWords<std::uint64_t>(Slot, s, n);
+    } else if (n >= 4 && n < 8) {
+      StoreWords<std::uint32_t>(Slot, s, n);
+    } else if (n > 0 && n < 4) {
+      const char a = s[0], b = s[n / 2], c = s[n - 1];
+      Slot.resize(n);
+      char* d = Slot.data();
+      d[0] = a;
+      d[n / 2] = b;
+      d[n - 1] = c;
+    } else {
+      Slot.assign(s, n);
+    }
+  }
+  // Slot takes the N bytes at S, sizeof(TWord) to twice as many, as a first and a last word.
+  template <class TWord>
+  static void StoreWords(std::string& Slot, const char* S, size_t N) {
+    TWord head, tail;
+    std::memcpy(&head, S, sizeof head);
+    std::memcpy(&tail, S + N - sizeof tail, sizeof tail);
+    Slot.resize(N);
+    char* d = Slot.data();
+    std::memcpy(d + N - sizeof tail, &tail, sizeof tail);
+    std::memcpy(d, &head, sizeof head);
+  }
   void AddRows(size_t Count);
   void Restride(int Stride);
   // The slot of a cell in the dense store (grown as needed), or null for a cell too far

@@ -63,6 +63,17 @@ TEST_F(PasteTextStraightTest, StraightAndPerCellPastesAgree) {
       {"wide text field", std::string("w\t|\\") + std::string("\x04\x1C\x00\x41", 4) + "\r\n"},
       {"trailing empty line", "z\r\n\r\n"},
       {"empty text", ""},
+      {"fields of every length up to 17",
+       "\ta\tbb\tccc\tdddd\teeeee\r\nffffff\tggggggg\thhhhhhhh\tiiiiiiiii\r\n"
+       "jjjjjjjjjj\tkkkkkkkkkkk\tllllllllllll\tmmmmmmmmmmmmm\r\n"
+       "nnnnnnnnnnnnnn\tooooooooooooooo\tpppppppppppppppp\tqqqqqqqqqqqqqqqqq"},
+      {"TABs at each place of a word", "1234567\t12345678\t\t123456789\r\n\t1\t\t\t\t\t\t\t\t2\r\n\t\t"},
+      {"bytes one bit from a TAB or line feed", "щъ\tщ\x8A\r\nъ\t\x89\x0A\x8A"},
+      {"wide text after plain fields, quoted field last",
+       std::string("a\tb\t|\\") + std::string("\x04\x1C\x00\x41", 4) + "\r\nc\t\"d\ne\"\r\nf\tg"},
+      {"wide text of an odd length between plain fields", std::string("a\t|\\\x04\x1C\x41\tb\r\nc")},
+      {"NUL bytes in fields", std::string("a\0b\tc\r\n\0\t\0", 10)},
+      {"pipes without a backslash", "|x\t|\r\n|\t|\\"},
   };
   const std::vector<PasteSetup> setups = {
       {"inside, growing", 1, 1, true, false},

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ControlsTestSupport.h"
 #include "platform/vcl/Filer.h"
@@ -419,6 +422,74 @@ TEST_F(Grids, ARowByRowFillKeepsEveryCellAndNothingMore) {
   EXPECT_EQ(Grid->Cells(1, 4999), "last");
   EXPECT_EQ(Grid->Cells(2, 9000), "beyond");
   EXPECT_EQ(Grid->Cells(2, 8999), "");
+}
+
+// A text set from a view of other bytes, of every length around the sizes a string holds
+// in its own buffer, replaces texts of every such length (and a long one held on the heap),
+// also when the view lies in the very cell it is set to.
+TEST_F(Grids, ATextViewOfAnyLengthReplacesAnyText) {
+  Grid->SetColCount(3);
+  Grid->SetRowCount(3);
+  const std::string source = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::vector<std::string> olds;
+  for (size_t n = 0; n <= 18; ++n) olds.push_back(source.substr(1, n));
+  olds.push_back(std::string(100, 'h'));
+  for (const std::string& old : olds)
+    for (size_t n = 0; n <= 18; ++n) {
+      SCOPED_TRACE("old " + old + ", new of " + std::to_string(n));
+      Grid->SetCells(1, 1, old);
+      Grid->SetCellText(1, 1, std::string_view(source).substr(2, n));
+      EXPECT_EQ(Grid->Cells(1, 1), source.substr(2, n));
+      // A view of the cell's own text, from its start or further in.
+      for (size_t at : {size_t(0), size_t(1)}) {
+        if (at + n > old.size()) continue;
+        Grid->SetCells(1, 1, old);
+        Grid->SetCellText(1, 1, std::string_view(Grid->CellText(1, 1)).substr(at, n));
+        EXPECT_EQ(Grid->Cells(1, 1), old.substr(at, n)) << "from " << at;
+      }
+    }
+}
+
+// Setting a row's texts at once leaves the store as setting them one by one does: inside
+// a strings update and outside it, within the dense rows and beyond them (rows and columns
+// not held yet, far cells), empty texts emptying their cells.
+TEST_F(Grids, RowTextsMatchTextsSetOneByOne) {
+  const std::vector<std::string_view> texts = {"a", "", "ccc", "a longer text than fits in place", "", "e"};
+  struct Case {
+    const char* name;
+    int row, col, count;
+    bool update, far;
+  };
+  const Case cases[] = {
+      {"inside an update", 2, 1, 6, true, false},
+      {"outside an update", 2, 1, 6, false, false},
+      {"past the columns held", 2, 5, 6, true, false},
+      {"a row not held yet", 3000, 0, 4, true, false},
+      {"with far cells", 2, 0, 6, true, true},
+      {"nothing", 2, 1, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStringGrid* grids[2] = {new TStringGrid(Form), new TStringGrid(Form)};
+    for (TStringGrid* g : grids) {
+      g->SetParent(Form);
+      g->SetColCount(8);
+      g->SetRowCount(6);
+      for (int r = 0; r < 6; ++r)
+        for (int col = 0; col < 8; ++col) g->SetCells(col, r, std::to_string(col) + ":" + std::to_string(r));
+      if (c.far) g->SetCells(3, 2000000, "far");
+    }
+    TStrings* lock = c.update ? grids[0]->Rows(c.row) : nullptr;
+    if (lock) lock->BeginUpdate();
+    grids[0]->SetRowTexts(c.row, c.col, texts.data(), c.count);
+    if (lock) lock->EndUpdate();
+    for (int k = 0; k < c.count; ++k) grids[1]->SetCellText(c.col + k, c.row, texts[size_t(k)]);
+    for (int r : {0, 1, 2, 3, 5, c.row})
+      for (int col = 0; col < 14; ++col) ASSERT_EQ(grids[0]->Cells(col, r), grids[1]->Cells(col, r)) << col << "," << r;
+    EXPECT_EQ(grids[0]->Cells(3, 2000000), grids[1]->Cells(3, 2000000));
+    delete grids[0];
+    delete grids[1];
+  }
 }
 
 TEST_F(Grids, AHugeSparseGridKeepsItsFewCellsWithoutADenseBlock) {
