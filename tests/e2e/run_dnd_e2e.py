@@ -165,7 +165,9 @@ def drag_out(args, env, display, tag, rtf, escape):
         for i in range(1, 9):
             xdo(display, "mousemove", str(cx + (px + pw // 2 - cx) * i // 8), str(cy + (py + ph // 2 - cy) * i // 8))
             time.sleep(0.1)
-        time.sleep(0.4)
+        # The release drops only once the peer's answer to the last move is back; a loaded
+        # machine (the sanitizer build beside other tests) needs longer for that round trip.
+        time.sleep(1.0)
         if escape:
             xdo(display, "key", "Escape")
             time.sleep(0.3)
