@@ -203,7 +203,8 @@ def menus(s):
                 fail("the menu button Файл looks pressed while %s has the menu open (%s)" % (what, shot_name))
             # Nothing of a menu under the menu button when another control dropped it.
             if name != "MenuButton":
-                spot = [p for p in probe["MenuButton"] if not inside(m, p)]
+                # (The control that dropped it may stand there, in its pressed face.)
+                spot = [p for p in probe["MenuButton"] if not inside(m, p) and not inside(r, p)]
                 now = s.shot(spot)
                 changed = [(p, before[p], c) for p, c in zip(spot, now) if before[p] != c]
                 if changed:
