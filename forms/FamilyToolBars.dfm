@@ -28,7 +28,9 @@ object FamilyToolBars: TFamilyToolBarsForm
       Top = 2
       Width = 400
       Height = 26
+      AutoOptionMenu = True
       Caption = 'Инструменты'
+      TextAutoOptionMenu = 'Добавить или удалить кнопки'
       object MenuButton: TVivIzizEzuMenuButton
         Left = 4
         Top = 2

@@ -132,7 +132,10 @@ void TDizDockPanel::Notification(TComponent* AComponent, TOperation Operation) {
 void TDizDockPanel::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SIZE:
-      // The rows follow the panel's size; the framework's own handling does not run.
+      // The rows follow the panel's size; the framework's own handling does not run. The
+      // message comes while the window is being sized: the size it reports is taken first,
+      // so the rows are laid out over the panel's new width and height, not the old ones.
+      UpdateBounds();
       FRows->SetRowsPosition();
       return;
     case CM_CONTROLCHANGE:

@@ -332,6 +332,14 @@ void TDizCustomToolBar::SetParent(TWinControl* AParent) {
     TCustomControl::SetParent(AParent);
     if (auto* old = DockSite()) old->RemoveToolBar(this);
     FDockPanel = nullptr;
+    if (FPrevState == tsFloating && IsHorizontal(FPosition)) {
+      // Out of the floating window the bar loses its caption band: it is as thick as when
+      // it floated off, so its buttons and its row take their docked height again.
+      TSizeConstraints* k = Constraints();
+      k->SetMinHeight(0);
+      k->SetMaxHeight(0);
+      SetHeight(FDockedThickness);
+    }
     FState = tsDocked;
     if (site->AddToolBar(this) == -1) {
       // Refused: the tool bar goes back where it was, in its previous state.
@@ -529,6 +537,14 @@ void TDizCustomToolBar::CMVisibleChanged(TMessage& Message) {
   if (site && shown && !IsDesigning()) site->UpdateToolBarVisibility(this);
   TCustomControl::WndProc(Message);
   if (site && !shown && !IsDesigning()) site->UpdateToolBarVisibility(this);
+  if (FState == tsFloating && FFloatingWindow) {
+    // The floating window comes and goes with its tool bar; a bar shown while its form is
+    // hidden waits for the form, as the floating timer does.
+    const bool formShown = !FParentForm || FParentForm->Visible();
+    FPendingShow = shown && !formShown;
+    if (shown && formShown) FFloatingWindow->Show();
+    else if (!shown) FFloatingWindow->Hide();
+  }
 }
 
 void TDizCustomToolBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

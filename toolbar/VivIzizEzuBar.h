@@ -565,6 +565,10 @@ public:
   TRect RightHandleRect() const;
   void DrawDragGrip();
   void DrawPopupIndicator();
+  // The close and customize buttons of a floating tool bar's caption, in their pressed,
+  // hot or plain face.
+  void DrawCloseBtn();
+  void DrawCustomizedBtn();
   // Hover, right-handle and option-button states kept for the mouse handling.
   bool Hover() const { return FHover; }
   void SetHover(bool Value);
@@ -631,6 +635,7 @@ private:
   void PaintCorners(TRect F, TColor BodyColor, bool Rounded);
   void PaintBorder(const TRect& F, TColor Border, bool Rounded);
   void PaintOptionButton();
+  TColor CaptionButtonFace(const TRect& R, bool Hot, bool Down);
   void SetCorner(int X, int Y, int SX, int SY, bool FromBitmap);
 
   TCustomVivIzizEzuStyler* FInternalStyler = nullptr;

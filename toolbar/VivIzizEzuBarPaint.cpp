@@ -264,6 +264,8 @@ void TDizCustomToolBar::Paint() {
       TRect t{cr.Left + 3, cr.Top, x, cr.Bottom};
       DrawTextRect(c, text, t, DT_SINGLELINE | DT_VCENTER);
     }
+    DrawCustomizedBtn();
+    DrawCloseBtn();
   } else if (FShowCaption) {
     PaintCaptionBand(cr);
   }
@@ -280,6 +282,52 @@ void TDizCustomToolBar::Paint() {
   DrawMDIButtons();
   CheckAndUpdateRUList();
   FInPaint = false;
+}
+
+// The face of a floating caption button: pressed in the menu styler's root item colour,
+// hot in its hover colour, both framed in black; plain in the caption's own colour. Answers
+// the colour its glyph is drawn in.
+TColor TDizCustomToolBar::CaptionButtonFace(const TRect& R, bool Hot, bool Down) {
+  TCanvas* c = Canvas();
+  TCustomRadUdirEtyler* menu = FStylerInForce->CurrentMenuStyler();
+  TColor pen, brush, glyph;
+  if (Down && menu) {
+    pen = clBlack, brush = menu->RootItem()->GetGradientColor(0), glyph = clWhite;
+  } else if (Hot && menu) {
+    pen = clBlack, brush = menu->RootItem()->GetHoverColor(0), glyph = clBlack;
+  } else {
+    pen = brush = FStylerInForce->CaptionAppearance()->CaptionColor();
+    glyph = clWhite;
+  }
+  if (brush != clNone) {
+    c->Pen()->SetColor(pen != clNone ? pen : brush);
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(brush);
+    c->Rectangle(R);
+  }
+  return glyph;
+}
+
+void TDizCustomToolBar::DrawCloseBtn() {
+  if (FState != tsFloating || !FShowClose) return;
+  const TRect X = FWCloseBtnRect();
+  const TColor glyph = CaptionButtonFace(X, FCloseHot, FCloseDown);
+  TCanvas* c = Canvas();
+  c->Pen()->SetWidth(1);
+  const int x = X.Left + 4, y = X.Top + 4;
+  Line(c, glyph, x, y + 7, x + 8, y);
+  Line(c, glyph, x + 1, y + 7, x + 7, y);
+  Line(c, glyph, x, y + 1, x + 8, y + 8);
+  Line(c, glyph, x + 1, y + 1, x + 7, y + 8);
+}
+
+void TDizCustomToolBar::DrawCustomizedBtn() {
+  if (FState != tsFloating || !FShowOptionIndicator) return;
+  const TRect Z = FWCustomizedBtnRect();
+  const TColor glyph = CaptionButtonFace(Z, FCustomizeHot, FCustomizeDown);
+  TCanvas* c = Canvas();
+  c->Pen()->SetWidth(1);
+  for (int i = 0; i <= 3; ++i) Line(c, glyph, Z.Left + 5 + i, Z.Bottom - 10 + i, Z.Left + 12 - i, Z.Bottom - 10 + i);
 }
 
 void TDizCustomToolBar::PaintCaptionBand(const TRect& CR) {

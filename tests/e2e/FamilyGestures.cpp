@@ -7,11 +7,15 @@
 // The two stored forms are read as the program reads its stored forms and shown side by
 // side. The log tells, each time it changes, "control FORM NAME X Y W H" (screen rectangle)
 // for the controls the driver uses and "grip X Y" (a point of the tool bar's drag grip while
-// it is docked), then "ready". While the program runs it adds "menu X Y W H" when a pop-up
-// menu window is on the screen and "menu none" when it has gone, "floating X Y W H" (the
-// floating tool bar's window) or "docked" when the tool bar changes its state, and "check N"
-// and "option N" when the office check box or radio button is clicked (N: its state). The
-// forms close, and the program ends ("exit 0"), once the file QUIT exists.
+// it is docked), "handle X Y" (the middle of its right handle, docked), "closebtn" and
+// "custbtn X Y W H" (its floating caption's buttons, floating), "hidden NAME" for each control
+// the bar hides for lack of room, "optionwindow X Y W H" while its option window shows,
+// "barhidden" once it was closed, and "form X Y W H" (the form's client area), then
+// "ready". While the program runs it adds "menu X Y W H" when a pop-up menu window is on the
+// screen and "menu none" when it has gone, "floating X Y W H" (the floating tool bar's
+// window) or "docked" when the tool bar changes its state, and "check N" and "option N"
+// when the office check box or radio button is clicked (N: its state). The forms close, and
+// the program ends ("exit 0"), once the file QUIT exists.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +35,7 @@
 #include "platform/win/WinUser.h"
 #include "toolbar/VivIzizEzuBar.h"
 #include "toolbar/VivIzizEzuFloating.h"
+#include "toolbar/VivIzizEzuOption.h"
 
 namespace {
 
@@ -128,7 +133,22 @@ int ShowFamilyGestures(const std::string& LogPath, const std::string& QuitPath) 
         for (const char* name : {"Check", "Option"})
           if (auto* c = dynamic_cast<TControl*>(office->FindComponent(name)))
             now += "control " + office->Name() + " " + name + " " + ScreenRect(c) + "\n";
+        now += "form " + ScreenRect(bars) + "\n";
+        if (!bar->Visible()) now += "barhidden\n";
+        if (bar->ToolBarState() == VivIzizEzu::tsFloating) {
+          for (auto [what, r] : {std::pair{"closebtn", bar->FWCloseBtnRect()}, {"custbtn", bar->FWCustomizedBtnRect()}}) {
+            const TPoint p = bar->ClientToScreen(TPoint{r.Left, r.Top});
+            now += std::string(what) + " " + Rect(p.X, p.Y, r.Width(), r.Height()) + "\n";
+          }
+        }
+        for (int i = 0; i < bar->HiddenList()->Count(); ++i)
+          now += "hidden " + static_cast<TControl*>(bar->HiddenList()->Get(i))->Name() + "\n";
+        if (TCustomForm* o = bar->OptionWindow(); o && o->Visible())
+          now += "optionwindow " + Rect(o->Left(), o->Top(), o->Width(), o->Height()) + "\n";
         if (bar->ToolBarState() == VivIzizEzu::tsDocked) {
+          const TRect h = bar->RightHandleRect();
+          const TPoint hp = bar->ClientToScreen(TPoint{(h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2});
+          now += "handle " + std::to_string(hp.X) + " " + std::to_string(hp.Y) + "\n";
           const TRect g = bar->GripRect();
           const TPoint p = bar->ClientToScreen(TPoint{(g.Left + g.Right) / 2, (g.Top + g.Bottom) / 2});
           now += "grip " + std::to_string(p.X) + " " + std::to_string(p.Y) + "\n";

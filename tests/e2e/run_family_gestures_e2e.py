@@ -12,7 +12,12 @@ person would, reading the screen back after each step:
   there on the screen), only that control may look pressed ("Файл" keeps its face while
   another control drops the menu), and the menu must close by Esc and by a click elsewhere
   on the form, leaving the screen as it was; then the tool bar is torn off by its grip into
-  a floating window;
+  a floating window, whose caption shows its customize and close buttons (a white glyph on
+  the caption, lit with a dark glyph under the pointer); the customize button opens the
+  option window; dragged back by its caption the bar docks at 26 px in a 28-px dock; the
+  form narrowed to 170 px makes the bar end inside it and hide "Сохранить" into the option
+  window of its right handle, widened to 528 px gives the bar its length and the button
+  back; floated again, its close button hides it;
 - office: the pointer resting on the check box lights its box and leaving it puts the plain
   box back, before and after a click that toggles it; the radio button lights up the same.
 
@@ -27,7 +32,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import SKIP, drag_steps, fail, lsan_env, read_log, start_xvfb, wait_for_line, xdo  # noqa: E402
+from run_e2e import (SKIP, drag_steps, fail, lsan_env, read_log, start_xvfb, wait_for_line,  # noqa: E402
+                     window_geometry, xdo)
 from run_grid_editors_e2e import start_manager  # noqa: E402
 
 SCREEN = "1180x560x24"
@@ -53,6 +59,33 @@ class Session:
             elif w[0] == "grip":
                 grip = (int(w[1]), int(w[2]))
         return rects, grip
+
+    def state(self):
+        """The last reported block as a dict: "control" rectangles by name, and the other
+        lines by their first word (a list of their remaining words each)."""
+        lines = self.lines()
+        end = max(i for i, l in enumerate(lines) if l == "ready")
+        start = max([i for i, l in enumerate(lines[:end]) if l == "ready"] or [-1]) + 1
+        out = {"control": {}}
+        for l in lines[start:end]:
+            w = l.split()
+            if w[0] == "control":
+                out["control"][w[2]] = tuple(int(v) for v in w[3:7])
+            else:
+                out.setdefault(w[0], []).append(w[1:])
+        return out
+
+    def wait_state(self, good, what, timeout=8.0):
+        """Waits for a reported block that good(state) accepts; returns it."""
+        deadline = time.time() + timeout
+        while True:
+            if any(l == "ready" for l in self.lines()):
+                st = self.state()
+                if good(st):
+                    return st
+            if time.time() > deadline or self.proc.poll() is not None:
+                fail("%s\n%s" % (what, "\n".join(self.lines()[-16:])))
+            time.sleep(0.05)
 
     def shot(self, points, name="last.png"):
         """Screenshot saved as name; the colours at the points, in order."""
@@ -170,10 +203,12 @@ def menus(s):
                 fail("the menu button Файл looks pressed while %s has the menu open (%s)" % (what, shot_name))
             # Nothing of a menu under the menu button when another control dropped it.
             if name != "MenuButton":
-                spot = [p for p in probe["MenuButton"] if not inside(m, p)]
+                # (The control that dropped it may stand there, in its pressed face.)
+                spot = [p for p in probe["MenuButton"] if not inside(m, p) and not inside(r, p)]
                 now = s.shot(spot)
-                if any(before[p] != c for p, c in zip(spot, now)):
-                    fail("%s: something shows under the menu button Файл (%s)" % (what, shot_name))
+                changed = [(p, before[p], c) for p, c in zip(spot, now) if before[p] != c]
+                if changed:
+                    fail("%s: something shows under the menu button Файл (%s): %s" % (what, shot_name, changed[:8]))
             seen = s.count("menu ")
             if close == "Esc":
                 xdo(s.display, "key", "Escape")
@@ -222,6 +257,141 @@ def float_bar(s):
                   "the floating tool bar at %s is not drawn in its bordered window, or the dock still shows it"
                   % ((fx, fy, fw, fh),))
     s.shot([], "tools-floating.png")
+
+
+def rect_of(words):
+    return tuple(int(v) for v in words[:4])
+
+
+def light(colour):
+    return all(int(colour[i:i + 2], 16) > 0xF0 for i in (0, 2, 4))
+
+
+def floating_buttons(s):
+    """The customize and close buttons of the floating caption: drawn, lit under the pointer,
+    back when it leaves; the customize button opens the option window."""
+    st = s.wait_state(lambda st: "closebtn" in st and "custbtn" in st,
+                      "the floating tool bar reports no caption buttons")
+    bar = st["control"]["Bar"]
+    away = (bar[0] + 10, bar[1] + bar[3] - 5)  # on the floating bar's body
+    s.move(*away)
+    s.settle()
+    for name in ("custbtn", "closebtn"):
+        r = rect_of(st[name][0])
+        what = "the floating caption's %s button at %s" % ("customize" if name == "custbtn" else "close", r)
+        pts = area((r[0] - 2, r[1] - 2, r[2] + 4, r[3] + 4), 1)
+        plain = s.wait_pixels(pts, lambda c: sum(1 for v in c if light(v)) >= 6 and not any(dark(v) for v in c),
+                              "%s: no white glyph on the caption" % what)
+        s.move(r[0] + r[2] // 2, r[1] + r[3] // 2)
+        s.wait_pixels(pts, lambda c: sum(1 for v in c if dark(v)) >= 10 and c != plain,
+                      "%s: the pointer on it does not light it with a dark glyph" % what)
+        s.shot([], "floating-%s-hot.png" % name)
+        s.move(*away)
+        s.wait_pixels(pts, lambda c: c == plain, "%s: it stays lit with the pointer away" % what)
+    r = rect_of(st["custbtn"][0])
+    s.click(r[0] + r[2] // 2, r[1] + r[3] // 2)
+    st = s.wait_state(lambda st: "optionwindow" in st, "the customize button did not open the option window")
+    o = rect_of(st["optionwindow"][0])
+    s.wait_pixels(area(o, 3), lambda c: any(dark(v) for v in c), "the option window at %s shows no text" % (o,))
+    s.shot([], "floating-option-window.png")
+    form = rect_of(st["form"][0])
+    s.click(form[0] + 60, form[1] + 150)  # the form, below its glow button
+    s.wait_state(lambda st: "optionwindow" not in st, "the option window stays open after a click on the form")
+
+
+def dock_back(s):
+    """Dragged by its caption onto the dock, the bar docks 26 px high in a 28-px dock."""
+    st = s.state()
+    bar, dock = st["control"]["Bar"], st["control"]["Dock"]
+    seen = s.count("docked")
+    x, y = bar[0] + 20, bar[1] + 6
+    xdo(s.display, *drag_steps(x, y, (dock[0] + 150 - x, dock[1] + 12 - y)))
+    s.wait_new("docked", seen, "dragging the floating bar onto the dock did not dock it")
+    st = s.wait_state(lambda st: "grip" in st and "Bar" in st["control"],
+                      "the docked bar is not reported")
+    bar, dock = st["control"]["Bar"], st["control"]["Dock"]
+    if bar[3] != 26 or dock[3] != 28:
+        fail("docked back, the bar is %d px high in a %d-px dock, not 26 in 28" % (bar[3], dock[3]))
+    if not (dock[1] < bar[1] < dock[1] + dock[3]):
+        fail("docked back, the bar %s does not stand in the dock %s" % (bar, dock))
+    s.move(bar[0] + bar[2] // 2, bar[1] + 60)
+    s.settle()
+    s.wait_pixels(area(bar, 2), lambda c: sum(1 for v in c if dark(v)) >= 20,
+                  "the docked bar at %s shows no captions" % (bar,))
+    s.shot([], "tools-docked-back.png")
+
+
+def form_window(s):
+    """The program's window that holds the tool bar form's dock."""
+    dock = s.state()["control"]["Dock"]
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(s.proc.pid)], env=s.env,
+                       capture_output=True, text=True, timeout=15)
+    for win in r.stdout.split():
+        x, y, w, h = window_geometry(s.env, win)
+        if x <= dock[0] < x + w and y <= dock[1] < y + h and w >= dock[2]:
+            return win, (x, y, w, h)
+    fail("the tool bar form's window is not found among %s" % r.stdout.split())
+
+
+def resize(s):
+    """Narrowed, the bar ends inside the form and hides "Сохранить" behind its right handle;
+    widened, the bar is whole again."""
+    st = s.state()
+    full = st["control"]["Bar"][2]
+    win, (_, _, _, height) = form_window(s)
+    for rnd in range(2):
+        xdo(s.display, "windowsize", win, "170", str(height))
+        st = s.wait_state(lambda st: st["control"]["Dock"][2] < 200 and ["Button2"] in st.get("hidden", []),
+                          "narrowed to 170 px, the bar does not hide Сохранить")
+        bar, dock = st["control"]["Bar"], st["control"]["Dock"]
+        if bar[0] + bar[2] > dock[0] + dock[2] - 1:
+            fail("narrowed, the bar %s runs past the dock %s" % (bar, dock))
+        # Its right handle, with the chevron of the hidden controls, at its end.
+        hx, hy = (int(v) for v in st["handle"][0])
+        handle = area((bar[0] + bar[2] - 14, bar[1], 14, bar[3]), 1)
+        s.wait_pixels(handle, lambda c: sum(1 for v in c if dark(v)) >= 6,
+                      "narrowed, the bar at %s shows no popup indicator" % (bar,))
+        s.shot([], "tools-narrow-%d.png" % rnd)
+        s.click(hx, hy)
+        st = s.wait_state(lambda st: "optionwindow" in st, "the right handle did not open the option window")
+        o = rect_of(st["optionwindow"][0])
+        save = st["control"]["Button2"]
+        if not (o[0] <= save[0] and save[0] + save[2] <= o[0] + o[2] and o[1] <= save[1] and
+                save[1] + save[3] <= o[1] + o[3]):
+            fail("Сохранить %s is not in the option window %s" % (save, o))
+        s.wait_pixels(area(save, 2), lambda c: any(dark(v) for v in c),
+                      "Сохранить shows no caption in the option window")
+        s.shot([], "tools-narrow-option-%d.png" % rnd)
+        form = st["control"]["Dock"]
+        s.click(form[0] + 60, form[1] + 150)
+        s.wait_state(lambda st: "optionwindow" not in st, "the option window stays open after a click on the form")
+        xdo(s.display, "windowsize", win, "528", str(height))
+        st = s.wait_state(lambda st: st["control"]["Dock"][2] > 400 and "hidden" not in st,
+                          "widened to 528 px, the bar keeps Сохранить hidden")
+        bar, save = st["control"]["Bar"], st["control"]["Button2"]
+        if bar[2] != full:
+            fail("widened, the bar is %d px long, not its %d" % (bar[2], full))
+        if not (bar[0] <= save[0] and save[0] + save[2] <= bar[0] + bar[2] and bar[1] <= save[1]):
+            fail("widened, Сохранить %s is not on the bar %s" % (save, bar))
+        s.move(bar[0] + bar[2] // 2, bar[1] + 60)
+        s.wait_pixels(area(save, 2), lambda c: sum(1 for v in c if dark(v)) >= 5,
+                      "widened, Сохранить shows no caption on the bar")
+        s.shot([], "tools-wide-%d.png" % rnd)
+
+
+def close_bar(s):
+    """Floated again, the close button of its caption hides the bar and its window."""
+    float_bar(s)
+    st = s.wait_state(lambda st: "closebtn" in st, "the floating tool bar reports no close button")
+    r = rect_of(st["closebtn"][0])
+    bar = st["control"]["Bar"]
+    pts = area(bar, 3)
+    before = s.shot(pts)
+    s.click(r[0] + r[2] // 2, r[1] + r[3] // 2)
+    s.wait_state(lambda st: "barhidden" in st, "the close button did not hide the floating bar")
+    s.wait_pixels(pts, lambda c: sum(1 for a, b in zip(c, before) if a != b) * 2 > len(pts),
+                  "the floating bar still shows after its close button")
+    s.shot([], "tools-closed-bar.png")
 
 
 def office(s):
@@ -295,6 +465,10 @@ def main():
         office(s)
         menus(s)
         float_bar(s)
+        floating_buttons(s)
+        dock_back(s)
+        resize(s)
+        close_bar(s)
         open(quit_file, "w").close()
         proc.wait(timeout=60)
         lines = read_log(log)

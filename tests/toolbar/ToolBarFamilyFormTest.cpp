@@ -1,0 +1,218 @@
+// The tool bar family's stored form (forms/FamilyToolBars.dfm) as a user meets it: its tool
+// bar torn off by the grip, the close and customize buttons of its floating caption, the
+// bar dragged back onto its dock, and its form narrowed and widened so that the row lays
+// the bar out again each time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/backend/Headless.h"
+#include "platform/backend/Robot.h"
+#include "platform/vcl/Filer.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/WinUser.h"
+#include "toolbar/DizDockPanel.h"
+#include "toolbar/VivIzizEzuFloating.h"
+#include "toolbar/VivIzizEzuOption.h"
+#include "toolbar/VivIzizEzuStylers.h"
+
+namespace {
+
+using namespace VivIzizEzu;
+
+std::string StoredFamilyForm() {
+  std::ifstream in(std::filesystem::path(LORM_SOURCE_DIR) / "forms" / "FamilyToolBars.dfm");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class FamilyToolBarTest : public ::testing::Test {
+protected:
+  FamilyToolBarTest() {
+    Application->Restart();
+    Application->CreateForm(form);
+    ReadComponentFromText(StoredFamilyForm(), form);
+    form->SetBounds(100, 100, form->Width(), form->Height());
+    form->Show();
+    dock = dynamic_cast<TDizDockPanel*>(form->FindComponent("Dock"));
+    bar = dynamic_cast<TVivIzizEzu*>(form->FindComponent("Bar"));
+    save = dynamic_cast<TControl*>(form->FindComponent("Button2"));
+    separator = dynamic_cast<TControl*>(form->FindComponent("Separator1"));
+  }
+  ~FamilyToolBarTest() override { Application->Restart(); }
+
+  void Pump() { Application->ProcessMessages(); }
+  void Advance(int ms) {
+    for (int t = 0; t < ms; t += 20) {
+      scope.Backend().Advance(20);
+      Pump();
+    }
+  }
+  static POINT ScreenOf(TControl* c, int x, int y) {
+    const TPoint p = c->ClientToScreen(TPoint{x, y});
+    return POINT{p.X, p.Y};
+  }
+  // Torn off by its grip, dragged well below the form's dock.
+  void FloatByTheGrip() {
+    const TRect g = bar->GripRect();
+    const POINT from = ScreenOf(bar, (g.Left + g.Right) / 2, (g.Top + g.Bottom) / 2);
+    robot.Drag(nullptr, from, POINT{from.x + 180, from.y + 160}, 8);
+  }
+  // The form's width changed as the window manager changes it: through its window.
+  void FormWidth(int w) {
+    SetWindowPos(form->Handle(), nullptr, form->Left(), form->Top(), w, form->Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+  }
+  // Pixels of R (client coordinates of the tool bar) in the colour C.
+  int Count(const TRect& R, COLORREF C) {
+    int n = 0;
+    for (int y = R.Top; y < R.Bottom; ++y)
+      for (int x = R.Left; x < R.Right; ++x) n += WindowPixel(bar->Handle(), x, y) == C;
+    return n;
+  }
+  bool Hidden(TControl* c) { return bar->HiddenList()->IndexOf(c) >= 0; }
+
+  THeadlessScope scope;
+  TForm* form = nullptr;
+  TDizDockPanel* dock = nullptr;
+  TVivIzizEzu* bar = nullptr;
+  TControl* save = nullptr;
+  TControl* separator = nullptr;
+  TRobot robot;
+};
+
+constexpr COLORREF kWhite = 0xFFFFFF, kBlack = 0x000000;
+
+// Floating, the bar's caption shows its customize and close buttons: a white triangle and
+// a white cross on the caption colour; the pointer over one lights it in the menu's hover
+// colour with a black glyph, a press shows the menu's root colour. The customize button
+// opens the option window at once; the close button hides the bar and its window when
+// released, and the bar shown again brings its window back.
+TEST_F(FamilyToolBarTest, TheFloatingCaptionDrawsItsCustomizeAndCloseButtons) {
+  ASSERT_TRUE(dock && bar && save);
+  ASSERT_TRUE(bar->ShowClose());
+  FloatByTheGrip();
+  ASSERT_EQ(bar->ToolBarState(), tsFloating);
+  TFloatingWindow* w = bar->FloatingWindow();
+  ASSERT_TRUE(w && w->Visible());
+  const TRect close = bar->FWCloseBtnRect(), customize = bar->FWCustomizedBtnRect();
+  ASSERT_GT(close.Width(), 0);
+  ASSERT_GT(customize.Width(), 0);
+  ASSERT_LT(customize.Right, close.Left);
+  EXPECT_TRUE(SaveWindowPng(w->Handle(), (std::filesystem::temp_directory_path() / "lorm_family_floating.png").string()));
+  TCustomVivIzizEzuStyler* s = bar->ToolBarStyler();
+  ASSERT_TRUE(s);
+  const COLORREF caption = COLORREF(s->CaptionAppearance()->CaptionColor());
+  TRootItem* root = s->CurrentMenuStyler()->RootItem();
+  const COLORREF hover = COLORREF(root->GetHoverColor(0)), pressed = COLORREF(root->GetGradientColor(0));
+  ASSERT_NE(hover, caption);
+  ASSERT_NE(pressed, hover);
+  struct Case {
+    const char* name;
+    TRect r;
+    int glyph;  // pixels of the glyph
+  };
+  for (const Case& c : {Case{"customize", customize, 16}, Case{"close", close, 20}}) {
+    SCOPED_TRACE(c.name);
+    const TRect in{c.r.Left + 1, c.r.Top + 1, c.r.Right - 1, c.r.Bottom - 1};
+    EXPECT_GE(Count(c.r, kWhite), c.glyph) << "no white glyph on the caption";
+    EXPECT_EQ(WindowPixel(bar->Handle(), c.r.Left + 1, c.r.Top + 1), caption);
+    const int mx = (c.r.Left + c.r.Right) / 2, my = (c.r.Top + c.r.Bottom) / 2;
+    robot.MoveTo(bar->Handle(), mx, my);
+    EXPECT_GE(Count(in, hover), 20) << "the pointer on it does not light it";
+    EXPECT_GE(Count(c.r, kBlack), c.glyph) << "the hot glyph is not black";
+    EXPECT_EQ(WindowPixel(bar->Handle(), c.r.Left, c.r.Top), kBlack) << "no black frame";
+    robot.MoveTo(bar->Handle(), 20, bar->Height() - 4);
+    EXPECT_EQ(Count(in, hover), 0) << "still lit with the pointer away";
+    robot.MoveTo(bar->Handle(), mx, my);
+    robot.MouseDown(bar->Handle(), mx, my);
+    EXPECT_GE(Count(in, pressed), 20) << "pressed, it does not show the root colour";
+    EXPECT_GE(Count(c.r, kWhite), c.glyph);
+    if (c.name == std::string("customize")) {
+      ASSERT_TRUE(bar->OptionWindow());
+      EXPECT_TRUE(bar->OptionWindow()->Visible()) << "the customize button opens the option window at once";
+      robot.MouseUp(bar->Handle(), mx, my);
+      bar->HideOptionWindow();
+      Pump();
+      EXPECT_TRUE(bar->Visible());
+    } else {
+      EXPECT_TRUE(bar->Visible()) << "the close button acts on release";
+      robot.MouseUp(bar->Handle(), mx, my);
+      EXPECT_FALSE(bar->Visible());
+      EXPECT_FALSE(w->Visible());
+      EXPECT_EQ(bar->ToolBarState(), tsFloating);
+    }
+  }
+  // Shown again (from a menu or the customizer), the bar comes back in its window.
+  bar->SetVisible(true);
+  Pump();
+  EXPECT_TRUE(w->Visible());
+  Advance(200);  // the floating timer does not hide it again
+  EXPECT_TRUE(w->Visible());
+}
+
+// Dragged back onto its dock by the caption, the bar is as thick as it was before it
+// floated, its separator stands in its row, and the dock is as high as its one row: 28 px
+// (the rows decide the dock's height, not the height stored with the form).
+TEST_F(FamilyToolBarTest, DockedBackTheBarHasItsDockedHeight) {
+  ASSERT_TRUE(dock && bar && separator);
+  EXPECT_EQ(dock->Height(), 28);
+  EXPECT_EQ(bar->Height(), 26);
+  const int sepTop = separator->Top(), sepHeight = separator->Height(), saveHeight = save->Height();
+  FloatByTheGrip();
+  ASSERT_EQ(bar->ToolBarState(), tsFloating);
+  EXPECT_EQ(bar->Height(), 26 + bar->CaptionHeight());
+  EXPECT_EQ(dock->Height(), 3);
+  const POINT from = ScreenOf(bar, 20, bar->CaptionHeight() / 2);
+  const POINT to = ScreenOf(dock, 150, 12);
+  robot.Drag(nullptr, from, to, 8);
+  ASSERT_EQ(bar->ToolBarState(), tsDocked);
+  EXPECT_EQ(bar->Parent(), dock);
+  EXPECT_EQ(bar->Height(), 26);
+  EXPECT_EQ(bar->Top(), 1);
+  EXPECT_EQ(dock->Height(), 28);
+  EXPECT_EQ(separator->Top(), sepTop);
+  EXPECT_EQ(separator->Height(), sepHeight);
+  EXPECT_EQ(save->Height(), saveHeight);
+  EXPECT_TRUE(SaveWindowPng(form->Handle(), (std::filesystem::temp_directory_path() / "lorm_family_docked.png").string()));
+}
+
+// Every resize of the form lays the dock's row out again: narrowed, the bar ends inside
+// the dock, hides what does not fit and offers it in the option window from its right
+// handle; widened again, the bar takes its full length and shows the button again.
+TEST_F(FamilyToolBarTest, NarrowingAndWideningTheFormLaysTheBarOutAgain) {
+  ASSERT_TRUE(dock && bar && save);
+  const int full = bar->Width();
+  ASSERT_FALSE(Hidden(save));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    FormWidth(170);
+    ASSERT_LT(dock->Width(), full);
+    EXPECT_LE(bar->Left() + bar->Width(), dock->Width() - 1) << "the bar is cut by the form's edge";
+    EXPECT_TRUE(Hidden(save));
+    EXPECT_GT(bar->CanExpand(), 0);
+    EXPECT_TRUE(SaveWindowPng(form->Handle(),
+                              (std::filesystem::temp_directory_path() / "lorm_family_narrow.png").string()));
+    // The right handle offers the hidden button.
+    const TRect h = bar->RightHandleRect();
+    robot.Click(bar->Handle(), (h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2);
+    ASSERT_TRUE(bar->OptionWindow());
+    EXPECT_TRUE(bar->OptionWindow()->Visible());
+    EXPECT_EQ(save->Parent(), bar->OptionPanel());
+    // A click on the form, below its glow button, closes it.
+    robot.Click(form->Handle(), 60, 150);
+    Advance(60);
+    EXPECT_FALSE(bar->OptionWindow()->Visible());
+    FormWidth(528);
+    EXPECT_EQ(bar->Width(), full);
+    EXPECT_FALSE(Hidden(save));
+    EXPECT_EQ(save->Parent(), bar);
+    EXPECT_LE(save->Left() + save->Width(), bar->Width());
+  }
+}
+
+}  // namespace
