@@ -905,10 +905,15 @@ bool InWord(const std::u16string& t, int i) {
 }
 
 // A double click: the word under the pointer (the run of word characters around the
-// character at pos), else the run of blanks there, else that one character. A point past
-// the end of a line takes the line's last character.
+// character the pointer is on), else the run of blanks there, else that one character. A
+// point past the end of a line takes the line's last character. A password selects whole,
+// so that a double click does not show where its words break.
 void SelectWordAt(TEditState* e, POINT p) {
   const std::u16string& t = e->Text;
+  if (e->PasswordChar) {
+    SetSel(e, 0, int(t.size()));
+    return;
+  }
   int pos = CharAt(e, p, false);
   const TLine& l = e->Lines[size_t(LineOf(e, pos))];
   if (pos >= l.End && l.End > l.Start) pos = PrevPos(e, l.End);

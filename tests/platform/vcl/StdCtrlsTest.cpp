@@ -187,6 +187,14 @@ TEST_F(StdCtrlsTest, TripleClickSelectsTheLineAndCtrlASelectsAll) {
   EXPECT_EQ(m->SelText(), "second line here");
   Robot.PressKey('A', rsCtrl);
   EXPECT_EQ(m->SelText(), m->Text());
+
+  // A double click in a password selects all of it: where its words break stays hidden.
+  e->SetPasswordChar(U'*');
+  e->SetText("secret word");
+  Scope.Backend().Advance(1000);
+  Robot.DoubleClick(h, 3, 5);
+  EXPECT_EQ(e->SelStart(), 0);
+  EXPECT_EQ(e->SelLength(), 11);
 }
 
 // The focus leaving while the button is down in the edit (a pop-up taking it) ends the
