@@ -544,8 +544,11 @@ bool TDizSpinEdit::IsValidChar(char32_t& Key) {
       if (textLength > 0 && start == 0 && length >= textLength) result = true;
       else if (t.find(fs.DecimalSeparator) != std::string::npos || FPrecision == 0) result = false;
     }
+    // No more decimals than Precision by typing; control keys (Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X,
+    // Ctrl+Z) type nothing and stay usable wherever the caret stands.
     int p = Pos(std::string(1, fs.DecimalSeparator), t);
-    if (FPrecision > 0 && p > 0 && start >= p && length == 0 && int(t.size()) >= p + FPrecision) result = false;
+    if (FPrecision > 0 && p > 0 && start >= p && length == 0 && int(t.size()) >= p + FPrecision && Key >= 32)
+      result = false;
   }
 
   if (FSpinType == sptTime) {

@@ -122,6 +122,7 @@ struct TEngine {
   TRect Focus;
   bool FocusOpen = false;
   HFONT RotFont = nullptr;
+  HGDIOBJ RotSavedFont = nullptr;  // the font selected before the rotation opened
   int CarriedOffset = 0;
   bool Result = false;
   bool LastLine = false;  // no word wrap and the line overflowed: nothing after it
@@ -1144,18 +1145,24 @@ void TEngine::RotateOpen(const std::string& up) {
   lf.lfEscapement = lf.lfOrientation = (angle % 360) * 10;
   HFONT rotated = CreateFontIndirect(&lf);
   if (!rotated) return;
-  SelectObject(dc, rotated);
+  HGDIOBJ previous = SelectObject(dc, rotated);
+  // A rotation opened inside another replaces it: the font to select back stays the one
+  // from before the first.
   if (RotFont) DeleteObject(RotFont);
+  else RotSavedFont = previous;
   RotFont = rotated;
 }
 
 void TEngine::RotateClose() {
   // A closing tag with no rotation open leaves the font as it is.
   if (!RotFont) return;
-  C->Refresh();
-  SelectObject(C->GetHandle(), GetStockObject(SYSTEM_FONT));
+  HDC dc = C->GetHandle();
+  // The font selected before is selected back, so that the canvas, which still counts its
+  // own font as selected, measures and draws with it again.
+  if (GetCurrentObject(dc, OBJ_FONT) == RotFont) SelectObject(dc, RotSavedFont);
   DeleteObject(RotFont);
   RotFont = nullptr;
+  RotSavedFont = nullptr;
 }
 
 void TEngine::Zigzag(int left, int right) {

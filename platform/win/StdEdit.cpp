@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -43,6 +44,11 @@ struct TEditState {
   int TopLine = 0;   // first visible line (multi-line)
   int GoalX = -1;    // x the caret keeps while moving up and down
   bool Selecting = false;
+  // The last double click (message time and client point): a press soon after it, near it,
+  // is a triple click.
+  bool DoubleClicked = false;
+  DWORD DoubleClickTime = 0;
+  POINT DoubleClickPt{};
   bool BalloonShown = false;
   TEditBalloon Balloon;  // Balloon.Window: the balloon's window while shown
   std::u16string Cue;
@@ -255,7 +261,9 @@ POINT PosOf(TEditState* e, int pos) {
   return POINT{x, y};
 }
 
-int CharAt(TEditState* e, POINT p) {
+// The character position at a point: the caret boundary nearest to it (nearest), or the
+// character whose cell holds it (not nearest); the end of the line past its last character.
+int CharAt(TEditState* e, POINT p, bool nearest = true) {
   Layout(e);
   int lh = LineHeight(e);
   int line = e->TopLine + (p.y >= e->Rect.top ? (p.y - e->Rect.top) / lh : -1);
@@ -266,7 +274,8 @@ int CharAt(TEditState* e, POINT p) {
   std::vector<int> x = Offsets(dc.DC(), Shown(e, l.Start, l.End));
   int rel = p.x - LineX(e, dc.DC(), line);
   for (int i = 0; i < l.End - l.Start; ++i) {
-    if (rel < (x[size_t(i)] + x[size_t(i + 1)] + 1) / 2) {
+    int edge = nearest ? (x[size_t(i)] + x[size_t(i + 1)] + 1) / 2 : x[size_t(i + 1)];
+    if (rel < edge) {
       int pos = l.Start + i;
       if (pos > 0 && IsLow(e->Text[size_t(pos)])) --pos;
       return pos;
@@ -883,18 +892,69 @@ bool LeavesScrollStale(UINT msg) {
   }
 }
 
-void SelectWordAt(TEditState* e, int pos) {
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == 0xA0; }
+
+// Whether the character at i belongs to a word: a word character, or a decimal point or
+// comma between two digits (a number such as 0.0001 or 1,5 is one word).
+bool InWord(const std::u16string& t, int i) {
+  char16_t c = t[size_t(i)];
+  if (IsWordChar(c)) return true;
+  return (c == u'.' || c == u',') && i > 0 && i + 1 < int(t.size()) && IsDigit(t[size_t(i - 1)]) &&
+         IsDigit(t[size_t(i + 1)]);
+}
+
+// A double click: the word under the pointer (the run of word characters around the
+// character the pointer is on), else the run of blanks there, else that one character. A
+// point past the end of a line takes the line's last character. A password selects whole,
+// so that a double click does not show where its words break.
+void SelectWordAt(TEditState* e, POINT p) {
   const std::u16string& t = e->Text;
+  if (e->PasswordChar) {
+    SetSel(e, 0, int(t.size()));
+    return;
+  }
+  int pos = CharAt(e, p, false);
+  const TLine& l = e->Lines[size_t(LineOf(e, pos))];
+  if (pos >= l.End && l.End > l.Start) pos = PrevPos(e, l.End);
   int n = int(t.size());
   int a = pos, b = pos;
-  if (pos < n && IsWordChar(t[size_t(pos)])) {
-    while (a > 0 && IsWordChar(t[size_t(a - 1)])) --a;
-    while (b < n && IsWordChar(t[size_t(b)])) ++b;
-    while (b < n && t[size_t(b)] == u' ') ++b;
-  } else if (pos < n) {
-    b = pos + 1;
+  if (pos < n && InWord(t, pos)) {
+    while (a > 0 && InWord(t, a - 1)) --a;
+    while (b < n && InWord(t, b)) ++b;
+  } else if (pos < n && IsBlank(t[size_t(pos)])) {
+    while (a > 0 && IsBlank(t[size_t(a - 1)])) --a;
+    while (b < n && IsBlank(t[size_t(b)])) ++b;
+  } else if (pos < l.End) {
+    b = NextPos(e, pos);
   }
   SetSel(e, a, b);
+}
+
+// A triple click: the line under the pointer, from break to break (the whole text of a
+// single-line edit), as single-line fields on the desktop select all on a triple click.
+void SelectLineAt(TEditState* e, POINT p) {
+  const std::u16string& t = e->Text;
+  int pos = CharAt(e, p);
+  int a = pos, b = pos;
+  if (Multi(e->Wnd)) {
+    while (a > 0 && t[size_t(a - 1)] != u'\n' && t[size_t(a - 1)] != u'\r') --a;
+    while (b < int(t.size()) && t[size_t(b)] != u'\r' && t[size_t(b)] != u'\n') ++b;
+  } else {
+    a = 0;
+    b = int(t.size());
+  }
+  SetSel(e, a, b);
+}
+
+// Whether a press at p (client) follows the last double click soon and near enough to
+// make a triple click.
+bool IsTripleClick(TEditState* e, POINT p) {
+  if (!e->DoubleClicked) return false;
+  e->DoubleClicked = false;
+  return GetMessageTime() - e->DoubleClickTime <= GetDoubleClickTime() &&
+         std::abs(p.x - e->DoubleClickPt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+         std::abs(p.y - e->DoubleClickPt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
 }
 
 }  // namespace
@@ -1001,6 +1061,7 @@ LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       // the mouse is let go now or it stays held by the edit.
       if (e->Selecting && GetCapture() == h) ReleaseCapture();
       e->Selecting = false;
+      e->DoubleClicked = false;
       HideBalloon(e);
       Redraw(e);
       Notify(h, EN_KILLFOCUS);
@@ -1014,10 +1075,15 @@ LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN: {
       if (GetFocus() != h) SetFocus(h);
       if (!IsWindow(h) || !(e = State(h))) return 0;
-      int pos = CharAt(e, LParamToPoint(lp));
+      POINT p = LParamToPoint(lp);
+      e->GoalX = -1;
+      if (IsTripleClick(e, p) && !(wp & MK_SHIFT)) {
+        SelectLineAt(e, p);
+        return 0;
+      }
+      int pos = CharAt(e, p);
       if (wp & MK_SHIFT) SetSel(e, e->Anchor, pos);
       else SetSel(e, pos, pos);
-      e->GoalX = -1;
       e->Selecting = true;
       SetCapture(h);
       return 0;
@@ -1025,7 +1091,12 @@ LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK: {
       if (GetFocus() != h) SetFocus(h);
       if (!IsWindow(h) || !(e = State(h))) return 0;
-      SelectWordAt(e, CharAt(e, LParamToPoint(lp)));
+      POINT p = LParamToPoint(lp);
+      SelectWordAt(e, p);
+      e->GoalX = -1;
+      e->DoubleClicked = true;
+      e->DoubleClickTime = GetMessageTime();
+      e->DoubleClickPt = p;
       return 0;
     }
     case WM_MOUSEMOVE:

@@ -9,6 +9,7 @@
 #include "editors/DizSpin.h"
 #include "grid/VezIdid.h"
 #include "office/DizOfficeButtons.h"
+#include "office/ZorOzirazIrezi.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -169,6 +170,46 @@ TEST_F(MainWindow, CtrlCChangesTheRecordEvenWhileAnEditHasTheFocus) {
   Shortcut('C');
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"Газ1", "Газ два"}));
   EXPECT_EQ(Cell(F->Grid, 0, 2), "Газ два");
+}
+
+// The coefficient edits select as every edit does: a double click the number under the
+// pointer, a triple click and Ctrl+A all of it, also with the caret after the last decimal
+// their precision allows.
+TEST_F(MainWindow, CoefficientEditsSelectByDoubleAndTripleClickAndCtrlA) {
+  StartWith(Gases(2));
+  for (TDizSpinEdit* s : {F->SpinOldA, F->SpinOldB, F->SpinOldN}) {
+    HWND h = s->Handle();
+    const std::string value = s->Text();
+    ASSERT_EQ(value.substr(0, 2), "0.") << s->Name();
+    const DWORD first = DWORD(SendMessage(h, EM_POSFROMCHAR, 1, 0));
+    const int x = LOWORD(first) - 1, y = HIWORD(first) + 2;  // on the leading 0, at its right edge
+    FScope->Backend().Advance(1000);
+    FRobot.Click(h, x, y);
+    FRobot.PressKey(VK_END);
+    FRobot.PressKey('A', rsCtrl);
+    EXPECT_EQ(s->SelText(), value) << s->Name();
+
+    FScope->Backend().Advance(1000);
+    FRobot.PressKey(VK_END);
+    FRobot.DoubleClick(h, x, y);
+    EXPECT_EQ(s->SelText(), value) << s->Name();
+    FRobot.Click(h, x, y);  // the third click keeps all of it selected
+    EXPECT_EQ(s->SelText(), value) << s->Name();
+
+    FRobot.Type("2.5");
+    EXPECT_EQ(s->Text(), "2.5") << s->Name();
+  }
+  // The gas name edit of the database page: a Cyrillic word.
+  F->ZorOzirazIrezi1->SetActivePage(F->DizOfficePage2);
+  FScope->Backend().Pump();
+  F->Edit1->SetText("Метан чистый");
+  HWND h = F->Edit1->Handle();
+  const DWORD last = DWORD(SendMessage(h, EM_POSFROMCHAR, 5, 0));  // right of "Метан"
+  FScope->Backend().Advance(1000);
+  FRobot.DoubleClick(h, LOWORD(last) - 1, HIWORD(last) + 2);
+  EXPECT_EQ(F->Edit1->SelText(), "Метан");
+  FRobot.Click(h, LOWORD(last) - 1, HIWORD(last) + 2);
+  EXPECT_EQ(F->Edit1->SelText(), "Метан чистый");
 }
 
 TEST_F(MainWindow, ChangeAndDeleteWithoutRecordsDoNothing) {

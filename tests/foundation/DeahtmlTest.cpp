@@ -672,6 +672,26 @@ TEST_F(MarkupCanvas, UnclosedRotationLeavesNoRotatedFontSelected) {
   EXPECT_EQ(lf.lfEscapement, 0);
 }
 
+// Whatever rotation tags a drawing left open, closed twice or nested, the canvas measures
+// and draws afterwards with its own font: the rotated font is deselected and the one
+// selected before it is back.
+TEST_F(MarkupCanvas, RotationTagsLeaveTheCanvasFontSelected) {
+  const int y = c->TextWidth("y");
+  const int gh = Gh();
+  for (const char* drawn : {"<ROT a=\"90\">up", "<ROT a=\"90\">up</ROT>", "</ROT>up", "<ROT a=\"30\">up</ROT></ROT>",
+                            "<ROT a=\"90\">a<ROT a=\"45\">b</ROT>c</ROT>d"}) {
+    Reset(400, 200);
+    Grid(drawn);
+    EXPECT_EQ(Grid("x<UL>y", Measure()).extentX, y) << drawn;
+    EXPECT_EQ(c->TextWidth("y"), y) << drawn;
+    EXPECT_EQ(Gh(), gh) << drawn;
+    LOGFONT lf{};
+    GetObject(GetCurrentObject(c->GetHandle(), OBJ_FONT), sizeof(lf), &lf);
+    EXPECT_EQ(lf.lfEscapement, 0) << drawn;
+    EXPECT_EQ(lf.lfHeight, c->Font()->GetHeight()) << drawn;
+  }
+}
+
 // ---- printing bitmaps and system icons --------------------------------------------------------------------
 
 TEST_F(MarkupCanvas, PrintBitmapStretchesIntoTheRectangle) {

@@ -102,6 +102,101 @@ TEST_F(StdCtrlsTest, MouseDragSelectsAndDoubleClickSelectsAWord) {
   EXPECT_EQ(e->SelText(), "gamma");
 }
 
+// A double click selects the word under the pointer: the character the pointer is on
+// decides, wherever in that character's cell it stands.
+TEST_F(StdCtrlsTest, DoubleClickSelectsTheWordUnderThePointer) {
+  struct Case {
+    const char* text;
+    int at;          // the character double-clicked (-1: past the end of the text)
+    bool rightEdge;  // on its last pixel column, else on its first
+    const char* selected;
+  };
+  const Case cases[] = {
+      {"alpha beta gamma", 9, true, "beta"},  // the right half of the word's last letter
+      {"alpha beta gamma", 6, false, "beta"},
+      {"alpha beta gamma", 0, true, "alpha"},
+      {"Привет мир", 5, true, "Привет"},
+      {"Привет мир", 8, true, "мир"},
+      {"Ёлка, ёж", 6, false, "ёж"},
+      {"x = 0.00010;", 4, true, "0.00010"},  // a number is one word
+      {"1,5 и 2", 0, true, "1,5"},
+      {"end. next", 3, true, "."},            // punctuation alone
+      {"one   two", 4, false, "   "},         // blanks as a run
+      {"alpha beta", -1, false, "beta"},      // past the end: the last word
+  };
+  auto* e = Add<TEdit>(10, 10, 300);
+  ShowForm();
+  HWND h = e->Handle();
+  for (const Case& k : cases) {
+    e->SetText(k.text);
+    Scope.Backend().Advance(1000);  // a double click of its own, not a third click
+    int x = 280;
+    if (k.at >= 0) {
+      x = k.rightEdge ? LOWORD(SendMessage(h, EM_POSFROMCHAR, WPARAM(k.at + 1), 0)) - 1
+                      : LOWORD(SendMessage(h, EM_POSFROMCHAR, WPARAM(k.at), 0));
+    }
+    Robot.DoubleClick(h, x, 5);
+    EXPECT_EQ(e->SelText(), k.selected) << k.text << " at " << k.at;
+  }
+}
+
+// A third click soon after a double click and near it selects the line: all of a
+// single-line edit, the line under the pointer in a memo. Ctrl+A selects all.
+TEST_F(StdCtrlsTest, TripleClickSelectsTheLineAndCtrlASelectsAll) {
+  auto* e = Add<TEdit>(10, 10, 300);
+  auto* m = Add<TMemo>(10, 50, 300, 80);
+  e->SetText("Привет, мир и alpha");
+  m->Lines()->Add("first line");
+  m->Lines()->Add("second line here");
+  m->Lines()->Add("third");
+  ShowForm();
+  HWND h = e->Handle();
+  const int x = LOWORD(SendMessage(h, EM_POSFROMCHAR, 9, 0)) + 1;
+  Robot.DoubleClick(h, x, 5);
+  EXPECT_EQ(e->SelText(), "мир");
+  Robot.Click(h, x + 1, 5);
+  EXPECT_EQ(e->SelText(), "Привет, мир и alpha");
+  Robot.PressKey(VK_RIGHT);
+  EXPECT_EQ(e->SelLength(), 0);
+  Robot.PressKey('A', rsCtrl);
+  EXPECT_EQ(e->SelText(), "Привет, мир и alpha");
+  Robot.Type("new");
+  EXPECT_EQ(e->Text(), "new");
+
+  // A third click too late, or too far away, is a click: the caret goes there.
+  e->SetText("alpha beta");
+  const int xb = LOWORD(SendMessage(h, EM_POSFROMCHAR, 7, 0));
+  Scope.Backend().Advance(1000);
+  Robot.DoubleClick(h, xb, 5);
+  Scope.Backend().Advance(GetDoubleClickTime() + 1);
+  Robot.Click(h, xb, 5);
+  EXPECT_EQ(e->SelLength(), 0);
+  EXPECT_EQ(e->SelStart(), 7);
+  Scope.Backend().Advance(1000);
+  Robot.DoubleClick(h, xb, 5);
+  Robot.Click(h, 1, 5);
+  EXPECT_EQ(e->SelLength(), 0);
+  EXPECT_EQ(e->SelStart(), 0);
+
+  HWND hm = m->Handle();
+  const DWORD second = DWORD(SendMessage(hm, EM_POSFROMCHAR, 20, 0));  // "line" on the second line
+  Scope.Backend().Advance(1000);
+  Robot.DoubleClick(hm, LOWORD(second) + 1, HIWORD(second) + 2);
+  EXPECT_EQ(m->SelText(), "line");
+  Robot.Click(hm, LOWORD(second) + 1, HIWORD(second) + 2);
+  EXPECT_EQ(m->SelText(), "second line here");
+  Robot.PressKey('A', rsCtrl);
+  EXPECT_EQ(m->SelText(), m->Text());
+
+  // A double click in a password selects all of it: where its words break stays hidden.
+  e->SetPasswordChar(U'*');
+  e->SetText("secret word");
+  Scope.Backend().Advance(1000);
+  Robot.DoubleClick(h, 3, 5);
+  EXPECT_EQ(e->SelStart(), 0);
+  EXPECT_EQ(e->SelLength(), 11);
+}
+
 // The focus leaving while the button is down in the edit (a pop-up taking it) ends the
 // selection and lets the mouse go: the release goes where the pointer is.
 TEST_F(StdCtrlsTest, FocusLeavingDuringAMouseSelectionLetsTheMouseGo) {
