@@ -285,6 +285,56 @@ TEST_F(RibbonFormTest, TheShadowFollowsWhatLiesBeneath) {
   beneath.Hide();
 }
 
+// A display that shows only what is on top cannot read what lies beneath a shown shadow:
+// when a window beneath repaints there, the shadow goes rather than show the old pixels, and
+// comes back, read anew, when the form moves. A window that such a display says a shadow
+// could not follow casts none.
+namespace {
+
+class TTopOnlyDisplay : public THeadlessBackend {
+public:
+  bool Follows = true;
+  bool ReadScreenBeneath(HWND, const RECT&, DWORD*) override { return false; }
+  bool ShadowCanFollow(HWND) override { return Follows; }
+};
+
+}  // namespace
+
+TEST_F(RibbonFormTest, WhereTheShadowCannotFollowItShowsNone) {
+  TTopOnlyDisplay display;
+  TBackend* previous = SetBackend(&display);
+  const COLORREF light = RGB(250, 250, 250), other = RGB(200, 230, 250);
+  TForm beneath(nullptr);
+  beneath.SetBorderStyle(bsNone);
+  beneath.SetColor(TColor(light));
+  beneath.SetBounds(0, 0, 1000, 800);
+  beneath.Show();
+  UpdateAllWindows();
+  form->Show();
+  Application->ProcessMessages();
+  const POINT right{741, 240};  // 2 px out from the form's right edge
+  auto pixel = [&](POINT p) { return ScreenPixel(p.x, p.y); };
+  auto darker = [](COLORREF p, COLORREF than) { return GetRValue(p) < GetRValue(than) && GetBValue(p) < GetBValue(than); };
+  EXPECT_TRUE(darker(pixel(right), light)) << std::hex << pixel(right);
+  // The window beneath repaints: no shadow, nor the old colour.
+  beneath.SetColor(TColor(other));
+  Application->ProcessMessages();
+  EXPECT_EQ(pixel(right), other);
+  // The form moved: its shadow again, of what now lies beneath.
+  form->SetBounds(30, 40, 700, 400);
+  Application->ProcessMessages();
+  EXPECT_TRUE(darker(pixel(POINT{731, 240}), other)) << std::hex << pixel(POINT{731, 240});
+  EXPECT_EQ(pixel(right), other);
+  // A window the display says a shadow could not follow casts none.
+  display.Follows = false;
+  form->SetBounds(40, 40, 700, 400);
+  Application->ProcessMessages();
+  EXPECT_EQ(pixel(right), other);
+  form->Hide();
+  beneath.Hide();
+  SetBackend(previous);
+}
+
 TEST_F(RibbonFormTest, PressNearThePagerEdgeReachesTheFormBorder) {
   AddPager();
   form->Show();
