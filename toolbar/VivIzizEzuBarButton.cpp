@@ -6,6 +6,7 @@
 #include "platform/gdi/Text.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/ActnList.h"
+#include "toolbar/DizQuickAccessToolBar.h"
 #include "toolbar/VivIzizEzuBar.h"
 #include "toolbar/VivIzizEzuDraw.h"
 
@@ -181,8 +182,15 @@ void TDizCustomToolBarButton::SetParent(TWinControl* AParent) {
   if (auto* container = dynamic_cast<TVivIzizEzuContainer*>(AParent)) FVivIzizEzu = container->VivIzizEzu();
 }
 
+// The quick-access tool bar that holds a button directly, if any.
+static TDizCustomQuickAccessToolBar* QuickAccessBarOf(const TControl* Button) {
+  return dynamic_cast<TDizCustomQuickAccessToolBar*>(Button->Parent());
+}
+
 TCustomVivIzizEzuStyler* TDizCustomToolBarButton::Styler() const {
-  return FVivIzizEzu ? FVivIzizEzu->StylerInForce() : nullptr;
+  if (FVivIzizEzu) return FVivIzizEzu->StylerInForce();
+  if (TDizCustomQuickAccessToolBar* q = QuickAccessBarOf(this)) return q->GetCustomVivIzizEzuStyler();
+  return nullptr;
 }
 
 int TDizCustomToolBarButton::GetIndex() const {
@@ -734,7 +742,7 @@ void TDizCustomToolBarButton::WndProc(TMessage& Message) {
       if (ComponentState().Contains(csDesigning)) return;
       FMouseInside = true;
       if (Enabled()) {
-        if (FVivIzizEzu) SetHot(true);
+        if (FVivIzizEzu || QuickAccessBarOf(this)) SetHot(true);
         Invalidate();
       }
       FUnHotTimer->SetEnabled(true);
@@ -774,7 +782,7 @@ void TDizCustomToolBarButton::SetHot(bool Value) {
   const bool old = FHot;
   FHot = FState == absUp ? Value : false;
   if (FVivIzizEzu) FVivIzizEzu->UpdateButtonHot(this);
-  else FHot = false;
+  else if (!QuickAccessBarOf(this)) FHot = false;
   if (FHot != old) Invalidate();
 }
 

@@ -663,6 +663,17 @@ void TSdlBackend::ReadScreen(const RECT& area, DWORD* pixels) {
 
 bool TSdlBackend::DesktopDrawsShadows() { return SdlCompositorPresent(AnyWindow()); }
 
+bool TSdlBackend::ReadScreenBeneath(HWND window, const RECT& area, DWORD* pixels) {
+  if (IsWindowVisible(window)) return false;
+  ReadScreen(area, pixels);
+  return true;
+}
+
+bool TSdlBackend::ShadowCanFollow(HWND window) {
+  const TMapped* m = Find(window);
+  return m && m->Popup;
+}
+
 bool TSdlBackend::WindowManagerPresent(SDL_Window* window) {
   // Asked on every pointer move over a window: the display is asked again at most twice a
   // second (a manager may start or end while the program runs).

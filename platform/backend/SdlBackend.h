@@ -87,6 +87,12 @@ public:
   void ReadScreen(const RECT& area, DWORD* pixels) override;
   // A compositing manager runs (X11: it owns _NET_WM_CM_S<screen>) and draws the shadows.
   bool DesktopDrawsShadows() override;
+  // The display shows only what is on top: what lies beneath a shown window is not known.
+  bool ReadScreenBeneath(HWND window, const RECT& area, DWORD* pixels) override;
+  // Only a pop-up (override-redirect: above every other program's window, and shown only
+  // briefly) casts a shadow of ours; a window that the window manager stacks among other
+  // programs' windows casts none.
+  bool ShadowCanFollow(HWND window) override;
 
 private:
   struct TMapped {

@@ -64,6 +64,19 @@ public:
   // Whether the desktop draws the windows' drop shadows itself (a compositing manager
   // runs): the layer then casts none of its own.
   virtual bool DesktopDrawsShadows() { return false; }
+  // What lies beneath the shown top-level window `window` in `area`, as ReadScreen gives
+  // it: the screen as it would be without that window and the windows above it. By default
+  // the layer's own windows below it over the desktop colour. False when the back end cannot
+  // tell: a display shows only what is on top, and reading under a shown window gives the
+  // window itself.
+  virtual bool ReadScreenBeneath(HWND window, const RECT& area, DWORD* pixels);
+  // Whether a drop shadow of the layer's own, which shows what lies beneath it darkened,
+  // can stay true to what comes to lie beneath the shown top-level window `window`. By
+  // default yes: every window on the screen is the layer's own, and it sees each change.
+  // A display answers no for a window that the desktop's window manager stacks among other
+  // programs' windows: another program's window may move or repaint beneath the shadow
+  // unseen, and the shadow would go on showing what is no longer there.
+  virtual bool ShadowCanFollow(HWND /*window*/) { return true; }
 };
 
 // Installs a back end (nullptr: the built-in one, a virtual clock standing at 0 that

@@ -10,6 +10,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/win/Backend.h"
+#include "platform/win/MenuInternal.h"
 #include "platform/win/WinInternal.h"
 
 using namespace winsys;
@@ -20,7 +21,10 @@ RECT WholeWindow(HWND h) { return MakeRect(0, 0, RectWidth(h->Rect), RectHeight(
 
 // The window's look changed as a whole: a back end shows it again.
 void LookChanged(HWND h) {
-  if (!h->Parent && (h->Style & WS_VISIBLE)) CurrentBackend().TopLevelPainted(h, WholeWindow(h));
+  if (!h->Parent && (h->Style & WS_VISIBLE)) {
+    CurrentBackend().TopLevelPainted(h, WholeWindow(h));
+    ShadowsFollowScreen(h, h->Rect, false);
+  }
 }
 
 bool Refuse() {
@@ -182,9 +186,9 @@ _cairo_surface* CreateWindowScreenImage(HWND h) {
   return reinterpret_cast<_cairo_surface*>(out);
 }
 
-void ComposeScreen(_cairo_surface* target, POINT origin, HWND upTo) {
-  auto* s = reinterpret_cast<cairo_surface_t*>(target);
-  if (!s) return;
+// Draws the desktop, then the shown top-level windows from the stack's entry `last` - 1 up
+// to its entry `first` (the stack lists the topmost first).
+static void ComposeStack(cairo_surface_t* s, POINT origin, std::size_t first, std::size_t last) {
   cairo_t* cr = cairo_create(s);
   COLORREF desktop = GetSysColor(COLOR_DESKTOP);
   cairo_set_source_rgb(cr, GetRValue(desktop) / 255.0, GetGValue(desktop) / 255.0, GetBValue(desktop) / 255.0);
@@ -192,13 +196,7 @@ void ComposeScreen(_cairo_surface* target, POINT origin, HWND upTo) {
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   std::vector<HWND> tops = S().TopLevels;  // topmost first
-  std::size_t last = tops.size();
-  if (upTo) {
-    HWND top = Valid(upTo) ? TopLevelOf(upTo) : nullptr;
-    auto it = std::find(tops.begin(), tops.end(), top);
-    last = it == tops.end() ? 0 : std::size_t(it - tops.begin()) + 1;
-  }
-  for (std::size_t i = std::min(last, tops.size()); i-- > 0;) {
+  for (std::size_t i = std::min(last, tops.size()); i-- > first;) {
     HWND t = tops[i];
     if (!Valid(t)) continue;
     auto* image = reinterpret_cast<cairo_surface_t*>(CreateWindowScreenImage(t));
@@ -211,6 +209,19 @@ void ComposeScreen(_cairo_surface* target, POINT origin, HWND upTo) {
   cairo_surface_flush(s);
 }
 
+void ComposeScreen(_cairo_surface* target, POINT origin, HWND upTo) {
+  auto* s = reinterpret_cast<cairo_surface_t*>(target);
+  if (!s) return;
+  std::size_t last = S().TopLevels.size();
+  if (upTo) {
+    const std::vector<HWND>& tops = S().TopLevels;
+    HWND top = Valid(upTo) ? TopLevelOf(upTo) : nullptr;
+    auto it = std::find(tops.begin(), tops.end(), top);
+    last = it == tops.end() ? 0 : std::size_t(it - tops.begin()) + 1;
+  }
+  ComposeStack(s, origin, 0, last);
+}
+
 void TBackend::ReadScreen(const RECT& area, DWORD* pixels) {
   const int w = RectWidth(area), h = RectHeight(area);
   if (w <= 0 || h <= 0 || !pixels) return;
@@ -218,4 +229,18 @@ void TBackend::ReadScreen(const RECT& area, DWORD* pixels) {
                                                             CAIRO_FORMAT_RGB24, w, h, w * 4);
   ComposeScreen(reinterpret_cast<_cairo_surface*>(s), WinPoint(area.left, area.top), nullptr);
   cairo_surface_destroy(s);
+}
+
+bool TBackend::ReadScreenBeneath(HWND window, const RECT& area, DWORD* pixels) {
+  const int w = RectWidth(area), h = RectHeight(area);
+  if (w <= 0 || h <= 0 || !pixels) return true;
+  const std::vector<HWND>& tops = S().TopLevels;
+  HWND top = Valid(window) ? TopLevelOf(window) : nullptr;
+  auto it = std::find(tops.begin(), tops.end(), top);
+  const std::size_t below = it == tops.end() ? 0 : std::size_t(it - tops.begin()) + 1;
+  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                            CAIRO_FORMAT_RGB24, w, h, w * 4);
+  ComposeStack(s, WinPoint(area.left, area.top), below, tops.size());
+  cairo_surface_destroy(s);
+  return true;
 }

@@ -98,7 +98,16 @@ bool MenuShadowShown();
 HWND ShowMenuShadow(HWND owner, POINT pos, SIZE size);
 // Any other top-level window whose class has CS_DROPSHADOW (a drop-down's pop-up, a
 // tool tip) casts the same shadow while it is shown: called whenever such a window is
-// shown, hidden, moved or sized; the shadow follows it and goes with it.
+// shown, hidden, moved or sized; the shadow follows it and goes with it. Where the back end
+// says a shadow cannot stay true to what lies beneath the window, it casts none.
 void UpdateDropShadow(HWND h);
+// Something changed on the screen in `area` (screen coordinates): the top-level window
+// `changed` painted there (or its region or layered look changed), or, with `anyOrder`, it
+// moved, was sized, shown, hidden, restacked or destroyed there. Every shown drop shadow
+// that lies over the area and, unless `anyOrder`, above `changed` reads what lies beneath
+// it again when it paints next; one that cannot (a display cannot look beneath a shown
+// window) hides itself. PaintStaleShadows paints those now.
+void ShadowsFollowScreen(HWND changed, const RECT& area, bool anyOrder);
+void PaintStaleShadows();
 
 }  // namespace winsys

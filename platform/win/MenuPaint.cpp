@@ -464,34 +464,51 @@ BYTE ShadowAlpha(int x, int y, int width, int height) {
   return BYTE(kShadowDarkest * fx * fy / (kShadowDepth * kShadowDepth));
 }
 
-// The shadow's picture, made as it is shown: for each strip along the right and bottom
-// edges (only they show: the window's region), what the screen shows there darkened.
-// It is kept with the window, which is not asked to paint anything else.
+// The shadow's picture: for each strip along the right and bottom edges (only they show:
+// the window's region), what lies beneath it darkened. It is kept with the window, which is
+// not asked to paint anything else, and read again whenever what lies beneath may have
+// changed (stale): a window beneath painted, moved, was shown, hidden or restacked there.
 struct TShadowPicture {
   RECT Strips[2]{};  // window coordinates
   std::vector<DWORD> Pixels[2];
+  bool Stale = false;
 };
 
 constexpr const char* kShadowPictureProp = "LormShadowPicture";
+// Posted to a shadow that cannot read what lies beneath it any more: it hides itself.
+constexpr UINT kShadowCannotFollow = WM_USER + 1;
 
 TShadowPicture* PictureOf(HWND h) { return static_cast<TShadowPicture*>(GetProp(h, kShadowPictureProp)); }
 
-// Reads what the screen shows under each strip of the shadow window `h` (not shown yet,
-// so not itself) and darkens it: the darker the nearer the edge of the window casting it.
-void TakeShadowPicture(HWND h) {
+// The shadow windows alive, for the window system's notices of what changed on the screen.
+std::vector<HWND>& LiveShadows() {
+  static std::vector<HWND> shadows;
+  return shadows;
+}
+
+// Reads what lies under each strip of the shadow window `h` and darkens it: the darker the
+// nearer the edge of the window casting it. Before the shadow is shown the screen itself
+// tells (it shows no shadow there yet); once shown, only a back end that can look beneath a
+// window can, else false and the picture is left empty.
+bool ReadShadowPicture(HWND h, TShadowPicture* picture) {
   RECT sr;
   GetWindowRect(h, &sr);
   const int w = RectWidth(sr), ht = RectHeight(sr);
-  auto* picture = new TShadowPicture;
-  picture->Strips[0] = RECT{std::max(0, w - kShadowDepth), 0, w, ht};
-  picture->Strips[1] = RECT{0, std::max(0, ht - kShadowDepth), std::max(0, w - kShadowDepth), ht};
+  const bool shown = IsWindowVisible(h);
+  picture->Stale = false;
   for (int i = 0; i < 2; ++i) {
     const RECT& strip = picture->Strips[i];
+    std::vector<DWORD>& px = picture->Pixels[i];
     if (RectEmpty(strip)) continue;
     const int sw = RectWidth(strip), sh = RectHeight(strip);
-    std::vector<DWORD>& px = picture->Pixels[i];
     px.assign(size_t(sw) * size_t(sh), 0);
-    CurrentBackend().ReadScreen(RectOffset(strip, sr.left, sr.top), px.data());
+    const RECT area = RectOffset(strip, sr.left, sr.top);
+    if (shown ? !CurrentBackend().ReadScreenBeneath(h, area, px.data())
+              : (CurrentBackend().ReadScreen(area, px.data()), false)) {
+      picture->Pixels[0].clear();
+      picture->Pixels[1].clear();
+      return false;
+    }
     for (int y = 0; y < sh; ++y)
       for (int x = 0; x < sw; ++x) {
         DWORD& p = px[size_t(y) * size_t(sw) + size_t(x)];
@@ -500,7 +517,30 @@ void TakeShadowPicture(HWND h) {
         p = darken((p >> 16) & 0xFF) << 16 | darken((p >> 8) & 0xFF) << 8 | darken(p & 0xFF);
       }
   }
+  return true;
+}
+
+void TakeShadowPicture(HWND h) {
+  RECT sr;
+  GetWindowRect(h, &sr);
+  const int w = RectWidth(sr), ht = RectHeight(sr);
+  auto* picture = new TShadowPicture;
+  picture->Strips[0] = RECT{std::max(0, w - kShadowDepth), 0, w, ht};
+  picture->Strips[1] = RECT{0, std::max(0, ht - kShadowDepth), std::max(0, w - kShadowDepth), ht};
+  ReadShadowPicture(h, picture);
   SetProp(h, kShadowPictureProp, picture);
+}
+
+// What lies beneath the shadow `h` has painted what it has to, so that the shadow reads it
+// as it now is.
+void PaintWindowsBeneath(HWND h) {
+  const std::vector<HWND> tops = TopLevels();
+  auto at = std::find(tops.begin(), tops.end(), h);
+  if (at == tops.end()) return;
+  for (auto it = tops.end(); it != at + 1;) {
+    HWND t = *--it;
+    if (Valid(t) && IsWindowVisible(t) && t != h) UpdateWindow(t);
+  }
 }
 
 // The shadow window shows its picture. It takes no input: the pointer reaches the window
@@ -510,7 +550,17 @@ LRESULT CALLBACK_MenuShadowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCHITTEST: return HTTRANSPARENT;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_ERASEBKGND: return 1;
+    case kShadowCannotFollow:
+      ShowWindow(h, SW_HIDE);
+      return 0;
     case WM_PAINT: {
+      if (TShadowPicture* picture = PictureOf(h); picture && picture->Stale) {
+        PaintWindowsBeneath(h);
+        if (!Valid(h)) return 0;
+        // A display that cannot look beneath the shown shadow: rather none than one showing
+        // what is no longer there.
+        if (!ReadShadowPicture(h, picture)) PostMessage(h, kShadowCannotFollow, 0, 0);
+      }
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
       if (!dc) return 0;
@@ -531,12 +581,49 @@ LRESULT CALLBACK_MenuShadowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       EndPaint(h, &ps);
       return 0;
     }
-    case WM_NCDESTROY:
+    case WM_NCDESTROY: {
       delete PictureOf(h);
       RemoveProp(h, kShadowPictureProp);
+      auto& live = LiveShadows();
+      live.erase(std::remove(live.begin(), live.end(), h), live.end());
       return DefWindowProc(h, msg, wp, lp);
+    }
     default: return DefWindowProc(h, msg, wp, lp);
   }
+}
+
+// A shadow window for a window at `pos` of `size` (moved down and right by the shadow's
+// depth, its region the strips along its right and bottom edges), in the topmost band or
+// not, with its picture taken; not shown yet.
+HWND CreateShadowWindow(HWND owner, POINT pos, SIZE size, bool topmost) {
+  WNDCLASS wc;
+  if (!GetClassInfo(nullptr, kShadowClass, &wc)) {
+    wc = WNDCLASS();
+    wc.style = CS_SAVEBITS;
+    wc.lpfnWndProc = &CALLBACK_MenuShadowProc;
+    wc.lpszClassName = kShadowClass;
+    RegisterClass(&wc);
+  }
+  const DWORD ex = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT | (topmost ? DWORD(WS_EX_TOPMOST) : 0u);
+  HWND s = CreateWindowEx(ex, kShadowClass, "", WS_POPUP, pos.x + kShadowDepth, pos.y + kShadowDepth, size.cx, size.cy,
+                          owner, nullptr, nullptr, nullptr);
+  if (!s) return nullptr;
+  LiveShadows().push_back(s);
+  // Only the strips along the right and bottom edges show.
+  HRGN region = CreateRectRgn(size.cx - kShadowDepth, 0, size.cx, size.cy);
+  HRGN bottom = CreateRectRgn(0, size.cy - kShadowDepth, size.cx, size.cy);
+  CombineRgn(region, region, bottom, RGN_OR);
+  DeleteObject(bottom);
+  SetWindowRgn(s, region, FALSE);
+  TakeShadowPicture(s);
+  return s;
+}
+
+HWND ShowShadowWindow(HWND s) {
+  if (!s) return nullptr;
+  ShowWindow(s, SW_SHOWNOACTIVATE);
+  UpdateWindow(s);
+  return s;
 }
 
 }  // namespace
@@ -549,28 +636,7 @@ bool MenuShadowShown() {
 
 HWND ShowMenuShadow(HWND owner, POINT pos, SIZE size) {
   if (!MenuShadowShown() || size.cx <= 0 || size.cy <= 0) return nullptr;
-  WNDCLASS wc;
-  if (!GetClassInfo(nullptr, kShadowClass, &wc)) {
-    wc = WNDCLASS();
-    wc.style = CS_SAVEBITS;
-    wc.lpfnWndProc = &CALLBACK_MenuShadowProc;
-    wc.lpszClassName = kShadowClass;
-    RegisterClass(&wc);
-  }
-  HWND s = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT, kShadowClass, "",
-                          WS_POPUP, pos.x + kShadowDepth, pos.y + kShadowDepth, size.cx, size.cy, owner, nullptr,
-                          nullptr, nullptr);
-  if (!s) return nullptr;
-  // Only the strips along the right and bottom edges show.
-  HRGN region = CreateRectRgn(size.cx - kShadowDepth, 0, size.cx, size.cy);
-  HRGN bottom = CreateRectRgn(0, size.cy - kShadowDepth, size.cx, size.cy);
-  CombineRgn(region, region, bottom, RGN_OR);
-  DeleteObject(bottom);
-  SetWindowRgn(s, region, FALSE);
-  TakeShadowPicture(s);
-  ShowWindow(s, SW_SHOWNOACTIVATE);
-  UpdateWindow(s);
-  return s;
+  return ShowShadowWindow(CreateShadowWindow(owner, pos, size, true));
 }
 
 void UpdateDropShadow(HWND h) {
@@ -579,11 +645,14 @@ void UpdateDropShadow(HWND h) {
   const std::string& cls = h->Class->Name;
   if (cls == MENU_WINDOW_CLASS || cls == kShadowClass) return;
   auto shadow = reinterpret_cast<HWND>(GetProp(h, kProp));
-  bool wanted = (h->Class->Style & CS_DROPSHADOW) && (h->Style & WS_VISIBLE) && !h->Destroying && MenuShadowShown();
+  bool wanted = (h->Class->Style & CS_DROPSHADOW) && (h->Style & WS_VISIBLE) && !h->Destroying && MenuShadowShown() &&
+                CurrentBackend().ShadowCanFollow(h);
   POINT pos{h->Rect.left, h->Rect.top};
   SIZE size{RectWidth(h->Rect), RectHeight(h->Rect)};
   if (shadow && Valid(shadow)) {
     RECT r = shadow->Rect;
+    // One that hid itself (it could not follow what lies beneath) comes back only when the
+    // window is shown or moved again.
     if (wanted && r.left == pos.x + kShadowDepth && r.top == pos.y + kShadowDepth && RectWidth(r) == size.cx &&
         RectHeight(r) == size.cy)
       return;
@@ -592,8 +661,38 @@ void UpdateDropShadow(HWND h) {
     shadow = nullptr;
   }
   if (!wanted) return;
-  shadow = ShowMenuShadow(h, pos, size);
+  // In the window's own band: owned by it, the shadow stays right above it in the stack
+  // (beside it: the strips lie outside the window), and windows raised over the window
+  // cover its shadow too.
+  shadow = ShowShadowWindow(CreateShadowWindow(h, pos, size, (h->ExStyle & WS_EX_TOPMOST) != 0));
   if (shadow) SetProp(h, kProp, shadow);
+}
+
+void ShadowsFollowScreen(HWND changed, const RECT& area, bool anyOrder) {
+  const std::vector<HWND>& live = LiveShadows();
+  if (live.empty() || RectEmpty(area)) return;
+  const std::vector<HWND>& tops = TopLevels();
+  auto indexOf = [&](HWND w) { return size_t(std::find(tops.begin(), tops.end(), w) - tops.begin()); };
+  const size_t changedAt = changed ? indexOf(changed) : tops.size();
+  for (HWND s : std::vector<HWND>(live)) {
+    if (s == changed || !Valid(s) || !IsWindowVisible(s)) continue;
+    TShadowPicture* picture = PictureOf(s);
+    if (!picture || picture->Stale) continue;
+    // Only what lies beneath the shadow shows through it (topmost first: a greater index).
+    if (!anyOrder && changedAt <= indexOf(s)) continue;
+    bool over = false;
+    for (const RECT& strip : picture->Strips) {
+      over = over || !RectEmpty(RectIntersect(RectOffset(strip, s->Rect.left, s->Rect.top), area));
+    }
+    if (!over) continue;
+    picture->Stale = true;
+    InvalidateRect(s, nullptr, FALSE);
+  }
+}
+
+void PaintStaleShadows() {
+  for (HWND s : std::vector<HWND>(LiveShadows()))
+    if (Valid(s) && PictureOf(s) && PictureOf(s)->Stale) UpdateWindow(s);
 }
 
 void RegisterMenuWindowClass() {

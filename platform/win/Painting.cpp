@@ -128,7 +128,11 @@ void ReleaseWindowDC(HDC dc) {
   RECT bounds = it->second.Bounds;
   DCs().erase(it);
   DeleteSurfaceDC(dc);
-  if (h && Valid(h) && !RectEmpty(bounds)) CurrentBackend().TopLevelPainted(TopLevelOf(h), bounds);
+  if (h && Valid(h) && !RectEmpty(bounds)) {
+    HWND top = TopLevelOf(h);
+    CurrentBackend().TopLevelPainted(top, bounds);
+    ShadowsFollowScreen(top, RectOffset(bounds, top->Rect.left, top->Rect.top), false);
+  }
 }
 
 bool NeedsPaint(HWND h) { return !h->Update.Empty() || h->NcPaintNeeded || h->InternalPaint; }
@@ -752,6 +756,9 @@ BOOL UpdateWindow(HWND h) {
 void UpdateAllWindows() {
   std::vector<HWND> tops = S().TopLevels;
   for (HWND t : tops) PaintNow(t, true);
+  // The stack is painted from the top: a drop shadow whose windows beneath painted after it
+  // reads them again now.
+  PaintStaleShadows();
 }
 
 HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {

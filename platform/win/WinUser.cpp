@@ -635,6 +635,7 @@ static void DestroyTree(HWND h, bool top) {
   if (!h->Parent) {
     CurrentBackend().TopLevelDestroyed(h);
     FreeSurface(h);
+    if (h->Style & WS_VISIBLE) ShadowsFollowScreen(h, h->Rect, true);
   }
   h->Props.clear();
   h->Shape.reset();
@@ -770,6 +771,9 @@ BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT f
     if ((wp.flags & SWP_HIDEWINDOW)) CurrentBackend().TopLevelHidden(h);
     if (moved || sized) CurrentBackend().TopLevelMoved(h);
     if (moved || sized || (wp.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) UpdateDropShadow(h);
+    // What lies beneath a drop shadow may have changed where the window was and where it is.
+    if ((oldVisible || newVisible) && (geometryChange || (wp.flags & SWP_SHOWWINDOW)))
+      ShadowsFollowScreen(h, RectUnion(oldRect, h->Rect), true);
   }
   if (newVisible && redraw) {
     bool classRedraw = (h->Class->Style & (CS_HREDRAW | CS_VREDRAW)) != 0;

@@ -4,6 +4,7 @@
 // a top-level window on the screen.
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Regions.h"
+#include "platform/win/MenuInternal.h"
 #include "platform/win/WinInternal.h"
 
 using namespace winsys;
@@ -53,7 +54,10 @@ int SetWindowRgn(HWND h, HRGN region, BOOL redraw) {
   // What the old region covered and the new one does not must show what lies beneath,
   // whether or not the window itself is redrawn.
   if (h->Parent) InvalidateParentArea(h, h->Rect);
-  else CurrentBackend().TopLevelPainted(h, MakeRect(0, 0, RectWidth(h->Rect), RectHeight(h->Rect)));
+  else {
+    CurrentBackend().TopLevelPainted(h, MakeRect(0, 0, RectWidth(h->Rect), RectHeight(h->Rect)));
+    ShadowsFollowScreen(h, h->Rect, false);
+  }
   if (redraw) RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   return 1;
 }

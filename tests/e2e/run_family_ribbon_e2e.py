@@ -2,6 +2,9 @@
 """The ribbon family's stored form (forms/FamilyRibbon.dfm) driven as a user does.
 
 Starts its own Xvfb and openbox, runs "e2e_family_driven ribbon", and with xdotool:
+- the form, a window that openbox stacks among other programs' windows, casts no shadow of
+  ours (one could not follow what comes to lie beneath it): beside it the desktop shows as
+  it is, when shown and after the window manager has moved it;
 - Alt pressed and released over the form brings up the tab key tips (the tip window, a
   small white-to-blue label with a dark letter, shows under the tab: sampled on the
   screenshot), Escape takes them away;
@@ -103,22 +106,17 @@ def rgb(c):
     return tuple(int(c[i:i + 2], 16) for i in (0, 2, 4))
 
 
-def check_shadow(colour, points, where):
-    """The pixels at `points`, from the window's edge outwards, show the desktop darkened by
-    one share on all three channels (a deeper shade of its grey), less and less; the
-    fifth is past the shadow: the desktop itself."""
-    desk = rgb(DESKTOP)
-    seen = [rgb(colour[p]) for p in points]
-    if seen[-1] != desk:
-        fail("past the shadow %s the desktop is %s, not %s" % (where, seen[-1], desk))
-    shares = []
-    for c in seen[:-1]:
-        share = c[0] / desk[0]
-        if not 0.55 < share < 1 or any(abs(c[i] - desk[i] * share) > 3 for i in (1, 2)):
-            fail("the shadow %s is not a deeper shade of the desktop's %s: %s" % (where, desk, seen))
-        shares.append(share)
-    if shares != sorted(shares) or len(set(shares)) != len(shares):
-        fail("the shadow %s does not fade towards its outer edge: %s" % (where, seen))
+def check_no_shadow(colour, points, where):
+    """The pixels at `points`, from the window's edge outwards, show the desktop as it is:
+    no shadow, nor a band of what lay there before."""
+    seen = [colour[p] for p in points]
+    if any(c.lower() != DESKTOP for c in seen):
+        fail("%s the desktop %s shows %s" % (where, DESKTOP, seen))
+
+
+def edge_points(fx, fy, fw, fh):
+    """Five points out from the form's right edge and five down from its bottom edge."""
+    return [(fx + fw + i, fy + fh // 2) for i in range(5)], [(fx + fw // 2, fy + fh + i) for i in range(5)]
 
 
 def main():
@@ -159,13 +157,11 @@ def main():
         s.shot("docked.png")
         tab = tuple(int(v) for v in rep["tab"][0][1:3])
 
-        # The form's drop shadow: the light desktop beside its right and bottom edges in a
-        # deeper shade of its own grey, darkest along the edge and fading outwards.
-        right = [(fx + fw + i, fy + fh // 2) for i in range(5)]
-        below = [(fx + fw // 2, fy + fh + i) for i in range(5)]
+        # No drop shadow of ours beside the form: the light desktop as it is.
+        right, below = edge_points(fx, fy, fw, fh)
         colour = s.shot("shadow.png", right + below)
-        check_shadow(colour, right, "right of the form")
-        check_shadow(colour, below, "below the form")
+        check_no_shadow(colour, right, "right of the form")
+        check_no_shadow(colour, below, "below the form")
 
         # Alt over the form: the tab tips.
         xdo(display, "mousemove", str(fx + fw // 2), str(fy + fh - 20))
@@ -236,6 +232,20 @@ def main():
         if any(shown[p] != hidden[p] for p in beside):
             fail("with a compositing manager the floating page still casts a shadow of ours: %s, without it %s" %
                  ([shown[p] for p in beside], [hidden[p] for p in beside]))
+        # Without the compositing manager the window manager moves the form up and left: beside
+        # it, and where its edges were, the desktop as it is.
+        compositor.terminate()
+        compositor.wait(timeout=10)
+        time.sleep(0.3)
+        xdo(display, "getactivewindow", "windowmove", str(fx - 40), str(fy - 30))
+        time.sleep(0.5)
+        right, below = edge_points(fx - 40, fy - 30, fw, fh)
+        old_right, old_below = edge_points(fx, fy, fw, fh)
+        colour = s.shot("moved.png", right + below + old_right + old_below)
+        check_no_shadow(colour, right, "right of the moved form")
+        check_no_shadow(colour, below, "below the moved form")
+        check_no_shadow(colour, old_right, "where the form's right edge was")
+        check_no_shadow(colour, old_below, "where the form's bottom edge was")
         open(quit_file, "w").close()
         proc.wait(timeout=60)
         if proc.returncode != 0 or "exit 0" not in read_log(log):

@@ -536,6 +536,72 @@ TEST_F(QatTest, PillPictures) {
   checkPill();
 }
 
+// A tool bar button on the quick-access tool bar ("Сохр.") looks as the ribbon's group
+// buttons do: under the pointer it takes the hot face of the pager's styler, and pressed its
+// down face, each the face a group button on the page shows in the same state.
+TEST_F(QatTest, QuickAccessButtonsTakeTheGroupButtonsHotAndDownFaces) {
+  NewPager(1);
+  pager->SetActivePageIndex(0);
+  TVivIzizEzu* group = pager->GetDizPages(0)->CreateVivIzizEzu();
+  auto* open = new TVivIzizEzuButton(form);
+  open->SetCaption("Открыть");
+  open->SetShowCaption(true);
+  open->SetParent(group);
+  NewQat();
+  auto* save = new TVivIzizEzuButton(form);
+  save->SetCaption("Сохр.");
+  save->SetShowCaption(true);
+  save->SetBounds(2, 2, 40, 22);
+  save->SetParent(qat);
+  Relayout();
+  Application->ProcessMessages();
+  ASSERT_GT(save->Height(), 8);
+  // A point of a button's face left of its caption, just inside its frame, on the screen.
+  auto facePoint = [](TControl* b) {
+    TPoint p = b->Parent()->ClientToScreen(TPoint{b->Left() + 2, b->Top() + 2});
+    return POINT{p.X, p.Y};
+  };
+  auto face = [&](TControl* b) {
+    Application->ProcessMessages();
+    const POINT p = facePoint(b);
+    return ScreenPixel(p.x, p.y);
+  };
+  auto near = [](COLORREF a, COLORREF b) {
+    for (int shift = 0; shift <= 16; shift += 8)
+      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 12) return false;
+    return true;
+  };
+  auto* look = pager->StylerInForce()->ButtonAppearance();
+  // The styler's down face is not the button's own default one: the test tells them apart.
+  ASSERT_NE(save->Appearance()->ColorDown(), look->ColorDown());
+  const COLORREF plain = face(save);
+  struct TState {
+    const char* Name;
+    bool Pressed;
+  };
+  for (const TState& st : {TState{"hovered", false}, TState{"pressed", true}}) {
+    SCOPED_TRACE(st.Name);
+    COLORREF faces[2]{};
+    TControl* buttons[2] = {open, save};
+    for (int i = 0; i < 2; ++i) {
+      TControl* b = buttons[i];
+      HWND bar = static_cast<TWinControl*>(b->Parent())->Handle();
+      const int x = b->Left() + 2, y = b->Top() + 2;
+      robot.MoveTo(bar, x, y);
+      if (st.Pressed) robot.MouseDown(bar, x, y);
+      faces[i] = face(b);
+      SavePng(std::string("lorm_qat_button_") + st.Name + (i ? "_quick.png" : "_group.png"), true);
+      if (st.Pressed) robot.MouseUp(bar, x + 400, y + 400);
+      robot.MoveTo(form->Handle(), form->ClientWidth() - 5, form->ClientHeight() - 5);
+      Application->ProcessMessages();
+    }
+    const TColor want = st.Pressed ? look->ColorDown() : look->ColorHot();
+    EXPECT_NE(faces[1], plain) << "the quick-access button shows no " << st.Name << " face";
+    EXPECT_TRUE(near(faces[1], faces[0])) << std::hex << "quick-access " << faces[1] << ", group " << faces[0];
+    EXPECT_TRUE(near(faces[1], COLORREF(want))) << std::hex << faces[1] << " for the styler's " << COLORREF(want);
+  }
+}
+
 // ---- the pager's input ------------------------------------------------------------------
 class PagerInputTest : public QatTest {
 protected:

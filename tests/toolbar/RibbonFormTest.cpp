@@ -3,6 +3,8 @@
 // tabs and the floating ribbon window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -118,6 +120,14 @@ public:
   bool Composites = false;
   void ReadScreen(const RECT& area, DWORD* pixels) override {
     TBackend::ReadScreen(area, pixels);
+    PaintOther(area, pixels);
+  }
+  bool ReadScreenBeneath(HWND window, const RECT& area, DWORD* pixels) override {
+    TBackend::ReadScreenBeneath(window, area, pixels);
+    PaintOther(area, pixels);
+    return true;
+  }
+  void PaintOther(const RECT& area, DWORD* pixels) {
     const DWORD colour = DWORD(GetRValue(OtherColour)) << 16 | DWORD(GetGValue(OtherColour)) << 8 | GetBValue(OtherColour);
     for (int y = area.top; y < area.bottom; ++y)
       for (int x = area.left; x < area.right; ++x)
@@ -193,6 +203,133 @@ TEST_F(RibbonFormTest, FramedFormCastsASoftShadowOfWhatLiesBeneath) {
       EXPECT_EQ(line[4], c.OtherProgram ? GetSysColor(COLOR_DESKTOP) : light);
     }
   }
+  form->Hide();
+  beneath.Hide();
+  SetBackend(previous);
+}
+
+// The form's shadow stays true to what lies beneath it: when a window beneath is dragged
+// away, comes back, repaints, or is raised over the form's edge, and when the form moves,
+// the composed screen beside the form shows what now lies there, darkened only where the
+// shadow is and not over a window above the form.
+TEST_F(RibbonFormTest, TheShadowFollowsWhatLiesBeneath) {
+  const COLORREF light = RGB(250, 250, 250), other = RGB(200, 230, 250), raised = RGB(240, 200, 160);
+  const COLORREF desktop = GetSysColor(COLOR_DESKTOP);
+  // A deeper shade of `under`: each channel darkened by the same share.
+  auto shadeOf = [](COLORREF p, COLORREF under) {
+    const BYTE got[3] = {GetRValue(p), GetGValue(p), GetBValue(p)}, was[3] = {GetRValue(under), GetGValue(under), GetBValue(under)};
+    const int most = int(std::max_element(was, was + 3) - was);
+    const double share = double(got[most]) / was[most];
+    if (!(share > 0.55 && share < 1.0)) return false;
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(got[i] - was[i] * share) > 3) return false;
+    return true;
+  };
+  TForm beneath(nullptr);
+  beneath.SetColor(TColor(light));
+  beneath.SetBounds(600, 300, 400, 400);
+  beneath.Show();
+  form->Show();  // above: its right edge at 740, its bottom at 440
+  Application->ProcessMessages();
+  // Where the shadow lies along the right edge (2 px out), and past it.
+  const POINT right{741, 400}, bottom{700, 441}, past{745, 400};
+  auto show = [&](const char* step) {
+    if (const char* keep = std::getenv("LORM_KEEP_PNG")) {
+      const auto png = std::filesystem::path(keep).parent_path() / (std::string("lorm_ribbon_shadow_") + step + ".png");
+      EXPECT_TRUE(SaveScreenPng(png.string()));
+    }
+  };
+  auto pixel = [](POINT p) { return ScreenPixel(p.x, p.y); };
+  EXPECT_TRUE(shadeOf(pixel(right), light)) << std::hex << pixel(right);
+  EXPECT_EQ(pixel(past), light);
+  show("start");
+  // The window beneath dragged away by its caption (which raises it), the form clicked to
+  // the top again: the shadow shows the desktop.
+  POINT caption{300, -8};
+  robot.Drag(beneath.Handle(), caption, POINT{300, 292}, 3);
+  robot.Click(form->Handle(), 300, 200);  // the form on top again
+  Application->ProcessMessages();
+  ASSERT_EQ(beneath.Top(), 600);
+  show("away");
+  EXPECT_TRUE(shadeOf(pixel(right), desktop)) << std::hex << pixel(right) << " over the desktop " << desktop;
+  EXPECT_TRUE(shadeOf(pixel(bottom), desktop)) << std::hex << pixel(bottom);
+  // Dragged back under it: its own colour again.
+  robot.Drag(beneath.Handle(), caption, POINT{300, -308}, 3);
+  robot.Click(form->Handle(), 300, 200);
+  Application->ProcessMessages();
+  ASSERT_EQ(beneath.Top(), 300);
+  EXPECT_TRUE(shadeOf(pixel(right), light)) << std::hex << pixel(right);
+  // The window beneath repaints in another colour.
+  beneath.SetColor(TColor(other));
+  Application->ProcessMessages();
+  EXPECT_TRUE(shadeOf(pixel(right), other)) << std::hex << pixel(right);
+  // A window raised over the form's right edge covers the shadow: its colour as it is.
+  TForm over(nullptr);
+  over.SetBorderStyle(bsNone);
+  over.SetColor(TColor(raised));
+  over.SetBounds(720, 380, 100, 100);
+  over.Show();
+  Application->ProcessMessages();
+  show("covered");
+  EXPECT_EQ(pixel(right), raised);
+  over.Hide();
+  Application->ProcessMessages();
+  EXPECT_TRUE(shadeOf(pixel(right), other)) << std::hex << pixel(right);
+  // The form moved up and left: where its shadow was, the window beneath as it is.
+  form->SetBounds(20, 20, 700, 400);
+  Application->ProcessMessages();
+  show("moved");
+  EXPECT_EQ(pixel(right), other);
+  EXPECT_TRUE(shadeOf(pixel(POINT{721, 400}), other)) << std::hex << pixel(POINT{721, 400});
+  form->Hide();
+  beneath.Hide();
+}
+
+// A display that shows only what is on top cannot read what lies beneath a shown shadow:
+// when a window beneath repaints there, the shadow goes rather than show the old pixels, and
+// comes back, read anew, when the form moves. A window that such a display says a shadow
+// could not follow casts none.
+namespace {
+
+class TTopOnlyDisplay : public THeadlessBackend {
+public:
+  bool Follows = true;
+  bool ReadScreenBeneath(HWND, const RECT&, DWORD*) override { return false; }
+  bool ShadowCanFollow(HWND) override { return Follows; }
+};
+
+}  // namespace
+
+TEST_F(RibbonFormTest, WhereTheShadowCannotFollowItShowsNone) {
+  TTopOnlyDisplay display;
+  TBackend* previous = SetBackend(&display);
+  const COLORREF light = RGB(250, 250, 250), other = RGB(200, 230, 250);
+  TForm beneath(nullptr);
+  beneath.SetBorderStyle(bsNone);
+  beneath.SetColor(TColor(light));
+  beneath.SetBounds(0, 0, 1000, 800);
+  beneath.Show();
+  UpdateAllWindows();
+  form->Show();
+  Application->ProcessMessages();
+  const POINT right{741, 240};  // 2 px out from the form's right edge
+  auto pixel = [&](POINT p) { return ScreenPixel(p.x, p.y); };
+  auto darker = [](COLORREF p, COLORREF than) { return GetRValue(p) < GetRValue(than) && GetBValue(p) < GetBValue(than); };
+  EXPECT_TRUE(darker(pixel(right), light)) << std::hex << pixel(right);
+  // The window beneath repaints: no shadow, nor the old colour.
+  beneath.SetColor(TColor(other));
+  Application->ProcessMessages();
+  EXPECT_EQ(pixel(right), other);
+  // The form moved: its shadow again, of what now lies beneath.
+  form->SetBounds(30, 40, 700, 400);
+  Application->ProcessMessages();
+  EXPECT_TRUE(darker(pixel(POINT{731, 240}), other)) << std::hex << pixel(POINT{731, 240});
+  EXPECT_EQ(pixel(right), other);
+  // A window the display says a shadow could not follow casts none.
+  display.Follows = false;
+  form->SetBounds(40, 40, 700, 400);
+  Application->ProcessMessages();
+  EXPECT_EQ(pixel(right), other);
   form->Hide();
   beneath.Hide();
   SetBackend(previous);
