@@ -290,8 +290,13 @@ void TDizColorPickerDropDown::PrepareContent() {
   }
 }
 
+// The palette, the cube and the spectrum keep their own sizes and take no size grip: a size
+// remembered from an earlier opening has nothing of the user's in it, and is dropped.
+void TDizColorPickerDropDown::ForgetPopupSize() { FDropDownSizeW = FDropDownSizeH = -1; }
+
 void TDizColorPickerDropDown::BeforeDropDown() {
   TDizCustomDropDown::BeforeDropDown();
+  if (FStyle != csList) ForgetPopupSize();
   if (FDropDownForm) PrepareContent();
   FSavedIndex = FItemIndex;
   FSavedColor = FSelectedColor;
@@ -300,13 +305,20 @@ void TDizColorPickerDropDown::BeforeDropDown() {
 void TDizColorPickerDropDown::SetColorSelectionStyle(TColorSelectionStyle Value) {
   if (Value == FStyle) return;
   FStyle = Value;
+  // A size the list was given does not fit another content, nor one of those the list.
+  ForgetPopupSize();
   if (FDropDownForm) PrepareContent();
   FSavedColor = FSelectedColor;
 }
 
 void TDizColorPickerDropDown::SetCenterControl() {
   TDizCustomDropDown::SetCenterControl();
-  if (FStyle != csList && FDropDownForm) FDropDownForm->SizeGripArea = false;
+  if (FStyle == csList || !FDropDownForm) return;
+  FDropDownForm->SizeGripArea = false;
+  // Placing the content fitted the pop-up to the height setting and docked the content into
+  // it; the content takes back its own size and the pop-up is fitted around it again.
+  UpdateDropDownSize();
+  if (TControl* c = Control()) c->SetAlign(alClient);
 }
 
 void TDizColorPickerDropDown::UpdateDropDownSize() {

@@ -104,6 +104,7 @@ protected:
 private:
   void CreateContent();
   void PrepareContent();
+  void ForgetPopupSize();
   void SetSelectorProperties();
   void SelectInSelector(int Index);
   void KeyDownMessage(WORD Key, bool HandledEnter);

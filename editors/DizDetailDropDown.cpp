@@ -51,6 +51,14 @@ int CompleteEditText(TDizCustomDropDown* Edit, int Count, const std::function<st
   return -1;
 }
 
+void TypeCharCompleting(TDizCustomDropDown* Edit, TMessage& Message, const unsigned& Changes,
+                        const std::function<void(TMessage&)>& Base, const std::function<void()>& Change) {
+  const std::string before = Edit->Text();
+  const unsigned runs = Changes;
+  Base(Message);
+  if (Changes == runs && Edit->HandleAllocated() && Edit->Text() != before) Change();
+}
+
 // ---- items ----------------------------------------------------------------------------
 
 TDetailItem::TDetailItem(TCollection* Collection) : TCollectionItem(nullptr), FImage(std::make_unique<TPicture>()) {
@@ -326,7 +334,9 @@ void TDizDetailDropDown::WndProc(TMessage& Message) {
         TypedChar(char32_t(Message.WParam));
         return;
       }
-      break;
+      TypeCharCompleting(
+          this, Message, FChanges, [this](TMessage& m) { TDizCustomDropDown::WndProc(m); }, [this] { Change(); });
+      return;
     default: break;
   }
   TDizCustomDropDown::WndProc(Message);
@@ -438,6 +448,7 @@ void TDizDetailDropDown::KeyUp(WORD& Key, TShiftState Shift) {
 }
 
 void TDizDetailDropDown::Change() {
+  ++FChanges;
   FCompletionPending = false;
   TDizCustomDropDown::Change();
   if (ComponentState().Contains(csDesigning) || !FCompletionEnabled) return;

@@ -132,6 +132,8 @@ private:
   bool FCompletionEnabled = true;
   bool FCompletionPending = false;
   int FCompletedIndex = 0, FCompletedLength = 0;
+  // Counts the runs of Change, to see a typed character whose change went unreported.
+  unsigned FChanges = 0;
 };
 
 // The completion the detail and multi-column drop-downs share, run on a text change of
@@ -141,5 +143,12 @@ private:
 // dropped. Answers the matched index (-1: none) and the typed length in KeyLength.
 int CompleteEditText(TDizCustomDropDown* Edit, int Count, const std::function<std::string(int)>& UpperEntry,
                      const std::function<std::string(int)>& Entry, int& KeyLength);
+
+// A typed character for the drop-downs that complete: Base handles the message; a character
+// typed over the whole value comes back with its change notification dropped, and the
+// completion must still see the text the key left, so Change runs when the text changed
+// without a run of it (Changes counts the runs).
+void TypeCharCompleting(TDizCustomDropDown* Edit, TMessage& Message, const unsigned& Changes,
+                        const std::function<void(TMessage&)>& Base, const std::function<void()>& Change);
 
 }  // namespace DizDropDown

@@ -433,6 +433,11 @@ void TDizMultiColumnDropDown::OnDropDownControlKeyPress(TObject* Sender, char32_
 }
 
 void TDizMultiColumnDropDown::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_CHAR && !ComponentState().Contains(csDesigning)) {
+    TypeCharCompleting(
+        this, Message, FChanges, [this](TMessage& m) { TDizCustomDropDown::WndProc(m); }, [this] { Change(); });
+    return;
+  }
   if (Message.Msg != WM_KEYDOWN || ComponentState().Contains(csDesigning)) {
     TDizCustomDropDown::WndProc(Message);
     return;
@@ -498,6 +503,7 @@ void TDizMultiColumnDropDown::HandleMouseWheelUp() {
 }
 
 void TDizMultiColumnDropDown::Change() {
+  ++FChanges;
   FCompletionPending = false;
   TDizCustomDropDown::Change();
   if (ComponentState().Contains(csDesigning) || !FCompletionEnabled) return;

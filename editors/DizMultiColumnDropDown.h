@@ -191,6 +191,8 @@ private:
   bool FCompletionEnabled = true;
   bool FCompletionPending = false;
   int FCompletedIndex = 0, FCompletedLength = 0;
+  // Counts the runs of Change, to see a typed character whose change went unreported.
+  unsigned FChanges = 0;
 };
 
 }  // namespace DizDropDown

@@ -322,6 +322,59 @@ TEST_F(ColorPickerDropTest, ListWhoseRowsFitShowsFromTheTop) {
   d->HideDropDown(false);
 }
 
+// The palette, the cube and the spectrum keep their own sizes in the pop-up, and the pop-up
+// is fitted around them: the border on every side, the header and the footer when shown.
+// So it holds at every opening (the size of the one before is kept), after the list was
+// shown at its own size, and whatever the height setting.
+TEST_F(ColorPickerDropTest, ThePopupFitsThePaletteCubeAndSpectrum) {
+  auto* d = NewPicker();
+  d->AddDefaultColors();
+  struct {
+    TColorSelectionStyle style;
+    bool strips;
+    int width, height;
+  } cases[] = {
+      {csDiscrete, false, 165, 84}, {csColorCube, false, 182, 160}, {csSpectrum, false, 150, 174},
+      {csDiscrete, true, 165, 84},  {csSpectrum, true, 150, 174},   {csColorCube, true, 182, 160},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.style)) + (c.strips ? " with header and footer" : ""));
+    // The list first, at its own size, then the style of the case.
+    d->SetColorSelectionStyle(csList);
+    d->SetFocus();
+    robot.PressKey(VK_DOWN, rsAlt);
+    ASSERT_TRUE(d->DroppedDown());
+    robot.PressKey(VK_ESCAPE);
+    ASSERT_FALSE(d->DroppedDown());
+    d->SetColorSelectionStyle(c.style);
+    d->DropDownHeader()->Visible = c.strips;
+    d->DropDownFooter()->Visible = c.strips;
+    for (int opening = 0; opening < 2; ++opening) {
+      SCOPED_TRACE("opening " + std::to_string(opening + 1));
+      robot.Click(d->DropDownButton()->Handle(), 4, 4);
+      ASSERT_TRUE(d->DroppedDown());
+      TForm* pop = d->DropDownForm();
+      TControl* content = c.style == csDiscrete    ? static_cast<TControl*>(d->BoxSelector())
+                          : c.style == csColorCube ? static_cast<TControl*>(d->Cube())
+                                                   : static_cast<TControl*>(d->Spectrum());
+      ASSERT_TRUE(content && content->Visible());
+      EXPECT_EQ(content->Width(), c.width);
+      EXPECT_EQ(content->Height(), c.height);
+      const int border = d->DropDownBorderWidth;
+      const int header = c.strips ? d->DropDownForm()->Header()->Height() : 0;
+      const int footer = c.strips ? d->DropDownForm()->Footer()->Height() : 0;
+      EXPECT_EQ(pop->Width(), c.width + 2 * border);
+      EXPECT_EQ(pop->Height(), c.height + 2 * border + header + footer);
+      // The content sits inside the border, under the header and above the footer.
+      const TPoint at = content->ClientToScreen(TPoint{0, 0});
+      EXPECT_EQ(at.X - pop->Left(), border);
+      EXPECT_EQ(at.Y - pop->Top(), border + header);
+      robot.PressKey(VK_ESCAPE);
+      ASSERT_FALSE(d->DroppedDown());
+    }
+  }
+}
+
 TEST_F(ColorPickerDropTest, PicturesOfThePopups) {
   for (DUZERazav look : {tsOffice2007Luna, tsWindows7}) {
     for (TColorSelectionStyle st : {csList, csDiscrete, csColorCube, csSpectrum}) {

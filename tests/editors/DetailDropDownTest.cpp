@@ -55,6 +55,29 @@ TEST_F(DetailTest, TypingCompletesFromTheCaptions) {
   EXPECT_EQ(d->ItemIndex(), 2);
 }
 
+// A key typed over the whole text the user selected (Home, then Shift+End) completes from
+// the text it leaves before the caret, and the completed item is chosen.
+TEST_F(DetailTest, TypingOverTheWholeTextCompletes) {
+  struct {
+    int chosen;
+    const char* typed;
+    const char* text;
+    int selEnd, index;
+  } cases[] = {{1, "a", "alpha", 5, 0}, {0, "B", "Beta", 4, 1}, {1, "br", "bravo", 5, 2}, {2, "x", "x", 1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.chosen) + " + " + c.typed);
+    d->SetItemIndex(c.chosen);
+    robot.PressKey(VK_HOME);
+    robot.PressKey(VK_END, rsShift);
+    ASSERT_EQ(d->SelLength(), int(d->Text().size()));
+    robot.Type(c.typed);
+    EXPECT_EQ(d->Text(), c.text);
+    EXPECT_EQ(d->SelStart(), int(std::string(c.typed).size()));
+    EXPECT_EQ(SelEnd(), c.selEnd);
+    EXPECT_EQ(d->ItemIndex(), c.index);
+  }
+}
+
 TEST_F(DetailTest, CompletionAlsoAfterThePopupWasOpened) {
   d->ShowDropDown();
   d->HideDropDown(false);

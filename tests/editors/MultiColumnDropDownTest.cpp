@@ -7,9 +7,11 @@
 #include <filesystem>
 
 #include "editors/DizColGrid.h"
+#include "editors/DizDetailDropDown.h"
 #include "editors/DizMultiColumnDropDown.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
@@ -133,6 +135,78 @@ TEST_F(MultiTest, CompletionEnterAndEscape) {
   robot.PressKey(VK_ESCAPE);
   EXPECT_EQ(d->ItemIndex(), -1);
   EXPECT_EQ(d->Text(), "");
+}
+
+// A key typed into an empty edit, or over the whole text the user selected (Home, then
+// Shift+End), completes from the text it leaves before the caret; what the completion adds
+// is selected. A key no entry begins with keeps the typed part alone and the choice.
+TEST_F(MultiTest, TypingOverTheWholeTextCompletesFromTheTypedKey) {
+  d->Columns()->Add()->Header = "Gas";
+  d->BeginUpdate();
+  for (const char* g : {"Methane", "Ethane", "Пропан"}) d->Items()->Add()->Text()->Add(g);
+  d->EndUpdate();
+  struct {
+    int chosen;  // the row chosen before, its text selected whole; -1: an empty edit
+    const char* typed;
+    const char* text;
+    int selStart, selLength, index;
+  } cases[] = {
+      {-1, "M", "Methane", 1, 6, 0},  {-1, "П", "Пропан", 1, 5, 2},   {0, "M", "Methane", 1, 6, 0},
+      {2, "M", "Methane", 1, 6, 0},   {0, "п", "пропан", 1, 5, 2},    {1, "m", "methane", 1, 6, 0},
+      {0, "E", "Ethane", 1, 5, 1},    {1, "x", "x", 1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.chosen) + " + " + c.typed);
+    d->SetItemIndex(c.chosen);
+    d->SetFocus();
+    robot.PressKey(VK_HOME);
+    robot.PressKey(VK_END, rsShift);
+    if (c.chosen >= 0) {
+      ASSERT_EQ(d->SelLength(), int(Utf8ToUtf16(d->Text()).size()));
+    }
+    robot.Type(c.typed);
+    EXPECT_EQ(d->Text(), c.text);
+    EXPECT_EQ(d->SelStart(), c.selStart);
+    EXPECT_EQ(d->SelLength(), c.selLength);
+    EXPECT_EQ(d->ItemIndex(), c.index);
+  }
+}
+
+// The lists of the stored form of the drop-downs: a Russian key typed over the selected
+// text completes to the entry it begins, in the multi-column list and in the detail list.
+TEST_F(MultiTest, TheStoredFormsListsCompleteOverTheSelectedText) {
+  const auto text = FindStoredForm("TFamilyDropDownsForm");
+  ASSERT_TRUE(text);
+  TForm* stored = nullptr;
+  Application->CreateForm(stored);
+  ReadComponentFromText(*text, stored);
+  stored->Show();
+  auto* multi = dynamic_cast<TDizMultiColumnDropDown*>(stored->FindComponent("MultiColumn"));
+  auto* detail = dynamic_cast<TDizDetailDropDown*>(stored->FindComponent("Detail"));
+  ASSERT_TRUE(multi && detail);
+  struct {
+    TDizCustomDropDown* edit;
+    const char* shown;
+    const char* typed;
+    const char* text;
+    int selLength, index;
+  } cases[] = {
+      {multi, "Метан", "П", "Пропан", 5, 1},
+      {multi, "Пропан", "М", "Метан", 4, 0},
+      {detail, "Ремонт", "П", "Поверка", 6, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.shown) + " + " + c.typed);
+    ASSERT_EQ(c.edit->Text(), c.shown);
+    robot.Click(c.edit->Handle(), 6, c.edit->ClientHeight() / 2);
+    robot.PressKey(VK_HOME);
+    robot.PressKey(VK_END, rsShift);
+    robot.Type(c.typed);
+    EXPECT_EQ(c.edit->Text(), c.text);
+    EXPECT_EQ(c.edit->SelStart(), 1);
+    EXPECT_EQ(c.edit->SelLength(), c.selLength);
+    EXPECT_EQ(c.edit == multi ? multi->ItemIndex() : detail->ItemIndex(), c.index);
+  }
 }
 
 TEST_F(MultiTest, ItemsWithoutEndUpdateAreNotFound) {
