@@ -770,10 +770,12 @@ BOOL SetWindowPos(HWND h, HWND insertAfter, int x, int y, int cx, int cy, UINT f
     if ((wp.flags & SWP_SHOWWINDOW) && newVisible) CurrentBackend().TopLevelShown(h);
     if ((wp.flags & SWP_HIDEWINDOW)) CurrentBackend().TopLevelHidden(h);
     if (moved || sized) CurrentBackend().TopLevelMoved(h);
-    if (moved || sized || (wp.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) UpdateDropShadow(h);
     // What lies beneath a drop shadow may have changed where the window was and where it is.
+    // Told before the window's own shadow is made again, which reads what lies beneath it
+    // as it now is: that one is not stale.
     if ((oldVisible || newVisible) && (geometryChange || (wp.flags & SWP_SHOWWINDOW)))
       ShadowsFollowScreen(h, RectUnion(oldRect, h->Rect), true);
+    if (moved || sized || (wp.flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) UpdateDropShadow(h);
   }
   if (newVisible && redraw) {
     bool classRedraw = (h->Class->Style & (CS_HREDRAW | CS_VREDRAW)) != 0;
