@@ -734,9 +734,11 @@ void TGridUniCombo::KeyDown(WORD& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_ESCAPE) {
-    g->CancelEdit();
+    // The cell's text back, then the edit ends: the exit leaves the editable combo holding
+    // its single space, as every other ending does.
     SetWideText(g->GetWideCells(g->RemapCol(g->Col()), g->Row()));
     SetItemIndex(-1);
+    g->CancelEdit();
     Key = 0;
     TDEAUniComboBox::KeyDown(Key, Shift);
     return;

@@ -205,4 +205,67 @@ TEST_F(EditorEndingTest, CustomAndRichEditorsAreValidatedAfterTheEndOfTheirEdit)
   }
 }
 
+// The editable unicode combo is left holding a single space however its edit ends, Esc
+// over an empty cell included; the list style keeps its pick. (Up and Down end the edit
+// and still step the hidden list, as in any combo.)
+TEST_F(EditorEndingTest, EditableUnicodeComboIsLeftHoldingASpace) {
+  grid->UniCombo()->Items()->Add(u"Метан");
+  grid->UniCombo()->Items()->Add(u"Этан");
+  auto* other = new TEdit(form);
+  other->SetParent(form);
+  other->SetBounds(450, 10, 80, 20);
+  grid->SetBounds(0, 0, 400, 300);
+  grid->SetOptions(grid->Options() + goTabs);
+  enum TEnding { ByEnter, ByEsc, ByTab, ByPageDown, ByClick, ByOtherControl, ByHide, ByListEnter };
+  struct {
+    TEditorType kind;
+    TEnding ending;
+    const char* label;
+  } cases[] = {{edUniComboEdit, ByEnter, "Enter"},         {edUniComboEdit, ByEsc, "Esc"},
+               {edUniComboEdit, ByTab, "Tab"},             {edUniComboEdit, ByPageDown, "PgDn"},
+               {edUniComboEdit, ByClick, "click"},         {edUniComboEdit, ByOtherControl, "other control"},
+               {edUniComboEdit, ByHide, "hidden"},         {edUniComboEdit, ByListEnter, "list opened, Enter"},
+               {edUniComboList, ByEnter, "list style Enter"}};
+  for (const auto& c : cases) {
+    for (const std::u16string& text : {std::u16string(u"Этан"), std::u16string()}) {
+      if (c.kind == edUniComboList && text.empty()) continue;
+      SCOPED_TRACE(std::string(c.label) + (text.empty() ? " empty cell" : ""));
+      grid->SetWideCells(1, 1, text);
+      Kind(c.kind);
+      At(1, 1);
+      Key(VK_F2);
+      TGridUniCombo* combo = grid->UniCombo();
+      ASSERT_TRUE(grid->EditActive());
+      switch (c.ending) {
+        case ByEnter: Key(VK_RETURN); break;
+        case ByEsc: Key(VK_ESCAPE); break;
+        case ByTab: Key(VK_TAB); break;
+        case ByPageDown: Key(VK_NEXT); break;
+        case ByHide: grid->HideInplaceEdit(); break;
+        case ByListEnter:
+          Key(VK_DOWN, rsAlt);
+          Key(VK_RETURN);
+          break;
+        case ByOtherControl:
+          robot.Click(other->Handle(), 4, 4);
+          Pump();
+          break;
+        case ByClick: {
+          const TRect r = grid->CellRect(2, 3);
+          robot.Click(grid->Handle(), r.Left + 4, r.Top + 4);
+          Pump();
+          break;
+        }
+      }
+      EXPECT_FALSE(grid->EditActive());
+      EXPECT_FALSE(combo->Visible());
+      EXPECT_EQ(Utf16ToUtf8(grid->GetWideCells(1, 1)), Utf16ToUtf8(text));
+      EXPECT_EQ(Utf16ToUtf8(combo->GetWideText()), c.kind == edUniComboEdit ? " " : Utf16ToUtf8(text));
+      grid->HideInplaceEdit();
+      grid->SetFocus();
+      Pump();
+    }
+  }
+}
+
 }  // namespace
