@@ -257,9 +257,11 @@ void TDavEvadurAvuz::ContractNode(int ARow) {
     for (int r = D + 1; r < RowCount(); ++r)
       if (IsNode(r)) { E = r; break; }
   }
-  E = std::min(E, RowCount());
+  // E stays as the span gives it until the nested nodes are passed: a contracted nested
+  // node's hidden items count in the span but take no shown row, so the span may reach
+  // past the shown rows and only comes back within them as those items are taken off.
   int S = D + 1, i = D + 1;
-  while (i < E) {
+  while (i < E && i < RowCount()) {
     TCellGraphic* n = NodeOf(this, i);
     if (n && n->CellBoolean) {
       n->CellBoolean = false;

@@ -145,4 +145,29 @@ TEST_F(NodeRowRemovalTest, DeleteKeyOnANodeRowLeavesTheSiblingAbove) {
   EXPECT_EQ(Texts(), (V{"r1", "r2", "r5", "r6"}));
 }
 
+// Hiding rows is no removal: contracting a parent over a nested node, contracting and
+// expanding everything, and a filter that hides the node rows leave every node counted.
+TEST_F(NodeRowRemovalTest, HidingNodeRowsKeepsTheirNodes) {
+  Load();
+  grid->AddNode(1, 6);  // rows 1..6 around both nodes
+  ASSERT_EQ(grid->NodeCount, 3);
+  grid->ContractNode(2);
+  grid->ContractNode(1);
+  EXPECT_EQ(Texts().front(), "r1");
+  EXPECT_EQ(grid->NodeCount, 3);
+  grid->ContractAll();
+  grid->ExpandAll();
+  EXPECT_EQ(grid->NodeCount, 3);
+  EXPECT_EQ(Texts(), (V{"r1", "r2", "r3", "r4", "r5", "r6"}));
+  grid->HideRows(2, 5);
+  EXPECT_EQ(grid->NodeCount, 3);
+  grid->UnHideRows(2, 5);
+  EXPECT_EQ(Texts(), (V{"r1", "r2", "r3", "r4", "r5", "r6"}));
+  EXPECT_TRUE(grid->IsNode(2));
+  EXPECT_TRUE(grid->IsNode(4));
+  // Once shown again, a node row removed ends its node.
+  grid->RemoveRows(4, 1);
+  EXPECT_EQ(grid->NodeCount, 2);
+}
+
 }  // namespace
