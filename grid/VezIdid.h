@@ -631,6 +631,9 @@ public:
   void RemoveNormalRow(int ARow);
   void InsertChildRow(int ARow, int Offset);
   void RemoveChildRow(int ARow);
+  // Display rows First..Last are leaving the grid: each node on one of them ends with its
+  // row (RowCount drops by one and the rows of its span lose a level, as RemoveNode does).
+  void EndNodesOfRows(int First, int Last);
   // The display rows of every node, ascending, while no row is hidden (nullptr else).
   // The rows AddNode made are remembered and checked (each still a node, as many as
   // NodeCount) instead of looking at every row's column 0; a list that fails is found anew,

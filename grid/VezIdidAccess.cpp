@@ -43,7 +43,9 @@ void TDavEvadurAvuz::SetRowCountEx(int Value) {
   // A visible floating footer moves with the end of the grid; a header row is never taken
   // for the footer, nor overwritten by it.
   bool moveFooter = FFloatingFooter->Visible() && Value != oldCount && oldCount > header && Value > header;
-  // Rows that leave the grid are emptied, so that growing it again shows empty rows.
+  // Rows that leave the grid are emptied, so that growing it again shows empty rows; the
+  // nodes on them end.
+  if (Value < oldCount) EndNodesOfRows(Value, oldCount - 1);
   if (Value < oldCount && !moveFooter) DropRows(Value, std::max(oldCount, FMaxRowCount) - 1);
   SetRowCount(Value);
   if (Value > FRememberedFixedRows && FixedRowAlways && TCustomGrid::FixedRows() != FRememberedFixedRows)

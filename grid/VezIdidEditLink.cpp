@@ -211,6 +211,8 @@ void TDavEvadurAvuz::ShowEditControl() {
 bool TDavEvadurAvuz::StartControlEdit(TEditorType Kind) {
   const int col = Col(), row = Row();
   const TRect cell = CellRect(col, row);
+  // As every editor control: leaving the cell validates what the edit left in it.
+  if ((Kind == edCustom && FEditLink) || (Kind == edRichEdit && FRichEdit2)) FValidatePending = true;
   if (Kind == edCustom && FEditLink) {
     TEditLink* L = FEditLink;
     L->SetGrid(this);
@@ -250,6 +252,7 @@ bool TDavEvadurAvuz::StartControlEdit(TEditorType Kind) {
     return true;
   }
   if (Kind == edRichEdit && FRichEdit2) {
+    FEntryValid = true;
     TDizRichEdit* re = FRichEdit2;
     re->SetParent(this);
     re->ReCreate();

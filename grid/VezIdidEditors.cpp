@@ -13,6 +13,7 @@
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/vcl/MonthCalendar.h"
 #include "platform/win/StdEdit.h"
 
 using namespace DizDropDown;
@@ -733,9 +734,11 @@ void TGridUniCombo::KeyDown(WORD& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_ESCAPE) {
-    g->CancelEdit();
+    // The cell's text back, then the edit ends: the exit leaves the editable combo holding
+    // its single space, as every other ending does.
     SetWideText(g->GetWideCells(g->RemapCol(g->Col()), g->Row()));
     SetItemIndex(-1);
+    g->CancelEdit();
     Key = 0;
     TDEAUniComboBox::KeyDown(Key, Shift);
     return;
@@ -1109,11 +1112,21 @@ void TGridDatePicker::KeyDown(WORD& Key, TShiftState Shift) {
     TDateTimePicker::KeyDown(Key, Shift);
     return;
   }
+  if (DroppedDown() && (Key == VK_ESCAPE || Key == VK_RETURN)) {
+    // The open calendar sees Esc and Enter first. Esc only closes it: the editor keeps its
+    // value and the edit goes on. Enter takes the calendar's day (into the picker before
+    // the calendar closes, so that a close-up that ends the edit reads it), closes it and
+    // then ends the edit as Enter does.
+    if (Key == VK_RETURN && Calendar()) SetDate(Calendar()->Date());
+    WORD k = Key;
+    TDateTimePicker::KeyDown(k, Shift);
+    if (DroppedDown()) SetDroppedDown(false);
+    if (Key == VK_ESCAPE || !g->EditActive()) return;
+  }
   if (Key == VK_ESCAPE) {
-    // The edit ends and the cell keeps its text (over the open calendar Esc only closes
-    // it); the picker shows the cell's value again when it is a date.
-    const bool open = DroppedDown();
-    if (!open) g->CancelEdit();
+    // The edit ends and the cell keeps its text; the picker shows the cell's value again
+    // when it is a date.
+    g->CancelEdit();
     const std::string cur = g->GetCurrentCell();
     try {
       if (Kind() == dtkTime) SetTime(StrToTime(cur));

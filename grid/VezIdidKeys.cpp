@@ -572,7 +572,9 @@ void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
     bool allow = true;
     if (OnCanDeleteRow) OnCanDeleteRow(this, Row(), allow);
     if (!allow) return;
-    DeleteRow(Row());
+    // The grid's own row removal: node rows end with their nodes, hidden rows and cell
+    // properties follow, and OnAutoDeleteRow hears of it.
+    DoDeleteRow(Row());
     if (FloatingFooter()->Visible() && Row() == RowCount() - 1 && RowCount() >= 2) SetRow(RowCount() - 2);
     InitValidate(Col(), Row());
     CalcFooter(-1);

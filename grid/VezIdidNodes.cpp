@@ -96,6 +96,23 @@ void TDavEvadurAvuz::RemoveAllNodes() {
   Invalidate();
 }
 
+void TDavEvadurAvuz::EndNodesOfRows(int First, int Last) {
+  if (NodeCount == 0) return;
+  First = std::max(First, 0);
+  Last = std::min(Last, RowCount() - 1);
+  for (int D = First; D <= Last && NodeCount > 0; ++D) {
+    // The graphic itself, not IsNode: a node counts while the row check boxes hide it.
+    TCellGraphic* g = GetCellGraphic(0, D);
+    if (!g || g->CellType != ctNode) continue;
+    // An expanded node's span is the rows below it; a contracted node's items are hidden
+    // rows, which stay as they are (nothing expands while rows are being removed).
+    if (!g->CellBoolean)
+      for (int r = D + 1; r < RowCount() && r - D < g->CellIndex; ++r)
+        if (TCellProperties* p = Props(0, r); p && p->NodeLevel > 0) p->NodeLevel--;
+    --NodeCount;
+  }
+}
+
 bool TDavEvadurAvuz::IsSummary(int ARow) { return ARow >= 0 && GetCellType(0, ARow) == ctSummary; }
 
 bool TDavEvadurAvuz::GetNodeState(int ARow) {
@@ -240,9 +257,11 @@ void TDavEvadurAvuz::ContractNode(int ARow) {
     for (int r = D + 1; r < RowCount(); ++r)
       if (IsNode(r)) { E = r; break; }
   }
-  E = std::min(E, RowCount());
+  // E stays as the span gives it until the nested nodes are passed: a contracted nested
+  // node's hidden items count in the span but take no shown row, so the span may reach
+  // past the shown rows and only comes back within them as those items are taken off.
   int S = D + 1, i = D + 1;
-  while (i < E) {
+  while (i < E && i < RowCount()) {
     TCellGraphic* n = NodeOf(this, i);
     if (n && n->CellBoolean) {
       n->CellBoolean = false;
@@ -478,7 +497,13 @@ void TDavEvadurAvuz::RemoveChildRow(int ARow) {
   const int D = RemapRow(ARow);
   if (D < 0 || D >= RowCount()) return;
   int P = GetParentRow(D);
-  if (P == D) P = D > FixedRows() ? GetParentRow(D - 1) : -1;
+  if (P == D) {
+    // A node row: the spans to shorten are those of the nodes around it, of lower level.
+    // The node found above it may be a sibling (or inside one), which does not hold it.
+    const int level = GetNodeLevel(D);
+    P = D > FixedRows() ? GetParentRow(D - 1) : -1;
+    while (P != -1 && GetNodeLevel(P) >= level) P = P > FixedRows() ? GetParentRow(P - 1) : -1;
+  }
   if (P != -1) {
     const int L = GetNodeLevel(P);
     if (GetNodeSpan(P) > 1) {

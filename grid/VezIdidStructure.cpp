@@ -70,6 +70,7 @@ void TDavEvadurAvuz::RemoveRowBlock(int ARow, int ACount, bool FreeObjects, bool
                                     int ChangedFrom) {
   int count = RowCount();
   ACount = std::min(ACount, count - ARow);
+  EndNodesOfRows(ARow, ARow + ACount - 1);
   SplitCutMerges(ARow, ACount);
   int cols = TotalColCount();
   if (FreeObjects) ClearPropRect(0, ARow, cols - 1, ARow + ACount - 1);
@@ -150,6 +151,8 @@ void TDavEvadurAvuz::RemoveRowsEx(int ARow, int ACount) {
 void TDavEvadurAvuz::RemoveRowsInternal(int ARow, int ACount) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
+  // The nodes end before their graphics go with the rows' properties.
+  EndNodesOfRows(ARow, ARow + ACount - 1);
   ClearPropRect(0, ARow, TotalColCount() - 1, ARow + ACount - 1);
   IRemoveRows(ARow, ACount, true);
 }

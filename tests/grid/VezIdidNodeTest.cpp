@@ -45,6 +45,20 @@ TEST_F(NodeTest, ContractHidesSpanAndExpandRestoresWithHeights) {
   EXPECT_EQ(grid->RowHeights(4), 42);
 }
 
+// A parent reaching to the grid's last row over a contracted nested node: contracting it
+// hides every row of its span, the last one too.
+TEST_F(NodeTest, ContractingAParentOverAContractedNodeHidesItsWholeSpan) {
+  Load(7);
+  grid->AddNode(1, 6);  // rows 1..6
+  grid->AddNode(2, 2);  // rows 2..3, inside
+  grid->ContractNode(2);
+  EXPECT_EQ(Col(1), (V{"r1", "r2", "r4", "r5", "r6"}));
+  grid->ContractNode(1);
+  EXPECT_EQ(Col(1), (V{"r1"}));
+  grid->ExpandNode(1);
+  EXPECT_EQ(Col(1), (V{"r1", "r2", "r3", "r4", "r5", "r6"}));
+}
+
 TEST_F(NodeTest, SpanZeroCoversUpToNextNode) {
   Load(8);
   grid->AddNode(1, 0);
