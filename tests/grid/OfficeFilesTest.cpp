@@ -1,8 +1,12 @@
 // Office files and XML: column letters, XML written and read back (checked with xmllint
 // and Python's ElementTree), workbooks read by openpyxl and written by openpyxl and xlwt,
 // word-processor tables read by python-docx and odfpy.
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +15,7 @@
 #include "GridTestSupport.h"
 #include "grid/OfficeFormats.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/LimitedChild.h"
 
 namespace {
 class OfficeFilesTest : public GridTest {
@@ -422,6 +427,67 @@ TEST_F(OfficeFilesTest, AppendToOdtAtBookmarkOrAtTheEnd) {
   EXPECT_EQ(Python(orderOdt, o), "one [cell] two\n");
   grid->AppendToDoc(o, "");
   EXPECT_EQ(Python(orderOdt, o), "one [cell] two [cell]\n");
+}
+
+// Each office save replaces a file that belongs to someone else, or to a group of the
+// saver's other than its own, and the file stays theirs: root keeps the owner and group;
+// a user keeps the group of a file in one of its supplementary groups.
+TEST_F(OfficeFilesTest, OfficeSavesKeepTheFilesOwnerAndGroup) {
+  Grid(2, 2, 0, 0);
+  grid->SetCellEx(0, 0, "a");
+  grid->SetCellEx(1, 1, "b");
+  const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> saves = {
+      {"new.docx", [&](const std::string& f) { grid->SaveToDOC(f); }},
+      {"new.odt", [&](const std::string& f) { grid->SaveToDOC(f); }},
+      {"sheet.xlsx", [&](const std::string& f) { grid->SaveToXLSSheet(f, "Лист"); }},
+      {"append.docx", [&](const std::string& f) { grid->AppendToDoc(f, ""); }},
+      {"append.odt", [&](const std::string& f) { grid->AppendToDoc(f, ""); }},
+  };
+  // Makes each file, gives it to Uid and Gid, saves it through Saver (the current process,
+  // or a child as another user) and checks that it still belongs to them.
+  auto check = [&](const std::string& Who, uid_t Uid, gid_t Gid, const std::function<bool(const std::function<void()>&)>& Saver) {
+    for (const auto& [name, save] : saves) {
+      SCOPED_TRACE(Who + " " + name);
+      const std::string f = Temp(name);
+      std::filesystem::remove(f);
+      if (name.ends_with(".xlsx")) grid->SaveToXLS(f);
+      else grid->SaveToDOC(f);
+      ASSERT_EQ(::chown(f.c_str(), Uid, Gid), 0);
+      ASSERT_EQ(::chmod(f.c_str(), 0664), 0);
+      ASSERT_TRUE(Saver([&] { save(f); }));
+      struct stat st {};
+      ASSERT_EQ(::stat(f.c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, Uid);
+      EXPECT_EQ(st.st_gid, Gid);
+      EXPECT_EQ(st.st_mode & 07777, 0664u);
+    }
+  };
+  auto here = [](const std::function<void()>& Save) {
+    Save();
+    return true;
+  };
+  if (::geteuid() == 0) {
+    check("root", OtherUser, OtherUser, here);
+    // A user whose supplementary group owns the file saves it.
+    constexpr gid_t Extra = 4242;
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    check("user", OtherUser, Extra, [&](const std::function<void()>& Save) {
+      const TChildResult run = RunLimitedChild({}, [&] {
+        const gid_t groups[] = {Extra};
+        if (::setgroups(1, groups) != 0 || ::setgid(OtherUser) != 0 || ::setuid(OtherUser) != 0) return 3;
+        Save();
+        return 0;
+      });
+      EXPECT_TRUE(run.Ok()) << run.Describe();
+      return run.Ok();
+    });
+    return;
+  }
+  std::vector<gid_t> groups(static_cast<size_t>(std::max(0, ::getgroups(0, nullptr))));
+  groups.resize(static_cast<size_t>(std::max(0, ::getgroups(static_cast<int>(groups.size()), groups.data()))));
+  const auto other = std::find_if(groups.begin(), groups.end(), [](gid_t g) { return g != ::getegid(); });
+  if (other == groups.end()) GTEST_SKIP() << "the user has no supplementary group to give a file to";
+  check("user", ::geteuid(), *other, here);
 }
 
 TEST_F(OfficeFilesTest, AppendToMissingDocumentRaises) {
