@@ -14,6 +14,7 @@
 
 #include "GridTestSupport.h"
 #include "grid/OfficeFormats.h"
+#include "grid/XMLCellReader.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/LimitedChild.h"
 
@@ -224,6 +225,52 @@ TEST_F(OfficeFilesTest, XMLErrors) {
   // A failed save raises instead of leaving the caller believing the file exists.
   const std::string nowhere = Temp("no/such/dir/x.xml");
   EXPECT_EQ(Raised<EVezIdidError>([&] { grid->SaveToXML(nowhere, "l", "r", nullptr, true); }), "Cannot Create file " + nowhere);
+}
+
+// Loading a 32 MB file of records without cells, plain, behind a document type, or with a
+// group, a prefixed name and CDATA in each, takes memory for the cells the grid keeps, not for the file: the
+// grid ends with its one cell. A file too large for the tree reader that needs it is refused.
+TEST_F(OfficeFilesTest, XMLLoadMemoryFollowsTheCellsKept) {
+  const struct {
+    const char* Name;
+    const char* Head;
+    const char* Record;
+  } shapes[] = {
+      {"empty records", "<l>", "<r/>\r\n"},
+      {"document type", "<!DOCTYPE l [<!ELEMENT l ANY>]><l>", "<r></r>\r\n"},
+      {"groups, prefixed names and CDATA", "<l xmlns:p=\"urn:p\">", "<r><p:g><a/><b><![CDATA[ ]]>x</b></p:g><c/></r>\r\n"},
+  };
+  const std::string f = Temp("big.xml");
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.Name);
+    {
+      std::ofstream out(f, std::ios::binary);
+      out << shape.Head << "<r><v>kept</v></r>";
+      std::string block;
+      while (block.size() < (1u << 20)) block += shape.Record;
+      for (int i = 0; i < 32; ++i) out << block;
+      out << "</l>";
+    }
+    Grid(2, 2, 0, 0);
+    TChildLimits limits;
+    limits.MemoryMb = 64;
+    limits.Seconds = 60;
+    const TChildResult run = RunLimitedChild(limits, [&] {
+      grid->LoadFromXML(f);
+      return grid->GetCellEx(0, 0) == "kept" ? 0 : 1;
+    });
+    EXPECT_TRUE(run.Ok()) << run.Describe();
+  }
+  // Entities declared by a document are the tree reader's, which takes files up to its limit.
+  {
+    std::ofstream out(f, std::ios::binary);
+    out << "<!DOCTYPE l [<!ENTITY e \"ee\">]><l><r><v>&e;</v></r>" << std::string(MaxXMLTreeFileSize, ' ') << "</l>";
+  }
+  EXPECT_EQ(Raised<Exception>([&] { grid->LoadFromXML(f); }),
+            "XML file " + f + " declares entities and is larger than " + std::to_string(MaxXMLTreeFileSize >> 20) + " MB");
+  WriteAll(f, "<!DOCTYPE l [<!ENTITY e \"ee\">]><l><r><v>&e;</v></r></l>");
+  grid->LoadFromXML(f);
+  EXPECT_EQ(grid->GetCellEx(0, 0), "ee");
 }
 
 // ---- worksheets ----------------------------------------------------------------------------
