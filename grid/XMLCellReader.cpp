@@ -365,13 +365,14 @@ bool ReadXMLCellsStreaming(const TXMLSource& Source, bool Nested, TXMLCellSteps&
   ctxt->_private = &stream;
   // No network and no external entities: a document cannot make the reader fetch files.
   xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  // Errors go to the handler above; nothing reaches the global one, also when a read raises.
   xmlSetStructuredErrorFunc(nullptr, IgnoreXMLError);
+  const std::unique_ptr<void, void (*)(void*)> restore(ctxt, [](void*) { xmlSetStructuredErrorFunc(nullptr, nullptr); });
   bool failed = false;
   while (!stream.Declined && (n = Source(buffer, sizeof buffer)) > 0)
     if (xmlParseChunk(ctxt, buffer, static_cast<int>(n), 0) != 0 && !ctxt->wellFormed) break;
   if (n < 0) failed = true;
   else if (!stream.Declined && ctxt->wellFormed) xmlParseChunk(ctxt, nullptr, 0, 1);
-  xmlSetStructuredErrorFunc(nullptr, nullptr);
   if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
   ctxt->myDoc = nullptr;
   const bool broken = !ctxt->wellFormed || stream.FirstError.first != 0 || !stream.SawRoot;
