@@ -84,6 +84,9 @@ bool TZipPackageReader::OpenPart(const std::string& Name, TZipPartInput& In) con
   if (st.size > MaxLargePackagePartSize || st.comp_size > FFileSize) return false;
   if (st.size > MaxPackagePartSize && st.size > st.comp_size * MaxLargePackagePartRatio) return false;
   if (st.comp_method == ZIP_CM_STORE ? st.size != st.comp_size : st.size > st.comp_size * 1032 + 1024) return false;
+  // What all the parts of the file inflate to is bounded by the file's own size.
+  if (FInflated + st.size > FFileSize * MaxLargePackagePartRatio + MaxPackageInflatedSlack) return false;
+  FInflated += st.size;
   In.FFile = zip_fopen(FZip, Name.c_str(), 0);
   In.FLeft = st.size;
   return In.FFile != nullptr;

@@ -22,8 +22,10 @@ using TPackagePart = std::pair<std::string, std::string>;
 // Parts of an office package up to 32 MiB are taken at any ratio deflate can reach. A larger
 // part (a worksheet of a million cells is some 35 MiB of XML) must inflate no more than 100
 // to 1, as real XML does (about 10 to 1), so a bomb needs a file a hundredth of its size;
-// nothing beyond 1 GiB is taken.
+// nothing beyond 1 GiB is taken. All the parts read from one file together inflate to no more
+// than 100 times the file's size and 1 MiB, so the time a file takes follows its own size.
 constexpr std::uint64_t MaxPackagePartSize = std::uint64_t(32) << 20;
+constexpr std::uint64_t MaxPackageInflatedSlack = std::uint64_t(1) << 20;
 constexpr std::uint64_t MaxLargePackagePartSize = std::uint64_t(1) << 30;
 constexpr std::uint64_t MaxLargePackagePartRatio = 100;
 
@@ -59,12 +61,14 @@ public:
   // A part larger than MaxPackagePartSize, or larger than its compressed bytes can make,
   // is refused before anything is allocated.
   bool Read(const std::string& Name, std::string& Out) const;
-  // Opens the entry for reading in pieces, after the same checks as Read.
+  // Opens the entry for reading in pieces, after the same checks as Read. A part that would
+  // take the parts opened from the file past their bound is refused too.
   bool OpenPart(const std::string& Name, TZipPartInput& In) const;
 
 private:
   struct zip* FZip = nullptr;
   std::uint64_t FFileSize = 0;
+  mutable std::uint64_t FInflated = 0;  // the sizes of the parts opened so far
 };
 
 // Writes a new package (overwriting the file); with FirstStored the first part is kept

@@ -2630,6 +2630,9 @@ public:
 
   // HTML.
   void SaveToHTMLString(const std::string& ImageFolder, std::string& Out);
+  // As above, with the pictures written into the folder ImageStage gives (made on its first
+  // call) under the names they get in the images folder, which the page still names.
+  void SaveToHTMLString(const std::string& ImageFolder, std::string& Out, const std::function<std::string()>& ImageStage);
   void OutputToHTML(const std::string& FileName, bool Append);
   void SaveToHTML(const std::string& FileName, bool Preview = false);
   void AppendToHTML(const std::string& FileName) { OutputToHTML(FileName, true); }

@@ -2,8 +2,12 @@
 // distinct cell look as one CSS class, line breaks as <br>, addresses as links and cell
 // pictures as JPEG files in an "images" folder beside the HTML file.
 #include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -48,7 +52,10 @@ std::string Colour(TColor c) { return HTMLColor(static_cast<TColor>(ColorToRGB(c
 
 }  // namespace
 
-void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::string& Out) {
+void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::string& Out) { SaveToHTMLString(ImageFolder, Out, {}); }
+
+void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::string& Out,
+                                      const std::function<std::string()>& ImageStage) {
   THTMLSettings* hs = HTMLSettings();
   const int fr0 = ExportFixedCells ? 0 : FixedRows(), fc0 = ExportFixedCells ? 0 : FixedCols();
   std::vector<std::string> classes;
@@ -73,11 +80,17 @@ void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::strin
   };
   auto saveImage = [&](TGraphic* g) -> std::string {
     if (!g || g->GetEmpty()) return {};
-    const std::string dir = ImageFolder + "images";
-    std::error_code ec;
-    std::filesystem::create_directories(dir.empty() ? "." : dir, ec);
-    if (ec) throw Exception("Cannot create " + dir);
-    const std::string path = ImageFolder + "images/img" + std::to_string(++imageNo) + ".jpg";
+    const std::string name = "img" + std::to_string(++imageNo) + ".jpg";
+    const std::string path = ImageFolder + "images/" + name;
+    std::string written = path;
+    if (ImageStage) {
+      written = ImageStage() + name;
+    } else {
+      const std::string dir = ImageFolder + "images";
+      std::error_code ec;
+      std::filesystem::create_directories(dir.empty() ? "." : dir, ec);
+      if (ec) throw Exception("Cannot create " + dir);
+    }
     TMemoryStream m;
     if (auto* j = dynamic_cast<TJPEGImage*>(g)) {
       j->SaveToStream(m);
@@ -86,7 +99,7 @@ void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::strin
       jpeg.SetRawImage(g->ToRawImage());
       jpeg.SaveToStream(m);
     }
-    m.SaveToFile(path);
+    m.SaveToFile(written);
     return "<img src= \"" + AttrEscape(FileURI(path)) + "\">";
   };
   // One picture of the grid's image list; nothing for a missing list or index.
@@ -234,20 +247,22 @@ void TDavEvadurAvuz::OutputToHTML(const std::string& FileName, bool Append) {
   THTMLSettings* hs = HTMLSettings();
   // The whole document is put together first and written through a temporary beside
   // the file, so that a failed write keeps the old file and raises. The temporary is made
-  // before anything else, so a file that cannot be made raises before the images' folder
-  // or any image is written.
+  // before anything else, so a file that cannot be made raises before any image is
+  // written. The pictures go to a staging folder beside the page and join the images
+  // folder only after the page was committed; a failed save removes them, so the folder
+  // stays as it was.
   std::string out;
   std::vector<std::uint8_t> bytes;
   std::unique_ptr<TSafeFileWrite> file;
+  const auto cannotCreate = [&] { return EVezIdidError("Cannot Create file " + FileName); };
   try {
     file = std::make_unique<TSafeFileWrite>(FileName);
   } catch (const EStreamError&) {
-    throw EVezIdidError("Cannot Create file " + FileName);
+    throw cannotCreate();
   }
   if (Append) {
     const TReadFileResult read = ReadFileBytes(FileName, bytes);
-    if (read != TReadFileResult::Ok && read != TReadFileResult::NotFound)
-      throw EVezIdidError("Cannot Create file " + FileName);
+    if (read != TReadFileResult::Ok && read != TReadFileResult::NotFound) throw cannotCreate();
     out.assign(bytes.begin(), bytes.end());
   }
   auto copyFile = [&](const std::string& Name) {
@@ -268,12 +283,55 @@ void TDavEvadurAvuz::OutputToHTML(const std::string& FileName, bool Append) {
   for (char& c : folder)
     if (c == '\\') c = '/';
   if (!folder.empty()) folder += '/';
+  // The staging folder, removed with whatever it holds unless the save went through.
+  struct TStage {
+    std::string Path;
+    ~TStage() {
+      std::error_code ec;
+      if (!Path.empty()) std::filesystem::remove_all(Path, ec);
+    }
+  } stage;
+  const auto makeStage = [&]() -> std::string {
+    if (stage.Path.empty()) {
+      std::string pattern = folder + ".images.XXXXXX";
+      if (!::mkdtemp(pattern.data())) throw cannotCreate();
+      stage.Path = pattern;
+    }
+    return stage.Path + "/";
+  };
   std::string html;
-  SaveToHTMLString(folder, html);
+  try {
+    SaveToHTMLString(folder, html, makeStage);
+  } catch (const EStreamError&) {
+    // A picture that could not be written (a full disk, a size limit).
+    throw cannotCreate();
+  }
   out += html + "\r\n";
   copyFile(hs->FooterFile);
+  const std::string images = folder + "images";
+  std::error_code ec;
+  const bool hadImages = std::filesystem::is_directory(images.empty() ? "." : images, ec);
+  if (!stage.Path.empty() && !hadImages && std::filesystem::exists(std::filesystem::symlink_status(images, ec)))
+    throw Exception("Cannot create " + images);
   file->Write(out);
-  if (!file->Commit()) throw EVezIdidError("Cannot Create file " + FileName);
+  if (!file->Commit()) throw cannotCreate();
+  if (!stage.Path.empty()) {
+    // A new images folder is the staging folder itself; into an existing one each picture
+    // is moved, replacing the one of its name.
+    if (!hadImages) {
+      if (::rename(stage.Path.c_str(), images.c_str()) != 0) throw Exception("Cannot create " + images);
+      // A staging folder is its owner's alone; the images folder is open as a new one is.
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::chmod(images.c_str(), 0777 & ~mask);
+      stage.Path.clear();
+    } else {
+      for (const auto& entry : std::filesystem::directory_iterator(stage.Path, ec)) {
+        const std::string to = images + "/" + entry.path().filename().string();
+        if (::rename(entry.path().c_str(), to.c_str()) != 0) throw cannotCreate();
+      }
+    }
+  }
   if (hs->AutoPreview) OpenDocument(FileName);
 }
 

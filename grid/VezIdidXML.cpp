@@ -6,6 +6,12 @@
 #include <libxml/xmlIO.h>
 #include <libxml/encoding.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +21,7 @@
 #include "grid/ReadableFile.h"
 #include "grid/VezIdid.h"
 #include "grid/XMLCellReader.h"
+#include "platform/rtl/FileRead.h"
 #include "platform/rtl/FileWrite.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -119,11 +126,37 @@ void TDavEvadurAvuz::SaveToXML(const std::string& FileName, const std::string& L
 
 // ---------------------------------------------------------------------------------------
 void TDavEvadurAvuz::LoadFromXML(const std::string& FileName, bool Nested) {
-  const std::string bytes = LoadReadableFile(FileName, [] { throw Exception("XML file not found"); });
+  const auto notFound = [] { throw Exception("XML file not found"); };
+  CheckReadableFile(FileName, notFound);
   // The whole file is read before the grid changes: a file that is not well formed leaves
-  // the grid as it was.
+  // the grid as it was. It is read in pieces, so memory follows the cells read.
   TXMLCellSteps read;
-  if (!ReadXMLCellsStreaming(bytes, Nested, read)) ReadXMLCellsFromTree(bytes, Nested, read);
+  bool streamed = false;
+  {
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) CheckReadableFile(FileName, notFound);
+    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* F) {
+      ::close(*F);
+      delete F;
+    });
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) CheckReadableFile(FileName, notFound);
+    if (st.st_size > MaxLoadedFileSize) throw EVezIdidError("File too large to load");
+    std::int64_t left = MaxLoadedFileSize;
+    streamed = ReadXMLCellsStreaming(
+        [&](char* Buffer, std::size_t Size) -> long long {
+          ssize_t n;
+          do n = ::read(fd, Buffer, std::min<std::size_t>(Size, static_cast<std::size_t>(left) + 1));
+          while (n < 0 && errno == EINTR);
+          if (n > 0 && (left -= n) < 0) throw EVezIdidError("File too large to load");
+          return n;
+        },
+        Nested, read);
+    if (!streamed && st.st_size > MaxXMLTreeFileSize)
+      throw Exception("XML file " + FileName + " declares entities and is larger than " +
+                      std::to_string(MaxXMLTreeFileSize >> 20) + " MB");
+  }
+  if (!streamed) ReadXMLCellsFromTree(LoadReadableFile(FileName, notFound), Nested, read);
 
   const int co = ExportFixedCells ? 0 : FixedCols(), ro = FixedRows();
   SetColCount(FixedCols() + 1);
@@ -134,10 +167,9 @@ void TDavEvadurAvuz::LoadFromXML(const std::string& FileName, bool Nested) {
   std::string name, value;
   for (const TXMLCellSteps::TStep& step : read.Steps) {
     switch (step.Kind) {
-      case TXMLCellSteps::skRecord: col = 0; break;
       case TXMLCellSteps::skRestart: row = -1; break;
-      case TXMLCellSteps::skRow:
-        ++row;
+      case TXMLCellSteps::skMove:
+        row += static_cast<int>(step.Value);
         if (step.Col >= 0) col = step.Col;
         break;
       case TXMLCellSteps::skCell:

@@ -1,42 +1,55 @@
 #pragma once
 // Reading a grid's XML file into the steps that fill the grid: each record starts at the
-// first column, each element with one child (text or element) is one cell named after it
-// and holding all its text, an element with more children is read child by child, and
-// attributes are cells of their own. A nested read gives a record's attributes a row and
-// its children the rows below, indented by their depth.
+// first column, each element with one child (text, CDATA section, entity reference or
+// element) is one cell named after it and holding all its text, an element with more
+// children is read child by child, and attributes are cells of their own. A nested read
+// gives a record's attributes a row and its children the rows below, indented by their depth.
 //
-// Two readers give the same steps: the streaming reader takes the libxml2 parser's events
-// as they come and keeps no document; it reads the plain shape grids write (elements and
-// text, attributes on the list element only, comments anywhere) and declines anything
-// else. The tree reader builds the document and walks it, and reads every well-formed file.
+// Two readers give the same steps. The streaming reader takes the libxml2 parser's events
+// as the file is read and keeps no document: what it keeps follows the cells the grid will
+// hold (the text of an element is kept only while it may still become a cell, and runs of
+// rows without cells are one step). It reads every well-formed file except one that uses
+// entities its own document type declares; the tree reader builds the document for those,
+// only for files up to MaxXMLTreeFileSize.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct TXMLCellSteps {
   enum TKind : std::uint8_t {
-    skRecord,   // a record starts: back to the first column
-    skRow,      // the next row; Col >= 0 also moves to that column
+    skMove,     // Value rows down; then, when Col >= 0, to that column
     skRestart,  // the rows count from -1 again (a nested read's first record)
     skCell,     // an element's cell: Name and Value, raw as the document holds them
-    skAttribute,  // an attribute's cell, likewise
+    skAttribute,  // an attribute's cell, likewise (its value in Attributes)
   };
   struct TStep {
     TKind Kind;
     int Col;
     std::uint32_t Name, NameLen;  // into Names
-    std::uint32_t Value, ValueLen;  // into Text
+    std::uint32_t Value, ValueLen;  // into Text or Attributes; a move's row count in Value
   };
   std::vector<TStep> Steps;
-  std::string Names, Text;
+  std::string Names, Text, Attributes;
 
   std::string_view NameOf(const TStep& S) const { return std::string_view(Names).substr(S.Name, S.NameLen); }
-  std::string_view ValueOf(const TStep& S) const { return std::string_view(Text).substr(S.Value, S.ValueLen); }
+  std::string_view ValueOf(const TStep& S) const {
+    return std::string_view(S.Kind == skAttribute ? Attributes : Text).substr(S.Value, S.ValueLen);
+  }
 };
 
-// The streaming reader: false (with Out emptied) when the document is not of the plain
-// shape, is not well formed or the parser reported anything; the tree reader then decides.
+// The largest file the tree reader takes (its document needs some 50 times the file).
+constexpr std::int64_t MaxXMLTreeFileSize = std::int64_t(16) << 20;
+
+// Gives the file's bytes in pieces: their count, 0 at the end, -1 on a read error.
+using TXMLSource = std::function<long long(char* Buffer, std::size_t Size)>;
+
+// The streaming reader: false (with Out emptied) when the document uses entities its own
+// document type declares, which the tree reader then reads. Raises "XMLDOM Parsing error
+// <code> on line <line>" (the first error the parser met) for a document that is not well
+// formed, and "Cannot read file" when the source fails.
+bool ReadXMLCellsStreaming(const TXMLSource& Source, bool Nested, TXMLCellSteps& Out);
 bool ReadXMLCellsStreaming(const std::string& Bytes, bool Nested, TXMLCellSteps& Out);
 // The tree reader: raises "XMLDOM Parsing error <code> on line <line>" for a document that
 // is not well formed (the first error the parser met).

@@ -80,8 +80,8 @@ int TSafeFileWrite::Open(const std::string& FileName) {
     Fail(errno);
     return FError;
   }
-  struct stat old {};
-  const bool exists = ::stat(FTarget.c_str(), &old) == 0;
+  struct stat& old = FOld;
+  const bool exists = FExisted = ::stat(FTarget.c_str(), &old) == 0;
   // A folder, device or FIFO is never replaced by a regular file.
   if (exists && !S_ISREG(old.st_mode)) Fail(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
   else if (exists && ::access(FTarget.c_str(), W_OK) != 0) Fail(errno);
@@ -131,9 +131,15 @@ bool TSafeFileWrite::Commit() {
   // A writer that wrote the temporary by name may have replaced the file behind the
   // descriptor; the sync goes to whatever the name holds now.
   if (ok) {
-    const int fd = ::open(FTemporary.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(FTemporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     ok = fd >= 0 && ::fsync(fd) == 0;
     if (!ok) Fail(errno);
+    // A file that took the temporary's place is the writer's own: it gets the old file's
+    // owner, group and permissions as the temporary did (a refusal leaves it the saver's).
+    struct stat mine {}, now {};
+    if (ok && FHandle >= 0 && ::fstat(FHandle, &mine) == 0 && ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) &&
+        (mine.st_ino != now.st_ino || mine.st_dev != now.st_dev))
+      TakeOverFileAttributes(fd, FExisted ? &FOld : nullptr);
     if (fd >= 0 && ::close(fd) != 0 && ok) {
       Fail(errno);
       ok = false;

@@ -32,7 +32,9 @@ public:
   bool Write(const void* Data, std::size_t Count);
   bool Write(std::string_view Bytes) { return Write(Bytes.data(), Bytes.size()); }
   // Syncs the temporary and renames it over the target. False (temporary removed, old
-  // file kept) when anything written failed or the sync or rename fails.
+  // file kept) when anything written failed or the sync or rename fails. A writer that
+  // replaced the temporary by a file of its own (a zip library renaming its own temporary
+  // over it) has that file given the old one's owner, group and permissions first.
   bool Commit();
   // The system's error number (errno) of the first failure; 0 while there was none.
   int Error() const { return FError; }
@@ -45,6 +47,8 @@ private:
   std::string FTemporary;
   int FHandle = -1;
   int FError = 0;
+  struct stat FOld {};
+  bool FExisted = false;
   bool FFailed = false;
   bool FDone = false;
 };

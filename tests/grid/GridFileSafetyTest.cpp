@@ -228,6 +228,40 @@ TEST_F(GridFileSafetyTest, LargePartsOfRealDocumentsAreReadAndLargeBombsRefused)
   EXPECT_TRUE(read.empty());
 }
 
+// Parts up to 32 MiB are taken at any ratio, but what one file's parts inflate to together
+// is bounded by the file's size: a sheet of 32 MiB of blanks (some 32 kB in the file), or
+// two of 20 MiB, is refused, while a real sheet of the same size is read.
+TEST_F(GridFileSafetyTest, WhatAFilesPartsInflateToFollowsTheFilesSize) {
+  FillGrid(3, 3);
+  const std::string xlsx = Path("book.xlsx");
+  grid->SaveToXLS(xlsx);
+  const std::string head = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+  const std::string tail = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>read</t></is></c></row></sheetData></worksheet>";
+  const std::string blank = head + std::string((32u << 20) - head.size() - tail.size(), ' ') + tail;
+  ASSERT_EQ(blank.size(), 32u << 20);
+  const std::string one = Path("one.xlsx"), two = Path("two.xlsx");
+  fs::copy_file(xlsx, one);
+  ASSERT_TRUE(UpdateZipPackage(one, {{"xl/worksheets/sheet1.xml", blank}}));
+  fs::copy_file(xlsx, two);
+  ASSERT_TRUE(UpdateZipPackage(two, {{"xl/worksheets/sheet1.xml", head + std::string(20u << 20, ' ') + tail},
+                                     {"xl/sharedStrings.xml", "<sst>" + std::string(20u << 20, ' ') + "</sst>"}}));
+  for (const std::string& name : {one, two}) {
+    SCOPED_TRACE(name);
+    grid->SetCellEx(0, 0, "kept");
+    EXPECT_EQ(Raised<Exception>([&] { grid->LoadFromXLS(name); }), "Incorrect XLS file");
+    EXPECT_EQ(grid->GetCellEx(0, 0), "kept");
+  }
+  // Rows of cells compress some 10 to 1 or less: a sheet of 32 MiB of them is read.
+  std::string rows = head;
+  for (int r = 2; rows.size() < (30u << 20); ++r)
+    rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" + std::to_string(static_cast<long long>(r) * 7919 % 100003) + "</v></c></row>";
+  rows.insert(head.size(), tail.substr(0, tail.find("</sheetData>")));
+  rows += "</sheetData></worksheet>";
+  ASSERT_TRUE(UpdateZipPackage(one, {{"xl/worksheets/sheet1.xml", rows}}));
+  grid->LoadFromXLS(one);
+  EXPECT_EQ(grid->GetCellEx(0, 0), "read");
+}
+
 TEST_F(GridFileSafetyTest, SharedStringsAreReadAsAStreamKeepingTheOnesUsed) {
   FillGrid(3, 3);
   const std::string xlsx = Path("book.xlsx");
@@ -422,7 +456,19 @@ constexpr unsigned kStreamSeconds = 10;
 constexpr size_t kElementBytes = 31u << 20;
 #endif
 
-// Tiny files whose parts hold tens of megabytes of elements: each is read in a child
+// Adds a part of random bytes, which deflate cannot shrink, that no reader opens: the file
+// is then large enough (a sixtieth of a 31 MiB part) for what its parts inflate to.
+void AddPadding(const std::string& File) {
+  std::string pad(512u << 10, '\0');
+  std::uint32_t seed = 99;
+  for (char& c : pad) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 24);
+  }
+  ASSERT_TRUE(UpdateZipPackage(File, {{"docProps/padding.bin", pad}}));
+}
+
+// Small files whose parts hold tens of megabytes of elements: each is read in a child
 // limited in time and heap, and memory follows what the grid keeps, not the elements.
 TEST_F(GridFileSafetyTest, SheetsOfMillionsOfElementsAreReadAsAStream) {
   FillGrid(3, 3);
@@ -435,6 +481,7 @@ TEST_F(GridFileSafetyTest, SheetsOfMillionsOfElementsAreReadAsAStream) {
   const std::string empties = Path("empties.xlsx");
   fs::copy_file(xlsx, empties);
   ASSERT_TRUE(UpdateZipPackage(empties, {{"xl/worksheets/sheet1.xml", head + Repeated("<a/>", kElementBytes) + "</sheetData></worksheet>"}}));
+  AddPadding(empties);
   std::vector<std::string> names{empties};
 #ifndef LORM_TEST_ASAN
   // 2 MB of letters (which deflate only some 2 to 1) before 40 MB of empty elements: a
@@ -478,7 +525,8 @@ TEST_F(GridFileSafetyTest, DocumentsOfMillionsOfElementsAreAppendedToAsAStream) 
       "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
       Repeated("<w:p/>", kElementBytes) + mark + "<w:sectPr/></w:body></w:document>";
   ASSERT_TRUE(UpdateZipPackage(docx, {{"word/document.xml", document}}));
-  EXPECT_LT(fs::file_size(docx), 64u << 10);
+  AddPadding(docx);
+  EXPECT_LT(fs::file_size(docx), 1u << 20);
   const TLimitedRun run = RunLimited(
       [&] {
         grid->AppendToDoc(docx, "here");

@@ -1,8 +1,12 @@
 // Office files and XML: column letters, XML written and read back (checked with xmllint
 // and Python's ElementTree), workbooks read by openpyxl and written by openpyxl and xlwt,
 // word-processor tables read by python-docx and odfpy.
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +14,9 @@
 
 #include "GridTestSupport.h"
 #include "grid/OfficeFormats.h"
+#include "grid/XMLCellReader.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/LimitedChild.h"
 
 namespace {
 class OfficeFilesTest : public GridTest {
@@ -221,6 +227,52 @@ TEST_F(OfficeFilesTest, XMLErrors) {
   EXPECT_EQ(Raised<EVezIdidError>([&] { grid->SaveToXML(nowhere, "l", "r", nullptr, true); }), "Cannot Create file " + nowhere);
 }
 
+// Loading a 32 MB file of records without cells, plain, behind a document type, or with a
+// group, a prefixed name and CDATA in each, takes memory for the cells the grid keeps, not for the file: the
+// grid ends with its one cell. A file too large for the tree reader that needs it is refused.
+TEST_F(OfficeFilesTest, XMLLoadMemoryFollowsTheCellsKept) {
+  const struct {
+    const char* Name;
+    const char* Head;
+    const char* Record;
+  } shapes[] = {
+      {"empty records", "<l>", "<r/>\r\n"},
+      {"document type", "<!DOCTYPE l [<!ELEMENT l ANY>]><l>", "<r></r>\r\n"},
+      {"groups, prefixed names and CDATA", "<l xmlns:p=\"urn:p\">", "<r><p:g><a/><b><![CDATA[ ]]>x</b></p:g><c/></r>\r\n"},
+  };
+  const std::string f = Temp("big.xml");
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.Name);
+    {
+      std::ofstream out(f, std::ios::binary);
+      out << shape.Head << "<r><v>kept</v></r>";
+      std::string block;
+      while (block.size() < (1u << 20)) block += shape.Record;
+      for (int i = 0; i < 32; ++i) out << block;
+      out << "</l>";
+    }
+    Grid(2, 2, 0, 0);
+    TChildLimits limits;
+    limits.MemoryMb = 64;
+    limits.Seconds = 60;
+    const TChildResult run = RunLimitedChild(limits, [&] {
+      grid->LoadFromXML(f);
+      return grid->GetCellEx(0, 0) == "kept" ? 0 : 1;
+    });
+    EXPECT_TRUE(run.Ok()) << run.Describe();
+  }
+  // Entities declared by a document are the tree reader's, which takes files up to its limit.
+  {
+    std::ofstream out(f, std::ios::binary);
+    out << "<!DOCTYPE l [<!ENTITY e \"ee\">]><l><r><v>&e;</v></r>" << std::string(MaxXMLTreeFileSize, ' ') << "</l>";
+  }
+  EXPECT_EQ(Raised<Exception>([&] { grid->LoadFromXML(f); }),
+            "XML file " + f + " declares entities and is larger than " + std::to_string(MaxXMLTreeFileSize >> 20) + " MB");
+  WriteAll(f, "<!DOCTYPE l [<!ENTITY e \"ee\">]><l><r><v>&e;</v></r></l>");
+  grid->LoadFromXML(f);
+  EXPECT_EQ(grid->GetCellEx(0, 0), "ee");
+}
+
 // ---- worksheets ----------------------------------------------------------------------------
 TEST_F(OfficeFilesTest, XLSXWrittenIsReadByOpenpyxl) {
   Grid(3, 2, 0, 0);
@@ -422,6 +474,67 @@ TEST_F(OfficeFilesTest, AppendToOdtAtBookmarkOrAtTheEnd) {
   EXPECT_EQ(Python(orderOdt, o), "one [cell] two\n");
   grid->AppendToDoc(o, "");
   EXPECT_EQ(Python(orderOdt, o), "one [cell] two [cell]\n");
+}
+
+// Each office save replaces a file that belongs to someone else, or to a group of the
+// saver's other than its own, and the file stays theirs: root keeps the owner and group;
+// a user keeps the group of a file in one of its supplementary groups.
+TEST_F(OfficeFilesTest, OfficeSavesKeepTheFilesOwnerAndGroup) {
+  Grid(2, 2, 0, 0);
+  grid->SetCellEx(0, 0, "a");
+  grid->SetCellEx(1, 1, "b");
+  const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> saves = {
+      {"new.docx", [&](const std::string& f) { grid->SaveToDOC(f); }},
+      {"new.odt", [&](const std::string& f) { grid->SaveToDOC(f); }},
+      {"sheet.xlsx", [&](const std::string& f) { grid->SaveToXLSSheet(f, "Лист"); }},
+      {"append.docx", [&](const std::string& f) { grid->AppendToDoc(f, ""); }},
+      {"append.odt", [&](const std::string& f) { grid->AppendToDoc(f, ""); }},
+  };
+  // Makes each file, gives it to Uid and Gid, saves it through Saver (the current process,
+  // or a child as another user) and checks that it still belongs to them.
+  auto check = [&](const std::string& Who, uid_t Uid, gid_t Gid, const std::function<bool(const std::function<void()>&)>& Saver) {
+    for (const auto& [name, save] : saves) {
+      SCOPED_TRACE(Who + " " + name);
+      const std::string f = Temp(name);
+      std::filesystem::remove(f);
+      if (name.ends_with(".xlsx")) grid->SaveToXLS(f);
+      else grid->SaveToDOC(f);
+      ASSERT_EQ(::chown(f.c_str(), Uid, Gid), 0);
+      ASSERT_EQ(::chmod(f.c_str(), 0664), 0);
+      ASSERT_TRUE(Saver([&] { save(f); }));
+      struct stat st {};
+      ASSERT_EQ(::stat(f.c_str(), &st), 0);
+      EXPECT_EQ(st.st_uid, Uid);
+      EXPECT_EQ(st.st_gid, Gid);
+      EXPECT_EQ(st.st_mode & 07777, 0664u);
+    }
+  };
+  auto here = [](const std::function<void()>& Save) {
+    Save();
+    return true;
+  };
+  if (::geteuid() == 0) {
+    check("root", OtherUser, OtherUser, here);
+    // A user whose supplementary group owns the file saves it.
+    constexpr gid_t Extra = 4242;
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    check("user", OtherUser, Extra, [&](const std::function<void()>& Save) {
+      const TChildResult run = RunLimitedChild({}, [&] {
+        const gid_t groups[] = {Extra};
+        if (::setgroups(1, groups) != 0 || ::setgid(OtherUser) != 0 || ::setuid(OtherUser) != 0) return 3;
+        Save();
+        return 0;
+      });
+      EXPECT_TRUE(run.Ok()) << run.Describe();
+      return run.Ok();
+    });
+    return;
+  }
+  std::vector<gid_t> groups(static_cast<size_t>(std::max(0, ::getgroups(0, nullptr))));
+  groups.resize(static_cast<size_t>(std::max(0, ::getgroups(static_cast<int>(groups.size()), groups.data()))));
+  const auto other = std::find_if(groups.begin(), groups.end(), [](gid_t g) { return g != ::getegid(); });
+  if (other == groups.end()) GTEST_SKIP() << "the user has no supplementary group to give a file to";
+  check("user", ::geteuid(), *other, here);
 }
 
 TEST_F(OfficeFilesTest, AppendToMissingDocumentRaises) {

@@ -1,10 +1,12 @@
 // HTML export of the string grid, checked by Python's HTML parser.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "GridTestSupport.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/LimitedChild.h"
 
 namespace {
 class HTMLTest : public GridTest {
@@ -140,6 +142,72 @@ TEST_F(HTMLTest, SaveWithAPictureMakesNothingWhenTheFileCannotBeMade) {
   std::ifstream in(dir + "/grid.html");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 3);
+}
+
+// A save that fails under a file-size limit (as on a full disk), whether the picture or only
+// the page runs past it, keeps the old page and leaves the images folder as it was (absent,
+// or holding its old picture), raises "Cannot Create file" and leaves no temporary. The same
+// save without a limit writes the page and the picture.
+TEST_F(HTMLTest, FailedSaveWithAPictureLeavesTheImagesFolderAsItWas) {
+  TBitmap bmp;
+  bmp.SetSize(8, 8);
+  grid->AddBitmap(1, 1, &bmp, false, haLeft, vaTop);
+  grid->SetRowCount(400);
+  for (int r = 2; r < 400; ++r) grid->SetCellEx(0, r, "row " + std::to_string(r) + " of a page longer than its picture");
+  const std::string dir = TempDir() + "/limited", page = dir + "/grid.html", images = dir + "/images";
+  auto read = [](const std::string& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto entries = [](const std::string& d) {
+    std::vector<std::string> r;
+    for (const auto& e : std::filesystem::directory_iterator(d)) r.push_back(e.path().filename().string());
+    std::sort(r.begin(), r.end());
+    return r;
+  };
+  for (const bool hadFolder : {false, true}) {
+    for (const rlim_t limit : {rlim_t{16}, rlim_t{8192}}) {
+      SCOPED_TRACE(std::string(hadFolder ? "with" : "without") + " an images folder, limit " + std::to_string(limit));
+      std::filesystem::remove_all(dir);
+      std::filesystem::create_directories(dir);
+      std::ofstream(page) << "old page";
+      if (hadFolder) {
+        std::filesystem::create_directories(images);
+        std::ofstream(images + "/img1.jpg") << "old picture";
+      }
+      TChildLimits limits;
+      limits.FileSize = limit;
+      const TChildResult run = RunLimitedChild(limits, [&] {
+        try {
+          grid->SaveToHTML(page);
+        } catch (const EVezIdidError& e) {
+          return e.Message() == "Cannot Create file " + page ? 0 : 1;
+        } catch (const Exception& e) {
+          return 2;
+        }
+        return 3;
+      });
+      EXPECT_TRUE(run.Ok()) << run.Describe();
+      EXPECT_EQ(read(page), "old page");
+      EXPECT_EQ(entries(dir), (hadFolder ? std::vector<std::string>{"grid.html", "images"} : std::vector<std::string>{"grid.html"}));
+      if (hadFolder) {
+        EXPECT_EQ(entries(images), std::vector<std::string>{"img1.jpg"});
+        EXPECT_EQ(read(images + "/img1.jpg"), "old picture");
+      }
+    }
+  }
+  // Past the page's size its picture fits as well: the picture alone did not fail above.
+  ASSERT_GT(std::filesystem::file_size(page), 0u);
+  TJPEGImage jpeg;
+  grid->SaveToHTML(page);
+  EXPECT_GT(read(page).size(), 8192u);
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"grid.html", "images"}));
+  EXPECT_EQ(entries(images), std::vector<std::string>{"img1.jpg"});
+  EXPECT_LT(std::filesystem::file_size(images + "/img1.jpg"), 8192u);
+  EXPECT_NO_THROW(jpeg.LoadFromFile(images + "/img1.jpg"));
+  std::filesystem::remove_all(images);
+  grid->SaveToHTML(page);
+  EXPECT_EQ(entries(images), std::vector<std::string>{"img1.jpg"});
 }
 
 TEST_F(HTMLTest, ClipboardFragment) {

@@ -1,5 +1,6 @@
-// The grid's two XML readers: the streaming reader gives the tree reader's fill steps for
-// every document it takes, and declines the ones it cannot read exactly.
+// The grid's two XML readers: the streaming reader gives the tree reader's cells for every
+// document it takes, declines only documents that use entities they declare, and raises the
+// tree reader's error for a document that is not well formed.
 #include "grid/XMLCellReader.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,21 @@
 #include "platform/rtl/Exceptions.h"
 
 namespace {
-// The steps as one line each: kind, column, name and value.
+// The cells the steps fill, one line each: column, row, kind, name and value.
 std::string Dump(const TXMLCellSteps& S) {
   std::ostringstream o;
+  int col = 0, row = 0;
   for (const TXMLCellSteps::TStep& step : S.Steps) {
-    o << "RrSCA"[step.Kind] << step.Col;
-    if (step.Kind == TXMLCellSteps::skCell || step.Kind == TXMLCellSteps::skAttribute)
-      o << ' ' << S.NameOf(step) << '=' << '[' << S.ValueOf(step) << ']';
-    o << '\n';
+    switch (step.Kind) {
+      case TXMLCellSteps::skRestart: row = -1; break;
+      case TXMLCellSteps::skMove:
+        row += static_cast<int>(step.Value);
+        if (step.Col >= 0) col = step.Col;
+        break;
+      default:
+        o << col << ',' << row << (step.Kind == TXMLCellSteps::skCell ? " C " : " A ") << S.NameOf(step) << "=[" << S.ValueOf(step) << "]\n";
+        ++col;
+    }
   }
   return o.str();
 }
@@ -43,11 +51,17 @@ const TCase kCases[] = {
     {"attributes on the list element", "<l version=\"2\" xmlns=\"urn:x\"><r><a>1</a><b>2</b></r></l>", true},
     {"utf-8 and line ends", "<l><r><a>Привет\r\nмир</a><b>é\rü</b></r></l>", true},
     {"latin-1 document", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><l><r><a>\xe9</a><b>\xfc</b></r></l>", true},
-    {"attribute records", "<l><p id=\"1\" n=\"a$amp;b\"/><p id=\"2\"><a>x</a><b>y</b></p></l>", false},
-    {"prefixed names", "<l xmlns:p=\"urn:p\"><r><p:a>1</p:a><b>2</b></r></l>", false},
-    {"cdata", "<l><r><a><![CDATA[<x>]]></a><b>2</b></r></l>", false},
+    {"attribute records", "<l><p id=\"1\" n=\"a$amp;b\"/><p id=\"2\"><a>x</a><b>y</b></p></l>", true},
+    {"attributes at every depth", "<l><r k=\"1\"><g a=\"&amp;&#65;&lt;\"><x>1</x><y q=\"2\">t</y></g><h><i z=\"3\"/></h><j>4</j></r>"
+                                  "<r><m n=\"5\"><o>6</o></m><p>7</p></r><r v=\"8\"/></l>", true},
+    {"groups before attributes", "<l><r><g><a>1</a><b>2</b></g><h><c>3</c><d>4</d></h><e w=\"5\"><f>6</f><k>7</k></e></r></l>", true},
+    {"prefixed names", "<l xmlns:p=\"urn:p\"><r><p:a>1</p:a><b p:at=\"v\">2</b></r></l>", true},
+    {"cdata", "<l><r><a><![CDATA[<x>]]></a><b>2</b><c>u<![CDATA[ ]]>v</c><d><![CDATA[p]]><![CDATA[q]]></d></r><![CDATA[r]]></l>", true},
+    {"one child holding groups", "<l><r>\n <g>\n  <a>1</a>\n  <b>2</b>\n </g>\n</r><r><g><a>3</a><b>4</b></g><c/></r></l>", true},
+    {"document type without entities", "<!DOCTYPE l [<!ELEMENT l ANY>]><l><r><a>1</a><b>2</b></r></l>", true},
+    {"default attribute", "<!DOCTYPE l [<!ATTLIST r k CDATA \"d\">]><l><r><a>1</a><b>2</b></r></l>", true},
     {"declared entity", "<!DOCTYPE l [<!ENTITY e \"ee\">]><l><r><a>&e;</a><b>2</b></r></l>", false},
-    {"default attribute", "<!DOCTYPE l [<!ATTLIST r k CDATA \"d\">]><l><r><a>1</a><b>2</b></r></l>", false},
+    {"declared entity in an attribute", "<!DOCTYPE l [<!ENTITY e \"ee\">]><l><r k=\"&e;\"><b>2</b></r></l>", false},
 };
 
 class XMLCellReaderTest : public ::testing::TestWithParam<TCase> {};
@@ -69,34 +83,54 @@ INSTANTIATE_TEST_SUITE_P(Documents, XMLCellReaderTest, ::testing::ValuesIn(kCase
   return n;
 });
 
-// A document that is not well formed is declined by the streaming reader and raised by the
-// tree reader with the first error's code and line.
-TEST(XMLCellReader, BrokenDocumentsAreLeftToTheTreeReader) {
+// A document that is not well formed raises the same error from both readers: the first
+// error's code and line.
+TEST(XMLCellReader, BrokenDocumentsRaiseTheFirstError) {
   const struct {
     const char* Xml;
     const char* Line;
   } cases[] = {{"<a>\n<b>\n</c>\n", " on line 3"}, {"", ""}, {"<l><r><a>&nosuch;</a></r></l>", " on line 1"}, {"  \n", ""},
                {"<l><r>1</r></l><l/>", " on line 1"}};
   for (const auto& c : cases) {
-    TXMLCellSteps s;
-    EXPECT_FALSE(ReadXMLCellsStreaming(c.Xml, false, s)) << c.Xml;
-    try {
-      ReadXMLCellsFromTree(c.Xml, false, s);
-      ADD_FAILURE() << "nothing raised for " << c.Xml;
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message().rfind("XMLDOM Parsing error ", 0), 0u) << e.Message();
-      EXPECT_NE(e.Message().find(c.Line), std::string::npos) << e.Message();
+    std::string messages[2];
+    for (const bool tree : {false, true}) {
+      TXMLCellSteps s;
+      try {
+        if (tree) ReadXMLCellsFromTree(c.Xml, false, s);
+        else ReadXMLCellsStreaming(std::string(c.Xml), false, s);
+        ADD_FAILURE() << "nothing raised for " << c.Xml;
+      } catch (const Exception& e) {
+        messages[tree] = e.Message();
+        EXPECT_EQ(e.Message().rfind("XMLDOM Parsing error ", 0), 0u) << e.Message();
+        EXPECT_NE(e.Message().find(c.Line), std::string::npos) << e.Message();
+      }
     }
+    EXPECT_EQ(messages[0], messages[1]) << c.Xml;
   }
 }
 
-// A text run longer than the streaming reader takes goes to the tree reader whole.
-TEST(XMLCellReader, LongTextIsLeftToTheTreeReader) {
-  const std::string xml = "<l><r><a>" + std::string((1u << 20) + 1, 'x') + "</a><b>1</b></r></l>";
-  TXMLCellSteps stream, tree;
-  EXPECT_FALSE(ReadXMLCellsStreaming(xml, false, stream));
-  ReadXMLCellsFromTree(xml, false, tree);
-  ASSERT_EQ(tree.Steps.size(), 4u);
-  EXPECT_EQ(tree.ValueOf(tree.Steps[1]).size(), (1u << 20) + 1);
+// A long text run is streamed whole.
+TEST(XMLCellReader, LongTextIsStreamed) {
+  const std::string xml = "<l><r><a>" + std::string((1u << 22) + 1, 'x') + "</a><b>1</b></r></l>";
+  TXMLCellSteps stream;
+  ASSERT_TRUE(ReadXMLCellsStreaming(xml, false, stream));
+  ASSERT_EQ(stream.Steps.size(), 4u);
+  EXPECT_EQ(stream.ValueOf(stream.Steps[1]), xml.substr(9, (1u << 22) + 1));
+}
+
+// Rows without cells are one step, and text no cell holds is not kept.
+TEST(XMLCellReader, StepsFollowTheCells) {
+  std::string xml = "<l>";
+  for (int i = 0; i < 10000; ++i) xml += "<r>\n  \n</r><r/><r><a/><b>\n</b></r>";
+  xml += "<r><a>1</a><b>2</b></r><r>\n" + std::string(100000, ' ') + "<a>3</a><b/>" + std::string(100000, ' ') + "</r></l>";
+  for (const bool nested : {false, true}) {
+    TXMLCellSteps s;
+    ASSERT_TRUE(ReadXMLCellsStreaming(xml, nested, s));
+    EXPECT_LE(s.Steps.size(), 10u) << nested;
+    EXPECT_LE(s.Text.size(), 3u) << nested;
+    TXMLCellSteps tree;
+    ReadXMLCellsFromTree(xml, nested, tree);
+    EXPECT_EQ(Dump(s), Dump(tree));
+  }
 }
 }  // namespace
