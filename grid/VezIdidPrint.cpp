@@ -33,6 +33,31 @@ struct MapModeKeeper {
   ~MapModeKeeper() { SetMapMode(dc, mode); }
 };
 
+// The column widths a counting pass measured, before fitting, for the drawing pass of the
+// same print to take instead of measuring every cell again. One print runs at a time on
+// the UI thread; a print started meanwhile (from a handler) drops them, and its grid's own
+// drawing pass measures again.
+struct TCountedWidths {
+  const TDavEvadurAvuz* Grid = nullptr;  // the grid whose print kept them; null: none kept
+  TGridRect Range{};
+  bool SelectedOnly = false;
+  std::vector<int> Widths;
+};
+
+TCountedWidths& CountedWidths() {
+  static TCountedWidths widths;
+  return widths;
+}
+
+// Drops the widths a counting pass kept however the print ends: only its own drawing pass
+// takes them.
+struct ForgetCountedWidths {
+  ForgetCountedWidths() { CountedWidths().Grid = nullptr; }
+  ~ForgetCountedWidths() { CountedWidths().Grid = nullptr; }
+  ForgetCountedWidths(const ForgetCountedWidths&) = delete;
+  ForgetCountedWidths& operator=(const ForgetCountedWidths&) = delete;
+};
+
 }  // namespace
 
 void PrintRuleLine(TCanvas* C, int X0, int Y0, int X1, int Y1);  // VezIdidPrintRow.cpp
@@ -359,8 +384,23 @@ int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int Ma
   // 5. Spacing and scale.
   FPP.Spacing = ps->UseFixedWidth ? 0 : ps->ColumnSpacing + 20;
   FPP.FitScale = 1.0;
-  // 6. Column widths.
-  CalcPrintColWidths();
+  // 6. Column widths: measured, or those the counting pass of this print measured.
+  TCountedWidths& counted = CountedWidths();
+  const bool counting = PrintMethod == prCalcPrint || PrintMethod == prCalcPreview;
+  if (!counting && counted.Grid == this && counted.SelectedOnly == SelectedOnly && counted.Range == r)
+    std::copy(counted.Widths.begin(), counted.Widths.end(), FPrintColWidths.begin() + r.Left);
+  else
+    CalcPrintColWidths();
+  counted.Grid = nullptr;
+  // Kept only where no handler of the print can change the grid after the measuring: then
+  // the drawing pass would measure the same widths again.
+  if (counting && !OnPrintStart && !OnPrintNewPage && !OnPrintSetRowHeight && !OnCustomCellSize && !OnFitToPage &&
+      !OnPrintSetColumnWidth) {
+    counted.Grid = this;
+    counted.Range = r;
+    counted.SelectedOnly = SelectedOnly;
+    counted.Widths.assign(FPrintColWidths.begin() + r.Left, FPrintColWidths.begin() + r.Right + 1);
+  }
   // 7. Fit to page.
   if (ps->FitToPage != fpNever) {
     long long N = (long long)(r.Right - r.Left + 1) * FPP.Spacing, T = 0;
@@ -650,6 +690,7 @@ void TDavEvadurAvuz::PrintSelectedCols() {
 }
 
 void TDavEvadurAvuz::PrivatePrintRect(const TGridRect& GridRect, bool SelectedOnly) {
+  ForgetCountedWidths forget;
   TPrintSettings* ps = FPrintSettings.get();
   ExportNotification(kPrintStart, -1);
   PrintRange = GridRect;
@@ -719,6 +760,7 @@ void TDavEvadurAvuz::SetPreviewPage(int Value) {
 
 void TDavEvadurAvuz::PrivatePrintPreviewRect(TCanvas* Canvas, const TRect& DisplayRect, const TGridRect& GridRect,
                                              bool SelectedOnly) {
+  ForgetCountedWidths forget;
   ExportNotification(kPrintStart, -1);
   struct Done {
     TDavEvadurAvuz* g;
@@ -753,6 +795,7 @@ void TDavEvadurAvuz::PrintDrawRect(TCanvas* Canvas, const TRect& R, const TGridR
   PrintRange = GridRect;
   PrintPageRect = R;
   PrintFromPage = PrintToPage = PrintPageCount = 1;
+  ForgetCountedWidths forget;
   MapModeKeeper keep(Canvas);
   SetMapMode(Canvas->GetHandle(), MM_LOMETRIC);
   BuildPages(Canvas, prPrint, 1, false);
