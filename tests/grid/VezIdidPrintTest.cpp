@@ -543,6 +543,31 @@ TEST_F(PrintTest, APrintShapesEachCellOnceToMeasureAndOnceToDraw) {
   EXPECT_LE(shaped, std::size_t(2 * rows * cols + 40));
 }
 
+// The drawing pass takes the row heights the counting pass measured too: a printed cell's
+// properties are asked for twice to count the pages (its column's width, its row's height)
+// and once to draw it.
+TEST_F(PrintTest, ThePagesAreDrawnWithTheCountedRowHeights) {
+  Fill(4, 150);
+  grid->Multilinecells = true;
+  grid->SetCellEx(2, 7, "две\r\nстроки");
+  int asked = 0;
+  grid->OnGetCellGradient = [&](TObject*, int, int, TColor&, TColor&, TColor&, TColor&, TCellGradientDirection&) {
+    ++asked;
+  };
+  grid->Print();
+  const int cells = 4 * 150;
+  EXPECT_GE(asked, 3 * cells);
+  EXPECT_LE(asked, 3 * cells + 40);
+  const auto counted = pdftools::Text(Pdf());
+  const int pages = pdftools::Pages(Pdf());
+  // The same document as measured in each pass: a draw handler makes the drawing pass
+  // measure for itself.
+  grid->OnCustomCellDraw = [](TObject*, TCanvas*, int, int, TGridDrawState, const TRect&, bool) {};
+  grid->Print();
+  EXPECT_EQ(pdftools::Pages(Pdf()), pages);
+  EXPECT_EQ(pdftools::Text(Pdf()), counted);
+}
+
 // A start handler may change the grid after the pages were counted: the drawing pass then
 // measures the columns again, and a text made longer there prints whole.
 TEST_F(PrintTest, ATextChangedByTheStartHandlerGetsItsColumnMeasuredAgain) {
