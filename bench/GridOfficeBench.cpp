@@ -214,7 +214,10 @@ void BM_GridXML(benchmark::State& State) {
     grid.LoadFromXML(a);
     gl += Seconds(t0);
     {
+      // New, with the filled grid's fixed rows and columns (none).
       TDavEvadurAvuz fresh(nullptr);
+      fresh.SetFixedRows(0);
+      fresh.SetFixedCols(0);
       t0 = std::chrono::steady_clock::now();
       fresh.LoadFromXML(a);
       gn += Seconds(t0);
