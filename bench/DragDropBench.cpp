@@ -1,7 +1,7 @@
 // Drag and drop on the string grid: a drag-over step of the grid's drop target on 1,000,000
 // rows against 10 rows; a text drop that inserts its row at the top of 100,000 rows against
-// moving the row pointers of a std::vector; a 1,000,000-cell text drop against a plain
-// parse of its bytes into cells.
+// moving the row pointers of a std::vector; a 1,000,000-cell text drop, over the filled
+// grid and into a new one, against a plain parse of its bytes into cells.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -103,7 +103,24 @@ void BM_DropMillionCells(benchmark::State& state) {
   f.target->DropText(p, text);
   for (auto _ : state) f.target->DropText(p, text);
 }
-void BM_DropMillionCells_Baseline(benchmark::State& state) {
+// The same drop into a new grid of as many rows: its store takes its cells with the drop.
+void BM_DropMillionCellsIntoNewGrid(benchmark::State& state) {
+  THeadlessScope scope;
+  const std::string text = MillionCells();
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      GridForm f(100001, 11);
+      const TPoint p = f.Cell(1, 1);
+      state.ResumeTiming();
+      f.target->DropText(p, text);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+
+void PlainSplitMillionCells(benchmark::State& state) {
   const std::string text = MillionCells();
   for (auto _ : state) {
     std::vector<std::string> cells;
@@ -120,7 +137,11 @@ void BM_DropMillionCells_Baseline(benchmark::State& state) {
     benchmark::DoNotOptimize(cells.data());
   }
 }
+void BM_DropMillionCells_Baseline(benchmark::State& state) { PlainSplitMillionCells(state); }
+void BM_DropMillionCellsIntoNewGrid_Baseline(benchmark::State& state) { PlainSplitMillionCells(state); }
 BENCHMARK(BM_DropMillionCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DropMillionCells_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropMillionCellsIntoNewGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropMillionCellsIntoNewGrid_Baseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace

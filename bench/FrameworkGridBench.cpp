@@ -91,18 +91,34 @@ void BM_GridGetCells1M(benchmark::State& state) {
 }
 BENCHMARK(BM_GridGetCells1M)->Unit(benchmark::kMillisecond);
 
+// The least a vector does to give the same sums: reading each text where it lies.
 void BM_GridGetCells1M_Baseline(benchmark::State& state) {
   std::vector<std::string> cells = ShortTexts();
   for (auto _ : state) {
     std::size_t total = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      std::string s = cells[i];
-      total += s.size();
+      benchmark::DoNotOptimize(cells[i].data());
+      total += cells[i].size();
     }
     benchmark::DoNotOptimize(total);
   }
 }
 BENCHMARK(BM_GridGetCells1M_Baseline)->Unit(benchmark::kMillisecond);
+
+// Beside it, the read that copies each text, as the grid's Cells hands out a copy.
+void BM_GridGetCells1M_BaselineCopy(benchmark::State& state) {
+  std::vector<std::string> cells = ShortTexts();
+  for (auto _ : state) {
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      std::string s = cells[i];
+      benchmark::DoNotOptimize(s.data());
+      total += s.size();
+    }
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(BM_GridGetCells1M_BaselineCopy)->Unit(benchmark::kMillisecond);
 
 // A shown string grid on a form: 5 columns, `rows` rows, cells filled.
 struct TShownGrid {

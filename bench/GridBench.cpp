@@ -1,15 +1,19 @@
 // The string grid's cell store: setting then reading every cell of a 1000 x 1000 grid
-// against a std::vector<std::string> holding the same texts, the memory a filled short
-// cell takes, and reading one cell of a small and of a large grid.
+// against a std::vector<std::string> holding the same texts (in a process of its own), the
+// memory a filled short cell takes, and reading one cell of a small and of a large grid.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "grid/VezIdid.h"
 #include "platform/backend/Headless.h"
 
@@ -64,10 +68,25 @@ size_t FillAndRead(std::vector<std::string>& cells) {
   return sum;
 }
 
+// The counters the child measures, in the order it writes them.
+const char* const kMillionCounters[] = {"grid_ms", "vector_ms", "time_ratio", "store_ms", "grid_to_store",
+                                        "grid_bytes_per_cell", "vector_bytes_per_cell", "bytes_beyond_text",
+                                        "store_faults", "grid_faults", "vector_faults"};
+
 // Sets then reads the million cells of a grid and of a vector in the same run; reports
 // the grid's time as a multiple of the vector's and the heap each takes per cell. The
 // framework grid's own store, filled the same way, shows what the grid adds to it.
-void BM_GridMillionCellsAgainstVector(benchmark::State& state) {
+// It changes the allocator's settings for the rest of its process, so it runs in a process
+// of its own (BM_GridMillionCellsAgainstVector starts it): run without bench::kChildOut
+// set it measures nothing.
+void BM_GridMillionCellsChild(benchmark::State& state) {
+  const char* out = std::getenv(bench::kChildOut);
+  if (!out) {
+    for (auto _ : state) {
+    }
+    state.SetLabel("measures nothing here: BM_GridMillionCellsAgainstVector runs it in a process of its own");
+    return;
+  }
   THeadlessScope scope;
   // Large blocks stay with the process once freed: otherwise whichever side allocates
   // after the small blocks of a grid's construction have split the freed space gets its
@@ -130,8 +149,25 @@ void BM_GridMillionCellsAgainstVector(benchmark::State& state) {
   state.counters["grid_bytes_per_cell"] = gridBytes;
   state.counters["vector_bytes_per_cell"] = vectorBytes;
   state.counters["bytes_beyond_text"] = gridBytes - vectorBytes + sizeof(std::string);
+  std::ofstream f(out);
+  for (const char* name : kMillionCounters) f << double(state.counters[name]) << '\n';
 }
-BENCHMARK(BM_GridMillionCellsAgainstVector)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GridMillionCellsChild)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Runs BM_GridMillionCellsChild in a new process and reports its counters: no setting the
+// measuring makes reaches the benchmarks that run after it.
+void BM_GridMillionCellsAgainstVector(benchmark::State& state) {
+  std::vector<double> values;
+  for (auto _ : state) {
+    values = bench::RunChildBenchmark("^BM_GridMillionCellsChild/iterations:2$");
+    if (values.size() != std::size(kMillionCounters)) {
+      state.SkipWithError("the child failed");
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) state.counters[kMillionCounters[i]] = values[i];
+}
+BENCHMARK(BM_GridMillionCellsAgainstVector)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Reads cells of a filled 10 x 10 grid and of a filled 1000 x 1000 grid in the same run.
 void BM_GridCellReadSmallAgainstLarge(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // The grid's own exchange formats with 1,000,000 cells (100,000 rows of 10 columns), each
 // against plain code in the same run that writes or parses the same bytes: CSV, the text
-// cell file, the binary cell stream, and copying and pasting through the clipboard.
+// cell file, the binary cell stream, and copying and pasting through the clipboard. The loads
+// refill a filled grid; the CSV load is measured into a new grid too.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -267,7 +268,8 @@ int Rounds() {
   return n > 0 ? n : 3;
 }
 
-enum TWork { wCSVSave, wCSVLoad, wTextSave, wTextLoad, wBinSave, wBinLoad, wCopy, wPaste };
+// The loads refill the filled grid; wCSVLoadNew loads the CSV file into a new grid.
+enum TWork { wCSVSave, wCSVLoad, wTextSave, wTextLoad, wBinSave, wBinLoad, wCopy, wPaste, wCSVLoadNew };
 
 void BM_GridExchange(benchmark::State& State) {
   THeadlessScope scope;
@@ -282,7 +284,8 @@ void BM_GridExchange(benchmark::State& State) {
   // The bytes the loads read, written once by the grid itself.
   std::string text;
   switch (work) {
-    case wCSVLoad: grid.SaveToCSV(a); break;
+    case wCSVLoad:
+    case wCSVLoadNew: grid.SaveToCSV(a); break;
     case wTextLoad: grid.SaveToFile(a); break;
     case wBinSave:
     case wBinLoad:
@@ -298,8 +301,16 @@ void BM_GridExchange(benchmark::State& State) {
   size_t sink = 0;
   for (auto _ : State)
     for (int round = 0; round < Rounds(); ++round) {
+      // The new grid is made and freed outside the timing, as a form's grid is there before
+      // its file is loaded.
+      TDavEvadurAvuz* fresh = nullptr;
+      if (work == wCSVLoadNew) {
+        fresh = new TDavEvadurAvuz(&form);
+        fresh->SetParent(&form);
+      }
       auto t0 = std::chrono::steady_clock::now();
       switch (work) {
+        case wCSVLoadNew: fresh->LoadFromCSV(a); break;
         case wCSVSave: grid.SaveToCSV(a); break;
         case wCSVLoad: grid.LoadFromCSV(a); break;
         case wTextSave: grid.SaveToFile(a); break;
@@ -317,10 +328,16 @@ void BM_GridExchange(benchmark::State& State) {
         }
       }
       g.push_back(Seconds(t0));
+      if (fresh) {
+        if (fresh->GetCellEx(kCols - 1, kRows - 1) != grid.GetCellEx(kCols - 1, kRows - 1))
+          State.SkipWithError("the new grid did not load the file");
+        delete fresh;
+      }
       t0 = std::chrono::steady_clock::now();
       switch (work) {
         case wCSVSave: WriteFile(b, PlainJoin(grid, ',', false)); break;
-        case wCSVLoad: sink += PlainSplit(ReadFile(a), ',').size(); break;
+        case wCSVLoad:
+        case wCSVLoadNew: sink += PlainSplit(ReadFile(a), ',').size(); break;
         case wTextSave: WriteFile(b, PlainJoin(grid, ',', true)); break;
         case wTextLoad: sink += PlainReadCellLines(ReadFile(a)).size(); break;
         case wBinSave: WriteFile(b, PlainRecords(grid)); break;
@@ -348,7 +365,7 @@ void BM_GridExchange(benchmark::State& State) {
 }
 BENCHMARK(BM_GridExchange)
     ->ArgName("work")
-    ->DenseRange(wCSVSave, wPaste)
+    ->DenseRange(wCSVSave, wCSVLoadNew)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 }  // namespace

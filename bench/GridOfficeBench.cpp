@@ -3,7 +3,8 @@
 // libxlsxwriter writing the same strings in a loop, loading it against libzip and
 // libxml2 reading the same sheet, XML saving against writing the same bytes (plainly, and
 // through the safe writer the grid uses: temporary, sync, rename) and XML
-// loading against parsing them.
+// loading, over the filled grid and into a new one, against libxml2's streaming parse
+// keeping the cells (and, beside it, against building the whole tree).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -149,13 +150,50 @@ void BM_GridLoadXLSX(benchmark::State& State) {
 }
 BENCHMARK(BM_GridLoadXLSX)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The least libxml2 does to read the cells of the grid's XML: a streaming (SAX2) parse of
+// the file's bytes that keeps each field's text, row by row, and builds no tree.
+struct TSaxCells {
+  std::vector<std::vector<std::string>> Rows;
+  std::string Text;
+  int Depth = 0;
+};
+
+std::size_t SaxReadCells(const std::string& Bytes) {
+  TSaxCells cells;
+  cells.Rows.reserve(kRows);
+  xmlSAXHandler sax{};
+  sax.initialized = XML_SAX2_MAGIC;
+  sax.startElementNs = [](void* Ctx, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+                          const xmlChar**) {
+    auto* c = static_cast<TSaxCells*>(static_cast<xmlParserCtxtPtr>(Ctx)->_private);
+    if (++c->Depth == 2) c->Rows.emplace_back().reserve(kCols);
+    c->Text.clear();
+  };
+  sax.endElementNs = [](void* Ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto* c = static_cast<TSaxCells*>(static_cast<xmlParserCtxtPtr>(Ctx)->_private);
+    if (c->Depth-- == 3) c->Rows.back().push_back(c->Text);
+  };
+  sax.characters = [](void* Ctx, const xmlChar* Ch, int Len) {
+    auto* c = static_cast<TSaxCells*>(static_cast<xmlParserCtxtPtr>(Ctx)->_private);
+    if (c->Depth == 3) c->Text.append(reinterpret_cast<const char*>(Ch), std::size_t(Len));
+  };
+  xmlParserCtxtPtr ctx = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
+  ctx->_private = &cells;
+  xmlCtxtUseOptions(ctx, XML_PARSE_HUGE);
+  xmlParseChunk(ctx, Bytes.data(), static_cast<int>(Bytes.size()), 1);
+  xmlFreeParserCtxt(ctx);
+  std::size_t n = 0;
+  for (const auto& row : cells.Rows) n += row.size();
+  return n;
+}
+
 void BM_GridXML(benchmark::State& State) {
   THeadlessScope scope;
   TDavEvadurAvuz grid(nullptr);
   Fill(grid);
   grid.XMLEncoding = "UTF-8";
   const std::string a = Temp("a.xml"), b = Temp("b.xml");
-  double gs = 0, ps = 0, ss = 0, gl = 0, pl = 0;
+  double gs = 0, ps = 0, ss = 0, gl = 0, gn = 0, pl = 0, dl = 0;
   for (auto _ : State) {
     auto t0 = std::chrono::steady_clock::now();
     grid.SaveToXML(a, "list", "rec", nullptr, true);
@@ -171,14 +209,32 @@ void BM_GridXML(benchmark::State& State) {
     t0 = std::chrono::steady_clock::now();
     SaveFileBytes(b, bytes);
     ss += Seconds(t0);
+    // Loaded over the filled grid, and into a new one.
     t0 = std::chrono::steady_clock::now();
     grid.LoadFromXML(a);
     gl += Seconds(t0);
+    {
+      // New, with the filled grid's fixed rows and columns (none).
+      TDavEvadurAvuz fresh(nullptr);
+      fresh.SetFixedRows(0);
+      fresh.SetFixedCols(0);
+      t0 = std::chrono::steady_clock::now();
+      fresh.LoadFromXML(a);
+      gn += Seconds(t0);
+      if (fresh.GetRowCountEx() < kRows || fresh.GetCellEx(kCols - 1, kRows - 1) != CellText(kCols - 1, kRows - 1))
+        State.SkipWithError("the new grid did not load the file");
+    }
     t0 = std::chrono::steady_clock::now();
-    const std::string again = ReadFile(b);
+    std::string again = ReadFile(b);
+    const std::size_t kept = SaxReadCells(again);
+    pl += Seconds(t0);
+    if (kept != std::size_t(kRows) * kCols) State.SkipWithError("the streaming parse kept other cells");
+    // The whole tree, for comparison with the figures taken before.
+    t0 = std::chrono::steady_clock::now();
+    again = ReadFile(b);
     xmlDoc* d = xmlReadMemory(again.data(), static_cast<int>(again.size()), nullptr, nullptr, XML_PARSE_HUGE);
     xmlFreeDoc(d);
-    pl += Seconds(t0);
+    dl += Seconds(t0);
   }
   std::remove(a.c_str());
   std::remove(b.c_str());
@@ -189,8 +245,12 @@ void BM_GridXML(benchmark::State& State) {
   State.counters["safe_write_bytes_ms"] = 1000 * ss / n;
   State.counters["save_ratio_to_safe_write"] = gs / ss;
   State.counters["load_ms"] = 1000 * gl / n;
+  State.counters["load_new_grid_ms"] = 1000 * gn / n;
   State.counters["parse_ms"] = 1000 * pl / n;
   State.counters["load_ratio"] = gl / pl;
+  State.counters["load_new_grid_ratio"] = gn / pl;
+  State.counters["tree_parse_ms"] = 1000 * dl / n;
+  State.counters["load_ratio_to_tree"] = gl / dl;
 }
 BENCHMARK(BM_GridXML)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace

@@ -2,7 +2,8 @@
 """Ratio table of a benchmark run (JSON, with repetitions).
 
 Each benchmark is compared with its baseline measured in the same run:
-  * "BM_X" against "BM_X_Baseline";
+  * "BM_X" against "BM_X_Baseline", and against every other baseline of it, "BM_X_Baseline<Kind>"
+    (a second way of doing the same work, listed beside the first);
   * "BM_X/<n>" (a size series) by the cost per item at each size against the smallest size,
     using the items_per_second counter, or by the time of a run where no items are counted.
 The ratio is taken in each repetition (the benchmark's k-th run against its baseline's k-th
@@ -56,12 +57,13 @@ def main():
     for name in sorted(times):
         if filt and filt not in name:
             continue
-        if name.endswith("_Baseline"):
+        if "_Baseline" in name:
             continue
-        base = name + "_Baseline"
-        if base in times:
-            pairs = list(zip(times[name], times[base]))
-            rows.append((name, base, [a / b for a, b in pairs if b > 0]))
+        bases = sorted(b for b in times if b == name + "_Baseline" or b.startswith(name + "_Baseline"))
+        if bases:
+            for base in bases:
+                pairs = list(zip(times[name], times[base]))
+                rows.append((name, base, [a / b for a, b in pairs if b > 0]))
             continue
         size, group = series_key(name)
         has_own_ratio = any(n == name for n, _ in counters)

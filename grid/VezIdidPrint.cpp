@@ -33,6 +33,38 @@ struct MapModeKeeper {
   ~MapModeKeeper() { SetMapMode(dc, mode); }
 };
 
+// The column widths a counting pass measured, before fitting, and the heights of the rows
+// of the range it counted, for the drawing pass of the same print to take instead of
+// measuring every cell again. One print runs at a time on the UI thread; a print started
+// meanwhile (from a handler) drops them, and its grid's own drawing pass measures again.
+struct TCountedWidths {
+  const TDavEvadurAvuz* Grid = nullptr;  // the grid whose print kept them; null: none kept
+  TGridRect Range{};
+  bool SelectedOnly = false;
+  bool Taken = false;      // the drawing pass took the widths: it may take the heights
+  double FitScale = 1.0;   // the scale the heights were measured at
+  std::vector<int> Widths;
+  std::vector<int> Heights;  // by row from Range.Top; -1: not counted
+  int* Height(int Row) {
+    if (Row < Range.Top || Row > Range.Bottom || size_t(Row - Range.Top) >= Heights.size()) return nullptr;
+    return &Heights[size_t(Row - Range.Top)];
+  }
+};
+
+TCountedWidths& CountedWidths() {
+  static TCountedWidths widths;
+  return widths;
+}
+
+// Drops the widths a counting pass kept however the print ends: only its own drawing pass
+// takes them.
+struct ForgetCountedWidths {
+  ForgetCountedWidths() { CountedWidths().Grid = nullptr; }
+  ~ForgetCountedWidths() { CountedWidths().Grid = nullptr; }
+  ForgetCountedWidths(const ForgetCountedWidths&) = delete;
+  ForgetCountedWidths& operator=(const ForgetCountedWidths&) = delete;
+};
+
 }  // namespace
 
 void PrintRuleLine(TCanvas* C, int X0, int Y0, int X1, int Y1);  // VezIdidPrintRow.cpp
@@ -242,6 +274,15 @@ void TDavEvadurAvuz::CalcPrintColWidths() {
 
 int TDavEvadurAvuz::PrintRowHeight(int Row) {
   if (Row == FPP.CachedRow) return FPP.CachedHeight;
+  // The height the counting pass of this print measured, or the place to keep it.
+  TCountedWidths& counted = CountedWidths();
+  int* kept = counted.Grid == this ? counted.Height(Row) : nullptr;
+  const bool drawing = FPP.Method == prPrint || FPP.Method == prPreview;
+  if (kept && drawing && counted.Taken && *kept >= 0) {
+    FPP.CachedRow = Row;
+    FPP.CachedHeight = *kept;
+    return *kept;
+  }
   if (FPrintSettings->NoAutoSizeRow) {
     if (Row < 0 || Row >= RowCount()) return 0;
     return RoundEven(RowHeights(Row) * FPP.PixelFactor) - 4;
@@ -266,6 +307,7 @@ int TDavEvadurAvuz::PrintRowHeight(int Row) {
   }
   FPP.CachedRow = Row;
   FPP.CachedHeight = value;
+  if (kept && !drawing) *kept = value;
   return value;
 }
 
@@ -359,8 +401,25 @@ int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int Ma
   // 5. Spacing and scale.
   FPP.Spacing = ps->UseFixedWidth ? 0 : ps->ColumnSpacing + 20;
   FPP.FitScale = 1.0;
-  // 6. Column widths.
-  CalcPrintColWidths();
+  // 6. Column widths: measured, or those the counting pass of this print measured.
+  TCountedWidths& counted = CountedWidths();
+  const bool counting = PrintMethod == prCalcPrint || PrintMethod == prCalcPreview;
+  counted.Taken = !counting && counted.Grid == this && counted.SelectedOnly == SelectedOnly && counted.Range == r;
+  if (counted.Taken)
+    std::copy(counted.Widths.begin(), counted.Widths.end(), FPrintColWidths.begin() + r.Left);
+  else
+    CalcPrintColWidths();
+  if (!counted.Taken) counted.Grid = nullptr;
+  // Kept only where no handler of the print can change the grid after the measuring: then
+  // the drawing pass would measure the same widths and heights again.
+  if (counting && !OnPrintStart && !OnPrintNewPage && !OnPrintSetRowHeight && !OnCustomCellSize && !OnFitToPage &&
+      !OnPrintSetColumnWidth && !OnPrintPage && !OnPrintPageDone && !OnPrintCancel && !OnCustomCellDraw) {
+    counted.Grid = this;
+    counted.Range = r;
+    counted.SelectedOnly = SelectedOnly;
+    counted.Widths.assign(FPrintColWidths.begin() + r.Left, FPrintColWidths.begin() + r.Right + 1);
+    counted.Heights.assign(size_t(r.Bottom - r.Top + 1), -1);
+  }
   // 7. Fit to page.
   if (ps->FitToPage != fpNever) {
     long long N = (long long)(r.Right - r.Left + 1) * FPP.Spacing, T = 0;
@@ -382,6 +441,9 @@ int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int Ma
       for (int c = r.Left; c <= r.Right; ++c)
         FPrintColWidths[size_t(c)] = int(std::trunc(FPrintColWidths[size_t(c)] * f));
   }
+  // The heights are counted at this pass's scale; the drawing pass takes them at the same.
+  if (counting && counted.Grid == this) counted.FitScale = FPP.FitScale;
+  if (counted.Taken && counted.FitScale != FPP.FitScale) counted.Grid = nullptr;
   // 8.
   if (OnPrintSetColumnWidth)
     for (int c = r.Left; c <= r.Right; ++c) OnPrintSetColumnWidth(this, c, FPrintColWidths[size_t(c)]);
@@ -650,6 +712,7 @@ void TDavEvadurAvuz::PrintSelectedCols() {
 }
 
 void TDavEvadurAvuz::PrivatePrintRect(const TGridRect& GridRect, bool SelectedOnly) {
+  ForgetCountedWidths forget;
   TPrintSettings* ps = FPrintSettings.get();
   ExportNotification(kPrintStart, -1);
   PrintRange = GridRect;
@@ -719,6 +782,7 @@ void TDavEvadurAvuz::SetPreviewPage(int Value) {
 
 void TDavEvadurAvuz::PrivatePrintPreviewRect(TCanvas* Canvas, const TRect& DisplayRect, const TGridRect& GridRect,
                                              bool SelectedOnly) {
+  ForgetCountedWidths forget;
   ExportNotification(kPrintStart, -1);
   struct Done {
     TDavEvadurAvuz* g;
@@ -753,6 +817,7 @@ void TDavEvadurAvuz::PrintDrawRect(TCanvas* Canvas, const TRect& R, const TGridR
   PrintRange = GridRect;
   PrintPageRect = R;
   PrintFromPage = PrintToPage = PrintPageCount = 1;
+  ForgetCountedWidths forget;
   MapModeKeeper keep(Canvas);
   SetMapMode(Canvas->GetHandle(), MM_LOMETRIC);
   BuildPages(Canvas, prPrint, 1, false);

@@ -2,6 +2,7 @@
 // part, in tenths of a millimetre with y upwards.
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "foundation/Deahtml.h"
 #include "foundation/DizUtil.h"
@@ -10,6 +11,7 @@
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Edges.h"
+#include "platform/gdi/FontMap.h"
 #include "platform/gdi/Text.h"
 
 namespace {
@@ -110,6 +112,10 @@ void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, 
   lineH += int(unsigned(lineH) / 8);
   int angle = 0;
   bool rotated = IsRotated(Real, Row, angle);
+  // A plain text of one or more lines is measured here and then drawn: laid out once, for
+  // both (a word-wrapped one is measured in pieces, and mark-up by its engine).
+  std::optional<FontMapDrawScope> layOut;
+  if (tt != ttHTML && tt != ttRTF && !(ww && FPrintSettings->NoAutoSize && !rotated)) layOut.emplace();
   int widest = 0;
   {
     std::string rest = tt == ttHTML ? HTMLStrip(text) : text;
@@ -219,6 +225,7 @@ void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, 
     }
   }
   C->Brush()->SetStyle(bsSolid);
+  layOut.reset();
   // Graphic.
   if (withGraphic) {
     switch (g->CellType) {

@@ -194,6 +194,10 @@ struct FontMapState {
   // Open FontMapMeasureScopes: texts measured meanwhile that the cache does not hold are
   // laid out in a scratch layout of their font instead of entering the cache.
   int measureScopes = 0;
+  // Open FontMapDrawScopes: texts measured meanwhile that the cache does not hold are laid
+  // out, to be drawn next.
+  int drawScopes = 0;
+  std::size_t shaped = 0;  // texts shaped so far, with a layout or without
   std::unordered_map<int, PangoLayout*> scratch;  // by font id
   std::unordered_map<std::uint64_t, PlainRun> plainRuns;  // by font id and script (PlainRunKey)
 
@@ -653,6 +657,7 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
   }
   if (!ShapesOnOneLine(text)) return false;
   FontMapState& s = State();
+  ++s.shaped;
   // A plain text whose run is known is one item with that run's analysis.
   const GUnicodeScript plain = PlainScript(text);
   PangoItem plainItem{};
@@ -826,6 +831,7 @@ void LayOut(const ResolvedFont& font, TextNode& node) {
   FontMapText& entry = node.entry;
   PangoLayout* layout = NewLayout(font);
   pango_layout_set_text(layout, node.text.data(), int(node.text.size()));
+  ++s.shaped;
   if (font.cyrillicCells) ApplyCyrillicCells(layout, font.cyrillicCells, node.text);
   entry.layout = layout;
   ++s.layouts;
@@ -879,7 +885,7 @@ TextNode& TextNodeOf(const ResolvedFont& font, std::string_view text) {
   node.font = font.id;
   node.text.assign(text);
   s.textIndex.Insert(hash, s.texts.begin());
-  if (MeasureShaped(font, node.text, node.entry.width, &node.entry.ends)) {
+  if (s.drawScopes == 0 && MeasureShaped(font, node.text, node.entry.width, &node.entry.ends)) {
     node.measured = true;
     node.entry.endsReady = true;
   } else {
@@ -891,6 +897,8 @@ TextNode& TextNodeOf(const ResolvedFont& font, std::string_view text) {
 }  // namespace
 
 std::size_t FontMapLaidOutTexts() { return State().layouts; }
+
+std::size_t FontMapShapedTexts() { return State().shaped; }
 
 FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text) {
   TextNode& node = TextNodeOf(font, text);
@@ -945,6 +953,10 @@ PangoLayout* FontMapLayout(const FontRequest& fontRequest, std::string_view text
   return FontMapTextEntry(Resolve(fontRequest), text).layout;
 }
 
+FontMapDrawScope::FontMapDrawScope() { ++State().drawScopes; }
+
+FontMapDrawScope::~FontMapDrawScope() { --State().drawScopes; }
+
 FontMapMeasureScope::FontMapMeasureScope() { ++State().measureScopes; }
 
 FontMapMeasureScope::~FontMapMeasureScope() {
@@ -964,6 +976,7 @@ int FontMapTextWidth(const ResolvedFont& font, std::string_view text) {
   PangoLayout*& layout = s.scratch[font.id];
   if (!layout) layout = NewLayout(font);
   pango_layout_set_text(layout, text.data(), int(text.size()));
+  ++s.shaped;
   if (font.cyrillicCells) ApplyCyrillicCells(layout, font.cyrillicCells, text);
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);

@@ -105,12 +105,24 @@ FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text);
 int FontMapTextWidth(const ResolvedFont& font, std::string_view text);
 // The cached texts that hold a layout (for tests and logs).
 std::size_t FontMapLaidOutTexts();
+// The texts shaped so far, laid out or only measured (for tests and logs).
+std::size_t FontMapShapedTexts();
 class FontMapMeasureScope {
 public:
   FontMapMeasureScope();
   ~FontMapMeasureScope();
   FontMapMeasureScope(const FontMapMeasureScope&) = delete;
   FontMapMeasureScope& operator=(const FontMapMeasureScope&) = delete;
+};
+// While a FontMapDrawScope is open, a text measured that the cache does not hold is laid
+// out at once: for texts measured right before they are drawn (a printed cell), whose
+// drawing then takes the same layout instead of shaping the text again.
+class FontMapDrawScope {
+public:
+  FontMapDrawScope();
+  ~FontMapDrawScope();
+  FontMapDrawScope(const FontMapDrawScope&) = delete;
+  FontMapDrawScope& operator=(const FontMapDrawScope&) = delete;
 };
 // The entry's layout drawn into its coverage mask (once); null when it cannot be made.
 cairo_surface_t* FontMapTextMask(FontMapText& entry);

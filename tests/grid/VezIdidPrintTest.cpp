@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/FontMap.h"
 #include "platform/image/PngCodec.h"
 #include "platform/rtl/SysLocale.h"
 #include "platform/vcl/Printers.h"
@@ -518,6 +519,69 @@ TEST_F(PrintTest, ProgressCellBehindAHiddenColumnPrintsItsOwnValue) {
 // the first print (its texts measured afresh) and a second one (the texts cached by the
 // first one's drawing) give the same column widths, row heights, pages and text, with
 // multi-line, Cyrillic, link and rotated cells among them.
+// A print measures every cell once, in its counting pass, and lays out each printed cell
+// once to measure and draw it: the drawing pass takes the counted column widths.
+TEST_F(PrintTest, APrintShapesEachCellOnceToMeasureAndOnceToDraw) {
+  const int cols = 3, rows = 240;
+  grid->SetColCount(cols);
+  auto fill = [&](int Rows, int From) {
+    grid->SetRowCount(Rows);
+    for (int r = 0; r < Rows; ++r)
+      for (int c = 0; c < cols; ++c) grid->SetCellEx(c, r, "Счётчик " + std::to_string(From + r * cols + c));
+  };
+  // A first print does the process's one-time work (fonts, the texts of the page frame).
+  fill(60, 600000);
+  grid->Print();
+  fill(rows, 700000);
+  const std::size_t before = FontMapShapedTexts();
+  grid->Print();
+  const std::size_t shaped = FontMapShapedTexts() - before;
+  ASSERT_GT(pdftools::Pages(Pdf()), 2);
+  EXPECT_NE(pdftools::Text(Pdf()).find("Счётчик " + std::to_string(700000 + rows * cols - 1)), std::string::npos);
+  // Every cell in each pass, and a few texts of the headers and footers.
+  EXPECT_GE(shaped, std::size_t(2 * rows * cols));
+  EXPECT_LE(shaped, std::size_t(2 * rows * cols + 40));
+}
+
+// The drawing pass takes the row heights the counting pass measured too: a printed cell's
+// properties are asked for twice to count the pages (its column's width, its row's height)
+// and once to draw it.
+TEST_F(PrintTest, ThePagesAreDrawnWithTheCountedRowHeights) {
+  Fill(4, 150);
+  grid->Multilinecells = true;
+  grid->SetCellEx(2, 7, "две\r\nстроки");
+  int asked = 0;
+  grid->OnGetCellGradient = [&](TObject*, int, int, TColor&, TColor&, TColor&, TColor&, TCellGradientDirection&) {
+    ++asked;
+  };
+  grid->Print();
+  const int cells = 4 * 150;
+  EXPECT_GE(asked, 3 * cells);
+  EXPECT_LE(asked, 3 * cells + 40);
+  const auto counted = pdftools::Text(Pdf());
+  const int pages = pdftools::Pages(Pdf());
+  // The same document as measured in each pass: a draw handler makes the drawing pass
+  // measure for itself.
+  grid->OnCustomCellDraw = [](TObject*, TCanvas*, int, int, TGridDrawState, const TRect&, bool) {};
+  grid->Print();
+  EXPECT_EQ(pdftools::Pages(Pdf()), pages);
+  EXPECT_EQ(pdftools::Text(Pdf()), counted);
+}
+
+// A start handler may change the grid after the pages were counted: the drawing pass then
+// measures the columns again, and a text made longer there prints whole.
+TEST_F(PrintTest, ATextChangedByTheStartHandlerGetsItsColumnMeasuredAgain) {
+  Fill(3, 40);
+  const std::string longer = "значительно более длинный текст ячейки";
+  grid->OnPrintStart = [&](TObject*, int, int&, int&) { grid->SetCellEx(1, 5, longer); };
+  grid->Print();
+  EXPECT_NE(pdftools::Text(Pdf()).find(longer), std::string::npos) << pdftools::Text(Pdf());
+  // Printed again without the handler, the counted widths serve and still fit the text.
+  grid->OnPrintStart = nullptr;
+  grid->Print();
+  EXPECT_NE(pdftools::Text(Pdf()).find(longer), std::string::npos);
+}
+
 TEST_F(PrintTest, PrintMeasuresCellsTheSameWhetherTheirTextsAreCachedOrNot) {
   grid->SetColCount(5);
   grid->SetRowCount(90);

@@ -701,6 +701,46 @@ TEST(GdiText, MeasuringATextDoesNotLayItOut) {
   EXPECT_EQ(FontMapLaidOutTexts(), before + 2);
 }
 
+// A text measured while a draw scope is open is laid out at once and drawn from that
+// layout: shaped once for both, where a text measured outside one is shaped to be measured
+// and again to be drawn. Its advance is the one its layout gives either way.
+TEST(GdiText, ATextMeasuredToBeDrawnIsShapedOnce) {
+  Canvas32 cv(300, 20);
+  Select f(cv.dc, MakeFont("Tahoma", -11));
+  SetBkMode(cv.dc, TRANSPARENT);
+  LOGFONT lf;
+  lf.lfFaceName = "Tahoma";
+  lf.lfHeight = -11;
+  const ResolvedFont& rf = FontMapResolve(FontSpecFromLogFont(lf));
+  auto measureThenDraw = [&](const std::string& t) {
+    SIZE size{};
+    EXPECT_TRUE(GetTextExtentPoint32(cv.dc, t.c_str(), int(t.size()), &size));
+    TextOut(cv.dc, 2, 2, t.c_str(), int(t.size()));
+    return size.cx;
+  };
+  const std::size_t start = FontMapShapedTexts();
+  const std::string plain = "Давление 7140021";
+  measureThenDraw(plain);
+  EXPECT_EQ(FontMapShapedTexts() - start, 2u) << "measured without a layout, then laid out to be drawn";
+  const std::size_t before = FontMapShapedTexts();
+  const std::size_t laidOut = FontMapLaidOutTexts();
+  int width = 0;
+  const std::string scoped = "Давление 7140022";
+  {
+    FontMapDrawScope drawing;
+    width = measureThenDraw(scoped);
+  }
+  EXPECT_EQ(FontMapShapedTexts() - before, 1u);
+  EXPECT_EQ(FontMapLaidOutTexts(), laidOut + 1);
+  EXPECT_EQ(width, MeasuresOfLayout(FontMapTextEntry(rf, scoped).layout, scoped).width);
+  // Closed, the scope lays out nothing measured.
+  const std::size_t after = FontMapLaidOutTexts();
+  SIZE size{};
+  GetTextExtentPoint32(cv.dc, "Давление 7140023", int(std::strlen("Давление 7140023")), &size);
+  EXPECT_EQ(FontMapLaidOutTexts(), after);
+  DeleteObject(SelectObject(cv.dc, GetStockObject(SYSTEM_FONT)));
+}
+
 // Laid-out texts stay within the cache's count: drawing more texts than it holds leaves
 // kFontMapTextCacheLimit layouts at most, while texts only measured take a quarter of the
 // room each, so a page of drawn texts stays cached while more texts than that are measured.
