@@ -222,7 +222,7 @@ void TColorBoxAppearance::Publish(TClassBuilder<TColorBoxAppearance>& P) {
   using T = TColorBoxAppearance;
   const T d;
   const TIntConsts* colors = ColorConsts();
-  P.Int("BorderColor", &T::BorderColor, &T::BorderColor, d.BorderColor)
+  P.Int("BorderColor", &T::BorderColor, &T::BorderColor, T::StoredBorderColor)
       .Consts(colors)
       .Int("OuterBorderColorHot", &T::OuterBorderColorHot, &T::OuterBorderColorHot, d.OuterBorderColorHot)
       .Consts(colors)
@@ -234,6 +234,14 @@ void TColorBoxAppearance::Publish(TClassBuilder<TColorBoxAppearance>& P) {
       .Int("InnerBorderColorSelected", &T::InnerBorderColorSelected, &T::InnerBorderColorSelected,
            d.InnerBorderColorSelected)
       .Consts(colors);
+}
+
+std::unique_ptr<TPersistent> TCustomColorSelector::StoredBaseline() {
+  const TClassTypeInfo* info = GetTypeInfo(ClassType());
+  if (!info || !info->CreateComponent) return nullptr;
+  std::unique_ptr<TPersistent> baseline(info->CreateComponent(nullptr));
+  if (auto* s = dynamic_cast<TCustomColorSelector*>(baseline.get())) s->SetItemColorStyle(ItemColorStyle());
+  return baseline;
 }
 
 // The layout values come first and the boxes before the chosen colour, which picks its box;

@@ -89,8 +89,14 @@ const char* const kLibraryComponentClasses[] = {
     "TZorOzirazIrezi", "TZorOzirazIreziOfficeStyler", "TZorOzirazIreziFantasyStyler", "TDizGroupBox",
     // foundation and label
     "TDizFormStyler", "TDizAppStyler", "TPictureContainer", "THTMLImage", "TVxBehaviorLabel",
-    // the control-message layer's published twins
-    "TVxExPubControl", "TVxExPubWinControl", "TVxExPubCustomLabel", "TVxExPubCustomEdit",
+    // the control-message layer's published twins: of its five base classes, then of the
+    // seventeen standard controls it is placed over
+    "TVxExPubControl", "TVxExPubGraphicControl", "TVxExPubWinControl", "TVxExPubCustomControl",
+    "TVxExPubHintWindow", "TVxExPubCustomGroupBox", "TVxExPubCustomLabel", "TVxExPubLabel", "TVxExPubCustomEdit",
+    "TVxExPubCustomMemo", "TVxExPubCustomCombo", "TVxExPubCustomComboBox", "TVxExPubButtonControl",
+    "TVxExPubButton", "TVxExPubCustomCheckBox", "TVxExPubRadioButton", "TVxExPubCustomListBox",
+    "TVxExPubScrollBar", "TVxExPubGroupBox", "TVxExPubCheckBox", "TVxExPubCustomStaticText",
+    "TVxExPubStaticText",
 };
 
 bool IsFormClass(TClass c) { return ClassInheritsFrom(c, TCustomForm::StaticClass()); }
@@ -292,6 +298,7 @@ const std::set<std::string>& RoundTripExceptions() {
       "TDizButton.State",
       // The labels size themselves to their text (AutoSize).
       "TVxBehaviorLabel.Width", "TVxBehaviorLabel.Height", "TVxExPubCustomLabel.Width", "TVxExPubCustomLabel.Height",
+      "TVxExPubLabel.Width", "TVxExPubLabel.Height",
       // A key tip is never narrower than the letter O and 8 pixels: a resize raises a smaller
       // width (the tip is built 0 wide and reads back that wide).
       "TShortCutHintWindow.Width",
@@ -1167,8 +1174,50 @@ namespace {
 using DizDropDown::TCustomColorSelector;
 using DizDropDown::TDizColorCubePanel;
 
-// The colour picker's pop-up contents, the key tip and theme notifier windows and the
-// control-message layer's twins, written by hand, read in a fresh process (text and binary)
+// Every published twin of the control-message layer, in a hand-written form: each with the
+// values only a twin publishes (its drag and dock values, its bidirectional mode) and a Tag
+// of its own.
+const char* const kVxTwinClasses[] = {
+    "TVxExPubControl", "TVxExPubGraphicControl", "TVxExPubWinControl", "TVxExPubCustomControl",
+    "TVxExPubHintWindow", "TVxExPubCustomGroupBox", "TVxExPubCustomLabel", "TVxExPubLabel", "TVxExPubCustomEdit",
+    "TVxExPubCustomMemo", "TVxExPubCustomCombo", "TVxExPubCustomComboBox", "TVxExPubButtonControl",
+    "TVxExPubButton", "TVxExPubCustomCheckBox", "TVxExPubRadioButton", "TVxExPubCustomListBox",
+    "TVxExPubScrollBar", "TVxExPubGroupBox", "TVxExPubCheckBox", "TVxExPubCustomStaticText",
+    "TVxExPubStaticText"};
+
+std::string TwinsText() {
+  std::string text;
+  int n = 0;
+  for (const char* name : kVxTwinClasses) {
+    ++n;
+    text += "  object Twin" + std::to_string(n) + ": " + name + "\n" +
+            "    Tag = " + std::to_string(100 + n) + "\n" +
+            "    DragCursor = " + (n % 2 ? "crHandPoint" : "crNo") + "\n" +
+            "    DragKind = dkDock\n    DragMode = dmAutomatic\n" +
+            "    ParentBiDiMode = False\n    BiDiMode = bdRightToLeft\n  end\n";
+  }
+  return text;
+}
+
+void ExpectTwinsRead(TComponent* Form) {
+  int n = 0;
+  for (const char* name : kVxTwinClasses) {
+    ++n;
+    SCOPED_TRACE(name);
+    TComponent* twin = Form->FindComponent("Twin" + std::to_string(n));
+    ASSERT_NE(twin, nullptr);
+    EXPECT_STREQ(twin->ClassName(), name);
+    EXPECT_EQ(GetOrdProp(twin, "Tag"), 100 + n);
+    EXPECT_EQ(GetOrdProp(twin, "DragCursor"), n % 2 ? crHandPoint : crNo);
+    EXPECT_EQ(GetEnumProp(twin, "DragKind"), "dkDock");
+    EXPECT_EQ(GetEnumProp(twin, "DragMode"), "dmAutomatic");
+    EXPECT_EQ(GetOrdProp(twin, "ParentBiDiMode"), 0);
+    EXPECT_EQ(GetEnumProp(twin, "BiDiMode"), "bdRightToLeft");
+  }
+}
+
+// The colour picker's pop-up contents, the key tip and theme notifier windows and every
+// published twin of the control-message layer, written by hand, read in a fresh process (text and binary)
 // with their values.
 TEST(LibraryClasses, AHandWrittenFormOfThePickerContentsWindowsAndTwinsReadsInAFreshProcess) {
   const std::string text =
@@ -1189,11 +1238,7 @@ TEST(LibraryClasses, AHandWrittenFormOfThePickerContentsWindowsAndTwinsReadsInAF
       "  object Spectrum: TDizColorSpectrumPanel\n    SelectedColor = clNone\n    OnSelect = ProbeNotify\n  end\n"
       "  object Tip: TShortCutHintWindow\n    Color = clYellow\n    ColorTo = clAqua\n  end\n"
       "  object Notifier: TNotifierWindow\n    OnThemeChange = ProbeNotify\n  end\n"
-      "  object Twin1: TVxExPubControl\n    DragCursor = crHandPoint\n  end\n"
-      "  object Twin2: TVxExPubWinControl\n    DragKind = dkDock\n  end\n"
-      "  object Twin3: TVxExPubCustomLabel\n    DragMode = dmAutomatic\n  end\n"
-      "  object Twin4: TVxExPubCustomEdit\n    DragCursor = crNo\n  end\n"
-      "end\n";
+      + TwinsText() + "end\n";
   THeadlessScope scope;
   RegisterLibraryClasses();
   for (bool binary : {false, true}) {
@@ -1230,10 +1275,7 @@ TEST(LibraryClasses, AHandWrittenFormOfThePickerContentsWindowsAndTwinsReadsInAF
       const char* event = std::string(name) == "Notifier" ? "OnThemeChange" : "OnSelect";
       EXPECT_TRUE(GetPropInfo(c, event)->EventAssigned(c)) << name;
     }
-    EXPECT_EQ(GetOrdProp(form->FindComponent("Twin1"), "DragCursor"), crHandPoint);
-    EXPECT_EQ(GetEnumProp(form->FindComponent("Twin2"), "DragKind"), "dkDock");
-    EXPECT_EQ(GetEnumProp(form->FindComponent("Twin3"), "DragMode"), "dmAutomatic");
-    EXPECT_EQ(GetOrdProp(form->FindComponent("Twin4"), "DragCursor"), crNo);
+    ExpectTwinsRead(form.get());
   }
 }
 
@@ -1405,6 +1447,119 @@ TEST(LibraryFamilyForms, EveryFamilyFormWrittenReadsBackIntoTheSameForm) {
       std::unique_ptr<TForm> copy = make();
       CopyThroughForm(form.get(), copy.get(), binary);
       EXPECT_EQ(WriteComponentToText(copy.get()), text);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Anchors other than an aligned control's alignment gives, in a hand-written form: read in a
+// fresh process and written there, then read, written and read again here, they stay (the
+// status bar, the dock panel and the ribbon pager are built aligned; a plain panel is not).
+TEST(LibraryClasses, AnchorsOfAlignedControlsInAHandWrittenFormReadInAFreshProcessAndBack) {
+  struct Case { const char* Name; const char* Anchors; int64_t Bits; };
+  const Case cases[] = {
+      {"StatusBar", "[akLeft, akTop]", 0b0011},   {"StatusTop", "[akLeft, akTop, akRight, akBottom]", 0b1111},
+      {"Dock", "[akLeft, akTop]", 0b0011},        {"DockLeft", "[akLeft, akTop]", 0b0011},
+      {"Ribbon", "[akLeft, akTop]", 0b0011},      {"Panel", "[akRight, akBottom]", 0b1100},
+  };
+  const std::string text =
+      "object ProbeForm: TLibraryProbeForm\n"
+      "  Width = 640\n  Height = 480\n"
+      "  object Ribbon: TVivIzizEzuPager\n    Anchors = [akLeft, akTop]\n  end\n"
+      "  object Dock: TDizDockPanel\n    Anchors = [akLeft, akTop]\n  end\n"
+      "  object DockLeft: TDizDockPanel\n    Align = daLeft\n    Anchors = [akLeft, akTop]\n  end\n"
+      "  object StatusBar: TDizOfficeStatusBar\n    Align = alBottom\n    Anchors = [akLeft, akTop]\n  end\n"
+      "  object StatusTop: TDizOfficeStatusBar\n    Align = alTop\n"
+      "    Anchors = [akLeft, akTop, akRight, akBottom]\n  end\n"
+      "  object Panel: TRavUvure\n    Left = 300\n    Top = 200\n    Anchors = [akRight, akBottom]\n  end\n"
+      "end\n";
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  auto expectAnchors = [&](TComponent* Form) {
+    for (const Case& c : cases) {
+      TComponent* control = Form->FindComponent(c.Name);
+      ASSERT_NE(control, nullptr) << c.Name;
+      EXPECT_EQ(GetOrdProp(control, "Anchors"), c.Bits) << c.Name;
+    }
+  };
+  {
+    // As written, they read right.
+    auto form = std::make_unique<TLibraryProbeForm>(nullptr);
+    ReadComponentFromText(text, form.get());
+    expectAnchors(form.get());
+  }
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary form" : "text form");
+    std::string log;
+    const std::string back = ReadInFreshProcess(binary ? ObjectTextToBinary(text) : text, binary, log);
+    ASSERT_FALSE(back.empty()) << log;
+    auto form = std::make_unique<TLibraryProbeForm>(nullptr);
+    ReadComponentFromText(back, form.get());
+    expectAnchors(form.get());
+    auto again = std::make_unique<TLibraryProbeForm>(nullptr);
+    CopyThroughForm(form.get(), again.get(), binary);
+    expectAnchors(again.get());
+  }
+}
+
+// The ribbon form is built hidden: shown, it is written visible and reads back shown; hidden,
+// it reads back hidden (text and binary).
+TEST(LibraryFamilyForms, TheRibbonFormsVisibleComesBackFromItsStoredForm) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  for (bool visible : {false, true}) {
+    SCOPED_TRACE(visible ? "shown" : "hidden");
+    auto form = std::make_unique<TFamilyRibbonForm>(nullptr);
+    ASSERT_TRUE(form->ReadStoredForm());
+    ASSERT_FALSE(form->Visible());
+    if (visible) form->Show();
+    scope.Backend().Pump();
+    const std::string text = WriteComponentToText(form.get());
+    EXPECT_EQ(text.find("\r\n  Visible = True\r\n") != std::string::npos, visible);
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(binary ? "binary form" : "text form");
+      auto copy = std::make_unique<TFamilyRibbonForm>(nullptr);
+      CopyThroughForm(form.get(), copy.get(), binary);
+      EXPECT_EQ(copy->Visible(), visible);
+      auto again = std::make_unique<TFamilyRibbonForm>(nullptr);
+      CopyThroughForm(copy.get(), again.get(), binary);
+      EXPECT_EQ(again->Visible(), visible);
+    }
+  }
+}
+
+// A palette's box border is stored against silver: the constructed grey is written, and every
+// border colour, silver and that grey among them, comes back from a text and a binary form,
+// with the colour preset or without one.
+TEST(LibraryClasses, APalettesBoxBorderColourIsStoredAgainstSilver) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  const TPropInfo* border = GetPropInfo(DizDropDown::TColorBoxAppearance::StaticClass(), "BorderColor");
+  ASSERT_NE(border, nullptr);
+  ASSERT_TRUE(border->Default.has_value());
+  EXPECT_EQ(*border->Default, 0xC0C0C0);
+  for (const char* style : {"scOffice2007", "scCustom"}) {
+    for (TColor color : {TColor(0xC5C5C5), TColor(0xC0C0C0), TColor(0x808080), TColor(0x0000FF)}) {
+      SCOPED_TRACE(std::string(style) + " " + std::to_string(color));
+      TForm form(nullptr);
+      form.SetName("Form9");
+      auto* palette = new TCustomColorSelector(&form);
+      palette->SetName("Palette");
+      palette->SetParent(&form);
+      SetEnumProp(palette, "ItemColorStyle", style);
+      palette->ColorBoxAppearance()->BorderColor = color;
+      EXPECT_NE(WriteComponentToText(&form).find("ColorBoxAppearance.BorderColor = "), std::string::npos);
+      for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary form" : "text form");
+        TForm copy(nullptr);
+        CopyThroughForm(&form, &copy, binary);
+        auto* back = dynamic_cast<TCustomColorSelector*>(copy.FindComponent("Palette"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->ColorBoxAppearance()->BorderColor, color);
+      }
     }
   }
 }
