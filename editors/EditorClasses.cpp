@@ -20,6 +20,7 @@
 #include "editors/DizWatch.h"
 #include "editors/ZevSpinEdit.h"
 #include "foundation/FoundationClasses.h"
+#include "foundation/StylerBaseline.h"
 #include "platform/vcl/TypInfo.h"
 
 using namespace DizDropDown;
@@ -237,11 +238,7 @@ void TColorBoxAppearance::Publish(TClassBuilder<TColorBoxAppearance>& P) {
 }
 
 std::unique_ptr<TPersistent> TCustomColorSelector::StoredBaseline() {
-  const TClassTypeInfo* info = GetTypeInfo(ClassType());
-  if (!info || !info->CreateComponent) return nullptr;
-  std::unique_ptr<TPersistent> baseline(info->CreateComponent(nullptr));
-  if (auto* s = dynamic_cast<TCustomColorSelector*>(baseline.get())) s->SetItemColorStyle(ItemColorStyle());
-  return baseline;
+  return PresetStoredBaseline(this, &TCustomColorSelector::SetItemColorStyle, FItemColorStyle);
 }
 
 // The layout values come first and the boxes before the chosen colour, which picks its box;

@@ -837,6 +837,33 @@ void TFamilyRibbonForm::Publish(TClassBuilder<TFamilyRibbonForm>&) {}
 
 namespace {
 
+// Where Control shows on Form's window: its bounds cut to the client areas of its parents,
+// in the form's client coordinates (empty when nothing of it shows).
+TRect PlaceOnForm(TCustomForm* Form, TControl* Control) {
+  const TPoint at = Control->Parent()->ClientToScreen(TPoint{Control->Left(), Control->Top()});
+  TRect r{at.X, at.Y, at.X + Control->Width(), at.Y + Control->Height()};
+  for (TWinControl* p = Control->Parent(); p; p = p->Parent()) {
+    const TPoint o = p->ClientToScreen(TPoint{0, 0});
+    const TRect c = p->ClientRect();
+    r = TRect{std::max(r.Left, o.X), std::max(r.Top, o.Y), std::min(r.Right, o.X + c.Right),
+              std::min(r.Bottom, o.Y + c.Bottom)};
+  }
+  const TPoint f = Form->ClientToScreen(TPoint{0, 0});
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return TRect{};
+  return TRect{r.Left - f.X, r.Top - f.Y, r.Right - f.X, r.Bottom - f.Y};
+}
+
+// The pixels of R on Form's window, row by row.
+std::vector<COLORREF> PixelsOf(TCustomForm* Form, const TRect& R) {
+  std::vector<COLORREF> out;
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) out.push_back(WindowPixel(Form->Handle(), x, y));
+  return out;
+}
+
+// Reads F's stored form, finds the named components in it, shows it (its picture saved to
+// the folder LORM_FAMILY_PNG_DIR names, when set) and checks that each named control is drawn
+// where the form places it.
 template <class F>
 void ShowFamilyForm(const char* Png, std::initializer_list<const char*> Names) {
   THeadlessScope scope;
@@ -848,6 +875,35 @@ void ShowFamilyForm(const char* Png, std::initializer_list<const char*> Names) {
   scope.Backend().Pump();
   if (const char* dir = std::getenv("LORM_FAMILY_PNG_DIR")) {
     EXPECT_TRUE(SaveWindowPng(form->Handle(), std::string(dir) + "/" + Png));
+  }
+  // Each control is drawn where the form places it. Hidden, its place shows something else
+  // (what lies beneath it) in at least one pixel in a hundred, 20 at the least: a control that
+  // draws nothing there, or draws elsewhere, changes none. Shown, its place is not of one
+  // colour: its text, marks, frame or shading cover at least one pixel in a hundred, 10 at the
+  // least, in other colours than the commonest one (a control that only fills its background
+  // leaves none).
+  for (const char* name : Names) {
+    auto* control = dynamic_cast<TControl*>(form->FindComponent(name));
+    if (!control) continue;  // stylers and menus
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(control->Showing());
+    const TRect place = PlaceOnForm(form.get(), control);
+    ASSERT_GT(place.Width() * place.Height(), 0);
+    const std::vector<COLORREF> shown = PixelsOf(form.get(), place);
+    control->SetVisible(false);
+    scope.Backend().Pump();
+    const std::vector<COLORREF> hidden = PixelsOf(form.get(), place);
+    control->SetVisible(true);
+    scope.Backend().Pump();
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) changed += shown[i] != hidden[i];
+    EXPECT_GE(changed, std::max<std::size_t>(20, shown.size() / 100)) << "changed of " << shown.size() << " pixels";
+    std::map<COLORREF, std::size_t> counts;
+    for (COLORREF c : shown) ++counts[c];
+    std::size_t commonest = 0;
+    for (const auto& [colour, n] : counts) commonest = std::max(commonest, n);
+    EXPECT_GE(shown.size() - commonest, std::max<std::size_t>(10, shown.size() / 100))
+        << "in other colours than the commonest of " << shown.size() << " pixels";
   }
   form->Close();
   scope.Backend().Pump();
@@ -1560,6 +1616,41 @@ TEST(LibraryClasses, APalettesBoxBorderColourIsStoredAgainstSilver) {
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->ColorBoxAppearance()->BorderColor, color);
       }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The panel styler's form stores its Settings before its Style: a stored Style other than
+// psXP (its stored default, not written) and psCustom (which sets nothing) applies its preset
+// over the stored settings when the form is read, so the preset's value stands although the
+// form holds another (the about box's styler relies on this order); with psXP or psCustom the
+// stored value comes back.
+TEST(LibraryClasses, APanelStylersPresetStandsOverItsStoredSettingsButForPsXPAndPsCustom) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  for (const char* style : {"psXP", "psCustom", "psOffice2007Luna", "psFlat"}) {
+    SCOPED_TRACE(style);
+    TForm form(nullptr);
+    form.SetName("Form9");
+    TComponent* styler = CreateComponentOfClass(FindClass("TRavUvureStyler"), &form);
+    styler->SetName("S");
+    SetEnumProp(styler, "Style", style);
+    TObject* settings = GetObjectProp(styler, "Settings");
+    const int64_t preset = GetOrdProp(settings, "Color");
+    ASSERT_NE(preset, 0x123456);
+    SetOrdProp(settings, "Color", 0x123456);
+    const std::string text = WriteComponentToText(&form);
+    EXPECT_NE(text.find("Settings.Color = 1193046"), std::string::npos);
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(binary ? "binary form" : "text form");
+      TForm copy(nullptr);
+      CopyThroughForm(&form, &copy, binary);
+      const bool kept = std::string(style) == "psXP" || std::string(style) == "psCustom";
+      EXPECT_EQ(GetOrdProp(GetObjectProp(copy.FindComponent("S"), "Settings"), "Color"), kept ? 0x123456 : preset);
     }
   }
 }
