@@ -63,10 +63,11 @@ public:
   void Changed() {
     if (OnChange) OnChange(this);
   }
-  // The constructed colours. BorderColor's stored default is this same grey: with silver
-  // as its default a border of silver would not be written and read back grey.
+  // The constructed colours.
   void Reset();
   static constexpr TColor DefaultBorderColor = 0xC5C5C5;
+  // BorderColor's stored default, silver: the constructed grey differs, so it is written.
+  static constexpr TColor StoredBorderColor = 0xC0C0C0;
   TNotifyEvent OnChange;
   TColor BorderColor, OuterBorderColorHot, InnerBorderColorHot, OuterBorderColorSelected, InnerBorderColorSelected;
 };
@@ -117,6 +118,11 @@ public:
   void HandleKey(WORD Key, bool EditorEnabled, bool DroppedDown);
 
   TNotifyEvent OnSelect;
+
+  // A new selector with this one's ItemColorStyle, as a reader builds it before the values
+  // stored after the style: a border colour equal to its stored default (silver) but not the
+  // constructed grey is written too.
+  std::unique_ptr<TPersistent> StoredBaseline() override;
 
 protected:
   // Lays the boxes a stored form gave out (reading the items changes no layout setting) and

@@ -20,6 +20,7 @@
 #include "editors/DizWatch.h"
 #include "editors/ZevSpinEdit.h"
 #include "foundation/FoundationClasses.h"
+#include "foundation/StylerBaseline.h"
 #include "platform/vcl/TypInfo.h"
 
 using namespace DizDropDown;
@@ -222,7 +223,7 @@ void TColorBoxAppearance::Publish(TClassBuilder<TColorBoxAppearance>& P) {
   using T = TColorBoxAppearance;
   const T d;
   const TIntConsts* colors = ColorConsts();
-  P.Int("BorderColor", &T::BorderColor, &T::BorderColor, d.BorderColor)
+  P.Int("BorderColor", &T::BorderColor, &T::BorderColor, T::StoredBorderColor)
       .Consts(colors)
       .Int("OuterBorderColorHot", &T::OuterBorderColorHot, &T::OuterBorderColorHot, d.OuterBorderColorHot)
       .Consts(colors)
@@ -234,6 +235,10 @@ void TColorBoxAppearance::Publish(TClassBuilder<TColorBoxAppearance>& P) {
       .Int("InnerBorderColorSelected", &T::InnerBorderColorSelected, &T::InnerBorderColorSelected,
            d.InnerBorderColorSelected)
       .Consts(colors);
+}
+
+std::unique_ptr<TPersistent> TCustomColorSelector::StoredBaseline() {
+  return PresetStoredBaseline(this, &TCustomColorSelector::SetItemColorStyle, FItemColorStyle);
 }
 
 // The layout values come first and the boxes before the chosen colour, which picks its box;

@@ -253,7 +253,10 @@ void TControl::Publish(TClassBuilder<TControl>& P) {
       .Int("Width", &TControl::Width, &TControl::SetWidth)
       .Int("Height", &TControl::Height, &TControl::SetHeight)
       .Enum("Align", AlignNames, &TControl::Align, &TControl::SetAlign, alNone)
-      .Set("Anchors", AnchorNames, &TControl::Anchors, &TControl::SetAnchors, TAnchors{akLeft, akTop})
+      // Stored against what the alignment gives, not a fixed default: read after Align, which
+      // sets them, so anchors other than the alignment's come back whatever they are.
+      .Set("Anchors", AnchorNames, &TControl::Anchors, &TControl::SetAnchors)
+      .Stored(&TControl::IsAnchorsStored)
       .Object("Constraints", &TControl::Constraints, &TControl::SetConstraints)
       .Bool("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize, false)
       .Str("Caption", &TControl::Caption, &TControl::SetCaption)
@@ -327,7 +330,20 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
   return m.Result;
 }
 
+// The anchors an alignment gives a control: the sides it is aligned to.
+static TAnchors AlignAnchors(TAlign Align) {
+  switch (Align) {
+    case alTop: return TAnchors{akLeft, akTop, akRight};
+    case alBottom: return TAnchors{akLeft, akRight, akBottom};
+    case alLeft: return TAnchors{akLeft, akTop, akBottom};
+    case alRight: return TAnchors{akRight, akTop, akBottom};
+    case alClient: return TAnchors{akLeft, akTop, akRight, akBottom};
+    default: return TAnchors{akLeft, akTop};
+  }
+}
+
 bool TControl::IsColorStored() const { return !FParentColor; }
+bool TControl::IsAnchorsStored() const { return FAnchors != AlignAnchors(FAlign); }
 bool TControl::IsFontStored() const { return !FParentFont; }
 bool TControl::IsShowHintStored() const { return !FParentShowHint; }
 
@@ -730,11 +746,7 @@ void TControl::SetAlign(TAlign Value) {
   TAlign old = FAlign;
   if (FParent) FParent->CountAlignRole(this, -1);
   FAlign = Value;
-  FAnchors = TAnchors{akLeft, akTop};
-  if (Value == alTop || Value == alBottom || Value == alClient) FAnchors += akRight;
-  if (Value == alLeft || Value == alRight || Value == alClient) FAnchors += akBottom;
-  if (Value == alBottom) FAnchors = TAnchors{akLeft, akRight, akBottom};
-  if (Value == alRight) FAnchors = TAnchors{akRight, akTop, akBottom};
+  FAnchors = AlignAnchors(Value);
   if (!FComponentState.Contains(csLoading) && old != alNone && Value == alNone) {
     // Keeps its aligned place.
   }
@@ -2386,7 +2398,11 @@ void TScrollingWinControl::WndProc(TMessage& Message) {
 }
 
 // ---------------------------------------------------------------------------------------
-void THintWindow::Publish(TClassBuilder<THintWindow>& P) { (void)P; }
+void THintWindow::Publish(TClassBuilder<THintWindow>& P) {
+  // Built hidden, in the hint colours and font rather than its parent's: a form that asks
+  // for what a control is otherwise built with gets it back.
+  P.Redeclare("ParentColor", false).Redeclare("ParentFont", false).Redeclare("Visible", false);
+}
 
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
   FColor = clInfoBk;

@@ -336,6 +336,8 @@ public:
   bool IsControlAt(int X, int Y) { return Perform(CM_HITTEST, 0, MAKELPARAM(WORD(X), WORD(Y))) != 0; }
 
   bool IsColorStored() const;
+  // Anchors are stored when they differ from those the alignment gives.
+  bool IsAnchorsStored() const;
   bool IsFontStored() const;
   bool IsShowHintStored() const;
 

@@ -77,6 +77,8 @@ static const TEnumInfo* WindowStateNames = RegisterEnum("TWindowState", {"wsNorm
 static const TEnumInfo* FormStyleNames = RegisterEnum("TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"});
 
 void TCustomForm::Publish(TClassBuilder<TCustomForm>& P) {
+  // A form is built hidden: a shown form writes Visible = True and reads back shown.
+  P.Redeclare("Visible", false);
   P.Enum("BorderStyle", FormBorderStyleNames(), &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle, bsSizeable)
       .Set("BorderIcons", BorderIconNames, &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons,
            TBorderIcons{biSystemMenu, biMinimize, biMaximize})

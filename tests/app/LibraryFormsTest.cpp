@@ -89,8 +89,14 @@ const char* const kLibraryComponentClasses[] = {
     "TZorOzirazIrezi", "TZorOzirazIreziOfficeStyler", "TZorOzirazIreziFantasyStyler", "TDizGroupBox",
     // foundation and label
     "TDizFormStyler", "TDizAppStyler", "TPictureContainer", "THTMLImage", "TVxBehaviorLabel",
-    // the control-message layer's published twins
-    "TVxExPubControl", "TVxExPubWinControl", "TVxExPubCustomLabel", "TVxExPubCustomEdit",
+    // the control-message layer's published twins: of its five base classes, then of the
+    // seventeen standard controls it is placed over
+    "TVxExPubControl", "TVxExPubGraphicControl", "TVxExPubWinControl", "TVxExPubCustomControl",
+    "TVxExPubHintWindow", "TVxExPubCustomGroupBox", "TVxExPubCustomLabel", "TVxExPubLabel", "TVxExPubCustomEdit",
+    "TVxExPubCustomMemo", "TVxExPubCustomCombo", "TVxExPubCustomComboBox", "TVxExPubButtonControl",
+    "TVxExPubButton", "TVxExPubCustomCheckBox", "TVxExPubRadioButton", "TVxExPubCustomListBox",
+    "TVxExPubScrollBar", "TVxExPubGroupBox", "TVxExPubCheckBox", "TVxExPubCustomStaticText",
+    "TVxExPubStaticText",
 };
 
 bool IsFormClass(TClass c) { return ClassInheritsFrom(c, TCustomForm::StaticClass()); }
@@ -292,6 +298,7 @@ const std::set<std::string>& RoundTripExceptions() {
       "TDizButton.State",
       // The labels size themselves to their text (AutoSize).
       "TVxBehaviorLabel.Width", "TVxBehaviorLabel.Height", "TVxExPubCustomLabel.Width", "TVxExPubCustomLabel.Height",
+      "TVxExPubLabel.Width", "TVxExPubLabel.Height",
       // A key tip is never narrower than the letter O and 8 pixels: a resize raises a smaller
       // width (the tip is built 0 wide and reads back that wide).
       "TShortCutHintWindow.Width",
@@ -830,6 +837,33 @@ void TFamilyRibbonForm::Publish(TClassBuilder<TFamilyRibbonForm>&) {}
 
 namespace {
 
+// Where Control shows on Form's window: its bounds cut to the client areas of its parents,
+// in the form's client coordinates (empty when nothing of it shows).
+TRect PlaceOnForm(TCustomForm* Form, TControl* Control) {
+  const TPoint at = Control->Parent()->ClientToScreen(TPoint{Control->Left(), Control->Top()});
+  TRect r{at.X, at.Y, at.X + Control->Width(), at.Y + Control->Height()};
+  for (TWinControl* p = Control->Parent(); p; p = p->Parent()) {
+    const TPoint o = p->ClientToScreen(TPoint{0, 0});
+    const TRect c = p->ClientRect();
+    r = TRect{std::max(r.Left, o.X), std::max(r.Top, o.Y), std::min(r.Right, o.X + c.Right),
+              std::min(r.Bottom, o.Y + c.Bottom)};
+  }
+  const TPoint f = Form->ClientToScreen(TPoint{0, 0});
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return TRect{};
+  return TRect{r.Left - f.X, r.Top - f.Y, r.Right - f.X, r.Bottom - f.Y};
+}
+
+// The pixels of R on Form's window, row by row.
+std::vector<COLORREF> PixelsOf(TCustomForm* Form, const TRect& R) {
+  std::vector<COLORREF> out;
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) out.push_back(WindowPixel(Form->Handle(), x, y));
+  return out;
+}
+
+// Reads F's stored form, finds the named components in it, shows it (its picture saved to
+// the folder LORM_FAMILY_PNG_DIR names, when set) and checks that each named control is drawn
+// where the form places it.
 template <class F>
 void ShowFamilyForm(const char* Png, std::initializer_list<const char*> Names) {
   THeadlessScope scope;
@@ -841,6 +875,35 @@ void ShowFamilyForm(const char* Png, std::initializer_list<const char*> Names) {
   scope.Backend().Pump();
   if (const char* dir = std::getenv("LORM_FAMILY_PNG_DIR")) {
     EXPECT_TRUE(SaveWindowPng(form->Handle(), std::string(dir) + "/" + Png));
+  }
+  // Each control is drawn where the form places it. Hidden, its place shows something else
+  // (what lies beneath it) in at least one pixel in a hundred, 20 at the least: a control that
+  // draws nothing there, or draws elsewhere, changes none. Shown, its place is not of one
+  // colour: its text, marks, frame or shading cover at least one pixel in a hundred, 10 at the
+  // least, in other colours than the commonest one (a control that only fills its background
+  // leaves none).
+  for (const char* name : Names) {
+    auto* control = dynamic_cast<TControl*>(form->FindComponent(name));
+    if (!control) continue;  // stylers and menus
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(control->Showing());
+    const TRect place = PlaceOnForm(form.get(), control);
+    ASSERT_GT(place.Width() * place.Height(), 0);
+    const std::vector<COLORREF> shown = PixelsOf(form.get(), place);
+    control->SetVisible(false);
+    scope.Backend().Pump();
+    const std::vector<COLORREF> hidden = PixelsOf(form.get(), place);
+    control->SetVisible(true);
+    scope.Backend().Pump();
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) changed += shown[i] != hidden[i];
+    EXPECT_GE(changed, std::max<std::size_t>(20, shown.size() / 100)) << "changed of " << shown.size() << " pixels";
+    std::map<COLORREF, std::size_t> counts;
+    for (COLORREF c : shown) ++counts[c];
+    std::size_t commonest = 0;
+    for (const auto& [colour, n] : counts) commonest = std::max(commonest, n);
+    EXPECT_GE(shown.size() - commonest, std::max<std::size_t>(10, shown.size() / 100))
+        << "in other colours than the commonest of " << shown.size() << " pixels";
   }
   form->Close();
   scope.Backend().Pump();
@@ -1167,8 +1230,50 @@ namespace {
 using DizDropDown::TCustomColorSelector;
 using DizDropDown::TDizColorCubePanel;
 
-// The colour picker's pop-up contents, the key tip and theme notifier windows and the
-// control-message layer's twins, written by hand, read in a fresh process (text and binary)
+// Every published twin of the control-message layer, in a hand-written form: each with the
+// values only a twin publishes (its drag and dock values, its bidirectional mode) and a Tag
+// of its own.
+const char* const kVxTwinClasses[] = {
+    "TVxExPubControl", "TVxExPubGraphicControl", "TVxExPubWinControl", "TVxExPubCustomControl",
+    "TVxExPubHintWindow", "TVxExPubCustomGroupBox", "TVxExPubCustomLabel", "TVxExPubLabel", "TVxExPubCustomEdit",
+    "TVxExPubCustomMemo", "TVxExPubCustomCombo", "TVxExPubCustomComboBox", "TVxExPubButtonControl",
+    "TVxExPubButton", "TVxExPubCustomCheckBox", "TVxExPubRadioButton", "TVxExPubCustomListBox",
+    "TVxExPubScrollBar", "TVxExPubGroupBox", "TVxExPubCheckBox", "TVxExPubCustomStaticText",
+    "TVxExPubStaticText"};
+
+std::string TwinsText() {
+  std::string text;
+  int n = 0;
+  for (const char* name : kVxTwinClasses) {
+    ++n;
+    text += "  object Twin" + std::to_string(n) + ": " + name + "\n" +
+            "    Tag = " + std::to_string(100 + n) + "\n" +
+            "    DragCursor = " + (n % 2 ? "crHandPoint" : "crNo") + "\n" +
+            "    DragKind = dkDock\n    DragMode = dmAutomatic\n" +
+            "    ParentBiDiMode = False\n    BiDiMode = bdRightToLeft\n  end\n";
+  }
+  return text;
+}
+
+void ExpectTwinsRead(TComponent* Form) {
+  int n = 0;
+  for (const char* name : kVxTwinClasses) {
+    ++n;
+    SCOPED_TRACE(name);
+    TComponent* twin = Form->FindComponent("Twin" + std::to_string(n));
+    ASSERT_NE(twin, nullptr);
+    EXPECT_STREQ(twin->ClassName(), name);
+    EXPECT_EQ(GetOrdProp(twin, "Tag"), 100 + n);
+    EXPECT_EQ(GetOrdProp(twin, "DragCursor"), n % 2 ? crHandPoint : crNo);
+    EXPECT_EQ(GetEnumProp(twin, "DragKind"), "dkDock");
+    EXPECT_EQ(GetEnumProp(twin, "DragMode"), "dmAutomatic");
+    EXPECT_EQ(GetOrdProp(twin, "ParentBiDiMode"), 0);
+    EXPECT_EQ(GetEnumProp(twin, "BiDiMode"), "bdRightToLeft");
+  }
+}
+
+// The colour picker's pop-up contents, the key tip and theme notifier windows and every
+// published twin of the control-message layer, written by hand, read in a fresh process (text and binary)
 // with their values.
 TEST(LibraryClasses, AHandWrittenFormOfThePickerContentsWindowsAndTwinsReadsInAFreshProcess) {
   const std::string text =
@@ -1189,11 +1294,7 @@ TEST(LibraryClasses, AHandWrittenFormOfThePickerContentsWindowsAndTwinsReadsInAF
       "  object Spectrum: TDizColorSpectrumPanel\n    SelectedColor = clNone\n    OnSelect = ProbeNotify\n  end\n"
       "  object Tip: TShortCutHintWindow\n    Color = clYellow\n    ColorTo = clAqua\n  end\n"
       "  object Notifier: TNotifierWindow\n    OnThemeChange = ProbeNotify\n  end\n"
-      "  object Twin1: TVxExPubControl\n    DragCursor = crHandPoint\n  end\n"
-      "  object Twin2: TVxExPubWinControl\n    DragKind = dkDock\n  end\n"
-      "  object Twin3: TVxExPubCustomLabel\n    DragMode = dmAutomatic\n  end\n"
-      "  object Twin4: TVxExPubCustomEdit\n    DragCursor = crNo\n  end\n"
-      "end\n";
+      + TwinsText() + "end\n";
   THeadlessScope scope;
   RegisterLibraryClasses();
   for (bool binary : {false, true}) {
@@ -1230,10 +1331,7 @@ TEST(LibraryClasses, AHandWrittenFormOfThePickerContentsWindowsAndTwinsReadsInAF
       const char* event = std::string(name) == "Notifier" ? "OnThemeChange" : "OnSelect";
       EXPECT_TRUE(GetPropInfo(c, event)->EventAssigned(c)) << name;
     }
-    EXPECT_EQ(GetOrdProp(form->FindComponent("Twin1"), "DragCursor"), crHandPoint);
-    EXPECT_EQ(GetEnumProp(form->FindComponent("Twin2"), "DragKind"), "dkDock");
-    EXPECT_EQ(GetEnumProp(form->FindComponent("Twin3"), "DragMode"), "dmAutomatic");
-    EXPECT_EQ(GetOrdProp(form->FindComponent("Twin4"), "DragCursor"), crNo);
+    ExpectTwinsRead(form.get());
   }
 }
 
@@ -1405,6 +1503,154 @@ TEST(LibraryFamilyForms, EveryFamilyFormWrittenReadsBackIntoTheSameForm) {
       std::unique_ptr<TForm> copy = make();
       CopyThroughForm(form.get(), copy.get(), binary);
       EXPECT_EQ(WriteComponentToText(copy.get()), text);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Anchors other than an aligned control's alignment gives, in a hand-written form: read in a
+// fresh process and written there, then read, written and read again here, they stay (the
+// status bar, the dock panel and the ribbon pager are built aligned; a plain panel is not).
+TEST(LibraryClasses, AnchorsOfAlignedControlsInAHandWrittenFormReadInAFreshProcessAndBack) {
+  struct Case { const char* Name; const char* Anchors; int64_t Bits; };
+  const Case cases[] = {
+      {"StatusBar", "[akLeft, akTop]", 0b0011},   {"StatusTop", "[akLeft, akTop, akRight, akBottom]", 0b1111},
+      {"Dock", "[akLeft, akTop]", 0b0011},        {"DockLeft", "[akLeft, akTop]", 0b0011},
+      {"Ribbon", "[akLeft, akTop]", 0b0011},      {"Panel", "[akRight, akBottom]", 0b1100},
+  };
+  const std::string text =
+      "object ProbeForm: TLibraryProbeForm\n"
+      "  Width = 640\n  Height = 480\n"
+      "  object Ribbon: TVivIzizEzuPager\n    Anchors = [akLeft, akTop]\n  end\n"
+      "  object Dock: TDizDockPanel\n    Anchors = [akLeft, akTop]\n  end\n"
+      "  object DockLeft: TDizDockPanel\n    Align = daLeft\n    Anchors = [akLeft, akTop]\n  end\n"
+      "  object StatusBar: TDizOfficeStatusBar\n    Align = alBottom\n    Anchors = [akLeft, akTop]\n  end\n"
+      "  object StatusTop: TDizOfficeStatusBar\n    Align = alTop\n"
+      "    Anchors = [akLeft, akTop, akRight, akBottom]\n  end\n"
+      "  object Panel: TRavUvure\n    Left = 300\n    Top = 200\n    Anchors = [akRight, akBottom]\n  end\n"
+      "end\n";
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  auto expectAnchors = [&](TComponent* Form) {
+    for (const Case& c : cases) {
+      TComponent* control = Form->FindComponent(c.Name);
+      ASSERT_NE(control, nullptr) << c.Name;
+      EXPECT_EQ(GetOrdProp(control, "Anchors"), c.Bits) << c.Name;
+    }
+  };
+  {
+    // As written, they read right.
+    auto form = std::make_unique<TLibraryProbeForm>(nullptr);
+    ReadComponentFromText(text, form.get());
+    expectAnchors(form.get());
+  }
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary form" : "text form");
+    std::string log;
+    const std::string back = ReadInFreshProcess(binary ? ObjectTextToBinary(text) : text, binary, log);
+    ASSERT_FALSE(back.empty()) << log;
+    auto form = std::make_unique<TLibraryProbeForm>(nullptr);
+    ReadComponentFromText(back, form.get());
+    expectAnchors(form.get());
+    auto again = std::make_unique<TLibraryProbeForm>(nullptr);
+    CopyThroughForm(form.get(), again.get(), binary);
+    expectAnchors(again.get());
+  }
+}
+
+// The ribbon form is built hidden: shown, it is written visible and reads back shown; hidden,
+// it reads back hidden (text and binary).
+TEST(LibraryFamilyForms, TheRibbonFormsVisibleComesBackFromItsStoredForm) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  for (bool visible : {false, true}) {
+    SCOPED_TRACE(visible ? "shown" : "hidden");
+    auto form = std::make_unique<TFamilyRibbonForm>(nullptr);
+    ASSERT_TRUE(form->ReadStoredForm());
+    ASSERT_FALSE(form->Visible());
+    if (visible) form->Show();
+    scope.Backend().Pump();
+    const std::string text = WriteComponentToText(form.get());
+    EXPECT_EQ(text.find("\r\n  Visible = True\r\n") != std::string::npos, visible);
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(binary ? "binary form" : "text form");
+      auto copy = std::make_unique<TFamilyRibbonForm>(nullptr);
+      CopyThroughForm(form.get(), copy.get(), binary);
+      EXPECT_EQ(copy->Visible(), visible);
+      auto again = std::make_unique<TFamilyRibbonForm>(nullptr);
+      CopyThroughForm(copy.get(), again.get(), binary);
+      EXPECT_EQ(again->Visible(), visible);
+    }
+  }
+}
+
+// A palette's box border is stored against silver: the constructed grey is written, and every
+// border colour, silver and that grey among them, comes back from a text and a binary form,
+// with the colour preset or without one.
+TEST(LibraryClasses, APalettesBoxBorderColourIsStoredAgainstSilver) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  const TPropInfo* border = GetPropInfo(DizDropDown::TColorBoxAppearance::StaticClass(), "BorderColor");
+  ASSERT_NE(border, nullptr);
+  ASSERT_TRUE(border->Default.has_value());
+  EXPECT_EQ(*border->Default, 0xC0C0C0);
+  for (const char* style : {"scOffice2007", "scCustom"}) {
+    for (TColor color : {TColor(0xC5C5C5), TColor(0xC0C0C0), TColor(0x808080), TColor(0x0000FF)}) {
+      SCOPED_TRACE(std::string(style) + " " + std::to_string(color));
+      TForm form(nullptr);
+      form.SetName("Form9");
+      auto* palette = new TCustomColorSelector(&form);
+      palette->SetName("Palette");
+      palette->SetParent(&form);
+      SetEnumProp(palette, "ItemColorStyle", style);
+      palette->ColorBoxAppearance()->BorderColor = color;
+      EXPECT_NE(WriteComponentToText(&form).find("ColorBoxAppearance.BorderColor = "), std::string::npos);
+      for (bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary form" : "text form");
+        TForm copy(nullptr);
+        CopyThroughForm(&form, &copy, binary);
+        auto* back = dynamic_cast<TCustomColorSelector*>(copy.FindComponent("Palette"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->ColorBoxAppearance()->BorderColor, color);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The panel styler's form stores its Settings before its Style: a stored Style other than
+// psXP (its stored default, not written) and psCustom (which sets nothing) applies its preset
+// over the stored settings when the form is read, so the preset's value stands although the
+// form holds another (the about box's styler relies on this order); with psXP or psCustom the
+// stored value comes back.
+TEST(LibraryClasses, APanelStylersPresetStandsOverItsStoredSettingsButForPsXPAndPsCustom) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  for (const char* style : {"psXP", "psCustom", "psOffice2007Luna", "psFlat"}) {
+    SCOPED_TRACE(style);
+    TForm form(nullptr);
+    form.SetName("Form9");
+    TComponent* styler = CreateComponentOfClass(FindClass("TRavUvureStyler"), &form);
+    styler->SetName("S");
+    SetEnumProp(styler, "Style", style);
+    TObject* settings = GetObjectProp(styler, "Settings");
+    const int64_t preset = GetOrdProp(settings, "Color");
+    ASSERT_NE(preset, 0x123456);
+    SetOrdProp(settings, "Color", 0x123456);
+    const std::string text = WriteComponentToText(&form);
+    EXPECT_NE(text.find("Settings.Color = 1193046"), std::string::npos);
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(binary ? "binary form" : "text form");
+      TForm copy(nullptr);
+      CopyThroughForm(&form, &copy, binary);
+      const bool kept = std::string(style) == "psXP" || std::string(style) == "psCustom";
+      EXPECT_EQ(GetOrdProp(GetObjectProp(copy.FindComponent("S"), "Settings"), "Color"), kept ? 0x123456 : preset);
     }
   }
 }

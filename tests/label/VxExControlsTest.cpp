@@ -10,6 +10,8 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Regions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/StdEdit.h"
 
@@ -331,6 +333,46 @@ TEST_F(VxLayerTest, ParentBackgroundIsNeverOnAndOwnBrushColourStaysUntouched) {
   DrawThemedBackground(panel, bitmap.Canvas(), TRect{0, 0, 10, 10}, clRed);
   EXPECT_EQ(bitmap.Canvas()->Brush()->GetColor(), clBlue);
   EXPECT_EQ(bitmap.Canvas()->GetPixel(5, 5), clRed);
+}
+
+// A hint window is built hidden, in the hint colours and font: a published hint-window twin
+// set to its parent's colour and font and shown is written so and reads back so, in text and
+// in binary; one as built reads back as built.
+TEST_F(VxLayerTest, AHintWindowTwinsColourFontAndVisibleComeBackFromAStoredForm) {
+  for (bool changed : {false, true}) {
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(std::string(changed ? "parent's colour and font, shown" : "as built") +
+                   (binary ? ", binary" : ", text"));
+      TForm source(nullptr);
+      source.SetName("Form9");
+      auto* hint = new TVxExPubHintWindow(&source);
+      hint->SetName("Hint");
+      hint->SetParent(&source);
+      ASSERT_FALSE(hint->ParentColor());
+      ASSERT_FALSE(hint->ParentFont());
+      ASSERT_FALSE(hint->Visible());
+      if (changed) {
+        hint->SetParentColor(true);
+        hint->SetParentFont(true);
+        hint->SetVisible(true);
+      }
+      TForm copy(nullptr);
+      if (binary) {
+        TStringStream s;
+        WriteComponent(s, &source);
+        s.SetPosition(0);
+        ReadComponent(s, &copy);
+      } else {
+        ReadComponentFromText(WriteComponentToText(&source), &copy);
+      }
+      auto* back = dynamic_cast<TVxExPubHintWindow*>(copy.FindComponent("Hint"));
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->ParentColor(), changed);
+      EXPECT_EQ(back->ParentFont(), changed);
+      EXPECT_EQ(back->Visible(), changed);
+      EXPECT_EQ(back->Color(), hint->Color());
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "ControlsTestSupport.h"
 
+#include <memory>
+
 #include "platform/rtl/MessageService.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -517,4 +520,77 @@ TEST_F(Forms, HandleExceptionReportsTheReplacementOfTheExceptionInFlight) {
   }
   EXPECT_EQ(handled, "third");
 }
+// Writes Form as a text or binary form and reads it into a new form.
+std::unique_ptr<TForm> FormThroughStream(TForm* Form, bool Binary) {
+  auto copy = std::make_unique<TForm>(nullptr);
+  if (Binary) {
+    TStringStream s;
+    WriteComponent(s, Form);
+    s.SetPosition(0);
+    ReadComponent(s, copy.get());
+  } else {
+    ReadComponentFromText(WriteComponentToText(Form), copy.get());
+  }
+  return copy;
+}
+
+// Anchors are stored against what the alignment gives (the alignment sets them, and is read
+// first): anchors other than the alignment's come back, read, written and read again, in text
+// and in binary, also those equal to an unaligned control's; anchors equal to the alignment's
+// are not written. (The enumeration names are qualified: another test of this binary declares
+// its own.)
+TEST_F(Forms, AnchorsOtherThanTheAlignmentGivesComeBackFromAStoredForm) {
+  const TAnchors alignments[] = {TAnchors{::akLeft, ::akTop}, TAnchors{::akLeft, ::akTop, ::akRight},
+                                 TAnchors{::akLeft, ::akRight, ::akBottom}, TAnchors{::akLeft, ::akTop, ::akBottom},
+                                 TAnchors{::akRight, ::akTop, ::akBottom}, TAnchors{::akLeft, ::akTop, ::akRight, ::akBottom}};
+  const TAlign aligns[] = {::alNone, ::alTop, ::alBottom, ::alLeft, ::alRight, ::alClient};
+  const TAnchors anchorSets[] = {TAnchors{::akLeft, ::akTop}, TAnchors{::akRight, ::akBottom}, TAnchors{},
+                                 TAnchors{::akLeft, ::akTop, ::akRight, ::akBottom}};
+  for (int a = 0; a < 6; ++a) {
+    for (TAnchors anchors : anchorSets) {
+      for (bool binary : {false, true}) {
+        SCOPED_TRACE("align " + std::to_string(a) + ", anchors " + std::to_string(anchors.Bits()) +
+                     (binary ? ", binary" : ", text"));
+        TForm form(nullptr);
+        form.SetName("Form9");
+        auto* panel = new TPanel(&form);
+        panel->SetName("Panel1");
+        panel->SetParent(&form);
+        panel->SetAlign(aligns[a]);
+        ASSERT_EQ(panel->Anchors(), alignments[a]) << "the alignment gives these";
+        panel->SetAnchors(anchors);
+        EXPECT_EQ(WriteComponentToText(&form).find("Anchors") != std::string::npos, anchors != alignments[a]);
+        std::unique_ptr<TForm> once = FormThroughStream(&form, binary);
+        std::unique_ptr<TForm> twice = FormThroughStream(once.get(), binary);
+        for (TForm* f : {once.get(), twice.get()}) {
+          auto* back = dynamic_cast<TPanel*>(f->FindComponent("Panel1"));
+          ASSERT_NE(back, nullptr);
+          EXPECT_EQ(back->Align(), aligns[a]);
+          EXPECT_EQ(back->Anchors(), anchors);
+        }
+      }
+    }
+  }
+}
+
+// A form is built hidden: a shown form is written visible and reads back shown, a hidden
+// one hidden, in text and in binary; a hidden form writes no Visible.
+TEST_F(Forms, AFormsVisibleComesBackFromAStoredForm) {
+  for (bool visible : {false, true}) {
+    for (bool binary : {false, true}) {
+      SCOPED_TRACE(std::string(visible ? "shown" : "hidden") + (binary ? ", binary" : ", text"));
+      TForm form(nullptr);
+      form.SetName("Form9");
+      form.SetBounds(40, 40, 200, 120);
+      form.SetVisible(visible);
+      Pump();
+      EXPECT_EQ(WriteComponentToText(&form).find("Visible") != std::string::npos, visible);
+      std::unique_ptr<TForm> copy = FormThroughStream(&form, binary);
+      EXPECT_EQ(copy->Visible(), visible);
+      std::unique_ptr<TForm> again = FormThroughStream(copy.get(), binary);
+      EXPECT_EQ(again->Visible(), visible);
+    }
+  }
+}
+
 }  // namespace
