@@ -102,10 +102,12 @@ void BM_MultiPageDown(benchmark::State& state) {
   TMultiForm ballast = MakeMulti(int(state.range(1)));
   TMultiForm f = MakeMulti(int(state.range(0)));
   f.DropDown->SetFocus();
+  scope.Backend().Pump();
   int n = int(state.range(0));
   for (auto _ : state) {
     if (f.DropDown->ItemIndex() >= n - 11) f.DropDown->SetItemIndex(0);
     SendMessage(f.DropDown->Handle(), WM_KEYDOWN, VK_NEXT, 0);
+    scope.Backend().Pump();  // the paint the key causes
   }
   delete f.Form;
   delete ballast.Form;
@@ -147,11 +149,13 @@ void BM_DetailPageDown(benchmark::State& state) {
   TDetailForm f = MakeDetail(int(state.range(0)));
   f.DropDown->SetFocus();
   f.DropDown->ShowDropDown();
+  scope.Backend().Pump();
   TDizCustomItemSelector* s = f.DropDown->Selector();
   int n = int(state.range(0));
   for (auto _ : state) {
     if (s->GetItemIndex() >= n - 20) SendMessage(f.DropDown->Handle(), WM_KEYDOWN, VK_HOME, 0);
     SendMessage(f.DropDown->Handle(), WM_KEYDOWN, VK_NEXT, 0);
+    scope.Backend().Pump();  // the paint the key causes
   }
   f.DropDown->HideDropDown(false);
   delete f.Form;

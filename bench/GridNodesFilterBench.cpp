@@ -286,7 +286,8 @@ BENCHMARK(BM_GridGroupPerRow)->Unit(benchmark::kMillisecond)->Iterations(1);
 // BM_GridFirstUse starts this program again for every size and kind, each child running
 // BM_GridFirstUseChild alone for one size, and compares the children's per-row times at
 // 100,000 and 1,000,000 rows with those at 10,000 (five children a round at 10,000, two at
-// 100,000, one at 1,000,000). The children take turns, in a shuffled order each round, so
+// 100,000, one at 1,000,000), and each size's first use with its second use in the same
+// child (the same round on a new grid of the same size, on the memory the first freed). The children take turns, in a shuffled order each round, so
 // a stall of the shared machine falls on one of them only. The children measure their
 // thread's CPU time (page faults included): on the loaded machine wall time was mostly
 // waiting.
@@ -312,12 +313,17 @@ void BM_GridFirstUseChild(benchmark::State& State) {
   // a grid of 100 rows first: what is measured then is the big grid on new memory.
   if (kind == 0) GroupRound(100);
   else ContractExpand(100);
+  // The round runs twice: the first on new memory, the second on what the first freed
+  // (the baseline of the first, in the same process).
   for (auto _ : State) {
-    if (kind == 0) {
-      TGroupTimes t = GroupRound(rows);
-      times.assign(std::begin(t.Op), std::end(t.Op));
-    } else {
-      times = {ContractExpand(rows)};
+    times.clear();
+    for (int use = 0; use < 2; ++use) {
+      if (kind == 0) {
+        TGroupTimes t = GroupRound(rows);
+        times.insert(times.end(), std::begin(t.Op), std::end(t.Op));
+      } else {
+        times.push_back(ContractExpand(rows));
+      }
     }
   }
   std::ofstream f(out);
@@ -339,6 +345,7 @@ void BM_GridFirstUse(benchmark::State& State) {
   const char* ops[] = {"group", "contract", "expand", "ungroup", "nodes_contract_expand"};
   // total[size][op]: seconds of the group kind's four operations, then of the node kind.
   double total[3][5] = {};
+  double second[3][5] = {};  // the same operations run again in the same child
   // One child measures one short operation: the smaller sizes run in more children a
   // round, so that one child's stall does not decide their figure.
   const int children[] = {5, 2, 1};
@@ -355,19 +362,24 @@ void BM_GridFirstUse(benchmark::State& State) {
     }
     for (auto [i, kind] : runs) {
       std::vector<double> t = RunFirstUseChild(sizes[i], kind);
-      if (t.size() != (kind == 0 ? 4u : 1u)) {
+      if (t.size() != (kind == 0 ? 8u : 2u)) {
         State.SkipWithError("a child failed");
         return;
       }
-      if (kind == 0)
-        for (int o = 0; o < 4; ++o) total[i][o] += t[size_t(o)];
-      else
-        total[i][4] += t[0];
+      const size_t ops = kind == 0 ? 4 : 1;
+      for (size_t o = 0; o < ops; ++o) {
+        total[i][kind == 0 ? o : 4] += t[o];
+        second[i][kind == 0 ? o : 4] += t[ops + o];
+      }
     }
   }
   for (int o = 0; o < 5; ++o) {
     const double seconds[3] = {total[0][o], total[1][o], total[2][o]};
     PerRowCounters(State, ops[o], seconds, children, sizes);
+    // The first use against the second in the same process, at each size.
+    const char* size[] = {"10k", "100k", "1M"};
+    for (int i = 0; i < 3; ++i)
+      State.counters[std::string(ops[o]) + "_ratio_first_to_second_" + size[i]] = total[i][o] / second[i][o];
   }
   // ContractAll + ExpandAll of the grouped grid together.
   const double both[3] = {total[0][1] + total[0][2], total[1][1] + total[1][2], total[2][1] + total[2][2]};

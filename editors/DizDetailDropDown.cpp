@@ -447,6 +447,17 @@ void TDizDetailDropDown::KeyUp(WORD& Key, TShiftState Shift) {
   }
 }
 
+const std::vector<std::string>* TDizDetailDropDown::UpperCaptions() {
+  if (FItems->UpdateCount() > 0) return nullptr;
+  if (!FUpperCaptionsBuilt || FUpperCaptionsGeneration != FItems->Generation()) {
+    FUpperCaptions.resize(size_t(FItems->Count()));
+    for (int k = 0; k < FItems->Count(); ++k) FUpperCaptions[size_t(k)] = AnsiUpperCase(FItems->Items(k)->Caption());
+    FUpperCaptionsBuilt = true;
+    FUpperCaptionsGeneration = FItems->Generation();
+  }
+  return &FUpperCaptions;
+}
+
 void TDizDetailDropDown::Change() {
   ++FChanges;
   FCompletionPending = false;
@@ -459,8 +470,10 @@ void TDizDetailDropDown::Change() {
   int keyLength = 0;
   int i = -1;
   try {
+    const std::vector<std::string>* upper = UpperCaptions();
     i = CompleteEditText(
-        this, FItems->Count(), [this](int k) { return AnsiUpperCase(FItems->Items(k)->Caption()); },
+        this, FItems->Count(),
+        [this, upper](int k) { return upper ? (*upper)[size_t(k)] : AnsiUpperCase(FItems->Items(k)->Caption()); },
         [this](int k) { return FItems->Items(k)->Caption(); }, keyLength);
   } catch (...) {
     FCompletionEnabled = true;

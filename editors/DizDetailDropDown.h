@@ -5,6 +5,7 @@
 // keys move the selection in the pop-up without closing it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editors/DizDropDownEditor.h"
 #include "editors/DizItemSelector.h"
@@ -51,13 +52,21 @@ public:
   }
   // The first item whose caption equals Text exactly (letter case counts); -1 when none.
   int IndexOf(const std::string& Text) const;
+  // Moves on with every item added, removed or moved and every change of an item
+  // (counted when the items leave BeginUpdate): what is built from the captions is built
+  // again only when it moved.
+  unsigned Generation() const { return FGeneration; }
   TNotifyEvent OnChange;
 
 protected:
-  void Update(TCollectionItem*) override { Change(); }
+  void Update(TCollectionItem*) override {
+    ++FGeneration;
+    Change();
+  }
 
 private:
   TPersistent* FOwner;
+  unsigned FGeneration = 0;
 };
 
 using TOnDrawSelectedItem = std::function<void(TObject* Sender, TCanvas* Canvas, TRect R)>;
@@ -117,6 +126,9 @@ private:
   void MoveSelector(int Index);
   void KeyDownMessage(TMessage& Message);
   void TypedChar(char32_t Ch);
+  // The captions upper-cased, as the completion compares them: built again only after the
+  // items changed (while they are inside BeginUpdate, upper-cased on each use instead).
+  const std::vector<std::string>* UpperCaptions();
 
   std::unique_ptr<TDetailItems> FItems;
   std::unique_ptr<TItemAppearance> FItemAppearance;
@@ -134,6 +146,9 @@ private:
   int FCompletedIndex = 0, FCompletedLength = 0;
   // Counts the runs of Change, to see a typed character whose change went unreported.
   unsigned FChanges = 0;
+  std::vector<std::string> FUpperCaptions;
+  bool FUpperCaptionsBuilt = false;
+  unsigned FUpperCaptionsGeneration = 0;
 };
 
 // The completion the detail and multi-column drop-downs share, run on a text change of

@@ -978,12 +978,14 @@ constexpr bool kPoolRecords = TBlockPool::kInUse;
 // Records come and go by the hundred thousand: they share a pool of blocks. Its empty
 // chunks are kept up to the records of a million hidden rows (64 MB), so that filtering
 // or contracting a large grid again reuses the memory instead of having the system clear
-// fresh pages for it: that clearing was the largest single cost of hiding many rows.
+// fresh pages for it: that clearing was the largest single cost of hiding many rows. Its
+// first chunk takes large pages too: the first contraction of ten thousand rows took a
+// fault per small page, over ten times what the same contraction cost after it.
 constexpr std::size_t kRecordSpareChunks = 32;
 
 TBlockPool& RecordPool() {
   // Never freed: records may outlive statics.
-  static TBlockPool* pool = new TBlockPool(sizeof(TGridItem), kRecordSpareChunks);
+  static TBlockPool* pool = new TBlockPool(sizeof(TGridItem), kRecordSpareChunks, true);
   return *pool;
 }
 }  // namespace

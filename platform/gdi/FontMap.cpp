@@ -916,16 +916,35 @@ cairo_surface_t* FontMapTextMask(FontMapText& entry) {
   // cache's masks stay within a few megabytes.
   constexpr long long kMaxMaskBytes = 32 * 1024;
   if (static_cast<long long>(std::max(w, 1)) * std::max(h, 1) > kMaxMaskBytes) return nullptr;
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(w, 1), std::max(h, 1));
-  cairo_t* cr = cairo_create(mask);
+  // The glyphs are drawn onto 32-bit pixels and their alpha kept: the rasteriser has a
+  // direct path for glyphs onto 32-bit pixels only; onto 8-bit ones each glyph takes its
+  // general path, which clears scan-line buffers far larger than a glyph.
+  const int mw = std::max(w, 1), mh = std::max(h, 1);
+  cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mw, mh);
+  cairo_t* cr = cairo_create(argb);
   cairo_move_to(cr, -x, -y);
   pango_cairo_show_layout(cr, entry.layout);
   cairo_destroy(cr);
-  cairo_surface_flush(mask);
-  if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+  cairo_surface_flush(argb);
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
+  if (cairo_surface_status(argb) != CAIRO_STATUS_SUCCESS || cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(argb);
     cairo_surface_destroy(mask);
     return nullptr;
   }
+  {
+    const unsigned char* from = cairo_image_surface_get_data(argb);
+    const int fromStride = cairo_image_surface_get_stride(argb);
+    unsigned char* to = cairo_image_surface_get_data(mask);
+    const int toStride = cairo_image_surface_get_stride(mask);
+    for (int row = 0; row < mh; ++row) {
+      const auto* p = reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(row) * fromStride);
+      unsigned char* q = to + std::ptrdiff_t(row) * toStride;
+      for (int col = 0; col < mw; ++col) q[col] = static_cast<unsigned char>(p[col] >> 24);
+    }
+    cairo_surface_mark_dirty(mask);
+  }
+  cairo_surface_destroy(argb);
   entry.mask = mask;
   entry.maskX = x;
   entry.maskY = y;

@@ -8,9 +8,10 @@
 
 #include <sys/mman.h>
 
-TBlockPool::TBlockPool(std::size_t BlockSize, std::size_t SpareChunks)
+TBlockPool::TBlockPool(std::size_t BlockSize, std::size_t SpareChunks, bool LargeFromFirst)
     : FBlockSize((std::max<std::size_t>(BlockSize, sizeof(TFree)) + 15) & ~std::size_t(15)),
-      FSpareLimit(std::max<std::size_t>(SpareChunks, 1)) {
+      FSpareLimit(std::max<std::size_t>(SpareChunks, 1)),
+      FLargeFromFirst(LargeFromFirst) {
   if (FBlockSize + sizeof(TChunk) > kChunkBytes) throw std::bad_alloc();
 }
 
@@ -109,7 +110,7 @@ TBlockPool::TChunk* TBlockPool::NewChunk() {
   void* memory = reinterpret_cast<void*>(aligned);
   // The first chunk serves small needs with small pages; a pool that outgrows it asks
   // for large ones (a hint the system may not follow).
-  if (FChunks > 0) AdviseLargePages(memory, kChunkBytes);
+  if (FChunks > 0 || FLargeFromFirst) AdviseLargePages(memory, kChunkBytes);
   ++FChunks;
   auto* chunk = new (memory) TChunk;
   chunk->Fresh = static_cast<char*>(memory) + ((sizeof(TChunk) + 15) & ~std::size_t(15));

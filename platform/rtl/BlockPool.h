@@ -32,7 +32,10 @@ public:
   static constexpr bool kInUse = true;
 #endif
 
-  explicit TBlockPool(std::size_t BlockSize, std::size_t SpareChunks = 1);
+  // LargeFromFirst: the first chunk asks for large pages too, for a pool (one per process)
+  // whose objects come by the thousand whenever they come at all: their first use then
+  // takes a few large pages instead of a fault per small page.
+  explicit TBlockPool(std::size_t BlockSize, std::size_t SpareChunks = 1, bool LargeFromFirst = false);
   TBlockPool(const TBlockPool&) = delete;
   TBlockPool& operator=(const TBlockPool&) = delete;
   // Chunks still holding blocks stay mapped: blocks must not outlive their pool.
@@ -81,6 +84,7 @@ private:
 
   const std::size_t FBlockSize;
   const std::size_t FSpareLimit;
+  const bool FLargeFromFirst;
   mutable std::atomic_flag FBusy;
   TChunk* FOpen = nullptr;   // chunks with room
   std::size_t FSpare = 0;  // empty chunks kept for the next blocks (all in FOpen)

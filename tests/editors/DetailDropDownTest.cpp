@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "editors/DizDetailDropDown.h"
 #include "platform/backend/Headless.h"
@@ -329,4 +330,74 @@ TEST_F(DetailTest, PopupSizeFollowsTheEditOrTheGivenSizes) {
   EXPECT_EQ(probe->Selector()->GetItemPanelSize(), laidOut) << "the layout the selector itself gives";
   probe->HideDropDown(true);
 }
+// The completion keeps the captions upper-cased between keys: after every kind of change
+// of the items, a typed letter completes as it does in a drop-down given the changed
+// items afresh (also while the items are still inside their BeginUpdate).
+TEST_F(DetailTest, CompletionFollowsEveryChangeOfTheItems) {
+  struct Case {
+    const char* name;
+    std::function<void(TDetailItems*)> change;
+    const char* key;
+  };
+  // Each change leaves the old upper-cased captions completing differently.
+  const Case cases[] = {
+      {"caption changed", [](TDetailItems* i) { i->Items(1)->SetCaption("Carbon"); }, "c"},
+      {"item inserted before", [](TDetailItems* i) { i->Insert(0)->SetCaption("Bismuth"); }, "b"},
+      {"item deleted", [](TDetailItems* i) { i->Delete(1); }, "br"},
+      {"item moved", [](TDetailItems* i) { i->Items(2)->SetIndex(0); }, "b"},
+      {"items exchanged", [](TDetailItems* i) { i->Exchange(0, 2); }, "b"},
+      {"all cleared and one added", [](TDetailItems* i) {
+         i->Clear();
+         i->Add()->SetCaption("Copper");
+       },
+       "c"},
+      {"assigned from other items", [](TDetailItems* i) {
+         TDetailItems other(nullptr);
+         other.Add()->SetCaption("Cerium");
+         other.Add()->SetCaption("Carbon");
+         i->Assign(&other);
+       },
+       "c"},
+      {"changed inside BeginUpdate, ended", [](TDetailItems* i) {
+         i->BeginUpdate();
+         i->Items(1)->SetCaption("Bohrium");
+         i->Items(0)->SetIndex(2);
+         i->EndUpdate();
+       },
+       "b"},
+      {"changed inside BeginUpdate, still open", [](TDetailItems* i) {
+         i->BeginUpdate();
+         i->Items(1)->SetCaption("Carbon");
+       },
+       "c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* m = new TDizDetailDropDown(form);
+    m->SetParent(form);
+    m->SetBounds(20, 60, 200, 21);
+    for (const char* cap : {"Alpha", "Beta", "Bravo"}) m->Items()->Add()->SetCaption(cap);
+    m->SetFocus();
+    robot.Type(c.key);  // completes once: the upper-cased captions are kept
+    m->SetText("");
+    c.change(m->Items());
+
+    auto* fresh = new TDizDetailDropDown(form);
+    fresh->SetParent(form);
+    fresh->SetBounds(20, 100, 200, 21);
+    for (int k = 0; k < m->Items()->Count(); ++k) fresh->Items()->Add()->SetCaption(m->Items()->Items(k)->Caption());
+    fresh->SetFocus();
+    robot.Type(c.key);
+    ASSERT_NE(fresh->ItemIndex(), -1) << "the control completes";
+
+    m->SetFocus();
+    robot.Type(c.key);
+    EXPECT_EQ(m->Text(), fresh->Text());
+    EXPECT_EQ(m->ItemIndex(), fresh->ItemIndex());
+    while (m->Items()->UpdateCount() > 0) m->Items()->EndUpdate();
+    delete fresh;
+    delete m;
+  }
+}
+
 }  // namespace

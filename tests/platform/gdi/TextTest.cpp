@@ -471,6 +471,53 @@ TEST(GdiText, LongTextsDrawLikeShortOnes) {
   }
 }
 
+// The cached mask of a short text holds the coverage a straight drawing gives, whatever
+// the font's smoothing, weight, face and the text's colour: a short text and the start of
+// a long one (too long for a mask) draw the same pixels.
+TEST(GdiText, MaskedTextsDrawLikeStraightOnes) {
+  struct Case {
+    const char* Face;
+    int Height, Weight;
+    BYTE Quality;
+    COLORREF Color;
+  };
+  const Case cases[] = {
+      {"Tahoma", -11, FW_NORMAL, DEFAULT_QUALITY, kBlack},
+      {"Tahoma", -11, FW_BOLD, NONANTIALIASED_QUALITY, kBlack},
+      {"Segoe UI", -13, FW_NORMAL, ANTIALIASED_QUALITY, RGB(200, 30, 90)},
+      {"Times New Roman", -17, FW_BOLD, DEFAULT_QUALITY, RGB(0, 120, 255)},
+  };
+  const std::string shortText = "Газ 123 fi Wy", longText = shortText + std::string(400, 'W');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Face) + " quality " + std::to_string(c.Quality));
+    Canvas32 a(4000, 40), b(4000, 40);
+    for (Canvas32* cv : {&a, &b}) {
+      cv->clear(kWhite);
+      LOGFONT lf;
+      lf.lfFaceName = c.Face;
+      lf.lfHeight = c.Height;
+      lf.lfWeight = c.Weight;
+      lf.lfQuality = c.Quality;
+      SelectObject(cv->dc, CreateFontIndirect(&lf));
+      SetBkMode(cv->dc, TRANSPARENT);
+      SetTextColor(cv->dc, c.Color);
+    }
+    TextOut(a.dc, 4, 5, shortText.c_str(), int(shortText.size()));
+    TextOut(b.dc, 4, 5, longText.c_str(), int(longText.size()));
+    SIZE size{};
+    GetTextExtentPoint32(a.dc, shortText.c_str(), int(shortText.size()), &size);
+    int wrong = 0, inked = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 4 + size.cx - 2; ++x) {
+        wrong += a.at(x, y) != b.at(x, y);
+        inked += a.at(x, y) != kWhite;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(inked, 20) << "the short text is drawn";
+    for (Canvas32* cv : {&a, &b}) DeleteObject(SelectObject(cv->dc, GetStockObject(SYSTEM_FONT)));
+  }
+}
+
 // A single line longer than two million pixels (past the int range of pango units) in a
 // large font, drawn into a narrow rectangle, shows what a short text shows at its start.
 TEST(GdiText, LineLongerThanPangoUnitsReachDrawsItsStart) {

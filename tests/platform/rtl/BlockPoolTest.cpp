@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -133,6 +136,47 @@ TEST(BlockPoolTest, TwoThreadsShareOnePool) {
   EXPECT_TRUE(a);
   EXPECT_TRUE(b);
   EXPECT_EQ(pool.ChunkCount(), 1u);
+}
+
+// The flags the system keeps for the mapping that holds Address ("hg": large pages asked
+// for), read from the process's memory map; empty when no mapping holds it.
+std::string MappingFlags(const void* Address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(Address);
+  std::ifstream smaps("/proc/self/smaps");
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    std::uintptr_t from = 0, to = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (head >> std::hex >> from >> dash >> to && dash == '-') inside = from <= at && at < to;
+    else if (inside && line.rfind("VmFlags:", 0) == 0) return line;
+  }
+  return {};
+}
+
+bool HasFlag(const std::string& Flags, const std::string& Flag) {
+  std::istringstream words(Flags);
+  for (std::string w; words >> w;)
+    if (w == Flag) return true;
+  return false;
+}
+
+// A pool serves small needs from small pages at first; one made to take large pages from
+// its first chunk asks for them with its first block, and both hand out sound blocks.
+TEST(BlockPoolTest, LargePagesFromTheFirstChunkOnlyWhenAsked) {
+  TBlockPool small(64), large(64, 1, true);
+  void* a = small.Allocate();
+  void* b = large.Allocate();
+  const std::string smallFlags = MappingFlags(a), largeFlags = MappingFlags(b);
+  ASSERT_FALSE(smallFlags.empty());
+  ASSERT_FALSE(largeFlags.empty());
+  EXPECT_FALSE(HasFlag(smallFlags, "hg")) << smallFlags;
+  EXPECT_TRUE(HasFlag(largeFlags, "hg")) << largeFlags;
+  std::memset(b, 0x5A, large.BlockSize());
+  EXPECT_EQ(static_cast<unsigned char*>(b)[63], 0x5A);
+  small.Release(a);
+  large.Release(b);
+  EXPECT_EQ(large.ChunkCount(), 1u);
 }
 
 }  // namespace
