@@ -291,9 +291,14 @@ void TDavEvadurAvuz::OutputToHTML(const std::string& FileName, bool Append) {
       if (!Path.empty()) std::filesystem::remove_all(Path, ec);
     }
   } stage;
+  const std::string images = folder + "images";
+  std::error_code ec;
+  const bool hadImages = std::filesystem::is_directory(images, ec);
+  // An existing images folder holds the staging folder itself, so its pictures are moved
+  // within one folder even when it is a link to another file system.
   const auto makeStage = [&]() -> std::string {
     if (stage.Path.empty()) {
-      std::string pattern = folder + ".images.XXXXXX";
+      std::string pattern = hadImages ? images + "/.images.XXXXXX" : folder + ".images.XXXXXX";
       if (!::mkdtemp(pattern.data())) throw cannotCreate();
       stage.Path = pattern;
     }
@@ -308,9 +313,6 @@ void TDavEvadurAvuz::OutputToHTML(const std::string& FileName, bool Append) {
   }
   out += html + "\r\n";
   copyFile(hs->FooterFile);
-  const std::string images = folder + "images";
-  std::error_code ec;
-  const bool hadImages = std::filesystem::is_directory(images.empty() ? "." : images, ec);
   if (!stage.Path.empty() && !hadImages && std::filesystem::exists(std::filesystem::symlink_status(images, ec)))
     throw Exception("Cannot create " + images);
   file->Write(out);

@@ -193,6 +193,11 @@ void TCustomForm::Loaded() {
   if (FActiveControl && !FActiveControl->CanFocus()) {
     // Kept: it gets the focus when the form is shown, if it can then.
   }
+  // The Visible read is applied now that the form is read.
+  if (FVisible != FShowing) {
+    FVisible = !FVisible;
+    SetVisible(!FVisible);
+  }
 }
 
 int TCustomForm::StoredClientWidth() const { return const_cast<TCustomForm*>(this)->ClientWidth(); }
@@ -483,6 +488,12 @@ void TCustomForm::ApplyPosition() {
 
 void TCustomForm::SetVisible(bool Value) {
   if (FVisible == Value) return;
+  // A form being read is shown or hidden once it is read whole (Loaded): shown from its
+  // Visible, which is stored before its position and its controls, it would show half built.
+  if (FComponentState.Contains(csReading)) {
+    FVisible = Value;
+    return;
+  }
   TControl::SetVisible(Value);
   // A child shown in its frame becomes the active one.
   if (Value && FFormStyle == fsMDIChild && FHandle)

@@ -210,6 +210,35 @@ TEST_F(HTMLTest, FailedSaveWithAPictureLeavesTheImagesFolderAsItWas) {
   EXPECT_EQ(entries(images), std::vector<std::string>{"img1.jpg"});
 }
 
+// An images folder that is a link to a folder on another file system (here the shared
+// memory one) takes the pictures, its old ones replaced, and the page is written.
+TEST_F(HTMLTest, PicturesGoIntoALinkedImagesFolderOnAnotherFileSystem) {
+  std::string other = "/dev/shm/htmlimagesXXXXXX";
+  if (!::mkdtemp(other.data())) GTEST_SKIP() << "no shared memory folder";
+  TBitmap bmp;
+  bmp.SetSize(8, 8);
+  grid->AddBitmap(1, 1, &bmp, false, haLeft, vaTop);
+  const std::string dir = TempDir() + "/linked", page = dir + "/grid.html";
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_directory_symlink(other, dir + "/images");
+  std::ofstream(other + "/img1.jpg") << "old picture";
+  bool saved = true;
+  try {
+    grid->SaveToHTML(page);
+  } catch (const Exception& e) {
+    saved = false;
+    ADD_FAILURE() << e.Message();
+  }
+  TJPEGImage jpeg;
+  if (saved) {
+    EXPECT_NO_THROW(jpeg.LoadFromFile(other + "/img1.jpg"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/images"));
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+  std::filesystem::remove_all(other);
+}
+
 TEST_F(HTMLTest, ClipboardFragment) {
   grid->SetCellEx(1, 1, "frag");
   grid->CopyToClipBoardAsHTML();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
+#include <random>
 #include <sstream>
 
 #include "platform/rtl/Exceptions.h"
@@ -133,4 +135,37 @@ TEST(XMLCellReader, StepsFollowTheCells) {
     EXPECT_EQ(Dump(s), Dump(tree));
   }
 }
+// Documents of random shape (records of elements at any depth, attributes, text beside
+// elements, blank runs, CDATA sections, comments, references) give the tree reader's cells.
+TEST(XMLCellReader, RandomShapesGiveTheTreeReadersCells) {
+  std::mt19937 random(9495);
+  const char* const names[] = {"a", "b", "p:c", "FIELD0"};
+  const char* const texts[] = {"x", " ", "\n  ", "&amp;", "&#32;", "<![CDATA[q]]>", "<![CDATA[ ]]>", "<!--c-->", "<?pi d?>", "y z", "\"\""};
+  std::function<void(std::string&, int)> element = [&](std::string& Xml, int Depth) {
+    const std::string name = names[random() % 4];
+    Xml += "<" + name;
+    for (unsigned k = random() % 4 == 0 ? random() % 3 : 0; k > 0; --k) Xml += std::string(" k") + std::to_string(k) + "=\"v&amp;" + std::to_string(k) + "\"";
+    Xml += ">";
+    for (unsigned n = random() % (Depth < 4 ? 5 : 2); n > 0; --n) {
+      if (Depth < 4 && random() % 2) element(Xml, Depth + 1);
+      else Xml += texts[random() % 11];
+    }
+    Xml += "</" + name + ">";
+  };
+  for (int doc = 0; doc < 3000; ++doc) {
+    std::string xml = "<l xmlns:p=\"urn:p\">";
+    for (unsigned n = random() % 5; n > 0; --n) {
+      if (random() % 4) element(xml, 1);
+      else xml += texts[random() % 11];
+    }
+    xml += "</l>";
+    for (const bool nested : {false, true}) {
+      TXMLCellSteps tree, stream;
+      ReadXMLCellsFromTree(xml, nested, tree);
+      ASSERT_TRUE(ReadXMLCellsStreaming(xml, nested, stream)) << xml;
+      ASSERT_EQ(Dump(stream), Dump(tree)) << xml << (nested ? " nested" : "");
+    }
+  }
+}
+
 }  // namespace

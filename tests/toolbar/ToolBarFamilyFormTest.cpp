@@ -215,4 +215,21 @@ TEST_F(FamilyToolBarTest, NarrowingAndWideningTheFormLaysTheBarOutAgain) {
   }
 }
 
+// Narrowed to nothing and widened again, the bar comes back whole with every control on it.
+TEST_F(FamilyToolBarTest, NarrowedToNothingTheBarComesBackWhole) {
+  ASSERT_TRUE(dock && bar && save);
+  const int full = bar->Width(), height = bar->Height(), controls = bar->ControlCount();
+  for (const int w : {0, 1, 30, 0}) {
+    SCOPED_TRACE(w);
+    FormWidth(w);
+    EXPECT_TRUE(Hidden(save));
+    FormWidth(528);
+    EXPECT_EQ(bar->Width(), full);
+    EXPECT_EQ(bar->Height(), height);
+    EXPECT_EQ(bar->ControlCount(), controls);
+    EXPECT_FALSE(Hidden(save));
+    EXPECT_EQ(save->Parent(), bar);
+  }
+}
+
 }  // namespace

@@ -593,4 +593,43 @@ TEST_F(Forms, AFormsVisibleComesBackFromAStoredForm) {
   }
 }
 
+// A form read with Visible = True is shown once it is read whole: when it shows, its controls
+// are there and its stored size is its own, in text and in binary.
+TEST_F(Forms, AFormReadVisibleShowsOnlyWhenItIsReadWhole) {
+  for (bool binary : {false, true}) {
+    SCOPED_TRACE(binary ? "binary" : "text");
+    TForm form(nullptr);
+    form.SetName("Form9");
+    form.SetBounds(40, 40, 300, 180);
+    auto* panel = new TPanel(&form);
+    panel->SetName("Panel1");
+    panel->SetParent(&form);
+    form.SetVisible(true);
+    Pump();
+    int shows = 0;
+    bool panelThere = false;
+    int width = 0;
+    auto copy = std::make_unique<TForm>(nullptr);
+    copy->OnShow = [&](TObject*) {
+      ++shows;
+      panelThere = copy->FindComponent("Panel1") != nullptr;
+      width = copy->Width();
+    };
+    if (binary) {
+      TStringStream s;
+      WriteComponent(s, &form);
+      s.SetPosition(0);
+      ReadComponent(s, copy.get());
+    } else {
+      ReadComponentFromText(WriteComponentToText(&form), copy.get());
+    }
+    Pump();
+    EXPECT_TRUE(copy->Visible());
+    EXPECT_TRUE(copy->Showing());
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(panelThere);
+    EXPECT_EQ(width, 300);
+  }
+}
+
 }  // namespace
