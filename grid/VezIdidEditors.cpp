@@ -1124,15 +1124,15 @@ void TGridDatePicker::KeyDown(WORD& Key, TShiftState Shift) {
     if (Key == VK_ESCAPE || !g->EditActive()) return;
   }
   if (Key == VK_ESCAPE) {
-    // The edit ends and the cell keeps its text; the picker shows the cell's value again
-    // when it is a date.
+    // The edit ends and the cell keeps its text; the picker shows the cell's value again,
+    // or the current date and time when the cell holds no date (or time).
     g->CancelEdit();
     const std::string cur = g->GetCurrentCell();
     try {
       if (Kind() == dtkTime) SetTime(StrToTime(cur));
       else SetDate(StrToDate(cur));
     } catch (...) {
-      // A text that is no date leaves the picker as it is.
+      SetDateTime(Now());
     }
     return;
   }
