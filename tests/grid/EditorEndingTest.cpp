@@ -116,6 +116,32 @@ TEST_F(EditorEndingTest, DateEditorEscOverATextThatIsNoDateShowsNow) {
   }
 }
 
+// A validation that refuses the date and gives another one leaves the editor open showing
+// the date it gave; Enter again, accepted, ends the edit with it.
+TEST_F(EditorEndingTest, DateEditorShowsTheDateARefusingValidationGives) {
+  TGridDatePicker* p = grid->GetDateTimePicker();
+  ASSERT_NE(p, nullptr);
+  const TDateTime day = EncodeDate(2026, 3, 14), given = EncodeDate(2026, 1, 1);
+  grid->SetCells(1, 1, DateToStr(day));
+  int calls = 0;
+  grid->OnCellValidate = [&](TObject*, int, int, std::string& v, bool& ok) {
+    if (++calls == 1) {
+      v = DateToStr(given);
+      ok = false;
+    }
+  };
+  Kind(edDateEdit);
+  Key(VK_F2);
+  ASSERT_TRUE(p->Focused());
+  Key(VK_UP);
+  Key(VK_RETURN);
+  EXPECT_TRUE(grid->EditActive());
+  EXPECT_EQ(p->ShownText(), DateToStr(given));
+  Key(VK_RETURN);
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_EQ(grid->Cells(1, 1), DateToStr(given));
+}
+
 // Enter over the open calendar takes the day it shows, closes it and ends the edit as
 // Enter does: the cell holds the day, validated once after the end was reported, and the
 // grid advances when it is set to; a refused day keeps the editor open on the cell.
