@@ -346,6 +346,7 @@ protected:
 
 private:
   void PaintFlatBorder();
+  bool ShowText(const std::string& S);
   TDavEvadurAvuz* FGrid;
 };
 

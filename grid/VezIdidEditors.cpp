@@ -1106,6 +1106,18 @@ void TGridDatePicker::KeyPress(char32_t& Key) {
   TDateTimePicker::KeyPress(Key);
 }
 
+// The date (or, for the time kind, the time) a text gives, read by the locale; false
+// and nothing changed when the text gives none.
+bool TGridDatePicker::ShowText(const std::string& S) {
+  try {
+    if (Kind() == dtkTime) SetTime(StrToTime(S));
+    else SetDate(StrToDate(S));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 void TGridDatePicker::KeyDown(WORD& Key, TShiftState Shift) {
   TDavEvadurAvuz* g = FGrid;
   if (!IsKey(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_END})) {
@@ -1124,22 +1136,22 @@ void TGridDatePicker::KeyDown(WORD& Key, TShiftState Shift) {
     if (Key == VK_ESCAPE || !g->EditActive()) return;
   }
   if (Key == VK_ESCAPE) {
-    // The edit ends and the cell keeps its text; the picker shows the cell's value again
-    // when it is a date.
+    // The edit ends and the cell keeps its text; the picker shows the cell's value again,
+    // or the current date and time when the cell holds no date (or time).
     g->CancelEdit();
-    const std::string cur = g->GetCurrentCell();
-    try {
-      if (Kind() == dtkTime) SetTime(StrToTime(cur));
-      else SetDate(StrToDate(cur));
-    } catch (...) {
-      // A text that is no date leaves the picker as it is.
-    }
+    if (!ShowText(g->GetCurrentCell())) SetDateTime(Now());
     return;
   }
+  // The picker shows the value as validated: the one a refusing validation gave, or the
+  // cell's once accepted.
   auto validate = [&]() {
     const std::string t = ShownText();
     g->SetCurrentCell(t);
-    if (g->ValidateCell(t)) return true;
+    if (g->ValidateCell(t)) {
+      ShowText(g->GetCurrentCell());
+      return true;
+    }
+    ShowText(g->ValidateNewText);
     Invalidate();
     Key = 0;
     return false;

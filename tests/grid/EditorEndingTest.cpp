@@ -1,6 +1,7 @@
 // How the cell editors end as a user meets them: the date editor's calendar takes Esc and
 // Enter while it is open, every editor kind has its value validated after the end of its
 // edit is reported, and the editable unicode combo is left holding a single space.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,62 @@ TEST_F(EditorEndingTest, DateEditorEscClosesTheCalendarFirst) {
   EXPECT_EQ(done, 1);
   EXPECT_EQ(validated, 0);
   EXPECT_EQ(grid->Row(), 1);
+}
+
+// Esc with the calendar closed over a cell whose text is no date or time: the edit ends,
+// the cell keeps its text and the picker shows the current date and time again, whatever
+// the user stepped it to.
+TEST_F(EditorEndingTest, DateEditorEscOverATextThatIsNoDateShowsNow) {
+  TGridDatePicker* p = grid->GetDateTimePicker();
+  ASSERT_NE(p, nullptr);
+  for (TEditorType kind : {edDateEdit, edTimeEdit}) {
+    SCOPED_TRACE(kind == edDateEdit ? "date" : "time");
+    grid->SetCells(1, 1, "no date");
+    At(1, 1);
+    Kind(kind);
+    Key(VK_F2);
+    ASSERT_TRUE(p->Focused());
+    // Five steps back of a part of the value: five seconds at least.
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    for (int i = 0; i < 5; ++i) Key(VK_DOWN);
+    ASSERT_GT(std::abs(double(p->DateTime() - Now())), 4.0 / 86400);
+    const TDateTime before = Now();
+    Key(VK_ESCAPE);
+    const TDateTime after = Now();
+    EXPECT_FALSE(grid->EditActive());
+    EXPECT_EQ(grid->Cells(1, 1), "no date");
+    EXPECT_GE(double(p->DateTime()), double(before) - 1.0 / 86400);
+    EXPECT_LE(double(p->DateTime()), double(after) + 1.0 / 86400);
+    grid->SetFocus();
+    Pump();
+  }
+}
+
+// A validation that refuses the date and gives another one leaves the editor open showing
+// the date it gave; Enter again, accepted, ends the edit with it.
+TEST_F(EditorEndingTest, DateEditorShowsTheDateARefusingValidationGives) {
+  TGridDatePicker* p = grid->GetDateTimePicker();
+  ASSERT_NE(p, nullptr);
+  const TDateTime day = EncodeDate(2026, 3, 14), given = EncodeDate(2026, 1, 1);
+  grid->SetCells(1, 1, DateToStr(day));
+  int calls = 0;
+  grid->OnCellValidate = [&](TObject*, int, int, std::string& v, bool& ok) {
+    if (++calls == 1) {
+      v = DateToStr(given);
+      ok = false;
+    }
+  };
+  Kind(edDateEdit);
+  Key(VK_F2);
+  ASSERT_TRUE(p->Focused());
+  Key(VK_UP);
+  Key(VK_RETURN);
+  EXPECT_TRUE(grid->EditActive());
+  EXPECT_EQ(p->ShownText(), DateToStr(given));
+  Key(VK_RETURN);
+  EXPECT_FALSE(grid->EditActive());
+  EXPECT_EQ(grid->Cells(1, 1), DateToStr(given));
 }
 
 // Enter over the open calendar takes the day it shows, closes it and ends the edit as
