@@ -250,6 +250,8 @@ bool TDavEvadurAvuz::IsPrintColIncluded(int Col) {
 
 void TDavEvadurAvuz::CalcPrintColWidths() {
   TGridRect r = PrintRange;
+  TCountedWidths& counted = CountedWidths();
+  counted.Measured.clear();
   for (int c = r.Left; c <= r.Right; ++c) FPrintColWidths[size_t(c)] = 0;
   if (FPrintSettings->NoAutoSize) {
     for (int c = r.Left; c <= r.Right; ++c)
@@ -260,11 +262,9 @@ void TDavEvadurAvuz::CalcPrintColWidths() {
   const bool repeat = FPrintSettings->RepeatFixedRows;
   // The rows' heights as PrintRowHeight finds them, at the scale measured here (1): every
   // column of the range measured, no fixed sizes, no handler sizing a cell or a row.
-  TCountedWidths& counted = CountedWidths();
   const bool heights = counted.WantHeights && !FPP.SelectedOnly && !FPrintSettings->UseFixedWidth &&
                        !FPrintSettings->NoAutoSizeRow && !FPrintSettings->UseFixedHeight && PrintFitScale == 1.0 &&
                        !OnCustomCellSize && !OnPrintSetRowHeight;
-  counted.Measured.clear();
   if (heights) counted.Measured.assign(size_t(r.Bottom - r.Top + 1), -1);
   // Every printed cell is measured once here: its text stays out of the screen's cache.
   FontMapMeasureScope measuring;
