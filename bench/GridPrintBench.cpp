@@ -282,3 +282,22 @@ void BM_GridPrintPdfLong(benchmark::State& State) {
 }
 BENCHMARK(BM_GridPrintPdfLong)->Iterations(3)->Unit(benchmark::kMillisecond);
 }  // namespace
+
+namespace {
+// One print of 1,000 rows with a text of its own in every cell per iteration, new texts
+// each round: small enough to compare the grid's instructions under callgrind
+//   valgrind --tool=callgrind --toggle-collect='TDavEvadurAvuz::Print()' lorm_bench
+//     --benchmark_filter=GridPrintPdfOnce --benchmark_min_time=0.001
+void BM_GridPrintPdfOnce(benchmark::State& State) {
+  TPdfPrintFixture f(1000, true);
+  f.Print();
+  f.NextRound();
+  for (auto _ : State) {
+    f.Print();
+    State.PauseTiming();
+    f.NextRound();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GridPrintPdfOnce)->Unit(benchmark::kMillisecond);
+}  // namespace

@@ -45,6 +45,11 @@ struct TCountedWidths {
   double FitScale = 1.0;   // the scale the heights were measured at
   std::vector<int> Widths;
   std::vector<int> Heights;  // by row from Range.Top; -1: not counted
+  // Set by a counting pass that keeps its measures: the column measuring takes each row's
+  // height from the cells it measures (Measured, by row from Range.Top), so that the
+  // counting pass does not measure every cell again for its row's height.
+  bool WantHeights = false;
+  std::vector<int> Measured;
   int* Height(int Row) {
     if (Row < Range.Top || Row > Range.Bottom || size_t(Row - Range.Top) >= Heights.size()) return nullptr;
     return &Heights[size_t(Row - Range.Top)];
@@ -245,6 +250,8 @@ bool TDavEvadurAvuz::IsPrintColIncluded(int Col) {
 
 void TDavEvadurAvuz::CalcPrintColWidths() {
   TGridRect r = PrintRange;
+  TCountedWidths& counted = CountedWidths();
+  counted.Measured.clear();
   for (int c = r.Left; c <= r.Right; ++c) FPrintColWidths[size_t(c)] = 0;
   if (FPrintSettings->NoAutoSize) {
     for (int c = r.Left; c <= r.Right; ++c)
@@ -253,6 +260,12 @@ void TDavEvadurAvuz::CalcPrintColWidths() {
   }
   const int fixedRows = GetFixedRowsEx();
   const bool repeat = FPrintSettings->RepeatFixedRows;
+  // The rows' heights as PrintRowHeight finds them, at the scale measured here (1): every
+  // column of the range measured, no fixed sizes, no handler sizing a cell or a row.
+  const bool heights = counted.WantHeights && !FPP.SelectedOnly && !FPrintSettings->UseFixedWidth &&
+                       !FPrintSettings->NoAutoSizeRow && !FPrintSettings->UseFixedHeight && PrintFitScale == 1.0 &&
+                       !OnCustomCellSize && !OnPrintSetRowHeight;
+  if (heights) counted.Measured.assign(size_t(r.Bottom - r.Top + 1), -1);
   // Every printed cell is measured once here: its text stays out of the screen's cache.
   FontMapMeasureScope measuring;
   int j = 0;
@@ -263,10 +276,20 @@ void TDavEvadurAvuz::CalcPrintColWidths() {
       j = r.Top;
       continue;
     }
+    int mx = 0, last = 0;
     for (int c = r.Left; c <= r.Right; ++c) {
       if (!IsPrintColIncluded(c)) continue;
-      int w = FPrintSettings->UseFixedWidth ? FPrintSettings->FixedWidth : PrintCellSize(RemapCol(c), j).X;
-      if (w > FPrintColWidths[size_t(c)] && !IsXMergedCell(RemapCol(c), j)) FPrintColWidths[size_t(c)] = w;
+      const int real = RemapCol(c);
+      TPoint size{0, 0};
+      if (!FPrintSettings->UseFixedWidth) size = PrintCellSize(real, j);
+      int w = FPrintSettings->UseFixedWidth ? FPrintSettings->FixedWidth : size.X;
+      if (w > FPrintColWidths[size_t(c)] && !IsXMergedCell(real, j)) FPrintColWidths[size_t(c)] = w;
+      last = size.Y;
+      if (heights && !IsYMergedCell(real, j) && size.Y > mx) mx = size.Y;
+    }
+    if (heights && j >= r.Top && j <= r.Bottom && j < RowCount()) {
+      if (mx == 0) mx = last;
+      counted.Measured[size_t(j - r.Top)] = mx + mx / 8;
     }
     ++j;
   }
@@ -278,7 +301,7 @@ int TDavEvadurAvuz::PrintRowHeight(int Row) {
   TCountedWidths& counted = CountedWidths();
   int* kept = counted.Grid == this ? counted.Height(Row) : nullptr;
   const bool drawing = FPP.Method == prPrint || FPP.Method == prPreview;
-  if (kept && drawing && counted.Taken && *kept >= 0) {
+  if (kept && (drawing ? counted.Taken : true) && *kept >= 0) {
     FPP.CachedRow = Row;
     FPP.CachedHeight = *kept;
     return *kept;
@@ -407,18 +430,26 @@ int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int Ma
   counted.Taken = !counting && counted.Grid == this && counted.SelectedOnly == SelectedOnly && counted.Range == r;
   if (counted.Taken)
     std::copy(counted.Widths.begin(), counted.Widths.end(), FPrintColWidths.begin() + r.Left);
-  else
-    CalcPrintColWidths();
-  if (!counted.Taken) counted.Grid = nullptr;
   // Kept only where no handler of the print can change the grid after the measuring: then
   // the drawing pass would measure the same widths and heights again.
-  if (counting && !OnPrintStart && !OnPrintNewPage && !OnPrintSetRowHeight && !OnCustomCellSize && !OnFitToPage &&
-      !OnPrintSetColumnWidth && !OnPrintPage && !OnPrintPageDone && !OnPrintCancel && !OnCustomCellDraw) {
+  const bool keep = counting && !OnPrintStart && !OnPrintNewPage && !OnPrintSetRowHeight && !OnCustomCellSize &&
+                    !OnFitToPage && !OnPrintSetColumnWidth && !OnPrintPage && !OnPrintPageDone && !OnPrintCancel &&
+                    !OnCustomCellDraw;
+  counted.WantHeights = keep;
+  if (!counted.Taken) CalcPrintColWidths();
+  counted.WantHeights = false;
+  if (!counted.Taken) counted.Grid = nullptr;
+  if (keep) {
     counted.Grid = this;
     counted.Range = r;
     counted.SelectedOnly = SelectedOnly;
     counted.Widths.assign(FPrintColWidths.begin() + r.Left, FPrintColWidths.begin() + r.Right + 1);
-    counted.Heights.assign(size_t(r.Bottom - r.Top + 1), -1);
+    // The heights the column measuring found, taken by this pass and kept for the next.
+    if (counted.Measured.size() == size_t(r.Bottom - r.Top + 1))
+      counted.Heights.swap(counted.Measured);
+    else
+      counted.Heights.assign(size_t(r.Bottom - r.Top + 1), -1);
+    counted.Measured.clear();
   }
   // 7. Fit to page.
   if (ps->FitToPage != fpNever) {
@@ -442,7 +473,11 @@ int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int Ma
         FPrintColWidths[size_t(c)] = int(std::trunc(FPrintColWidths[size_t(c)] * f));
   }
   // The heights are counted at this pass's scale; the drawing pass takes them at the same.
-  if (counting && counted.Grid == this) counted.FitScale = FPP.FitScale;
+  // Those the column measuring found are at scale 1.
+  if (counting && counted.Grid == this) {
+    counted.FitScale = FPP.FitScale;
+    if (FPP.FitScale != 1.0) std::fill(counted.Heights.begin(), counted.Heights.end(), -1);
+  }
   if (counted.Taken && counted.FitScale != FPP.FitScale) counted.Grid = nullptr;
   // 8.
   if (OnPrintSetColumnWidth)

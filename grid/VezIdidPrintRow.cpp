@@ -116,8 +116,9 @@ void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, 
   // both (a word-wrapped one is measured in pieces, and mark-up by its engine).
   std::optional<FontMapDrawScope> layOut;
   if (tt != ttHTML && tt != ttRTF && !(ww && FPrintSettings->NoAutoSize && !rotated)) layOut.emplace();
+  // The widest line places a rotated text; a text drawn level is placed line by line.
   int widest = 0;
-  {
+  if (rotated) {
     std::string rest = tt == ttHTML ? HTMLStrip(text) : text;
     do {
       std::string l = GetNextLine(rest, Multilinecells);
@@ -200,7 +201,8 @@ void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, 
         PlaceRotatedText(d, a, va, angle, wc, hs, -ws, -hc);
         C->TextRect(clip, d.Left, d.Top, line);
       } else {
-        int w = C->TextWidth(line);
+        // A left-aligned line needs no width to be placed.
+        const int w = a == taLeftJustify ? 0 : C->TextWidth(line);
         int x = a == taRightJustify ? d.Right - 4 - w : a == taCenter ? d.Left + (d.Right - d.Left - w) / 2 : d.Left + 4;
         C->TextRect(clip, x, d.Top, line);
       }
@@ -213,7 +215,7 @@ void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, 
       for (int i = 0; i < lines; ++i) {
         std::string line = GetNextLine(rest, Multilinecells);
         if (URLShow() && !URLFull) StripURLProtocol(line);
-        int w = C->TextWidth(line);
+        const int w = a == taLeftJustify ? 0 : C->TextWidth(line);
         int x = a == taRightJustify ? tr.Right - 4 - w : a == taCenter ? tr.Left + (tr.Right - tr.Left - w) / 2 : tr.Left + 4;
         C->TextRect(clip, x, tr.Top - v, line);
         if (v > 0) {

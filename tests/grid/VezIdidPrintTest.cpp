@@ -543,21 +543,26 @@ TEST_F(PrintTest, APrintShapesEachCellOnceToMeasureAndOnceToDraw) {
   EXPECT_LE(shaped, std::size_t(2 * rows * cols + 40));
 }
 
-// The drawing pass takes the row heights the counting pass measured too: a printed cell's
-// properties are asked for twice to count the pages (its column's width, its row's height)
+// The drawing pass takes the row heights the counting pass measured too, and the counting
+// pass finds each row's height while it measures the columns: a printed cell's properties
+// are asked for once to count the pages (its column's width and its row's height together)
 // and once to draw it.
 TEST_F(PrintTest, ThePagesAreDrawnWithTheCountedRowHeights) {
   Fill(4, 150);
   grid->Multilinecells = true;
   grid->SetCellEx(2, 7, "две\r\nстроки");
+  // A cell over two rows (its lines count for neither row) and a cell turned on its side.
+  grid->SetCellEx(1, 20, "три\r\nстроки\r\nподряд");
+  grid->MergeCells(1, 20, 1, 2);
+  grid->AddRotated(3, 30, 90, "повёрнутый текст");
   int asked = 0;
   grid->OnGetCellGradient = [&](TObject*, int, int, TColor&, TColor&, TColor&, TColor&, TCellGradientDirection&) {
     ++asked;
   };
   grid->Print();
   const int cells = 4 * 150;
-  EXPECT_GE(asked, 3 * cells);
-  EXPECT_LE(asked, 3 * cells + 40);
+  EXPECT_GE(asked, 2 * cells - 1);  // the merged cell's second part is not drawn
+  EXPECT_LE(asked, 2 * cells + 40);
   const auto counted = pdftools::Text(Pdf());
   const int pages = pdftools::Pages(Pdf());
   // The same document as measured in each pass: a draw handler makes the drawing pass
