@@ -7,15 +7,20 @@
 //   lorm_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 //     --benchmark_format=json > run.json && python3 bench/ratios.py run.json
 // (one command line)
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
@@ -58,8 +63,10 @@ struct TDibSurface {
 inline constexpr const char* kChildOut = "LORM_BENCH_CHILD_OUT";
 
 // Runs the benchmarks that Filter selects in a new process of this program (its output
-// dropped, in the current folder); the seconds the child wrote, empty when it failed.
-inline std::vector<double> RunChildBenchmark(const std::string& Filter) {
+// dropped, in the current folder), with the variables of Env set in the child alone; the
+// seconds the child wrote, empty when it failed.
+inline std::vector<double> RunChildBenchmark(const std::string& Filter,
+                                             const std::vector<std::pair<std::string, std::string>>& Env = {}) {
   char path[] = "/tmp/lorm_bench_child_XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) return {};
@@ -71,6 +78,7 @@ inline std::vector<double> RunChildBenchmark(const std::string& Filter) {
     dup2(null, 1);
     dup2(null, 2);
     setenv(kChildOut, path, 1);
+    for (const auto& [name, value] : Env) setenv(name.c_str(), value.c_str(), 1);
     execl("/proc/self/exe", "lorm_bench", filter.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -82,5 +90,74 @@ inline std::vector<double> RunChildBenchmark(const std::string& Filter) {
   std::remove(path);
   if (pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
   return seconds;
+}
+
+// The CPU time of the calling thread: the page faults of the memory it takes are in it, the
+// waits of a loaded machine are not.
+inline double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+inline double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The file a child benchmark writes its figures to; null in an ordinary run, where the
+// child measures nothing and its label says which benchmark runs it.
+inline const char* ChildOut(benchmark::State& State, const char* Parent) {
+  const char* out = std::getenv(kChildOut);
+  if (!out) {
+    for (auto _ : State) {
+    }
+    State.SetLabel(std::string("measures nothing here: ") + Parent + " runs it in a process of its own");
+  }
+  return out;
+}
+
+// A work and its baselines that each take fresh memory, each measured in processes of their
+// own: Child + "/0/" runs the work, Child + "/k/" baseline k (1 .. Baselines.size()), and
+// each child writes its thread's CPU seconds, its wall seconds, then any figures of its own.
+// Every iteration runs Pairs rounds of one child of each side, in turns (the order rotates
+// from round to round), so a stall of the shared machine falls on one child only. The
+// counters: the median CPU and wall milliseconds of the work (grid_ms, wall_grid_ms) and of
+// each baseline (plain<name>_ms, wall_plain<name>_ms, its name from Baselines) and the
+// work's ratios to them (time_ratio<name> in CPU time, wall_time_ratio<name>). Last gets
+// each side's last child's figures; false (the benchmark skipped) when a child failed.
+inline bool CompareInChildren(benchmark::State& State, const std::string& Child, int Pairs,
+                              const std::vector<std::pair<std::string, std::string>>& Env,
+                              std::vector<std::vector<double>>& Last, const std::vector<std::string>& Baselines = {""}) {
+  const size_t sides = Baselines.size() + 1;
+  std::vector<std::vector<double>> cpu(sides), wall(sides);
+  Last.assign(sides, {});
+  size_t round = 0;
+  for (auto _ : State)
+    for (int pair = 0; pair < Pairs; ++pair, ++round)
+      for (size_t k = 0; k < sides; ++k) {
+        const size_t side = (k + round) % sides;
+        std::vector<double> t = RunChildBenchmark("^" + Child + "/" + std::to_string(side) + "/", Env);
+        if (t.size() < 2) {
+          State.SkipWithError("a child failed");
+          return false;
+        }
+        cpu[side].push_back(t[0]);
+        wall[side].push_back(t[1]);
+        Last[side] = std::move(t);
+      }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  };
+  State.counters["grid_ms"] = 1000 * median(cpu[0]);
+  State.counters["wall_grid_ms"] = 1000 * median(wall[0]);
+  for (size_t k = 1; k < sides; ++k) {
+    const std::string& name = Baselines[k - 1];
+    State.counters["plain" + name + "_ms"] = 1000 * median(cpu[k]);
+    State.counters["wall_plain" + name + "_ms"] = 1000 * median(wall[k]);
+    State.counters["time_ratio" + name] = median(cpu[0]) / median(cpu[k]);
+    State.counters["wall_time_ratio" + name] = median(wall[0]) / median(wall[k]);
+  }
+  return true;
 }
 }  // namespace bench

@@ -1,16 +1,21 @@
 // Drag and drop on the string grid: a drag-over step of the grid's drop target on 1,000,000
 // rows against 10 rows; a text drop that inserts its row at the top of 100,000 rows against
 // moving the row pointers of a std::vector; a 1,000,000-cell text drop, over the filled
-// grid and into a new one, against a plain parse of its bytes into cells.
+// grid and into a new one (each side in a process of its own), against a plain parse of its
+// bytes into cells.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "grid/VezIdid.h"
 #include "grid/VezIdidDragDrop.h"
 #include "platform/backend/Headless.h"
+#include "platform/rtl/LargePages.h"
 #include "platform/vcl/Forms.h"
+// After the grid's headers: <fcntl.h> names LOCK_WRITE as a macro.
+#include "BenchSupport.h"
 
 namespace {
 
@@ -82,6 +87,7 @@ BENCHMARK(BM_DropInsertRowAtTop_Baseline);
 
 std::string MillionCells() {
   std::string s;
+  s.reserve(8 << 20);  // one block: the text's making frees nothing the drops could reuse
   for (int r = 0; r < 100000; ++r) {
     for (int c = 0; c < 10; ++c) {
       if (c) s += '\t';
@@ -90,6 +96,24 @@ std::string MillionCells() {
     s += "\r\n";
   }
   return s;
+}
+
+// The least a plain parse does to hold the text's cells; with LargePages its block is on
+// large pages, as the grid's store takes its block.
+std::vector<std::string> PlainSplit(const std::string& text, bool LargePages = false) {
+  std::vector<std::string> cells;
+  if (LargePages) ReserveLargePages(cells, 1000000);
+  else cells.reserve(1000000);
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch == '\t' || ch == '\r') {
+      cells.emplace_back(text, start, i - start);
+      if (ch == '\r') ++i;  // the LF
+      start = i + 1;
+    }
+  }
+  return cells;
 }
 
 void BM_DropMillionCells(benchmark::State& state) {
@@ -103,45 +127,64 @@ void BM_DropMillionCells(benchmark::State& state) {
   f.target->DropText(p, text);
   for (auto _ : state) f.target->DropText(p, text);
 }
-// The same drop into a new grid of as many rows: its store takes its cells with the drop.
-void BM_DropMillionCellsIntoNewGrid(benchmark::State& state) {
-  THeadlessScope scope;
+void BM_DropMillionCells_Baseline(benchmark::State& state) {
   const std::string text = MillionCells();
   for (auto _ : state) {
-    state.PauseTiming();
-    {
-      GridForm f(100001, 11);
-      const TPoint p = f.Cell(1, 1);
-      state.ResumeTiming();
-      f.target->DropText(p, text);
-      state.PauseTiming();
-    }
-    state.ResumeTiming();
-  }
-}
-
-void PlainSplitMillionCells(benchmark::State& state) {
-  const std::string text = MillionCells();
-  for (auto _ : state) {
-    std::vector<std::string> cells;
-    cells.reserve(1000000);
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-      const char ch = text[i];
-      if (ch == '\t' || ch == '\r') {
-        cells.emplace_back(text, start, i - start);
-        if (ch == '\r') ++i;  // the LF
-        start = i + 1;
-      }
-    }
+    std::vector<std::string> cells = PlainSplit(text);
     benchmark::DoNotOptimize(cells.data());
   }
 }
-void BM_DropMillionCells_Baseline(benchmark::State& state) { PlainSplitMillionCells(state); }
-void BM_DropMillionCellsIntoNewGrid_Baseline(benchmark::State& state) { PlainSplitMillionCells(state); }
 BENCHMARK(BM_DropMillionCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DropMillionCells_Baseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DropMillionCellsIntoNewGrid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DropMillionCellsIntoNewGrid_Baseline)->Unit(benchmark::kMillisecond);
+
+// The same drop into a new grid of as many rows, whose store takes its cells with the drop,
+// against the plain parse: both take their memory fresh from the system, as a first drop
+// does, so each side runs in a process of its own (in one process the parse's vector came
+// from the heap the parse before it had freed, while each new grid's store was fresh), each
+// child first dropping a small text of its kind for the one-time work. Side 0: the drop
+// (the grid made outside the timing); side 1: the plain parse; side 2: the plain parse with
+// its block on large pages (time_ratio_large_pages: the drop's work alone, with the page
+// faults of both alike).
+//   lorm_bench --benchmark_filter=BM_DropMillionCellsIntoNewGrid/ --benchmark_repetitions=5
+void BM_DropMillionCellsIntoNewGridChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_DropMillionCellsIntoNewGrid");
+  if (!out) return;
+  const bool grid = state.range(0) == 0, largePages = state.range(0) == 2;
+  THeadlessScope scope;
+  const std::string text = MillionCells();
+  const std::string small = "1\t2\r\n3\t4\r\n";
+  if (grid) {
+    GridForm f(3, 3);
+    f.target->DropText(f.Cell(1, 1), small);
+  } else {
+    benchmark::DoNotOptimize(PlainSplit(small).data());
+  }
+  double cpu = 0, wall = 0;
+  for (auto _ : state) {
+    if (grid) {
+      GridForm f(100001, 11);
+      const TPoint p = f.Cell(1, 1);
+      const double c0 = bench::ThreadSeconds(), w0 = bench::WallSeconds();
+      f.target->DropText(p, text);
+      cpu = bench::ThreadSeconds() - c0;
+      wall = bench::WallSeconds() - w0;
+      if (f.grid->GetCellEx(10, 100000) != "999999") state.SkipWithError("the drop did not fill the grid");
+    } else {
+      const double c0 = bench::ThreadSeconds(), w0 = bench::WallSeconds();
+      std::vector<std::string> cells = PlainSplit(text, largePages);
+      cpu = bench::ThreadSeconds() - c0;
+      wall = bench::WallSeconds() - w0;
+      if (cells.size() != 1000000 || cells.back() != "999999") state.SkipWithError("the parse lost cells");
+    }
+  }
+  if (!state.error_occurred()) std::ofstream(out) << cpu << '\n' << wall << '\n';
+}
+BENCHMARK(BM_DropMillionCellsIntoNewGridChild)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DropMillionCellsIntoNewGrid(benchmark::State& state) {
+  std::vector<std::vector<double>> last;
+  bench::CompareInChildren(state, "BM_DropMillionCellsIntoNewGridChild", 3, {}, last, {"", "_large_pages"});
+}
+BENCHMARK(BM_DropMillionCellsIntoNewGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

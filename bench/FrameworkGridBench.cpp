@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/backend/Headless.h"
 #include "platform/gdi/FontMap.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/rtl/LargePages.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 
@@ -36,43 +39,73 @@ std::size_t HeapInUse() {
   return m.uordblks + m.hblkhd;  // small blocks and mapped ones
 }
 
-// Filling a fresh store with a million short texts (making and freeing the store is not
-// measured).
-void BM_GridSetCells1M(benchmark::State& state) {
+// Filling a new store with a million short texts against filling a new vector with them.
+// Both take their memory fresh from the system, as a first fill does: each side runs in a
+// process of its own (in one process the vector's block came from the heap the vector before
+// it had freed, while each new grid's store was fresh), each child first filling a small
+// store of its kind for the one-time work. Side 0: the grid (made and sized outside the
+// timing); side 1: the vector; side 2: the vector with its block on large pages, as the
+// grid's store takes its block (time_ratio_large_pages: the store's work alone, with the
+// page faults of both alike). The children also write the heap each takes per cell.
+//   lorm_bench --benchmark_filter=BM_GridSetCells1M/ --benchmark_repetitions=5
+void BM_GridSetCells1MChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_GridSetCells1M");
+  if (!out) return;
   const auto& texts = ShortTexts();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::size_t before = HeapInUse();
-    auto* grid = new TStringGrid(nullptr);
-    grid->SetColCount(kStoreCols);
-    grid->SetRowCount(kStoreRows);
-    state.ResumeTiming();
-    for (int r = 0, i = 0; r < kStoreRows; ++r)
-      for (int c = 0; c < kStoreCols; ++c, ++i) grid->SetCells(c, r, texts[std::size_t(i)]);
-    state.PauseTiming();
-    state.counters["bytes_per_cell"] = double(HeapInUse() - before) / double(texts.size());
-    delete grid;
-    state.ResumeTiming();
+  const bool grid = state.range(0) == 0, largePages = state.range(0) == 2;
+  auto fillGrid = [&](TStringGrid& g, int rows) {
+    for (int r = 0, i = 0; r < rows; ++r)
+      for (int c = 0; c < kStoreCols; ++c, ++i) g.SetCells(c, r, texts[std::size_t(i)]);
+  };
+  auto fillVector = [&](std::vector<std::string>& v, std::size_t n) {
+    if (largePages) ReserveLargePages(v, n);
+    v.resize(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = texts[i];
+  };
+  if (grid) {
+    TStringGrid small(nullptr);
+    small.SetColCount(kStoreCols);
+    small.SetRowCount(100);
+    fillGrid(small, 100);
+  } else {
+    std::vector<std::string> small;
+    fillVector(small, 1000);
+    benchmark::DoNotOptimize(small.data());
   }
+  double cpu = 0, wall = 0, bytes = 0;
+  for (auto _ : state) {
+    const std::size_t before = HeapInUse();
+    TStringGrid* g = nullptr;
+    std::vector<std::string>* v = nullptr;
+    if (grid) {
+      g = new TStringGrid(nullptr);
+      g->SetColCount(kStoreCols);
+      g->SetRowCount(kStoreRows);
+    } else {
+      v = new std::vector<std::string>();
+    }
+    const double c0 = bench::ThreadSeconds(), w0 = bench::WallSeconds();
+    if (grid) fillGrid(*g, kStoreRows);
+    else fillVector(*v, texts.size());
+    cpu = bench::ThreadSeconds() - c0;
+    wall = bench::WallSeconds() - w0;
+    bytes = double(HeapInUse() - before) / double(texts.size());
+    if (grid ? g->Cells(kStoreCols - 1, kStoreRows - 1) != texts.back() : v->back() != texts.back())
+      state.SkipWithError("the cells were not set");
+    delete g;
+    delete v;
+  }
+  if (!state.error_occurred()) std::ofstream(out) << cpu << '\n' << wall << '\n' << bytes << '\n';
 }
-BENCHMARK(BM_GridSetCells1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridSetCells1MChild)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_GridSetCells1M_Baseline(benchmark::State& state) {
-  const auto& texts = ShortTexts();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::size_t before = HeapInUse();
-    auto* cells = new std::vector<std::string>();
-    state.ResumeTiming();
-    cells->resize(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) (*cells)[i] = texts[i];
-    state.PauseTiming();
-    state.counters["bytes_per_cell"] = double(HeapInUse() - before) / double(texts.size());
-    delete cells;
-    state.ResumeTiming();
-  }
+void BM_GridSetCells1M(benchmark::State& state) {
+  std::vector<std::vector<double>> last;
+  if (!bench::CompareInChildren(state, "BM_GridSetCells1MChild", 3, {}, last, {"", "_large_pages"})) return;
+  state.counters["bytes_per_cell"] = last[0][2];
+  state.counters["vector_bytes_per_cell"] = last[1][2];
 }
-BENCHMARK(BM_GridSetCells1M_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridSetCells1M)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_GridGetCells1M(benchmark::State& state) {
   const auto& texts = ShortTexts();

@@ -1,7 +1,8 @@
 // The grid's own exchange formats with 1,000,000 cells (100,000 rows of 10 columns), each
 // against plain code in the same run that writes or parses the same bytes: CSV, the text
 // cell file, the binary cell stream, and copying and pasting through the clipboard. The loads
-// refill a filled grid; the CSV load is measured into a new grid too.
+// refill a filled grid; the CSV load is measured into a new grid too, each side in a process
+// of its own.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,12 +13,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "grid/VezIdid.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/FileWrite.h"
+#include "platform/rtl/LargePages.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
 
@@ -46,12 +50,18 @@ void Fill(TDavEvadurAvuz& Grid) {
     for (int c = 0; c < kCols; ++c) Grid.SetCellEx(c, r, CellText(c, r));
 }
 
+// The whole file in one read into a string of its size, as the grid reads it.
 std::string ReadFile(const std::string& Path) {
   std::string s;
   if (FILE* f = std::fopen(Path.c_str(), "rb")) {
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+      const long size = std::ftell(f);
+      std::rewind(f);
+      if (size > 0) {
+        s.resize(static_cast<size_t>(size));
+        s.resize(std::fread(s.data(), 1, s.size(), f));
+      }
+    }
     std::fclose(f);
   }
   return s;
@@ -77,10 +87,12 @@ std::string PlainJoin(const TDavEvadurAvuz& Grid, char Sep, bool Prefix) {
   return out;
 }
 
-// Plain parse of separated text into the cells' strings.
-std::vector<std::string> PlainSplit(const std::string& Bytes, char Sep) {
+// Plain parse of separated text into the cells' strings; with LargePages their block is on
+// large pages, as the grid's store takes its block.
+std::vector<std::string> PlainSplit(const std::string& Bytes, char Sep, bool LargePages = false) {
   std::vector<std::string> cells;
-  cells.reserve(kRows * kCols + kRows);
+  if (LargePages) ReserveLargePages(cells, kRows * kCols + kRows);
+  else cells.reserve(kRows * kCols + kRows);
   size_t start = 0;
   for (size_t i = 0; i < Bytes.size(); ++i) {
     const char ch = Bytes[i];
@@ -268,8 +280,8 @@ int Rounds() {
   return n > 0 ? n : 3;
 }
 
-// The loads refill the filled grid; wCSVLoadNew loads the CSV file into a new grid.
-enum TWork { wCSVSave, wCSVLoad, wTextSave, wTextLoad, wBinSave, wBinLoad, wCopy, wPaste, wCSVLoadNew };
+// The loads refill the filled grid (BM_GridExchangeCSVLoadNew below loads into a new one).
+enum TWork { wCSVSave, wCSVLoad, wTextSave, wTextLoad, wBinSave, wBinLoad, wCopy, wPaste };
 
 void BM_GridExchange(benchmark::State& State) {
   THeadlessScope scope;
@@ -284,8 +296,7 @@ void BM_GridExchange(benchmark::State& State) {
   // The bytes the loads read, written once by the grid itself.
   std::string text;
   switch (work) {
-    case wCSVLoad:
-    case wCSVLoadNew: grid.SaveToCSV(a); break;
+    case wCSVLoad: grid.SaveToCSV(a); break;
     case wTextLoad: grid.SaveToFile(a); break;
     case wBinSave:
     case wBinLoad:
@@ -301,16 +312,8 @@ void BM_GridExchange(benchmark::State& State) {
   size_t sink = 0;
   for (auto _ : State)
     for (int round = 0; round < Rounds(); ++round) {
-      // The new grid is made and freed outside the timing, as a form's grid is there before
-      // its file is loaded.
-      TDavEvadurAvuz* fresh = nullptr;
-      if (work == wCSVLoadNew) {
-        fresh = new TDavEvadurAvuz(&form);
-        fresh->SetParent(&form);
-      }
       auto t0 = std::chrono::steady_clock::now();
       switch (work) {
-        case wCSVLoadNew: fresh->LoadFromCSV(a); break;
         case wCSVSave: grid.SaveToCSV(a); break;
         case wCSVLoad: grid.LoadFromCSV(a); break;
         case wTextSave: grid.SaveToFile(a); break;
@@ -328,16 +331,10 @@ void BM_GridExchange(benchmark::State& State) {
         }
       }
       g.push_back(Seconds(t0));
-      if (fresh) {
-        if (fresh->GetCellEx(kCols - 1, kRows - 1) != grid.GetCellEx(kCols - 1, kRows - 1))
-          State.SkipWithError("the new grid did not load the file");
-        delete fresh;
-      }
       t0 = std::chrono::steady_clock::now();
       switch (work) {
         case wCSVSave: WriteFile(b, PlainJoin(grid, ',', false)); break;
-        case wCSVLoad:
-        case wCSVLoadNew: sink += PlainSplit(ReadFile(a), ',').size(); break;
+        case wCSVLoad: sink += PlainSplit(ReadFile(a), ',').size(); break;
         case wTextSave: WriteFile(b, PlainJoin(grid, ',', true)); break;
         case wTextLoad: sink += PlainReadCellLines(ReadFile(a)).size(); break;
         case wBinSave: WriteFile(b, PlainRecords(grid)); break;
@@ -365,7 +362,80 @@ void BM_GridExchange(benchmark::State& State) {
 }
 BENCHMARK(BM_GridExchange)
     ->ArgName("work")
-    ->DenseRange(wCSVSave, wCSVLoadNew)
+    ->DenseRange(wCSVSave, wPaste)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The CSV load into a new grid against the plain parse of the same file. A new grid's store
+// takes its cells fresh from the system, and so does a first parse: each side runs in a
+// process of its own (in one process the parse's strings came from the heap the parse
+// before it had freed), each child first loading a small file of its kind for the one-time
+// work. The file, written once by a filled grid, is named by kCSVFileVariable. Side 0: the
+// load (the grid made on its form outside the timing, as a form's grid is there before its
+// file is loaded); side 1: the plain read and parse; side 2: the same with the cells' block on
+// large pages (time_ratio_large_pages: the load's work alone, with the page faults of both
+// alike).
+//   lorm_bench --benchmark_filter=BM_GridExchangeCSVLoadNew/ --benchmark_repetitions=5
+constexpr const char* kCSVFileVariable = "LORM_EXCHANGE_CSV";
+
+void BM_GridExchangeCSVLoadNewChild(benchmark::State& State) {
+  const char* out = bench::ChildOut(State, "BM_GridExchangeCSVLoadNew");
+  if (!out) return;
+  const char* file = std::getenv(kCSVFileVariable);
+  if (!file) {
+    State.SkipWithError("no file named");
+    return;
+  }
+  const bool grid = State.range(0) == 0, largePages = State.range(0) == 2;
+  THeadlessScope scope;
+  TForm form(nullptr);
+  const std::string small = Temp("small");
+  WriteFile(small, "a,b\r\n1,2\r\n3,4\r\n");
+  if (grid) {
+    TDavEvadurAvuz warm(&form);
+    warm.SetParent(&form);
+    warm.LoadFromCSV(small);
+  } else {
+    benchmark::DoNotOptimize(PlainSplit(ReadFile(small), ',').data());
+  }
+  std::remove(small.c_str());
+  double cpu = 0, wall = 0;
+  for (auto _ : State) {
+    if (grid) {
+      auto* fresh = new TDavEvadurAvuz(&form);
+      fresh->SetParent(&form);
+      const double c0 = bench::ThreadSeconds(), w0 = bench::WallSeconds();
+      fresh->LoadFromCSV(file);
+      cpu = bench::ThreadSeconds() - c0;
+      wall = bench::WallSeconds() - w0;
+      if (fresh->GetCellEx(kCols - 1, kRows - 1) != CellText(kCols - 1, kRows - 1))
+        State.SkipWithError("the new grid did not load the file");
+      delete fresh;
+    } else {
+      const double c0 = bench::ThreadSeconds(), w0 = bench::WallSeconds();
+      const std::vector<std::string> cells = PlainSplit(ReadFile(file), ',', largePages);
+      cpu = bench::ThreadSeconds() - c0;
+      wall = bench::WallSeconds() - w0;
+      if (cells.size() != size_t(kRows) * kCols || cells.back() != CellText(kCols - 1, kRows - 1))
+        State.SkipWithError("the parse lost cells");
+    }
+  }
+  if (!State.error_occurred()) std::ofstream(out) << cpu << '\n' << wall << '\n';
+}
+BENCHMARK(BM_GridExchangeCSVLoadNewChild)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_GridExchangeCSVLoadNew(benchmark::State& State) {
+  const std::string file = Temp("new.csv");
+  {
+    THeadlessScope scope;
+    TDavEvadurAvuz grid(nullptr);
+    Fill(grid);
+    grid.SaveToCSV(file);
+  }
+  std::vector<std::vector<double>> last;
+  bench::CompareInChildren(State, "BM_GridExchangeCSVLoadNewChild", 3, {{kCSVFileVariable, file}}, last,
+                           {"", "_large_pages"});
+  std::remove(file.c_str());
+}
+BENCHMARK(BM_GridExchangeCSVLoadNew)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
