@@ -100,7 +100,7 @@ std::string MillionCells() {
 
 // The least a plain parse does to hold the text's cells; with LargePages its block is on
 // large pages, as the grid's store takes its block.
-std::vector<std::string> PlainSplit(const std::string& text, bool LargePages = false) {
+[[gnu::noinline]] std::vector<std::string> PlainSplit(const std::string& text, bool LargePages = false) {
   std::vector<std::string> cells;
   if (LargePages) ReserveLargePages(cells, 1000000);
   else cells.reserve(1000000);

@@ -89,7 +89,7 @@ std::string PlainJoin(const TDavEvadurAvuz& Grid, char Sep, bool Prefix) {
 
 // Plain parse of separated text into the cells' strings; with LargePages their block is on
 // large pages, as the grid's store takes its block.
-std::vector<std::string> PlainSplit(const std::string& Bytes, char Sep, bool LargePages = false) {
+[[gnu::noinline]] std::vector<std::string> PlainSplit(const std::string& Bytes, char Sep, bool LargePages = false) {
   std::vector<std::string> cells;
   if (LargePages) ReserveLargePages(cells, kRows * kCols + kRows);
   else cells.reserve(kRows * kCols + kRows);

@@ -418,10 +418,22 @@ void TDavEvadurAvuz::InputFromCSV(const std::string& FileName, bool Insert, int 
   const int hidden = ExchangeHiddenColumns ? NumHiddenColumns() : 0;
   int done = 0, last = -1;
   std::vector<std::string> fields;
+  std::vector<std::string_view> plain;  // the fields of a plain record
   std::string converted, text;
   // Without a load event or a derived grid's LoadCell a field goes from the file's bytes
-  // into the store in one copy.
+  // into the store in one copy, a plain record's fields into their row at once.
   const bool direct = !OnLoadCell && typeid(*this) == typeid(TDavEvadurAvuz);
+  // One repaint for the whole load, as for a paste: while a row's strings are in an update
+  // the store repaints no single cell, and the end of the update repaints the grid and
+  // reloads the editor's cell. Not while the in-place editor is shown, so that what is typed
+  // there stays.
+  struct TRepaintOnce {
+    TStrings* Lock;
+    ~TRepaintOnce() {
+      if (Lock) Lock->EndUpdate();
+    }
+  } repaint{direct && !EditorMode() ? TStringGrid::Rows(fr) : nullptr};
+  if (repaint.Lock) repaint.Lock->BeginUpdate();
   const auto widen = [&](int Col) {
     if (Col >= ColCount() + hidden) SetColCount(Col + 1 - hidden);
   };
@@ -437,17 +449,19 @@ void TDavEvadurAvuz::InputFromCSV(const std::string& FileName, bool Insert, int 
     if (row >= RowCount() - FixedFooters()) SetRowCount(row + std::max<int>(1000, static_cast<int>(recs.size() - i)));
     int col = fc;
     if (PlainRecord(rec, delim, CSVJavaMode)) {
+      plain.clear();
       for (size_t at = 0;;) {
         const void* hit = std::memchr(rec.data() + at, delim, rec.size() - at);
         const size_t end = hit ? size_t(static_cast<const char*>(hit) - rec.data()) : rec.size();
         const std::string_view field = rec.substr(at, end - at);
         widen(col);
-        if (direct) SetCellText(col, row, field);
+        if (direct) plain.push_back(field);
         else LoadCell(col, row, text.assign(field));
         ++col;
         if (!hit) break;
         at = end + 1;  // a record ending with the delimiter has an empty last field
       }
+      if (direct) SetRowTexts(row, col - static_cast<int>(plain.size()), plain.data(), static_cast<int>(plain.size()));
     } else {
       const size_t n = SplitFields(rec, delim, CSVJavaMode, fields);
       for (size_t k = 0; k < n; ++k, ++col) {

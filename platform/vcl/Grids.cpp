@@ -1114,6 +1114,8 @@ const std::string* TStringGrid::FindFar(int ACol, int ARow) const {
 // it takes up to a million cells at once, and the row count caps a growth only while it
 // still grows the block by half.
 constexpr size_t kWholeReserveCells = size_t(1) << 23;
+// The most rows a fill inside the grid's row count gives handles at once.
+constexpr size_t kRowBatch = 1024;
 
 void TStringGrid::AddRows(size_t Count) {
   const size_t reused = std::min(Count, FFreeSlots.size());
@@ -1239,12 +1241,15 @@ bool TStringGrid::EnsureRowSlot(int ARow) {
     return false;
   size_t rows = size_t(ARow) + 1;
   if (!DenseAffordable(rows * size_t(FStride))) return false;  // too sparse for a dense block
-  // Inside the grid's row count the rows grow in batches (doubling), so a fill row by
-  // row does not add rows one at a time; the batch stays within the affordable block.
+  // Inside the grid's row count the rows grow in batches (doubling up to kRowBatch rows), so
+  // a fill row by row does not add rows one at a time, while the empty texts a batch makes
+  // are still in the cache when the fill writes them; the batch stays within the affordable
+  // block. The block itself grows by AddRows' own rule.
   size_t declared = size_t(std::max(RowCount(), 0));
   if (rows < declared) {
     size_t affordable = FStride > 0 ? DenseLimit() / size_t(FStride) : declared;
-    rows = std::max(rows, std::min({declared, std::max<size_t>(FRowSlot.size() * 2, 64), affordable}));
+    const size_t batch = std::min(std::max<size_t>(FRowSlot.size(), 64), kRowBatch);
+    rows = std::max(rows, std::min({declared, FRowSlot.size() + batch, affordable}));
   }
   AddRows(rows - FRowSlot.size());
   return true;

@@ -663,19 +663,25 @@ private:
   const std::string* FindFar(int ACol, int ARow) const;
   [[gnu::noinline]] void SetCellsSlow(int ACol, int ARow, const std::string& Value);
   std::string* RowCells(int ARow) { return FCells.data() + size_t(FRowSlot[size_t(ARow)]) * size_t(FStride); }
-  // Slot = Value. A text of up to 15 bytes fits any string's own buffer: its bytes are read
-  // into two overlapping words (or three single bytes) and written after the length is set,
-  // with no library call beyond growing the length, and safe when Value views Slot itself.
+  // Slot = Value. A text of up to 15 bytes that replaces one of the same length (a refill)
+  // fits the string's own buffer: its bytes are read into two overlapping words (or three
+  // single bytes) and written over the old ones, with no library call, and safe when Value
+  // views Slot itself. A text of another length is copied in once by the library, which
+  // costs less than growing the length and then writing the bytes: appended to an empty slot
+  // (a new store's; Value cannot view it), else assigned.
   [[gnu::always_inline]] static void StoreText(std::string& Slot, std::string_view Value) {
     const size_t n = Value.size();
     const char* s = Value.data();
-    if (n >= 8 && n <= 15) {
+    if (Slot.empty()) {
+      Slot.append(s, n);
+    } else if (n != Slot.size()) {
+      Slot.assign(s, n);
+    } else if (n >= 8 && n <= 15) {
       StoreWords<std::uint64_t>(Slot, s, n);
     } else if (n >= 4 && n < 8) {
       StoreWords<std::uint32_t>(Slot, s, n);
     } else if (n > 0 && n < 4) {
       const char a = s[0], b = s[n / 2], c = s[n - 1];
-      Slot.resize(n);
       char* d = Slot.data();
       d[0] = a;
       d[n / 2] = b;
@@ -684,13 +690,13 @@ private:
       Slot.assign(s, n);
     }
   }
-  // Slot takes the N bytes at S, sizeof(TWord) to twice as many, as a first and a last word.
+  // Slot, of N bytes, takes the N bytes at S, sizeof(TWord) to twice as many, as a first and
+  // a last word.
   template <class TWord>
   static void StoreWords(std::string& Slot, const char* S, size_t N) {
     TWord head, tail;
     std::memcpy(&head, S, sizeof head);
     std::memcpy(&tail, S + N - sizeof tail, sizeof tail);
-    Slot.resize(N);
     char* d = Slot.data();
     std::memcpy(d + N - sizeof tail, &tail, sizeof tail);
     std::memcpy(d, &head, sizeof head);

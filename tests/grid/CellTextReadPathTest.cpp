@@ -1,7 +1,11 @@
 // The shown text of a cell: a grid that rewrites nothing reads its stored text directly;
 // every rewrite (events, links, group counts, merged cells, a derived class's own display
-// text) still applies. A pasted block is repainted.
+// text) still applies. A pasted block and a loaded CSV file are repainted.
+#include <unistd.h>
+
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "GridTestSupport.h"
@@ -101,6 +105,47 @@ TEST_F(CellTextReadPathTest, APastedBlockIsRepaintedAndReadBack) {
   EXPECT_LE(dirty.top, first.Top);
   EXPECT_GE(dirty.right, last.Right);
   EXPECT_GE(dirty.bottom, last.Bottom);
+}
+
+// A CSV file loaded into a shown grid reaches the screen; while the in-place editor is
+// open on another cell, what the user typed there stays.
+TEST_F(CellTextReadPathTest, ALoadedCSVFileIsRepaintedAndLeavesTheTypedTextBe) {
+  const auto dir = std::filesystem::temp_directory_path() / ("lorm-csv-paint-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "a.csv").string();
+  std::ofstream(file, std::ios::binary) << "h1,h2,h3\r\na,b,c\r\n\"x,y\",,z\r\n";
+  grid->SetBounds(0, 0, 400, 300);
+  grid->SetColCount(4);
+  grid->SetRowCount(6);
+  grid->SetOptions(grid->Options() + goEditing);
+  grid->HandleNeeded();
+  grid->SetFocus();
+  form->Update();
+  ValidateRect(grid->Handle(), nullptr);
+  grid->LoadFromCSV(file);
+  EXPECT_EQ(grid->Cells(0, 1), "a");
+  EXPECT_EQ(grid->Cells(2, 1), "c");
+  EXPECT_EQ(grid->Cells(0, 2), "x,y");
+  EXPECT_EQ(grid->Cells(2, 2), "z");
+  RECT dirty{};
+  ASSERT_TRUE(GetUpdateRect(grid->Handle(), &dirty, FALSE));
+  const TRect first = grid->CellRect(0, 1), last = grid->CellRect(2, 2);
+  EXPECT_LE(dirty.left, first.Left);
+  EXPECT_LE(dirty.top, first.Top);
+  EXPECT_GE(dirty.right, last.Right);
+  EXPECT_GE(dirty.bottom, last.Bottom);
+  // The editor open on (3, 1), which the file leaves empty, keeps what was typed.
+  grid->SetRow(1);
+  grid->SetCol(3);
+  TRobot robot;
+  robot.Type("7");
+  scope.Backend().Pump();
+  ASSERT_TRUE(grid->EditorMode());
+  grid->LoadFromCSV(file);
+  EXPECT_EQ(grid->Cells(1, 1), "b");
+  ASSERT_NE(grid->InplaceEditor(), nullptr);
+  EXPECT_EQ(grid->InplaceEditor()->Text(), "7");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
