@@ -80,35 +80,48 @@ std::string PlainJoin(const TDavEvadurAvuz& Grid, char Sep, bool Prefix) {
   std::string out;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) {
-      if (Prefix) out += std::to_string(c) + "," + std::to_string(r) + ",";
+      if (Prefix) {
+        out += std::to_string(c);
+        out += ',';
+        out += std::to_string(r);
+        out += ',';
+      }
       out += const_cast<TDavEvadurAvuz&>(Grid).GetCellEx(c, r);
       out += Prefix || c + 1 == kCols ? "\r\n" : std::string(1, Sep);
     }
   return out;
 }
 
-// Plain parse of separated text into the cells' strings; with LargePages their block is on
-// large pages, as the grid's store takes its block.
-[[gnu::noinline]] std::vector<std::string> PlainSplit(const std::string& Bytes, char Sep, bool LargePages = false) {
-  std::vector<std::string> cells;
-  if (LargePages) ReserveLargePages(cells, kRows * kCols + kRows);
-  else cells.reserve(kRows * kCols + kRows);
+// Plain parse of separated text into the cells' strings, Cells emptied first (its block
+// kept: a refill reuses its memory as the grid's store does).
+[[gnu::noinline]] void PlainSplitInto(const std::string& Bytes, char Sep, std::vector<std::string>& Cells) {
+  Cells.clear();
+  Cells.reserve(kRows * kCols + kRows);
   size_t start = 0;
   for (size_t i = 0; i < Bytes.size(); ++i) {
     const char ch = Bytes[i];
     if (ch == Sep || ch == '\r') {
-      cells.emplace_back(Bytes, start, i - start);
+      Cells.emplace_back(Bytes, start, i - start);
       if (ch == '\r' && i + 1 < Bytes.size() && Bytes[i + 1] == '\n') ++i;
       start = i + 1;
     }
   }
-  if (start < Bytes.size()) cells.emplace_back(Bytes, start, Bytes.size() - start);
+  if (start < Bytes.size()) Cells.emplace_back(Bytes, start, Bytes.size() - start);
+}
+
+// The same into a new vector; with LargePages its block is on large pages, as the grid's
+// store takes its block.
+std::vector<std::string> PlainSplit(const std::string& Bytes, char Sep, bool LargePages = false) {
+  std::vector<std::string> cells;
+  if (LargePages) ReserveLargePages(cells, kRows * kCols + kRows);
+  PlainSplitInto(Bytes, Sep, cells);
   return cells;
 }
 
-// Plain parse of "col,row,text" lines: the numbers read, the text kept.
-std::vector<std::string> PlainReadCellLines(const std::string& Bytes) {
-  std::vector<std::string> cells;
+// Plain parse of "col,row,text" lines: the numbers read, the text kept (in Cells, emptied
+// first, its block kept).
+void PlainReadCellLines(const std::string& Bytes, std::vector<std::string>& cells) {
+  cells.clear();
   cells.reserve(kRows * kCols + kCols + 1);
   const char* p = Bytes.data();
   const char* end = p + Bytes.size();
@@ -124,7 +137,6 @@ std::vector<std::string> PlainReadCellLines(const std::string& Bytes) {
     p = eol + (eol + 1 < end && eol[1] == '\n' ? 2 : 1);
   }
   benchmark::DoNotOptimize(sum);
-  return cells;
 }
 
 // Plain code writing the grid's binary cell stream byte for byte: a grid record of
@@ -177,8 +189,14 @@ struct TPlainForm {
 std::string PlainRecords(TDavEvadurAvuz& Grid) {
   TPlainForm f;
   std::string widths, heights;
-  for (int c = 0; c < kCols; ++c) widths += (c ? "," : "") + std::to_string(Grid.ColWidths(c));
-  for (int r = 0; r < kRows; ++r) heights += (r ? "," : "") + std::to_string(Grid.RowHeights(r));
+  for (int c = 0; c < kCols; ++c) {
+    if (c) widths += ',';
+    widths += std::to_string(Grid.ColWidths(c));
+  }
+  for (int r = 0; r < kRows; ++r) {
+    if (r) heights += ',';
+    heights += std::to_string(Grid.RowHeights(r));
+  }
   f.Begin("TGridPropIO");
   f.Short("ColCount");
   f.Int(kCols);
@@ -212,9 +230,10 @@ std::string PlainRecords(TDavEvadurAvuz& Grid) {
   return f.Out;
 }
 
-// Plain parse of those records: every named value read by its type, the cell texts kept.
-std::vector<std::string> PlainReadRecords(const std::string& Bytes) {
-  std::vector<std::string> cells;
+// Plain parse of those records: every named value read by its type, the cell texts kept (in
+// Cells, emptied first, its block kept).
+void PlainReadRecords(const std::string& Bytes, std::vector<std::string>& cells) {
+  cells.clear();
   cells.reserve(kRows * kCols);
   const char* p = Bytes.data();
   const char* end = p + Bytes.size();
@@ -256,7 +275,6 @@ std::vector<std::string> PlainReadRecords(const std::string& Bytes) {
     ++p;  // no children
   }
   benchmark::DoNotOptimize(sum);
-  return cells;
 }
 
 double Median(std::vector<double> v) {
@@ -310,6 +328,19 @@ void BM_GridExchange(benchmark::State& State) {
   }
   std::vector<double> g, p, s;
   size_t sink = 0;
+  // The plain loads' cells, kept from round to round as the grid keeps its store: both
+  // refill memory they hold (an untimed first parse fills it, as Fill filled the grid).
+  std::vector<std::string> kept;
+  const auto plainLoad = [&] {
+    switch (work) {
+      case wCSVLoad: PlainSplitInto(ReadFile(a), ',', kept); break;
+      case wTextLoad: PlainReadCellLines(ReadFile(a), kept); break;
+      case wBinLoad: PlainReadRecords(ReadFile(b), kept); break;
+      case wPaste: PlainSplitInto(text, '\t', kept); break;
+      default: break;
+    }
+  };
+  plainLoad();
   for (auto _ : State)
     for (int round = 0; round < Rounds(); ++round) {
       auto t0 = std::chrono::steady_clock::now();
@@ -334,15 +365,13 @@ void BM_GridExchange(benchmark::State& State) {
       t0 = std::chrono::steady_clock::now();
       switch (work) {
         case wCSVSave: WriteFile(b, PlainJoin(grid, ',', false)); break;
-        case wCSVLoad: sink += PlainSplit(ReadFile(a), ',').size(); break;
         case wTextSave: WriteFile(b, PlainJoin(grid, ',', true)); break;
-        case wTextLoad: sink += PlainReadCellLines(ReadFile(a)).size(); break;
         case wBinSave: WriteFile(b, PlainRecords(grid)); break;
-        case wBinLoad: sink += PlainReadRecords(ReadFile(b)).size(); break;
         case wCopy: SetClipboardTextUtf8(PlainJoin(grid, '\t', false)); break;
-        case wPaste: sink += PlainSplit(text, '\t').size(); break;
+        default: plainLoad(); break;
       }
       p.push_back(Seconds(t0));
+      sink += kept.size();
       // The saves also against the same plain bytes written as the grid writes a file: to a
       // temporary beside it, synced to the disk and renamed over the file.
       if (work == wCSVSave || work == wTextSave || work == wBinSave) {
