@@ -110,8 +110,10 @@ size_t FieldEnd(std::string_view Line, size_t F, const char* End, bool& LineFeed
 // more, holds a line feed (a quoted field to unfold) or a field starts with "|\\" (a wide
 // text to encode again). Eight bytes are looked at a time, every TAB of them at once;
 // bytes past the line are read only where the buffer holding it (up to End) has them, and
-// never taken.
-int PlainFields(std::string_view Line, const char* End, size_t Most, std::vector<std::string_view>& Fields) {
+// never taken. Kept out of its caller, whose many live values would push this loop's
+// out of the registers.
+[[gnu::noinline]] int PlainFields(std::string_view Line, const char* End, size_t Most,
+                                  std::vector<std::string_view>& Fields) {
   if constexpr (std::endian::native != std::endian::little) return -1;
   constexpr uint64_t ones = 0x0101010101010101ULL, lows = 0x7F7F7F7F7F7F7F7FULL;
   // The high bit of exactly the bytes of W equal to B.
@@ -124,9 +126,15 @@ int PlainFields(std::string_view Line, const char* End, size_t Most, std::vector
   size_t start = 0;
   size_t count = 0;
   // The list only grows, and rarely: each field is written in place.
+  std::string_view* out = Fields.data();
+  size_t room = Fields.size();
   auto add = [&](size_t At) {
-    if (count == Fields.size()) Fields.resize(std::min(2 * count + 16, Most));
-    Fields[count++] = std::string_view(p + start, At - start);
+    if (count == room) {
+      Fields.resize(std::min(2 * count + 16, Most));
+      out = Fields.data();
+      room = Fields.size();
+    }
+    out[count++] = std::string_view(p + start, At - start);
   };
   for (size_t k = 0; k < n; k += 8) {
     const size_t left = n - k;
