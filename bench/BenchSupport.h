@@ -56,6 +56,14 @@ struct TDibSurface {
   TDibSurface& operator=(const TDibSurface&) = delete;
 };
 
+// Prefix followed by the decimal N. Built by appending: GCC 12 warns falsely (-Wrestrict) on
+// a literal added to a temporary string.
+inline std::string Numbered(const char* Prefix, long long N) {
+  std::string s(Prefix);
+  s += std::to_string(N);
+  return s;
+}
+
 // A benchmark that must measure a process's first use of something (new memory, a first
 // start) runs a child benchmark in a new process of this program: the child finds the
 // file to write its seconds to (one a line) in this variable, and measures nothing when it

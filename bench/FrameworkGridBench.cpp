@@ -409,8 +409,8 @@ void BM_GridRefreshPage(benchmark::State& state) {
   const int rows = g.Grid->VisibleRowCount() + g.Grid->FixedRows();
   std::vector<std::string> texts[2];
   for (int i = 0; i < cols * rows; ++i) {
-    texts[0].push_back("a" + std::to_string(i));
-    texts[1].push_back("b" + std::to_string(i));
+    texts[0].push_back(bench::Numbered("a", i));
+    texts[1].push_back(bench::Numbered("b", i));
   }
   int round = 0;
   double setting = 0;  // the time spent setting the cells (the rest is the paint)

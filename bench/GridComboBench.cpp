@@ -10,6 +10,7 @@
 #include <chrono>
 #include <string>
 
+#include "BenchSupport.h"
 #include "grid/VezIdid.h"
 #include "platform/backend/Headless.h"
 #include "platform/vcl/Forms.h"
@@ -26,7 +27,7 @@ struct ComboTimes {
 
 ComboTimes Measure(THeadlessScope& scope, int items, int rounds) {
   static int run = 0;
-  const std::string prefix = "M" + std::to_string(++run) + " ";
+  const std::string prefix = bench::Numbered("M", ++run) + " ";
   TForm* form = nullptr;
   Application->CreateForm(form);
   form->SetBounds(20, 20, 500, 400);

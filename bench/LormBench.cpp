@@ -42,7 +42,7 @@ public:
     out.write(reinterpret_cast<const char*>(&n), 4);
     for (int i = 0; i < count; ++i) {
       TMyRecord r;
-      r.SetFields("Газ " + std::to_string(i), "F" + std::to_string(i % 100), 0.5f + i % 7, 1.0f + i % 5,
+      r.SetFields(bench::Numbered("Газ ", i), bench::Numbered("F", i % 100), 0.5f + i % 7, 1.0f + i % 5,
                   20.0f + i % 11, 10.0f + i % 13);
       unsigned char image[TMyRecord::ImageSize];
       r.ToImage(image);
