@@ -213,7 +213,12 @@ void BM_GridXML(benchmark::State& State) {
     t0 = std::chrono::steady_clock::now();
     SaveFileBytes(b, bytes);
     ss += Seconds(t0);
-    // Loaded over the filled grid, and into a new one.
+    // Loaded over the filled grid, and into a new one. An untimed load first: the first large
+    // blocks a process frees raise the allocator's threshold for mapping new memory, so
+    // whatever ran first would take its tens of megabytes fresh from the system and those
+    // after it the memory it freed. Here every side, the parse below included, runs on
+    // memory freed before it; BM_GridXMLLoadOwnProcess compares them on new memory.
+    grid.LoadFromXML(a);
     t0 = std::chrono::steady_clock::now();
     grid.LoadFromXML(a);
     gl += Seconds(t0);

@@ -19,19 +19,33 @@ bool XMLBlank(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; 
 
 std::uint32_t TextEnd(const std::string& Text) { return static_cast<std::uint32_t>(Text.size()); }
 
-// The steps and texts of a large file grow to tens of megabytes: they grow by doubling onto
-// large pages, so that filling them costs a page fault per large page rather than one per
-// small page (on a virtual machine each fault is dear).
+// The steps and texts of a large file grow to tens of megabytes. They grow by doubling into
+// blocks hinted onto large pages before anything is copied into them, so that filling them,
+// the copy included, costs a page fault per large page rather than one per small page (on
+// a virtual machine each fault is dear).
+template <class TBuffer>
+void GrowOntoLargePages(TBuffer& Buffer, std::size_t Room) {
+  using TItem = typename TBuffer::value_type;
+  TBuffer grown;
+  grown.reserve(std::max(Buffer.size() + Room, 2 * Buffer.capacity()) + LargePageBytes / sizeof(TItem));
+  AdviseLargePages(grown.data(), grown.capacity() * sizeof(TItem));
+  grown.insert(grown.end(), Buffer.begin(), Buffer.end());
+  Buffer.swap(grown);
+}
+
 void PushStep(TXMLCellSteps& Out, const TXMLCellSteps::TStep& Step) {
   auto& steps = Out.Steps;
-  if (steps.size() == steps.capacity()) ReserveLargePages(steps, std::max<std::size_t>(64, 2 * steps.capacity()));
+  if (steps.size() == steps.capacity()) {
+    if (steps.capacity() * sizeof(Step) < LargePageBytes) steps.reserve(std::max<std::size_t>(64, 2 * steps.capacity()));
+    else GrowOntoLargePages(steps, 1);
+  }
   steps.push_back(Step);
 }
 
 void AppendText(std::string& Text, const char* Chars, std::size_t Len) {
   if (Text.capacity() - Text.size() < Len) {
-    Text.reserve(std::max(Text.size() + Len, 2 * Text.capacity()));
-    AdviseLargePages(Text.data(), Text.capacity());
+    if (Text.capacity() + Len < LargePageBytes) Text.reserve(std::max(Text.size() + Len, 2 * Text.capacity()));
+    else GrowOntoLargePages(Text, Len);
   }
   Text.append(Chars, Len);
 }
