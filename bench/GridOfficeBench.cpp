@@ -216,8 +216,10 @@ void BM_GridXML(benchmark::State& State) {
     // Loaded over the filled grid, and into a new one. An untimed load first: the first large
     // blocks a process frees raise the allocator's threshold for mapping new memory, so
     // whatever ran first would take its tens of megabytes fresh from the system and those
-    // after it the memory it freed. Here every side, the parse below included, runs on
-    // memory freed before it; BM_GridXMLLoadOwnProcess compares them on new memory.
+    // after it the memory it freed. The filled grid's load and the parse below then run on
+    // memory freed before them; a new grid's store maps its large blocks afresh whatever ran
+    // before, so the new grid's figure here is against a parse on reused memory.
+    // BM_GridXMLLoadOwnProcess compares both on new memory, each in a process of its own.
     grid.LoadFromXML(a);
     t0 = std::chrono::steady_clock::now();
     grid.LoadFromXML(a);
