@@ -7,6 +7,7 @@
 // keeping the cells (and, beside it, against building the whole tree).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+#include <time.h>
 #include <libxml/tree.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -15,9 +16,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "grid/VezIdid.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/FileWrite.h"
@@ -44,12 +48,14 @@ void Fill(TDavEvadurAvuz& Grid) {
     for (int c = 0; c < kCols; ++c) Grid.SetCellEx(c, r, CellText(c, r));
 }
 
+// The file's bytes, read into a string of the file's size in one piece.
 std::string ReadFile(const std::string& Path) {
   std::string s;
   if (FILE* f = std::fopen(Path.c_str(), "rb")) {
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::error_code e;
+    const auto size = std::filesystem::file_size(Path, e);
+    s.resize(e ? 0 : static_cast<std::size_t>(size));
+    s.resize(std::fread(s.data(), 1, s.size(), f));
     std::fclose(f);
   }
   return s;
@@ -150,38 +156,36 @@ void BM_GridLoadXLSX(benchmark::State& State) {
 }
 BENCHMARK(BM_GridLoadXLSX)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The least libxml2 does to read the cells of the grid's XML: a streaming (SAX2) parse of
-// the file's bytes that keeps each field's text, row by row, and builds no tree.
+// The least libxml2 does to read the cells of the grid's XML: its own streaming (SAX2)
+// parse of the file, reading it piece by piece as it goes, that keeps each field's text,
+// row by row, and builds no tree. (Handing it the whole file in one piece instead copies
+// the file twice and took 3 to 5 times as long.)
 struct TSaxCells {
   std::vector<std::vector<std::string>> Rows;
   std::string Text;
   int Depth = 0;
 };
 
-std::size_t SaxReadCells(const std::string& Bytes) {
+[[gnu::noinline]] std::size_t SaxReadCells(const std::string& Path) {
   TSaxCells cells;
   cells.Rows.reserve(kRows);
   xmlSAXHandler sax{};
   sax.initialized = XML_SAX2_MAGIC;
   sax.startElementNs = [](void* Ctx, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
                           const xmlChar**) {
-    auto* c = static_cast<TSaxCells*>(static_cast<xmlParserCtxtPtr>(Ctx)->_private);
+    auto* c = static_cast<TSaxCells*>(Ctx);
     if (++c->Depth == 2) c->Rows.emplace_back().reserve(kCols);
     c->Text.clear();
   };
   sax.endElementNs = [](void* Ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-    auto* c = static_cast<TSaxCells*>(static_cast<xmlParserCtxtPtr>(Ctx)->_private);
+    auto* c = static_cast<TSaxCells*>(Ctx);
     if (c->Depth-- == 3) c->Rows.back().push_back(c->Text);
   };
   sax.characters = [](void* Ctx, const xmlChar* Ch, int Len) {
-    auto* c = static_cast<TSaxCells*>(static_cast<xmlParserCtxtPtr>(Ctx)->_private);
+    auto* c = static_cast<TSaxCells*>(Ctx);
     if (c->Depth == 3) c->Text.append(reinterpret_cast<const char*>(Ch), std::size_t(Len));
   };
-  xmlParserCtxtPtr ctx = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
-  ctx->_private = &cells;
-  xmlCtxtUseOptions(ctx, XML_PARSE_HUGE);
-  xmlParseChunk(ctx, Bytes.data(), static_cast<int>(Bytes.size()), 1);
-  xmlFreeParserCtxt(ctx);
+  if (xmlSAXUserParseFile(&sax, &cells, Path.c_str()) != 0) return 0;
   std::size_t n = 0;
   for (const auto& row : cells.Rows) n += row.size();
   return n;
@@ -209,7 +213,14 @@ void BM_GridXML(benchmark::State& State) {
     t0 = std::chrono::steady_clock::now();
     SaveFileBytes(b, bytes);
     ss += Seconds(t0);
-    // Loaded over the filled grid, and into a new one.
+    // Loaded over the filled grid, and into a new one. An untimed load first: the first large
+    // blocks a process frees raise the allocator's threshold for mapping new memory, so
+    // whatever ran first would take its tens of megabytes fresh from the system and those
+    // after it the memory it freed. The filled grid's load and the parse below then run on
+    // memory freed before them; a new grid's store maps its large blocks afresh whatever ran
+    // before, so the new grid's figure here is against a parse on reused memory.
+    // BM_GridXMLLoadOwnProcess compares both on new memory, each in a process of its own.
+    grid.LoadFromXML(a);
     t0 = std::chrono::steady_clock::now();
     grid.LoadFromXML(a);
     gl += Seconds(t0);
@@ -225,13 +236,12 @@ void BM_GridXML(benchmark::State& State) {
         State.SkipWithError("the new grid did not load the file");
     }
     t0 = std::chrono::steady_clock::now();
-    std::string again = ReadFile(b);
-    const std::size_t kept = SaxReadCells(again);
+    const std::size_t kept = SaxReadCells(b);
     pl += Seconds(t0);
     if (kept != std::size_t(kRows) * kCols) State.SkipWithError("the streaming parse kept other cells");
     // The whole tree, for comparison with the figures taken before.
     t0 = std::chrono::steady_clock::now();
-    again = ReadFile(b);
+    const std::string again = ReadFile(b);
     xmlDoc* d = xmlReadMemory(again.data(), static_cast<int>(again.size()), nullptr, nullptr, XML_PARSE_HUGE);
     xmlFreeDoc(d);
     dl += Seconds(t0);
@@ -253,4 +263,118 @@ void BM_GridXML(benchmark::State& State) {
   State.counters["load_ratio_to_tree"] = gl / dl;
 }
 BENCHMARK(BM_GridXML)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Loading on new memory. In the run above the loads and the streaming parse take memory
+// the steps before them freed, in an order the run decides; here each side runs in a
+// process of its own (this program started again), measures its first load there, on
+// memory that is all new, and then a second one on what the first freed. Kinds: 0 the
+// streaming parse keeping the cells, 1 a new grid, 2 a filled grid (filled untimed first).
+// The children take turns in a shuffled order, three of each kind a round, and measure
+// their thread's CPU time (page faults included): on the loaded machine wall time was
+// mostly waiting.
+//   lorm_bench --benchmark_filter=BM_GridXMLLoadOwnProcess --benchmark_repetitions=5
+// The file is the parent's, named by its process id; run without bench::kChildOut (an
+// ordinary run of every benchmark) the child measures nothing.
+std::string LoadFileOf(pid_t Owner) {
+  return (std::filesystem::temp_directory_path() / ("lorm-office-bench-" + std::to_string(Owner) + "load.xml")).string();
+}
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void BM_GridXMLLoadChild(benchmark::State& State) {
+  const char* out = std::getenv(bench::kChildOut);
+  if (!out) {
+    for (auto _ : State) {
+    }
+    State.SetLabel("measures nothing here: BM_GridXMLLoadOwnProcess runs it in a process of its own");
+    return;
+  }
+  const std::string file = LoadFileOf(::getppid());
+  const int kind = int(State.range(0));
+  THeadlessScope scope;
+  std::vector<double> times;
+  std::unique_ptr<TDavEvadurAvuz> filled;
+  if (kind == 2) {
+    filled = std::make_unique<TDavEvadurAvuz>(nullptr);
+    Fill(*filled);
+  }
+  for (auto _ : State) {
+    for (int use = 0; use < 2; ++use) {
+      if (kind == 0) {
+        const double t0 = ThreadSeconds();
+        const std::size_t kept = SaxReadCells(file);
+        times.push_back(ThreadSeconds() - t0);
+        if (kept != std::size_t(kRows) * kCols) State.SkipWithError("the streaming parse kept other cells");
+        continue;
+      }
+      std::unique_ptr<TDavEvadurAvuz> fresh;
+      TDavEvadurAvuz* grid = filled.get();
+      if (!grid) {
+        fresh = std::make_unique<TDavEvadurAvuz>(nullptr);
+        fresh->SetFixedRows(0);
+        fresh->SetFixedCols(0);
+        grid = fresh.get();
+      }
+      const double t0 = ThreadSeconds();
+      grid->LoadFromXML(file);
+      times.push_back(ThreadSeconds() - t0);
+      if (grid->GetRowCountEx() < kRows || grid->GetCellEx(kCols - 1, kRows - 1) != CellText(kCols - 1, kRows - 1))
+        State.SkipWithError("the grid did not load the file");
+    }
+  }
+  std::ofstream f(out);
+  for (double t : times) f << t << '\n';
+}
+BENCHMARK(BM_GridXMLLoadChild)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_GridXMLLoadOwnProcess(benchmark::State& State) {
+  const std::string file = LoadFileOf(::getpid());
+  {
+    THeadlessScope scope;
+    TDavEvadurAvuz grid(nullptr);
+    Fill(grid);
+    grid.XMLEncoding = "UTF-8";
+    grid.SaveToXML(file, "list", "rec", nullptr, true);
+  }
+  std::vector<int> runs;
+  for (int kind = 0; kind < 3; ++kind)
+    for (int k = 0; k < 3; ++k) runs.push_back(kind);
+  double first[3] = {}, second[3] = {};
+  unsigned seed = 12345;
+  for (auto _ : State) {
+    for (std::size_t k = runs.size(); k > 1; --k) {
+      seed = seed * 1103515245u + 12345u;
+      std::swap(runs[k - 1], runs[(seed >> 16) % k]);
+    }
+    for (int kind : runs) {
+      const std::vector<double> t = bench::RunChildBenchmark("^BM_GridXMLLoadChild/" + std::to_string(kind) + "/iterations:1$");
+      if (t.size() != 2) {
+        State.SkipWithError("a child failed");
+        std::remove(file.c_str());
+        return;
+      }
+      first[kind] += t[0];
+      second[kind] += t[1];
+    }
+  }
+  std::remove(file.c_str());
+  const double n = 3.0 * static_cast<double>(State.iterations());
+  State.counters["parse_first_ms"] = 1000 * first[0] / n;
+  State.counters["load_new_grid_first_ms"] = 1000 * first[1] / n;
+  State.counters["load_filled_first_ms"] = 1000 * first[2] / n;
+  State.counters["parse_second_ms"] = 1000 * second[0] / n;
+  State.counters["load_new_grid_second_ms"] = 1000 * second[1] / n;
+  State.counters["load_filled_second_ms"] = 1000 * second[2] / n;
+  // Both sides on new memory, and both on memory freed before them.
+  State.counters["load_new_grid_ratio_first_use"] = first[1] / first[0];
+  State.counters["load_new_grid_ratio_second_use"] = second[1] / second[0];
+  // The filled grid reuses its store: against the parse on freed memory, and on new.
+  State.counters["load_ratio_second_use"] = second[2] / second[0];
+  State.counters["load_ratio_first_use"] = first[2] / first[0];
+}
+BENCHMARK(BM_GridXMLLoadOwnProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace

@@ -51,6 +51,14 @@ void AppendXMLCellEscaped(std::string& Out, const std::string& S) {
   Out.append(S, from, std::string::npos);
 }
 
+// Whether a cell's text holds what XMLCellUnescape replaces (each replacement starts with
+// "$" or "&"); a plain loop, as the texts are short.
+bool HasXMLCellEscapes(std::string_view S) {
+  for (const char c : S)
+    if (c == '$' || c == '&') return true;
+  return false;
+}
+
 std::string XMLCellUnescape(std::string S) {
   ReplaceAll(S, "$amp;", "&");
   ReplaceAll(S, "&gt;", ">");
@@ -163,6 +171,31 @@ void TDavEvadurAvuz::LoadFromXML(const std::string& FileName, bool Nested) {
   SetRowCount(FixedRows() + 1);
   // Without a load event or a derived grid's LoadCell a text goes into the store in one copy.
   const bool direct = !OnLoadCell && typeid(*this) == typeid(TDavEvadurAvuz);
+  if (direct) {
+    // Nothing but the cells read changes the grid then: it takes the rows and columns the
+    // cells reach at once, not one row at a time as they come. Sizes the grid refuses are
+    // left to the fill, which raises where it meets them.
+    int row = 0, col = 0, cols = 0, rows = 0;
+    for (const TXMLCellSteps::TStep& step : read.Steps) {
+      switch (step.Kind) {
+        case TXMLCellSteps::skRestart: row = -1; break;
+        case TXMLCellSteps::skMove:
+          row += static_cast<int>(step.Value);
+          if (step.Col >= 0) col = step.Col;
+          break;
+        default:
+          cols = std::max(cols, col + co + 1);
+          rows = std::max(rows, row + ro + 1);
+          ++col;
+      }
+    }
+    cols = std::max(cols, ColCount());
+    rows = std::max(rows, RowCount());
+    if (cols <= MaxGridCount && rows <= MaxGridCount && static_cast<long long>(cols) * rows <= MaxGridCells) {
+      SetColCount(cols);
+      SetRowCount(rows);
+    }
+  }
   int row = 0, col = 0;
   std::string name, value;
   for (const TXMLCellSteps::TStep& step : read.Steps) {
@@ -176,10 +209,13 @@ void TDavEvadurAvuz::LoadFromXML(const std::string& FileName, bool Nested) {
       case TXMLCellSteps::skAttribute: {
         if (ColCount() <= col + co) SetColCount(col + co + 1);
         if (RowCount() <= row + ro) SetRowCount(row + ro + 1);
-        if (ExportFixedCells && GetCellEx(col + co, 0).empty()) LoadCell(col + co, 0, name.assign(read.NameOf(step)));
+        // The first row takes the field's name while it is empty (read in place when the
+        // grid shows its stored texts, as GetCellEx would give it).
+        if (ExportFixedCells && (ShowsStoredTexts() ? CellText(col + co, 0).empty() : GetCellEx(col + co, 0).empty()))
+          LoadCell(col + co, 0, name.assign(read.NameOf(step)));
         const std::string_view text = read.ValueOf(step);
         const bool quotedEmpty = step.Kind == TXMLCellSteps::skCell && QuoteEmptyCells;
-        if (text.find_first_of("$&") != std::string_view::npos) {
+        if (HasXMLCellEscapes(text)) {
           value = XMLCellUnescape(std::string(text));
           if (quotedEmpty && value == "\"\"") value.clear();
           LoadCell(col + co, row + ro, value);

@@ -12,11 +12,43 @@
 #include <memory>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LargePages.h"
 
 namespace {
 bool XMLBlank(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
 
 std::uint32_t TextEnd(const std::string& Text) { return static_cast<std::uint32_t>(Text.size()); }
+
+// The steps and texts of a large file grow to tens of megabytes. They grow by doubling into
+// blocks hinted onto large pages before anything is copied into them, so that filling them,
+// the copy included, costs a page fault per large page rather than one per small page (on
+// a virtual machine each fault is dear).
+template <class TBuffer>
+void GrowOntoLargePages(TBuffer& Buffer, std::size_t Room) {
+  using TItem = typename TBuffer::value_type;
+  TBuffer grown;
+  grown.reserve(std::max(Buffer.size() + Room, 2 * Buffer.capacity()) + LargePageBytes / sizeof(TItem));
+  AdviseLargePages(grown.data(), grown.capacity() * sizeof(TItem));
+  grown.insert(grown.end(), Buffer.begin(), Buffer.end());
+  Buffer.swap(grown);
+}
+
+void PushStep(TXMLCellSteps& Out, const TXMLCellSteps::TStep& Step) {
+  auto& steps = Out.Steps;
+  if (steps.size() == steps.capacity()) {
+    if (steps.capacity() * sizeof(Step) < LargePageBytes) steps.reserve(std::max<std::size_t>(64, 2 * steps.capacity()));
+    else GrowOntoLargePages(steps, 1);
+  }
+  steps.push_back(Step);
+}
+
+void AppendText(std::string& Text, const char* Chars, std::size_t Len) {
+  if (Text.capacity() - Text.size() < Len) {
+    if (Text.capacity() + Len < LargePageBytes) Text.reserve(std::max(Text.size() + Len, 2 * Text.capacity()));
+    else GrowOntoLargePages(Text, Len);
+  }
+  Text.append(Chars, Len);
+}
 
 // A move of Rows rows (then to column Col when it is >= 0). It joins the last step when that
 // is a move at or after Floor, so rows without cells cost nothing: a reader that may drop the
@@ -28,10 +60,10 @@ void AppendMove(TXMLCellSteps& Out, std::uint32_t Rows, int Col, std::size_t Flo
     if (Col >= 0) steps.back().Col = Col;
     return;
   }
-  steps.push_back({TXMLCellSteps::skMove, Col, 0, 0, Rows, 0});
+  PushStep(Out, {TXMLCellSteps::skMove, Col, 0, 0, Rows, 0});
 }
 
-void AppendRestart(TXMLCellSteps& Out) { Out.Steps.push_back({TXMLCellSteps::skRestart, -1, 0, 0, 0, 0}); }
+void AppendRestart(TXMLCellSteps& Out) { PushStep(Out, {TXMLCellSteps::skRestart, -1, 0, 0, 0, 0}); }
 
 // An attribute's value as the parser hands it over: references it left in (the ampersand
 // stays "&#38;" while entities are not replaced) are read; false for any other entity.
@@ -138,7 +170,22 @@ struct TXMLStreamRead {
     AddKid();
     KidRecord();
   }
+  // The names seen, by the parser's own copies of them (its dictionary gives each name one
+  // address for the whole parse), with a small table in front for the few names of a file
+  // that come again and again.
+  struct TNameHit {
+    const xmlChar* Prefix = nullptr;
+    const xmlChar* Name = nullptr;
+    std::pair<std::uint32_t, std::uint32_t> Text;
+  };
+  TNameHit RecentNames[64];
   std::pair<std::uint32_t, std::uint32_t> NameText(const xmlChar* Prefix, const xmlChar* Name) {
+    TNameHit& hit = RecentNames[((reinterpret_cast<std::uintptr_t>(Name) ^ reinterpret_cast<std::uintptr_t>(Prefix)) >> 3) & 63];
+    if (hit.Name == Name && hit.Prefix == Prefix) return hit.Text;
+    hit = {Prefix, Name, NameTextSeen(Prefix, Name)};
+    return hit.Text;
+  }
+  std::pair<std::uint32_t, std::uint32_t> NameTextSeen(const xmlChar* Prefix, const xmlChar* Name) {
     auto [it, added] = Names.try_emplace({Prefix, Name});
     if (added) {
       const std::uint32_t at = TextEnd(Out.Names);
@@ -177,14 +224,14 @@ void StreamStart(void* Context, const xmlChar* Name, const xmlChar* Prefix, cons
     if (!DecodeAttribute(std::string_view(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3])), s.Value))
       return s.Decline(Context);
     const auto [name, length] = s.NameText(a[1], a[0]);
-    s.Out.Steps.push_back({TXMLCellSteps::skAttribute, -1, name, length, TextEnd(s.Out.Attributes), static_cast<std::uint32_t>(s.Value.size())});
-    s.Out.Attributes += s.Value;
+    PushStep(s.Out, {TXMLCellSteps::skAttribute, -1, name, length, TextEnd(s.Out.Attributes), static_cast<std::uint32_t>(s.Value.size())});
+    AppendText(s.Out.Attributes, s.Value.data(), s.Value.size());
   }
   if (s.Nested && own > 0) AppendMove(s.Out, 1, s.Level, s.Floor());
   const std::size_t first = s.Out.Steps.size();
   // Room for the row a nested read starts for an element with several children and no
   // attributes: made that row when the element ends with them, dropped otherwise.
-  if (s.Nested && own == 0) s.Out.Steps.push_back({TXMLCellSteps::skMove, -1, 0, 0, 1, 0});
+  if (s.Nested && own == 0) PushStep(s.Out, {TXMLCellSteps::skMove, -1, 0, 0, 1, 0});
   s.Open.push_back({Name, Prefix, first, TextEnd(s.Out.Text), TextEnd(s.Out.Attributes), 0, 0});
   ++s.MayBeCells;
   ++s.Level;
@@ -209,11 +256,11 @@ void StreamEnd(void* Context, const xmlChar*, const xmlChar*, const xmlChar*) {
   } else {
     --s.MayBeCells;
     s.Level -= 1 + e.ClosedGroups;
-    s.Out.Steps.resize(e.FirstStep);
-    s.Out.Attributes.resize(e.FirstAttribute);
+    if (s.Out.Steps.size() != e.FirstStep) s.Out.Steps.resize(e.FirstStep);
+    if (s.Out.Attributes.size() != e.FirstAttribute) s.Out.Attributes.resize(e.FirstAttribute);
     if (e.Kids == 1) {
       const auto [name, length] = s.NameText(e.Prefix, e.Name);
-      s.Out.Steps.push_back({TXMLCellSteps::skCell, -1, name, length, e.FirstText, TextEnd(s.Out.Text) - e.FirstText});
+      PushStep(s.Out, {TXMLCellSteps::skCell, -1, name, length, e.FirstText, TextEnd(s.Out.Text) - e.FirstText});
     } else if (!s.KeepText()) {
       s.Out.Text.resize(e.FirstText);
     }
@@ -232,7 +279,7 @@ void StreamText(void* Context, const xmlChar* Chars, int Len) {
   }
   for (int i = 0; i < Len && s.RunBlank; ++i) s.RunBlank = XMLBlank(c[i]);
   // The list element's own text is never a cell's.
-  if (s.KeepText()) s.Out.Text.append(c, static_cast<std::size_t>(Len));
+  if (s.KeepText()) AppendText(s.Out.Text, c, static_cast<std::size_t>(Len));
 }
 
 // A CDATA section is a child of its own, blank or not; sections that follow each other
@@ -246,7 +293,7 @@ void StreamCData(void* Context, const xmlChar* Chars, int Len) {
     s.AddKid();
     s.KidRecord();
   }
-  if (s.KeepText()) s.Out.Text.append(reinterpret_cast<const char*>(Chars), static_cast<std::size_t>(Len));
+  if (s.KeepText()) AppendText(s.Out.Text, reinterpret_cast<const char*>(Chars), static_cast<std::size_t>(Len));
 }
 
 void StreamComment(void* Context, const xmlChar*) {
@@ -310,7 +357,7 @@ void AppendNodeCell(TXMLCellSteps& Out, TXMLCellSteps::TKind Kind, xmlNode* Node
     xmlFree(t);
   }
   step.ValueLen = TextEnd(text) - step.Value;
-  Out.Steps.push_back(step);
+  PushStep(Out, step);
 }
 
 struct TXMLTreeWalk {
