@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <list>
 #include <memory>
@@ -292,7 +293,7 @@ struct FontMapState {
     if (last.entry.layout) g_object_unref(last.entry.layout);
     if (last.entry.mask) {
       maskBytes -= MaskBytes(last.entry);
-      cairo_surface_destroy(last.entry.mask);
+      std::free(last.entry.mask);
     }
     texts.pop_back();
   }
@@ -986,32 +987,29 @@ bool MakeMask(FontMapText& entry, Show show) {
   show(cr);
   cairo_destroy(cr);
   cairo_surface_flush(argb);
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
-  if (cairo_surface_status(argb) != CAIRO_STATUS_SUCCESS || cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+  // Rows of a multiple of 4 bytes, as 8-bit pixel images take them.
+  const int toStride = (mw + 3) & ~3;
+  auto* to = static_cast<unsigned char*>(
+      cairo_surface_status(argb) == CAIRO_STATUS_SUCCESS ? std::malloc(std::size_t(toStride) * std::size_t(mh)) : nullptr);
+  if (!to) {
     cairo_surface_destroy(argb);
-    cairo_surface_destroy(mask);
     return false;
   }
-  {
-    const unsigned char* from = cairo_image_surface_get_data(argb);
-    const int fromStride = cairo_image_surface_get_stride(argb);
-    unsigned char* to = cairo_image_surface_get_data(mask);
-    const int toStride = cairo_image_surface_get_stride(mask);
-    for (int row = 0; row < mh; ++row) {
-      const auto* p = reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(row) * fromStride);
-      unsigned char* q = to + std::ptrdiff_t(row) * toStride;
-      for (int col = 0; col < mw; ++col) q[col] = static_cast<unsigned char>(p[col] >> 24);
-    }
-    cairo_surface_mark_dirty(mask);
+  const unsigned char* from = cairo_image_surface_get_data(argb);
+  const int fromStride = cairo_image_surface_get_stride(argb);
+  for (int row = 0; row < mh; ++row) {
+    const auto* p = reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(row) * fromStride);
+    unsigned char* q = to + std::ptrdiff_t(row) * toStride;
+    for (int col = 0; col < mw; ++col) q[col] = static_cast<unsigned char>(p[col] >> 24);
+    std::fill(q + mw, q + toStride, static_cast<unsigned char>(0));
   }
   cairo_surface_destroy(argb);
-  entry.mask = mask;
+  entry.mask = to;
   entry.maskX = x;
   entry.maskY = y;
-  entry.maskWidth = cairo_image_surface_get_width(mask);
-  entry.maskHeight = cairo_image_surface_get_height(mask);
-  entry.maskStride = cairo_image_surface_get_stride(mask);
-  entry.maskData = cairo_image_surface_get_data(mask);
+  entry.maskWidth = mw;
+  entry.maskHeight = mh;
+  entry.maskStride = toStride;
   State().maskBytes += MaskBytes(entry);
   return true;
 }
@@ -1094,8 +1092,8 @@ bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
     const std::size_t bytes = s.maskBytes;
     [[maybe_unused]] const bool laidOutMade = MakeMask(drawn, [&](cairo_t* cr) { pango_cairo_show_layout(cr, layout); });
     assert(laidOutMade && drawn.maskStride == entry.maskStride && drawn.maskHeight == entry.maskHeight &&
-           std::equal(drawn.maskData, drawn.maskData + MaskBytes(drawn), entry.maskData));
-    cairo_surface_destroy(drawn.mask);
+           std::equal(drawn.mask, drawn.mask + MaskBytes(drawn), entry.mask));
+    std::free(drawn.mask);
     s.maskBytes = bytes;
     g_object_unref(layout);
   }
@@ -1111,7 +1109,7 @@ bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
 
 }  // namespace
 
-cairo_surface_t* FontMapTextMask(FontMapText& entry) {
+const unsigned char* FontMapTextMask(FontMapText& entry) {
   if (entry.mask || !entry.layout) return entry.mask;
   MakeMask(entry, [&](cairo_t* cr) { pango_cairo_show_layout(cr, entry.layout); });
   return entry.mask;

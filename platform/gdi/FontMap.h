@@ -85,14 +85,13 @@ struct FontMapText {
   int inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;  // glyph ink from the layout origin
   std::vector<int> ends;  // cumulative right edges per code point (filled on demand)
   bool endsReady = false;
-  // The drawn text as a coverage mask (A8, made on first use by FontMapTextMask): its
-  // pixel (0, 0) lies at (maskX, maskY) from the layout's top-left.
-  cairo_surface_t* mask = nullptr;
+  // The drawn text as a coverage mask (8-bit pixels, rows of maskStride bytes, a multiple
+  // of 4; made on first use, owned by the cache): its pixel (0, 0) lies at (maskX, maskY)
+  // from the layout's top-left. One plain block, so that a text leaving the cache frees one
+  // block and no surface objects.
+  unsigned char* mask = nullptr;
   int maskX = 0, maskY = 0;
-  // The mask's size and pixels, kept here so that drawing reads them without touching the
-  // surface object.
   int maskWidth = 0, maskHeight = 0, maskStride = 0;
-  unsigned char* maskData = nullptr;
 };
 // The entry of a text to draw: laid out, with its ink box and baseline.
 FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text);
@@ -125,7 +124,7 @@ public:
   FontMapDrawScope& operator=(const FontMapDrawScope&) = delete;
 };
 // The entry's layout drawn into its coverage mask (once); null when it cannot be made.
-cairo_surface_t* FontMapTextMask(FontMapText& entry);
+const unsigned char* FontMapTextMask(FontMapText& entry);
 // The entry of a text to draw in one piece through its coverage mask, with the mask made.
 // A text measured from one shaped run has its mask drawn from that run, not laid out (it
 // is shaped once to be measured and drawn); any other is laid out first. The mask is null

@@ -286,7 +286,7 @@ void ShowTextMask(Target& t, const FontMapText& mask, int x, int y, const RECT* 
                        std::uint16_t(GetBValue(c) * 257), 0xFFFF};
   pixman_image_t* source = pixman_image_create_solid_fill(&color);
   pixman_image_t* coverage = pixman_image_create_bits(
-      PIXMAN_a8, mask.maskWidth, mask.maskHeight, reinterpret_cast<std::uint32_t*>(mask.maskData), mask.maskStride);
+      PIXMAN_a8, mask.maskWidth, mask.maskHeight, reinterpret_cast<std::uint32_t*>(mask.mask), mask.maskStride);
   pixman_image_t* target = pixman_image_create_bits(
       cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, surfaceWidth,
       surfaceHeight, reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)),

@@ -723,7 +723,7 @@ TEST(GdiText, ATextDrawnFromItsShapedRunLooksAsItsLayout) {
     EXPECT_EQ(drawn.layout == nullptr, c.fromRun) << c.face << ": " << text;
     EXPECT_EQ(drawn.width, width);
     const FontMapText run = drawn;  // its box, baseline and mask before the text is laid out
-    const std::vector<unsigned char> pixels(run.maskData, run.maskData + std::size_t(run.maskStride) * run.maskHeight);
+    const std::vector<unsigned char> pixels(run.mask, run.mask + std::size_t(run.maskStride) * run.maskHeight);
     // The same text laid out, and drawn over the same box.
     PangoLayout* layout = FontMapTextEntry(rf, text).layout;
     ASSERT_NE(layout, nullptr);
