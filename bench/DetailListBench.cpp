@@ -97,6 +97,14 @@ BENCHMARK(BM_MultiCompletingKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit
 // code that pages. Each key shows the text of a tenth item: a run over N items shows N / 10
 // texts again and again, which the text layout cache (8,192 texts) holds up to 50,000
 // items and no longer at 90,000, where every key lays out a text never seen.
+// One Page Down and the paint it causes (not inlined, so that an instruction count can
+// be taken of the keys alone: valgrind --tool=callgrind --toggle-collect='*PageDownKey*').
+template <class D>
+[[gnu::noinline]] void PageDownKey(D* d, THeadlessScope& scope) {
+  SendMessage(d->Handle(), WM_KEYDOWN, VK_NEXT, 0);
+  scope.Backend().Pump();  // the paint the key causes
+}
+
 void BM_MultiPageDown(benchmark::State& state) {
   THeadlessScope scope;
   TMultiForm ballast = MakeMulti(int(state.range(1)));
@@ -106,8 +114,7 @@ void BM_MultiPageDown(benchmark::State& state) {
   int n = int(state.range(0));
   for (auto _ : state) {
     if (f.DropDown->ItemIndex() >= n - 11) f.DropDown->SetItemIndex(0);
-    SendMessage(f.DropDown->Handle(), WM_KEYDOWN, VK_NEXT, 0);
-    scope.Backend().Pump();  // the paint the key causes
+    PageDownKey(f.DropDown, scope);
   }
   delete f.Form;
   delete ballast.Form;
@@ -154,8 +161,7 @@ void BM_DetailPageDown(benchmark::State& state) {
   int n = int(state.range(0));
   for (auto _ : state) {
     if (s->GetItemIndex() >= n - 20) SendMessage(f.DropDown->Handle(), WM_KEYDOWN, VK_HOME, 0);
-    SendMessage(f.DropDown->Handle(), WM_KEYDOWN, VK_NEXT, 0);
-    scope.Backend().Pump();  // the paint the key causes
+    PageDownKey(f.DropDown, scope);
   }
   f.DropDown->HideDropDown(false);
   delete f.Form;

@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <list>
 #include <memory>
@@ -44,6 +45,11 @@ constexpr size_t kLayoutRoom = kFontMapMeasuredTextCacheLimit / kFontMapTextCach
 // Texts used again within this many moves to the front keep their place in the recency
 // order (they are still among the first kTextCacheFresh, far from being evicted).
 constexpr std::uint64_t kTextCacheFresh = kTextCacheLimit - 64;
+// The texts measured last that keep their shaped run until they are drawn: a text is
+// drawn right after it is measured (an edit's caption, a list's page), so a few hundred
+// cover every text a paint measures, and the runs of texts measured and never drawn do not
+// pile up.
+constexpr std::size_t kKeptRuns = 256;
 
 // Windows' metrics at 96 DPI for the faces and sizes the program's forms and reports use.
 // "MS Sans Serif" is the bitmap face (its 13- and 16-pixel strikes; bold is simulated and
@@ -94,6 +100,20 @@ std::string TableFace(const std::string& face) {
   return f;
 }
 
+// One shaped run of a text (its glyphs and a reference on their font), in line order.
+struct ShapedRun {
+  PangoGlyphString* glyphs = nullptr;
+  PangoFont* font = nullptr;
+};
+
+void FreeRuns(std::vector<ShapedRun>& runs) {
+  for (ShapedRun& r : runs) {
+    pango_glyph_string_free(r.glyphs);
+    g_object_unref(r.font);
+  }
+  runs.clear();
+}
+
 struct TextNode {
   int font = 0;
   std::uint64_t moved = 0;  // the cache's move count when this node last went to the front
@@ -101,6 +121,12 @@ struct TextNode {
   std::string text;
   bool measured = false;  // the advance and character edges came from the shaped runs
   FontMapText entry;
+  // A text measured from its shaped runs keeps them (with a reference on each one's font)
+  // until it is drawn, so that drawing it makes its mask from the runs instead of shaping
+  // the text again in a layout. Only the last kKeptRuns texts measured keep theirs (runSlot
+  // is the place in FontMapState::keptRuns).
+  std::vector<ShapedRun> runs;
+  int runSlot = -1;
 };
 using TextList = std::list<TextNode>;
 
@@ -187,7 +213,7 @@ struct FontMapState {
   TextList texts;  // most recently used first
   std::uint64_t moves = 0;  // nodes put at the front so far
   std::size_t maskBytes = 0;  // the pixels of the masks the cached texts hold
-  std::size_t layouts = 0;    // the cached texts that hold a layout
+  std::size_t layouts = 0;    // the cached texts ready to draw: holding a layout, a mask or both
   // Texts measured without a layout are shaped here (kept while it holds kScratchGlyphs).
   PangoGlyphString* glyphs = pango_glyph_string_new();
   TextIndex textIndex{kFontMapMeasuredTextCacheLimit};
@@ -200,6 +226,8 @@ struct FontMapState {
   std::size_t shaped = 0;  // texts shaped so far, with a layout or without
   std::unordered_map<int, PangoLayout*> scratch;  // by font id
   std::unordered_map<std::uint64_t, PlainRun> plainRuns;  // by font id and script (PlainRunKey)
+  TextNode* keptRuns[kKeptRuns] = {};  // the nodes keeping their shaped run, by slot
+  std::size_t keptNext = 0;           // the slot the next kept run takes
 
   FontMapState() {
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -240,16 +268,32 @@ struct FontMapState {
   // The room the cached texts take, in measured texts.
   std::size_t room() const { return texts.size() + (kLayoutRoom - 1) * layouts; }
 
+  void releaseRun(TextNode& node) {
+    if (node.runSlot < 0) return;
+    keptRuns[node.runSlot] = nullptr;
+    FreeRuns(node.runs);
+    node.runSlot = -1;
+  }
+
+  void keepRuns(TextNode& node, std::vector<ShapedRun>&& runs) {
+    releaseRun(node);
+    const std::size_t slot = keptNext;
+    keptNext = (keptNext + 1) % kKeptRuns;
+    if (TextNode* old = keptRuns[slot]) releaseRun(*old);
+    node.runs = std::move(runs);
+    node.runSlot = int(slot);
+    keptRuns[slot] = &node;
+  }
+
   void evictOne() {
     TextNode& last = texts.back();
     textIndex.Erase(std::prev(texts.end()));
-    if (last.entry.layout) {
-      g_object_unref(last.entry.layout);
-      --layouts;
-    }
+    releaseRun(last);
+    if (last.entry.layout || last.entry.mask) --layouts;
+    if (last.entry.layout) g_object_unref(last.entry.layout);
     if (last.entry.mask) {
       maskBytes -= MaskBytes(last.entry);
-      cairo_surface_destroy(last.entry.mask);
+      std::free(last.entry.mask);
     }
     texts.pop_back();
   }
@@ -649,7 +693,8 @@ void LearnPlainRun(const ResolvedFont& rf, std::string_view text, GUnicodeScript
 // making the layout: its advance in pixels and, when `ends` is given, the cumulative right
 // edge of each code point as a layout's character extents give it. False (and nothing
 // measured) when the text needs a layout: several lines, tabs, or right-to-left runs.
-bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, std::vector<int>* ends) {
+bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, std::vector<int>* ends,
+                   TextNode* keepFor = nullptr) {
   if (text.empty()) {
     width = 0;
     if (ends) ends->clear();
@@ -697,12 +742,17 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
     ends->reserve(std::size_t(g_utf8_strlen(text.data(), gssize(text.size()))));
   }
   int running = 0;
+  // The runs the node keeps: of a font that draws no lines (drawn lines are left to a layout).
+  const bool keep = keepFor && !rf.request.underline && !rf.request.strikeout;
+  std::vector<ShapedRun> kept;
   for (GList* l = items; l && ok; l = l->next) {
     auto* item = static_cast<PangoItem*>(l->data);
     PangoGlyphString* glyphs = s.glyphs;
     pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), int(text.size()), &item->analysis,
                            glyphs, flags);
     if (rf.cyrillicCells) ApplyCyrillicCells(glyphs, item->offset, rf.cyrillicCells, text);
+    if (keep)
+      kept.push_back(ShapedRun{pango_glyph_string_copy(glyphs), PANGO_FONT(g_object_ref(item->analysis.font))});
     // Cluster by cluster, each of its characters taking an equal share of its advance.
     for (int i = 0; i < glyphs->num_glyphs;) {
       int next = i + 1;
@@ -728,6 +778,11 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
       i = next;
     }
   }
+  // Left-to-right runs on one line: the node keeps them, to be drawn.
+  if (keep && ok && pen <= std::numeric_limits<int>::max() / 2)
+    s.keepRuns(*keepFor, std::move(kept));
+  else
+    FreeRuns(kept);
   if (itemized) g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
   if (s.glyphs->space > kScratchGlyphs) {
     // Shaping resizes the glyph string to itself each time: one grown by a long text
@@ -834,7 +889,8 @@ void LayOut(const ResolvedFont& font, TextNode& node) {
   ++s.shaped;
   if (font.cyrillicCells) ApplyCyrillicCells(layout, font.cyrillicCells, node.text);
   entry.layout = layout;
-  ++s.layouts;
+  if (!entry.mask) ++s.layouts;
+  s.releaseRun(node);
   // The node is among the most recently used: the least recently used texts make room.
   while (s.room() > kFontMapMeasuredTextCacheLimit && &s.texts.back() != &node) s.evictOne();
   if (!node.text.empty()) {
@@ -885,7 +941,7 @@ TextNode& TextNodeOf(const ResolvedFont& font, std::string_view text) {
   node.font = font.id;
   node.text.assign(text);
   s.textIndex.Insert(hash, s.texts.begin());
-  if (s.drawScopes == 0 && MeasureShaped(font, node.text, node.entry.width, &node.entry.ends)) {
+  if (s.drawScopes == 0 && MeasureShaped(font, node.text, node.entry.width, &node.entry.ends, &node)) {
     node.measured = true;
     node.entry.endsReady = true;
   } else {
@@ -906,8 +962,13 @@ FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text) {
   return node.entry;
 }
 
-cairo_surface_t* FontMapTextMask(FontMapText& entry) {
-  if (entry.mask || !entry.layout) return entry.mask;
+namespace {
+
+// Makes the entry's coverage mask over its ink box (from its ink box, width and the
+// baseline it is drawn at): `show` draws the text with the layout's top-left at the current
+// point. False when it cannot be made.
+template <class Show>
+bool MakeMask(FontMapText& entry, Show show) {
   // The ink box with a margin for glyphs the rasteriser spreads a little further.
   constexpr int kMargin = 2;
   int x = std::min(0, entry.inkLeft) - kMargin, y = std::min(0, entry.inkTop) - kMargin;
@@ -915,7 +976,7 @@ cairo_surface_t* FontMapTextMask(FontMapText& entry) {
   // Masks are kept for every cached text: long texts are drawn straight instead, so that the
   // cache's masks stay within a few megabytes.
   constexpr long long kMaxMaskBytes = 32 * 1024;
-  if (static_cast<long long>(std::max(w, 1)) * std::max(h, 1) > kMaxMaskBytes) return nullptr;
+  if (static_cast<long long>(std::max(w, 1)) * std::max(h, 1) > kMaxMaskBytes) return false;
   // The glyphs are drawn onto 32-bit pixels and their alpha kept: the rasteriser has a
   // direct path for glyphs onto 32-bit pixels only; onto 8-bit ones each glyph takes its
   // general path, which clears scan-line buffers far larger than a glyph.
@@ -923,37 +984,144 @@ cairo_surface_t* FontMapTextMask(FontMapText& entry) {
   cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mw, mh);
   cairo_t* cr = cairo_create(argb);
   cairo_move_to(cr, -x, -y);
-  pango_cairo_show_layout(cr, entry.layout);
+  show(cr);
   cairo_destroy(cr);
   cairo_surface_flush(argb);
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
-  if (cairo_surface_status(argb) != CAIRO_STATUS_SUCCESS || cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+  // Rows of a multiple of 4 bytes, as 8-bit pixel images take them.
+  const int toStride = (mw + 3) & ~3;
+  auto* to = static_cast<unsigned char*>(
+      cairo_surface_status(argb) == CAIRO_STATUS_SUCCESS ? std::malloc(std::size_t(toStride) * std::size_t(mh)) : nullptr);
+  if (!to) {
     cairo_surface_destroy(argb);
-    cairo_surface_destroy(mask);
-    return nullptr;
+    return false;
   }
-  {
-    const unsigned char* from = cairo_image_surface_get_data(argb);
-    const int fromStride = cairo_image_surface_get_stride(argb);
-    unsigned char* to = cairo_image_surface_get_data(mask);
-    const int toStride = cairo_image_surface_get_stride(mask);
-    for (int row = 0; row < mh; ++row) {
-      const auto* p = reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(row) * fromStride);
-      unsigned char* q = to + std::ptrdiff_t(row) * toStride;
-      for (int col = 0; col < mw; ++col) q[col] = static_cast<unsigned char>(p[col] >> 24);
-    }
-    cairo_surface_mark_dirty(mask);
+  const unsigned char* from = cairo_image_surface_get_data(argb);
+  const int fromStride = cairo_image_surface_get_stride(argb);
+  for (int row = 0; row < mh; ++row) {
+    const auto* p = reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(row) * fromStride);
+    unsigned char* q = to + std::ptrdiff_t(row) * toStride;
+    for (int col = 0; col < mw; ++col) q[col] = static_cast<unsigned char>(p[col] >> 24);
+    std::fill(q + mw, q + toStride, static_cast<unsigned char>(0));
   }
   cairo_surface_destroy(argb);
-  entry.mask = mask;
+  entry.mask = to;
   entry.maskX = x;
   entry.maskY = y;
-  entry.maskWidth = cairo_image_surface_get_width(mask);
-  entry.maskHeight = cairo_image_surface_get_height(mask);
-  entry.maskStride = cairo_image_surface_get_stride(mask);
-  entry.maskData = cairo_image_surface_get_data(mask);
+  entry.maskWidth = mw;
+  entry.maskHeight = mh;
+  entry.maskStride = toStride;
   State().maskBytes += MaskBytes(entry);
-  return mask;
+  return true;
+}
+
+// Makes the mask of a text not laid out from the runs its measuring kept: their extents
+// give the ink box and baseline a layout of the text gives (left-to-right runs side by side
+// from the line's start, on the line's baseline), and each run is drawn where the layout
+// draws it. False (nothing changed) when the node keeps no runs, a run or the baseline lies
+// off the pixel grid, or the mask cannot be made.
+bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
+  FontMapState& s = State();
+  FontMapText& entry = node.entry;
+  if (node.runs.empty() || entry.layout || entry.mask || node.text.empty()) return false;
+  // The line's extents as the layout sums its runs' (pango units, from the baseline).
+  PangoRectangle ink{}, logical{};
+  std::vector<int> starts;  // each run's start from the line's start
+  starts.reserve(node.runs.size());
+  int pen = 0;
+  for (const ShapedRun& r : node.runs) {
+    PangoRectangle runInk, runLogical;
+    pango_glyph_string_extents(r.glyphs, r.font, &runInk, &runLogical);
+    if (pen % PANGO_SCALE != 0) return false;
+    starts.push_back(pen);
+    if (ink.width == 0 || ink.height == 0) {
+      ink = runInk;
+      ink.x += pen;
+    } else if (runInk.width != 0 && runInk.height != 0) {
+      const int left = std::min(ink.x, pen + runInk.x), top = std::min(ink.y, runInk.y);
+      ink.width = std::max(ink.x + ink.width, pen + runInk.x + runInk.width) - left;
+      ink.height = std::max(ink.y + ink.height, runInk.y + runInk.height) - top;
+      ink.x = left;
+      ink.y = top;
+    }
+    const int left = std::min(logical.x, pen + runLogical.x), top = std::min(logical.y, runLogical.y);
+    logical.width = std::max(logical.x + logical.width, pen + runLogical.x + runLogical.width) - left;
+    logical.height = std::max(logical.y + logical.height, runLogical.y + runLogical.height) - top;
+    logical.x = left;
+    logical.y = top;
+    pen += runLogical.width;
+  }
+  // The layout's line has its top at 0 and its baseline below it by the line's ascent.
+  const int baseline = -logical.y;
+  if (baseline % PANGO_SCALE != 0) return false;
+  FontMapText saved = entry;
+  assert(entry.width == (logical.width + PANGO_SCALE / 2) / PANGO_SCALE);
+  ink.y += baseline;
+  pango_extents_to_pixels(&ink, nullptr);  // inclusive: whole pixels around the ink
+  entry.inkLeft = ink.x - 1;
+  entry.inkTop = ink.y - 1;
+  entry.inkRight = ink.x + ink.width + 1;
+  entry.inkBottom = ink.y + ink.height + 1;
+  entry.baseline = baseline / PANGO_SCALE;
+  const bool made = MakeMask(entry, [&](cairo_t* cr) {
+    double x = 0, y = 0;
+    cairo_get_current_point(cr, &x, &y);
+    for (std::size_t i = 0; i < node.runs.size(); ++i) {
+      cairo_move_to(cr, x + starts[i] / PANGO_SCALE, y + entry.baseline);
+      pango_cairo_show_glyph_string(cr, node.runs[i].font, node.runs[i].glyphs);
+    }
+  });
+  if (!made) {
+    entry = saved;
+    return false;
+  }
+#ifndef NDEBUG
+  {
+    // The text laid out gives the same box, baseline and pixels.
+    PangoLayout* layout = NewLayout(font);
+    pango_layout_set_text(layout, node.text.data(), int(node.text.size()));
+    if (font.cyrillicCells) ApplyCyrillicCells(layout, font.cyrillicCells, node.text);
+    PangoRectangle layoutInk, layoutLogical;
+    pango_layout_get_extents(layout, &layoutInk, &layoutLogical);
+    pango_extents_to_pixels(&layoutInk, nullptr);
+    assert(layoutInk.x - 1 == entry.inkLeft && layoutInk.y - 1 == entry.inkTop &&
+           layoutInk.x + layoutInk.width + 1 == entry.inkRight && layoutInk.y + layoutInk.height + 1 == entry.inkBottom);
+    assert(pango_layout_get_baseline(layout) / PANGO_SCALE == entry.baseline);
+    assert((layoutLogical.width + PANGO_SCALE / 2) / PANGO_SCALE == entry.width);
+    FontMapText drawn = entry;
+    drawn.mask = nullptr;
+    const std::size_t bytes = s.maskBytes;
+    [[maybe_unused]] const bool laidOutMade = MakeMask(drawn, [&](cairo_t* cr) { pango_cairo_show_layout(cr, layout); });
+    assert(laidOutMade && drawn.maskStride == entry.maskStride && drawn.maskHeight == entry.maskHeight &&
+           std::equal(drawn.mask, drawn.mask + MaskBytes(drawn), entry.mask));
+    std::free(drawn.mask);
+    s.maskBytes = bytes;
+    g_object_unref(layout);
+  }
+#else
+  (void)font;
+#endif
+  ++s.layouts;
+  s.releaseRun(node);
+  // The node is among the most recently used: the least recently used texts make room.
+  while (s.room() > kFontMapMeasuredTextCacheLimit && &s.texts.back() != &node) s.evictOne();
+  return true;
+}
+
+}  // namespace
+
+const unsigned char* FontMapTextMask(FontMapText& entry) {
+  if (entry.mask || !entry.layout) return entry.mask;
+  MakeMask(entry, [&](cairo_t* cr) { pango_cairo_show_layout(cr, entry.layout); });
+  return entry.mask;
+}
+
+FontMapText& FontMapTextMaskEntry(const ResolvedFont& font, std::string_view text) {
+  TextNode& node = TextNodeOf(font, text);
+  FontMapText& entry = node.entry;
+  if (entry.mask || MaskFromRun(font, node)) return entry;
+  if (!entry.layout) LayOut(font, node);
+  FontMapTextMask(entry);
+  return entry;
 }
 
 const std::vector<int>& FontMapTextEnds(const ResolvedFont&, FontMapText& entry, std::string_view text) {

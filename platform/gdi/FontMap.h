@@ -67,8 +67,8 @@ const ResolvedFont& FontMapResolve(const FontRequest& fontRequest);
 
 // Layout and measurements of one text in one resolved font, cached by font id and text;
 // the least recently used entry is evicted when the cache is full (it holds
-// kFontMapTextCacheLimit laid-out texts, and their masks within kFontMapTextMaskBudget
-// bytes). A text only measured keeps its advance and character edges without a layout, a
+// kFontMapTextCacheLimit texts ready to draw, laid out or drawn into a mask, and their
+// masks within kFontMapTextMaskBudget bytes). A text only measured keeps its advance and character edges without a layout, a
 // few hundred bytes against over a kilobyte, and takes that share of the room: the cache
 // holds kFontMapMeasuredTextCacheLimit of those in no more memory. The entry is valid until
 // the next call that adds an entry; do not modify the layout.
@@ -79,20 +79,19 @@ constexpr std::size_t kFontMapTextCacheLimit = 8192;
 constexpr std::size_t kFontMapMeasuredTextCacheLimit = 4 * kFontMapTextCacheLimit;
 constexpr std::size_t kFontMapTextMaskBudget = std::size_t(16) << 20;
 struct FontMapText {
-  PangoLayout* layout = nullptr;
+  PangoLayout* layout = nullptr;  // null for a text only measured, or drawn from its shaped run
   int width = 0;         // advance in pixels
   int baseline = 0;      // pango's baseline from the layout top, pixels
   int inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;  // glyph ink from the layout origin
   std::vector<int> ends;  // cumulative right edges per code point (filled on demand)
   bool endsReady = false;
-  // The drawn text as a coverage mask (A8, made on first use by FontMapTextMask): its
-  // pixel (0, 0) lies at (maskX, maskY) from the layout's top-left.
-  cairo_surface_t* mask = nullptr;
+  // The drawn text as a coverage mask (8-bit pixels, rows of maskStride bytes, a multiple
+  // of 4; made on first use, owned by the cache): its pixel (0, 0) lies at (maskX, maskY)
+  // from the layout's top-left. One plain block, so that a text leaving the cache frees one
+  // block and no surface objects.
+  unsigned char* mask = nullptr;
   int maskX = 0, maskY = 0;
-  // The mask's size and pixels, kept here so that drawing reads them without touching the
-  // surface object.
   int maskWidth = 0, maskHeight = 0, maskStride = 0;
-  unsigned char* maskData = nullptr;
 };
 // The entry of a text to draw: laid out, with its ink box and baseline.
 FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text);
@@ -103,7 +102,7 @@ FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text);
 // it, so that measuring many texts once (a whole grid for print) leaves the screen's texts
 // cached.
 int FontMapTextWidth(const ResolvedFont& font, std::string_view text);
-// The cached texts that hold a layout (for tests and logs).
+// The cached texts ready to draw, holding a layout or a mask (for tests and logs).
 std::size_t FontMapLaidOutTexts();
 // The texts shaped so far, laid out or only measured (for tests and logs).
 std::size_t FontMapShapedTexts();
@@ -125,7 +124,13 @@ public:
   FontMapDrawScope& operator=(const FontMapDrawScope&) = delete;
 };
 // The entry's layout drawn into its coverage mask (once); null when it cannot be made.
-cairo_surface_t* FontMapTextMask(FontMapText& entry);
+const unsigned char* FontMapTextMask(FontMapText& entry);
+// The entry of a text to draw in one piece through its coverage mask, with the mask made.
+// A text measured from one shaped run has its mask drawn from that run, not laid out (it
+// is shaped once to be measured and drawn); any other is laid out first. The mask is null
+// when it cannot be made (a large text): draw the layout of FontMapTextEntry then. A cached
+// text ready to draw counts as laid out (FontMapLaidOutTexts), with or without a layout.
+FontMapText& FontMapTextMaskEntry(const ResolvedFont& font, std::string_view text);
 // Cumulative right edges per code point of the entry's text (cached in the entry).
 const std::vector<int>& FontMapTextEnds(const ResolvedFont& font, FontMapText& entry, std::string_view text);
 // The same for a text, cached as its width is (FontMapTextWidth). The result is valid until

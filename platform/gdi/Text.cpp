@@ -286,7 +286,7 @@ void ShowTextMask(Target& t, const FontMapText& mask, int x, int y, const RECT* 
                        std::uint16_t(GetBValue(c) * 257), 0xFFFF};
   pixman_image_t* source = pixman_image_create_solid_fill(&color);
   pixman_image_t* coverage = pixman_image_create_bits(
-      PIXMAN_a8, mask.maskWidth, mask.maskHeight, reinterpret_cast<std::uint32_t*>(mask.maskData), mask.maskStride);
+      PIXMAN_a8, mask.maskWidth, mask.maskHeight, reinterpret_cast<std::uint32_t*>(mask.mask), mask.maskStride);
   pixman_image_t* target = pixman_image_create_bits(
       cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, surfaceWidth,
       surfaceHeight, reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)),
@@ -327,15 +327,21 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
   } else if (ms.extra) {
     width = ms.width(text);
   } else if (!text.empty()) {
-    entry = &FontMapTextEntry(*ms.font, text);
+    // Plain text in one piece is drawn through its mask (made without a layout when the
+    // text's measuring kept its shaped run); other text, and text too large for a mask,
+    // through its layout.
+    if (angle == 0 && !o.underlinesOnly && o.underlines.empty() && !ms.font->request.underline &&
+        !ms.font->request.strikeout && !t.mono() && !t.vectors())
+      entry = &FontMapTextMaskEntry(*ms.font, text);
+    if (!entry || !entry->mask) entry = &FontMapTextEntry(*ms.font, text);
     width = entry->width;
   }
   POINT org = t.origin();
-  if (angle == 0 && entry && !o.underlinesOnly && o.underlines.empty() && !ms.font->request.underline &&
-      !ms.font->request.strikeout && !t.mono() && !t.vectors()) {
+  if (entry && entry->mask && angle == 0 && !o.underlinesOnly && o.underlines.empty() &&
+      !ms.font->request.underline && !ms.font->request.strikeout && !t.mono() && !t.vectors()) {
     // Plain text in one piece: its background box when opaque, then its rendered mask
     // composited in the text colour, clip rectangle by clip rectangle.
-    if (FontMapTextMask(*entry)) {
+    {
       int left = int(std::lround(rx + ux)), top = int(std::lround(ry + uy));
       if (o.opaque) {
         RECT box{left, top, left + width, top + m.height};

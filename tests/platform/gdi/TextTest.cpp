@@ -692,6 +692,67 @@ TEST(GdiText, TextsMeasuredWithoutALayoutMeasureAsTheirLayouts) {
   }
 }
 
+// A text drawn from the runs its measuring shaped (no layout made) has the box, baseline and
+// mask pixels its layout gives: in faces with kerning, with Windows' Cyrillic cells, bold
+// italic, large and smoothed, in several scripts and with a fallback font; a right-to-left
+// text, measured in a layout, is drawn from that layout.
+TEST(GdiText, ATextDrawnFromItsShapedRunLooksAsItsLayout) {
+  struct Case {
+    const char* face;
+    int height, weight;
+    bool italic;
+    const char* text;
+    bool fromRun;
+  } cases[] = {{"Tahoma", -11, FW_NORMAL, false, "Газ 104217 AVATAR", true},
+               {"MS Sans Serif", -11, FW_NORMAL, false, "Объёмные доли щ ш ю", true},
+               {"Times New Roman", -16, FW_BOLD, true, "Плотность, кг/м³ fj", true},
+               {"Arial", -24, FW_NORMAL, false, "Wave Tow 1,05", true},
+               {"Tahoma", -11, FW_NORMAL, false, "漢字 mixed ok", true},
+               {"Tahoma", -11, FW_NORMAL, false, "שלום world", false}};
+  for (const Case& c : cases) {
+    LOGFONT lf;
+    lf.lfFaceName = c.face;
+    lf.lfHeight = c.height;
+    lf.lfWeight = c.weight;
+    lf.lfItalic = c.italic;
+    const ResolvedFont& rf = FontMapResolve(FontSpecFromLogFont(lf));
+    const std::string text = std::string(c.text) + " #run";  // not cached by another test
+    const int width = FontMapTextWidth(rf, text);
+    const FontMapText& drawn = FontMapTextMaskEntry(rf, text);
+    ASSERT_NE(drawn.mask, nullptr) << c.face << ": " << text;
+    EXPECT_EQ(drawn.layout == nullptr, c.fromRun) << c.face << ": " << text;
+    EXPECT_EQ(drawn.width, width);
+    const FontMapText run = drawn;  // its box, baseline and mask before the text is laid out
+    const std::vector<unsigned char> pixels(run.mask, run.mask + std::size_t(run.maskStride) * run.maskHeight);
+    // The same text laid out, and drawn over the same box.
+    PangoLayout* layout = FontMapTextEntry(rf, text).layout;
+    ASSERT_NE(layout, nullptr);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    pango_extents_to_pixels(&ink, nullptr);
+    EXPECT_EQ(run.inkLeft, ink.x - 1) << c.face << ": " << text;
+    EXPECT_EQ(run.inkTop, ink.y - 1) << c.face << ": " << text;
+    EXPECT_EQ(run.inkRight, ink.x + ink.width + 1) << c.face << ": " << text;
+    EXPECT_EQ(run.inkBottom, ink.y + ink.height + 1) << c.face << ": " << text;
+    EXPECT_EQ(run.baseline, pango_layout_get_baseline(layout) / PANGO_SCALE) << c.face << ": " << text;
+    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, run.maskWidth, run.maskHeight);
+    cairo_t* cr = cairo_create(argb);
+    cairo_move_to(cr, -run.maskX, -run.maskY);
+    pango_cairo_show_layout(cr, layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(argb);
+    int differing = 0;
+    for (int y = 0; y < run.maskHeight; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(argb) +
+                                                              std::ptrdiff_t(y) * cairo_image_surface_get_stride(argb));
+      for (int x = 0; x < run.maskWidth; ++x)
+        differing += pixels[std::size_t(y) * std::size_t(run.maskStride) + std::size_t(x)] != (row[x] >> 24);
+    }
+    cairo_surface_destroy(argb);
+    EXPECT_EQ(differing, 0) << c.face << ": " << text;
+  }
+}
+
 // Texts of one script in letters, digits and punctuation (the captions an edit shows while
 // a long list is paged) are measured in the run the first of them was itemised into: each
 // measures as its layout, also where such a text holds a letter the run's font lacks (drawn
@@ -748,9 +809,9 @@ TEST(GdiText, MeasuringATextDoesNotLayItOut) {
   EXPECT_EQ(FontMapLaidOutTexts(), before + 2);
 }
 
-// A text measured while a draw scope is open is laid out at once and drawn from that
-// layout: shaped once for both, where a text measured outside one is shaped to be measured
-// and again to be drawn. Its advance is the one its layout gives either way.
+// A text measured and then drawn is shaped once: outside a draw scope it is drawn from the
+// run its measuring shaped, without a layout; while a draw scope is open it is laid out at
+// once and drawn from that layout. Its advance is the one its layout gives either way.
 TEST(GdiText, ATextMeasuredToBeDrawnIsShapedOnce) {
   Canvas32 cv(300, 20);
   Select f(cv.dc, MakeFont("Tahoma", -11));
@@ -768,7 +829,7 @@ TEST(GdiText, ATextMeasuredToBeDrawnIsShapedOnce) {
   const std::size_t start = FontMapShapedTexts();
   const std::string plain = "Давление 7140021";
   measureThenDraw(plain);
-  EXPECT_EQ(FontMapShapedTexts() - start, 2u) << "measured without a layout, then laid out to be drawn";
+  EXPECT_EQ(FontMapShapedTexts() - start, 1u) << "shaped again to be drawn";
   const std::size_t before = FontMapShapedTexts();
   const std::size_t laidOut = FontMapLaidOutTexts();
   int width = 0;
