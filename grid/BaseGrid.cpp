@@ -74,8 +74,11 @@ constexpr bool kPoolProperties = TBlockPool::kInUse;
 
 TBlockPool& PropertiesPool() {
   // Never freed: properties may outlive statics. A few empty chunks are kept, so that a
-  // grid grouped, ungrouped and grouped again reuses its memory.
-  static TBlockPool* pool = new TBlockPool(sizeof(TCellProperties), 8);
+  // grid grouped, ungrouped and grouped again reuses its memory. Properties come by the
+  // thousand when they come in numbers (a node's level for each row of its span): the
+  // first chunk takes large pages too, which the first grouping of ten thousand rows
+  // otherwise paid a fault per small page for.
+  static TBlockPool* pool = new TBlockPool(sizeof(TCellProperties), 8, true);
   return *pool;
 }
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "grid/VezIdidEdit.h"
 #include "grid/VezIdidExchange.h"
 #include "grid/VezIdidOptions.h"
+#include "platform/rtl/LargePages.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 
@@ -931,7 +933,7 @@ private:
   void StoreMoveColumn(int FromCol, int ToCol);
   // Rows First.. take the rows Order names (a permutation of that range): cells of every
   // column; heights too when MoveHeights.
-  void PermuteRowsByOrder(int First, const std::vector<int>& Order, bool MoveHeights);
+  void PermuteRowsByOrder(int First, std::span<const int> Order, bool MoveHeights);
   void RotateRows(int First, int Last, int Shift, bool MoveHeights);
   void RowsMovedOwners(int First, int Count, const std::function<bool(int)>& moved);
   // Empties the cells of a display row without freeing their objects.
@@ -944,7 +946,9 @@ private:
   void CopyIntoRecord(TGridItem* Item, int D);
   // Takes the listed display rows (ascending) out of the grid into records, kept in real
   // order in the store when Ordered, else appended.
-  void TakeOutRows(const std::vector<int>& Rows, bool Ordered, int Level, bool FromList, bool MoveHeights);
+  void TakeOutRows(std::span<const int> Rows, bool Ordered, int Level, bool FromList, bool MoveHeights);
+  // HideRowList of display rows in a list of large blocks (sorted and cut as it needs).
+  void HideRowVector(TLargeVector<int>& Rows);
   // Puts the rows of the records Pick chooses back at their real positions and frees the
   // records.
   void PutBackRecords(const std::function<bool(TGridItem*)>& Pick);

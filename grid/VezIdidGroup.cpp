@@ -151,7 +151,7 @@ void TDavEvadurAvuz::UnGroup() {
     ClearRect(0, row, ColCount() - 1, row);
   };
   const int rows = RowCount();
-  std::vector<char> gone(size_t(rows), 0);
+  TLargeVector<char> gone(size_t(rows), 0);
   std::vector<int> taken;
   int ahead = 0;
   std::string V;
@@ -329,7 +329,8 @@ void TDavEvadurAvuz::InsertEmptyRowsAt(const std::vector<int>& Places) {
   // The new rows come from the end of the grid; the rows from the first place on move
   // down, in order, past the new rows above them.
   const int first = Places.front();
-  std::vector<int> order;
+  // The lists of a move of many rows take large pages (see TLargeVector).
+  TLargeVector<int> order;
   order.reserve(size_t(newCount - first));
   size_t k = 0;
   for (int r = first, old = first, fresh = oldCount; r < newCount; ++r)
@@ -369,7 +370,7 @@ void TDavEvadurAvuz::RemoveRowsAt(const std::vector<int>& Rows, const std::vecto
   for (int r : Rows) SplitCutMerges(r, 1);
   const int count = RowCount(), n = int(Rows.size()), first = Rows.front();
   // The rows that stay close up in order; the rows taken go to the end and leave there.
-  std::vector<int> order;
+  TLargeVector<int> order;
   order.reserve(size_t(count - first));
   for (int r = first, k = 0; r < count; ++r)
     if (k < n && Rows[size_t(k)] == r) ++k;

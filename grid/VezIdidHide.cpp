@@ -85,7 +85,7 @@ void TDavEvadurAvuz::RotateRows(int First, int Last, int Shift, bool MoveHeights
   if (Last < TCustomGrid::RowCount()) {
     MoveRowSlots(First, Last, k, MoveHeights);
   } else {
-    std::vector<int> order(static_cast<size_t>(n));
+    TLargeVector<int> order(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) order[size_t(j)] = First + (j - k + n) % n;
     PermuteRowsByOrder(First, order, MoveHeights);
   }
@@ -103,9 +103,9 @@ void TDavEvadurAvuz::RowsMovedOwners(int First, int Count, const std::function<b
   }
 }
 
-void TDavEvadurAvuz::PermuteRowsByOrder(int First, const std::vector<int>& Order, bool MoveHeights) {
+void TDavEvadurAvuz::PermuteRowsByOrder(int First, std::span<const int> Order, bool MoveHeights) {
   int n = static_cast<int>(Order.size());
-  std::vector<int> heights;
+  TLargeVector<int> heights;
   if (MoveHeights) {
     heights.resize(Order.size());
     for (int k = 0; k < n; ++k) heights[size_t(k)] = RowHeights(Order[size_t(k)]);
@@ -155,12 +155,14 @@ void TDavEvadurAvuz::CopyIntoRecord(TGridItem* Item, int D) {
   for (int c = 0; c < cols; ++c) Item->AddCell(GetGridCell(c, D), GetGridObject(c, D));
 }
 
-void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int Level, bool FromList,
+void TDavEvadurAvuz::TakeOutRows(std::span<const int> Rows, bool Ordered, int Level, bool FromList,
                                  bool MoveHeights) {
   if (Rows.empty()) return;
   std::vector<int> hidden = HiddenRowIndexes();
   // Real indexes of the rows, found by one walk beside the hidden indexes.
-  std::vector<int> reals;
+  // The lists of a large take come in large pages (a fault per small page cost more than
+  // the take itself on first use).
+  TLargeVector<int> reals;
   reals.reserve(Rows.size());
   {
     size_t h = 0;
@@ -178,7 +180,7 @@ void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int
   // records held for each row: a large range took minutes). after[k]: the records held
   // before that lie in front of the new record k.
   const size_t held = size_t(FHiddenRows->Count());
-  std::vector<size_t> after;
+  TLargeVector<size_t> after;
   if (Ordered && held > 0) {
     after.assign(Rows.size(), 0);
     const std::vector<TCollectionItem*>& items = FHiddenRows->ItemList();
@@ -191,7 +193,7 @@ void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int
   auto placeOrdered = [&](size_t made) {
     if (after.empty() || made == 0) return;
     // want[p]: the record (by its place before the pass) that ends at place p.
-    std::vector<size_t> want;
+    TLargeVector<size_t> want;
     want.reserve(held + made);
     size_t i = 0;
     for (size_t k = 0; k < made; ++k) {
@@ -199,7 +201,7 @@ void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int
       want.push_back(held + k);
     }
     while (i < held) want.push_back(i++);
-    std::vector<size_t> where(want.size()), who(want.size());
+    TLargeVector<size_t> where(want.size()), who(want.size());
     for (size_t j = 0; j < want.size(); ++j) where[j] = who[j] = j;
     for (size_t p = 0; p < want.size(); ++p) {
       const size_t j = want[p], q = where[j];
@@ -213,7 +215,7 @@ void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int
     }
   };
   FHiddenRows->BeginUpdate();
-  std::vector<TGridItem*> records;
+  TLargeVector<TGridItem*> records;
   records.reserve(Rows.size());
   FHiddenRows->SetCapacity(FHiddenRows->Count() + int(Rows.size()));
   try {
@@ -279,8 +281,8 @@ void TDavEvadurAvuz::TakeOutRows(const std::vector<int>& Rows, bool Ordered, int
 void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick) {
   // One pass over the store sorts the records into those shown and those staying hidden.
   std::vector<bool> leaving(size_t(FHiddenRows->Count()), false);
-  std::vector<TGridItem*> Records;
-  std::vector<int> staying;
+  TLargeVector<TGridItem*> Records;
+  TLargeVector<int> staying;
   for (int i = 0; i < FHiddenRows->Count(); ++i) {
     TGridItem* item = Record(FHiddenRows.get(), i);
     leaving[size_t(i)] = Pick(item);
@@ -293,7 +295,7 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
   if (!std::is_sorted(staying.begin(), staying.end())) std::sort(staying.begin(), staying.end());
   // The records that stay hidden decide where each shown row lands: its real index less
   // the hidden rows above it.
-  std::vector<int> targets;
+  TLargeVector<int> targets;
   targets.reserve(Records.size());
   size_t above = 0;
   for (TGridItem* item : Records) {
@@ -312,14 +314,14 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
     int newCount = RowCount();
     // Record t's row lands at its target, below the rows shown before it, and at the
     // latest right after all the old rows.
-    std::vector<int> shownAt(Records.size());
+    TLargeVector<int> shownAt(Records.size());
     for (size_t t = 0; t < targets.size(); ++t)
       shownAt[t] = std::min(std::max(targets[t], t > 0 ? shownAt[t - 1] + 1 : 0), oldCount + int(t));
     // The rows shown take the handles their records took along (empty rows for the
     // others); the old rows from the first of them on move down and take their owners.
-    std::vector<int> slots(Records.size(), -1);
+    TLargeVector<int> slots(Records.size(), -1);
     std::vector<bool> carried(Records.size(), false);
-    std::vector<int> held(Records.size(), 0);
+    TLargeVector<int> held(Records.size(), 0);
     for (size_t k = 0; k < Records.size(); ++k) {
       held[k] = Records[k]->CellCount();
       if (Records[k]->HoldsSlot()) {
@@ -441,16 +443,22 @@ void TDavEvadurAvuz::HideRowsEx(int FromRow, int ToRow) {
 
 void TDavEvadurAvuz::HideRowList(TIntList* List) {
   if (!List) return;
-  std::vector<int> rows;
+  TLargeVector<int> rows;
+  rows.reserve(size_t(List->Count()));
   for (int v : List->Items())
     if (v >= 0 && v < RowCount()) rows.push_back(v);
+  HideRowVector(rows);
+}
+
+void TDavEvadurAvuz::HideRowVector(TLargeVector<int>& Rows) {
+  std::erase_if(Rows, [this](int v) { return v < 0 || v >= RowCount(); });
   // A filter hands its rows ascending and once each: then they need no sort.
-  if (std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<int>()) != rows.end()) {
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (std::adjacent_find(Rows.begin(), Rows.end(), std::greater_equal<int>()) != Rows.end()) {
+    std::sort(Rows.begin(), Rows.end());
+    Rows.erase(std::unique(Rows.begin(), Rows.end()), Rows.end());
   }
-  if (int(rows.size()) >= RowCount()) rows.resize(size_t(RowCount() - 1));
-  TakeOutRows(rows, false, HideLevel, true, true);
+  if (int(Rows.size()) >= RowCount()) Rows.resize(size_t(RowCount() - 1));
+  TakeOutRows(Rows, false, HideLevel, true, true);
   ++HideLevel;
 }
 

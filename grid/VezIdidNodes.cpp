@@ -388,7 +388,9 @@ void TDavEvadurAvuz::ContractAll() {
   BeginUpdate();
   try {
     ExpandAll();
-    TIntList list;
+    // The rows to hide, in a list of large blocks: a million of them on small pages cost
+    // a fault each 1,024 rows, more than the hiding itself on first use.
+    TLargeVector<int> list;
     int r = FixedRows();
     while (r < RowCount()) {
       TCellGraphic* g = NodeOf(this, r);
@@ -401,10 +403,11 @@ void TDavEvadurAvuz::ContractAll() {
           if (IsNode(k)) { end = k; break; }
       }
       end = std::min(end, RowCount());
-      for (int k = r + 1; k < end; ++k) list.Add(k);
+      if (list.empty()) list.reserve(size_t(RowCount()));
+      for (int k = r + 1; k < end; ++k) list.push_back(k);
       r = std::max(end, r + 1);
     }
-    if (list.Count() > 0) HideRowList(&list);
+    if (!list.empty()) HideRowVector(list);
   } catch (...) {
     EndUpdate();
     throw;

@@ -367,7 +367,7 @@ void RadixSortByHead(TEntry* Entries, size_t n, bool Descending) {
   std::vector<size_t> counts(size_t(passes) * 256, 0);
   for (const TEntry* e = Entries; e != Entries + n; ++e)
     for (int p = 0; p < passes; ++p) ++counts[size_t(p) * 256 + (((e->Head ^ flip) >> shifts[p]) & 0xFF)];
-  std::vector<TEntry> buffer(n);
+  TLargeVector<TEntry> buffer(n);
   TEntry* from = Entries;
   TEntry* to = buffer.data();
   for (int p = 0; p < passes; ++p) {
@@ -729,7 +729,7 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
     // The texts: the stored ones, read in place, when InPlace; else copies.
     bool InPlace = false;
     std::vector<std::string> Owned;
-    std::vector<double> Values;
+    TLargeVector<double> Values;
   };
   // The numbers of one column read ahead for the rows of many runs of equal keys, in the
   // order the rows lie in the store: sorting the runs one by one would visit the store in
@@ -742,7 +742,7 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
   struct TNumbersAhead {
     int Col = -1;
     std::string Prefix, Suffix;
-    std::vector<TAheadValue> Rows;
+    TLargeVector<TAheadValue> Rows;
   };
   TNumbersAhead* numbersAhead = nullptr;
   // The keys of one column for the rows Rows[0..N), or Kind -1 when the column cannot be
@@ -900,7 +900,7 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
             double Value;
             int Row;
           };
-          std::vector<TEntry> entries(n);
+          TLargeVector<TEntry> entries(n);
           for (size_t i = 0; i < n; ++i) entries[i] = {k.Values[i], Order[From + i]};
           std::stable_sort(entries.begin(), entries.end(), [before](const TEntry& X, const TEntry& Y) {
             return CompareValues(X.Value, Y.Value) == before;
@@ -913,7 +913,7 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
           uint64_t Key;
           int Row;
         };
-        std::vector<TEntry> entries(n), buffer(n <= kBucketRows ? n : 0);
+        TLargeVector<TEntry> entries(n), buffer(n <= kBucketRows ? n : 0);
         for (size_t i = 0; i < n; ++i) entries[i] = {NumberKey(k.Values[i], before == 1), Order[From + i]};
         if (n <= kBucketRows) SortByKey(entries.data(), entries.data() + n, buffer.data());
         else std::stable_sort(entries.begin(), entries.end(), [](const TEntry& X, const TEntry& Y) { return X.Key < Y.Key; });
@@ -930,7 +930,7 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
         uint64_t Head;
         uint32_t Index, Size;
       };
-      const std::vector<int> rows(Order.begin() + std::ptrdiff_t(From), Order.begin() + std::ptrdiff_t(To));
+      const TLargeVector<int> rows(Order.begin() + std::ptrdiff_t(From), Order.begin() + std::ptrdiff_t(To));
       // The stored texts are looked up again when needed rather than kept for every row.
       auto texts = [this, &k, &rows, Col](uint32_t I) -> std::string_view {
         return k.InPlace ? std::string_view(CellText(Col, rows[I])) : std::string_view(k.Owned[I]);
@@ -941,7 +941,7 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
           head = (head << 8) | (b < T.size() ? (noCase ? FoldedByte(T, b) : static_cast<unsigned char>(T[b])) : 0u);
         return head;
       };
-      std::vector<TEntry> entries(n);
+      TLargeVector<TEntry> entries(n);
       for (size_t i = 0; i < n; ++i) {
         std::string_view t = texts(uint32_t(i));
         entries[i] = {headAt(t, 0), uint32_t(i), uint32_t(std::min<size_t>(t.size(), UINT32_MAX))};

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "platform/rtl/LargePages.h"
+
 // Blocks of one size from chunks of kChunkBytes, mapped at a multiple of their size so
 // that a block finds its chunk by masking its address. A chunk hands out freed blocks
 // first, then blocks never used, so a few objects touch a few pages only. A chunk whose
@@ -20,17 +22,7 @@ public:
   // object is its own heap block, so that an overflow, a use after free (also once the
   // place is taken again) and a leak of one are still caught; the pool itself is tested
   // under the sanitizer on its own, and the objects in it by the optimised build's tests.
-#if defined(__SANITIZE_ADDRESS__)
-  static constexpr bool kInUse = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  static constexpr bool kInUse = false;
-#else
-  static constexpr bool kInUse = true;
-#endif
-#else
-  static constexpr bool kInUse = true;
-#endif
+  static constexpr bool kInUse = LargeBlocksInUse;
 
   // LargeFromFirst: the first chunk asks for large pages too, for a pool (one per process)
   // whose objects come by the thousand whenever they come at all: their first use then

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 inline constexpr std::size_t LargePageBytes = std::size_t(1) << 21;
@@ -28,3 +29,54 @@ void ReserveLargePages(std::vector<T>& V, std::size_t Count) {
   V.reserve(Count + LargePageBytes / sizeof(T));
   AdviseLargePages(V.data(), V.capacity() * sizeof(T));
 }
+
+// Blocks of at least LargeBlockBytes are mapped on their own, starting at a large page and
+// hinted to take large pages; smaller ones come from the heap. For the lists an operation
+// on many rows makes and drops (row numbers, handles, records): a list of a million rows
+// then takes a few large pages instead of a fault per small page, which on first use cost
+// more than the operation's own work.
+inline constexpr std::size_t LargeBlockBytes = std::size_t(1) << 18;
+// Under the address sanitizer every block comes from the heap, so that an overflow or a
+// use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool LargeBlocksInUse = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool LargeBlocksInUse = false;
+#else
+inline constexpr bool LargeBlocksInUse = true;
+#endif
+#else
+inline constexpr bool LargeBlocksInUse = true;
+#endif
+// Throws std::bad_alloc when no memory is left.
+void* AllocateLargeBlock(std::size_t Bytes);
+// P and Bytes as given to and returned by AllocateLargeBlock.
+void FreeLargeBlock(void* P, std::size_t Bytes) noexcept;
+
+template <class T>
+struct TLargePageAllocator {
+  using value_type = T;
+  TLargePageAllocator() noexcept = default;
+  template <class U>
+  TLargePageAllocator(const TLargePageAllocator<U>&) noexcept {}
+  T* allocate(std::size_t N) {
+    if (N > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
+    const std::size_t bytes = N * sizeof(T);
+    if (!LargeBlocksInUse || bytes < LargeBlockBytes) return static_cast<T*>(::operator new(bytes));
+    return static_cast<T*>(AllocateLargeBlock(bytes));
+  }
+  void deallocate(T* P, std::size_t N) noexcept {
+    const std::size_t bytes = N * sizeof(T);
+    if (!LargeBlocksInUse || bytes < LargeBlockBytes) ::operator delete(P);
+    else FreeLargeBlock(P, bytes);
+  }
+  template <class U>
+  bool operator==(const TLargePageAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+// A vector whose large blocks take large pages from their first byte.
+template <class T>
+using TLargeVector = std::vector<T, TLargePageAllocator<T>>;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/LargePages.h"
 
 enum TComponentStateItem {
   csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating,
@@ -266,7 +267,7 @@ public:
   const std::vector<TCollectionItem*>& ItemList() const { return FItems; }
   // Room for items before the list grows again (never below Count).
   int Capacity() const { return static_cast<int>(FItems.capacity()); }
-  void SetCapacity(int Value) { FItems.reserve(static_cast<size_t>(std::max(Value, 0))); }
+  void SetCapacity(int Value) { ReserveLargePages(FItems, static_cast<size_t>(std::max(Value, 0))); }
 
   TCollectionItem* Add();
   TCollectionItem* Insert(int Index);

@@ -1004,12 +1004,12 @@ void TCustomGrid::PermuteRowHeights(const std::vector<int>& Dest, const std::vec
   RowHeightsChanged();
 }
 
-void TCustomGrid::CloseRowHeights(const std::vector<int>& Rows) {
+void TCustomGrid::CloseRowHeights(std::span<const int> Rows) {
   if (Rows.empty()) return;
   const size_t count = FRowHeights.size();
   for (size_t k = 0; k < Rows.size(); ++k)
     if (Rows[k] < 0 || size_t(Rows[k]) >= count || (k > 0 && Rows[k] <= Rows[k - 1])) GridIndexError();
-  std::vector<int> taken;
+  TLargeVector<int> taken;
   taken.reserve(Rows.size());
   size_t w = size_t(Rows.front()), k = 0;
   for (size_t r = w; r < count; ++r) {
@@ -1024,12 +1024,12 @@ void TCustomGrid::CloseRowHeights(const std::vector<int>& Rows) {
   RowHeightsChanged();  // a permutation: the sum stays
 }
 
-void TCustomGrid::OpenRowHeights(const std::vector<int>& Rows) {
+void TCustomGrid::OpenRowHeights(std::span<const int> Rows) {
   if (Rows.empty()) return;
   const size_t count = FRowHeights.size(), n = Rows.size();
   for (size_t k = 0; k < n; ++k)
     if (Rows[k] < 0 || size_t(Rows[k]) >= count || (k > 0 && Rows[k] <= Rows[k - 1])) GridIndexError();
-  std::vector<int> placed(FRowHeights.end() - std::ptrdiff_t(n), FRowHeights.end());
+  TLargeVector<int> placed(FRowHeights.end() - std::ptrdiff_t(n), FRowHeights.end());
   size_t from = count - n, k = n;
   for (size_t p = count; p-- > size_t(Rows.front());) {
     if (k > 0 && size_t(Rows[k - 1]) == p) FRowHeights[p] = placed[--k];
@@ -1116,6 +1116,11 @@ const std::string* TStringGrid::FindFar(int ACol, int ARow) const {
 constexpr size_t kWholeReserveCells = size_t(1) << 23;
 // The most rows a fill inside the grid's row count gives handles at once.
 constexpr size_t kRowBatch = 1024;
+// The whole-count reservation holds an eighth more rows than the grid declares (address
+// space only until filled): grouping a filled grid adds a header row per group, and rows
+// beyond the reservation moved every text of the grid to a new block twice its size, on
+// fresh memory.
+constexpr size_t kRowRoomShare = 8;
 
 void TStringGrid::AddRows(size_t Count) {
   const size_t reused = std::min(Count, FFreeSlots.size());
@@ -1126,8 +1131,9 @@ void TStringGrid::AddRows(size_t Count) {
     size_t target = std::max(cells, capacity * 2);
     size_t declared = size_t(std::max(RowCount(), 0)) * size_t(FStride);
     if (cells <= declared) {
-      size_t capped = std::min(std::max(target, size_t(1) << 20), declared);
-      if (declared <= kWholeReserveCells) capped = declared;
+      const size_t roomy = declared + declared / kRowRoomShare;
+      size_t capped = std::min(std::max(target, size_t(1) << 20), roomy);
+      if (declared <= kWholeReserveCells) capped = roomy;
       if (capped >= capacity + capacity / 2) target = capped;
     }
     ReserveLargePages(FCells, target);
@@ -1139,7 +1145,8 @@ void TStringGrid::AddRows(size_t Count) {
     // fill copies none of them and touches their pages once.
     const size_t declaredRows = size_t(std::max(RowCount(), 0));
     size_t target = std::max(rows, FRowSlot.capacity() * 2);
-    if (rows <= declaredRows && declaredRows * size_t(FStride) <= kWholeReserveCells) target = std::max(target, declaredRows);
+    if (rows <= declaredRows && declaredRows * size_t(FStride) <= kWholeReserveCells)
+      target = std::max(target, declaredRows + declaredRows / kRowRoomShare);
     ReserveLargePages(FRowSlot, target);
   }
   size_t first = FRowSlot.size();
@@ -1175,7 +1182,7 @@ void TStringGrid::Restride(int Stride) {
   FCells.swap(cells);
   const int oldStride = FStride;
   if (!FCellObjects.empty()) {
-    std::vector<TObject*> objects(FSlotCount * size_t(Stride), nullptr);
+    TLargeVector<TObject*> objects(FSlotCount * size_t(Stride), nullptr);
     for (size_t slot = 0; slot < FSlotCount; ++slot)
       for (int c = 0; c < oldStride; ++c)
         objects[slot * size_t(Stride) + size_t(c)] = FCellObjects[slot * size_t(oldStride) + size_t(c)];
@@ -1199,6 +1206,10 @@ void TStringGrid::PutHandleObject(size_t Slot, int ACol, TObject* Value) {
   if (ACol < FStride) {
     if (FCellObjects.empty()) {
       if (!Value) return;
+      // Room for the cells' reserved rows (address space until they come), in large
+      // pages from the first: the first node of a grid of a million rows made this table
+      // of every cell at once, a fault per small page.
+      FCellObjects.reserve(FCells.capacity());
       FCellObjects.assign(FCells.size(), nullptr);
     }
     TObject*& entry = FCellObjects[Slot * size_t(FStride) + size_t(ACol)];
@@ -1495,7 +1506,7 @@ void TStringGrid::PackRowSlots() {
   if (r0 == rows) return;
   // to[s]: the handle s becomes. The rows' handles take their row numbers, the free ones
   // the numbers after, in their order.
-  std::vector<int> to(FSlotCount, -1);
+  TLargeVector<int> to(FSlotCount, -1);
   for (size_t r = 0; r < rows; ++r) to[size_t(FRowSlot[r])] = int(r);
   for (size_t s = 0, next = rows; s < FSlotCount; ++s)
     if (to[s] < 0) to[s] = int(next++);
@@ -1505,7 +1516,7 @@ void TStringGrid::PackRowSlots() {
   // read early, instead of chasing each cycle of the permutation block by block.
   const size_t stride = size_t(FStride);
   const bool objects = !FCellObjects.empty();
-  std::vector<int> at(FSlotCount), meant(to);  // at[d]: where d's block lies; meant[i]: the block at i
+  TLargeVector<int> at(FSlotCount), meant(to);  // at[d]: where d's block lies; meant[i]: the block at i
   for (size_t s = 0; s < FSlotCount; ++s) at[size_t(to[s])] = int(s);
   constexpr size_t kAhead = 8;
   for (size_t d = 0; d < FSlotCount; ++d) {
@@ -1534,7 +1545,7 @@ void TStringGrid::PackRowSlots() {
     FObjects.swap(moved);
   }
   if (!FSlotState.empty()) {
-    std::vector<char> state(FSlotCount, kSlotInRow);
+    TLargeVector<char> state(FSlotCount, kSlotInRow);
     for (size_t s = 0; s < FSlotState.size(); ++s) state[size_t(to[s])] = FSlotState[s];
     FSlotState.swap(state);
   }
@@ -1542,13 +1553,13 @@ void TStringGrid::PackRowSlots() {
   for (size_t r = 0; r < rows; ++r) FRowSlot[r] = int(r);
 }
 
-void TStringGrid::ReorderRows(int First, const std::vector<int>& Order) {
+void TStringGrid::ReorderRows(int First, std::span<const int> Order) {
   int n = int(Order.size());
   if (n == 0) return;
   if (First < 0) GridIndexError();
   // Where each row of the range goes; a list that is not a permutation of the range is
   // refused before anything moves.
-  std::vector<int> target(size_t(n), -1);
+  TLargeVector<int> target(size_t(n), -1);
   for (int k = 0; k < n; ++k) {
     int from = Order[size_t(k)] - First;
     if (from < 0 || from >= n || target[size_t(from)] >= 0) GridIndexError();
@@ -1556,7 +1567,7 @@ void TStringGrid::ReorderRows(int First, const std::vector<int>& Order) {
   }
   if (FRowSlot.size() > size_t(First)) {
     if (FRowSlot.size() < size_t(First + n)) AddRows(size_t(First + n) - FRowSlot.size());
-    std::vector<int> slots(FRowSlot.begin() + First, FRowSlot.begin() + First + n);
+    TLargeVector<int> slots(FRowSlot.begin() + First, FRowSlot.begin() + First + n);
     for (int k = 0; k < n; ++k) FRowSlot[size_t(First + k)] = slots[size_t(Order[size_t(k)] - First)];
   }
   // Objects are kept under their row slot and follow it; cells beyond the dense store are
@@ -1846,7 +1857,7 @@ void TStringGrid::AttachRowSlots(int First, const std::vector<int>& Slots) {
 }
 
 // Each handle must be detached and named once: marked while checked, unmarked on a fault.
-void TStringGrid::ClaimSlots(const std::vector<int>& Slots) {
+void TStringGrid::ClaimSlots(std::span<const int> Slots) {
   for (size_t k = 0; k < Slots.size(); ++k) {
     if (Slots[k] == -1) continue;
     if (!SlotDetached(Slots[k])) {
@@ -1858,12 +1869,12 @@ void TStringGrid::ClaimSlots(const std::vector<int>& Slots) {
   }
 }
 
-void TStringGrid::CheckRowList(const std::vector<int>& Rows) const {
+void TStringGrid::CheckRowList(std::span<const int> Rows) const {
   for (size_t k = 0; k < Rows.size(); ++k)
     if (Rows[k] < 0 || Rows[k] >= RowCount() || (k > 0 && Rows[k] <= Rows[k - 1])) GridIndexError();
 }
 
-std::vector<int> TStringGrid::TakeRowSlots(const std::vector<int>& Rows, bool Heights) {
+std::vector<int> TStringGrid::TakeRowSlots(std::span<const int> Rows, bool Heights) {
   CheckRowList(Rows);
   const size_t n = Rows.size();
   if (n == 0) return {};
@@ -1879,7 +1890,7 @@ std::vector<int> TStringGrid::TakeRowSlots(const std::vector<int>& Rows, bool He
   if (Heights) CloseRowHeights(Rows);
   RowSlotsMoved(first, count - 1);
   if (FRowSlot.size() >= size_t(count)) {
-    std::vector<int> taken;
+    TLargeVector<int> taken;
     taken.reserve(n);
     size_t w = size_t(first), k = 0;
     for (size_t r = size_t(first); r < size_t(count); ++r) {
@@ -1915,7 +1926,7 @@ std::vector<int> TStringGrid::TakeRowSlots(const std::vector<int>& Rows, bool He
   return slots;
 }
 
-void TStringGrid::PutRowSlots(const std::vector<int>& Rows, const std::vector<int>& Slots, bool Heights) {
+void TStringGrid::PutRowSlots(std::span<const int> Rows, std::span<const int> Slots, bool Heights) {
   const size_t n = Rows.size();
   if (Slots.size() != n) throw EInvalidGridOperation("Rows to move do not match");
   CheckRowList(Rows);

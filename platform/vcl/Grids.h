@@ -13,12 +13,14 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LargePages.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Mask.h"
 
@@ -338,8 +340,8 @@ protected:
   // heights of the rows that left follow at the end, in order. OpenRowHeights is the
   // converse: the last Rows.size() heights go to the places Rows names, the others keep
   // their order around them.
-  void CloseRowHeights(const std::vector<int>& Rows);
-  void OpenRowHeights(const std::vector<int>& Rows);
+  void CloseRowHeights(std::span<const int> Rows);
+  void OpenRowHeights(std::span<const int> Rows);
 
   TGridCoord FAnchor;
   TGridCoord FCurrent;
@@ -611,14 +613,20 @@ public:
   // order as DetachRowSlots returns them; the rows after them close up, with their
   // heights when Heights, and the places left at the end are as DetachRowSlots leaves
   // them.
-  std::vector<int> TakeRowSlots(const std::vector<int>& Rows, bool Heights);
+  std::vector<int> TakeRowSlots(std::span<const int> Rows, bool Heights);
+  std::vector<int> TakeRowSlots(const std::vector<int>& Rows, bool Heights) {
+    return TakeRowSlots(std::span<const int>(Rows), Heights);
+  }
   // The converse, once RowCount has room for them: the rows named (ascending, each once,
   // their final places below RowCount) take the detached handles Slots (-1: an empty
   // row); the rows from the first place on move down to make room, in order, with their
   // heights when Heights (the places take the last Rows.size() heights). Raises
   // EInvalidGridOperation, changing nothing, for places out of order or range and for
   // handles AttachRowSlots refuses.
-  void PutRowSlots(const std::vector<int>& Rows, const std::vector<int>& Slots, bool Heights);
+  void PutRowSlots(std::span<const int> Rows, std::span<const int> Slots, bool Heights);
+  void PutRowSlots(const std::vector<int>& Rows, const std::vector<int>& Slots, bool Heights) {
+    PutRowSlots(std::span<const int>(Rows), std::span<const int>(Slots), Heights);
+  }
   // Row r takes handle r, for every row with a handle: after sorts and moves have shuffled
   // the handles, a walk down the rows reads the store in order again instead of at random.
   // Nothing moves for the grid (texts, objects and rows stay as they are), and nothing
@@ -647,7 +655,8 @@ protected:
   // Rows First .. First + Order.size() - 1 take the rows Order names (a permutation of that
   // range): the row slots move and the objects and far texts are re-keyed, every column
   // included; no text is copied. Sizes, the current cell and events stay the caller's.
-  void ReorderRows(int First, const std::vector<int>& Order);
+  void ReorderRows(int First, std::span<const int> Order);
+  void ReorderRows(int First, const std::vector<int>& Order) { ReorderRows(First, std::span<const int>(Order)); }
 
 private:
   friend class TStringGridStrings;
@@ -736,7 +745,7 @@ private:
   // free ones (empty, reused first when rows get handles). FCells holds FSlotCount blocks.
   enum : char { kSlotInRow = 0, kSlotDetached = 1, kSlotFree = 2 };
   size_t FSlotCount = 0;
-  std::vector<char> FSlotState;  // by handle, once a handle has left a row
+  TLargeVector<char> FSlotState;  // by handle, once a handle has left a row
   std::vector<int> FFreeSlots;
   size_t FDetachedSlots = 0;
   bool SlotDetached(int Slot) const {
@@ -746,8 +755,8 @@ private:
   std::int64_t SlotRowLimit() const;
   // Marks the detached handles (-1 skipped) as taken into rows; raises, unmarking them,
   // for one that is not detached or named twice.
-  void ClaimSlots(const std::vector<int>& Slots);
-  void CheckRowList(const std::vector<int>& Rows) const;
+  void ClaimSlots(std::span<const int> Slots);
+  void CheckRowList(std::span<const int> Rows) const;
   bool SlotEmpty(int Slot) const;
   void ClearSlot(int Slot);
   // A handle for a new row: a free one, else a new block.
@@ -772,7 +781,7 @@ private:
   // The objects of the dense rows' cells (columns below FStride) sit beside their texts:
   // FCellObjects[handle * FStride + column], made when the first such object is set
   // (then as long as FCells). FObjects keeps a handle's objects beyond FStride only.
-  std::vector<TObject*> FCellObjects;
+  TLargeVector<TObject*> FCellObjects;
   size_t FDenseObjects = 0;  // non-null entries of FCellObjects
   // A handle's object, wherever it is kept; setting null removes it.
   TObject* HandleObject(size_t Slot, int ACol) const {

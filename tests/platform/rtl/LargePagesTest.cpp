@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,44 @@ TEST(LargePagesTest, ReserveMovesStringsWhole) {
   EXPECT_EQ(v[1], "short");
   EXPECT_EQ(v[2], std::string(100, 'x'));
   EXPECT_GE(v.capacity(), LargePageBytes / sizeof(std::string) + 5);
+}
+
+// A large block starts at a large page and every byte of it is usable: the rounding to
+// whole large pages must not cut off its end, for sizes just below, at and just above a
+// large page, and for one of several pages.
+TEST(LargePagesTest, LargeBlocksAreAlignedAndWhole) {
+  const std::size_t sizes[] = {LargeBlockBytes, LargePageBytes - 1, LargePageBytes, LargePageBytes + 1,
+                               3 * LargePageBytes + 4096};
+  for (std::size_t bytes : sizes) {
+    SCOPED_TRACE(bytes);
+    auto* p = static_cast<unsigned char*>(AllocateLargeBlock(bytes));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % LargePageBytes, 0u);
+    p[0] = 1;
+    p[bytes / 2] = 2;
+    p[bytes - 1] = 3;
+    EXPECT_EQ(p[0] + p[bytes / 2] + p[bytes - 1], 6);
+    FreeLargeBlock(p, bytes);
+  }
+  FreeLargeBlock(nullptr, LargePageBytes);
+  EXPECT_THROW(AllocateLargeBlock(SIZE_MAX - 1), std::bad_alloc);
+}
+
+// A vector of large blocks keeps its elements through growth from a heap block to a
+// mapped one and back down, and a copy into a plain vector holds the same.
+TEST(LargePagesTest, LargeVectorKeepsItsElementsAcrossBlockKinds) {
+  TLargeVector<int> v;
+  const int n = int(3 * LargePageBytes / sizeof(int));
+  for (int i = 0; i < n; ++i) v.push_back(i * 3);
+  if (LargeBlocksInUse) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(v.data()) % LargePageBytes, 0u);
+  }
+  for (int i = 0; i < n; ++i) ASSERT_EQ(v[size_t(i)], i * 3);
+  v.resize(10);
+  v.shrink_to_fit();
+  EXPECT_EQ(v, TLargeVector<int>({0, 3, 6, 9, 12, 15, 18, 21, 24, 27}));
+  EXPECT_EQ(std::vector<int>(v.begin(), v.end()), std::vector<int>({0, 3, 6, 9, 12, 15, 18, 21, 24, 27}));
+  EXPECT_THROW(TLargePageAllocator<int>().allocate(SIZE_MAX / 2), std::bad_alloc);
 }
 
 }  // namespace
