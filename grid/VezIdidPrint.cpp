@@ -3,6 +3,7 @@
 // print and preview entry points and the measuring of cells on paper.
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "foundation/Deahtml.h"
 #include "foundation/DizUtil.h"
@@ -50,6 +51,9 @@ struct TCountedWidths {
   // counting pass does not measure every cell again for its row's height.
   bool WantHeights = false;
   std::vector<int> Measured;
+  // Set by the counting pass of a print whose drawing pass follows from the first page with
+  // what it measures: the texts of the first rows are laid out as they are measured.
+  bool LayOutFirst = false;
   int* Height(int Row) {
     if (Row < Range.Top || Row > Range.Bottom || size_t(Row - Range.Top) >= Heights.size()) return nullptr;
     return &Heights[size_t(Row - Range.Top)];
@@ -266,15 +270,32 @@ void TDavEvadurAvuz::CalcPrintColWidths() {
                        !FPrintSettings->NoAutoSizeRow && !FPrintSettings->UseFixedHeight && PrintFitScale == 1.0 &&
                        !OnCustomCellSize && !OnPrintSetRowHeight;
   if (heights) counted.Measured.assign(size_t(r.Bottom - r.Top + 1), -1);
-  // Every printed cell is measured once here: its text stays out of the screen's cache.
-  FontMapMeasureScope measuring;
-  int j = 0;
+  // Every printed cell is measured once here, and its text stays out of the screen's cache;
+  // but where the drawing pass follows from the first page, the texts of the first rows are
+  // laid out in the cache as they are measured, and that pass draws them from there instead
+  // of shaping them again. They take well under the cache's room, so that the other texts
+  // the first pages draw (headers, footers) push out older texts, not these.
+  int layOutRows = 0;
+  if (counted.LayOutFirst) {
+    int cols = 0;
+    for (int c = r.Left; c <= r.Right; ++c) cols += IsPrintColIncluded(c) ? 1 : 0;
+    layOutRows = int(kFontMapTextCacheLimit * 3 / 4) / std::max(1, cols);
+  }
+  std::optional<FontMapDrawScope> layingOut;
+  std::optional<FontMapMeasureScope> measuring;
+  if (layOutRows > 0) layingOut.emplace();
+  else measuring.emplace();
+  int j = 0, rows = 0;
   while (true) {
     if (j > r.Bottom && !(repeat && j <= fixedRows)) break;
     if (j > r.Bottom && j >= fixedRows) break;
     if (j < r.Top && !(repeat && j < fixedRows)) {
       j = r.Top;
       continue;
+    }
+    if (layingOut && rows++ == layOutRows) {
+      layingOut.reset();
+      measuring.emplace();
     }
     int mx = 0, last = 0;
     for (int c = r.Left; c <= r.Right; ++c) {
@@ -436,8 +457,10 @@ int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int Ma
                     !OnFitToPage && !OnPrintSetColumnWidth && !OnPrintPage && !OnPrintPageDone && !OnPrintCancel &&
                     !OnCustomCellDraw;
   counted.WantHeights = keep;
+  counted.LayOutFirst = keep && PrintMethod == prCalcPrint;
   if (!counted.Taken) CalcPrintColWidths();
   counted.WantHeights = false;
+  counted.LayOutFirst = false;
   if (!counted.Taken) counted.Grid = nullptr;
   if (keep) {
     counted.Grid = this;

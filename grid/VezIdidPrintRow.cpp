@@ -34,9 +34,10 @@ void PrintRuleLine(TCanvas* C, int X0, int Y0, int X1, int Y1) {
   int w = std::max(pen->GetWidth(), onePixel);
   RECT r = X0 == X1 ? RECT{X0, std::max(Y0, Y1), X0 + w, std::min(Y0, Y1)}
                     : RECT{std::min(X0, X1), Y0, std::max(X0, X1), Y0 - w};
-  HBRUSH b = CreateSolidBrush(ColorToRGB(pen->GetColor()));
-  FillRect(dc, &r, b);
-  DeleteObject(b);
+  // The device context's own brush in the pen's colour: no brush made and freed per line.
+  const COLORREF old = SetDCBrushColor(dc, ColorToRGB(pen->GetColor()));
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SetDCBrushColor(dc, old);
 }
 
 int TDavEvadurAvuz::PrintRow(int Y, int FirstCol, int LastCol, int Row) {
