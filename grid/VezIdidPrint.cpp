@@ -74,9 +74,63 @@ struct ForgetCountedWidths {
   ForgetCountedWidths& operator=(const ForgetCountedWidths&) = delete;
 };
 
+// The height of a line of text in a font on a print canvas, as a cell measured it: every
+// printed cell asks for it, in one of a few fonts (the fixed cells' and the others'). The
+// last few fonts are kept, and forgotten when a pass begins.
+struct TPrintLineHeight {
+  HDC Dc = nullptr;
+  int MapMode = 0;
+  std::string Name;
+  int Height = 0, PixelsPerInch = 0, Orientation = 0;
+  TFontStyles Style;
+  TFontCharset Charset{};
+  TFontPitch Pitch{};
+  int Value = -1;  // -1: none measured
+};
+
+struct TPrintLineHeights {
+  TPrintLineHeight Fonts[4];
+  int Next = 0;  // the entry the next font measured takes
+  void Forget() {
+    for (TPrintLineHeight& h : Fonts) h.Value = -1;
+  }
+};
+
+TPrintLineHeights& LineHeights() {
+  static TPrintLineHeights heights;
+  return heights;
+}
+
 }  // namespace
 
 void PrintRuleLine(TCanvas* C, int X0, int Y0, int X1, int Y1);  // VezIdidPrintRow.cpp
+
+// The height of "gh" in the canvas font, measured again only for another font, device
+// context or mapping mode than the last.
+int PrintLineHeight(TCanvas* C) {
+  TPrintLineHeights& kept = LineHeights();
+  const TFont* f = C->Font();
+  HDC dc = C->GetHandle();
+  const int mode = GetMapMode(dc);
+  for (const TPrintLineHeight& h : kept.Fonts)
+    if (h.Value >= 0 && h.Dc == dc && h.MapMode == mode && h.Height == f->GetHeight() &&
+        h.PixelsPerInch == f->PixelsPerInch && h.Orientation == f->GetOrientation() && h.Style == f->GetStyle() &&
+        h.Charset == f->GetCharset() && h.Pitch == f->GetPitch() && h.Name == f->GetName())
+      return h.Value;
+  const int value = C->TextHeight("gh");
+  kept.Fonts[kept.Next] = TPrintLineHeight{dc,
+                                           mode,
+                                           f->GetName(),
+                                           f->GetHeight(),
+                                           f->PixelsPerInch,
+                                           f->GetOrientation(),
+                                           f->GetStyle(),
+                                           f->GetCharset(),
+                                           f->GetPitch(),
+                                           value};
+  kept.Next = (kept.Next + 1) % 4;
+  return value;
+}
 
 // ---------------------------------------------------------------------------------------
 // Measuring.
@@ -204,7 +258,7 @@ TPoint TDavEvadurAvuz::PrintCellSize(int Col, int Row, bool Width) {
       ++lines;
       if (!Multilinecells) break;
     }
-    result = TPoint{widest, C->TextHeight("gh") * lines};
+    result = TPoint{widest, PrintLineHeight(C) * lines};
   }
   if (rotated) {
     double a = angle * M_PI / 180.0;
@@ -393,6 +447,7 @@ void TDavEvadurAvuz::StartNextPage() {
 int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int MaxPages, bool SelectedOnly) {
   TPrintSettings* ps = FPrintSettings.get();
   FPP = TPrintPass{};
+  LineHeights().Forget();
   FPP.Canvas = Canvas;
   FPP.Method = PrintMethod;
   FPP.MaxPages = MaxPages;
