@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/FontMap.h"
@@ -553,6 +554,24 @@ TEST_F(PrintTest, APrintShapesTheCellsOfItsFirstPagesOnceAndTheRestTwice) {
     EXPECT_GE(shaped, k.atLeast);
     EXPECT_LE(shaped, k.atMost);
   }
+}
+
+// A row is as tall as the largest font in it, whichever fonts the cells before it were
+// measured in: a grid whose rows each hold one cell in a large font prints on as many pages
+// as one in that font throughout, and on more than one in the small font only.
+TEST_F(PrintTest, EachPrintedRowIsAsTallAsTheLargestFontInIt) {
+  Fill(4, 120);
+  auto pagesWith = [&](const std::function<int(int, int)>& Size) {
+    for (int r = 0; r < 120; ++r)
+      for (int c = 0; c < 4; ++c) grid->SetFontSizes(c, r, Size(c, r));
+    grid->Print();
+    return pdftools::Pages(Pdf());
+  };
+  const int small = pagesWith([](int, int) { return 8; });
+  const int large = pagesWith([](int, int) { return 20; });
+  const int mixed = pagesWith([](int c, int r) { return c == 1 + r % 3 ? 20 : 8; });
+  EXPECT_GT(large, small);
+  EXPECT_EQ(mixed, large);
 }
 
 // The drawing pass takes the row heights the counting pass measured too, and the counting
