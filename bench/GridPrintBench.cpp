@@ -291,13 +291,14 @@ BENCHMARK(BM_GridPrintPdfLong)->Iterations(3)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 namespace {
-// One print of 1,000 rows with a text of its own in every cell per iteration, new texts
-// each round, after a first print that callgrind leaves out: small enough to compare the
-// grid's instructions under callgrind
-//   valgrind --tool=callgrind --toggle-collect='TDavEvadurAvuz::Print()' lorm_bench
-//     --benchmark_filter=GridPrintPdfOnce --benchmark_min_time=0.001
+// One print of 1,000 (or 10,000) rows with a text of its own in every cell per iteration,
+// new texts each round, after a first print that callgrind leaves out: to compare the
+// grid's instructions under callgrind, one dump per print
+//   valgrind --tool=callgrind --toggle-collect='TDavEvadurAvuz::Print()'
+//     --dump-after='TDavEvadurAvuz::Print()' lorm_bench
+//     --benchmark_filter=GridPrintPdfOnce/1000 --benchmark_min_time=0.001
 void BM_GridPrintPdfOnce(benchmark::State& State) {
-  TPdfPrintFixture f(1000, true);
+  TPdfPrintFixture f(static_cast<int>(State.range(0)), true);
   f.Warm();
   f.NextRound();
   for (auto _ : State) {
@@ -307,15 +308,17 @@ void BM_GridPrintPdfOnce(benchmark::State& State) {
     State.ResumeTiming();
   }
 }
-BENCHMARK(BM_GridPrintPdfOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridPrintPdfOnce)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The direct writer's document of the same 1,000 rows, to set the grid's instructions
-// beside the least a writer of these pages does
-//   valgrind --tool=callgrind --toggle-collect='*TPdfPrintFixture::Direct*' lorm_bench
-//     --benchmark_filter=GridDirectPdfOnce --benchmark_min_time=0.001
+// The direct writer's document of the same rows, to set the grid's instructions beside the
+// least a writer of these pages does (the first document, pango's fonts loaded, left out)
+//   valgrind --tool=callgrind --toggle-collect='*TPdfPrintFixture::Direct*'
+//     --dump-after='*TPdfPrintFixture::Direct*' lorm_bench
+//     --benchmark_filter=GridDirectPdfOnce/1000 --benchmark_min_time=0.001
 void BM_GridDirectPdfOnce(benchmark::State& State) {
-  TPdfPrintFixture f(1000, true);
+  TPdfPrintFixture f(static_cast<int>(State.range(0)), true);
   f.Print();
+  f.Direct();
   f.NextRound();
   for (auto _ : State) {
     f.Direct();
@@ -324,5 +327,5 @@ void BM_GridDirectPdfOnce(benchmark::State& State) {
     State.ResumeTiming();
   }
 }
-BENCHMARK(BM_GridDirectPdfOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridDirectPdfOnce)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 }  // namespace
