@@ -134,6 +134,13 @@ struct TPdfPrintFixture {
     Grid->Print();
     Pages = Grid->PrintPageCount;
   }
+  // The same print through another entry point, so that under callgrind collecting in
+  // Print() only, the first print (fonts loaded, the grid's window made) is left out.
+  void Warm() {
+    SetPrinter(new TPrinter())->FileName = Path;
+    Grid->PrintRect(TGridRect{0, 0, Grid->GetColCountEx() - 1, Grid->GetRowCountEx() - 1});
+    Pages = Grid->PrintPageCount;
+  }
   // The same pages written by cairo and pango: A4 at 72 points per inch, rows of the
   // grid's count per page, the rules of each row and a laid-out text per cell.
   void Direct() const {
@@ -284,13 +291,15 @@ BENCHMARK(BM_GridPrintPdfLong)->Iterations(3)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 namespace {
-// One print of 1,000 rows with a text of its own in every cell per iteration, new texts
-// each round: small enough to compare the grid's instructions under callgrind
-//   valgrind --tool=callgrind --toggle-collect='TDavEvadurAvuz::Print()' lorm_bench
-//     --benchmark_filter=GridPrintPdfOnce --benchmark_min_time=0.001
+// One print of 1,000 (or 10,000) rows with a text of its own in every cell per iteration,
+// new texts each round, after a first print that callgrind leaves out: to compare the
+// grid's instructions under callgrind, one dump per print
+//   valgrind --tool=callgrind --toggle-collect='TDavEvadurAvuz::Print()'
+//     --dump-after='TDavEvadurAvuz::Print()' lorm_bench
+//     --benchmark_filter=GridPrintPdfOnce/1000 --benchmark_min_time=0.001
 void BM_GridPrintPdfOnce(benchmark::State& State) {
-  TPdfPrintFixture f(1000, true);
-  f.Print();
+  TPdfPrintFixture f(static_cast<int>(State.range(0)), true);
+  f.Warm();
   f.NextRound();
   for (auto _ : State) {
     f.Print();
@@ -299,5 +308,24 @@ void BM_GridPrintPdfOnce(benchmark::State& State) {
     State.ResumeTiming();
   }
 }
-BENCHMARK(BM_GridPrintPdfOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridPrintPdfOnce)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The direct writer's document of the same rows, to set the grid's instructions beside the
+// least a writer of these pages does (the first document, pango's fonts loaded, left out)
+//   valgrind --tool=callgrind --toggle-collect='*TPdfPrintFixture::Direct*'
+//     --dump-after='*TPdfPrintFixture::Direct*' lorm_bench
+//     --benchmark_filter=GridDirectPdfOnce/1000 --benchmark_min_time=0.001
+void BM_GridDirectPdfOnce(benchmark::State& State) {
+  TPdfPrintFixture f(static_cast<int>(State.range(0)), true);
+  f.Print();
+  f.Direct();
+  f.NextRound();
+  for (auto _ : State) {
+    f.Direct();
+    State.PauseTiming();
+    f.NextRound();
+    State.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GridDirectPdfOnce)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -3,6 +3,7 @@
 // print and preview entry points and the measuring of cells on paper.
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "foundation/Deahtml.h"
 #include "foundation/DizUtil.h"
@@ -50,6 +51,9 @@ struct TCountedWidths {
   // counting pass does not measure every cell again for its row's height.
   bool WantHeights = false;
   std::vector<int> Measured;
+  // Set by the counting pass of a print whose drawing pass follows from the first page with
+  // what it measures: the texts of the first rows are laid out as they are measured.
+  bool LayOutFirst = false;
   int* Height(int Row) {
     if (Row < Range.Top || Row > Range.Bottom || size_t(Row - Range.Top) >= Heights.size()) return nullptr;
     return &Heights[size_t(Row - Range.Top)];
@@ -70,9 +74,63 @@ struct ForgetCountedWidths {
   ForgetCountedWidths& operator=(const ForgetCountedWidths&) = delete;
 };
 
+// The height of a line of text in a font on a print canvas, as a cell measured it: every
+// printed cell asks for it, in one of a few fonts (the fixed cells' and the others'). The
+// last few fonts are kept, and forgotten when a pass begins.
+struct TPrintLineHeight {
+  HDC Dc = nullptr;
+  int MapMode = 0;
+  std::string Name;
+  int Height = 0, PixelsPerInch = 0, Orientation = 0;
+  TFontStyles Style;
+  TFontCharset Charset{};
+  TFontPitch Pitch{};
+  int Value = -1;  // -1: none measured
+};
+
+struct TPrintLineHeights {
+  TPrintLineHeight Fonts[4];
+  int Next = 0;  // the entry the next font measured takes
+  void Forget() {
+    for (TPrintLineHeight& h : Fonts) h.Value = -1;
+  }
+};
+
+TPrintLineHeights& LineHeights() {
+  static TPrintLineHeights heights;
+  return heights;
+}
+
 }  // namespace
 
 void PrintRuleLine(TCanvas* C, int X0, int Y0, int X1, int Y1);  // VezIdidPrintRow.cpp
+
+// The height of "gh" in the canvas font, measured again only for another font, device
+// context or mapping mode than the last.
+int PrintLineHeight(TCanvas* C) {
+  TPrintLineHeights& kept = LineHeights();
+  const TFont* f = C->Font();
+  HDC dc = C->GetHandle();
+  const int mode = GetMapMode(dc);
+  for (const TPrintLineHeight& h : kept.Fonts)
+    if (h.Value >= 0 && h.Dc == dc && h.MapMode == mode && h.Height == f->GetHeight() &&
+        h.PixelsPerInch == f->PixelsPerInch && h.Orientation == f->GetOrientation() && h.Style == f->GetStyle() &&
+        h.Charset == f->GetCharset() && h.Pitch == f->GetPitch() && h.Name == f->GetName())
+      return h.Value;
+  const int value = C->TextHeight("gh");
+  kept.Fonts[kept.Next] = TPrintLineHeight{dc,
+                                           mode,
+                                           f->GetName(),
+                                           f->GetHeight(),
+                                           f->PixelsPerInch,
+                                           f->GetOrientation(),
+                                           f->GetStyle(),
+                                           f->GetCharset(),
+                                           f->GetPitch(),
+                                           value};
+  kept.Next = (kept.Next + 1) % 4;
+  return value;
+}
 
 // ---------------------------------------------------------------------------------------
 // Measuring.
@@ -200,7 +258,7 @@ TPoint TDavEvadurAvuz::PrintCellSize(int Col, int Row, bool Width) {
       ++lines;
       if (!Multilinecells) break;
     }
-    result = TPoint{widest, C->TextHeight("gh") * lines};
+    result = TPoint{widest, PrintLineHeight(C) * lines};
   }
   if (rotated) {
     double a = angle * M_PI / 180.0;
@@ -266,15 +324,32 @@ void TDavEvadurAvuz::CalcPrintColWidths() {
                        !FPrintSettings->NoAutoSizeRow && !FPrintSettings->UseFixedHeight && PrintFitScale == 1.0 &&
                        !OnCustomCellSize && !OnPrintSetRowHeight;
   if (heights) counted.Measured.assign(size_t(r.Bottom - r.Top + 1), -1);
-  // Every printed cell is measured once here: its text stays out of the screen's cache.
-  FontMapMeasureScope measuring;
-  int j = 0;
+  // Every printed cell is measured once here, and its text stays out of the screen's cache;
+  // but where the drawing pass follows from the first page, the texts of the first rows are
+  // laid out in the cache as they are measured, and that pass draws them from there instead
+  // of shaping them again. They take well under the cache's room, so that the other texts
+  // the first pages draw (headers, footers) push out older texts, not these.
+  int layOutRows = 0;
+  if (counted.LayOutFirst) {
+    int cols = 0;
+    for (int c = r.Left; c <= r.Right; ++c) cols += IsPrintColIncluded(c) ? 1 : 0;
+    layOutRows = int(kFontMapTextCacheLimit * 3 / 4) / std::max(1, cols);
+  }
+  std::optional<FontMapDrawScope> layingOut;
+  std::optional<FontMapMeasureScope> measuring;
+  if (layOutRows > 0) layingOut.emplace();
+  else measuring.emplace();
+  int j = 0, rows = 0;
   while (true) {
     if (j > r.Bottom && !(repeat && j <= fixedRows)) break;
     if (j > r.Bottom && j >= fixedRows) break;
     if (j < r.Top && !(repeat && j < fixedRows)) {
       j = r.Top;
       continue;
+    }
+    if (layingOut && rows++ == layOutRows) {
+      layingOut.reset();
+      measuring.emplace();
     }
     int mx = 0, last = 0;
     for (int c = r.Left; c <= r.Right; ++c) {
@@ -372,6 +447,7 @@ void TDavEvadurAvuz::StartNextPage() {
 int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int MaxPages, bool SelectedOnly) {
   TPrintSettings* ps = FPrintSettings.get();
   FPP = TPrintPass{};
+  LineHeights().Forget();
   FPP.Canvas = Canvas;
   FPP.Method = PrintMethod;
   FPP.MaxPages = MaxPages;
@@ -436,8 +512,10 @@ int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int Ma
                     !OnFitToPage && !OnPrintSetColumnWidth && !OnPrintPage && !OnPrintPageDone && !OnPrintCancel &&
                     !OnCustomCellDraw;
   counted.WantHeights = keep;
+  counted.LayOutFirst = keep && PrintMethod == prCalcPrint;
   if (!counted.Taken) CalcPrintColWidths();
   counted.WantHeights = false;
+  counted.LayOutFirst = false;
   if (!counted.Taken) counted.Grid = nullptr;
   if (keep) {
     counted.Grid = this;

@@ -18,6 +18,8 @@ namespace {
 int PrintRoundEven(double v) { return int(std::nearbyint(v)); }
 }  // namespace
 
+int PrintLineHeight(TCanvas* C);  // VezIdidPrint.cpp
+
 // A horizontal or vertical line of the canvas pen from (X0, Y0) to (X1, Y1). Solid lines
 // are filled as bars at least one device pixel thick: cheap on a page of millions of
 // pixels and never lost at a coarse resolution.
@@ -34,9 +36,10 @@ void PrintRuleLine(TCanvas* C, int X0, int Y0, int X1, int Y1) {
   int w = std::max(pen->GetWidth(), onePixel);
   RECT r = X0 == X1 ? RECT{X0, std::max(Y0, Y1), X0 + w, std::min(Y0, Y1)}
                     : RECT{std::min(X0, X1), Y0, std::max(X0, X1), Y0 - w};
-  HBRUSH b = CreateSolidBrush(ColorToRGB(pen->GetColor()));
-  FillRect(dc, &r, b);
-  DeleteObject(b);
+  // The device context's own brush in the pen's colour: no brush made and freed per line.
+  const COLORREF old = SetDCBrushColor(dc, ColorToRGB(pen->GetColor()));
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SetDCBrushColor(dc, old);
 }
 
 int TDavEvadurAvuz::PrintRow(int Y, int FirstCol, int LastCol, int Row) {
@@ -96,19 +99,28 @@ void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, 
   std::string text = HasDataCell(Real, Row) ? std::string() : GetFormattedCell(Real, Row);
   TTextType tt = TextType(text, EnableHTML);
   if (tt == ttFormula) CalcCell(Real, Row, text);
-  // Background, outlined in its own colour.
-  TColor penColor = C->Pen()->GetColor();
-  int penWidth = C->Pen()->GetWidth();
-  TPenStyle penStyle = C->Pen()->GetStyle();
-  C->Pen()->SetColor(C->Brush()->GetColor());
-  C->Pen()->SetWidth(1);
-  C->Pen()->SetStyle(psSolid);
-  if (C->Brush()->GetStyle() != bsClear) C->Rectangle(R.Left, R.Top, R.Right, R.Bottom);
-  C->Pen()->SetColor(penColor);
-  C->Pen()->SetWidth(penWidth);
-  C->Pen()->SetStyle(penStyle);
+  // Background, outlined in its own colour: a solid one covers the pixels a fill of the
+  // rectangle covers, and is filled so, with the device context's brush in its colour.
+  if (C->Brush()->GetStyle() == bsSolid && C->Pen()->GetMode() == pmCopy) {
+    HDC dc = C->GetHandle();
+    const RECT box{R.Left, R.Top, R.Right, R.Bottom};
+    const COLORREF old = SetDCBrushColor(dc, ColorToRGB(C->Brush()->GetColor()));
+    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    SetDCBrushColor(dc, old);
+  } else if (C->Brush()->GetStyle() != bsClear) {
+    TColor penColor = C->Pen()->GetColor();
+    int penWidth = C->Pen()->GetWidth();
+    TPenStyle penStyle = C->Pen()->GetStyle();
+    C->Pen()->SetColor(C->Brush()->GetColor());
+    C->Pen()->SetWidth(1);
+    C->Pen()->SetStyle(psSolid);
+    C->Rectangle(R.Left, R.Top, R.Right, R.Bottom);
+    C->Pen()->SetColor(penColor);
+    C->Pen()->SetWidth(penWidth);
+    C->Pen()->SetStyle(penStyle);
+  }
   TAlignment a = GetCellAlignment(Real, Row);
-  int lineH = C->TextHeight("gh") + FPrintSettings->RowSpacing;
+  int lineH = PrintLineHeight(C) + FPrintSettings->RowSpacing;
   lineH += int(unsigned(lineH) / 8);
   int angle = 0;
   bool rotated = IsRotated(Real, Row, angle);

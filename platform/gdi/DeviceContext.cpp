@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-
-#include <pixman.h>
 
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Regions.h"
@@ -84,21 +83,45 @@ struct FlatRect {
 // continues the run above it (same columns, same colour) grows that one's rectangle. The
 // rectangles do not overlap, so their order does not matter. Rules across a table become
 // one rectangle each, where the fills were a background and four rules per cell.
+// Sets the cells of the rectangle (x, y, w, h) of a page of cells, cut to the page: a rule
+// is a column or a row of a few cells, for which a plain loop beats pixman's dispatch.
+template <class Cell>
+void FillCells(std::uint32_t* words, int stride, int width, int height, int x, int y, int w, int h, Cell value) {
+  const int x0 = std::max(x, 0), x1 = std::min(x + w, width), y0 = std::max(y, 0), y1 = std::min(y + h, height);
+  for (int row = y0; row < y1; ++row) {
+    Cell* cells = reinterpret_cast<Cell*>(words + std::ptrdiff_t(row) * stride);
+    std::fill(cells + x0, cells + std::max(x0, x1), value);
+  }
+}
+
+// The first cell from x on (before x1) other than c: eight one-byte cells compared at once.
+template <class Cell>
+int SkipCells(const Cell* row, int x, int x1, Cell c) {
+  if constexpr (sizeof(Cell) == 1) {
+    const std::uint64_t same = 0x0101010101010101ull * std::uint64_t(c);
+    for (std::uint64_t eight = 0; x + 8 <= x1; x += 8) {
+      std::memcpy(&eight, row + x, 8);
+      if (eight != same) break;
+    }
+  }
+  while (x < x1 && row[x] == c) ++x;
+  return x;
+}
+
 // Paints the fills in order into cells of one byte (a colour's index in `palette`, white
 // first) or of four (the colour itself) over the box b, then takes the runs row by row.
 template <class Cell>
 void FlattenCells(const VectorPage& v, std::vector<std::uint32_t>& store, int width, int height, RECT b,
                   const std::vector<Cell>& fillCells, const std::vector<std::uint32_t>& palette,
                   std::vector<FlatRect>& out) {
-  constexpr int kBits = int(sizeof(Cell)) * 8;
   const int stride = (width * int(sizeof(Cell)) + 3) / 4;  // in words
   store.resize(std::size_t(stride) * std::size_t(height));
   std::uint32_t* words = store.data();
   const Cell blank = sizeof(Cell) == 1 ? Cell(0) : Cell(0xFFFFFFFFu);
-  pixman_fill(words, stride, kBits, b.left, b.top, b.right - b.left, b.bottom - b.top, std::uint32_t(blank));
+  FillCells<Cell>(words, stride, width, height, b.left, b.top, b.right - b.left, b.bottom - b.top, blank);
   for (std::size_t i = 0; i < v.fills.size(); ++i) {
     const cairo_rectangle_int_t& r = v.fills[i].r;
-    pixman_fill(words, stride, kBits, r.x, r.y, r.width, r.height, std::uint32_t(fillCells[i]));
+    FillCells<Cell>(words, stride, width, height, r.x, r.y, r.width, r.height, fillCells[i]);
   }
   auto color = [&](Cell c) { return sizeof(Cell) == 1 ? palette[std::size_t(c)] : std::uint32_t(c); };
   const int x0 = b.left, x1 = b.right;
@@ -115,11 +138,11 @@ void FlattenCells(const VectorPage& v, std::vector<std::uint32_t>& store, int wi
     std::size_t k = 0;  // the first open rectangle not yet passed
     int x = x0;
     while (true) {
-      while (x < x1 && row[x] == blank) ++x;
+      x = SkipCells(row, x, x1, blank);
       int start = x;
       if (start >= x1) break;
       const Cell c = row[x];
-      while (x < x1 && row[x] == c) ++x;
+      x = SkipCells(row, x, x1, c);
       // Open rectangles left of this run end here.
       while (k < open.size() && open[k].x < start) out.push_back(open[k++]);
       if (k < open.size() && open[k].x == start && open[k].w == x - start && open[k].color == color(c)) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/FontMap.h"
@@ -519,10 +520,13 @@ TEST_F(PrintTest, ProgressCellBehindAHiddenColumnPrintsItsOwnValue) {
 // the first print (its texts measured afresh) and a second one (the texts cached by the
 // first one's drawing) give the same column widths, row heights, pages and text, with
 // multi-line, Cyrillic, link and rotated cells among them.
-// A print measures every cell once, in its counting pass, and lays out each printed cell
-// once to measure and draw it: the drawing pass takes the counted column widths.
-TEST_F(PrintTest, APrintShapesEachCellOnceToMeasureAndOnceToDraw) {
-  const int cols = 3, rows = 240;
+// A print measures every cell once, in its counting pass, and the drawing pass takes the
+// counted column widths. The cells of the first pages are laid out as they are measured and
+// drawn from those layouts: a short document shapes each cell once; in a long one, the cells
+// past a bound well within the text cache are shaped again to be drawn (the whole
+// document's layouts are not kept).
+TEST_F(PrintTest, APrintShapesTheCellsOfItsFirstPagesOnceAndTheRestTwice) {
+  const int cols = 3;
   grid->SetColCount(cols);
   auto fill = [&](int Rows, int From) {
     grid->SetRowCount(Rows);
@@ -532,15 +536,42 @@ TEST_F(PrintTest, APrintShapesEachCellOnceToMeasureAndOnceToDraw) {
   // A first print does the process's one-time work (fonts, the texts of the page frame).
   fill(60, 600000);
   grid->Print();
-  fill(rows, 700000);
-  const std::size_t before = FontMapShapedTexts();
-  grid->Print();
-  const std::size_t shaped = FontMapShapedTexts() - before;
-  ASSERT_GT(pdftools::Pages(Pdf()), 2);
-  EXPECT_NE(pdftools::Text(Pdf()).find("Счётчик " + std::to_string(700000 + rows * cols - 1)), std::string::npos);
-  // Every cell in each pass, and a few texts of the headers and footers.
-  EXPECT_GE(shaped, std::size_t(2 * rows * cols));
-  EXPECT_LE(shaped, std::size_t(2 * rows * cols + 40));
+  struct Case {
+    int rows;
+    std::size_t atLeast, atMost;  // texts shaped, besides a few of the headers and footers
+  };
+  const std::size_t shortCells = 240 * cols, longCells = 2400 * cols;
+  for (const Case& k : {Case{240, shortCells, shortCells + 40}, Case{2400, longCells + 1, 2 * longCells - 1}}) {
+    SCOPED_TRACE(k.rows);
+    fill(k.rows, 700000 + k.rows);
+    const std::size_t before = FontMapShapedTexts();
+    grid->Print();
+    const std::size_t shaped = FontMapShapedTexts() - before;
+    ASSERT_GT(pdftools::Pages(Pdf()), 2);
+    const std::string text = pdftools::Text(Pdf());
+    for (int cell : {0, k.rows * cols / 2, k.rows * cols - 1})
+      EXPECT_NE(text.find("Счётчик " + std::to_string(700000 + k.rows + cell)), std::string::npos) << cell;
+    EXPECT_GE(shaped, k.atLeast);
+    EXPECT_LE(shaped, k.atMost);
+  }
+}
+
+// A row is as tall as the largest font in it, whichever fonts the cells before it were
+// measured in: a grid whose rows each hold one cell in a large font prints on as many pages
+// as one in that font throughout, and on more than one in the small font only.
+TEST_F(PrintTest, EachPrintedRowIsAsTallAsTheLargestFontInIt) {
+  Fill(4, 120);
+  auto pagesWith = [&](const std::function<int(int, int)>& Size) {
+    for (int r = 0; r < 120; ++r)
+      for (int c = 0; c < 4; ++c) grid->SetFontSizes(c, r, Size(c, r));
+    grid->Print();
+    return pdftools::Pages(Pdf());
+  };
+  const int small = pagesWith([](int, int) { return 8; });
+  const int large = pagesWith([](int, int) { return 20; });
+  const int mixed = pagesWith([](int c, int r) { return c == 1 + r % 3 ? 20 : 8; });
+  EXPECT_GT(large, small);
+  EXPECT_EQ(mixed, large);
 }
 
 // The drawing pass takes the row heights the counting pass measured too, and the counting
