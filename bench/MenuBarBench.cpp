@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "BenchSupport.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
 #include "platform/vcl/Forms.h"
@@ -80,10 +81,10 @@ void BM_ToolBarKeyTipTyping(benchmark::State& state) {
     auto* g = lastButton = new TDovAvarOrodez(form);
     g->SetParent(bar);
     g->SetBounds(2 + (i % 30) * 24, 2 + (i / 30 % 3) * 24, 22, 22);
-    g->SetShortCutHint("Q" + std::to_string(i));
+    g->SetShortCutHint(bench::Numbered("Q", i));
   }
   bar->EndUpdate();
-  const std::string last = "Q" + std::to_string(n - 1);
+  const std::string last = bench::Numbered("Q", n - 1);
   int clicks = 0;
   lastButton->OnClick = [&](TObject*) { ++clicks; };
   for (auto _ : state) {

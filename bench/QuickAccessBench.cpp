@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "BenchSupport.h"
 #include "platform/backend/Headless.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Messages.h"
@@ -77,7 +78,7 @@ void BM_KeyTipTyping(benchmark::State& state) {
   form->Show();
   TVivIzizEzuPager* pager = NewPager(form, 600);
   for (int i = 0; i < n; ++i) {
-    pager->AddDizPage("T" + std::to_string(i));
+    pager->AddDizPage(bench::Numbered("T", i));
     pager->GetDizPages(i)->ShortCutHint = Tip(i);
   }
   pager->SetActivePageIndex(0);
