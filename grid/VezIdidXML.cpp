@@ -175,20 +175,11 @@ void TDavEvadurAvuz::LoadFromXML(const std::string& FileName, bool Nested) {
     // Nothing but the cells read changes the grid then: it takes the rows and columns the
     // cells reach at once, not one row at a time as they come. Sizes the grid refuses are
     // left to the fill, which raises where it meets them.
-    int row = 0, col = 0, cols = 0, rows = 0;
-    for (const TXMLCellSteps::TStep& step : read.Steps) {
-      switch (step.Kind) {
-        case TXMLCellSteps::skRestart: row = -1; break;
-        case TXMLCellSteps::skMove:
-          row += static_cast<int>(step.Value);
-          if (step.Col >= 0) col = step.Col;
-          break;
-        default:
-          cols = std::max(cols, col + co + 1);
-          rows = std::max(rows, row + ro + 1);
-          ++col;
-      }
-    }
+    int cols = 0, rows = 0;
+    read.ForEachCell([&](const TXMLCellSteps::TStep&, int col, int row) {
+      cols = std::max(cols, col + co + 1);
+      rows = std::max(rows, row + ro + 1);
+    });
     cols = std::max(cols, ColCount());
     rows = std::max(rows, RowCount());
     if (cols <= MaxGridCount && rows <= MaxGridCount && static_cast<long long>(cols) * rows <= MaxGridCells) {
@@ -196,40 +187,27 @@ void TDavEvadurAvuz::LoadFromXML(const std::string& FileName, bool Nested) {
       SetRowCount(rows);
     }
   }
-  int row = 0, col = 0;
   std::string name, value;
-  for (const TXMLCellSteps::TStep& step : read.Steps) {
-    switch (step.Kind) {
-      case TXMLCellSteps::skRestart: row = -1; break;
-      case TXMLCellSteps::skMove:
-        row += static_cast<int>(step.Value);
-        if (step.Col >= 0) col = step.Col;
-        break;
-      case TXMLCellSteps::skCell:
-      case TXMLCellSteps::skAttribute: {
-        if (ColCount() <= col + co) SetColCount(col + co + 1);
-        if (RowCount() <= row + ro) SetRowCount(row + ro + 1);
-        // The first row takes the field's name while it is empty (read in place when the
-        // grid shows its stored texts, as GetCellEx would give it).
-        if (ExportFixedCells && (ShowsStoredTexts() ? CellText(col + co, 0).empty() : GetCellEx(col + co, 0).empty()))
-          LoadCell(col + co, 0, name.assign(read.NameOf(step)));
-        const std::string_view text = read.ValueOf(step);
-        const bool quotedEmpty = step.Kind == TXMLCellSteps::skCell && QuoteEmptyCells;
-        if (HasXMLCellEscapes(text)) {
-          value = XMLCellUnescape(std::string(text));
-          if (quotedEmpty && value == "\"\"") value.clear();
-          LoadCell(col + co, row + ro, value);
-        } else if (quotedEmpty && text == "\"\"") {
-          LoadCell(col + co, row + ro, value.erase());
-        } else if (direct) {
-          SetCellText(col + co, row + ro, text);
-        } else {
-          LoadCell(col + co, row + ro, value.assign(text));
-        }
-        ++col;
-        break;
-      }
+  read.ForEachCell([&](const TXMLCellSteps::TStep& step, int col, int row) {
+    if (ColCount() <= col + co) SetColCount(col + co + 1);
+    if (RowCount() <= row + ro) SetRowCount(row + ro + 1);
+    // The first row takes the field's name while it is empty (read in place when the
+    // grid shows its stored texts, as GetCellEx would give it).
+    if (ExportFixedCells && (ShowsStoredTexts() ? CellText(col + co, 0).empty() : GetCellEx(col + co, 0).empty()))
+      LoadCell(col + co, 0, name.assign(read.NameOf(step)));
+    const std::string_view text = read.ValueOf(step);
+    const bool quotedEmpty = step.Kind == TXMLCellSteps::skCell && QuoteEmptyCells;
+    if (HasXMLCellEscapes(text)) {
+      value = XMLCellUnescape(std::string(text));
+      if (quotedEmpty && value == "\"\"") value.clear();
+      LoadCell(col + co, row + ro, value);
+    } else if (quotedEmpty && text == "\"\"") {
+      LoadCell(col + co, row + ro, value.erase());
+    } else if (direct) {
+      SetCellText(col + co, row + ro, text);
+    } else {
+      LoadCell(col + co, row + ro, value.assign(text));
     }
-  }
+  });
   CellsLoaded();
 }

@@ -37,6 +37,22 @@ struct TXMLCellSteps {
   std::string_view ValueOf(const TStep& S) const {
     return std::string_view(S.Kind == skAttribute ? Attributes : Text).substr(S.Value, S.ValueLen);
   }
+  // Calls Cell(Step, Col, Row) for each cell step in order, with the column and row the
+  // moves before it give (both counted from 0 at the first record's first field).
+  template <class F>
+  void ForEachCell(F&& Cell) const {
+    int col = 0, row = 0;
+    for (const TStep& step : Steps) {
+      switch (step.Kind) {
+        case skRestart: row = -1; break;
+        case skMove:
+          row += static_cast<int>(step.Value);
+          if (step.Col >= 0) col = step.Col;
+          break;
+        default: Cell(step, col++, row);
+      }
+    }
+  }
 };
 
 // The largest file the tree reader takes (its document needs some 50 times the file).

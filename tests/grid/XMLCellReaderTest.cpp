@@ -16,19 +16,9 @@ namespace {
 // The cells the steps fill, one line each: column, row, kind, name and value.
 std::string Dump(const TXMLCellSteps& S) {
   std::ostringstream o;
-  int col = 0, row = 0;
-  for (const TXMLCellSteps::TStep& step : S.Steps) {
-    switch (step.Kind) {
-      case TXMLCellSteps::skRestart: row = -1; break;
-      case TXMLCellSteps::skMove:
-        row += static_cast<int>(step.Value);
-        if (step.Col >= 0) col = step.Col;
-        break;
-      default:
-        o << col << ',' << row << (step.Kind == TXMLCellSteps::skCell ? " C " : " A ") << S.NameOf(step) << "=[" << S.ValueOf(step) << "]\n";
-        ++col;
-    }
-  }
+  S.ForEachCell([&](const TXMLCellSteps::TStep& step, int col, int row) {
+    o << col << ',' << row << (step.Kind == TXMLCellSteps::skCell ? " C " : " A ") << S.NameOf(step) << "=[" << S.ValueOf(step) << "]\n";
+  });
   return o.str();
 }
 
