@@ -123,6 +123,61 @@ inline const char* ChildOut(benchmark::State& State, const char* Parent) {
   return out;
 }
 
+// The child side of a benchmark whose sizes each run in a process of their own (see
+// RunPerOpChild): runs Op once, then in 5 blocks that together take about MinSeconds of the
+// thread's CPU time (at least 3 Ops a block), and writes the CPU seconds and the wall seconds
+// of one Op (the median over the blocks: a stall of the shared machine falls on one block)
+// and the number of Ops a block to Out (one a line). The clock is read around each block,
+// not around each Op, so that short Ops do not carry the cost of reading it.
+template <class Op>
+void WritePerOpSeconds(benchmark::State& State, const char* Out, Op&& Run, double MinSeconds = 0.25) {
+  constexpr int kBlocks = 5;
+  std::vector<double> cpu, wall;
+  long count = 0;
+  for (auto _ : State) {
+    const double first = ThreadSeconds();
+    Run();
+    const double once = ThreadSeconds() - first;
+    count = std::max(3L, long(MinSeconds / kBlocks / std::max(once, 1e-7)));
+    cpu.clear();
+    wall.clear();
+    for (int block = 0; block < kBlocks; ++block) {
+      const double c0 = ThreadSeconds(), w0 = WallSeconds();
+      for (long i = 0; i < count; ++i) Run();
+      cpu.push_back((ThreadSeconds() - c0) / double(count));
+      wall.push_back((WallSeconds() - w0) / double(count));
+    }
+  }
+  if (State.error_occurred() || cpu.empty()) return;
+  std::sort(cpu.begin(), cpu.end());
+  std::sort(wall.begin(), wall.end());
+  std::ofstream(Out) << cpu[kBlocks / 2] << '\n' << wall[kBlocks / 2] << '\n' << count << '\n';
+}
+
+// The parent side: one size of a size series measured in a new process of this program, so
+// that its cost per item does not depend on what ran before it in this one (the heap the
+// benchmarks before it left, the caches they filled). Every iteration runs the benchmark
+// that Filter selects (it calls WritePerOpSeconds) in a child; the iteration's time is the
+// child's CPU seconds of one operation (register the benchmark with UseManualTime and
+// Iterations(1)), and ItemsPerOp items are counted for it, so that items_per_second and the
+// ratios taken from it read as those of a benchmark run in this process. wall_us_per_op
+// gives the child's wall time of one operation.
+inline void RunPerOpChild(benchmark::State& State, const std::string& Filter, std::int64_t ItemsPerOp) {
+  double wall = 0;
+  for (auto _ : State) {
+    const std::vector<double> t = RunChildBenchmark(Filter);
+    if (t.size() < 2 || t[0] <= 0) {
+      State.SkipWithError("the child failed");
+      break;
+    }
+    State.SetIterationTime(t[0]);
+    wall += t[1];
+  }
+  if (State.error_occurred()) return;
+  State.SetItemsProcessed(std::int64_t(State.iterations()) * ItemsPerOp);
+  State.counters["wall_us_per_op"] = 1e6 * wall / double(State.iterations());
+}
+
 // A work and its baselines that each take fresh memory, each measured in processes of their
 // own: Child + "/0/" runs the work, Child + "/k/" baseline k (1 .. Baselines.size()), and
 // each child writes its thread's CPU seconds, its wall seconds, then any figures of its own.
