@@ -124,13 +124,21 @@ inline const char* ChildOut(benchmark::State& State, const char* Parent) {
 }
 
 // The child side of a benchmark whose sizes each run in a process of their own (see
-// RunPerOpChild): runs Op once, then in 5 blocks that together take about MinSeconds of the
-// thread's CPU time (at least 3 Ops a block), and writes the CPU seconds and the wall seconds
-// of one Op (the median over the blocks: a stall of the shared machine falls on one block)
-// and the number of Ops a block to Out (one a line). The clock is read around each block,
-// not around each Op, so that short Ops do not carry the cost of reading it.
+// RunPerOpChild): TimePerOp runs Op once, then in 5 blocks that together take about
+// MinSeconds of the thread's CPU time (at least 3 Ops a block), and gives the CPU seconds and
+// the wall seconds of one Op (the median over the blocks: a stall of the shared machine falls
+// on one block) and the number of Ops a block. The clock is read around each block, not
+// around each Op, so that short Ops do not carry the cost of reading it. With
+// LORM_BENCH_CHILD_OPS set, every block runs that many Ops: two counts under callgrind give
+// the instructions of one Op (their difference over 5 times the difference of the counts).
+// WritePerOp writes the figures to the child's file, one a line.
+struct TPerOp {
+  double Cpu = 0, Wall = 0;
+  long Count = 0;
+};
+
 template <class Op>
-void WritePerOpSeconds(benchmark::State& State, const char* Out, Op&& Run, double MinSeconds = 0.25) {
+TPerOp TimePerOp(benchmark::State& State, Op&& Run, double MinSeconds = 0.25) {
   constexpr int kBlocks = 5;
   std::vector<double> cpu, wall;
   long count = 0;
@@ -138,7 +146,8 @@ void WritePerOpSeconds(benchmark::State& State, const char* Out, Op&& Run, doubl
     const double first = ThreadSeconds();
     Run();
     const double once = ThreadSeconds() - first;
-    count = std::max(3L, long(MinSeconds / kBlocks / std::max(once, 1e-7)));
+    const char* fixed = std::getenv("LORM_BENCH_CHILD_OPS");
+    count = fixed ? std::max(1L, std::atol(fixed)) : std::max(3L, long(MinSeconds / kBlocks / std::max(once, 1e-7)));
     cpu.clear();
     wall.clear();
     for (int block = 0; block < kBlocks; ++block) {
@@ -148,16 +157,20 @@ void WritePerOpSeconds(benchmark::State& State, const char* Out, Op&& Run, doubl
       wall.push_back((WallSeconds() - w0) / double(count));
     }
   }
-  if (State.error_occurred() || cpu.empty()) return;
+  if (cpu.empty()) return {};
   std::sort(cpu.begin(), cpu.end());
   std::sort(wall.begin(), wall.end());
-  std::ofstream(Out) << cpu[kBlocks / 2] << '\n' << wall[kBlocks / 2] << '\n' << count << '\n';
+  return {cpu[kBlocks / 2], wall[kBlocks / 2], count};
+}
+
+inline void WritePerOp(const char* Out, const TPerOp& T) {
+  std::ofstream(Out) << T.Cpu << '\n' << T.Wall << '\n' << T.Count << '\n';
 }
 
 // The parent side: one size of a size series measured in a new process of this program, so
 // that its cost per item does not depend on what ran before it in this one (the heap the
 // benchmarks before it left, the caches they filled). Every iteration runs the benchmark
-// that Filter selects (it calls WritePerOpSeconds) in a child; the iteration's time is the
+// that Filter selects (it writes the figures of TimePerOp with WritePerOp) in a child; the iteration's time is the
 // child's CPU seconds of one operation (register the benchmark with UseManualTime and
 // Iterations(1)), and ItemsPerOp items are counted for it, so that items_per_second and the
 // ratios taken from it read as those of a benchmark run in this process. wall_us_per_op

@@ -140,7 +140,7 @@ void BM_MultiPopupInitializeChild(benchmark::State& state) {
   // The first preparation measures every text (about 5 us a text); the ones after it
   // measure only new or changed texts. This measures those.
   f.DropDown->Grid()->Initialize(f.DropDown);
-  bench::WritePerOpSeconds(state, out, [&] { f.DropDown->Grid()->Initialize(f.DropDown); });
+  bench::WritePerOp(out, bench::TimePerOp(state, [&] { f.DropDown->Grid()->Initialize(f.DropDown); }));
   delete f.Form;
 }
 BENCHMARK(BM_MultiPopupInitializeChild)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1);
