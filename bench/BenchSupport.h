@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -128,17 +129,23 @@ inline const char* ChildOut(benchmark::State& State, const char* Parent) {
 // MinSeconds of the thread's CPU time (at least 3 Ops a block), and gives the CPU seconds and
 // the wall seconds of one Op (the median over the blocks: a stall of the shared machine falls
 // on one block) and the number of Ops a block. The clock is read around each block, not
-// around each Op, so that short Ops do not carry the cost of reading it. With
-// LORM_BENCH_CHILD_OPS set, every block runs that many Ops: two counts under callgrind give
-// the instructions of one Op (their difference over 5 times the difference of the counts).
-// WritePerOp writes the figures to the child's file, one a line.
+// around each Op, so that short Ops do not carry the cost of reading it; where Untimed is
+// given (the freeing of what Op made), it runs after every Op and the clock is read around
+// each Op. With LORM_BENCH_CHILD_OPS set, every block runs that many Ops: two counts under
+// callgrind give the instructions of one Op (their difference over 5 times the difference
+// of the counts). WritePerOp writes the figures to the child's file, one a line.
 struct TPerOp {
   double Cpu = 0, Wall = 0;
   long Count = 0;
 };
 
-template <class Op>
-TPerOp TimePerOp(benchmark::State& State, Op&& Run, double MinSeconds = 0.25) {
+struct TNothingUntimed {
+  void operator()() const {}
+};
+
+template <class Op, class After = TNothingUntimed>
+TPerOp TimePerOp(benchmark::State& State, Op&& Run, After&& Untimed = After{}, double MinSeconds = 0.25) {
+  constexpr bool kEachOp = !std::is_same_v<std::decay_t<After>, TNothingUntimed>;
   constexpr int kBlocks = 5;
   std::vector<double> cpu, wall;
   long count = 0;
@@ -146,15 +153,29 @@ TPerOp TimePerOp(benchmark::State& State, Op&& Run, double MinSeconds = 0.25) {
     const double first = ThreadSeconds();
     Run();
     const double once = ThreadSeconds() - first;
+    Untimed();
     const char* fixed = std::getenv("LORM_BENCH_CHILD_OPS");
     count = fixed ? std::max(1L, std::atol(fixed)) : std::max(3L, long(MinSeconds / kBlocks / std::max(once, 1e-7)));
     cpu.clear();
     wall.clear();
     for (int block = 0; block < kBlocks; ++block) {
-      const double c0 = ThreadSeconds(), w0 = WallSeconds();
-      for (long i = 0; i < count; ++i) Run();
-      cpu.push_back((ThreadSeconds() - c0) / double(count));
-      wall.push_back((WallSeconds() - w0) / double(count));
+      double c = 0, w = 0;
+      if constexpr (kEachOp) {
+        for (long i = 0; i < count; ++i) {
+          const double c0 = ThreadSeconds(), w0 = WallSeconds();
+          Run();
+          c += ThreadSeconds() - c0;
+          w += WallSeconds() - w0;
+          Untimed();
+        }
+      } else {
+        const double c0 = ThreadSeconds(), w0 = WallSeconds();
+        for (long i = 0; i < count; ++i) Run();
+        c = ThreadSeconds() - c0;
+        w = WallSeconds() - w0;
+      }
+      cpu.push_back(c / double(count));
+      wall.push_back(w / double(count));
     }
   }
   if (cpu.empty()) return {};
