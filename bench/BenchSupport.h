@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -121,6 +122,94 @@ inline const char* ChildOut(benchmark::State& State, const char* Parent) {
     State.SetLabel(std::string("measures nothing here: ") + Parent + " runs it in a process of its own");
   }
   return out;
+}
+
+// The child side of a benchmark whose sizes each run in a process of their own (see
+// RunPerOpChild): TimePerOp runs Op once, then in 5 blocks that together take about
+// MinSeconds of the thread's CPU time (at least 3 Ops a block), and gives the CPU seconds and
+// the wall seconds of one Op (the median over the blocks: a stall of the shared machine falls
+// on one block) and the number of Ops a block. The clock is read around each block, not
+// around each Op, so that short Ops do not carry the cost of reading it; where Untimed is
+// given (the freeing of what Op made), it runs after every Op and the clock is read around
+// each Op. With LORM_BENCH_CHILD_OPS set, every block runs that many Ops: two counts under
+// callgrind give the instructions of one Op (their difference over 5 times the difference
+// of the counts). WritePerOp writes the figures to the child's file, one a line.
+struct TPerOp {
+  double Cpu = 0, Wall = 0;
+  long Count = 0;
+};
+
+struct TNothingUntimed {
+  void operator()() const {}
+};
+
+template <class Op, class After = TNothingUntimed>
+TPerOp TimePerOp(benchmark::State& State, Op&& Run, After&& Untimed = After{}, double MinSeconds = 0.25) {
+  constexpr bool kEachOp = !std::is_same_v<std::decay_t<After>, TNothingUntimed>;
+  constexpr int kBlocks = 5;
+  std::vector<double> cpu, wall;
+  long count = 0;
+  for (auto _ : State) {
+    const double first = ThreadSeconds();
+    Run();
+    const double once = ThreadSeconds() - first;
+    Untimed();
+    const char* fixed = std::getenv("LORM_BENCH_CHILD_OPS");
+    count = fixed ? std::max(1L, std::atol(fixed)) : std::max(3L, long(MinSeconds / kBlocks / std::max(once, 1e-7)));
+    cpu.clear();
+    wall.clear();
+    for (int block = 0; block < kBlocks; ++block) {
+      double c = 0, w = 0;
+      if constexpr (kEachOp) {
+        for (long i = 0; i < count; ++i) {
+          const double c0 = ThreadSeconds(), w0 = WallSeconds();
+          Run();
+          c += ThreadSeconds() - c0;
+          w += WallSeconds() - w0;
+          Untimed();
+        }
+      } else {
+        const double c0 = ThreadSeconds(), w0 = WallSeconds();
+        for (long i = 0; i < count; ++i) Run();
+        c = ThreadSeconds() - c0;
+        w = WallSeconds() - w0;
+      }
+      cpu.push_back(c / double(count));
+      wall.push_back(w / double(count));
+    }
+  }
+  if (cpu.empty()) return {};
+  std::sort(cpu.begin(), cpu.end());
+  std::sort(wall.begin(), wall.end());
+  return {cpu[kBlocks / 2], wall[kBlocks / 2], count};
+}
+
+inline void WritePerOp(const char* Out, const TPerOp& T) {
+  std::ofstream(Out) << T.Cpu << '\n' << T.Wall << '\n' << T.Count << '\n';
+}
+
+// The parent side: one size of a size series measured in a new process of this program, so
+// that its cost per item does not depend on what ran before it in this one (the heap the
+// benchmarks before it left, the caches they filled). Every iteration runs the benchmark
+// that Filter selects (it writes the figures of TimePerOp with WritePerOp) in a child; the iteration's time is the
+// child's CPU seconds of one operation (register the benchmark with UseManualTime and
+// Iterations(1)), and ItemsPerOp items are counted for it, so that items_per_second and the
+// ratios taken from it read as those of a benchmark run in this process. wall_us_per_op
+// gives the child's wall time of one operation.
+inline void RunPerOpChild(benchmark::State& State, const std::string& Filter, std::int64_t ItemsPerOp) {
+  double wall = 0;
+  for (auto _ : State) {
+    const std::vector<double> t = RunChildBenchmark(Filter);
+    if (t.size() < 2 || t[0] <= 0) {
+      State.SkipWithError("the child failed");
+      break;
+    }
+    State.SetIterationTime(t[0]);
+    wall += t[1];
+  }
+  if (State.error_occurred()) return;
+  State.SetItemsProcessed(std::int64_t(State.iterations()) * ItemsPerOp);
+  State.counters["wall_us_per_op"] = 1e6 * wall / double(State.iterations());
 }
 
 // A work and its baselines that each take fresh memory, each measured in processes of their

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "BenchSupport.h"
 #include "editors/DizColGrid.h"
 #include "editors/DizDetailDropDown.h"
 #include "editors/DizMultiColumnDropDown.h"
@@ -128,17 +129,33 @@ BENCHMARK(BM_MultiPageDown)
     ->Args({90000, 0})
     ->Unit(benchmark::kMicrosecond);
 
-void BM_MultiPopupInitialize(benchmark::State& state) {
+// Each size runs in a process of its own (BM_MultiPopupInitializeChild): in one process
+// with the other benchmarks its cost per item doubled or not with what had run before it
+// (the heap and the caches they left), whichever size it fell on.
+void BM_MultiPopupInitializeChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_MultiPopupInitialize");
+  if (!out) return;
   THeadlessScope scope;
   TMultiForm f = MakeMulti(int(state.range(0)));
   // The first preparation measures every text (about 5 us a text); the ones after it
   // measure only new or changed texts. This measures those.
   f.DropDown->Grid()->Initialize(f.DropDown);
-  for (auto _ : state) f.DropDown->Grid()->Initialize(f.DropDown);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  bench::WritePerOp(out, bench::TimePerOp(state, [&] { f.DropDown->Grid()->Initialize(f.DropDown); }));
   delete f.Form;
 }
-BENCHMARK(BM_MultiPopupInitialize)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MultiPopupInitializeChild)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1);
+
+void BM_MultiPopupInitialize(benchmark::State& state) {
+  bench::RunPerOpChild(state, bench::Numbered("^BM_MultiPopupInitializeChild/", state.range(0)) + "/iterations:1$",
+                       state.range(0));
+}
+BENCHMARK(BM_MultiPopupInitialize)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_DetailCompletingKeystroke(benchmark::State& state) {
   THeadlessScope scope;

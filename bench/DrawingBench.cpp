@@ -142,21 +142,34 @@ void BM_LineToHorizontal800_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_LineToHorizontal800_Baseline);
 
-void BM_FillRect100(benchmark::State& state) {
+// FillRect of 100 x 100 against pixman_fill, each in a process of its own (RunPerOpChild):
+// in one process with the other benchmarks the ratio moved with what had run before them
+// (where the heap put each surface). Side 0 fills with FillRect, side 1 with pixman_fill.
+void BM_FillRect100Child(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_FillRect100");
+  if (!out) return;
   bench::TDibSurface dest(kW, kH);
-  HBRUSH brush = CreateSolidBrush(RGB(200, 210, 220));
-  RECT r{50, 50, 150, 150};
-  for (auto _ : state) FillRect(dest.Dc, &r, brush);
-  DeleteObject(brush);
-}
-BENCHMARK(BM_FillRect100);
-
-void BM_FillRect100_Baseline(benchmark::State& state) {
-  bench::TDibSurface dest(kW, kH);
-  for (auto _ : state) {
-    pixman_fill(dest.Bits, kW, 32, 50, 50, 100, 100, 0xFFC8D2DCu);
-    benchmark::ClobberMemory();
+  if (state.range(0) == 0) {
+    HBRUSH brush = CreateSolidBrush(RGB(200, 210, 220));
+    RECT r{50, 50, 150, 150};
+    bench::WritePerOp(out, bench::TimePerOp(state, [&] { FillRect(dest.Dc, &r, brush); }));
+    DeleteObject(brush);
+  } else {
+    bench::WritePerOp(out, bench::TimePerOp(state, [&] {
+      pixman_fill(dest.Bits, kW, 32, 50, 50, 100, 100, 0xFFC8D2DCu);
+      benchmark::ClobberMemory();
+    }));
   }
 }
-BENCHMARK(BM_FillRect100_Baseline);
+BENCHMARK(BM_FillRect100Child)->Arg(0)->Arg(1)->Iterations(1);
+
+void BM_FillRect100(benchmark::State& state) {
+  bench::RunPerOpChild(state, "^BM_FillRect100Child/0/iterations:1$", 1);
+}
+BENCHMARK(BM_FillRect100)->Iterations(1)->UseManualTime();
+
+void BM_FillRect100_Baseline(benchmark::State& state) {
+  bench::RunPerOpChild(state, "^BM_FillRect100Child/1/iterations:1$", 1);
+}
+BENCHMARK(BM_FillRect100_Baseline)->Iterations(1)->UseManualTime();
 }  // namespace

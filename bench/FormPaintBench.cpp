@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/backend/Headless.h"
 #include "platform/vcl/Forms.h"
 
@@ -100,35 +101,69 @@ void BM_RepaintFormWith100Controls_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintFormWith100Controls_Baseline)->Unit(benchmark::kMicrosecond);
 
+// The repaint, create and pump series below run each size in a process of its own
+// (RunPerOpChild): in one process with the other benchmarks their cost per control grew or
+// not with what had run before them (the heap and the caches they left).
+
 // Per control: a full repaint of a form of n tiles.
-void BM_FormRepaintPerControl(benchmark::State& state) {
+void BM_FormRepaintPerControlChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_FormRepaintPerControl");
+  if (!out) return;
   THeadlessScope scope;
   int n = int(state.range(0));
   TForm* form = MakeForm(n);
   form->Show();
   scope.Backend().Pump();
-  for (auto _ : state)
+  bench::WritePerOp(out, bench::TimePerOp(state, [&] {
     RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  state.SetItemsProcessed(state.iterations() * n);
+  }));
   delete form;
 }
-BENCHMARK(BM_FormRepaintPerControl)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRepaintPerControlChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 
-// Per control: making a shown form of n tiles, and freeing it.
-void BM_FormCreatePerControl(benchmark::State& state) {
+void BM_FormRepaintPerControl(benchmark::State& state) {
+  bench::RunPerOpChild(state, bench::Numbered("^BM_FormRepaintPerControlChild/", state.range(0)) + "/iterations:1$",
+                       state.range(0));
+}
+BENCHMARK(BM_FormRepaintPerControl)
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(1600)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Per control: making a shown form of n tiles, and freeing it (the freeing not timed).
+void BM_FormCreatePerControlChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_FormCreatePerControl");
+  if (!out) return;
   THeadlessScope scope;
   int n = int(state.range(0));
-  for (auto _ : state) {
-    TForm* form = MakeForm(n);
-    form->Show();
-    state.PauseTiming();
-    delete form;
-    scope.Backend().Pump();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+  TForm* form = nullptr;
+  bench::WritePerOp(out, bench::TimePerOp(
+                             state,
+                             [&] {
+                               form = MakeForm(n);
+                               form->Show();
+                             },
+                             [&] {
+                               delete form;
+                               scope.Backend().Pump();
+                             }));
 }
-BENCHMARK(BM_FormCreatePerControl)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormCreatePerControlChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
+
+void BM_FormCreatePerControl(benchmark::State& state) {
+  bench::RunPerOpChild(state, bench::Numbered("^BM_FormCreatePerControlChild/", state.range(0)) + "/iterations:1$",
+                       state.range(0));
+}
+BENCHMARK(BM_FormCreatePerControl)
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(1600)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FormDestroyPerControl(benchmark::State& state) {
   THeadlessScope scope;
@@ -160,7 +195,9 @@ LRESULT PumpChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProc(h, msg, wp, lp);
 }
 
-void BM_PumpPaintsPerWindow(benchmark::State& state) {
+void BM_PumpPaintsPerWindowChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_PumpPaintsPerWindow");
+  if (!out) return;
   THeadlessScope scope;
   WNDCLASS wc{};
   wc.lpfnWndProc = &PumpChildProc;
@@ -176,12 +213,23 @@ void BM_PumpPaintsPerWindow(benchmark::State& state) {
                    nullptr, nullptr, nullptr);
   ShowWindow(parent, SW_SHOWNA);
   scope.Backend().Pump();
-  for (auto _ : state) {
+  bench::WritePerOp(out, bench::TimePerOp(state, [&] {
     RedrawWindow(parent, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     scope.Backend().Pump();
-  }
-  state.SetItemsProcessed(state.iterations() * (n + 1));
+  }));
   DestroyWindow(parent);
 }
-BENCHMARK(BM_PumpPaintsPerWindow)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PumpPaintsPerWindowChild)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1);
+
+void BM_PumpPaintsPerWindow(benchmark::State& state) {
+  bench::RunPerOpChild(state, bench::Numbered("^BM_PumpPaintsPerWindowChild/", state.range(0)) + "/iterations:1$",
+                       state.range(0) + 1);
+}
+BENCHMARK(BM_PumpPaintsPerWindow)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "foundation/DizUtil.h"
 #include "grid/VezIdid.h"
 #include "platform/backend/Headless.h"
@@ -69,11 +70,30 @@ double RegisterAtLimit(int Limit) {
   return s / kChanges;
 }
 
-void BM_UndoRegisterChangeAtLimit(benchmark::State& state) {
+// The three limits are measured in a process of their own (a new one every iteration): in
+// one process with the other benchmarks the longer lists lay where the heap those left put
+// them, and their cost per change moved with what had run before.
+void BM_UndoRegisterChangeAtLimitChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_UndoRegisterChangeAtLimit");
+  if (!out) return;
   const int limits[] = {1'000, 10'000, 100'000};
-  double total[3] = {0, 0, 0};
+  double seconds[3] = {0, 0, 0};
   for (auto _ : state)
-    for (int i = 0; i < 3; ++i) total[i] += RegisterAtLimit(limits[i]);
+    for (int i = 0; i < 3; ++i) seconds[i] = RegisterAtLimit(limits[i]);
+  std::ofstream(out) << seconds[0] << '\n' << seconds[1] << '\n' << seconds[2] << '\n';
+}
+BENCHMARK(BM_UndoRegisterChangeAtLimitChild)->Iterations(1);
+
+void BM_UndoRegisterChangeAtLimit(benchmark::State& state) {
+  double total[3] = {0, 0, 0};
+  for (auto _ : state) {
+    const std::vector<double> t = bench::RunChildBenchmark("^BM_UndoRegisterChangeAtLimitChild/iterations:1$");
+    if (t.size() < 3) {
+      state.SkipWithError("the child failed");
+      return;
+    }
+    for (int i = 0; i < 3; ++i) total[i] += t[size_t(i)];
+  }
   const double n = double(state.iterations());
   state.counters["ns_per_change_1k"] = 1e9 * total[0] / n;
   state.counters["ns_per_change_10k"] = 1e9 * total[1] / n;

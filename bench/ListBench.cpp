@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Classes.h"
 #include "platform/win/WinUser.h"
@@ -75,21 +76,29 @@ void BM_StringListIndexOf_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_StringListIndexOf_Baseline)->Unit(benchmark::kMicrosecond);
 
-// With n timers alive: reset one, move the clock a millisecond, fetch what is due.
-void BM_TimerSetAndFetch(benchmark::State& state) {
+// With n timers alive: reset one, move the clock a millisecond, fetch what is due. Each
+// size runs in a process of its own (RunPerOpChild): in one process with the other
+// benchmarks its cost grew or not with what had run before it.
+void BM_TimerSetAndFetchChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_TimerSetAndFetch");
+  if (!out) return;
   THeadlessScope scope;
   int n = int(state.range(0));
   std::vector<UINT_PTR> ids;
   for (int i = 0; i < n; ++i) ids.push_back(SetTimer(nullptr, 0, UINT(10 + i % 997), nullptr));
   std::size_t k = 0;
-  for (auto _ : state) {
+  bench::WritePerOp(out, bench::TimePerOp(state, [&] {
     SetTimer(nullptr, ids[k], UINT(10 + k % 53), nullptr);
     k = (k + 1) % ids.size();
     Sleep(1);
     MSG msg;
     benchmark::DoNotOptimize(PeekMessage(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
-  }
-  state.SetItemsProcessed(state.iterations());
+  }));
 }
-BENCHMARK(BM_TimerSetAndFetch)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_TimerSetAndFetchChild)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1);
+
+void BM_TimerSetAndFetch(benchmark::State& state) {
+  bench::RunPerOpChild(state, bench::Numbered("^BM_TimerSetAndFetchChild/", state.range(0)) + "/iterations:1$", 1);
+}
+BENCHMARK(BM_TimerSetAndFetch)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime();
 }  // namespace

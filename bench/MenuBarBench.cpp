@@ -19,7 +19,12 @@ namespace {
 
 using namespace VivIzizEzu;
 
-void BM_MenuBarSetAndWalk(benchmark::State& state) {
+// Each size of the two series below runs in a process of its own (RunPerOpChild): in one
+// process with the other benchmarks their cost per button grew or not with what had run
+// before them (the heap and the caches they left).
+void BM_MenuBarSetAndWalkChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_MenuBarSetAndWalk");
+  if (!out) return;
   const int n = int(state.range(0));
   THeadlessScope scope;
   Application->Restart();
@@ -44,20 +49,33 @@ void BM_MenuBarSetAndWalk(benchmark::State& state) {
   bar->SetFullSize(true);  // a menu bar spans its row: nothing goes to the overflow
   TRobot robot;
   robot.AutoProcess = false;
-  for (auto _ : state) {
+  const bench::TPerOp t = bench::TimePerOp(state, [&] {
     bar->SetMenu(nullptr);
     bar->SetMenu(menu);
     for (int i = 0; i < n; ++i) robot.PressKey(VK_RIGHT);
     robot.PressKey(VK_ESCAPE);
     bar->TrackMenu(nullptr);
-  }
+  });
   if (bar->GetToolBarControlCount() != n || bar->InMenuLoop()) state.SkipWithError("menu bar not as expected");
-  state.SetItemsProcessed(state.iterations() * n);
+  else bench::WritePerOp(out, t);
   Application->Restart();
 }
-BENCHMARK(BM_MenuBarSetAndWalk)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuBarSetAndWalkChild)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1);
 
-void BM_ToolBarKeyTipTyping(benchmark::State& state) {
+void BM_MenuBarSetAndWalk(benchmark::State& state) {
+  bench::RunPerOpChild(state, bench::Numbered("^BM_MenuBarSetAndWalkChild/", state.range(0)) + "/iterations:1$", state.range(0));
+}
+BENCHMARK(BM_MenuBarSetAndWalk)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ToolBarKeyTipTypingChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_ToolBarKeyTipTyping");
+  if (!out) return;
   const int n = int(state.range(0));
   THeadlessScope scope;
   Application->Restart();
@@ -87,18 +105,31 @@ void BM_ToolBarKeyTipTyping(benchmark::State& state) {
   const std::string last = bench::Numbered("Q", n - 1);
   int clicks = 0;
   lastButton->OnClick = [&](TObject*) { ++clicks; };
-  for (auto _ : state) {
+  int typed = 0;
+  const bench::TPerOp t = bench::TimePerOp(state, [&] {
     page->ShowShortCutHintOfAllToolBars();
     int partial = 0;
     bar->HasShortCut("Q", partial);
     partial = 0;
     bar->HasShortCut(last, partial);
     bar->HideShortCutHintOfButtons();
-  }
-  if (clicks != int(state.iterations())) state.SkipWithError("the typed tip did not press its button");
-  state.SetItemsProcessed(state.iterations() * n);
+    ++typed;
+  });
+  if (typed == 0 || clicks != typed) state.SkipWithError("the typed tip did not press its button");
+  else bench::WritePerOp(out, t);
   Application->Restart();
 }
-BENCHMARK(BM_ToolBarKeyTipTyping)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolBarKeyTipTypingChild)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1);
+
+void BM_ToolBarKeyTipTyping(benchmark::State& state) {
+  bench::RunPerOpChild(state, bench::Numbered("^BM_ToolBarKeyTipTypingChild/", state.range(0)) + "/iterations:1$", state.range(0));
+}
+BENCHMARK(BM_ToolBarKeyTipTyping)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 // (every control comes back), per control; bench/ratios.py compares the sizes.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "platform/backend/Headless.h"
 #include "platform/vcl/Forms.h"
 #include "toolbar/DizDockPanel.h"
@@ -16,7 +17,11 @@ public:
   explicit TBenchBox(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 4, 22); }
 };
 
-void BM_ToolBarOverflow(benchmark::State& state) {
+// Each size runs in a process of its own (RunPerOpChild): in one process with the other
+// benchmarks its cost per control grew or not with what had run before it.
+void BM_ToolBarOverflowChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_ToolBarOverflow");
+  if (!out) return;
   const int n = int(state.range(0));
   THeadlessScope scope;
   Application->Restart();
@@ -47,17 +52,29 @@ void BM_ToolBarOverflow(benchmark::State& state) {
   other->SetBounds(4 * n + 100, 1, other->Width(), other->Height());
   bar->SetBounds(3, 1, bar->Width(), bar->Height());
   const int full = bar->Width();
-  for (auto _ : state) {
+  const bench::TPerOp t = bench::TimePerOp(state, [&] {
     bar->SetWidth(60);
     bar->ShowOptionWindow(0, 0, true);
     bar->HideOptionWindow();
     bar->SetWidth(full);
     benchmark::DoNotOptimize(bar->HiddenList()->Count());
-  }
+  });
   if (bar->HiddenList()->Count() != 0) state.SkipWithError("controls stayed hidden");
-  state.SetItemsProcessed(state.iterations() * n);
+  else bench::WritePerOp(out, t);
   Application->Restart();
 }
-BENCHMARK(BM_ToolBarOverflow)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolBarOverflowChild)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1);
+
+void BM_ToolBarOverflow(benchmark::State& state) {
+  bench::RunPerOpChild(state, bench::Numbered("^BM_ToolBarOverflowChild/", state.range(0)) + "/iterations:1$",
+                       state.range(0));
+}
+BENCHMARK(BM_ToolBarOverflow)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

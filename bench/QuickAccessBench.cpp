@@ -68,7 +68,11 @@ std::string Tip(int i) {
   return std::string("T") + char('A' + i / 100 % 10) + char('A' + i / 10 % 10) + char('A' + i % 10);
 }
 
-void BM_KeyTipTyping(benchmark::State& state) {
+// Each size runs in a process of its own (RunPerOpChild): in one process with the other
+// benchmarks its cost per tab grew or not with what had run before it.
+void BM_KeyTipTypingChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_KeyTipTyping");
+  if (!out) return;
   const int n = int(state.range(0));
   THeadlessScope scope;
   Application->Restart();
@@ -86,18 +90,28 @@ void BM_KeyTipTyping(benchmark::State& state) {
   pager->ShowShortCutHintOfAllPages();
   pager->HideShortCutHintOfAllPages(true);
   const std::string last = Tip(n - 1);
-  for (auto _ : state) {
+  bool selected = true;
+  const bench::TPerOp t = bench::TimePerOp(state, [&] {
     pager->ShowShortCutHintOfAllPages();
     for (char ch : last) SendMessage(pager->Handle(), WM_KEYDOWN, WPARAM(ch), 0);
-    if (pager->GetActivePageIndex() != n - 1) {
-      state.SkipWithError("the typed tip did not select its tab");
-      break;
-    }
+    selected = selected && pager->GetActivePageIndex() == n - 1;
     pager->SetActivePageIndex(0);
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+  });
+  if (!selected) state.SkipWithError("the typed tip did not select its tab");
+  else bench::WritePerOp(out, t);
   Application->Restart();
 }
-BENCHMARK(BM_KeyTipTyping)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyTipTypingChild)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1);
+
+void BM_KeyTipTyping(benchmark::State& state) {
+  bench::RunPerOpChild(state, bench::Numbered("^BM_KeyTipTypingChild/", state.range(0)) + "/iterations:1$", state.range(0));
+}
+BENCHMARK(BM_KeyTipTyping)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -46,7 +46,8 @@ def main():
             continue
         if b.get("label", "").startswith("measures nothing"):
             continue  # a child benchmark, which measures only in a process of its own
-        name = re.sub(r"/(iterations|min_time|repeats):[^/]*", "", b.get("run_name", b["name"]))
+        # A benchmark timed by its own process's child (manual time) reads as the others do.
+        name = re.sub(r"/(iterations|min_time|repeats):[^/]*|/manual_time$", "", b.get("run_name", b["name"]))
         times.setdefault(name, []).append(b["real_time"])
         if "items_per_second" in b and b["items_per_second"] > 0:
             per_item.setdefault(name, []).append(1e9 / b["items_per_second"])
