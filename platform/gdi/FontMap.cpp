@@ -991,8 +991,10 @@ void CopyAlpha(const std::uint32_t* from, unsigned char* to, int n) {
 }
 
 // The kept surface a mask of w x h pixels is drawn on, with its top-left w x h pixels
-// cleared and the context's clip cut to them (so that the mask's pixels are what a surface
-// of the mask's own size gives); null for a mask larger than the kept surface may grow.
+// cleared; null for a mask larger than the kept surface may grow. A glyph's pixels do not
+// depend on the surface around them: the mask's box holds what a surface of the mask's own
+// size gives (what a glyph draws past the box is left there and cleared when a later mask
+// takes those pixels).
 cairo_surface_t* MaskSurface(int w, int h) {
   // Room for the masks of any line of screen text; a larger mask gets a surface of its own.
   constexpr int kMaxWidth = 1024, kMaxHeight = 128;
@@ -1020,10 +1022,6 @@ cairo_surface_t* MaskSurface(int w, int h) {
   const int stride = cairo_image_surface_get_stride(s.maskSurface);
   for (int row = 0; row < h; ++row) std::memset(data + std::ptrdiff_t(row) * stride, 0, std::size_t(w) * 4);
   cairo_surface_mark_dirty_rectangle(s.maskSurface, 0, 0, w, h);
-  cairo_t* cr = s.maskCairo;
-  cairo_reset_clip(cr);
-  cairo_rectangle(cr, 0, 0, w, h);
-  cairo_clip(cr);
   return s.maskSurface;
 }
 
