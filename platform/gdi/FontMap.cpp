@@ -12,10 +12,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <list>
 #include <memory>
 #include <unordered_map>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -228,6 +233,11 @@ struct FontMapState {
   std::unordered_map<std::uint64_t, PlainRun> plainRuns;  // by font id and script (PlainRunKey)
   TextNode* keptRuns[kKeptRuns] = {};  // the nodes keeping their shaped run, by slot
   std::size_t keptNext = 0;           // the slot the next kept run takes
+  // The 32-bit surface masks are drawn on, with its context, kept from one mask to the
+  // next (null until the first mask): a surface allocated and cleared whole for every new
+  // text costs a sixth of what drawing its mask costs.
+  cairo_surface_t* maskSurface = nullptr;
+  cairo_t* maskCairo = nullptr;
 
   FontMapState() {
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -964,6 +974,57 @@ FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text) {
 
 namespace {
 
+// The alpha bytes of n 32-bit pixels.
+void CopyAlpha(const std::uint32_t* from, unsigned char* to, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  // Sixteen pixels a step: each pixel's alpha shifted down, then packed to bytes.
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), 24);
+    const __m128i b = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 4)), 24);
+    const __m128i c = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8)), 24);
+    const __m128i d = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 12)), 24);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+  }
+#endif
+  for (; i < n; ++i) to[i] = static_cast<unsigned char>(from[i] >> 24);
+}
+
+// The kept surface a mask of w x h pixels is drawn on, with its top-left w x h pixels
+// cleared; null for a mask larger than the kept surface may grow. A glyph's pixels do not
+// depend on the surface around them: the mask's box holds what a surface of the mask's own
+// size gives (what a glyph draws past the box is left there and cleared when a later mask
+// takes those pixels).
+cairo_surface_t* MaskSurface(int w, int h) {
+  // Room for the masks of any line of screen text; a larger mask gets a surface of its own.
+  constexpr int kMaxWidth = 1024, kMaxHeight = 128;
+  if (w > kMaxWidth || h > kMaxHeight) return nullptr;
+  FontMapState& s = State();
+  int width = s.maskSurface ? cairo_image_surface_get_width(s.maskSurface) : 0;
+  int height = s.maskSurface ? cairo_image_surface_get_height(s.maskSurface) : 0;
+  if (w > width || h > height) {
+    if (s.maskCairo) cairo_destroy(s.maskCairo);
+    if (s.maskSurface) cairo_surface_destroy(s.maskSurface);
+    width = std::min(kMaxWidth, std::max({width, w, 256}));
+    height = std::min(kMaxHeight, std::max({height, h, 32}));
+    s.maskSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    s.maskCairo = cairo_create(s.maskSurface);
+    if (cairo_status(s.maskCairo) != CAIRO_STATUS_SUCCESS) {
+      cairo_destroy(s.maskCairo);
+      cairo_surface_destroy(s.maskSurface);
+      s.maskCairo = nullptr;
+      s.maskSurface = nullptr;
+      return nullptr;
+    }
+  }
+  cairo_surface_flush(s.maskSurface);
+  unsigned char* data = cairo_image_surface_get_data(s.maskSurface);
+  const int stride = cairo_image_surface_get_stride(s.maskSurface);
+  for (int row = 0; row < h; ++row) std::memset(data + std::ptrdiff_t(row) * stride, 0, std::size_t(w) * 4);
+  cairo_surface_mark_dirty_rectangle(s.maskSurface, 0, 0, w, h);
+  return s.maskSurface;
+}
+
 // Makes the entry's coverage mask over its ink box (from its ink box, width and the
 // baseline it is drawn at): `show` draws the text with the layout's top-left at the current
 // point. False when it cannot be made.
@@ -981,18 +1042,26 @@ bool MakeMask(FontMapText& entry, Show show) {
   // direct path for glyphs onto 32-bit pixels only; onto 8-bit ones each glyph takes its
   // general path, which clears scan-line buffers far larger than a glyph.
   const int mw = std::max(w, 1), mh = std::max(h, 1);
-  cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mw, mh);
-  cairo_t* cr = cairo_create(argb);
+  cairo_surface_t* argb = MaskSurface(mw, mh);
+  const bool scratch = argb != nullptr;
+  cairo_t* cr = nullptr;
+  if (scratch) {
+    cr = State().maskCairo;
+    cairo_new_path(cr);
+  } else {
+    argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mw, mh);
+    cr = cairo_create(argb);
+  }
   cairo_move_to(cr, -x, -y);
   show(cr);
-  cairo_destroy(cr);
+  if (!scratch) cairo_destroy(cr);
   cairo_surface_flush(argb);
   // Rows of a multiple of 4 bytes, as 8-bit pixel images take them.
   const int toStride = (mw + 3) & ~3;
   auto* to = static_cast<unsigned char*>(
       cairo_surface_status(argb) == CAIRO_STATUS_SUCCESS ? std::malloc(std::size_t(toStride) * std::size_t(mh)) : nullptr);
   if (!to) {
-    cairo_surface_destroy(argb);
+    if (!scratch) cairo_surface_destroy(argb);
     return false;
   }
   const unsigned char* from = cairo_image_surface_get_data(argb);
@@ -1000,10 +1069,10 @@ bool MakeMask(FontMapText& entry, Show show) {
   for (int row = 0; row < mh; ++row) {
     const auto* p = reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(row) * fromStride);
     unsigned char* q = to + std::ptrdiff_t(row) * toStride;
-    for (int col = 0; col < mw; ++col) q[col] = static_cast<unsigned char>(p[col] >> 24);
+    CopyAlpha(p, q, mw);
     std::fill(q + mw, q + toStride, static_cast<unsigned char>(0));
   }
-  cairo_surface_destroy(argb);
+  if (!scratch) cairo_surface_destroy(argb);
   entry.mask = to;
   entry.maskX = x;
   entry.maskY = y;
@@ -1012,6 +1081,47 @@ bool MakeMask(FontMapText& entry, Show show) {
   entry.maskStride = toStride;
   State().maskBytes += MaskBytes(entry);
   return true;
+}
+
+// Draws a shaped run at the current point as pango draws a glyph string there, handing
+// its glyphs to cairo at once: the same glyphs at the same places in the run's font,
+// without the renderer pango sets up and saves the context for on every call. A run with
+// a glyph the font lacks (drawn as a box with its code) is left to pango.
+void ShowRun(cairo_t* cr, const ShapedRun& run) {
+  const PangoGlyphString* glyphs = run.glyphs;
+  cairo_scaled_font_t* scaled =
+      PANGO_IS_CAIRO_FONT(run.font) ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run.font)) : nullptr;
+  bool direct = scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS;
+  for (int i = 0; direct && i < glyphs->num_glyphs; ++i)
+    direct = (glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0;
+  if (!direct) {
+    pango_cairo_show_glyph_string(cr, run.font, run.glyphs);
+    return;
+  }
+  double baseX = 0, baseY = 0;
+  cairo_get_current_point(cr, &baseX, &baseY);
+  constexpr int kStackGlyphs = 64;
+  cairo_glyph_t stack[kStackGlyphs];
+  std::vector<cairo_glyph_t> heap;
+  cairo_glyph_t* out = stack;
+  if (glyphs->num_glyphs > kStackGlyphs) {
+    heap.resize(std::size_t(glyphs->num_glyphs));
+    out = heap.data();
+  }
+  int count = 0;
+  long long pen = 0;  // pango units from the run's start
+  for (int i = 0; i < glyphs->num_glyphs; ++i) {
+    const PangoGlyphInfo& g = glyphs->glyphs[i];
+    if (g.glyph != PANGO_GLYPH_EMPTY) {
+      out[count].index = g.glyph;
+      out[count].x = baseX + double(pen + g.geometry.x_offset) / PANGO_SCALE;
+      out[count].y = g.geometry.y_offset == 0 ? baseY : baseY + double(g.geometry.y_offset) / PANGO_SCALE;
+      ++count;
+    }
+    pen += g.geometry.width;
+  }
+  cairo_set_scaled_font(cr, scaled);
+  cairo_show_glyphs(cr, out, count);
 }
 
 // Makes the mask of a text not laid out from the runs its measuring kept: their extents
@@ -1067,7 +1177,7 @@ bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
     cairo_get_current_point(cr, &x, &y);
     for (std::size_t i = 0; i < node.runs.size(); ++i) {
       cairo_move_to(cr, x + starts[i] / PANGO_SCALE, y + entry.baseline);
-      pango_cairo_show_glyph_string(cr, node.runs[i].font, node.runs[i].glyphs);
+      ShowRun(cr, node.runs[i]);
     }
   });
   if (!made) {
@@ -1087,14 +1197,21 @@ bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
            layoutInk.x + layoutInk.width + 1 == entry.inkRight && layoutInk.y + layoutInk.height + 1 == entry.inkBottom);
     assert(pango_layout_get_baseline(layout) / PANGO_SCALE == entry.baseline);
     assert((layoutLogical.width + PANGO_SCALE / 2) / PANGO_SCALE == entry.width);
-    FontMapText drawn = entry;
-    drawn.mask = nullptr;
-    const std::size_t bytes = s.maskBytes;
-    [[maybe_unused]] const bool laidOutMade = MakeMask(drawn, [&](cairo_t* cr) { pango_cairo_show_layout(cr, layout); });
-    assert(laidOutMade && drawn.maskStride == entry.maskStride && drawn.maskHeight == entry.maskHeight &&
-           std::equal(drawn.mask, drawn.mask + MaskBytes(drawn), entry.mask));
-    std::free(drawn.mask);
-    s.maskBytes = bytes;
+    // The layout drawn on a surface of the mask's own size, not the kept one.
+    cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, entry.maskWidth, entry.maskHeight);
+    cairo_t* cr = cairo_create(own);
+    cairo_move_to(cr, -entry.maskX, -entry.maskY);
+    pango_cairo_show_layout(cr, layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(own);
+    for (int row = 0; row < entry.maskHeight; ++row) {
+      const auto* p = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(own) +
+                                                            std::ptrdiff_t(row) * cairo_image_surface_get_stride(own));
+      const unsigned char* q = entry.mask + std::ptrdiff_t(row) * entry.maskStride;
+      for (int col = 0; col < entry.maskWidth; ++col) assert(q[col] == (p[col] >> 24));
+      for (int col = entry.maskWidth; col < entry.maskStride; ++col) assert(q[col] == 0);
+    }
+    cairo_surface_destroy(own);
     g_object_unref(layout);
   }
 #else

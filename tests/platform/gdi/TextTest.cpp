@@ -753,6 +753,61 @@ TEST(GdiText, ATextDrawnFromItsShapedRunLooksAsItsLayout) {
   }
 }
 
+// Masks drawn one after another, large, small, wider than a screen line and with a
+// character no installed font has, each hold exactly what their text's layout draws over
+// the same box: nothing of the mask drawn before them, nothing cut off.
+TEST(GdiText, MasksDrawnInTurnHoldOnlyTheirOwnText) {
+  struct Case {
+    const char* face;
+    int height, weight;
+    std::string text;
+  } cases[] = {{"Arial", -56, FW_BOLD, "WjЁ"},
+               {"Tahoma", -11, FW_NORMAL, "Газ 1"},
+               {"Tahoma", -11, FW_NORMAL, std::string(150, 'W') + " wide"},
+               {"Times New Roman", -13, FW_NORMAL, "ok"},
+               {"Tahoma", -11, FW_NORMAL, "box \xF3\xB0\x80\x80 box"},  // a private-use plane character
+               {"Tahoma", -11, FW_NORMAL, "."}};
+  for (const Case& c : cases) {
+    LOGFONT lf;
+    lf.lfFaceName = c.face;
+    lf.lfHeight = c.height;
+    lf.lfWeight = c.weight;
+    const ResolvedFont& rf = FontMapResolve(FontSpecFromLogFont(lf));
+    const std::string text = c.text + " #turn";  // not cached by another test
+    SCOPED_TRACE(std::string(c.face) + ": " + text);
+    FontMapTextWidth(rf, text);
+    const FontMapText& drawn = FontMapTextMaskEntry(rf, text);
+    ASSERT_NE(drawn.mask, nullptr);
+    EXPECT_EQ(drawn.layout, nullptr) << "drawn from its shaped runs";
+    const FontMapText run = drawn;
+    const std::vector<unsigned char> pixels(run.mask, run.mask + std::size_t(run.maskStride) * run.maskHeight);
+    PangoLayout* layout = FontMapTextEntry(rf, text).layout;
+    ASSERT_NE(layout, nullptr);
+    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, run.maskWidth, run.maskHeight);
+    cairo_t* cr = cairo_create(argb);
+    cairo_move_to(cr, -run.maskX, -run.maskY);
+    pango_cairo_show_layout(cr, layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(argb);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < run.maskHeight; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(argb) +
+                                                              std::ptrdiff_t(y) * cairo_image_surface_get_stride(argb));
+      for (int x = 0; x < run.maskWidth; ++x) {
+        const unsigned char p = pixels[std::size_t(y) * std::size_t(run.maskStride) + std::size_t(x)];
+        differing += p != (row[x] >> 24);
+        inked += p != 0;
+      }
+      // The padding at the end of each row stays clear.
+      for (int x = run.maskWidth; x < run.maskStride; ++x)
+        differing += pixels[std::size_t(y) * std::size_t(run.maskStride) + std::size_t(x)] != 0;
+    }
+    cairo_surface_destroy(argb);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 0);
+  }
+}
+
 // Texts of one script in letters, digits and punctuation (the captions an edit shows while
 // a long list is paged) are measured in the run the first of them was itemised into: each
 // measures as its layout, also where such a text holds a letter the run's font lacks (drawn
