@@ -5,12 +5,14 @@
 // (TVezIdidButton, TPopupButton, TArrowWindow, TFilePicture).
 //
 // List indexes are 0-based; an index outside a list raises EListError.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/LargePages.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Controls.h"
@@ -39,6 +41,8 @@ public:
   void SetInteger(int Index, int Value);
   int operator[](int Index) const { return GetInteger(Index); }
   void Clear() { FItems.clear(); }
+  // Room for Count entries (on large pages when many); the entries stay.
+  void SetCapacity(int Count) { ReserveLargePages(FItems, static_cast<size_t>(std::max(Count, 0))); }
   const std::vector<int>& Items() const { return FItems; }
 
   // "3,-1,12"; reading clears the list and adds each comma-text item (StrToInt; a bad

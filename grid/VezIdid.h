@@ -559,10 +559,10 @@ private:
   std::string SortText(int ACol, int ARow);
   int SortImageIndex(int ACol, int ARow);
   // The order of rows Left..Right: entry k is the row that goes to Left + k.
-  std::vector<int> SortedOrder(TSortKind Kind, int ACol, int Left, int Right);
+  TLargeVector<int> SortedOrder(TSortKind Kind, int ACol, int Left, int Right);
   // Moves row Src[k] to row Dest[k] for every k (together a permutation of those rows),
   // as SortSwapRows exchanges them; SortColumn is the one column SingleColumn moves.
-  void MoveSortRows(const std::vector<int>& Dest, const std::vector<int>& Src, int SortColumn);
+  void MoveSortRows(std::span<const int> Dest, std::span<const int> Src, int SortColumn);
   void SortRowRange(TSortKind Kind, int ACol, int Left, int Right);
   void SortFrame(TSortKind Kind, bool Group = false);
   // Valid while a sort runs: the cached texts and formats, the number of columns the tie

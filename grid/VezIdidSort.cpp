@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -280,7 +281,7 @@ double SortDate(const std::string& Text, TSortStyle Style) {
 template <class TCmp>
 class TRowOrder {
 public:
-  TRowOrder(std::vector<int>& Order, TCmp& Cmp, int SortSign, bool SwapEqual)
+  TRowOrder(TLargeVector<int>& Order, TCmp& Cmp, int SortSign, bool SwapEqual)
       : FOrder(Order), FCmp(Cmp), FSign(SortSign), FSwapEqual(SwapEqual) {}
 
   void Sort() {
@@ -322,7 +323,7 @@ private:
 
   // Stable, and safe with comparisons that do not order consistently.
   void MergeSort(int L, int R) {
-    std::vector<int> buffer(size_t(R - L + 1));
+    TLargeVector<int> buffer(size_t(R - L + 1));
     for (int width = 1; width <= R - L; width *= 2) {
       for (int lo = L; lo <= R - width; lo += 2 * width) {
         int mid = lo + width, hi = std::min(lo + 2 * width - 1, R);
@@ -337,7 +338,7 @@ private:
     }
   }
 
-  std::vector<int>& FOrder;
+  TLargeVector<int>& FOrder;
   TCmp& FCmp;
   int FSign;
   bool FSwapEqual;
@@ -429,7 +430,7 @@ uint64_t NumberKey(double Value, bool Descending) {
 
 // Moves the texts and cell objects of columns FirstCol..LastCol from row Src[k] to row
 // Dest[k]; cell properties learn their new row.
-void MoveCells(TStringGrid& Grid, const std::vector<int>& Dest, const std::vector<int>& Src, int FirstCol,
+void MoveCells(TStringGrid& Grid, std::span<const int> Dest, std::span<const int> Src, int FirstCol,
                int LastCol) {
   size_t n = Dest.size();
   std::vector<std::string> texts(n);
@@ -461,9 +462,9 @@ void MoveCells(TStringGrid& Grid, const std::vector<int>& Dest, const std::vecto
 // first column stays in place when KeepFirstColumn is set. Cell properties learn their
 // new row (in the Columns real columns). False (nothing done) when some row lies outside
 // the grid.
-bool MoveWholeRows(TBaseGrid& Grid, const std::vector<int>& Dest, const std::vector<int>& Src, int Columns,
+bool MoveWholeRows(TBaseGrid& Grid, std::span<const int> Dest, std::span<const int> Src, int Columns,
                    bool KeepFirstColumn) {
-  auto inside = [&Grid](const std::vector<int>& Rows) {
+  auto inside = [&Grid](std::span<const int> Rows) {
     return std::all_of(Rows.begin(), Rows.end(), [&Grid](int R) { return R >= 0 && R < Grid.RowCount(); });
   };
   if (!inside(Dest) || !inside(Src)) return false;
@@ -477,15 +478,15 @@ bool MoveWholeRows(TBaseGrid& Grid, const std::vector<int>& Dest, const std::vec
   return true;
 }
 
-void MoveRowHeights(TCustomGrid& Grid, const std::vector<int>& Dest, const std::vector<int>& Src) {
-  std::vector<int> heights(Dest.size());
+void MoveRowHeights(TCustomGrid& Grid, std::span<const int> Dest, std::span<const int> Src) {
+  TLargeVector<int> heights(Dest.size());
   for (size_t k = 0; k < Dest.size(); ++k) heights[k] = Grid.RowHeights(Src[k]);
   for (size_t k = 0; k < Dest.size(); ++k)
     if (Grid.RowHeights(Dest[k]) != heights[k]) Grid.SetRowHeights(Dest[k], heights[k]);
 }
 
 // The rows that change place when rows Left.. take the order Order.
-void MovesOf(const std::vector<int>& Order, int Left, std::vector<int>& Dest, std::vector<int>& Src) {
+void MovesOf(const TLargeVector<int>& Order, int Left, TLargeVector<int>& Dest, TLargeVector<int>& Src) {
   size_t moves = 0;
   for (size_t k = 0; k < Order.size(); ++k) moves += Order[k] != Left + int(k);
   Dest.reserve(Dest.size() + moves);
@@ -712,11 +713,12 @@ bool TDavEvadurAvuz::SortLine(int ACol, int ARow1, int ARow2) {
 
 void TDavEvadurAvuz::InitSortXRef() {
   FSortList->Clear();
+  FSortList->SetCapacity(RowCount());
   for (int r = 0; r < RowCount(); ++r) FSortList->Add(r);
 }
 
-std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, int Right) {
-  std::vector<int> order(static_cast<size_t>(Right - Left + 1));
+TLargeVector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, int Right) {
+  TLargeVector<int> order(static_cast<size_t>(Right - Left + 1));
   std::iota(order.begin(), order.end(), Left);
   // The common case of a sort on a column whose cells all give the same kind of key, texts
   // or numbers, with no handler to ask: each cell is read and converted once, and the
@@ -810,7 +812,7 @@ std::vector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, 
     }
     return k;
   };
-  auto plainKeyOrder = [&, this](std::vector<int>& Order) -> bool {
+  auto plainKeyOrder = [&, this](TLargeVector<int>& Order) -> bool {
     TSortSettings* s = SortSettings();
     if (OnGetFormat || s->IgnoreBlanks || IsIgnoredColumn(Key) || Order.size() < 2) return false;
     const int columns = TotalColCount();
@@ -1039,21 +1041,21 @@ void TDavEvadurAvuz::SortRowRange(TSortKind Kind, int Key, int Left, int Right) 
   if (Right <= Left) return;
   if (Kind == TSortKind::Indexed && FSortIndexes->Count() == 0)
     throw EVezIdidError("No indexes specified for indexed sort");
-  std::vector<int> order = SortedOrder(Kind, Key, Left, Right);
-  std::vector<int> dest, src;
+  TLargeVector<int> order = SortedOrder(Kind, Key, Left, Right);
+  TLargeVector<int> dest, src;
   MovesOf(order, Left, dest, src);
   // An indexed sort's column, for SingleColumn, is that of its first key.
   int column = Kind == TSortKind::Column ? Key : FSortIndexes->GetSortColumns(0);
   MoveSortRows(dest, src, column);
 }
 
-void TDavEvadurAvuz::MoveSortRows(const std::vector<int>& Dest, const std::vector<int>& Src, int SortColumn) {
+void TDavEvadurAvuz::MoveSortRows(std::span<const int> Dest, std::span<const int> Src, int SortColumn) {
   if (Dest.empty()) return;
-  auto inside = [](const std::vector<int>& Rows, int Count) {
+  auto inside = [](std::span<const int> Rows, int Count) {
     return std::all_of(Rows.begin(), Rows.end(), [Count](int R) { return R >= 0 && R < Count; });
   };
   if (inside(Dest, FSortList->Count()) && inside(Src, FSortList->Count())) {
-    std::vector<int> entries(Dest.size());
+    TLargeVector<int> entries(Dest.size());
     for (size_t k = 0; k < Dest.size(); ++k) entries[k] = FSortList->GetInteger(Src[k]);
     for (size_t k = 0; k < Dest.size(); ++k) FSortList->SetInteger(Dest[k], entries[k]);
   }
@@ -1115,7 +1117,8 @@ void TDavEvadurAvuz::SortSwapRows(int ARow1, int ARow2) {
   if (ARow1 == ARow2) return;
   if (ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount())
     throw EVezIdidError("Invalid row accessed");
-  MoveSortRows({ARow1, ARow2}, {ARow2, ARow1}, SortSettings()->Column);
+  const int dest[] = {ARow1, ARow2}, src[] = {ARow2, ARow1};
+  MoveSortRows(dest, src, SortSettings()->Column);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1229,10 +1232,10 @@ void TDavEvadurAvuz::QUnSort() {
   BeginUpdate();
   try {
     const std::vector<int>& from = FUnSortList->Items();
-    std::vector<int> order(static_cast<size_t>(n));
+    TLargeVector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int A, int B) { return from[size_t(A)] < from[size_t(B)]; });
-    std::vector<int> dest, src;
+    TLargeVector<int> dest, src;
     MovesOf(order, 0, dest, src);
     MoveSortRows(dest, src, SortSettings()->Column);
   } catch (...) {
@@ -1248,7 +1251,8 @@ void TDavEvadurAvuz::SwapRows(int ARow1, int ARow2) {
   if (ARow1 < 0 || ARow2 < 0 || ARow1 >= RowCount() || ARow2 >= RowCount())
     throw EVezIdidError("Invalid row accessed");
   if (ARow1 == ARow2) return;
-  MoveWholeRows(*this, {ARow1, ARow2}, {ARow2, ARow1}, TotalColCount(), false);
+  const int dest[] = {ARow1, ARow2}, src[] = {ARow2, ARow1};
+  MoveWholeRows(*this, dest, src, TotalColCount(), false);
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->GetControl(i);
     if (item->Row == ARow1) item->Row = ARow2;

@@ -49,10 +49,19 @@ inline constexpr bool LargeBlocksInUse = true;
 #else
 inline constexpr bool LargeBlocksInUse = true;
 #endif
-// Throws std::bad_alloc when no memory is left.
+// Throws std::bad_alloc when no memory is left. The block's contents are undefined: it may
+// be one freed before.
 void* AllocateLargeBlock(std::size_t Bytes);
-// P and Bytes as given to and returned by AllocateLargeBlock.
+// P and Bytes as given to and returned by AllocateLargeBlock. The last blocks freed are
+// kept as spares, up to SpareLargeBlocksLimit bytes in all, so that an operation repeated on
+// many rows finds its lists' pages already in place instead of faulting them in again; a
+// bigger block, and the oldest spares beyond the limit, go back to the system at once.
 void FreeLargeBlock(void* P, std::size_t Bytes) noexcept;
+inline constexpr std::size_t SpareLargeBlocksLimit = std::size_t(64) << 20;
+// The bytes the spares hold.
+std::size_t SpareLargeBlockBytes() noexcept;
+// Gives every spare back to the system.
+void ReleaseSpareLargeBlocks() noexcept;
 
 template <class T>
 struct TLargePageAllocator {

@@ -979,8 +979,8 @@ static void RotateRange(std::vector<V>& v, int First, int Last, int Shift) {
 
 // Entry Dest[k] takes entry Src[k] (the caller has checked the rows).
 template <class V>
-static void PermuteEntries(std::vector<V>& v, const std::vector<int>& Dest, const std::vector<int>& Src) {
-  std::vector<V> taken(Src.size());
+static void PermuteEntries(std::vector<V>& v, std::span<const int> Dest, std::span<const int> Src) {
+  TLargeVector<V> taken(Src.size());
   for (size_t k = 0; k < Src.size(); ++k) taken[k] = std::move(v[size_t(Src[k])]);
   for (size_t k = 0; k < Dest.size(); ++k) v[size_t(Dest[k])] = std::move(taken[k]);
 }
@@ -993,7 +993,7 @@ void TCustomGrid::ShiftRowHeights(int First, int Last, int Shift) {
   RowHeightsChanged();
 }
 
-void TCustomGrid::PermuteRowHeights(const std::vector<int>& Dest, const std::vector<int>& Src) {
+void TCustomGrid::PermuteRowHeights(std::span<const int> Dest, std::span<const int> Src) {
   if (Dest.size() != Src.size()) GridIndexError();
   for (size_t k = 0; k < Dest.size(); ++k) {
     CheckIndex(Dest[k], FRowCount);
@@ -1598,7 +1598,7 @@ void TStringGrid::MoveRowSlots(int First, int Last, int Shift, bool Heights) {
   RowSlotsMoved(First, Last);
 }
 
-void TStringGrid::PermuteRowSlots(const std::vector<int>& Dest, const std::vector<int>& Src, bool Heights) {
+void TStringGrid::PermuteRowSlots(std::span<const int> Dest, std::span<const int> Src, bool Heights) {
   if (Dest.size() != Src.size()) throw EInvalidGridOperation("Rows to move do not match");
   if (Dest.empty()) return;
   for (size_t k = 0; k < Dest.size(); ++k) {
@@ -1609,7 +1609,7 @@ void TStringGrid::PermuteRowSlots(const std::vector<int>& Dest, const std::vecto
   // linear time (a sort of both lists cost more than the move itself).
   const auto [lo, hi] = std::minmax_element(Dest.begin(), Dest.end());
   const int first = *lo, last = *hi;
-  std::vector<signed char> count(size_t(last - first) + 1, 0);
+  TLargeVector<signed char> count(size_t(last - first) + 1, 0);
   for (int r : Dest)
     if (++count[size_t(r - first)] != 1) throw EInvalidGridOperation("Rows to move do not match");
   for (int r : Src)

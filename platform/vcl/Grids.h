@@ -335,7 +335,7 @@ protected:
   // rows Shift before them, wrapping within the range; row Dest[k] takes the height of
   // row Src[k]. The rows must be below RowCount.
   void ShiftRowHeights(int First, int Last, int Shift);
-  void PermuteRowHeights(const std::vector<int>& Dest, const std::vector<int>& Src);
+  void PermuteRowHeights(std::span<const int> Dest, std::span<const int> Src);
   // Rows (ascending, each once) leave their places: the rows after them close up and the
   // heights of the rows that left follow at the end, in order. OpenRowHeights is the
   // converse: the last Rows.size() heights go to the places Rows names, the others keep
@@ -575,7 +575,10 @@ public:
   // Row Dest[k] takes the handle of row Src[k]. Dest and Src name the same rows, each
   // once (a permutation), all below RowCount; otherwise EInvalidGridOperation and
   // nothing changes.
-  void PermuteRowSlots(const std::vector<int>& Dest, const std::vector<int>& Src, bool Heights = true);
+  void PermuteRowSlots(std::span<const int> Dest, std::span<const int> Src, bool Heights = true);
+  void PermuteRowSlots(const std::vector<int>& Dest, const std::vector<int>& Src, bool Heights = true) {
+    PermuteRowSlots(std::span<const int>(Dest), std::span<const int>(Src), Heights);
+  }
   // Rows ARow1 and ARow2 exchange their handles.
   void ExchangeRows(int ARow1, int ARow2, bool Heights = true);
   // Empties rows First..Last (texts and objects; the objects are not freed). Rows at or

@@ -79,6 +79,88 @@ TEST(LargePagesTest, LargeBlocksAreAlignedAndWhole) {
   EXPECT_THROW(AllocateLargeBlock(SIZE_MAX - 1), std::bad_alloc);
 }
 
+// Fills Bytes at P with a pattern of Seed, then checks it: two blocks that overlapped
+// would spoil each other's pattern.
+void Fill(unsigned char* P, std::size_t Bytes, unsigned char Seed) {
+  for (std::size_t i = 0; i < Bytes; i += 4096) P[i] = static_cast<unsigned char>(Seed + i / 4096);
+  P[Bytes - 1] = Seed;
+}
+bool Holds(const unsigned char* P, std::size_t Bytes, unsigned char Seed) {
+  for (std::size_t i = 0; i < Bytes; i += 4096)
+    if (P[i] != static_cast<unsigned char>(Seed + i / 4096)) return false;
+  return P[Bytes - 1] == Seed;
+}
+
+// A freed block is taken again by the next request it can hold; a bigger spare gives its
+// front and keeps the rest as a spare of its own, and the two blocks cut from it are
+// usable to their ends without overlapping.
+TEST(LargePagesTest, FreedBlocksAreReusedWholeAndApart) {
+  ReleaseSpareLargeBlocks();
+  const std::size_t one = LargePageBytes, three = 3 * LargePageBytes;
+  auto* p = static_cast<unsigned char*>(AllocateLargeBlock(three));
+  Fill(p, three, 1);
+  FreeLargeBlock(p, three);
+  EXPECT_EQ(SpareLargeBlockBytes(), three);
+
+  auto* a = static_cast<unsigned char*>(AllocateLargeBlock(one - 100));
+  EXPECT_EQ(a, p);
+  EXPECT_EQ(SpareLargeBlockBytes(), 2 * one);
+  auto* b = static_cast<unsigned char*>(AllocateLargeBlock(2 * one));
+  EXPECT_EQ(b, p + one);
+  EXPECT_EQ(SpareLargeBlockBytes(), 0u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % LargePageBytes, 0u);
+  Fill(a, one - 100, 7);
+  Fill(b, 2 * one, 9);
+  EXPECT_TRUE(Holds(a, one - 100, 7));
+  EXPECT_TRUE(Holds(b, 2 * one, 9));
+
+  // A request no spare can hold is mapped anew.
+  FreeLargeBlock(a, one - 100);
+  auto* c = static_cast<unsigned char*>(AllocateLargeBlock(three));
+  EXPECT_NE(c, a);
+  Fill(c, three, 3);
+  EXPECT_TRUE(Holds(b, 2 * one, 9));
+  EXPECT_TRUE(Holds(c, three, 3));
+  FreeLargeBlock(b, 2 * one);
+  FreeLargeBlock(c, three);
+  EXPECT_EQ(SpareLargeBlockBytes(), one + 2 * one + three);
+  ReleaseSpareLargeBlocks();
+  EXPECT_EQ(SpareLargeBlockBytes(), 0u);
+}
+
+// What is freed is kept only up to the limit: the oldest spares go first, and a block
+// bigger than the limit is not kept at all; a trim gives everything back.
+TEST(LargePagesTest, SparesStayWithinTheLimit) {
+  ReleaseSpareLargeBlocks();
+  const std::size_t block = 8 * LargePageBytes;
+  std::vector<unsigned char*> blocks;
+  for (std::size_t held = 0; held < 2 * SpareLargeBlocksLimit; held += block)
+    blocks.push_back(static_cast<unsigned char*>(AllocateLargeBlock(block)));
+  for (unsigned char* p : blocks) {
+    p[0] = 1;
+    FreeLargeBlock(p, block);
+    EXPECT_LE(SpareLargeBlockBytes(), SpareLargeBlocksLimit);
+  }
+  EXPECT_GT(SpareLargeBlockBytes(), 0u);
+  // The newest block freed is the one kept for the next request.
+  EXPECT_EQ(AllocateLargeBlock(block), blocks.back());
+  FreeLargeBlock(blocks.back(), block);
+
+  // Many small blocks: their number is bounded too.
+  ReleaseSpareLargeBlocks();
+  blocks.clear();
+  for (int i = 0; i < 100; ++i) blocks.push_back(static_cast<unsigned char*>(AllocateLargeBlock(LargeBlockBytes)));
+  for (unsigned char* p : blocks) FreeLargeBlock(p, LargeBlockBytes);
+  EXPECT_LT(SpareLargeBlockBytes(), 100 * LargePageBytes);
+
+  ReleaseSpareLargeBlocks();
+  const std::size_t big = SpareLargeBlocksLimit + LargePageBytes;
+  auto* p = static_cast<unsigned char*>(AllocateLargeBlock(big));
+  p[big - 1] = 1;
+  FreeLargeBlock(p, big);
+  EXPECT_EQ(SpareLargeBlockBytes(), 0u);
+}
+
 // A vector of large blocks keeps its elements through growth from a heap block to a
 // mapped one and back down, and a copy into a plain vector holds the same.
 TEST(LargePagesTest, LargeVectorKeepsItsElementsAcrossBlockKinds) {
