@@ -495,8 +495,8 @@ int TComboMatchItems::Find(const TCustomListBox* List, bool CaseSensitive, const
   const char16_t* text = FText.data();
   for (int i = 0; i < n; ++i) {
     const size_t from = FStarts[size_t(i)];
-    if (FStarts[size_t(i) + 1] - from >= len && std::char_traits<char16_t>::compare(text + from, Prefix.data(), len) == 0)
-      return i;
+    if (FStarts[size_t(i) + 1] - from < len) continue;
+    if (std::char_traits<char16_t>::compare(text + from, Prefix.data(), len) == 0) return i;
   }
   return -1;
 }
