@@ -3,7 +3,9 @@
 // the items once; the keystroke also selects the matched item in the combo's list. The
 // first sizing shapes every text (each run has texts of its own, so none is in the font
 // cache yet); the sizings after it (the editor opened again on another cell) take the
-// widths the combo keeps and measure no text again.
+// widths the combo keeps and measure no text again. Likewise the first keystroke puts the
+// items in the form the completion compares, and the keystrokes after it (more letters,
+// later edits of the same items) compare the form the combo keeps.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,7 +24,7 @@ double Seconds(std::chrono::steady_clock::time_point from) {
 }
 
 struct ComboTimes {
-  double first = 0, size = 0, complete = 0;  // seconds per item
+  double first = 0, size = 0, firstComplete = 0, complete = 0;  // seconds per item
 };
 
 ComboTimes Measure(THeadlessScope& scope, int items, int rounds) {
@@ -53,13 +55,17 @@ ComboTimes Measure(THeadlessScope& scope, int items, int rounds) {
   start = std::chrono::steady_clock::now();
   for (int i = 0; i < rounds; ++i) c->SizeDropDownWidth();
   t.size = Seconds(start) / rounds / items;
-  start = std::chrono::steady_clock::now();
-  for (int i = 0; i < rounds; ++i) {
+  auto key = [c]() {
     c->SetText("Z");
     c->SetSelStart(1);
     c->SetSelLength(0);
     c->DoChange();
-  }
+  };
+  start = std::chrono::steady_clock::now();
+  key();
+  t.firstComplete = Seconds(start) / items;
+  start = std::chrono::steady_clock::now();
+  for (int i = 0; i < rounds; ++i) key();
   t.complete = Seconds(start) / rounds / items;
   benchmark::DoNotOptimize(c->ItemIndex());
   grid->HideInplaceEdit();
@@ -78,6 +84,8 @@ void BM_GridComboPerItem(benchmark::State& state) {
     big.first += l.first;
     base.size += b.size;
     base.complete += b.complete;
+    base.firstComplete += b.firstComplete;
+    big.firstComplete += l.firstComplete;
     big.size += l.size;
     big.complete += l.complete;
   }
@@ -88,6 +96,8 @@ void BM_GridComboPerItem(benchmark::State& state) {
   state.counters["complete_ns_per_item"] = 1e9 * big.complete / k;
   state.counters["size_ratio_vs_100"] = big.size / base.size;
   state.counters["complete_ratio_vs_100"] = big.complete / base.complete;
+  state.counters["first_complete_ns_per_item"] = 1e9 * big.firstComplete / k;
+  state.counters["first_complete_ratio_vs_100"] = big.firstComplete / base.firstComplete;
 }
 BENCHMARK(BM_GridComboPerItem)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

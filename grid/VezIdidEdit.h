@@ -192,6 +192,24 @@ private:
   std::vector<std::pair<S, std::optional<int>>> FItems;
 };
 
+// The items of a combo editor as the type-ahead compares them (wide text, upper-cased
+// unless case counts), one after another in one buffer: built on a keystroke and kept
+// until the items change or the case rule switches, so each key is a prefix test only.
+class TComboMatchItems {
+public:
+  // The first item whose compared form starts with Prefix (given in that form), -1 when
+  // none. List holds the items; Form(i) gives item i's compared form when building.
+  int Find(const TCustomListBox* List, bool CaseSensitive, const std::u16string& Prefix,
+           const std::function<std::u16string(int)>& Form);
+
+private:
+  std::u16string FText;
+  std::vector<size_t> FStarts;  // item i is FText[FStarts[i], FStarts[i + 1])
+  unsigned FGeneration = 0;
+  bool FCaseSensitive = false;
+  bool FBuilt = false;
+};
+
 // The combo editors: type-ahead from the items (and the grid's lookup list), typed values
 // remembered in the items, the wheel steps the selection, the list as wide as its widest
 // item.
@@ -219,6 +237,7 @@ protected:
 private:
   TDavEvadurAvuz* FGrid;
   TComboTextWidths<std::string> FWidths;
+  TComboMatchItems FMatch;
 };
 
 class TGridUniCombo : public TDEAUniComboBox {
@@ -241,6 +260,7 @@ protected:
 private:
   TDavEvadurAvuz* FGrid;
   TComboTextWidths<std::u16string> FWidths;
+  TComboMatchItems FMatch;
 };
 
 // Re-creates an edit-with-button editor's window for the next cell with the caret at the

@@ -475,6 +475,32 @@ void TComboTextWidths<S>::Begin(TCanvas* C, int Count) {
 template class TComboTextWidths<std::string>;
 template class TComboTextWidths<std::u16string>;
 
+int TComboMatchItems::Find(const TCustomListBox* List, bool CaseSensitive, const std::u16string& Prefix,
+                           const std::function<std::u16string(int)>& Form) {
+  const int n = List->Count();
+  if (!FBuilt || FGeneration != List->ItemsGeneration() || FCaseSensitive != CaseSensitive ||
+      FStarts.size() != size_t(n) + 1) {
+    FText.clear();
+    FStarts.assign(1, 0);
+    FStarts.reserve(size_t(n) + 1);
+    for (int i = 0; i < n; ++i) {
+      FText += Form(i);
+      FStarts.push_back(FText.size());
+    }
+    FGeneration = List->ItemsGeneration();
+    FCaseSensitive = CaseSensitive;
+    FBuilt = true;
+  }
+  const size_t len = Prefix.size();
+  const char16_t* text = FText.data();
+  for (int i = 0; i < n; ++i) {
+    const size_t from = FStarts[size_t(i)];
+    if (FStarts[size_t(i) + 1] - from < len) continue;
+    if (std::char_traits<char16_t>::compare(text + from, Prefix.data(), len) == 0) return i;
+  }
+  return -1;
+}
+
 
 // The editor completes typed text itself (DoChange, after the key), keeping the typed
 // letters and honouring LookupCaseSensitive; the framework's own completion, which takes
@@ -517,21 +543,32 @@ void TGridCombo::DoChange() {
   std::u16string p = text.substr(0, size_t(ss));
   if (p.empty()) return;
   if (!cs) p = UpperW(p);
-  auto tryList = [&](TStrings* L, bool Select) {
-    for (int i = 0; i < L->Count(); ++i) {
-      const std::u16string item = Utf8ToUtf16(L->Strings(i));
+  // Completes with item i of L: the typed letters kept, the rest as the item has them.
+  auto complete = [&](TStrings* L, int i, bool Select) {
+    const std::u16string item = Utf8ToUtf16(L->Strings(i));
+    const std::u16string done = text.substr(0, p.size()) + item.substr(p.size());
+    if (Select) SetItemIndex(i);
+    SetText(Utf16ToUtf8(done));
+    if (HandleAllocated()) SendMessage(Handle(), CB_SETEDITSEL, 0, MAKELPARAM(p.size(), done.size()));
+  };
+  TStrings* items = Items();
+  const int i = FMatch.Find(ListBox(), cs, p, [items, cs](int k) {
+    const std::u16string item = Utf8ToUtf16(items->Strings(k));
+    return cs ? item : UpperW(item);
+  });
+  if (i >= 0) {
+    complete(items, i, true);
+    return;
+  }
+  if (TStrings* L = g->LookupItems()) {
+    for (int k = 0; k < L->Count(); ++k) {
+      const std::u16string item = Utf8ToUtf16(L->Strings(k));
       const std::u16string cmp = cs ? item : UpperW(item);
       if (cmp.size() < p.size() || cmp.compare(0, p.size(), p) != 0) continue;
-      const std::u16string done = text.substr(0, p.size()) + item.substr(p.size());
-      if (Select) SetItemIndex(i);
-      SetText(Utf16ToUtf8(done));
-      if (HandleAllocated()) SendMessage(Handle(), CB_SETEDITSEL, 0, MAKELPARAM(p.size(), done.size()));
-      return true;
+      complete(L, k, false);
+      return;
     }
-    return false;
-  };
-  if (tryList(Items(), true)) return;
-  if (g->LookupItems()) tryList(g->LookupItems(), false);
+  }
 }
 
 void TGridCombo::DoExit() {
@@ -681,17 +718,18 @@ void TGridUniCombo::DoChange() {
   std::u16string p = text.substr(0, size_t(ss));
   if (p.empty()) return;
   if (!cs) p = UpperW(p);
-  for (int i = 0; i < Items()->Count(); ++i) {
-    const std::u16string item = Items()->Get(i);
-    const std::u16string cmp = cs ? item : UpperW(item);
-    if (cmp.size() < p.size() || cmp.compare(0, p.size(), p) != 0) continue;
-    const std::u16string done = text.substr(0, p.size()) + item.substr(p.size());
-    SetWideText(done);
-    SetItemIndex(i);
-    SetWideText(done);
-    if (HandleAllocated()) SendMessage(Handle(), CB_SETEDITSEL, 0, MAKELPARAM(p.size(), done.size()));
-    return;
-  }
+  TWideStrings* items = Items();
+  const int i = FMatch.Find(ListBox(), cs, p, [items, cs](int k) {
+    const std::u16string item = items->Get(k);
+    return cs ? item : UpperW(item);
+  });
+  if (i < 0) return;
+  const std::u16string item = items->Get(i);
+  const std::u16string done = text.substr(0, p.size()) + item.substr(p.size());
+  SetWideText(done);
+  SetItemIndex(i);
+  SetWideText(done);
+  if (HandleAllocated()) SendMessage(Handle(), CB_SETEDITSEL, 0, MAKELPARAM(p.size(), done.size()));
 }
 
 void TGridUniCombo::DoExit() {

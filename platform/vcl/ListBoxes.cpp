@@ -353,6 +353,7 @@ void TCustomListBox::ResetContent() {
 }
 
 void TCustomListBox::ItemsChanged() {
+  ++FItemsGeneration;
   UpdateScrollBar();
   Invalidate();
 }

@@ -183,6 +183,9 @@ public:
   const std::vector<TListItemData>& ItemData() const { return FItems; }
   std::vector<TListItemData>& MutableItemData() { return FItems; }
   void ItemsChanged();
+  // Counts the changes to the items (added, deleted, moved, sorted, cleared): what is
+  // derived from them stays valid while it is the same.
+  unsigned ItemsGeneration() const { return FItemsGeneration; }
 
 protected:
   void CreateParams(TCreateParams& Params) override;
@@ -234,6 +237,7 @@ private:
   int FTabWidth = 0;
   bool FTracking = false;
   int FUpdateCount = 0;
+  unsigned FItemsGeneration = 0;
   std::string FFilter;
   unsigned long long FLastTime = 0;
 };
