@@ -234,6 +234,27 @@ TEST_F(HideKeepsRowsTest, ARecordsFieldsAndCellsStayApart) {
   }
 }
 
+// A record taken out of the grid's store, or moved into another collection, still reads
+// the cells of its row; freed, it gives its row's handle back without harm.
+TEST_F(HideKeepsRowsTest, ARecordTakenOutOfTheStoreKeepsItsCells) {
+  Fill(grid, 5, 8);
+  grid->HideRows(2, 3);
+  auto* item = static_cast<TGridItem*>(grid->HiddenRowStore()->Items(0));
+  ASSERT_TRUE(item->HoldsSlot());
+  item->SetCollection(nullptr);
+  EXPECT_EQ(grid->NumHiddenRows(), 1);
+  EXPECT_EQ(item->CellText(1), "1:2");
+  TCollection other(ItemClassOf<TGridItem>());
+  item->SetCollection(&other);
+  EXPECT_EQ(item->CellText(4), "4:2");
+  EXPECT_EQ(item->CellCount(), 5);
+  delete item;
+  grid->UnHideRowsAll();
+  EXPECT_EQ(grid->RowCount(), 7);
+  EXPECT_EQ(grid->GetCellEx(1, 3), "1:3");  // row 2 went with its record
+  EXPECT_EQ(grid->GetCellEx(0, 6), "0:7");
+}
+
 // Filters stacked and taken off one by one bring back each level's rows as they were.
 TEST_F(HideKeepsRowsTest, StackedFiltersComeOffLevelByLevel) {
   Fill(grid, 5, 12);
