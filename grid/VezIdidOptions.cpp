@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <mutex>
 #include <new>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "grid/VezIdid.h"
@@ -1058,10 +1059,14 @@ std::unordered_map<const TGridItem*, TStringGrid*>& AsideStores() {
   return *stores;
 }
 
-TStringGrid* OwnerStore(TCollection* Collection) {
-  return Collection ? dynamic_cast<TStringGrid*>(Collection->GetOwner()) : nullptr;
-}
 }  // namespace
+
+// The grid of a record's collection when that is a grid's hidden-row store (a type
+// compare: this is asked for every record a contraction makes).
+static TStringGrid* OwnerStore(TCollection* Collection) {
+  if (!Collection || typeid(*Collection) != typeid(THiddenRowStore)) return nullptr;
+  return static_cast<THiddenRowStore*>(Collection)->Grid();
+}
 
 // A hidden row's record is one block a row: every byte of it is fresh memory the first
 // time a large grid is contracted.
@@ -1114,7 +1119,7 @@ TGridItem::~TGridItem() {
   delete Own();
 }
 
-THiddenRowStore::THiddenRowStore(TStringGrid* Grid) : TOwnedCollection(Grid, ItemClassOf<TGridItem>()) {}
+THiddenRowStore::THiddenRowStore(TStringGrid* Grid) : TOwnedCollection(Grid, ItemClassOf<TGridItem>()), FGrid(Grid) {}
 
 THiddenRowStore::~THiddenRowStore() {
   try {
@@ -1124,8 +1129,10 @@ THiddenRowStore::~THiddenRowStore() {
 }
 
 void THiddenRowStore::Notify(TCollectionItem* Item, TCollectionNotification Action) {
-  // A record being freed is no TGridItem any more here, and has given its handle back.
-  auto* record = Action == cnExtracting ? dynamic_cast<TGridItem*>(Item) : nullptr;
+  // A record being freed is no TGridItem any more here, and has given its handle back
+  // (type compares first: every record a show frees comes by here).
+  if (Action != cnExtracting || typeid(*Item) == typeid(TCollectionItem)) return;
+  auto* record = typeid(*Item) == typeid(TGridItem) ? static_cast<TGridItem*>(Item) : dynamic_cast<TGridItem*>(Item);
   if (!record || record->Kind() != TGridItem::kSlot) return;
   if (TStringGrid* store = record->Store()) {
     {

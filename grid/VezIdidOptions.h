@@ -903,7 +903,11 @@ class THiddenRowStore : public TOwnedCollection {
 public:
   explicit THiddenRowStore(TStringGrid* Grid);
   ~THiddenRowStore() override;
+  TStringGrid* Grid() const { return FGrid; }
 
 protected:
   void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+
+private:
+  TStringGrid* FGrid;
 };
