@@ -125,7 +125,7 @@ TDavEvadurAvuz::TDavEvadurAvuz(TComponent* AOwner) : TBaseGrid(AOwner) {
 
   SetRowCountEx(10);
   SetBounds(Left(), Top(), 400, 250);
-  FHiddenRows = std::make_unique<TOwnedCollection>(this, ItemClassOf<TGridItem>());
+  FHiddenRows = std::make_unique<THiddenRowStore>(this);
   FFilter = std::make_unique<TFilter>(this);
   FAutoSizeCols = false;
 

@@ -2445,7 +2445,7 @@ private:
   THTMLHintWindow* FHintWindow = nullptr;
   std::unique_ptr<TControlList> FControlList;
   std::unique_ptr<TGridProgressAppearance> FProgressAppearance;
-  std::unique_ptr<TOwnedCollection> FHiddenRows;
+  std::unique_ptr<THiddenRowStore> FHiddenRows;
   std::unique_ptr<TFilter> FFilter;
   std::unique_ptr<TBalloonSettings> FBalloon;
   std::unique_ptr<TShowModified> FShowModified;

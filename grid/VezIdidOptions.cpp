@@ -3,7 +3,10 @@
 #include "grid/VezIdidOptions.h"
 
 #include <cstddef>
+#include <mutex>
 #include <new>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "grid/VezIdid.h"
 #include "platform/rtl/BlockPool.h"
@@ -1047,48 +1050,138 @@ void FreeProperties(TObject* O) {
 }
 }  // namespace
 
+namespace {
+// The stores of records holding a handle of a grid other than the one owning their
+// collection (only records given a handle by hand).
+std::mutex AsideLock;
+std::unordered_map<const TGridItem*, TStringGrid*>& AsideStores() {
+  static auto* stores = new std::unordered_map<const TGridItem*, TStringGrid*>;  // never freed: records may outlive statics
+  return *stores;
+}
+
+}  // namespace
+
+// The grid of a record's collection when that is a grid's hidden-row store (a type
+// compare: this is asked for every record a contraction makes).
+static TStringGrid* OwnerStore(TCollection* Collection) {
+  if (!Collection || typeid(*Collection) != typeid(THiddenRowStore)) return nullptr;
+  return static_cast<THiddenRowStore*>(Collection)->Grid();
+}
+
+// A hidden row's record is one block a row: every byte of it is fresh memory the first
+// time a large grid is contracted.
+static_assert(sizeof(void*) != 8 || sizeof(TGridItem) <= 48, "a hidden-row record grew");
+
+void TGridItem::SetSlot(TKind Kind, int Slot, int Count) const {
+  const std::uint64_t count = std::uint64_t(std::min<std::int64_t>(std::max(Count, 0), (std::int64_t(1) << kCountBits) - 1));
+  FCells = std::uint64_t(Kind) | std::uint64_t(std::uint32_t(Slot)) << 2 | count << (2 + kSlotBits);
+}
+
+TStringGrid* TGridItem::Store() const {
+  if (Kind() == kSlot) return OwnerStore(Collection());
+  if (Kind() != kSlotAside) return nullptr;
+  std::lock_guard<std::mutex> lock(AsideLock);
+  auto it = AsideStores().find(this);
+  return it == AsideStores().end() ? nullptr : it->second;
+}
+
+void TGridItem::DropSlot() const {
+  if (Kind() == kOwn) return;
+  TStringGrid* store = Store();
+  const int slot = SlotOf();
+  if (Kind() == kSlotAside) {
+    std::lock_guard<std::mutex> lock(AsideLock);
+    AsideStores().erase(this);
+  }
+  SetOwn(nullptr);
+  if (slot >= 0 && store) store->ReleaseSlot(slot);
+}
+
 TGridItem::~TGridItem() {
   try {
-    if (FSlot >= 0 || Own())
+    if (Own()) {
       for (int c = 0; c < CellCount(); ++c) FreeProperties(CellObject(c));
-    if (FSlot >= 0) Store()->ReleaseSlot(FSlot);
+    } else if (Kind() != kOwn && SlotOf() >= 0) {
+      if (TStringGrid* store = Store()) {
+        const int slot = SlotOf(), count = CountOf();
+        for (int c = 0; c < count; ++c) FreeProperties(store->SlotObject(slot, c));
+      }
+    }
   } catch (const Exception&) {
     // A handle its store does not know as detached (one given to a record by hand) is
     // left alone.
+    if (Kind() != kOwn) SetSlot(Kind(), -1, 0);
+  }
+  try {
+    DropSlot();
+  } catch (const Exception&) {
   }
   delete Own();
 }
 
+THiddenRowStore::THiddenRowStore(TStringGrid* Grid) : TOwnedCollection(Grid, ItemClassOf<TGridItem>()), FGrid(Grid) {}
+
+THiddenRowStore::~THiddenRowStore() {
+  try {
+    Clear();
+  } catch (const Exception&) {
+  }
+}
+
+void THiddenRowStore::Notify(TCollectionItem* Item, TCollectionNotification Action) {
+  // A record being freed is no TGridItem any more here, and has given its handle back
+  // (type compares first: every record a show frees comes by here).
+  if (Action != cnExtracting || typeid(*Item) == typeid(TCollectionItem)) return;
+  auto* record = typeid(*Item) == typeid(TGridItem) ? static_cast<TGridItem*>(Item) : dynamic_cast<TGridItem*>(Item);
+  if (!record || record->Kind() != TGridItem::kSlot) return;
+  if (TStringGrid* store = record->Store()) {
+    {
+      std::lock_guard<std::mutex> lock(AsideLock);
+      AsideStores()[record] = store;
+    }
+    record->SetSlot(TGridItem::kSlotAside, record->SlotOf(), record->CountOf());
+  }
+}
+
 TGridItem::TOwnCells* TGridItem::MakeOwn() const {
   if (!Own()) {
-    FHolder = new TOwnCells;
-    FSlot = kOwnCells;
-    FCellCount = 0;
+    DropSlot();
+    SetOwn(new TOwnCells);
   }
   return Own();
 }
 
 void TGridItem::ReserveCells(int Count) {
-  if (FSlot != kOwnCells) return;
+  if (Kind() != kOwn) return;
   TOwnCells* own = MakeOwn();
   if (!own->Items) own->Cells.reserve(size_t(std::max(Count, 0)));
 }
 
 void TGridItem::TakeSlot(TStringGrid* Store, int Slot, int Count) {
-  if (const TOwnCells* own = Own(); FSlot != kOwnCells || (own && (!own->Cells.empty() || own->Items)))
+  if (const TOwnCells* own = Own(); Kind() != kOwn || (own && (!own->Cells.empty() || own->Items)))
     throw EInvalidOperation("The record holds cells already");
   delete Own();
-  FHolder = Store;
-  FSlot = Store ? std::max(Slot, -1) : -1;
-  FCellCount = std::max(Count, 0);
+  SetOwn(nullptr);
+  const int slot = Store ? std::max(Slot, -1) : -1;
+  if (!Store || Store == OwnerStore(Collection())) {
+    SetSlot(kSlot, slot, Count);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(AsideLock);
+    AsideStores()[this] = Store;
+  }
+  SetSlot(kSlotAside, slot, Count);
 }
 
 int TGridItem::GiveSlot() {
-  if (FSlot == kOwnCells) return -1;
-  const int slot = FSlot;
-  FSlot = kOwnCells;
-  FHolder = nullptr;
-  FCellCount = 0;
+  if (Kind() == kOwn) return -1;
+  const int slot = SlotOf();
+  if (Kind() == kSlotAside) {
+    std::lock_guard<std::mutex> lock(AsideLock);
+    AsideStores().erase(this);
+  }
+  SetOwn(nullptr);
   return slot;
 }
 
@@ -1099,12 +1192,7 @@ TStringList* TGridItem::Items() const {
   items->SetCapacity(count);
   for (int i = 0; i < count; ++i) items->AddObject(CellText(i), CellObject(i));
   // The list holds the cells from now on: a handle goes back to the store for reuse.
-  if (FSlot >= 0) Store()->ReleaseSlot(FSlot);
-  if (FSlot != kOwnCells) {
-    FSlot = kOwnCells;
-    FHolder = nullptr;
-    FCellCount = 0;
-  }
+  DropSlot();
   TOwnCells* own = MakeOwn();
   own->Cells.clear();
   own->Cells.shrink_to_fit();
@@ -1119,7 +1207,7 @@ void TGridItem::SetItems(TStrings* Value) {
 
 int TGridItem::CellCount() const {
   if (const TOwnCells* own = Own()) return own->Items ? own->Items->Count() : int(own->Cells.size());
-  return FSlot == kOwnCells ? 0 : FCellCount;
+  return Kind() == kOwn ? 0 : CountOf();
 }
 
 namespace {
@@ -1133,7 +1221,8 @@ std::string TGridItem::CellText(int Index) const {
   if (own && own->Items) return own->Items->Get(Index);
   if (Index < 0 || Index >= CellCount()) CellIndexError(Index);
   if (own) return own->Cells[size_t(Index)].Text;
-  return FSlot >= 0 ? Store()->SlotText(FSlot, Index) : std::string();
+  const TStringGrid* store = SlotOf() >= 0 ? Store() : nullptr;
+  return store ? store->SlotText(SlotOf(), Index) : std::string();
 }
 
 TObject* TGridItem::CellObject(int Index) const {
@@ -1141,7 +1230,8 @@ TObject* TGridItem::CellObject(int Index) const {
   if (own && own->Items) return own->Items->Objects(Index);
   if (Index < 0 || Index >= CellCount()) CellIndexError(Index);
   if (own) return own->Cells[size_t(Index)].Object;
-  return FSlot >= 0 ? Store()->SlotObject(FSlot, Index) : nullptr;
+  const TStringGrid* store = SlotOf() >= 0 ? Store() : nullptr;
+  return store ? store->SlotObject(SlotOf(), Index) : nullptr;
 }
 
 void TGridItem::SetCellObject(int Index, TObject* Value) {
@@ -1151,14 +1241,15 @@ void TGridItem::SetCellObject(int Index, TObject* Value) {
     return;
   }
   if (Index < 0 || Index >= CellCount()) CellIndexError(Index);
+  TStringGrid* store = !own && SlotOf() >= 0 ? Store() : nullptr;
   if (own) own->Cells[size_t(Index)].Object = Value;
-  else if (FSlot >= 0) Store()->SetSlotObject(FSlot, Index, Value);
+  else if (store) store->SetSlotObject(SlotOf(), Index, Value);
   else if (Value) Items()->SetObjects(Index, Value);
 }
 
 void TGridItem::AddCell(std::string Text, TObject* Object) {
   TOwnCells* own = Own();
-  if (FSlot != kOwnCells || (own && own->Items)) {
+  if (Kind() != kOwn || (own && own->Items)) {
     Items()->AddObject(Text, Object);
     return;
   }

@@ -10,6 +10,7 @@
 // Assign copies every published property from an object of the same class and ignores
 // other sources (TPrintSettings raises, TSizeWhileTyping cannot be assigned); it neither
 // repaints nor notifies the grid.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -833,8 +834,9 @@ public:
   int Idx = 0;
   int Height = 0;
   int Level = 0;
-  // Made by a list hide (a range hide leaves Level 0 too).
-  bool FromList = false;
+  // Made by a list hide (a range hide leaves Level 0 too). One bit, sharing its word with
+  // where the record's cells are.
+  bool FromList : 1 = false;
   // The cells as a string list, made from the cells on first use; from then on the list
   // holds them.
   TStringList* Items() const;
@@ -852,11 +854,12 @@ public:
   // cells), read there without a copy; the record owns the handle until it gives it
   // back or makes its list. The record must hold no cells of its own.
   void TakeSlot(TStringGrid* Store, int Slot, int Count);
-  bool HoldsSlot() const { return FSlot != kOwnCells; }
+  bool HoldsSlot() const { return Kind() != kOwn; }
   // The handle back (-1 for empty cells); the record then holds no cells.
   int GiveSlot();
 
 private:
+  friend class THiddenRowStore;
   struct TCell {
     std::string Text;
     TObject* Object = nullptr;
@@ -867,14 +870,44 @@ private:
     std::vector<TCell> Cells;
     std::unique_ptr<TStringList> Items;
   };
-  static constexpr int kOwnCells = -2;
-  TOwnCells* Own() const { return FSlot == kOwnCells ? static_cast<TOwnCells*>(FHolder) : nullptr; }
+  // Where the cells are, in the 63 bits beside FromList (a record is a block of its own
+  // for every hidden row, so it is kept to 48 bytes): the low two bits tell the kind,
+  //   kOwn:      the rest the TOwnCells address (null: no cells);
+  //   kSlot:     the rest a handle detached from the store of the grid that owns the
+  //              record's collection (-1: empty cells) and the count of its cells;
+  //   kSlotAside: the same, the store (another one) kept in a table aside.
+  enum TKind : unsigned { kOwn = 0, kSlot = 1, kSlotAside = 2 };
+  static constexpr unsigned kSlotBits = 32, kCountBits = 29;
+  TKind Kind() const { return TKind(FCells & 3); }
+  int SlotOf() const { return int(std::uint32_t(FCells >> 2)); }
+  int CountOf() const { return int(FCells >> (2 + kSlotBits)); }
+  void SetOwn(TOwnCells* Own) const { FCells = std::uint64_t(reinterpret_cast<std::uintptr_t>(Own)) >> 1; }
+  void SetSlot(TKind Kind, int Slot, int Count) const;
+  TOwnCells* Own() const {
+    return Kind() == kOwn ? reinterpret_cast<TOwnCells*>(std::uintptr_t(FCells) << 1) : nullptr;
+  }
   TOwnCells* MakeOwn() const;
-  TStringGrid* Store() const { return FSlot != kOwnCells ? static_cast<TStringGrid*>(FHolder) : nullptr; }
-  // A record is a small block (a hidden row each): kOwnCells with FHolder a TOwnCells (or
-  // null: no cells), else FHolder is the store FSlot was detached from (-1: FCellCount
-  // empty cells).
-  mutable int FSlot = kOwnCells;
-  mutable int FCellCount = 0;
-  mutable void* FHolder = nullptr;
+  // The store of a record holding a handle (null when there is none to read).
+  TStringGrid* Store() const;
+  // Gives the record's handle back to its store and forgets it; the record then holds no
+  // cells.
+  void DropSlot() const;
+  // TOwnCells addresses are 8-aligned: shifted right by one the low two bits are 0 (kOwn).
+  mutable std::uint64_t FCells : 63 = 0;
+};
+
+// The grid's hidden-row records: a record holding a handle of the grid finds the grid
+// through this collection, so one taken out of it keeps the grid aside, and the records
+// go while the collection still knows its grid.
+class THiddenRowStore : public TOwnedCollection {
+public:
+  explicit THiddenRowStore(TStringGrid* Grid);
+  ~THiddenRowStore() override;
+  TStringGrid* Grid() const { return FGrid; }
+
+protected:
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
+
+private:
+  TStringGrid* FGrid;
 };

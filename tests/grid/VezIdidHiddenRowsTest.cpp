@@ -192,6 +192,69 @@ TEST_F(HideKeepsRowsTest, HiddenRowsTakeWritesThroughTheAccessors) {
   EXPECT_EQ(grid->GetCellEx(0, 5), "0:5");
 }
 
+// A hidden row's record packs its flag beside where its cells are: setting the flag
+// and the numbers leaves the cells readable, and the cells moving from the grid's
+// handle into the record's own list (or a new cell added) leaves the flag as set.
+TEST_F(HideKeepsRowsTest, ARecordsFieldsAndCellsStayApart) {
+  enum TStep { kRead, kList, kAddCell };
+  for (TStep step : {kRead, kList, kAddCell}) {
+    for (bool flag : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "step " << int(step) << ", flag " << flag);
+      Fill(grid, 5, 8);
+      grid->HideRows(3, 3);
+      TGridItem* item = grid->HiddenRowRecord(3);
+      ASSERT_NE(item, nullptr);
+      ASSERT_TRUE(item->HoldsSlot());
+      item->FromList = flag;
+      item->Level = 6;
+      EXPECT_EQ(item->CellCount(), 5);
+      EXPECT_EQ(item->CellText(2), "2:3");
+      TObject* held = item->CellObject(3);  // the cell's properties, holding the object
+      EXPECT_NE(held, nullptr);
+      if (step == kList) {
+        EXPECT_EQ(item->Items()->Strings(4), "4:3");
+      }
+      if (step == kAddCell) item->AddCell("beyond", nullptr);
+      EXPECT_EQ(item->HoldsSlot(), step == kRead);
+      EXPECT_EQ(item->FromList, flag);
+      EXPECT_EQ(item->Level, 6);
+      EXPECT_EQ(item->Idx, 3);
+      EXPECT_EQ(item->Height, 23);
+      item->FromList = !flag;
+      EXPECT_EQ(item->CellText(0), "0:3");
+      EXPECT_EQ(item->CellObject(3), held);
+      EXPECT_EQ(item->CellCount(), step == kAddCell ? 6 : 5);
+      grid->UnHideRowsAll();
+      EXPECT_EQ(grid->RowCount(), 8);
+      EXPECT_EQ(grid->GetCellEx(1, 3), "1:3");
+      EXPECT_EQ(grid->GetObjectEx(3, 3), &Obj[3]);
+      EXPECT_EQ(grid->RowHeights(3), 23);
+      EXPECT_EQ(grid->GetCellEx(0, 4), "0:4");
+    }
+  }
+}
+
+// A record taken out of the grid's store, or moved into another collection, still reads
+// the cells of its row; freed, it gives its row's handle back without harm.
+TEST_F(HideKeepsRowsTest, ARecordTakenOutOfTheStoreKeepsItsCells) {
+  Fill(grid, 5, 8);
+  grid->HideRows(2, 3);
+  auto* item = static_cast<TGridItem*>(grid->HiddenRowStore()->Items(0));
+  ASSERT_TRUE(item->HoldsSlot());
+  item->SetCollection(nullptr);
+  EXPECT_EQ(grid->NumHiddenRows(), 1);
+  EXPECT_EQ(item->CellText(1), "1:2");
+  TCollection other(ItemClassOf<TGridItem>());
+  item->SetCollection(&other);
+  EXPECT_EQ(item->CellText(4), "4:2");
+  EXPECT_EQ(item->CellCount(), 5);
+  delete item;
+  grid->UnHideRowsAll();
+  EXPECT_EQ(grid->RowCount(), 7);
+  EXPECT_EQ(grid->GetCellEx(1, 3), "1:3");  // row 2 went with its record
+  EXPECT_EQ(grid->GetCellEx(0, 6), "0:7");
+}
+
 // Filters stacked and taken off one by one bring back each level's rows as they were.
 TEST_F(HideKeepsRowsTest, StackedFiltersComeOffLevelByLevel) {
   Fill(grid, 5, 12);
