@@ -247,7 +247,7 @@ void TDavEvadurAvuz::TakeOutRows(std::span<const int> Rows, bool Ordered, int Le
     const bool carry = !RowsHaveFarCells(first, Rows.back());
     if (!carry)
       for (int k = 0; k < n; ++k) CopyIntoRecord(records[size_t(k)], Rows[size_t(k)]);
-    const std::vector<int> slots = TakeRowSlots(Rows, MoveHeights);
+    const TLargeVector<int> slots = TakeRowSlots(Rows, MoveHeights);
     if (carry) {
       const int cols = TotalColCount();
       for (int k = 0; k < n; ++k) records[size_t(k)]->TakeSlot(this, slots[size_t(k)], cols);

@@ -1800,13 +1800,20 @@ std::int64_t TStringGrid::SlotRowLimit() const {
 std::vector<int> TStringGrid::DetachRowSlots(int First, int Count) {
   if (First < 0 || Count < 0 || std::int64_t(First) + Count > SlotRowLimit()) GridIndexError();
   std::vector<int> slots(size_t(Count), -1);
+  DetachRowSlotsInto(First, Count, slots.data());
+  return slots;
+}
+
+// DetachRowSlots writing the handles to Slots (Count of them, -1 already where the store
+// holds nothing), once First and Count are checked.
+void TStringGrid::DetachRowSlotsInto(int First, int Count, int* Slots) {
   const size_t have = FRowSlot.size();
-  if (Count == 0 || size_t(First) >= have) return slots;
+  if (Count == 0 || size_t(First) >= have) return;
   const size_t end = std::min(have, size_t(First) + size_t(Count));
   FSlotState.resize(FSlotCount, kSlotInRow);
   for (size_t r = size_t(First); r < end; ++r) {
     const int slot = FRowSlot[r];
-    slots[r - size_t(First)] = slot;
+    Slots[r - size_t(First)] = slot;
     FSlotState[size_t(slot)] = kSlotDetached;
     ++FDetachedSlots;
   }
@@ -1823,7 +1830,6 @@ std::vector<int> TStringGrid::DetachRowSlots(int First, int Count) {
     FRowSlot.resize(size_t(First));
   }
   RowSlotsMoved(First, int(std::min<size_t>(end, INT_MAX)) - 1);
-  return slots;
 }
 
 void TStringGrid::AttachRowSlots(int First, const std::vector<int>& Slots) {
@@ -1874,7 +1880,7 @@ void TStringGrid::CheckRowList(std::span<const int> Rows) const {
     if (Rows[k] < 0 || Rows[k] >= RowCount() || (k > 0 && Rows[k] <= Rows[k - 1])) GridIndexError();
 }
 
-std::vector<int> TStringGrid::TakeRowSlots(std::span<const int> Rows, bool Heights) {
+TLargeVector<int> TStringGrid::TakeRowSlots(std::span<const int> Rows, bool Heights) {
   CheckRowList(Rows);
   const size_t n = Rows.size();
   if (n == 0) return {};
@@ -1902,11 +1908,14 @@ std::vector<int> TStringGrid::TakeRowSlots(std::span<const int> Rows, bool Heigh
       }
     }
     std::copy(taken.begin(), taken.end(), FRowSlot.begin() + std::ptrdiff_t(w));
-    return DetachRowSlots(count - int(n), int(n));
+    // The rows at the end now hold the taken handles, in row order: detaching them gives
+    // the same list back.
+    DetachRowSlotsInto(count - int(n), int(n), taken.data());
+    return taken;
   }
   // The store ends within the rows: the rows past its end hold nothing and need no
   // handle, taken or staying; the store's rows that stay close up and it ends there.
-  std::vector<int> slots(n, -1);
+  TLargeVector<int> slots(n, -1);
   const size_t held = FRowSlot.size();
   if (held > size_t(first)) {
     FSlotState.resize(FSlotCount, kSlotInRow);

@@ -616,8 +616,9 @@ public:
   // order as DetachRowSlots returns them; the rows after them close up, with their
   // heights when Heights, and the places left at the end are as DetachRowSlots leaves
   // them.
-  std::vector<int> TakeRowSlots(std::span<const int> Rows, bool Heights);
-  std::vector<int> TakeRowSlots(const std::vector<int>& Rows, bool Heights) {
+  // The list is on large pages: a hide of many rows takes it on fresh memory.
+  TLargeVector<int> TakeRowSlots(std::span<const int> Rows, bool Heights);
+  TLargeVector<int> TakeRowSlots(const std::vector<int>& Rows, bool Heights) {
     return TakeRowSlots(std::span<const int>(Rows), Heights);
   }
   // The converse, once RowCount has room for them: the rows named (ascending, each once,
@@ -756,6 +757,7 @@ private:
   }
   void CheckDetached(int Slot) const;
   std::int64_t SlotRowLimit() const;
+  void DetachRowSlotsInto(int First, int Count, int* Slots);
   // Marks the detached handles (-1 skipped) as taken into rows; raises, unmarking them,
   // for one that is not detached or named twice.
   void ClaimSlots(std::span<const int> Slots);

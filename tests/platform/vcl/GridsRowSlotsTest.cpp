@@ -498,7 +498,7 @@ TEST_F(GridSlots, RowsTakenAndPutBackInOnePassComeBackExactly) {
     };
     const std::vector<std::string> before = snapshot();
     const int n = int(t.Taken.size());
-    const std::vector<int> slots = Grid->TakeRowSlots(t.Taken, true);
+    const auto slots = Grid->TakeRowSlots(t.Taken, true);
     ASSERT_EQ(int(slots.size()), n);
     for (int k = 0; k < n; ++k) {
       const int r = t.Taken[size_t(k)];
@@ -526,7 +526,8 @@ TEST_F(GridSlots, RowsTakenAndPutBackInOnePassComeBackExactly) {
 // Places out of order or range and bad handles are refused before anything changes.
 TEST_F(GridSlots, PuttingRowsBackRefusesBadPlacesAndHandles) {
   Fill(4, 6);
-  const std::vector<int> slots = Grid->TakeRowSlots({1, 2}, true);
+  const auto taken = Grid->TakeRowSlots({1, 2}, true);
+  const std::vector<int> slots(taken.begin(), taken.end());
   const std::vector<std::string> before = Column(0, 6);
   const std::vector<std::vector<int>> places = {{2, 1}, {1, 1}, {-1, 2}, {1, 6}};
   for (const auto& p : places) EXPECT_THROW(Grid->PutRowSlots(p, slots, true), EInvalidGridOperation);
