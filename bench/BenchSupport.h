@@ -212,6 +212,16 @@ inline void RunPerOpChild(benchmark::State& State, const std::string& Filter, st
   State.counters["wall_us_per_op"] = 1e6 * wall / double(State.iterations());
 }
 
+// One size of a series in a process of its own: the child benchmark Child at this benchmark's
+// size (its first argument), ItemsPerOp items an operation.
+inline void RunSizeInChild(benchmark::State& State, const std::string& Child, std::int64_t ItemsPerOp) {
+  RunPerOpChild(State, Numbered(("^" + Child + "/").c_str(), State.range(0)) + "/iterations:1$", ItemsPerOp);
+}
+
+// How a parent of RunPerOpChild or RunSizeInChild is registered: one iteration, timed by
+// the child.
+inline void InChildProcesses(benchmark::internal::Benchmark* B) { B->Iterations(1)->UseManualTime(); }
+
 // A work and its baselines that each take fresh memory, each measured in processes of their
 // own: Child + "/0/" runs the work, Child + "/k/" baseline k (1 .. Baselines.size()), and
 // each child writes its thread's CPU seconds, its wall seconds, then any figures of its own.

@@ -146,16 +146,9 @@ void BM_MultiPopupInitializeChild(benchmark::State& state) {
 BENCHMARK(BM_MultiPopupInitializeChild)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1);
 
 void BM_MultiPopupInitialize(benchmark::State& state) {
-  bench::RunPerOpChild(state, bench::Numbered("^BM_MultiPopupInitializeChild/", state.range(0)) + "/iterations:1$",
-                       state.range(0));
+  bench::RunSizeInChild(state, "BM_MultiPopupInitializeChild", state.range(0));
 }
-BENCHMARK(BM_MultiPopupInitialize)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MultiPopupInitialize)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Apply(bench::InChildProcesses);
 
 void BM_DetailCompletingKeystroke(benchmark::State& state) {
   THeadlessScope scope;

@@ -122,16 +122,9 @@ void BM_FormRepaintPerControlChild(benchmark::State& state) {
 BENCHMARK(BM_FormRepaintPerControlChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 
 void BM_FormRepaintPerControl(benchmark::State& state) {
-  bench::RunPerOpChild(state, bench::Numbered("^BM_FormRepaintPerControlChild/", state.range(0)) + "/iterations:1$",
-                       state.range(0));
+  bench::RunSizeInChild(state, "BM_FormRepaintPerControlChild", state.range(0));
 }
-BENCHMARK(BM_FormRepaintPerControl)
-    ->Arg(100)
-    ->Arg(400)
-    ->Arg(1600)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRepaintPerControl)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
 // Per control: making a shown form of n tiles, and freeing it (the freeing not timed).
 void BM_FormCreatePerControlChild(benchmark::State& state) {
@@ -154,16 +147,9 @@ void BM_FormCreatePerControlChild(benchmark::State& state) {
 BENCHMARK(BM_FormCreatePerControlChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 
 void BM_FormCreatePerControl(benchmark::State& state) {
-  bench::RunPerOpChild(state, bench::Numbered("^BM_FormCreatePerControlChild/", state.range(0)) + "/iterations:1$",
-                       state.range(0));
+  bench::RunSizeInChild(state, "BM_FormCreatePerControlChild", state.range(0));
 }
-BENCHMARK(BM_FormCreatePerControl)
-    ->Arg(100)
-    ->Arg(400)
-    ->Arg(1600)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormCreatePerControl)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
 void BM_FormDestroyPerControl(benchmark::State& state) {
   THeadlessScope scope;
@@ -222,14 +208,7 @@ void BM_PumpPaintsPerWindowChild(benchmark::State& state) {
 BENCHMARK(BM_PumpPaintsPerWindowChild)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1);
 
 void BM_PumpPaintsPerWindow(benchmark::State& state) {
-  bench::RunPerOpChild(state, bench::Numbered("^BM_PumpPaintsPerWindowChild/", state.range(0)) + "/iterations:1$",
-                       state.range(0) + 1);
+  bench::RunSizeInChild(state, "BM_PumpPaintsPerWindowChild", state.range(0) + 1);
 }
-BENCHMARK(BM_PumpPaintsPerWindow)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PumpPaintsPerWindow)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 }  // namespace

@@ -98,7 +98,7 @@ void BM_TimerSetAndFetchChild(benchmark::State& state) {
 BENCHMARK(BM_TimerSetAndFetchChild)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1);
 
 void BM_TimerSetAndFetch(benchmark::State& state) {
-  bench::RunPerOpChild(state, bench::Numbered("^BM_TimerSetAndFetchChild/", state.range(0)) + "/iterations:1$", 1);
+  bench::RunSizeInChild(state, "BM_TimerSetAndFetchChild", 1);
 }
-BENCHMARK(BM_TimerSetAndFetch)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_TimerSetAndFetch)->Arg(100)->Arg(1000)->Arg(10000)->Apply(bench::InChildProcesses);
 }  // namespace

@@ -63,15 +63,9 @@ void BM_MenuBarSetAndWalkChild(benchmark::State& state) {
 BENCHMARK(BM_MenuBarSetAndWalkChild)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1);
 
 void BM_MenuBarSetAndWalk(benchmark::State& state) {
-  bench::RunPerOpChild(state, bench::Numbered("^BM_MenuBarSetAndWalkChild/", state.range(0)) + "/iterations:1$", state.range(0));
+  bench::RunSizeInChild(state, "BM_MenuBarSetAndWalkChild", state.range(0));
 }
-BENCHMARK(BM_MenuBarSetAndWalk)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuBarSetAndWalk)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
 void BM_ToolBarKeyTipTypingChild(benchmark::State& state) {
   const char* out = bench::ChildOut(state, "BM_ToolBarKeyTipTyping");
@@ -122,14 +116,8 @@ void BM_ToolBarKeyTipTypingChild(benchmark::State& state) {
 BENCHMARK(BM_ToolBarKeyTipTypingChild)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1);
 
 void BM_ToolBarKeyTipTyping(benchmark::State& state) {
-  bench::RunPerOpChild(state, bench::Numbered("^BM_ToolBarKeyTipTypingChild/", state.range(0)) + "/iterations:1$", state.range(0));
+  bench::RunSizeInChild(state, "BM_ToolBarKeyTipTypingChild", state.range(0));
 }
-BENCHMARK(BM_ToolBarKeyTipTyping)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolBarKeyTipTyping)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
 }  // namespace

@@ -66,15 +66,8 @@ void BM_ToolBarOverflowChild(benchmark::State& state) {
 BENCHMARK(BM_ToolBarOverflowChild)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1);
 
 void BM_ToolBarOverflow(benchmark::State& state) {
-  bench::RunPerOpChild(state, bench::Numbered("^BM_ToolBarOverflowChild/", state.range(0)) + "/iterations:1$",
-                       state.range(0));
+  bench::RunSizeInChild(state, "BM_ToolBarOverflowChild", state.range(0));
 }
-BENCHMARK(BM_ToolBarOverflow)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolBarOverflow)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
 }  // namespace

@@ -104,14 +104,8 @@ void BM_KeyTipTypingChild(benchmark::State& state) {
 BENCHMARK(BM_KeyTipTypingChild)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1);
 
 void BM_KeyTipTyping(benchmark::State& state) {
-  bench::RunPerOpChild(state, bench::Numbered("^BM_KeyTipTypingChild/", state.range(0)) + "/iterations:1$", state.range(0));
+  bench::RunSizeInChild(state, "BM_KeyTipTypingChild", state.range(0));
 }
-BENCHMARK(BM_KeyTipTyping)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyTipTyping)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
 }  // namespace
