@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "BenchSupport.h"
 #include "menus/DovAvarOrodez.h"
 #include "platform/backend/Headless.h"
 #include "platform/vcl/Forms.h"
@@ -51,7 +52,11 @@ void BM_RibbonTabsSqueezeRestore(benchmark::State& state) {
 }
 BENCHMARK(BM_RibbonTabsSqueezeRestore)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-void BM_RibbonPageFitToCompact(benchmark::State& state) {
+// Each size runs in a process of its own (RunSizeInChild): in one process with the other
+// benchmarks the cost per tool bar of the 10-tool-bar page swung with what had run before it.
+void BM_RibbonPageFitToCompactChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_RibbonPageFitToCompact");
+  if (!out) return;
   const int n = int(state.range(0));
   THeadlessScope scope;
   Application->Restart();
@@ -79,14 +84,18 @@ void BM_RibbonPageFitToCompact(benchmark::State& state) {
   // Full size: room for every tool bar; compact: room for hardly one.
   const int full = 200 * n + 200;
   pager->SetWidth(full);
-  for (auto _ : state) {
+  bench::WritePerOp(out, bench::TimePerOp(state, [&] {
     pager->SetWidth(150);
     pager->SetWidth(full);
     benchmark::DoNotOptimize(page->ContentWidth());
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+  }));
   Application->Restart();
 }
-BENCHMARK(BM_RibbonPageFitToCompact)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RibbonPageFitToCompactChild)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1);
+
+void BM_RibbonPageFitToCompact(benchmark::State& state) {
+  bench::RunSizeInChild(state, "BM_RibbonPageFitToCompactChild", state.range(0));
+}
+BENCHMARK(BM_RibbonPageFitToCompact)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
 }  // namespace
