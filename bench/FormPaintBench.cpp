@@ -151,21 +151,36 @@ void BM_FormCreatePerControl(benchmark::State& state) {
 }
 BENCHMARK(BM_FormCreatePerControl)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
-void BM_FormDestroyPerControl(benchmark::State& state) {
+// Per control: freeing a shown form of n tiles (making the next one not timed). Each size in
+// a process of its own, as the repaint and create series above.
+void BM_FormDestroyPerControlChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_FormDestroyPerControl");
+  if (!out) return;
   THeadlessScope scope;
   int n = int(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
+  auto make = [&] {
     TForm* form = MakeForm(n);
     form->Show();
     scope.Backend().Pump();
-    state.ResumeTiming();
-    delete form;
-    scope.Backend().Pump();
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+    return form;
+  };
+  TForm* form = make();
+  bench::WritePerOp(out, bench::TimePerOp(
+                             state,
+                             [&] {
+                               delete form;
+                               form = nullptr;
+                               scope.Backend().Pump();
+                             },
+                             [&] { form = make(); }));
+  delete form;
 }
-BENCHMARK(BM_FormDestroyPerControl)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormDestroyPerControlChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
+
+void BM_FormDestroyPerControl(benchmark::State& state) {
+  bench::RunSizeInChild(state, "BM_FormDestroyPerControlChild", state.range(0));
+}
+BENCHMARK(BM_FormDestroyPerControl)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
 // Per window: pumping the paints of a window of n small children after all of them were
 // invalidated. Each fetch of WM_PAINT finds the next window to paint; that must not cost
