@@ -178,16 +178,24 @@ void BM_DetailPageDown(benchmark::State& state) {
 }
 BENCHMARK(BM_DetailPageDown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-void BM_DetailPopupPreparation(benchmark::State& state) {
+// Each size runs in a process of its own, as the multi-column preparation above: in one
+// process its time a repetition varied about twofold with what had run before it.
+void BM_DetailPopupPreparationChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_DetailPopupPreparation");
+  if (!out) return;
   THeadlessScope scope;
   TDetailForm f = MakeDetail(int(state.range(0)));
-  for (auto _ : state) {
+  bench::WritePerOp(out, bench::TimePerOp(state, [&] {
     f.DropDown->ShowDropDown();
     f.DropDown->HideDropDown(false);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  }));
   delete f.Form;
 }
-BENCHMARK(BM_DetailPopupPreparation)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailPopupPreparationChild)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1);
+
+void BM_DetailPopupPreparation(benchmark::State& state) {
+  bench::RunSizeInChild(state, "BM_DetailPopupPreparationChild", state.range(0));
+}
+BENCHMARK(BM_DetailPopupPreparation)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
 }  // namespace

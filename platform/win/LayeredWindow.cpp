@@ -142,8 +142,15 @@ _cairo_surface* GetLayeredWindowContent(HWND h) {
   return l && l->ByUpdate ? l->Content : nullptr;
 }
 
-_cairo_surface* CreateWindowScreenImage(HWND h) {
+_cairo_surface* CreateWindowScreenImage(HWND h, const RECT* part) {
   if (!Valid(h) || h->Parent || !(h->Style & WS_VISIBLE) || (h->Style & WS_MINIMIZE)) return nullptr;
+  int w = std::clamp(RectWidth(h->Rect), 1, kMaxSurfaceSide), ht = std::clamp(RectHeight(h->Rect), 1, kMaxSurfaceSide);
+  // The part asked for, within the window: only its pixels are copied (a drop shadow reads
+  // a strip beside a pop-up, not the whole window under it).
+  RECT box{0, 0, w, ht};
+  if (part) box = RectIntersect(box, *part);
+  if (RectWidth(box) <= 0 || RectHeight(box) <= 0) return nullptr;
+  const int bw = RectWidth(box), bh = RectHeight(box);
   const TLayered* l = LookOf(h);
   auto* picture = reinterpret_cast<cairo_surface_t*>(GetLayeredWindowContent(h));
   if (!picture) {
@@ -152,12 +159,11 @@ _cairo_surface* CreateWindowScreenImage(HWND h) {
   }
   if (!picture) return nullptr;
   cairo_surface_flush(picture);
-  int w = std::clamp(RectWidth(h->Rect), 1, kMaxSurfaceSide), ht = std::clamp(RectHeight(h->Rect), 1, kMaxSurfaceSide);
   // The pixels: with per-pixel alpha as the picture has it, otherwise opaque (the back
   // buffer's alpha channel means nothing).
   bool perPixel = l && l->ByUpdate && (l->UpdateFlags & ULW_ALPHA) && !(l->UpdateFlags & ULW_OPAQUE) &&
                   (l->Blend.AlphaFormat & AC_SRC_ALPHA);
-  cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, ht);
+  cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bw, bh);
   cairo_surface_t* view = picture;
   if (!perPixel && cairo_image_surface_get_format(picture) == CAIRO_FORMAT_ARGB32)
     view = cairo_image_surface_create_for_data(cairo_image_surface_get_data(picture), CAIRO_FORMAT_RGB24,
@@ -166,17 +172,18 @@ _cairo_surface* CreateWindowScreenImage(HWND h) {
                                                cairo_image_surface_get_stride(picture));
   cairo_t* cr = cairo_create(pixels);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, view, 0, 0);
+  cairo_set_source_surface(cr, view, -box.left, -box.top);
   cairo_paint(cr);
   cairo_destroy(cr);
   if (view != picture) cairo_surface_destroy(view);
   if (l && l->ByAttributes && (l->Flags & LWA_COLORKEY)) KeyOut(pixels, l->Key);
   if (l && l->ByUpdate && (l->UpdateFlags & ULW_COLORKEY) && !(l->UpdateFlags & ULW_OPAQUE)) KeyOut(pixels, l->UpdateKey);
   // The region and the constant alpha.
-  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, ht);
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bw, bh);
   cr = cairo_create(out);
   if (h->Shape) {
-    for (const RECT& r : h->Shape->Rects()) cairo_rectangle(cr, r.left, r.top, RectWidth(r), RectHeight(r));
+    for (const RECT& r : h->Shape->Rects())
+      cairo_rectangle(cr, r.left - box.left, r.top - box.top, RectWidth(r), RectHeight(r));
     cairo_clip(cr);
   }
   cairo_set_source_surface(cr, pixels, 0, 0);
@@ -196,12 +203,18 @@ static void ComposeStack(cairo_surface_t* s, POINT origin, std::size_t first, st
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   std::vector<HWND> tops = S().TopLevels;  // topmost first
+  // The target's extent on the screen: each window gives only the part of it that falls
+  // there.
+  const RECT area{origin.x, origin.y, origin.x + cairo_image_surface_get_width(s),
+                  origin.y + cairo_image_surface_get_height(s)};
   for (std::size_t i = std::min(last, tops.size()); i-- > first;) {
     HWND t = tops[i];
     if (!Valid(t)) continue;
-    auto* image = reinterpret_cast<cairo_surface_t*>(CreateWindowScreenImage(t));
+    const RECT part = RectOffset(area, -t->Rect.left, -t->Rect.top);
+    auto* image = reinterpret_cast<cairo_surface_t*>(CreateWindowScreenImage(t, &part));
     if (!image) continue;
-    cairo_set_source_surface(cr, image, t->Rect.left - origin.x, t->Rect.top - origin.y);
+    cairo_set_source_surface(cr, image, std::max(t->Rect.left, area.left) - origin.x,
+                             std::max(t->Rect.top, area.top) - origin.y);
     cairo_paint(cr);
     cairo_surface_destroy(image);
   }

@@ -34,8 +34,9 @@ _cairo_surface* GetLayeredWindowContent(HWND hwnd);
 // The top-level window as it shows on the screen, the size of its window rectangle
 // (premultiplied ARGB32): what its region cuts away and its colour key leave
 // transparent, its alpha applied. nullptr for a hidden, minimised or child window. The
-// caller destroys it.
-_cairo_surface* CreateWindowScreenImage(HWND hwnd);
+// caller destroys it. With `part` (window coordinates) only that part of it, its pixel
+// (0, 0) the part's top left (nullptr too when the part misses the window).
+_cairo_surface* CreateWindowScreenImage(HWND hwnd, const RECT* part = nullptr);
 // Draws the screen into `target`, whose pixel (0, 0) is the screen point `origin`: the
 // desktop, then every shown top-level window from the bottom up to and including the
 // top-level window of `upTo` (nullptr: all of them).

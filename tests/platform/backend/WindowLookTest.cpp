@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/backend/Headless.h"
 #include "platform/gdi/DeviceContext.h"
@@ -258,6 +259,51 @@ TEST_F(WindowLook, FormAlphaBlendComposesOverTheFormBeneath) {
   delete white;  // freed while shown
   EXPECT_EQ(ScreenPixel(150, 150), RGB(0, 0, 0));
   Application->Restart();
+}
+
+// A small part of the screen reads what the same pixels of the whole screen show: each
+// window gives only its part (a drop shadow reads a strip beside a pop-up), with its region,
+// colour key and alpha applied as over the whole window.
+TEST_F(WindowLook, APartOfTheScreenReadsAsThatPartOfTheWhole) {
+  Beneath();
+  HWND shaped = Make(WS_POPUP | WS_VISIBLE, nullptr, MakeRect(100, 100, 200, 200), kRed);
+  SetWindowRgn(shaped, CreateEllipticRgn(0, 0, 100, 100), TRUE);
+  HWND keyed = Make(WS_POPUP | WS_VISIBLE, nullptr, MakeRect(150, 150, 300, 260), kRed, WS_EX_LAYERED);
+  Make(WS_CHILD | WS_VISIBLE, keyed, MakeRect(10, 10, 60, 40), kGreen);
+  ASSERT_TRUE(SetLayeredWindowAttributes(keyed, kRed, 128, LWA_COLORKEY | LWA_ALPHA));
+  UpdateAllWindows();
+  const RECT whole = MakeRect(-20, -20, 420, 420);
+  const int ww = RectWidth(whole);
+  std::vector<DWORD> all(std::size_t(ww) * std::size_t(RectHeight(whole)));
+  Scope.Backend().ReadScreen(whole, all.data());
+  const RECT parts[] = {
+      MakeRect(95, 95, 130, 130),    // the shaped window's cut corner
+      MakeRect(140, 140, 175, 300),  // across both windows and the child
+      MakeRect(-10, -10, 5, 5),      // off the screen's top left, the desktop and the window beneath
+      MakeRect(199, 150, 201, 152),  // the shaped window's right edge
+      MakeRect(305, 270, 330, 290),  // beside every window but the one beneath
+      MakeRect(160, 160, 161, 161),  // one pixel
+  };
+  for (const RECT& part : parts) {
+    SCOPED_TRACE(testing::Message() << part.left << "," << part.top);
+    const int pw = RectWidth(part), ph = RectHeight(part);
+    std::vector<DWORD> got(std::size_t(pw) * std::size_t(ph), 0xDEADBEEF);
+    Scope.Backend().ReadScreen(part, got.data());
+    int differ = 0;
+    for (int y = 0; y < ph; ++y)
+      for (int x = 0; x < pw; ++x) {
+        const DWORD want = all[std::size_t(part.top - whole.top + y) * std::size_t(ww) + std::size_t(part.left - whole.left + x)];
+        if ((got[std::size_t(y) * std::size_t(pw) + std::size_t(x)] & 0xFFFFFF) != (want & 0xFFFFFF)) ++differ;
+      }
+    EXPECT_EQ(differ, 0);
+  }
+  // What lies beneath the keyed window: the shaped window and the one under it, in part.
+  const RECT strip = MakeRect(100, 100, 300, 110);
+  std::vector<DWORD> beneath(std::size_t(RectWidth(strip)) * std::size_t(RectHeight(strip)));
+  ASSERT_TRUE(Scope.Backend().ReadScreenBeneath(keyed, strip, beneath.data()));
+  EXPECT_EQ(beneath[0] & 0xFFFFFF, DWORD(0x0000FF));                            // blue, outside the ellipse
+  EXPECT_EQ(beneath[std::size_t(RectWidth(strip)) * 5 + 50] & 0xFFFFFF, DWORD(0xFF0000));  // red, inside it
+  EXPECT_EQ(beneath[std::size_t(RectWidth(strip)) * 5 + 150] & 0xFFFFFF, DWORD(0x0000FF));  // blue, right of it
 }
 
 }  // namespace
