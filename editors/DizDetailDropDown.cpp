@@ -144,16 +144,23 @@ void TDizDetailDropDown::CreateDropDownForm() {
   SetControl(FSelector);
 }
 
+// The list's items are set from the drop-down's each time it drops down. The items the
+// list already has are reused, set to what a new item would hold, instead of freeing every
+// item and making it again: with a long list that was most of showing it.
 void TDizDetailDropDown::AssignedItemsToItemSelector() {
   TSelectorItems* items = FSelector->Items();
+  const int count = FItems->Count();
   items->BeginUpdate();
-  items->Clear();
-  for (int i = 0; i < FItems->Count(); ++i) {
+  while (items->Count() > count) items->Delete(items->Count() - 1);
+  for (int i = 0; i < count; ++i) {
     TDetailItem* src = FItems->Items(i);
-    TSelectorItem* it = items->Add();
+    TSelectorItem* it = i < items->Count() ? items->Items(i) : items->Add();
     it->SetCaption(src->Caption());
     it->SetImage(src->Image());
     it->SetImageIndex(src->ImageIndex());
+    it->SetColor(clNone);
+    it->SetEnabled(true);
+    it->SetHint(std::string());
   }
   items->EndUpdate();
 }

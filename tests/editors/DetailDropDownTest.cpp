@@ -400,4 +400,64 @@ TEST_F(DetailTest, CompletionFollowsEveryChangeOfTheItems) {
   }
 }
 
+// The pop-up's list, opened again, holds the items as they are then: each change between
+// two openings shows, and what was set on the list's own items in between is gone, as in a
+// list opened for the first time.
+TEST_F(DetailTest, ThePopupOpenedAgainShowsTheItemsAsTheyAreThen) {
+  struct Case {
+    const char* name;
+    std::function<void(TDetailItems*)> change;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](TDetailItems*) {}},
+      {"caption changed", [](TDetailItems* i) { i->Items(1)->SetCaption("Carbon"); }},
+      {"item deleted", [](TDetailItems* i) { i->Delete(0); }},
+      {"items added", [](TDetailItems* i) {
+         i->Add()->SetCaption("Delta");
+         i->Add()->SetCaption("Echo");
+         i->Items(3)->SetImageIndex(4);
+       }},
+      {"all cleared", [](TDetailItems* i) { i->Clear(); }},
+      {"image index changed", [](TDetailItems* i) { i->Items(2)->SetImageIndex(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* m = new TDizDetailDropDown(form);
+    m->SetParent(form);
+    m->SetBounds(20, 60, 200, 21);
+    for (const char* cap : {"Alpha", "Beta", "Bravo"}) m->Items()->Add()->SetCaption(cap);
+    m->ShowDropDown();
+    m->HideDropDown(true);
+    TSelectorItems* shown = m->Selector()->Items();
+    ASSERT_EQ(shown->Count(), 3);
+    for (int k = 0; k < shown->Count(); ++k) {
+      shown->Items(k)->SetEnabled(false);
+      shown->Items(k)->SetHint("stale");
+      shown->Items(k)->SetColor(clRed);
+    }
+    c.change(m->Items());
+    m->ShowDropDown();
+    ASSERT_EQ(shown->Count(), m->Items()->Count());
+    for (int k = 0; k < shown->Count(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(shown->Items(k)->Caption(), m->Items()->Items(k)->Caption());
+      EXPECT_EQ(shown->Items(k)->ImageIndex(), m->Items()->Items(k)->ImageIndex());
+      EXPECT_TRUE(shown->Items(k)->Enabled());
+      EXPECT_EQ(shown->Items(k)->Hint(), "");
+      EXPECT_EQ(shown->Items(k)->Color(), clNone);
+    }
+    // A click on the last row chooses that row's item.
+    if (shown->Count() > 0) {
+      TCustomItemSelector* panel = m->Selector()->Panel();
+      const int last = shown->Count() - 1;
+      TRect r = panel->GetItemRect(last);
+      robot.Click(panel->Handle(), r.Left + 5, r.Top + 5);
+      EXPECT_EQ(m->ItemIndex(), last);
+      EXPECT_EQ(m->Text(), m->Items()->Items(last)->Caption());
+    }
+    m->HideDropDown(true);
+    delete m;
+  }
+}
+
 }  // namespace
