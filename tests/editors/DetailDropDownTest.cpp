@@ -31,6 +31,14 @@ protected:
   }
   ~DetailTest() override { Application->Restart(); }
   int SelEnd() { return d->SelStart() + d->SelLength(); }
+  // A second drop-down under the first, with the same three items.
+  TDizDetailDropDown* Another() {
+    auto* m = new TDizDetailDropDown(form);
+    m->SetParent(form);
+    m->SetBounds(20, 60, 200, 21);
+    for (const char* cap : {"Alpha", "Beta", "Bravo"}) m->Items()->Add()->SetCaption(cap);
+    return m;
+  }
 
   THeadlessScope scope;
   TForm* form = nullptr;
@@ -373,10 +381,7 @@ TEST_F(DetailTest, CompletionFollowsEveryChangeOfTheItems) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* m = new TDizDetailDropDown(form);
-    m->SetParent(form);
-    m->SetBounds(20, 60, 200, 21);
-    for (const char* cap : {"Alpha", "Beta", "Bravo"}) m->Items()->Add()->SetCaption(cap);
+    TDizDetailDropDown* m = Another();
     m->SetFocus();
     robot.Type(c.key);  // completes once: the upper-cased captions are kept
     m->SetText("");
@@ -422,10 +427,7 @@ TEST_F(DetailTest, ThePopupOpenedAgainShowsTheItemsAsTheyAreThen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* m = new TDizDetailDropDown(form);
-    m->SetParent(form);
-    m->SetBounds(20, 60, 200, 21);
-    for (const char* cap : {"Alpha", "Beta", "Bravo"}) m->Items()->Add()->SetCaption(cap);
+    TDizDetailDropDown* m = Another();
     m->ShowDropDown();
     m->HideDropDown(true);
     TSelectorItems* shown = m->Selector()->Items();
