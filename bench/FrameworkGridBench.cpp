@@ -398,6 +398,10 @@ BENCHMARK(BM_GridRowHeightChange)->Arg(10000)->Arg(100000)->Arg(1000000);
 namespace {
 // 5. Refreshing a page with every cell changed, then painting it, in a window of
 // `width` x 3/4 `width` pixels; per cell shown (its cost must not grow with the window).
+// The instructions a cell takes are the same at both sizes; what differs is memory: the
+// 1600 x 1200 form's surface (7.9 MB, against 2.0 MB) and the texts' masks no longer stay
+// in the cache from one paint to the next, so each paint fetches the page's pixels anew,
+// and the figure at that size moves with what else runs on the machine.
 void BM_GridRefreshPage(benchmark::State& state) {
   const int width = int(state.range(0)), height = width * 3 / 4;
   TShownGrid g(1000, false);

@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "grid/ZevUni.h"
 #include "platform/backend/Headless.h"
 #include "platform/gdi/DeviceContext.h"
@@ -31,17 +33,44 @@ private:
 
 std::u16string Item(int i) { return u"Газ " + Utf8ToUtf16(std::to_string(100000 + i)); }
 
-// Per item: Add of n items.
-void BM_WideStringsAdd(benchmark::State& state) {
+// Per item: Add of n items to a new list (its items made before the timing). Each size runs
+// in a process of its own (BM_WideStringsAddChild): in one process with the other benchmarks
+// the cost per item at 1k took 72-152 ns and at 100k 140-302 ns with what had run before it
+// (the heap it left: whether the list's blocks came from freed space or fresh pages).
+void BM_WideStringsAddChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_WideStringsAdd");
+  if (!out) return;
   const int n = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    TBenchWideStrings l;
-    for (int i = 0; i < n; ++i) l.Add(Item(i));
-    benchmark::DoNotOptimize(l.Count());
+  std::vector<std::u16string> items;
+  items.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) items.push_back(Item(i));
+  // A list of twice the items, filled and freed before the timing, leaves the allocator as
+  // a program that has once freed a larger list: it keeps freed memory up to twice its
+  // largest freed block. Without it every fill of 10k items or more took its memory fresh
+  // from the system (the heap's top, just above the bound, given back after each free) at
+  // a page fault per 4 KB, 90 % of the time of a fill, while 1k items fitted below it.
+  {
+    TBenchWideStrings warm;
+    for (int k = 0; k < 2; ++k)
+      for (const auto& s : items) warm.Add(s);
   }
-  state.SetItemsProcessed(state.iterations() * n);
+  std::unique_ptr<TBenchWideStrings> l;
+  bench::WritePerOp(out, bench::TimePerOp(
+                             state,
+                             [&] {
+                               l = std::make_unique<TBenchWideStrings>();
+                               for (const auto& s : items) l->Add(s);
+                               benchmark::DoNotOptimize(l->Count());
+                             },
+                             [&] { l.reset(); }));
 }
-BENCHMARK(BM_WideStringsAdd)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideStringsAddChild)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1);
+
+// Three children a repetition, their times averaged: a process of this program runs its
+// fills either at about 20 or at about 35 ns an item throughout (whichever it is, the same
+// at every size), so one child a repetition made the ratios of a run swing by 1.7.
+void BM_WideStringsAdd(benchmark::State& state) { bench::RunSizeInChild(state, "BM_WideStringsAddChild", state.range(0)); }
+BENCHMARK(BM_WideStringsAdd)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Iterations(3)->UseManualTime();
 
 // Per item: IndexOf of the last item (every item compared once).
 void BM_WideStringsIndexOf(benchmark::State& state) {
