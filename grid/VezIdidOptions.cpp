@@ -983,12 +983,15 @@ constexpr bool kPoolRecords = TBlockPool::kInUse;
 // or contracting a large grid again reuses the memory instead of having the system clear
 // fresh pages for it: that clearing was the largest single cost of hiding many rows. Its
 // first chunk takes large pages too: the first contraction of ten thousand rows took a
-// fault per small page, over ten times what the same contraction cost after it.
+// fault per small page, over ten times what the same contraction cost after it. New
+// chunks come from the large blocks the step before freed where it can (grouping's lists
+// before the first contraction): hiding a million rows took 22 fresh chunks that the
+// system cleared first, half of what that contraction cost.
 constexpr std::size_t kRecordSpareChunks = 32;
 
 TBlockPool& RecordPool() {
   // Never freed: records may outlive statics.
-  static TBlockPool* pool = new TBlockPool(sizeof(TGridItem), kRecordSpareChunks, true);
+  static TBlockPool* pool = new TBlockPool(sizeof(TGridItem), kRecordSpareChunks, true, true);
   return *pool;
 }
 }  // namespace

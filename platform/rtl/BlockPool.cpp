@@ -8,10 +8,11 @@
 
 #include <sys/mman.h>
 
-TBlockPool::TBlockPool(std::size_t BlockSize, std::size_t SpareChunks, bool LargeFromFirst)
+TBlockPool::TBlockPool(std::size_t BlockSize, std::size_t SpareChunks, bool LargeFromFirst, bool FromSpareBlocks)
     : FBlockSize((std::max<std::size_t>(BlockSize, sizeof(TFree)) + 15) & ~std::size_t(15)),
       FSpareLimit(std::max<std::size_t>(SpareChunks, 1)),
-      FLargeFromFirst(LargeFromFirst) {
+      FLargeFromFirst(LargeFromFirst),
+      FFromSpareBlocks(FromSpareBlocks) {
   if (FBlockSize + sizeof(TChunk) > kChunkBytes) throw std::bad_alloc();
 }
 
@@ -98,19 +99,28 @@ std::size_t TBlockPool::ChunkCount() const {
   return FChunks;
 }
 
+// A spare large block starts at a large page: one large page is an aligned chunk.
+static_assert(TBlockPool::kChunkBytes == LargePageBytes);
+
 TBlockPool::TChunk* TBlockPool::NewChunk() {
-  // Twice the size is mapped and the part outside the aligned chunk given back.
-  void* mapped = mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + kChunkBytes - 1) & ~(kChunkBytes - 1);
-  if (aligned > start) munmap(mapped, aligned - start);
-  const std::uintptr_t tail = start + 2 * kChunkBytes - (aligned + kChunkBytes);
-  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + kChunkBytes), tail);
-  void* memory = reinterpret_cast<void*>(aligned);
-  // The first chunk serves small needs with small pages; a pool that outgrows it asks
-  // for large ones (a hint the system may not follow).
-  if (FChunks > 0 || FLargeFromFirst) AdviseLargePages(memory, kChunkBytes);
+  // Memory a list of many rows had and gave back is taken first where asked: its pages
+  // are in place already, where fresh ones would be cleared by the system first (most of
+  // what making a million blocks cost on a process's first use).
+  void* memory = FFromSpareBlocks ? TakeSpareLargeBlock(kChunkBytes) : nullptr;
+  if (!memory) {
+    // Twice the size is mapped and the part outside the aligned chunk given back.
+    void* mapped = mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kChunkBytes - 1) & ~(kChunkBytes - 1);
+    if (aligned > start) munmap(mapped, aligned - start);
+    const std::uintptr_t tail = start + 2 * kChunkBytes - (aligned + kChunkBytes);
+    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + kChunkBytes), tail);
+    memory = reinterpret_cast<void*>(aligned);
+    // The first chunk serves small needs with small pages; a pool that outgrows it asks
+    // for large ones (a hint the system may not follow).
+    if (FChunks > 0 || FLargeFromFirst) AdviseLargePages(memory, kChunkBytes);
+  }
   ++FChunks;
   auto* chunk = new (memory) TChunk;
   chunk->Fresh = static_cast<char*>(memory) + ((sizeof(TChunk) + 15) & ~std::size_t(15));

@@ -27,7 +27,12 @@ public:
   // LargeFromFirst: the first chunk asks for large pages too, for a pool (one per process)
   // whose objects come by the thousand whenever they come at all: their first use then
   // takes a few large pages instead of a fault per small page.
-  explicit TBlockPool(std::size_t BlockSize, std::size_t SpareChunks = 1, bool LargeFromFirst = false);
+  // FromSpareBlocks: a new chunk is carved from the spare large blocks (LargePages.h) when
+  // there is one, before asking the system: for a pool whose objects are made right after
+  // an operation on as many rows freed its lists, whose pages are then in place already
+  // instead of fresh ones the system clears first.
+  explicit TBlockPool(std::size_t BlockSize, std::size_t SpareChunks = 1, bool LargeFromFirst = false,
+                      bool FromSpareBlocks = false);
   TBlockPool(const TBlockPool&) = delete;
   TBlockPool& operator=(const TBlockPool&) = delete;
   // Chunks still holding blocks stay mapped: blocks must not outlive their pool.
@@ -77,6 +82,7 @@ private:
   const std::size_t FBlockSize;
   const std::size_t FSpareLimit;
   const bool FLargeFromFirst;
+  const bool FFromSpareBlocks;
   mutable std::atomic_flag FBusy;
   TChunk* FOpen = nullptr;   // chunks with room
   std::size_t FSpare = 0;  // empty chunks kept for the next blocks (all in FOpen)

@@ -78,6 +78,11 @@ void* AllocateLargeBlock(std::size_t Bytes) {
   return block;
 }
 
+void* TakeSpareLargeBlock(std::size_t Bytes) noexcept {
+  if (Bytes == 0 || Bytes > SpareLargeBlocksLimit) return nullptr;
+  return TakeSpare(MappedBytes(Bytes));
+}
+
 void FreeLargeBlock(void* P, std::size_t Bytes) noexcept {
   if (!P) return;
   const std::size_t size = MappedBytes(Bytes);

@@ -58,6 +58,11 @@ void* AllocateLargeBlock(std::size_t Bytes);
 // bigger block, and the oldest spares beyond the limit, go back to the system at once.
 void FreeLargeBlock(void* P, std::size_t Bytes) noexcept;
 inline constexpr std::size_t SpareLargeBlocksLimit = std::size_t(64) << 20;
+// A spare block of Bytes rounded up to whole large pages, as AllocateLargeBlock would
+// give it, or null when no spare is that large: for memory kept apart from the heap (a
+// pool's chunks) that would rather take pages already in place than fresh ones, which
+// the system clears first. Give it back with FreeLargeBlock or munmap.
+void* TakeSpareLargeBlock(std::size_t Bytes) noexcept;
 // The bytes the spares hold.
 std::size_t SpareLargeBlockBytes() noexcept;
 // Gives every spare back to the system.

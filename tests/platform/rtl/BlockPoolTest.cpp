@@ -68,6 +68,53 @@ TEST(BlockPoolTest, EmptyChunksGoBackButOne) {
   }
 }
 
+// A pool asked to take its chunks from the spare large blocks carves them from a spare
+// (whatever bytes it still holds) before it maps any, hands out sound blocks from it,
+// and gives such chunks back to the system like any other; a pool not asked leaves the
+// spares alone.
+TEST(BlockPoolTest, ChunksFromSpareBlocksOnlyWhenAsked) {
+  ReleaseSpareLargeBlocks();
+  const std::size_t chunk = TBlockPool::kChunkBytes;
+  auto* spare = static_cast<unsigned char*>(AllocateLargeBlock(2 * chunk));
+  std::memset(spare, 0xA5, 2 * chunk);
+  FreeLargeBlock(spare, 2 * chunk);
+  ASSERT_EQ(SpareLargeBlockBytes(), 2 * chunk);
+  auto chunkOf = [](void* b) { return reinterpret_cast<unsigned char*>(reinterpret_cast<std::uintptr_t>(b) & ~(TBlockPool::kChunkBytes - 1)); };
+  {
+    TBlockPool plain(64);
+    void* b = plain.Allocate();
+    EXPECT_NE(chunkOf(b), spare);
+    EXPECT_NE(chunkOf(b), spare + chunk);
+    EXPECT_EQ(SpareLargeBlockBytes(), 2 * chunk);
+    plain.Release(b);
+  }
+  TBlockPool pool(64, 1, false, true);
+  // Three chunks' worth: two chunks from the spare, the rest mapped anew.
+  std::vector<unsigned char*> blocks(kMany);
+  pool.AllocateMany(blocks.size(), reinterpret_cast<void**>(blocks.data()));
+  EXPECT_EQ(SpareLargeBlockBytes(), 0u);
+  EXPECT_GE(pool.ChunkCount(), 4u);
+  std::size_t inSpare[2] = {0, 0};
+  for (unsigned char* b : blocks) {
+    if (chunkOf(b) == spare) ++inSpare[0];
+    if (chunkOf(b) == spare + chunk) ++inSpare[1];
+  }
+  EXPECT_GT(inSpare[0], chunk / 64 - 4);
+  EXPECT_GT(inSpare[1], chunk / 64 - 4);
+  for (std::size_t i = 0; i < blocks.size(); ++i) std::memset(blocks[i], int(i & 0xFF), 64);
+  for (std::size_t i = 0; i < blocks.size(); ++i)
+    ASSERT_TRUE(blocks[i][0] == (i & 0xFF) && blocks[i][63] == (i & 0xFF)) << i;
+  // Freed in part and taken again, the free lists of a chunk from a spare hold.
+  for (std::size_t i = 0; i < blocks.size(); i += 2) pool.Release(blocks[i]);
+  for (std::size_t i = 0; i < blocks.size(); i += 2) blocks[i] = static_cast<unsigned char*>(pool.Allocate());
+  std::vector<unsigned char*> sorted = blocks;
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 1; i < sorted.size(); ++i) ASSERT_GE(sorted[i] - sorted[i - 1], 64);
+  pool.ReleaseMany(reinterpret_cast<void* const*>(blocks.data()), blocks.size());
+  EXPECT_EQ(pool.ChunkCount(), 1u);
+  EXPECT_EQ(SpareLargeBlockBytes(), 0u);
+}
+
 // Blocks taken and given back many at once: distinct and aligned across chunks, null
 // entries skipped; a pool keeping three spare chunks keeps exactly those and hands their
 // blocks out again before it asks the system for any new chunk.

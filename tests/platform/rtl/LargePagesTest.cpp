@@ -128,6 +128,41 @@ TEST(LargePagesTest, FreedBlocksAreReusedWholeAndApart) {
   EXPECT_EQ(SpareLargeBlockBytes(), 0u);
 }
 
+// Taking a spare directly: a spare that is large enough gives its front (the rest stays a
+// spare), none gives null and leaves the spares as they are, and what is taken is usable.
+TEST(LargePagesTest, TakingASpareGivesItsFrontOrNothing) {
+  ReleaseSpareLargeBlocks();
+  const std::size_t one = LargePageBytes;
+  EXPECT_EQ(TakeSpareLargeBlock(one), nullptr);
+  auto* p = static_cast<unsigned char*>(AllocateLargeBlock(3 * one));
+  Fill(p, 3 * one, 5);
+  FreeLargeBlock(p, 3 * one);
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+  } none[] = {{"nothing", 0}, {"more than any spare", 4 * one}, {"more than the limit", SpareLargeBlocksLimit + 1}};
+  for (const Case& c : none) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TakeSpareLargeBlock(c.bytes), nullptr);
+    EXPECT_EQ(SpareLargeBlockBytes(), 3 * one);
+  }
+  auto* a = static_cast<unsigned char*>(TakeSpareLargeBlock(one));
+  EXPECT_EQ(a, p);
+  EXPECT_EQ(SpareLargeBlockBytes(), 2 * one);
+  // Part of a page counts as the whole page.
+  auto* b = static_cast<unsigned char*>(TakeSpareLargeBlock(one + 1));
+  EXPECT_EQ(b, p + one);
+  EXPECT_EQ(SpareLargeBlockBytes(), 0u);
+  Fill(a, one, 11);
+  Fill(b, 2 * one, 13);
+  EXPECT_TRUE(Holds(a, one, 11));
+  EXPECT_TRUE(Holds(b, 2 * one, 13));
+  FreeLargeBlock(a, one);
+  FreeLargeBlock(b, 2 * one);
+  EXPECT_EQ(SpareLargeBlockBytes(), 3 * one);
+  ReleaseSpareLargeBlocks();
+}
+
 // What is freed is kept only up to the limit: the oldest spares go first, and a block
 // bigger than the limit is not kept at all; a trim gives everything back.
 TEST(LargePagesTest, SparesStayWithinTheLimit) {
