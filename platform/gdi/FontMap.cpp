@@ -130,8 +130,11 @@ struct TextNode {
   // until it is drawn, so that drawing it makes its mask from the runs instead of shaping
   // the text again in a layout. Only the last kKeptRuns texts measured keep theirs (runSlot
   // is the place in FontMapState::keptRuns).
+  // A text drawn straight from its run (FontMapTextDrawEntry) leaves the slots and keeps the
+  // run until it is drawn again.
   std::vector<ShapedRun> runs;
   int runSlot = -1;
+  bool ready = false;  // ready to draw (a layout, a mask or a run drawn from): counted in layouts
 };
 using TextList = std::list<TextNode>;
 
@@ -229,6 +232,7 @@ struct FontMapState {
   // out, to be drawn next.
   int drawScopes = 0;
   std::size_t shaped = 0;  // texts shaped so far, with a layout or without
+  std::size_t drawnFromRuns = 0;  // texts readied to be drawn straight from their run
   std::unordered_map<int, PangoLayout*> scratch;  // by font id
   std::unordered_map<std::uint64_t, PlainRun> plainRuns;  // by font id and script (PlainRunKey)
   TextNode* keptRuns[kKeptRuns] = {};  // the nodes keeping their shaped run, by slot
@@ -279,10 +283,11 @@ struct FontMapState {
   std::size_t room() const { return texts.size() + (kLayoutRoom - 1) * layouts; }
 
   void releaseRun(TextNode& node) {
-    if (node.runSlot < 0) return;
-    keptRuns[node.runSlot] = nullptr;
-    FreeRuns(node.runs);
+    if (node.runSlot >= 0) keptRuns[node.runSlot] = nullptr;
     node.runSlot = -1;
+    FreeRuns(node.runs);
+    node.entry.runGlyphs = nullptr;
+    node.entry.runFont = nullptr;
   }
 
   void keepRuns(TextNode& node, std::vector<ShapedRun>&& runs) {
@@ -299,7 +304,7 @@ struct FontMapState {
     TextNode& last = texts.back();
     textIndex.Erase(std::prev(texts.end()));
     releaseRun(last);
-    if (last.entry.layout || last.entry.mask) --layouts;
+    if (last.ready) --layouts;
     if (last.entry.layout) g_object_unref(last.entry.layout);
     if (last.entry.mask) {
       maskBytes -= MaskBytes(last.entry);
@@ -899,7 +904,8 @@ void LayOut(const ResolvedFont& font, TextNode& node) {
   ++s.shaped;
   if (font.cyrillicCells) ApplyCyrillicCells(layout, font.cyrillicCells, node.text);
   entry.layout = layout;
-  if (!entry.mask) ++s.layouts;
+  if (!node.ready) ++s.layouts;
+  node.ready = true;
   s.releaseRun(node);
   // The node is among the most recently used: the least recently used texts make room.
   while (s.room() > kFontMapMeasuredTextCacheLimit && &s.texts.back() != &node) s.evictOne();
@@ -966,6 +972,8 @@ std::size_t FontMapLaidOutTexts() { return State().layouts; }
 
 std::size_t FontMapShapedTexts() { return State().shaped; }
 
+std::size_t FontMapTextsDrawnFromRuns() { return State().drawnFromRuns; }
+
 FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text) {
   TextNode& node = TextNodeOf(font, text);
   if (!node.entry.layout) LayOut(font, node);
@@ -1028,16 +1036,25 @@ cairo_surface_t* MaskSurface(int w, int h) {
 // Makes the entry's coverage mask over its ink box (from its ink box, width and the
 // baseline it is drawn at): `show` draws the text with the layout's top-left at the current
 // point. False when it cannot be made.
-template <class Show>
-bool MakeMask(FontMapText& entry, Show show) {
+// The box of the entry's mask from the layout's top-left (from its ink box and width);
+// false when the text is too large for a mask.
+bool MaskBox(const FontMapText& entry, int& x, int& y, int& w, int& h) {
   // The ink box with a margin for glyphs the rasteriser spreads a little further.
   constexpr int kMargin = 2;
-  int x = std::min(0, entry.inkLeft) - kMargin, y = std::min(0, entry.inkTop) - kMargin;
-  int w = std::max(entry.width, entry.inkRight) + kMargin - x, h = entry.inkBottom + kMargin - y;
+  x = std::min(0, entry.inkLeft) - kMargin;
+  y = std::min(0, entry.inkTop) - kMargin;
+  w = std::max(entry.width, entry.inkRight) + kMargin - x;
+  h = entry.inkBottom + kMargin - y;
   // Masks are kept for every cached text: long texts are drawn straight instead, so that the
   // cache's masks stay within a few megabytes.
   constexpr long long kMaxMaskBytes = 32 * 1024;
-  if (static_cast<long long>(std::max(w, 1)) * std::max(h, 1) > kMaxMaskBytes) return false;
+  return static_cast<long long>(std::max(w, 1)) * std::max(h, 1) <= kMaxMaskBytes;
+}
+
+template <class Show>
+bool MakeMask(FontMapText& entry, Show show) {
+  int x = 0, y = 0, w = 0, h = 0;
+  if (!MaskBox(entry, x, y, w, h)) return false;
   // The glyphs are drawn onto 32-bit pixels and their alpha kept: the rasteriser has a
   // direct path for glyphs onto 32-bit pixels only; onto 8-bit ones each glyph takes its
   // general path, which clears scan-line buffers far larger than a glyph.
@@ -1124,18 +1141,26 @@ void ShowRun(cairo_t* cr, const ShapedRun& run) {
   cairo_show_glyphs(cr, out, count);
 }
 
-// Makes the mask of a text not laid out from the runs its measuring kept: their extents
-// give the ink box and baseline a layout of the text gives (left-to-right runs side by side
-// from the line's start, on the line's baseline), and each run is drawn where the layout
-// draws it. False (nothing changed) when the node keeps no runs, a run or the baseline lies
-// off the pixel grid, or the mask cannot be made.
-bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
-  FontMapState& s = State();
+// Whether cairo draws every glyph of a run itself (ShowRun hands them over at once): a
+// glyph the font lacks is drawn by pango as a box with its code.
+bool DrawnByCairo(const ShapedRun& run) {
+  cairo_scaled_font_t* scaled =
+      PANGO_IS_CAIRO_FONT(run.font) ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run.font)) : nullptr;
+  if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return false;
+  for (int i = 0; i < run.glyphs->num_glyphs; ++i)
+    if ((run.glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) return false;
+  return true;
+}
+
+// Gives a text not laid out the ink box and baseline a layout of it gives, from the runs its
+// measuring kept (left-to-right runs side by side from the line's start, on the line's
+// baseline), and each run's start from the line's start in pango units. False (nothing
+// changed) when a run or the baseline lies off the pixel grid.
+bool RunExtents(TextNode& node, std::vector<int>& starts) {
   FontMapText& entry = node.entry;
-  if (node.runs.empty() || entry.layout || entry.mask || node.text.empty()) return false;
   // The line's extents as the layout sums its runs' (pango units, from the baseline).
   PangoRectangle ink{}, logical{};
-  std::vector<int> starts;  // each run's start from the line's start
+  starts.clear();
   starts.reserve(node.runs.size());
   int pen = 0;
   for (const ShapedRun& r : node.runs) {
@@ -1163,7 +1188,6 @@ bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
   // The layout's line has its top at 0 and its baseline below it by the line's ascent.
   const int baseline = -logical.y;
   if (baseline % PANGO_SCALE != 0) return false;
-  FontMapText saved = entry;
   assert(entry.width == (logical.width + PANGO_SCALE / 2) / PANGO_SCALE);
   ink.y += baseline;
   pango_extents_to_pixels(&ink, nullptr);  // inclusive: whole pixels around the ink
@@ -1172,6 +1196,22 @@ bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
   entry.inkRight = ink.x + ink.width + 1;
   entry.inkBottom = ink.y + ink.height + 1;
   entry.baseline = baseline / PANGO_SCALE;
+  return true;
+}
+
+// Makes the mask of a text not laid out from the runs its measuring kept: each run is drawn
+// where the layout draws it. False (nothing changed) when the node keeps no runs, a run or
+// the baseline lies off the pixel grid, or the mask cannot be made.
+bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
+  FontMapState& s = State();
+  FontMapText& entry = node.entry;
+  if (node.runs.empty() || entry.layout || entry.mask || node.text.empty()) return false;
+  FontMapText saved = entry;
+  std::vector<int> starts;
+  if (!RunExtents(node, starts)) {
+    entry = saved;
+    return false;
+  }
   const bool made = MakeMask(entry, [&](cairo_t* cr) {
     double x = 0, y = 0;
     cairo_get_current_point(cr, &x, &y);
@@ -1217,8 +1257,45 @@ bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
 #else
   (void)font;
 #endif
-  ++s.layouts;
+  if (!node.ready) ++s.layouts;
+  node.ready = true;
   s.releaseRun(node);
+  // The node is among the most recently used: the least recently used texts make room.
+  while (s.room() > kFontMapMeasuredTextCacheLimit && &s.texts.back() != &node) s.evictOne();
+  return true;
+}
+
+// Readies a text measured from one shaped run and not drawn yet to be drawn straight from
+// that run: its ink box, baseline and mask box as its mask would have them, the run handed
+// out in the entry and kept (out of the kept runs' slots) for the mask the text gets when it
+// is drawn again. A text of several runs is not: cairo would draw one run over another
+// where a mask sums their coverage first. False (nothing changed) when the text is not
+// such a text, has a glyph cairo does not draw, or is too large for a mask.
+bool DirectFromRun(TextNode& node) {
+  FontMapState& s = State();
+  FontMapText& entry = node.entry;
+  if (node.runSlot < 0 || node.runs.size() != 1 || entry.layout || entry.mask || node.text.empty() ||
+      !DrawnByCairo(node.runs[0]))
+    return false;
+  FontMapText saved = entry;
+  std::vector<int> starts;
+  int x = 0, y = 0, w = 0, h = 0;
+  if (!RunExtents(node, starts) || !MaskBox(entry, x, y, w, h)) {
+    entry = saved;
+    return false;
+  }
+  entry.maskX = x;
+  entry.maskY = y;
+  entry.maskWidth = std::max(w, 1);
+  entry.maskHeight = std::max(h, 1);
+  entry.maskStride = 0;
+  ++s.drawnFromRuns;
+  entry.runGlyphs = node.runs[0].glyphs;
+  entry.runFont = node.runs[0].font;
+  s.keptRuns[node.runSlot] = nullptr;
+  node.runSlot = -1;
+  if (!node.ready) ++s.layouts;
+  node.ready = true;
   // The node is among the most recently used: the least recently used texts make room.
   while (s.room() > kFontMapMeasuredTextCacheLimit && &s.texts.back() != &node) s.evictOne();
   return true;
@@ -1239,6 +1316,21 @@ FontMapText& FontMapTextMaskEntry(const ResolvedFont& font, std::string_view tex
   if (!entry.layout) LayOut(font, node);
   FontMapTextMask(entry);
   return entry;
+}
+
+FontMapText& FontMapTextDrawEntry(const ResolvedFont& font, std::string_view text) {
+  TextNode& node = TextNodeOf(font, text);
+  FontMapText& entry = node.entry;
+  if (entry.mask || DirectFromRun(node) || MaskFromRun(font, node)) return entry;
+  if (!entry.layout) LayOut(font, node);
+  FontMapTextMask(entry);
+  return entry;
+}
+
+void FontMapShowRun(cairo_t* cr, const FontMapText& entry, double x, double y) {
+  if (!entry.runGlyphs) return;
+  cairo_move_to(cr, x, y + entry.baseline);
+  ShowRun(cr, ShapedRun{entry.runGlyphs, entry.runFont});
 }
 
 const std::vector<int>& FontMapTextEnds(const ResolvedFont&, FontMapText& entry, std::string_view text) {
