@@ -208,6 +208,14 @@ struct PlainRun {
   std::vector<signed char> covers;  // by code point below kPlainLimit: -1 not yet asked, 0 no, 1 yes
 };
 
+// The coverage of one glyph as cairo draws it at a whole-pixel position, cut to its inked
+// pixels: rows of `stride` bytes (a multiple of 16, zero past `width`), its pixel (0, 0) at
+// (left, top) from the glyph's origin. No pixels for a glyph without ink.
+struct GlyphImage {
+  int left = 0, top = 0, width = 0, height = 0, stride = 0;
+  std::vector<unsigned char> bits;
+};
+
 std::size_t MaskBytes(const FontMapText& entry) { return std::size_t(entry.maskStride) * std::size_t(entry.maskHeight); }
 
 struct FontMapState {
@@ -242,6 +250,11 @@ struct FontMapState {
   // text costs a sixth of what drawing its mask costs.
   cairo_surface_t* maskSurface = nullptr;
   cairo_t* maskCairo = nullptr;
+  // The glyph images run masks are made of, by font and glyph (GlyphKey; made on first use).
+  // The fonts keyed on are held, so that no other font takes one's address for the run.
+  std::unordered_map<std::uint64_t, GlyphImage> glyphImages;
+  std::vector<PangoFont*> glyphFonts;
+  std::vector<unsigned char> runMask;  // the mask FontMapRunMask makes, reused
 
   FontMapState() {
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -1325,6 +1338,130 @@ FontMapText& FontMapTextDrawEntry(const ResolvedFont& font, std::string_view tex
   if (!entry.layout) LayOut(font, node);
   FontMapTextMask(entry);
   return entry;
+}
+
+namespace {
+
+std::uint64_t GlyphKey(PangoFont* font, PangoGlyph glyph) {
+  return (std::uint64_t(reinterpret_cast<std::uintptr_t>(font)) << 20) ^ std::uint64_t(glyph);
+}
+
+// The image of one glyph of a font (held by the caller in glyphFonts), taken on first use;
+// null when it cannot be taken. Drawn alone at a pixel position on a cleared surface, a
+// glyph leaves there the coverage cairo composites it with onto any target. It is drawn
+// with a blank margin around its ink box; a glyph reaching the margin is not taken.
+const GlyphImage* GlyphImageOf(PangoFont* font, cairo_scaled_font_t* scaled, PangoGlyph glyph) {
+  FontMapState& s = State();
+  const std::uint64_t key = GlyphKey(font, glyph);
+  auto found = s.glyphImages.find(key);
+  if (found != s.glyphImages.end()) return &found->second;
+  // The glyphs of the few fonts a program draws with fit many times over; should they not,
+  // the images go and are taken again.
+  constexpr std::size_t kMaxGlyphImages = 16384;
+  if (s.glyphImages.size() >= kMaxGlyphImages) s.glyphImages.clear();
+  cairo_glyph_t g{glyph, 0, 0};
+  cairo_text_extents_t ink;
+  cairo_scaled_font_glyph_extents(scaled, &g, 1, &ink);
+  if (ink.width <= 0 || ink.height <= 0) return &s.glyphImages.emplace(key, GlyphImage{}).first->second;
+  constexpr int kPad = 3;
+  const int x0 = int(std::floor(ink.x_bearing)) - kPad, y0 = int(std::floor(ink.y_bearing)) - kPad;
+  const int w = int(std::ceil(ink.x_bearing + ink.width)) + kPad - x0;
+  const int h = int(std::ceil(ink.y_bearing + ink.height)) + kPad - y0;
+  if (w > 256 || h > 128) return nullptr;
+  cairo_surface_t* argb = MaskSurface(w, h);
+  if (!argb) return nullptr;
+  cairo_t* cr = s.maskCairo;
+  cairo_new_path(cr);
+  cairo_set_scaled_font(cr, scaled);
+  g.x = -x0;
+  g.y = -y0;
+  cairo_show_glyphs(cr, &g, 1);
+  cairo_surface_flush(argb);
+  const unsigned char* from = cairo_image_surface_get_data(argb);
+  const int fromStride = cairo_image_surface_get_stride(argb);
+  std::vector<unsigned char> alpha(std::size_t(w) * std::size_t(h));
+  // The box of the inked pixels: the image is cut to it, so that it adds to a mask only
+  // where the glyph inks.
+  int left = w, top = h, right = 0, bottom = 0;
+  for (int row = 0; row < h; ++row) {
+    unsigned char* q = alpha.data() + std::ptrdiff_t(row) * w;
+    CopyAlpha(reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(row) * fromStride), q, w);
+    for (int col = 0; col < w; ++col)
+      if (q[col] != 0) {
+        left = std::min(left, col);
+        right = std::max(right, col + 1);
+        top = std::min(top, row);
+        bottom = row + 1;
+      }
+  }
+  GlyphImage image;
+  if (left < right) {
+    if (left == 0 || top == 0 || right == w || bottom == h) return nullptr;  // ink in the margin
+    image.left = x0 + left;
+    image.top = y0 + top;
+    image.width = right - left;
+    image.height = bottom - top;
+    image.stride = (image.width + 15) & ~15;
+    image.bits.assign(std::size_t(image.stride) * std::size_t(image.height), 0);
+    for (int row = top; row < bottom; ++row)
+      std::memcpy(image.bits.data() + std::ptrdiff_t(row - top) * image.stride,
+                  alpha.data() + std::ptrdiff_t(row) * w + left, std::size_t(image.width));
+  }
+  return &s.glyphImages.emplace(key, std::move(image)).first->second;
+}
+
+// Adds n bytes of coverage to a mask's, saturating: where glyphs overlap, their coverage
+// sums as cairo sums it before compositing them. n is a multiple of 16.
+void AddCoverage(unsigned char* to, const unsigned char* from, int n) {
+#ifdef __SSE2__
+  for (int i = 0; i < n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_adds_epu8(a, b));
+  }
+#else
+  for (int i = 0; i < n; ++i) to[i] = static_cast<unsigned char>(std::min(255, to[i] + from[i]));
+#endif
+}
+
+}  // namespace
+
+bool FontMapRunMask(FontMapText& entry) {
+  const PangoGlyphString* glyphs = entry.runGlyphs;
+  if (!glyphs || !PANGO_IS_CAIRO_FONT(entry.runFont) || entry.maskWidth <= 0 || entry.maskHeight <= 0) return false;
+  cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(entry.runFont));
+  if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return false;
+  FontMapState& s = State();
+  if (std::find(s.glyphFonts.begin(), s.glyphFonts.end(), entry.runFont) == s.glyphFonts.end())
+    s.glyphFonts.push_back(PANGO_FONT(g_object_ref(entry.runFont)));
+  // Room past the box's right edge for a glyph row's padding to 16 bytes.
+  const int stride = ((entry.maskWidth + 15) & ~15) + 16;
+  s.runMask.assign(std::size_t(stride) * std::size_t(entry.maskHeight), 0);
+  unsigned char* mask = s.runMask.data();
+  long long pen = 0;  // pango units from the run's start
+  for (int i = 0; i < glyphs->num_glyphs; ++i) {
+    const PangoGlyphInfo& g = glyphs->glyphs[i];
+    const long long gx = pen + g.geometry.x_offset;
+    const int gy = g.geometry.y_offset;
+    pen += g.geometry.width;
+    if (g.glyph == PANGO_GLYPH_EMPTY) continue;
+    // Cairo rounds a glyph's position to whole pixels: one off them would need that rounding.
+    if ((g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0 || gx % PANGO_SCALE != 0 || gy % PANGO_SCALE != 0) return false;
+    const GlyphImage* image = GlyphImageOf(entry.runFont, scaled, g.glyph);
+    if (!image) return false;
+    if (image->width == 0) continue;
+    const long long col = gx / PANGO_SCALE + image->left - entry.maskX;
+    const long long row = entry.baseline + gy / PANGO_SCALE + image->top - entry.maskY;
+    // A glyph the box does not hold whole: the box would cut it.
+    if (col < 0 || row < 0 || col + image->width > entry.maskWidth || row + image->height > entry.maskHeight)
+      return false;
+    for (int r = 0; r < image->height; ++r)
+      AddCoverage(mask + (row + r) * stride + col, image->bits.data() + std::ptrdiff_t(r) * image->stride,
+                  image->stride);
+  }
+  entry.mask = mask;
+  entry.maskStride = stride;
+  return true;
 }
 
 void FontMapShowRun(cairo_t* cr, const FontMapText& entry, double x, double y) {

@@ -149,6 +149,12 @@ FontMapText& FontMapTextDrawEntry(const ResolvedFont& font, std::string_view tex
 // Draws an entry's run (runGlyphs) with the text's layout top-left at (x, y), in cr's
 // source, operator and clip; the caller clips to the mask's box.
 void FontMapShowRun(cairo_t* cr, const FontMapText& entry, double x, double y);
+// The coverage mask of an entry's run (runGlyphs) over its mask's box, made of the images
+// of the glyphs cairo draws: the pixels its mask holds once made, for a fraction of what
+// drawing the run costs. `entry` is a copy of the cached entry, given the mask in a block
+// the next call reuses. False (no mask) when a glyph lies off the pixel grid or outside
+// the box, or its image cannot be taken: draw the run with FontMapShowRun then.
+bool FontMapRunMask(FontMapText& entry);
 // Cumulative right edges per code point of the entry's text (cached in the entry).
 const std::vector<int>& FontMapTextEnds(const ResolvedFont& font, FontMapText& entry, std::string_view text);
 // The same for a text, cached as its width is (FontMapTextWidth). The result is valid until

@@ -307,11 +307,16 @@ void ShowTextMask(Target& t, const FontMapText& mask, int x, int y, const RECT* 
   pixman_image_unref(source);
 }
 
-// Draws a text's run straight onto the target, in the colour c, where its mask would be
-// composited (the mask's pixel (0, 0) at surface point (x, y)): inside the mask's box, the
-// target's clip and the device rectangle clipRect. Cairo composites each glyph (or, where
-// glyphs overlap, their summed coverage) over the target as the mask's pixels would be.
+// Draws a text's run onto the target, in the colour c, where its mask would be composited
+// (the mask's pixel (0, 0) at surface point (x, y)): inside the mask's box, the target's
+// clip and the device rectangle clipRect. The run's mask is made of its glyphs' images and
+// composited as the kept mask would be; where it cannot be made, cairo draws the run.
 void ShowTextRun(Target& t, const FontMapText& run, int x, int y, const RECT* clipRect, COLORREF c) {
+  FontMapText mask = run;
+  if (FontMapRunMask(mask)) {
+    ShowTextMask(t, mask, x, y, clipRect, c);
+    return;
+  }
   POINT org = t.origin();
   cairo_surface_t* surface = t.surface();
   int surfaceWidth = cairo_image_surface_get_width(surface), surfaceHeight = cairo_image_surface_get_height(surface);
