@@ -1461,6 +1461,24 @@ bool FontMapRunMask(FontMapText& entry) {
   }
   entry.mask = mask;
   entry.maskStride = stride;
+#ifndef NDEBUG
+  {
+    // Cairo draws the run over the same box with the same coverage.
+    cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, entry.maskWidth, entry.maskHeight);
+    cairo_t* cr = cairo_create(own);
+    cairo_move_to(cr, -entry.maskX, -entry.maskY + entry.baseline);
+    ShowRun(cr, ShapedRun{entry.runGlyphs, entry.runFont});
+    cairo_destroy(cr);
+    cairo_surface_flush(own);
+    for (int row = 0; row < entry.maskHeight; ++row) {
+      const auto* p = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(own) +
+                                                            std::ptrdiff_t(row) * cairo_image_surface_get_stride(own));
+      const unsigned char* q = mask + std::ptrdiff_t(row) * stride;
+      for (int col = 0; col < entry.maskWidth; ++col) assert(q[col] == (p[col] >> 24));
+    }
+    cairo_surface_destroy(own);
+  }
+#endif
   return true;
 }
 
