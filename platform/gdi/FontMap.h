@@ -141,10 +141,11 @@ const unsigned char* FontMapTextMask(FontMapText& entry);
 FontMapText& FontMapTextMaskEntry(const ResolvedFont& font, std::string_view text);
 // The entry of a text to draw in one piece, as FontMapTextMaskEntry gives it, except for a
 // text measured from one shaped run that has not been drawn yet: that one comes with its run
-// (runGlyphs) and its mask's box but no mask, to be drawn with FontMapShowRun, which puts the
-// same pixels on the target as its mask does for less than making the mask costs. A text
-// drawn once may never be drawn again (a long list paged through); the next time it is
-// drawn its mask is made from the run it kept.
+// (runGlyphs) and its mask's box but no mask, to be drawn through the mask FontMapRunMask
+// makes of its glyphs' images (or, where that cannot be made, with FontMapShowRun), which
+// puts the same pixels on the target as its own mask would, for less than making and keeping
+// that mask costs. A text drawn once may never be drawn again (a long list paged through);
+// the next time it is drawn its mask is made from the run it kept.
 FontMapText& FontMapTextDrawEntry(const ResolvedFont& font, std::string_view text);
 // Draws an entry's run (runGlyphs) with the text's layout top-left at (x, y), in cr's
 // source, operator and clip; the caller clips to the mask's box.

@@ -810,11 +810,12 @@ TEST(GdiText, MasksDrawnInTurnHoldOnlyTheirOwnText) {
   }
 }
 
-// The first time a text is drawn it goes straight from its shaped run onto the target; the
-// second time through the mask made from that run. Both put the same bytes on the target:
-// kerning pairs and glyphs that overlap, Latin and Cyrillic, bold and italic, crisp and
-// smoothed, in several colours over opaque, coloured, semi-transparent and transparent
-// pixels, clipped at a cell's edge and by a clip region of two rectangles.
+// The first time a text is drawn it goes straight from its shaped run onto the target
+// (through a mask made of its glyphs' images, or drawn by cairo where a glyph is too large
+// for an image); the second time through the mask made from that run. Both put the same
+// bytes on the target: kerning pairs and glyphs that overlap, Latin and Cyrillic, bold and
+// italic, crisp and smoothed, in several colours over opaque, coloured, semi-transparent and
+// transparent pixels, clipped at a cell's edge and by a clip region of two rectangles.
 TEST(GdiText, ATextDrawnFromItsRunPutsTheBytesItsMaskPuts) {
   struct Font {
     const char* face;
@@ -836,58 +837,66 @@ TEST(GdiText, ATextDrawnFromItsRunPutsTheBytesItsMaskPuts) {
                  {RGB(200, 30, 40), 0xFF3060A0u},
                  {RGB(255, 255, 255), 0x80204060u},
                  {RGB(20, 160, 90), 0x00000000u}};
-  enum Clip { kNone, kCell, kRegion };
-  constexpr int kWidth = 300, kHeight = 40;
-  int serial = 0;
+  std::vector<std::pair<Font, const char*>> cases;
   for (const Font& f : fonts)
-    for (const char* t : texts)
-      for (const Colours& c : colours)
-        for (Clip clip : {kNone, kCell, kRegion}) {
-          const std::string text = std::string(t) + " #" + std::to_string(serial++);  // never drawn before
-          SCOPED_TRACE(std::string(f.face) + " " + std::to_string(f.height) + ": " + text + " clip " +
-                       std::to_string(int(clip)) + " on " + std::to_string(c.background));
-          LOGFONT lf;
-          lf.lfFaceName = f.face;
-          lf.lfHeight = f.height;
-          lf.lfWeight = f.weight;
-          lf.lfItalic = f.italic;
-          lf.lfQuality = f.quality;
-          std::vector<std::uint32_t> drawn[2];
-          for (int time = 0; time < 2; ++time) {
-            Canvas32 cv(kWidth, kHeight);
-            std::fill(cv.px, cv.px + kWidth * kHeight, c.background);
-            HFONT font = CreateFontIndirect(&lf);
-            HGDIOBJ old = SelectObject(cv.dc, font);
-            SetTextColor(cv.dc, c.text);
-            SetBkMode(cv.dc, TRANSPARENT);
-            // The cell cuts the first glyph and the text's middle, and the line through its
-            // caps and descenders.
-            const RECT cell{7, 9, 120, 24};
-            if (clip == kRegion) {
-              HRGN region = CreateRectRgn(0, 0, 60, kHeight);
-              HRGN second = CreateRectRgn(75, 12, 200, 30);
-              CombineRgn(region, region, second, RGN_OR);
-              SelectClipRgn(cv.dc, region);
-              DeleteObject(second);
-              DeleteObject(region);
-            }
-            const std::size_t before = FontMapTextsDrawnFromRuns();
-            ExtTextOut(cv.dc, 5, 6, clip == kCell ? ETO_CLIPPED : 0, clip == kCell ? &cell : nullptr, text.c_str(),
-                       UINT(text.size()), nullptr);
-            EXPECT_EQ(FontMapTextsDrawnFromRuns() - before, time == 0 ? 1u : 0u)
-                << (time == 0 ? "the first time from its run" : "the second time through its mask");
-            drawn[time].assign(cv.px, cv.px + kWidth * kHeight);
-            SelectObject(cv.dc, old);
-            DeleteObject(font);
+    for (const char* t : texts) cases.emplace_back(f, t);
+  // Glyphs taller than the images kept of glyphs: cairo draws them.
+  cases.emplace_back(Font{"Arial", -150, FW_NORMAL, false, DEFAULT_QUALITY}, "Й");
+  cases.emplace_back(Font{"Times New Roman", -140, FW_BOLD, true, DEFAULT_QUALITY}, "Ё");
+  enum Clip { kNone, kCell, kRegion };
+  constexpr int kWidth = 300, kHeight = 200;
+  int serial = 0;
+  for (const auto& [f, t] : cases)
+    for (const Colours& c : colours)
+      for (Clip clip : {kNone, kCell, kRegion}) {
+        // Never drawn before: a text of its own, or a large glyph in a size of its own.
+        const bool large = f.height <= -100;
+        const std::string text = large ? std::string(t) : std::string(t) + " #" + std::to_string(serial);
+        SCOPED_TRACE(std::string(f.face) + " " + std::to_string(f.height) + ": " + text + " clip " +
+                     std::to_string(int(clip)) + " on " + std::to_string(c.background));
+        LOGFONT lf;
+        lf.lfFaceName = f.face;
+        lf.lfHeight = large ? f.height - serial % 64 : f.height;
+        ++serial;
+        lf.lfWeight = f.weight;
+        lf.lfItalic = f.italic;
+        lf.lfQuality = f.quality;
+        std::vector<std::uint32_t> drawn[2];
+        for (int time = 0; time < 2; ++time) {
+          Canvas32 cv(kWidth, kHeight);
+          std::fill(cv.px, cv.px + kWidth * kHeight, c.background);
+          HFONT font = CreateFontIndirect(&lf);
+          HGDIOBJ old = SelectObject(cv.dc, font);
+          SetTextColor(cv.dc, c.text);
+          SetBkMode(cv.dc, TRANSPARENT);
+          // The cell cuts the first glyph and the text's middle, and the line through its
+          // caps and descenders.
+          const RECT cell = large ? RECT{7, 40, 90, 120} : RECT{7, 9, 120, 24};
+          if (clip == kRegion) {
+            HRGN region = CreateRectRgn(0, 0, 60, kHeight);
+            HRGN second = CreateRectRgn(75, 12, 200, 30);
+            CombineRgn(region, region, second, RGN_OR);
+            SelectClipRgn(cv.dc, region);
+            DeleteObject(second);
+            DeleteObject(region);
           }
-          int differing = 0, changed = 0;
-          for (std::size_t i = 0; i < drawn[0].size(); ++i) {
-            differing += drawn[0][i] != drawn[1][i];
-            changed += drawn[1][i] != c.background;
-          }
-          EXPECT_EQ(differing, 0);
-          EXPECT_GT(changed, 0) << "the text drew nothing";
+          const std::size_t before = FontMapTextsDrawnFromRuns();
+          ExtTextOut(cv.dc, 5, 6, clip == kCell ? ETO_CLIPPED : 0, clip == kCell ? &cell : nullptr, text.c_str(),
+                     UINT(text.size()), nullptr);
+          EXPECT_EQ(FontMapTextsDrawnFromRuns() - before, time == 0 ? 1u : 0u)
+              << (time == 0 ? "the first time from its run" : "the second time through its mask");
+          drawn[time].assign(cv.px, cv.px + kWidth * kHeight);
+          SelectObject(cv.dc, old);
+          DeleteObject(font);
         }
+        int differing = 0, changed = 0;
+        for (std::size_t i = 0; i < drawn[0].size(); ++i) {
+          differing += drawn[0][i] != drawn[1][i];
+          changed += drawn[1][i] != c.background;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(changed, 0) << "the text drew nothing";
+      }
 }
 
 // Texts of one script in letters, digits and punctuation (the captions an edit shows while
