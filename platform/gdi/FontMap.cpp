@@ -130,8 +130,11 @@ struct TextNode {
   // until it is drawn, so that drawing it makes its mask from the runs instead of shaping
   // the text again in a layout. Only the last kKeptRuns texts measured keep theirs (runSlot
   // is the place in FontMapState::keptRuns).
+  // A text drawn straight from its run (FontMapTextDrawEntry) leaves the slots and keeps the
+  // run until it is drawn again.
   std::vector<ShapedRun> runs;
   int runSlot = -1;
+  bool ready = false;  // ready to draw (a layout, a mask or a run drawn from): counted in layouts
 };
 using TextList = std::list<TextNode>;
 
@@ -205,6 +208,14 @@ struct PlainRun {
   std::vector<signed char> covers;  // by code point below kPlainLimit: -1 not yet asked, 0 no, 1 yes
 };
 
+// The coverage of one glyph as cairo draws it at a whole-pixel position, cut to its inked
+// pixels: rows of `stride` bytes (a multiple of 16, zero past `width`), its pixel (0, 0) at
+// (left, top) from the glyph's origin. No pixels for a glyph without ink.
+struct GlyphImage {
+  int left = 0, top = 0, width = 0, height = 0, stride = 0;
+  std::vector<unsigned char> bits;
+};
+
 std::size_t MaskBytes(const FontMapText& entry) { return std::size_t(entry.maskStride) * std::size_t(entry.maskHeight); }
 
 struct FontMapState {
@@ -229,6 +240,7 @@ struct FontMapState {
   // out, to be drawn next.
   int drawScopes = 0;
   std::size_t shaped = 0;  // texts shaped so far, with a layout or without
+  std::size_t drawnFromRuns = 0;  // texts readied to be drawn straight from their run
   std::unordered_map<int, PangoLayout*> scratch;  // by font id
   std::unordered_map<std::uint64_t, PlainRun> plainRuns;  // by font id and script (PlainRunKey)
   TextNode* keptRuns[kKeptRuns] = {};  // the nodes keeping their shaped run, by slot
@@ -238,6 +250,11 @@ struct FontMapState {
   // text costs a sixth of what drawing its mask costs.
   cairo_surface_t* maskSurface = nullptr;
   cairo_t* maskCairo = nullptr;
+  // The glyph images run masks are made of, by font and glyph (GlyphKey; made on first use).
+  // The fonts keyed on are held, so that no other font takes one's address for the run.
+  std::unordered_map<std::uint64_t, GlyphImage> glyphImages;
+  std::vector<PangoFont*> glyphFonts;
+  std::vector<unsigned char> runMask;  // the mask FontMapRunMask makes, reused
 
   FontMapState() {
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -279,10 +296,11 @@ struct FontMapState {
   std::size_t room() const { return texts.size() + (kLayoutRoom - 1) * layouts; }
 
   void releaseRun(TextNode& node) {
-    if (node.runSlot < 0) return;
-    keptRuns[node.runSlot] = nullptr;
-    FreeRuns(node.runs);
+    if (node.runSlot >= 0) keptRuns[node.runSlot] = nullptr;
     node.runSlot = -1;
+    FreeRuns(node.runs);
+    node.entry.runGlyphs = nullptr;
+    node.entry.runFont = nullptr;
   }
 
   void keepRuns(TextNode& node, std::vector<ShapedRun>&& runs) {
@@ -299,7 +317,7 @@ struct FontMapState {
     TextNode& last = texts.back();
     textIndex.Erase(std::prev(texts.end()));
     releaseRun(last);
-    if (last.entry.layout || last.entry.mask) --layouts;
+    if (last.ready) --layouts;
     if (last.entry.layout) g_object_unref(last.entry.layout);
     if (last.entry.mask) {
       maskBytes -= MaskBytes(last.entry);
@@ -899,7 +917,8 @@ void LayOut(const ResolvedFont& font, TextNode& node) {
   ++s.shaped;
   if (font.cyrillicCells) ApplyCyrillicCells(layout, font.cyrillicCells, node.text);
   entry.layout = layout;
-  if (!entry.mask) ++s.layouts;
+  if (!node.ready) ++s.layouts;
+  node.ready = true;
   s.releaseRun(node);
   // The node is among the most recently used: the least recently used texts make room.
   while (s.room() > kFontMapMeasuredTextCacheLimit && &s.texts.back() != &node) s.evictOne();
@@ -966,6 +985,8 @@ std::size_t FontMapLaidOutTexts() { return State().layouts; }
 
 std::size_t FontMapShapedTexts() { return State().shaped; }
 
+std::size_t FontMapTextsDrawnFromRuns() { return State().drawnFromRuns; }
+
 FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text) {
   TextNode& node = TextNodeOf(font, text);
   if (!node.entry.layout) LayOut(font, node);
@@ -1028,16 +1049,25 @@ cairo_surface_t* MaskSurface(int w, int h) {
 // Makes the entry's coverage mask over its ink box (from its ink box, width and the
 // baseline it is drawn at): `show` draws the text with the layout's top-left at the current
 // point. False when it cannot be made.
-template <class Show>
-bool MakeMask(FontMapText& entry, Show show) {
+// The box of the entry's mask from the layout's top-left (from its ink box and width);
+// false when the text is too large for a mask.
+bool MaskBox(const FontMapText& entry, int& x, int& y, int& w, int& h) {
   // The ink box with a margin for glyphs the rasteriser spreads a little further.
   constexpr int kMargin = 2;
-  int x = std::min(0, entry.inkLeft) - kMargin, y = std::min(0, entry.inkTop) - kMargin;
-  int w = std::max(entry.width, entry.inkRight) + kMargin - x, h = entry.inkBottom + kMargin - y;
+  x = std::min(0, entry.inkLeft) - kMargin;
+  y = std::min(0, entry.inkTop) - kMargin;
+  w = std::max(entry.width, entry.inkRight) + kMargin - x;
+  h = entry.inkBottom + kMargin - y;
   // Masks are kept for every cached text: long texts are drawn straight instead, so that the
   // cache's masks stay within a few megabytes.
   constexpr long long kMaxMaskBytes = 32 * 1024;
-  if (static_cast<long long>(std::max(w, 1)) * std::max(h, 1) > kMaxMaskBytes) return false;
+  return static_cast<long long>(std::max(w, 1)) * std::max(h, 1) <= kMaxMaskBytes;
+}
+
+template <class Show>
+bool MakeMask(FontMapText& entry, Show show) {
+  int x = 0, y = 0, w = 0, h = 0;
+  if (!MaskBox(entry, x, y, w, h)) return false;
   // The glyphs are drawn onto 32-bit pixels and their alpha kept: the rasteriser has a
   // direct path for glyphs onto 32-bit pixels only; onto 8-bit ones each glyph takes its
   // general path, which clears scan-line buffers far larger than a glyph.
@@ -1124,18 +1154,26 @@ void ShowRun(cairo_t* cr, const ShapedRun& run) {
   cairo_show_glyphs(cr, out, count);
 }
 
-// Makes the mask of a text not laid out from the runs its measuring kept: their extents
-// give the ink box and baseline a layout of the text gives (left-to-right runs side by side
-// from the line's start, on the line's baseline), and each run is drawn where the layout
-// draws it. False (nothing changed) when the node keeps no runs, a run or the baseline lies
-// off the pixel grid, or the mask cannot be made.
-bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
-  FontMapState& s = State();
+// Whether cairo draws every glyph of a run itself (ShowRun hands them over at once): a
+// glyph the font lacks is drawn by pango as a box with its code.
+bool DrawnByCairo(const ShapedRun& run) {
+  cairo_scaled_font_t* scaled =
+      PANGO_IS_CAIRO_FONT(run.font) ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run.font)) : nullptr;
+  if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return false;
+  for (int i = 0; i < run.glyphs->num_glyphs; ++i)
+    if ((run.glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) return false;
+  return true;
+}
+
+// Gives a text not laid out the ink box and baseline a layout of it gives, from the runs its
+// measuring kept (left-to-right runs side by side from the line's start, on the line's
+// baseline), and each run's start from the line's start in pango units. False (nothing
+// changed) when a run or the baseline lies off the pixel grid.
+bool RunExtents(TextNode& node, std::vector<int>& starts) {
   FontMapText& entry = node.entry;
-  if (node.runs.empty() || entry.layout || entry.mask || node.text.empty()) return false;
   // The line's extents as the layout sums its runs' (pango units, from the baseline).
   PangoRectangle ink{}, logical{};
-  std::vector<int> starts;  // each run's start from the line's start
+  starts.clear();
   starts.reserve(node.runs.size());
   int pen = 0;
   for (const ShapedRun& r : node.runs) {
@@ -1163,7 +1201,6 @@ bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
   // The layout's line has its top at 0 and its baseline below it by the line's ascent.
   const int baseline = -logical.y;
   if (baseline % PANGO_SCALE != 0) return false;
-  FontMapText saved = entry;
   assert(entry.width == (logical.width + PANGO_SCALE / 2) / PANGO_SCALE);
   ink.y += baseline;
   pango_extents_to_pixels(&ink, nullptr);  // inclusive: whole pixels around the ink
@@ -1172,6 +1209,22 @@ bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
   entry.inkRight = ink.x + ink.width + 1;
   entry.inkBottom = ink.y + ink.height + 1;
   entry.baseline = baseline / PANGO_SCALE;
+  return true;
+}
+
+// Makes the mask of a text not laid out from the runs its measuring kept: each run is drawn
+// where the layout draws it. False (nothing changed) when the node keeps no runs, a run or
+// the baseline lies off the pixel grid, or the mask cannot be made.
+bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
+  FontMapState& s = State();
+  FontMapText& entry = node.entry;
+  if (node.runs.empty() || entry.layout || entry.mask || node.text.empty()) return false;
+  FontMapText saved = entry;
+  std::vector<int> starts;
+  if (!RunExtents(node, starts)) {
+    entry = saved;
+    return false;
+  }
   const bool made = MakeMask(entry, [&](cairo_t* cr) {
     double x = 0, y = 0;
     cairo_get_current_point(cr, &x, &y);
@@ -1217,8 +1270,45 @@ bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
 #else
   (void)font;
 #endif
-  ++s.layouts;
+  if (!node.ready) ++s.layouts;
+  node.ready = true;
   s.releaseRun(node);
+  // The node is among the most recently used: the least recently used texts make room.
+  while (s.room() > kFontMapMeasuredTextCacheLimit && &s.texts.back() != &node) s.evictOne();
+  return true;
+}
+
+// Readies a text measured from one shaped run and not drawn yet to be drawn straight from
+// that run: its ink box, baseline and mask box as its mask would have them, the run handed
+// out in the entry and kept (out of the kept runs' slots) for the mask the text gets when it
+// is drawn again. A text of several runs is not: cairo would draw one run over another
+// where a mask sums their coverage first. False (nothing changed) when the text is not
+// such a text, has a glyph cairo does not draw, or is too large for a mask.
+bool DirectFromRun(TextNode& node) {
+  FontMapState& s = State();
+  FontMapText& entry = node.entry;
+  if (node.runSlot < 0 || node.runs.size() != 1 || entry.layout || entry.mask || node.text.empty() ||
+      !DrawnByCairo(node.runs[0]))
+    return false;
+  FontMapText saved = entry;
+  std::vector<int> starts;
+  int x = 0, y = 0, w = 0, h = 0;
+  if (!RunExtents(node, starts) || !MaskBox(entry, x, y, w, h)) {
+    entry = saved;
+    return false;
+  }
+  entry.maskX = x;
+  entry.maskY = y;
+  entry.maskWidth = std::max(w, 1);
+  entry.maskHeight = std::max(h, 1);
+  entry.maskStride = 0;
+  ++s.drawnFromRuns;
+  entry.runGlyphs = node.runs[0].glyphs;
+  entry.runFont = node.runs[0].font;
+  s.keptRuns[node.runSlot] = nullptr;
+  node.runSlot = -1;
+  if (!node.ready) ++s.layouts;
+  node.ready = true;
   // The node is among the most recently used: the least recently used texts make room.
   while (s.room() > kFontMapMeasuredTextCacheLimit && &s.texts.back() != &node) s.evictOne();
   return true;
@@ -1239,6 +1329,163 @@ FontMapText& FontMapTextMaskEntry(const ResolvedFont& font, std::string_view tex
   if (!entry.layout) LayOut(font, node);
   FontMapTextMask(entry);
   return entry;
+}
+
+FontMapText& FontMapTextDrawEntry(const ResolvedFont& font, std::string_view text) {
+  TextNode& node = TextNodeOf(font, text);
+  FontMapText& entry = node.entry;
+  if (entry.mask || DirectFromRun(node) || MaskFromRun(font, node)) return entry;
+  if (!entry.layout) LayOut(font, node);
+  FontMapTextMask(entry);
+  return entry;
+}
+
+namespace {
+
+std::uint64_t GlyphKey(PangoFont* font, PangoGlyph glyph) {
+  return (std::uint64_t(reinterpret_cast<std::uintptr_t>(font)) << 20) ^ std::uint64_t(glyph);
+}
+
+// The image of one glyph of a font (held by the caller in glyphFonts), taken on first use;
+// null when it cannot be taken. Drawn alone at a pixel position on a cleared surface, a
+// glyph leaves there the coverage cairo composites it with onto any target. It is drawn
+// with a blank margin around its ink box; a glyph reaching the margin is not taken.
+const GlyphImage* GlyphImageOf(PangoFont* font, cairo_scaled_font_t* scaled, PangoGlyph glyph) {
+  FontMapState& s = State();
+  const std::uint64_t key = GlyphKey(font, glyph);
+  auto found = s.glyphImages.find(key);
+  if (found != s.glyphImages.end()) return &found->second;
+  // The glyphs of the few fonts a program draws with fit many times over; should they not,
+  // the images go and are taken again.
+  constexpr std::size_t kMaxGlyphImages = 16384;
+  if (s.glyphImages.size() >= kMaxGlyphImages) s.glyphImages.clear();
+  cairo_glyph_t g{glyph, 0, 0};
+  cairo_text_extents_t ink;
+  cairo_scaled_font_glyph_extents(scaled, &g, 1, &ink);
+  if (ink.width <= 0 || ink.height <= 0) return &s.glyphImages.emplace(key, GlyphImage{}).first->second;
+  constexpr int kPad = 3;
+  const int x0 = int(std::floor(ink.x_bearing)) - kPad, y0 = int(std::floor(ink.y_bearing)) - kPad;
+  const int w = int(std::ceil(ink.x_bearing + ink.width)) + kPad - x0;
+  const int h = int(std::ceil(ink.y_bearing + ink.height)) + kPad - y0;
+  if (w > 256 || h > 128) return nullptr;
+  cairo_surface_t* argb = MaskSurface(w, h);
+  if (!argb) return nullptr;
+  cairo_t* cr = s.maskCairo;
+  cairo_new_path(cr);
+  cairo_set_scaled_font(cr, scaled);
+  g.x = -x0;
+  g.y = -y0;
+  cairo_show_glyphs(cr, &g, 1);
+  cairo_surface_flush(argb);
+  const unsigned char* from = cairo_image_surface_get_data(argb);
+  const int fromStride = cairo_image_surface_get_stride(argb);
+  std::vector<unsigned char> alpha(std::size_t(w) * std::size_t(h));
+  // The box of the inked pixels: the image is cut to it, so that it adds to a mask only
+  // where the glyph inks.
+  int left = w, top = h, right = 0, bottom = 0;
+  for (int row = 0; row < h; ++row) {
+    unsigned char* q = alpha.data() + std::ptrdiff_t(row) * w;
+    CopyAlpha(reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(row) * fromStride), q, w);
+    for (int col = 0; col < w; ++col)
+      if (q[col] != 0) {
+        left = std::min(left, col);
+        right = std::max(right, col + 1);
+        top = std::min(top, row);
+        bottom = row + 1;
+      }
+  }
+  GlyphImage image;
+  if (left < right) {
+    if (left == 0 || top == 0 || right == w || bottom == h) return nullptr;  // ink in the margin
+    image.left = x0 + left;
+    image.top = y0 + top;
+    image.width = right - left;
+    image.height = bottom - top;
+    image.stride = (image.width + 15) & ~15;
+    image.bits.assign(std::size_t(image.stride) * std::size_t(image.height), 0);
+    for (int row = top; row < bottom; ++row)
+      std::memcpy(image.bits.data() + std::ptrdiff_t(row - top) * image.stride,
+                  alpha.data() + std::ptrdiff_t(row) * w + left, std::size_t(image.width));
+  }
+  return &s.glyphImages.emplace(key, std::move(image)).first->second;
+}
+
+// Adds n bytes of coverage to a mask's, saturating: where glyphs overlap, their coverage
+// sums as cairo sums it before compositing them. n is a multiple of 16.
+void AddCoverage(unsigned char* to, const unsigned char* from, int n) {
+#ifdef __SSE2__
+  for (int i = 0; i < n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_adds_epu8(a, b));
+  }
+#else
+  for (int i = 0; i < n; ++i) to[i] = static_cast<unsigned char>(std::min(255, to[i] + from[i]));
+#endif
+}
+
+}  // namespace
+
+bool FontMapRunMask(FontMapText& entry) {
+  const PangoGlyphString* glyphs = entry.runGlyphs;
+  if (!glyphs || !PANGO_IS_CAIRO_FONT(entry.runFont) || entry.maskWidth <= 0 || entry.maskHeight <= 0) return false;
+  cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(entry.runFont));
+  if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return false;
+  FontMapState& s = State();
+  if (std::find(s.glyphFonts.begin(), s.glyphFonts.end(), entry.runFont) == s.glyphFonts.end())
+    s.glyphFonts.push_back(PANGO_FONT(g_object_ref(entry.runFont)));
+  // Room past the box's right edge for a glyph row's padding to 16 bytes.
+  const int stride = ((entry.maskWidth + 15) & ~15) + 16;
+  s.runMask.assign(std::size_t(stride) * std::size_t(entry.maskHeight), 0);
+  unsigned char* mask = s.runMask.data();
+  long long pen = 0;  // pango units from the run's start
+  for (int i = 0; i < glyphs->num_glyphs; ++i) {
+    const PangoGlyphInfo& g = glyphs->glyphs[i];
+    const long long gx = pen + g.geometry.x_offset;
+    const int gy = g.geometry.y_offset;
+    pen += g.geometry.width;
+    if (g.glyph == PANGO_GLYPH_EMPTY) continue;
+    // Cairo rounds a glyph's position to whole pixels: one off them would need that rounding.
+    if ((g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0 || gx % PANGO_SCALE != 0 || gy % PANGO_SCALE != 0) return false;
+    const GlyphImage* image = GlyphImageOf(entry.runFont, scaled, g.glyph);
+    if (!image) return false;
+    if (image->width == 0) continue;
+    const long long col = gx / PANGO_SCALE + image->left - entry.maskX;
+    const long long row = entry.baseline + gy / PANGO_SCALE + image->top - entry.maskY;
+    // A glyph the box does not hold whole: the box would cut it.
+    if (col < 0 || row < 0 || col + image->width > entry.maskWidth || row + image->height > entry.maskHeight)
+      return false;
+    for (int r = 0; r < image->height; ++r)
+      AddCoverage(mask + (row + r) * stride + col, image->bits.data() + std::ptrdiff_t(r) * image->stride,
+                  image->stride);
+  }
+  entry.mask = mask;
+  entry.maskStride = stride;
+#ifndef NDEBUG
+  {
+    // Cairo draws the run over the same box with the same coverage.
+    cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, entry.maskWidth, entry.maskHeight);
+    cairo_t* cr = cairo_create(own);
+    cairo_move_to(cr, -entry.maskX, -entry.maskY + entry.baseline);
+    ShowRun(cr, ShapedRun{entry.runGlyphs, entry.runFont});
+    cairo_destroy(cr);
+    cairo_surface_flush(own);
+    for (int row = 0; row < entry.maskHeight; ++row) {
+      const auto* p = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(own) +
+                                                            std::ptrdiff_t(row) * cairo_image_surface_get_stride(own));
+      const unsigned char* q = mask + std::ptrdiff_t(row) * stride;
+      for (int col = 0; col < entry.maskWidth; ++col) assert(q[col] == (p[col] >> 24));
+    }
+    cairo_surface_destroy(own);
+  }
+#endif
+  return true;
+}
+
+void FontMapShowRun(cairo_t* cr, const FontMapText& entry, double x, double y) {
+  if (!entry.runGlyphs) return;
+  cairo_move_to(cr, x, y + entry.baseline);
+  ShowRun(cr, ShapedRun{entry.runGlyphs, entry.runFont});
 }
 
 const std::vector<int>& FontMapTextEnds(const ResolvedFont&, FontMapText& entry, std::string_view text) {

@@ -92,6 +92,11 @@ struct FontMapText {
   unsigned char* mask = nullptr;
   int maskX = 0, maskY = 0;
   int maskWidth = 0, maskHeight = 0, maskStride = 0;
+  // A text drawn once straight from its one shaped run (FontMapTextDrawEntry) keeps that run
+  // instead of a mask until it is drawn again: its glyphs and their font, owned by the cache;
+  // maskX .. maskHeight give the box its mask takes, which bounds what the run draws.
+  PangoGlyphString* runGlyphs = nullptr;
+  PangoFont* runFont = nullptr;
 };
 // The entry of a text to draw: laid out, with its ink box and baseline.
 FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text);
@@ -106,6 +111,9 @@ int FontMapTextWidth(const ResolvedFont& font, std::string_view text);
 std::size_t FontMapLaidOutTexts();
 // The texts shaped so far, laid out or only measured (for tests and logs).
 std::size_t FontMapShapedTexts();
+// The texts drawn straight from their shaped run so far (FontMapTextDrawEntry; for tests
+// and logs).
+std::size_t FontMapTextsDrawnFromRuns();
 class FontMapMeasureScope {
 public:
   FontMapMeasureScope();
@@ -131,6 +139,23 @@ const unsigned char* FontMapTextMask(FontMapText& entry);
 // when it cannot be made (a large text): draw the layout of FontMapTextEntry then. A cached
 // text ready to draw counts as laid out (FontMapLaidOutTexts), with or without a layout.
 FontMapText& FontMapTextMaskEntry(const ResolvedFont& font, std::string_view text);
+// The entry of a text to draw in one piece, as FontMapTextMaskEntry gives it, except for a
+// text measured from one shaped run that has not been drawn yet: that one comes with its run
+// (runGlyphs) and its mask's box but no mask, to be drawn through the mask FontMapRunMask
+// makes of its glyphs' images (or, where that cannot be made, with FontMapShowRun), which
+// puts the same pixels on the target as its own mask would, for less than making and keeping
+// that mask costs. A text drawn once may never be drawn again (a long list paged through);
+// the next time it is drawn its mask is made from the run it kept.
+FontMapText& FontMapTextDrawEntry(const ResolvedFont& font, std::string_view text);
+// Draws an entry's run (runGlyphs) with the text's layout top-left at (x, y), in cr's
+// source, operator and clip; the caller clips to the mask's box.
+void FontMapShowRun(cairo_t* cr, const FontMapText& entry, double x, double y);
+// The coverage mask of an entry's run (runGlyphs) over its mask's box, made of the images
+// of the glyphs cairo draws: the pixels its mask holds once made, for a fraction of what
+// drawing the run costs. `entry` is a copy of the cached entry, given the mask in a block
+// the next call reuses. False (no mask) when a glyph lies off the pixel grid or outside
+// the box, or its image cannot be taken: draw the run with FontMapShowRun then.
+bool FontMapRunMask(FontMapText& entry);
 // Cumulative right edges per code point of the entry's text (cached in the entry).
 const std::vector<int>& FontMapTextEnds(const ResolvedFont& font, FontMapText& entry, std::string_view text);
 // The same for a text, cached as its width is (FontMapTextWidth). The result is valid until

@@ -307,6 +307,44 @@ void ShowTextMask(Target& t, const FontMapText& mask, int x, int y, const RECT* 
   pixman_image_unref(source);
 }
 
+// Draws a text's run onto the target, in the colour c, where its mask would be composited
+// (the mask's pixel (0, 0) at surface point (x, y)): inside the mask's box, the target's
+// clip and the device rectangle clipRect. The run's mask is made of its glyphs' images and
+// composited as the kept mask would be; where it cannot be made, cairo draws the run.
+void ShowTextRun(Target& t, const FontMapText& run, int x, int y, const RECT* clipRect, COLORREF c) {
+  FontMapText mask = run;
+  if (FontMapRunMask(mask)) {
+    ShowTextMask(t, mask, x, y, clipRect, c);
+    return;
+  }
+  POINT org = t.origin();
+  cairo_surface_t* surface = t.surface();
+  int surfaceWidth = cairo_image_surface_get_width(surface), surfaceHeight = cairo_image_surface_get_height(surface);
+  RECT box{std::max(x, 0), std::max(y, 0), std::min(x + run.maskWidth, surfaceWidth),
+           std::min(y + run.maskHeight, surfaceHeight)};
+  if (clipRect)
+    box = CutToClip(box, RECT{clipRect->left + org.x, clipRect->top + org.y, clipRect->right + org.x,
+                              clipRect->bottom + org.y});
+  if (box.left >= box.right || box.top >= box.bottom) return;
+  const cairo_region_t* clip = t.clip();
+  const int n = cairo_region_num_rectangles(clip);
+  cairo_t* cr = nullptr;
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t q;
+    cairo_region_get_rectangle(clip, i, &q);
+    int x0 = std::max(int(box.left), q.x + org.x), x1 = std::min(int(box.right), q.x + q.width + org.x);
+    int y0 = std::max(int(box.top), q.y + org.y), y1 = std::min(int(box.bottom), q.y + q.height + org.y);
+    if (x0 >= x1 || y0 >= y1) continue;
+    if (!cr) cr = cairo_create(surface);
+    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+  }
+  if (!cr) return;
+  cairo_clip(cr);
+  SetColor(cr, c);
+  FontMapShowRun(cr, run, x - run.maskX, y - run.maskY);
+  cairo_destroy(cr);
+}
+
 void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double rx, double ry, double ux, double uy,
              const RunOptions& o) {
   if (!t.valid()) return;
@@ -328,19 +366,20 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
     width = ms.width(text);
   } else if (!text.empty()) {
     // Plain text in one piece is drawn through its mask (made without a layout when the
-    // text's measuring kept its shaped run); other text, and text too large for a mask,
-    // through its layout.
+    // text's measuring kept its shaped run), or the first time straight from that run;
+    // other text, and text too large for a mask, through its layout.
     if (angle == 0 && !o.underlinesOnly && o.underlines.empty() && !ms.font->request.underline &&
         !ms.font->request.strikeout && !t.mono() && !t.vectors())
-      entry = &FontMapTextMaskEntry(*ms.font, text);
-    if (!entry || !entry->mask) entry = &FontMapTextEntry(*ms.font, text);
+      entry = &FontMapTextDrawEntry(*ms.font, text);
+    if (!entry || (!entry->mask && !entry->runGlyphs)) entry = &FontMapTextEntry(*ms.font, text);
     width = entry->width;
   }
   POINT org = t.origin();
-  if (entry && entry->mask && angle == 0 && !o.underlinesOnly && o.underlines.empty() &&
+  if (entry && (entry->mask || entry->runGlyphs) && angle == 0 && !o.underlinesOnly && o.underlines.empty() &&
       !ms.font->request.underline && !ms.font->request.strikeout && !t.mono() && !t.vectors()) {
     // Plain text in one piece: its background box when opaque, then its rendered mask
-    // composited in the text colour, clip rectangle by clip rectangle.
+    // composited in the text colour, clip rectangle by clip rectangle (or, drawn for the
+    // first time, its run drawn where the mask would go).
     {
       int left = int(std::lround(rx + ux)), top = int(std::lround(ry + uy));
       if (o.opaque) {
@@ -353,7 +392,10 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
       }
       int x = org.x + left + entry->maskX;
       int y = org.y + top + m.ascent - entry->baseline + entry->maskY;
-      ShowTextMask(t, *entry, x, y, o.clipRect, dc->s.textColor);
+      if (entry->mask)
+        ShowTextMask(t, *entry, x, y, o.clipRect, dc->s.textColor);
+      else
+        ShowTextRun(t, *entry, x, y, o.clipRect, dc->s.textColor);
       return;
     }
   }

@@ -590,7 +590,9 @@ TEST(GdiText, MeasuringInAScopeGivesTheCachedWidthsAndKeepsTheCachedTexts) {
       return size.cx;
     };
     const std::string hot = "Плотность смеси";
-    TextOut(cv.dc, 2, 2, hot.c_str(), int(hot.size()));
+    // Drawn twice: the first time straight from its shaped run, the second through the
+    // mask it then keeps.
+    for (int drawn = 0; drawn < 2; ++drawn) TextOut(cv.dc, 2, 2, hot.c_str(), int(hot.size()));
     LOGFONT lf;
     lf.lfFaceName = face;
     lf.lfHeight = height;
@@ -808,6 +810,95 @@ TEST(GdiText, MasksDrawnInTurnHoldOnlyTheirOwnText) {
   }
 }
 
+// The first time a text is drawn it goes straight from its shaped run onto the target
+// (through a mask made of its glyphs' images, or drawn by cairo where a glyph is too large
+// for an image); the second time through the mask made from that run. Both put the same
+// bytes on the target: kerning pairs and glyphs that overlap, Latin and Cyrillic, bold and
+// italic, crisp and smoothed, in several colours over opaque, coloured, semi-transparent and
+// transparent pixels, clipped at a cell's edge and by a clip region of two rectangles.
+TEST(GdiText, ATextDrawnFromItsRunPutsTheBytesItsMaskPuts) {
+  struct Font {
+    const char* face;
+    int height, weight;
+    bool italic;
+    BYTE quality;
+  } fonts[] = {{"Tahoma", -11, FW_NORMAL, false, DEFAULT_QUALITY},
+               {"MS Sans Serif", -11, FW_NORMAL, false, DEFAULT_QUALITY},  // Windows' Cyrillic cells
+               {"Times New Roman", -16, FW_BOLD, true, DEFAULT_QUALITY},
+               {"Arial", -13, FW_NORMAL, false, ANTIALIASED_QUALITY},
+               {"Arial", -24, FW_BOLD, true, DEFAULT_QUALITY},
+               {"Times New Roman", -22, FW_NORMAL, true, ANTIALIASED_QUALITY}};
+  const char* texts[] = {"AVATAR Te To Yo WAVE", "ТУ Газ 104217 ГАЗ", "fjord ffi /Vf/ jjj", "Объёмные доли щ ш ю",
+                         "x", "Плотность, кг/м³ ффф"};
+  struct Colours {
+    COLORREF text;
+    std::uint32_t background;  // premultiplied ARGB
+  } colours[] = {{RGB(0, 0, 0), 0xFFFFFFFFu},
+                 {RGB(200, 30, 40), 0xFF3060A0u},
+                 {RGB(255, 255, 255), 0x80204060u},
+                 {RGB(20, 160, 90), 0x00000000u}};
+  std::vector<std::pair<Font, const char*>> cases;
+  for (const Font& f : fonts)
+    for (const char* t : texts) cases.emplace_back(f, t);
+  // Glyphs taller than the images kept of glyphs: cairo draws them.
+  cases.emplace_back(Font{"Arial", -150, FW_NORMAL, false, DEFAULT_QUALITY}, "Й");
+  cases.emplace_back(Font{"Times New Roman", -140, FW_BOLD, true, DEFAULT_QUALITY}, "Ё");
+  enum Clip { kNone, kCell, kRegion };
+  constexpr int kWidth = 300, kHeight = 200;
+  int serial = 0;
+  for (const auto& [f, t] : cases)
+    for (const Colours& c : colours)
+      for (Clip clip : {kNone, kCell, kRegion}) {
+        // Never drawn before: a text of its own, or a large glyph in a size of its own.
+        const bool large = f.height <= -100;
+        const std::string text = large ? std::string(t) : std::string(t) + " #" + std::to_string(serial);
+        SCOPED_TRACE(std::string(f.face) + " " + std::to_string(f.height) + ": " + text + " clip " +
+                     std::to_string(int(clip)) + " on " + std::to_string(c.background));
+        LOGFONT lf;
+        lf.lfFaceName = f.face;
+        lf.lfHeight = large ? f.height - serial % 64 : f.height;
+        ++serial;
+        lf.lfWeight = f.weight;
+        lf.lfItalic = f.italic;
+        lf.lfQuality = f.quality;
+        std::vector<std::uint32_t> drawn[2];
+        for (int time = 0; time < 2; ++time) {
+          Canvas32 cv(kWidth, kHeight);
+          std::fill(cv.px, cv.px + kWidth * kHeight, c.background);
+          HFONT font = CreateFontIndirect(&lf);
+          HGDIOBJ old = SelectObject(cv.dc, font);
+          SetTextColor(cv.dc, c.text);
+          SetBkMode(cv.dc, TRANSPARENT);
+          // The cell cuts the first glyph and the text's middle, and the line through its
+          // caps and descenders.
+          const RECT cell = large ? RECT{7, 40, 90, 120} : RECT{7, 9, 120, 24};
+          if (clip == kRegion) {
+            HRGN region = CreateRectRgn(0, 0, 60, kHeight);
+            HRGN second = CreateRectRgn(75, 12, 200, 30);
+            CombineRgn(region, region, second, RGN_OR);
+            SelectClipRgn(cv.dc, region);
+            DeleteObject(second);
+            DeleteObject(region);
+          }
+          const std::size_t before = FontMapTextsDrawnFromRuns();
+          ExtTextOut(cv.dc, 5, 6, clip == kCell ? ETO_CLIPPED : 0, clip == kCell ? &cell : nullptr, text.c_str(),
+                     UINT(text.size()), nullptr);
+          EXPECT_EQ(FontMapTextsDrawnFromRuns() - before, time == 0 ? 1u : 0u)
+              << (time == 0 ? "the first time from its run" : "the second time through its mask");
+          drawn[time].assign(cv.px, cv.px + kWidth * kHeight);
+          SelectObject(cv.dc, old);
+          DeleteObject(font);
+        }
+        int differing = 0, changed = 0;
+        for (std::size_t i = 0; i < drawn[0].size(); ++i) {
+          differing += drawn[0][i] != drawn[1][i];
+          changed += drawn[1][i] != c.background;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(changed, 0) << "the text drew nothing";
+      }
+}
+
 // Texts of one script in letters, digits and punctuation (the captions an edit shows while
 // a long list is paged) are measured in the run the first of them was itemised into: each
 // measures as its layout, also where such a text holds a letter the run's font lacks (drawn
@@ -922,6 +1013,8 @@ TEST(GdiText, LaidOutTextsStayWithinTheCacheAndMeasuredOnesTakeLessRoom) {
   }
   EXPECT_EQ(FontMapLaidOutTexts(), kFontMapTextCacheLimit);
   const std::string hot = textOf("Расход ", int(kFontMapTextCacheLimit) + 99);
+  TextOut(cv.dc, 2, 2, hot.c_str(), int(hot.size()));  // again: it keeps its mask now
+  EXPECT_EQ(FontMapLaidOutTexts(), kFontMapTextCacheLimit);
   ASSERT_NE(FontMapTextEntry(rf, hot).mask, nullptr);
   const int measured = 2 * int(kFontMapTextCacheLimit);
   for (int i = 0; i < measured; ++i) {
