@@ -158,30 +158,38 @@ void TDavEvadurAvuz::CopyIntoRecord(TGridItem* Item, int D) {
 void TDavEvadurAvuz::TakeOutRows(std::span<const int> Rows, bool Ordered, int Level, bool FromList,
                                  bool MoveHeights) {
   if (Rows.empty()) return;
-  std::vector<int> hidden = HiddenRowIndexes();
-  // Real indexes of the rows, found by one walk beside the hidden indexes.
-  // The lists of a large take come in large pages (a fault per small page cost more than
-  // the take itself on first use).
-  TLargeVector<int> reals;
-  reals.reserve(Rows.size());
-  {
-    size_t h = 0;
-    int shift = 0;
-    for (int d : Rows) {
-      while (h < hidden.size() && hidden[h] <= d + shift) {
-        ++shift;
-        ++h;
+  const std::vector<int> hidden = HiddenRowIndexes();
+  // Real indexes of the rows (rising), found by one walk beside the hidden indexes.
+  struct TRealWalk {
+    const std::vector<int>& Hidden;
+    size_t H = 0;
+    int Shift = 0;
+    int operator()(int D) {
+      while (H < Hidden.size() && Hidden[H] <= D + Shift) {
+        ++Shift;
+        ++H;
       }
-      reals.push_back(d + shift);
+      return D + Shift;
     }
-  }
+  };
   // Ordered records go in after the last record of a lower real index. The records are
   // appended and then put in place in one pass (inserting them one at a time cost the
   // records held for each row: a large range took minutes). after[k]: the records held
   // before that lie in front of the new record k.
   const size_t held = size_t(FHiddenRows->Count());
+  // The real indexes are listed only where that placing needs them; otherwise the
+  // records take theirs from the walk. Each list fewer leaves a block of the memory the
+  // step before freed to the records' chunks and the row heights, which otherwise took
+  // fresh pages that the system clears first (most of what hiding many rows cost on first
+  // use).
+  // The lists of a large take come in large pages (a fault per small page cost more than
+  // the take itself on first use).
+  TLargeVector<int> reals;
   TLargeVector<size_t> after;
   if (Ordered && held > 0) {
+    reals.reserve(Rows.size());
+    TRealWalk walk{hidden};
+    for (int d : Rows) reals.push_back(walk(d));
     after.assign(Rows.size(), 0);
     const std::vector<TCollectionItem*>& items = FHiddenRows->ItemList();
     for (size_t i = 0; i < held; ++i) {
@@ -215,26 +223,38 @@ void TDavEvadurAvuz::TakeOutRows(std::span<const int> Rows, bool Ordered, int Le
     }
   };
   FHiddenRows->BeginUpdate();
+  // The new records in the order of Rows: listed where the placing moves them, read at
+  // the store's end otherwise (a list fewer, as above).
+  const bool listed = !after.empty();
   TLargeVector<TGridItem*> records;
-  records.reserve(Rows.size());
+  if (listed) records.reserve(Rows.size());
+  size_t made = 0;
   FHiddenRows->SetCapacity(FHiddenRows->Count() + int(Rows.size()));
   try {
     TGridItem::TBatch batch(Rows.size());
+    TRealWalk walk{hidden};
     for (size_t k = 0; k < Rows.size(); ++k) {
       auto* item = static_cast<TGridItem*>(FHiddenRows->Add());
-      records.push_back(item);
-      item->Idx = reals[k];
+      ++made;
+      if (listed) records.push_back(item);
+      item->Idx = reals.empty() ? walk(Rows[k]) : reals[k];
       item->Level = Level;
       item->FromList = FromList;
       item->Height = RowHeights(Rows[k]);
     }
-    placeOrdered(records.size());
+    placeOrdered(made);
   } catch (...) {
-    placeOrdered(records.size());
+    placeOrdered(made);
     FHiddenRows->EndUpdate();
     throw;
   }
   FHiddenRows->EndUpdate();
+  // The placing's lists go before the rows close up, whose lists can then take their memory.
+  TLargeVector<int>().swap(reals);
+  TLargeVector<size_t>().swap(after);
+  auto recordOf = [&](int K) {
+    return listed ? records[size_t(K)] : Record(FHiddenRows.get(), int(held) + K);
+  };
   // The rows that stay close up in their order; the taken ones leave with their handles.
   int count = RowCount();
   const int n = int(Rows.size());
@@ -246,11 +266,11 @@ void TDavEvadurAvuz::TakeOutRows(std::span<const int> Rows, bool Ordered, int Le
     // the rows, whose handles are emptied without freeing (the records own the objects).
     const bool carry = !RowsHaveFarCells(first, Rows.back());
     if (!carry)
-      for (int k = 0; k < n; ++k) CopyIntoRecord(records[size_t(k)], Rows[size_t(k)]);
+      for (int k = 0; k < n; ++k) CopyIntoRecord(recordOf(k), Rows[size_t(k)]);
     const TLargeVector<int> slots = TakeRowSlots(Rows, MoveHeights);
     if (carry) {
       const int cols = TotalColCount();
-      for (int k = 0; k < n; ++k) records[size_t(k)]->TakeSlot(this, slots[size_t(k)], cols);
+      for (int k = 0; k < n; ++k) recordOf(k)->TakeSlot(this, slots[size_t(k)], cols);
     } else {
       for (int slot : slots)
         if (slot >= 0) ReleaseSlot(slot);
@@ -293,17 +313,23 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
   auto byIdx = [](TGridItem* a, TGridItem* b) { return a->Idx < b->Idx; };
   if (!std::is_sorted(Records.begin(), Records.end(), byIdx)) std::sort(Records.begin(), Records.end(), byIdx);
   if (!std::is_sorted(staying.begin(), staying.end())) std::sort(staying.begin(), staying.end());
-  // The records that stay hidden decide where each shown row lands: its real index less
-  // the hidden rows above it.
-  TLargeVector<int> targets;
-  targets.reserve(Records.size());
-  size_t above = 0;
-  for (TGridItem* item : Records) {
-    while (above < staying.size() && staying[above] < item->Idx) ++above;
-    targets.push_back(item->Idx - int(above));
-  }
   int oldCount = RowCount();
   int n = int(Records.size());
+  // The records that stay hidden decide where each shown row lands: its real index less
+  // the hidden rows above it, below the rows shown before it, and at the latest right
+  // after all the old rows. Found straight into one list, whose memory is then the only
+  // one taken (lists of this size take a large block each, fresh where none is spare).
+  TLargeVector<int> shownAt(Records.size());
+  {
+    size_t above = 0;
+    for (size_t t = 0; t < Records.size(); ++t) {
+      const int idx = Records[t]->Idx;
+      while (above < staying.size() && staying[above] < idx) ++above;
+      const int target = idx - int(above);
+      shownAt[t] = std::min(std::max(target, t > 0 ? shownAt[t - 1] + 1 : 0), oldCount + int(t));
+    }
+  }
+  TLargeVector<int>().swap(staying);
   int oldRow = Row(), oldTop = TopRow();
   BeginUpdate();
   try {
@@ -312,11 +338,6 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
     SetRowCountEx(oldCount + n);
     if (footer) FFloatingFooter->SetVisible(true);
     int newCount = RowCount();
-    // Record t's row lands at its target, below the rows shown before it, and at the
-    // latest right after all the old rows.
-    TLargeVector<int> shownAt(Records.size());
-    for (size_t t = 0; t < targets.size(); ++t)
-      shownAt[t] = std::min(std::max(targets[t], t > 0 ? shownAt[t - 1] + 1 : 0), oldCount + int(t));
     // The rows shown take the handles their records took along (empty rows for the
     // others); the old rows from the first of them on move down and take their owners.
     TLargeVector<int> slots(Records.size(), -1);

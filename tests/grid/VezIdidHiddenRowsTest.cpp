@@ -1,6 +1,7 @@
 // Hidden rows of the string grid: a hidden row takes its cells, objects, properties and
 // height along and brings them back intact, whatever happens to the columns, the filters,
 // the nodes and the rows beyond the grid meanwhile.
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -654,6 +655,85 @@ TEST_F(HideKeepsRowsTest, ARecordGivenAHandleByHandDoesNoHarm) {
   EXPECT_THROW(wrong->CellText(0), EInvalidGridOperation);
   delete wrong;
   EXPECT_EQ(grid->GetGridCell(0, 2), "0:2");
+}
+
+// A hide over rows already hidden, of each kind after each kind, with and without a cell
+// far beyond the columns in the rows it takes: every shown row holds its own cells, the
+// records name their real rows (a partial show puts exactly those back, between the rows
+// still hidden), and showing all gives every row its cells back.
+TEST_F(HideKeepsRowsTest, HidesOverHiddenRowsKeepEachRowsCells) {
+  enum TKind { kRange, kRangeEx, kList };
+  struct TCase {
+    const char* Name;
+    TKind FirstKind;
+    int FirstA, FirstB;  // real rows, or display rows of a list
+    TKind SecondKind;
+    int SecondA, SecondB;
+    int ShowA, ShowB;  // real rows put back before all are; ShowA is hidden
+  };
+  const TCase cases[] = {
+      {"range, then a range below", kRange, 2, 4, kRangeEx, 7, 9, 7, 8},
+      {"range below, then a range above", kRangeEx, 8, 10, kRange, 1, 3, 2, 9},
+      {"list, then a range", kList, 1, 3, kRangeEx, 6, 9, 3, 7},
+      {"range, then a list", kRange, 5, 6, kList, 2, 7, 5, 9},
+      {"list, then a list", kList, 0, 4, kList, 1, 3, 0, 4},
+  };
+  for (const TCase& tc : cases)
+    for (bool far : {false, true}) {
+      SCOPED_TRACE(std::string(tc.Name) + (far ? ", far cell" : ""));
+      TDavEvadurAvuz* g = NewGrid();
+      Fill(g, 5, 14);
+      const std::string before = Snapshot(g);
+      std::vector<int> shown;  // real row of each shown row
+      for (int r = 0; r < 14; ++r) shown.push_back(r);
+      auto hide = [&](TKind Kind, int A, int B) {
+        if (Kind == kList) {
+          TIntList list;
+          std::vector<int> gone;
+          for (int d = A; d <= B; d += 2) {
+            list.Add(d);
+            gone.push_back(shown[size_t(d)]);
+          }
+          g->HideRowList(&list);
+          std::erase_if(shown, [&](int r) { return std::find(gone.begin(), gone.end(), r) != gone.end(); });
+          return;
+        }
+        if (Kind == kRange) g->HideRows(A, B);
+        else g->HideRowsEx(A, B);
+        std::erase_if(shown, [&](int r) { return r >= A && r <= B; });
+      };
+      auto expectShown = [&](const char* Step) {
+        ASSERT_EQ(g->RowCount(), int(shown.size())) << Step;
+        for (int d = 0; d < g->RowCount(); ++d)
+          for (int c = 0; c < 5; ++c)
+            ASSERT_EQ(g->GetGridCell(c, d), std::to_string(c) + ":" + std::to_string(shown[size_t(d)]))
+                << Step << " row " << d << " col " << c;
+      };
+      hide(tc.FirstKind, tc.FirstA, tc.FirstB);
+      expectShown("first hide");
+      if (far) {
+        // In the first shown row the second hide takes: then the records copy the rows.
+        const int farRow = tc.SecondKind == kList ? shown[size_t(tc.SecondA)] : tc.SecondA;
+        const int d = int(std::find(shown.begin(), shown.end(), farRow) - shown.begin());
+        ASSERT_LT(d, g->RowCount());
+        g->SetGridCell(5000, d, "far");
+      }
+      hide(tc.SecondKind, tc.SecondA, tc.SecondB);
+      expectShown("second hide");
+      ASSERT_EQ(g->NumHiddenRows(), 14 - int(shown.size()));
+      g->UnHideRows(tc.ShowA, tc.ShowB);
+      for (int r = tc.ShowA; r <= tc.ShowB; ++r)
+        if (std::find(shown.begin(), shown.end(), r) == shown.end()) shown.push_back(r);
+      std::sort(shown.begin(), shown.end());
+      expectShown("partial show");
+      g->UnHideRowsAll();
+      shown.clear();
+      for (int r = 0; r < 14; ++r) shown.push_back(r);
+      expectShown("all shown");
+      // A range hide of the Ex kind leaves the heights with the shown rows.
+      if (tc.FirstKind != kRangeEx && tc.SecondKind != kRangeEx) EXPECT_EQ(Snapshot(g), before);
+      delete g;
+    }
 }
 
 }  // namespace
