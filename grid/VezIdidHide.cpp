@@ -177,15 +177,21 @@ void TDavEvadurAvuz::TakeOutRows(std::span<const int> Rows, bool Ordered, int Le
   // records held for each row: a large range took minutes). after[k]: the records held
   // before that lie in front of the new record k.
   const size_t held = size_t(FHiddenRows->Count());
-  // The real indexes are listed only where that placing needs them; otherwise the
-  // records take theirs from the walk. Each list fewer leaves a block of the memory the
-  // step before freed to the records' chunks and the row heights, which otherwise took
-  // fresh pages that the system clears first (most of what hiding many rows cost on first
-  // use).
   // The lists of a large take come in large pages (a fault per small page cost more than
-  // the take itself on first use).
+  // the take itself on first use), a large block each. In a large take the real indexes
+  // are listed only where that placing needs them, and otherwise the records take theirs
+  // from the walk: each list fewer leaves a block of those the step before freed to the
+  // records' chunks and the row heights, which otherwise took fresh pages that the system
+  // clears first (most of what hiding 100,000 rows cost on first use). The lists of a
+  // smaller take come from the heap, which gives their memory to the rows shown next.
+  const bool largeTake = Rows.size() * sizeof(TGridItem*) >= LargeBlockBytes;
   TLargeVector<int> reals;
   TLargeVector<size_t> after;
+  if (!largeTake && !(Ordered && held > 0)) {
+    reals.reserve(Rows.size());
+    TRealWalk walk{hidden};
+    for (int d : Rows) reals.push_back(walk(d));
+  }
   if (Ordered && held > 0) {
     reals.reserve(Rows.size());
     TRealWalk walk{hidden};
@@ -223,9 +229,9 @@ void TDavEvadurAvuz::TakeOutRows(std::span<const int> Rows, bool Ordered, int Le
     }
   };
   FHiddenRows->BeginUpdate();
-  // The new records in the order of Rows: listed where the placing moves them, read at
-  // the store's end otherwise (a list fewer, as above).
-  const bool listed = !after.empty();
+  // The new records in the order of Rows: listed where the placing moves them or the take
+  // is small, read at the store's end otherwise (a list fewer, as above).
+  const bool listed = !after.empty() || !largeTake;
   TLargeVector<TGridItem*> records;
   if (listed) records.reserve(Rows.size());
   size_t made = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -734,6 +735,54 @@ TEST_F(HideKeepsRowsTest, HidesOverHiddenRowsKeepEachRowsCells) {
       if (tc.FirstKind != kRangeEx && tc.SecondKind != kRangeEx) EXPECT_EQ(Snapshot(g), before);
       delete g;
     }
+}
+
+// The same for takes of tens of thousands of rows, whose records name their real rows
+// without a list of them: a range, then a list over it, then a partial show.
+TEST_F(HideKeepsRowsTest, LargeHidesOverHiddenRowsKeepEachRowsCells) {
+  constexpr int kRows = 100'000;  // both hides take over 32,768 rows
+  for (bool far : {false, true}) {
+    SCOPED_TRACE(far ? "far cell" : "near cells");
+    TDavEvadurAvuz* g = NewGrid();
+    g->SetFixedRowsEx(0);
+    g->SetFixedColsEx(0);
+    g->SetColCountEx(2);
+    g->SetRowCountEx(kRows);
+    for (int r = 0; r < kRows; ++r) g->SetGridCell(1, r, std::to_string(r));
+    std::vector<int> shown;  // real row of each shown row
+    for (int r = 0; r < kRows; ++r) shown.push_back(r);
+    auto expectShown = [&](const char* Step) {
+      ASSERT_EQ(g->RowCount(), int(shown.size())) << Step;
+      for (int d = 0; d < g->RowCount(); ++d)
+        ASSERT_EQ(g->GetGridCell(1, d), std::to_string(shown[size_t(d)])) << Step << " row " << d;
+    };
+    g->HideRows(1'000, 33'999);
+    std::erase_if(shown, [](int r) { return r >= 1'000 && r <= 33'999; });
+    expectShown("range");
+    // Every other shown row from the first: rows on both sides of the hidden range.
+    TIntList list;
+    std::vector<int> gone;
+    for (int d = 0; d < g->RowCount(); d += 2) {
+      list.Add(d);
+      gone.push_back(shown[size_t(d)]);
+    }
+    if (far) g->SetGridCell(5000, 0, "far");
+    g->HideRowList(&list);
+    std::vector<int> rest;
+    std::set_difference(shown.begin(), shown.end(), gone.begin(), gone.end(), std::back_inserter(rest));
+    shown = rest;
+    expectShown("list");
+    g->UnHideRows(20'000, 60'000);
+    for (int r = 20'000; r <= 60'000; ++r) shown.push_back(r);
+    std::sort(shown.begin(), shown.end());
+    shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+    expectShown("partial show");
+    g->UnHideRowsAll();
+    shown.clear();
+    for (int r = 0; r < kRows; ++r) shown.push_back(r);
+    expectShown("all shown");
+    delete g;
+  }
 }
 
 }  // namespace
