@@ -187,15 +187,12 @@ void TDavEvadurAvuz::TakeOutRows(std::span<const int> Rows, bool Ordered, int Le
   const bool largeTake = Rows.size() * sizeof(TGridItem*) >= LargeBlockBytes;
   TLargeVector<int> reals;
   TLargeVector<size_t> after;
-  if (!largeTake && !(Ordered && held > 0)) {
+  if (!largeTake || (Ordered && held > 0)) {
     reals.reserve(Rows.size());
     TRealWalk walk{hidden};
     for (int d : Rows) reals.push_back(walk(d));
   }
   if (Ordered && held > 0) {
-    reals.reserve(Rows.size());
-    TRealWalk walk{hidden};
-    for (int d : Rows) reals.push_back(walk(d));
     after.assign(Rows.size(), 0);
     const std::vector<TCollectionItem*>& items = FHiddenRows->ItemList();
     for (size_t i = 0; i < held; ++i) {
