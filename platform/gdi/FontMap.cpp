@@ -241,6 +241,7 @@ struct FontMapState {
   int drawScopes = 0;
   std::size_t shaped = 0;  // texts shaped so far, with a layout or without
   std::size_t drawnFromRuns = 0;  // texts readied to be drawn straight from their run
+  std::size_t masksFromGlyphs = 0;  // masks kept that were summed from glyph images
   std::unordered_map<int, PangoLayout*> scratch;  // by font id
   std::unordered_map<std::uint64_t, PlainRun> plainRuns;  // by font id and script (PlainRunKey)
   TextNode* keptRuns[kKeptRuns] = {};  // the nodes keeping their shaped run, by slot
@@ -987,6 +988,8 @@ std::size_t FontMapShapedTexts() { return State().shaped; }
 
 std::size_t FontMapTextsDrawnFromRuns() { return State().drawnFromRuns; }
 
+std::size_t FontMapMasksSummedFromGlyphs() { return State().masksFromGlyphs; }
+
 FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text) {
   TextNode& node = TextNodeOf(font, text);
   if (!node.entry.layout) LayOut(font, node);
@@ -1212,8 +1215,45 @@ bool RunExtents(TextNode& node, std::vector<int>& starts) {
   return true;
 }
 
-// Makes the mask of a text not laid out from the runs its measuring kept: each run is drawn
-// where the layout draws it. False (nothing changed) when the node keeps no runs, a run or
+// Makes the mask of a text of one run, its ink box and baseline given (RunExtents), from its
+// glyphs' images (FontMapRunMask) in a block of its own: the pixels cairo drawing the run
+// gives, for a fraction of the cost. False (nothing changed) when that sum cannot be made.
+bool MaskFromGlyphImages(TextNode& node) {
+  FontMapText& entry = node.entry;
+  if (!DrawnByCairo(node.runs[0])) return false;
+  FontMapText sum = entry;
+  int x = 0, y = 0, w = 0, h = 0;
+  if (!MaskBox(entry, x, y, w, h)) return false;
+  sum.maskX = x;
+  sum.maskY = y;
+  sum.maskWidth = std::max(w, 1);
+  sum.maskHeight = std::max(h, 1);
+  sum.mask = nullptr;
+  sum.runGlyphs = node.runs[0].glyphs;
+  sum.runFont = node.runs[0].font;
+  if (!FontMapRunMask(sum)) return false;
+  // Rows of a multiple of 4 bytes, as 8-bit pixel images take them, zero past the box.
+  const int toStride = (sum.maskWidth + 3) & ~3;
+  auto* to = static_cast<unsigned char*>(std::malloc(std::size_t(toStride) * std::size_t(sum.maskHeight)));
+  if (!to) return false;
+  for (int row = 0; row < sum.maskHeight; ++row) {
+    unsigned char* q = to + std::ptrdiff_t(row) * toStride;
+    std::memcpy(q, sum.mask + std::ptrdiff_t(row) * sum.maskStride, std::size_t(sum.maskWidth));
+    std::fill(q + sum.maskWidth, q + toStride, static_cast<unsigned char>(0));
+  }
+  entry.mask = to;
+  entry.maskX = sum.maskX;
+  entry.maskY = sum.maskY;
+  entry.maskWidth = sum.maskWidth;
+  entry.maskHeight = sum.maskHeight;
+  entry.maskStride = toStride;
+  State().maskBytes += MaskBytes(entry);
+  ++State().masksFromGlyphs;
+  return true;
+}
+
+// Makes the mask of a text not laid out from the runs its measuring kept: one run's from its
+// glyphs' images where they can be summed, else each run drawn where the layout draws it. False (nothing changed) when the node keeps no runs, a run or
 // the baseline lies off the pixel grid, or the mask cannot be made.
 bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
   FontMapState& s = State();
@@ -1225,7 +1265,7 @@ bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
     entry = saved;
     return false;
   }
-  const bool made = MakeMask(entry, [&](cairo_t* cr) {
+  const bool made = (node.runs.size() == 1 && MaskFromGlyphImages(node)) || MakeMask(entry, [&](cairo_t* cr) {
     double x = 0, y = 0;
     cairo_get_current_point(cr, &x, &y);
     for (std::size_t i = 0; i < node.runs.size(); ++i) {

@@ -114,6 +114,9 @@ std::size_t FontMapShapedTexts();
 // The texts drawn straight from their shaped run so far (FontMapTextDrawEntry; for tests
 // and logs).
 std::size_t FontMapTextsDrawnFromRuns();
+// The masks kept so far that were summed from their glyphs' images (FontMapRunMask) rather
+// than drawn by cairo (for tests and logs).
+std::size_t FontMapMasksSummedFromGlyphs();
 class FontMapMeasureScope {
 public:
   FontMapMeasureScope();
@@ -145,7 +148,8 @@ FontMapText& FontMapTextMaskEntry(const ResolvedFont& font, std::string_view tex
 // makes of its glyphs' images (or, where that cannot be made, with FontMapShowRun), which
 // puts the same pixels on the target as its own mask would, for less than making and keeping
 // that mask costs. A text drawn once may never be drawn again (a long list paged through);
-// the next time it is drawn its mask is made from the run it kept.
+// the next time it is drawn its mask is made from the run it kept, summed from its glyphs'
+// images where FontMapRunMask can make that sum.
 FontMapText& FontMapTextDrawEntry(const ResolvedFont& font, std::string_view text);
 // Draws an entry's run (runGlyphs) with the text's layout top-left at (x, y), in cr's
 // source, operator and clip; the caller clips to the mask's box.

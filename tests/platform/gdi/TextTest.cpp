@@ -697,7 +697,8 @@ TEST(GdiText, TextsMeasuredWithoutALayoutMeasureAsTheirLayouts) {
 // A text drawn from the runs its measuring shaped (no layout made) has the box, baseline and
 // mask pixels its layout gives: in faces with kerning, with Windows' Cyrillic cells, bold
 // italic, large and smoothed, in several scripts and with a fallback font; a right-to-left
-// text, measured in a layout, is drawn from that layout.
+// text, measured in a layout, is drawn from that layout. The mask of a text of one run is
+// summed from its glyphs' images; one of several runs is drawn by cairo run by run.
 TEST(GdiText, ATextDrawnFromItsShapedRunLooksAsItsLayout) {
   struct Case {
     const char* face;
@@ -705,12 +706,17 @@ TEST(GdiText, ATextDrawnFromItsShapedRunLooksAsItsLayout) {
     bool italic;
     const char* text;
     bool fromRun;
-  } cases[] = {{"Tahoma", -11, FW_NORMAL, false, "Газ 104217 AVATAR", true},
-               {"MS Sans Serif", -11, FW_NORMAL, false, "Объёмные доли щ ш ю", true},
-               {"Times New Roman", -16, FW_BOLD, true, "Плотность, кг/м³ fj", true},
-               {"Arial", -24, FW_NORMAL, false, "Wave Tow 1,05", true},
-               {"Tahoma", -11, FW_NORMAL, false, "漢字 mixed ok", true},
-               {"Tahoma", -11, FW_NORMAL, false, "שלום world", false}};
+    bool summed;  // one run (one script): its mask summed from its glyphs' images
+  } cases[] = {{"Tahoma", -11, FW_NORMAL, false, "Газ 104217 AVATAR", true, false},
+               {"Tahoma", -11, FW_NORMAL, false, "Газ 104217 ТУ", true, true},
+               {"MS Sans Serif", -11, FW_NORMAL, false, "Объёмные доли щ ш ю", true, true},
+               {"Times New Roman", -16, FW_BOLD, true, "Плотность, кг/м³ fj", true, false},
+               {"Times New Roman", -16, FW_BOLD, true, "Плотность, кг/м³", true, true},
+               {"Arial", -24, FW_NORMAL, false, "Wave Tow 1,05", true, true},
+               {"Arial", -56, FW_BOLD, true, "WAVE jig", true, true},
+               {"Arial", -56, FW_BOLD, true, "WjЁ", true, false},
+               {"Tahoma", -11, FW_NORMAL, false, "漢字 mixed ok", true, false},
+               {"Tahoma", -11, FW_NORMAL, false, "שלום world", false, false}};
   for (const Case& c : cases) {
     LOGFONT lf;
     lf.lfFaceName = c.face;
@@ -718,11 +724,13 @@ TEST(GdiText, ATextDrawnFromItsShapedRunLooksAsItsLayout) {
     lf.lfWeight = c.weight;
     lf.lfItalic = c.italic;
     const ResolvedFont& rf = FontMapResolve(FontSpecFromLogFont(lf));
-    const std::string text = std::string(c.text) + " #run";  // not cached by another test
+    const std::string text = std::string(c.text) + " #4071";  // not cached by another test
     const int width = FontMapTextWidth(rf, text);
+    const std::size_t summedBefore = FontMapMasksSummedFromGlyphs();
     const FontMapText& drawn = FontMapTextMaskEntry(rf, text);
     ASSERT_NE(drawn.mask, nullptr) << c.face << ": " << text;
     EXPECT_EQ(drawn.layout == nullptr, c.fromRun) << c.face << ": " << text;
+    EXPECT_EQ(FontMapMasksSummedFromGlyphs() - summedBefore, c.summed ? 1u : 0u) << c.face << ": " << text;
     EXPECT_EQ(drawn.width, width);
     const FontMapText run = drawn;  // its box, baseline and mask before the text is laid out
     const std::vector<unsigned char> pixels(run.mask, run.mask + std::size_t(run.maskStride) * run.maskHeight);
