@@ -267,18 +267,26 @@ RECT CutToClip(RECT box, const RECT& clip) {
   return box;
 }
 
+// A text mask's box with its pixel (0, 0) at surface point (x, y), cut to the surface and
+// the device rectangle clipRect (surface coordinates).
+RECT MaskBoxOnSurface(Target& t, const FontMapText& mask, int x, int y, const RECT* clipRect) {
+  POINT org = t.origin();
+  cairo_surface_t* surface = t.surface();
+  RECT box{std::max(x, 0), std::max(y, 0), std::min(x + mask.maskWidth, cairo_image_surface_get_width(surface)),
+           std::min(y + mask.maskHeight, cairo_image_surface_get_height(surface))};
+  if (clipRect)
+    box = CutToClip(box, RECT{clipRect->left + org.x, clipRect->top + org.y, clipRect->right + org.x,
+                              clipRect->bottom + org.y});
+  return box;
+}
+
 // Composites a text's coverage mask, its pixel (0, 0) at surface point (x, y), in the
 // colour c over the target, inside the target's clip and the device rectangle clipRect.
 void ShowTextMask(Target& t, const FontMapText& mask, int x, int y, const RECT* clipRect, COLORREF c) {
   POINT org = t.origin();
   cairo_surface_t* surface = t.surface();
   int surfaceWidth = cairo_image_surface_get_width(surface), surfaceHeight = cairo_image_surface_get_height(surface);
-  // The mask's box, cut to the rectangle and the surface (surface coordinates).
-  RECT box{std::max(x, 0), std::max(y, 0), std::min(x + mask.maskWidth, surfaceWidth),
-           std::min(y + mask.maskHeight, surfaceHeight)};
-  if (clipRect)
-    box = CutToClip(box, RECT{clipRect->left + org.x, clipRect->top + org.y, clipRect->right + org.x,
-                              clipRect->bottom + org.y});
+  const RECT box = MaskBoxOnSurface(t, mask, x, y, clipRect);
   int left = box.left, top = box.top, right = box.right, bottom = box.bottom;
   if (left >= right || top >= bottom) return;
   c = ResolveColor(c);
@@ -319,12 +327,7 @@ void ShowTextRun(Target& t, const FontMapText& run, int x, int y, const RECT* cl
   }
   POINT org = t.origin();
   cairo_surface_t* surface = t.surface();
-  int surfaceWidth = cairo_image_surface_get_width(surface), surfaceHeight = cairo_image_surface_get_height(surface);
-  RECT box{std::max(x, 0), std::max(y, 0), std::min(x + run.maskWidth, surfaceWidth),
-           std::min(y + run.maskHeight, surfaceHeight)};
-  if (clipRect)
-    box = CutToClip(box, RECT{clipRect->left + org.x, clipRect->top + org.y, clipRect->right + org.x,
-                              clipRect->bottom + org.y});
+  const RECT box = MaskBoxOnSurface(t, run, x, y, clipRect);
   if (box.left >= box.right || box.top >= box.bottom) return;
   const cairo_region_t* clip = t.clip();
   const int n = cairo_region_num_rectangles(clip);
