@@ -302,31 +302,50 @@ void TDavEvadurAvuz::TakeOutRows(std::span<const int> Rows, bool Ordered, int Le
 }
 
 void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick) {
-  // One pass over the store sorts the records into those shown and those staying hidden.
-  std::vector<bool> leaving(size_t(FHiddenRows->Count()), false);
-  TLargeVector<TGridItem*> Records;
+  // One pass over the store picks the records shown; the lists of them and of those staying
+  // hidden then take their final size at once (grown a row at a time, each list took and
+  // copied every smaller size on the way, and held the last two sizes at once).
+  const std::vector<TCollectionItem*>& items = FHiddenRows->ItemList();
+  std::vector<bool> leaving(items.size(), false);
+  size_t shown = 0;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (Pick(static_cast<TGridItem*>(items[i]))) {
+      leaving[i] = true;
+      ++shown;
+    }
+  if (shown == 0) return;
+  // Every record shown and in real order (as contracting makes them): the store's list is
+  // read as the list of records shown, a list fewer of a pointer a row.
+  const bool all = shown == items.size() && std::is_sorted(items.begin(), items.end(), [](TCollectionItem* a, TCollectionItem* b) {
+                     return static_cast<TGridItem*>(a)->Idx < static_cast<TGridItem*>(b)->Idx;
+                   });
+  TLargeVector<TGridItem*> listed;
   TLargeVector<int> staying;
-  for (int i = 0; i < FHiddenRows->Count(); ++i) {
-    TGridItem* item = Record(FHiddenRows.get(), i);
-    leaving[size_t(i)] = Pick(item);
-    if (leaving[size_t(i)]) Records.push_back(item);
-    else staying.push_back(item->Idx);
+  if (!all) {
+    listed.reserve(shown);
+    staying.reserve(items.size() - shown);
+    for (size_t i = 0; i < items.size(); ++i) {
+      auto* item = static_cast<TGridItem*>(items[i]);
+      if (leaving[i]) listed.push_back(item);
+      else staying.push_back(item->Idx);
+    }
+    auto byIdx = [](TGridItem* a, TGridItem* b) { return a->Idx < b->Idx; };
+    if (!std::is_sorted(listed.begin(), listed.end(), byIdx)) std::sort(listed.begin(), listed.end(), byIdx);
+    if (!std::is_sorted(staying.begin(), staying.end())) std::sort(staying.begin(), staying.end());
   }
-  if (Records.empty()) return;
-  auto byIdx = [](TGridItem* a, TGridItem* b) { return a->Idx < b->Idx; };
-  if (!std::is_sorted(Records.begin(), Records.end(), byIdx)) std::sort(Records.begin(), Records.end(), byIdx);
-  if (!std::is_sorted(staying.begin(), staying.end())) std::sort(staying.begin(), staying.end());
+  // The records shown, by real index.
+  auto record = [&](size_t K) { return all ? static_cast<TGridItem*>(items[K]) : listed[K]; };
   int oldCount = RowCount();
-  int n = int(Records.size());
+  int n = int(shown);
   // The records that stay hidden decide where each shown row lands: its real index less
   // the hidden rows above it, below the rows shown before it, and at the latest right
   // after all the old rows. Found straight into one list, whose memory is then the only
   // one taken (lists of this size take a large block each, fresh where none is spare).
-  TLargeVector<int> shownAt(Records.size());
+  TLargeVector<int> shownAt(shown);
   {
     size_t above = 0;
-    for (size_t t = 0; t < Records.size(); ++t) {
-      const int idx = Records[t]->Idx;
+    for (size_t t = 0; t < shown; ++t) {
+      const int idx = record(t)->Idx;
       while (above < staying.size() && staying[above] < idx) ++above;
       const int target = idx - int(above);
       shownAt[t] = std::min(std::max(target, t > 0 ? shownAt[t - 1] + 1 : 0), oldCount + int(t));
@@ -341,15 +360,20 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
     SetRowCountEx(oldCount + n);
     if (footer) FFloatingFooter->SetVisible(true);
     int newCount = RowCount();
+    const int cols = TotalColCount();
     // The rows shown take the handles their records took along (empty rows for the
     // others); the old rows from the first of them on move down and take their owners.
-    TLargeVector<int> slots(Records.size(), -1);
-    std::vector<bool> carried(Records.size(), false);
-    TLargeVector<int> held(Records.size(), 0);
-    for (size_t k = 0; k < Records.size(); ++k) {
-      held[k] = Records[k]->CellCount();
-      if (Records[k]->HoldsSlot()) {
-        slots[k] = Records[k]->GiveSlot();
+    // A record gives up its cells with its handle: those holding more cells than the grid
+    // has columns are listed with their count (a record keeping its own cells still
+    // tells it).
+    TLargeVector<int> slots(shown, -1);
+    std::vector<bool> carried(shown, false);
+    std::vector<std::pair<size_t, int>> wide;
+    for (size_t k = 0; k < shown; ++k) {
+      if (record(k)->HoldsSlot()) {
+        const int count = record(k)->CellCount();
+        if (count > cols) wide.push_back({k, count});
+        slots[k] = record(k)->GiveSlot();
         carried[k] = true;
       }
     }
@@ -361,10 +385,12 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
         return t == shownAt.size() || shownAt[t] != shownAt[0] + k;
       });
     }
-    int cols = TotalColCount();
-    for (size_t k = 0; k < Records.size(); ++k) {
-      TGridItem* item = Records[k];
+    size_t nextWide = 0;
+    for (size_t k = 0; k < shown; ++k) {
+      TGridItem* item = record(k);
       int p = shownAt[k];
+      int held = item->CellCount();
+      if (nextWide < wide.size() && wide[nextWide].first == k) held = wide[nextWide++].second;
       if (carried[k]) {
         for (int c = 0; c < cols; ++c)
           if (auto* props = ObjectAs<TCellProperties>(GetGridObject(c, p))) {
@@ -387,7 +413,7 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
       // Columns the grid dropped while the row was hidden (the record holds more cells
       // than the grid has columns) are dropped now, as they were from the rows shown:
       // texts emptied, properties freed.
-      for (int c = cols; c < held[k]; ++c) {
+      for (int c = cols; c < held; ++c) {
         if (!carried[k] && c < item->CellCount())
           if (TObject* o = item->CellObject(c)) {
             SetGridObject(c, p, o);

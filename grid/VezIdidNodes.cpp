@@ -308,19 +308,29 @@ void TDavEvadurAvuz::ExpandAll() {
 // depend on the nodes above it, so every range is found in one walk and all are shown at
 // once: the cost grows with the rows, not with rows times nodes.
 void TDavEvadurAvuz::ExpandAllAtOnce() {
-  std::vector<int> hidden;
-  hidden.reserve(size_t(NumHiddenRows()));
-  for (int k = 0; k < NumHiddenRows(); ++k) hidden.push_back(Record(HiddenRowStore(), k)->Idx);
-  if (!std::is_sorted(hidden.begin(), hidden.end())) std::sort(hidden.begin(), hidden.end());
+  // The hidden rows' real indexes, rising: read from the records where they lie in that
+  // order (as contracting makes them), else listed and sorted.
+  const std::vector<TCollectionItem*>& records = HiddenRowStore()->ItemList();
+  auto idxOf = [&records](size_t K) { return static_cast<TGridItem*>(records[K])->Idx; };
+  bool inOrder = true;
+  for (size_t k = 1; k < records.size() && inOrder; ++k) inOrder = idxOf(k - 1) <= idxOf(k);
+  TLargeVector<int> sorted;
+  if (!inOrder) {
+    sorted.reserve(records.size());
+    for (size_t k = 0; k < records.size(); ++k) sorted.push_back(idxOf(k));
+    std::sort(sorted.begin(), sorted.end());
+  }
+  const size_t hiddenCount = records.size();
+  auto hidden = [&](size_t K) { return inOrder ? idxOf(K) : sorted[K]; };
   // Real rows From..To (inclusive) to show.
   std::vector<std::pair<int, int>> ranges;
-  if (!hidden.empty()) {
+  if (hiddenCount > 0) {
     const int rows = RowCount();
     size_t h = 0;
     auto realOf = [&](int D) {
       // Display rows are walked upwards: the hidden rows at or below the real row move it.
       int real = D + int(h);
-      while (h < hidden.size() && hidden[h] <= real) ++h, ++real;
+      while (h < hiddenCount && hidden(h) <= real) ++h, ++real;
       return real;
     };
     int openFrom = -1;  // a span-0 node waiting for the next node
@@ -338,7 +348,7 @@ void TDavEvadurAvuz::ExpandAllAtOnce() {
         // The real row of the next shown row, found without moving the walk.
         size_t k = h;
         int next = real + 1;
-        while (k < hidden.size() && hidden[k] <= next) ++k, ++next;
+        while (k < hiddenCount && hidden(k) <= next) ++k, ++next;
         if (next - 1 >= real + 1) ranges.push_back({real + 1, next - 1});
       } else {
         ranges.push_back({real + 1, INT32_MAX});

@@ -434,6 +434,48 @@ TEST_F(HideKeepsRowsTest, ContractAllAndExpandAllKeepNodesAndSummaries) {
   delete ref;
 }
 
+// Rows hidden before the nodes are contracted stay hidden through ExpandAll, whether their
+// records lie before the nodes' records in the store (out of real order) or among them;
+// every row comes back intact once all are shown.
+TEST_F(HideKeepsRowsTest, ExpandAllLeavesRowsHiddenBeforeTheContraction) {
+  struct TCase {
+    const char* Name;
+    bool Ex;  // HideRowsEx appends its records; HideRows puts them in real order
+    int A, B;
+  };
+  const TCase cases[] = {
+      {"appended, below the nodes", true, 14, 15},
+      {"appended, between the nodes", true, 6, 7},
+      {"in order, between the nodes", false, 6, 7},
+      {"in order, above the nodes", false, 0, 0},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TDavEvadurAvuz* g = NewGrid();
+    TDavEvadurAvuz* ref = NewGrid();
+    for (TDavEvadurAvuz* x : {g, ref}) {
+      Fill(x, 5, 16);
+      x->AddNode(1, 4);
+      x->AddNode(9, 4);
+    }
+    const std::string all = Snapshot(ref);
+    for (TDavEvadurAvuz* x : {g, ref}) {
+      if (tc.Ex) x->HideRowsEx(tc.A, tc.B);
+      else x->HideRows(tc.A, tc.B);
+    }
+    g->ContractAll();
+    EXPECT_EQ(g->NumHiddenRows(), tc.B - tc.A + 1 + 6);
+    g->ExpandAll();
+    EXPECT_EQ(g->NumHiddenRows(), tc.B - tc.A + 1);
+    EXPECT_EQ(Snapshot(g), Snapshot(ref));
+    for (TDavEvadurAvuz* x : {g, ref}) x->UnHideRowsAll();
+    EXPECT_EQ(Snapshot(g), Snapshot(ref));
+    if (!tc.Ex) EXPECT_EQ(Snapshot(g), all);
+    delete g;
+    delete ref;
+  }
+}
+
 // Nodes contracted and rows hidden while columns move, come and go: the nodes' graphics,
 // check boxes, comments, colours and the program's objects (also beyond the columns, set
 // before the grid widened) come back where a grid with every row shown has them; the
