@@ -1169,23 +1169,35 @@ bool DrawnByCairo(const ShapedRun& run) {
   return true;
 }
 
+// The ink box and baseline of an entry, which RunExtents sets: kept to be put back where
+// what it was worked out for cannot be done.
+struct RunBox {
+  int baseline, inkLeft, inkTop, inkRight, inkBottom;
+};
+RunBox RunBoxOf(const FontMapText& entry) {
+  return RunBox{entry.baseline, entry.inkLeft, entry.inkTop, entry.inkRight, entry.inkBottom};
+}
+void PutBack(FontMapText& entry, const RunBox& box) {
+  entry.baseline = box.baseline;
+  entry.inkLeft = box.inkLeft;
+  entry.inkTop = box.inkTop;
+  entry.inkRight = box.inkRight;
+  entry.inkBottom = box.inkBottom;
+}
+
 // Gives a text not laid out the ink box and baseline a layout of it gives, from the runs its
 // measuring kept (left-to-right runs side by side from the line's start, on the line's
-// baseline), and each run's start from the line's start in pango units. False (nothing
-// changed) when a run or the baseline lies off the pixel grid.
-bool RunExtents(TextNode& node, std::vector<int>& starts) {
+// baseline). False (nothing changed) when a run or the baseline lies off the pixel grid.
+bool RunExtents(TextNode& node) {
   FontMapText& entry = node.entry;
   // The line's extents as the layout sums its runs' (pango units, from the baseline).
   PangoRectangle ink{}, logical{};
-  starts.clear();
-  starts.reserve(node.runs.size());
   int pen = 0;
   for (const ShapedRun& r : node.runs) {
     PangoRectangle runInk, runLogical;
     pango_glyph_string_extents(r.glyphs, r.font, &runInk, &runLogical);
     if (pen % PANGO_SCALE != 0) return false;
     assert(r.start == pen);
-    starts.push_back(pen);
     if (ink.width == 0 || ink.height == 0) {
       ink = runInk;
       ink.x += pen;
@@ -1226,7 +1238,8 @@ bool MaskFromGlyphImages(TextNode& node) {
   FontMapText& entry = node.entry;
   for (const ShapedRun& r : node.runs)
     if (!DrawnByCairo(r)) return false;
-  FontMapText sum = entry;
+  FontMapText sum;  // the runs, box and baseline the sum takes (not the character edges)
+  sum.baseline = entry.baseline;
   int x = 0, y = 0, w = 0, h = 0;
   if (!MaskBox(entry, x, y, w, h)) return false;
   sum.maskX = x;
@@ -1265,22 +1278,19 @@ bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
   FontMapState& s = State();
   FontMapText& entry = node.entry;
   if (node.runs.empty() || entry.layout || entry.mask || node.text.empty()) return false;
-  FontMapText saved = entry;
-  std::vector<int> starts;
-  if (!RunExtents(node, starts)) {
-    entry = saved;
-    return false;
-  }
+  const RunBox saved = RunBoxOf(entry);
+  // A text drawn once straight from its runs has their ink box and baseline already.
+  if (!entry.runs && !RunExtents(node)) return false;
   const bool made = MaskFromGlyphImages(node) || MakeMask(entry, [&](cairo_t* cr) {
     double x = 0, y = 0;
     cairo_get_current_point(cr, &x, &y);
     for (std::size_t i = 0; i < node.runs.size(); ++i) {
-      cairo_move_to(cr, x + starts[i] / PANGO_SCALE, y + entry.baseline);
+      cairo_move_to(cr, x + node.runs[i].start / PANGO_SCALE, y + entry.baseline);
       ShowRun(cr, node.runs[i]);
     }
   });
   if (!made) {
-    entry = saved;
+    PutBack(entry, saved);
     return false;
   }
 #ifndef NDEBUG
@@ -1337,12 +1347,11 @@ bool DirectFromRun(TextNode& node) {
   if (node.runSlot < 0 || node.runs.empty() || entry.layout || entry.mask || node.text.empty()) return false;
   for (const ShapedRun& r : node.runs)
     if (!DrawnByCairo(r)) return false;
-  FontMapText saved = entry;
-  std::vector<int> starts;
+  const RunBox saved = RunBoxOf(entry);
   int x = 0, y = 0, w = 0, h = 0;
-  if (!RunExtents(node, starts) || !MaskBox(entry, x, y, w, h) ||
-      (node.runs.size() > 1 && (w > kMaskSurfaceWidth || h > kMaskSurfaceHeight))) {
-    entry = saved;
+  if (!RunExtents(node)) return false;
+  if (!MaskBox(entry, x, y, w, h) || (node.runs.size() > 1 && (w > kMaskSurfaceWidth || h > kMaskSurfaceHeight))) {
+    PutBack(entry, saved);
     return false;
   }
   entry.maskX = x;

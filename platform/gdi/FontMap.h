@@ -165,8 +165,8 @@ void FontMapShowRun(cairo_t* cr, const FontMapText& entry, double x, double y);
 // glyphs cairo draws (the runs' coverages laid over one another as cairo draws one run over
 // the other): the pixels its mask holds once made, for a fraction of what drawing the runs
 // costs. A text of several runs whose glyphs cannot be summed has its runs drawn into the
-// mask by cairo. `entry` is a copy of the cached entry, given the mask in a block the next
-// call reuses. False (no mask) when a text of one run has a glyph off the pixel grid or
+// mask by cairo. `entry` holds the cached entry's runs, mask box and baseline (the rest is
+// not read), and is given the mask in a block the next call reuses. False (no mask) when a text of one run has a glyph off the pixel grid or
 // outside the box, or whose image cannot be taken, or when the mask cannot be made: draw the
 // run with FontMapShowRun then.
 bool FontMapRunMask(FontMapText& entry);

@@ -321,7 +321,16 @@ void ShowTextMask(Target& t, const FontMapText& mask, int x, int y, const RECT* 
 // (or, for several runs, drawn by cairo) and composited as the kept mask would be; where it
 // cannot be made, cairo draws the text's one run.
 void ShowTextRun(Target& t, const FontMapText& run, int x, int y, const RECT* clipRect, COLORREF c) {
-  FontMapText mask = run;
+  // The runs, their box and baseline (not the text's character edges, which a copy of the
+  // whole entry would allocate and copy).
+  FontMapText mask;
+  mask.runs = run.runs;
+  mask.runCount = run.runCount;
+  mask.baseline = run.baseline;
+  mask.maskX = run.maskX;
+  mask.maskY = run.maskY;
+  mask.maskWidth = run.maskWidth;
+  mask.maskHeight = run.maskHeight;
   if (FontMapRunMask(mask)) {
     ShowTextMask(t, mask, x, y, clipRect, c);
     return;
