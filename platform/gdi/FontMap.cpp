@@ -131,8 +131,8 @@ struct TextNode {
   // until it is drawn, so that drawing it makes its mask from the runs instead of shaping
   // the text again in a layout. Only the last kKeptRuns texts measured keep theirs (runSlot
   // is the place in FontMapState::keptRuns).
-  // A text drawn straight from its run (FontMapTextDrawEntry) leaves the slots and keeps the
-  // run until it is drawn again.
+  // A text drawn straight from its runs (FontMapTextDrawEntry) leaves the slots and keeps the
+  // runs until it is drawn again.
   std::vector<ShapedRun> runs;
   int runSlot = -1;
   bool ready = false;  // ready to draw (a layout, a mask or a run drawn from): counted in layouts

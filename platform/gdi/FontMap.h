@@ -144,7 +144,7 @@ public:
 // The entry's layout drawn into its coverage mask (once); null when it cannot be made.
 const unsigned char* FontMapTextMask(FontMapText& entry);
 // The entry of a text to draw in one piece through its coverage mask, with the mask made.
-// A text measured from one shaped run has its mask drawn from that run, not laid out (it
+// A text measured from its shaped runs has its mask made from those runs, not laid out (it
 // is shaped once to be measured and drawn); any other is laid out first. The mask is null
 // when it cannot be made (a large text): draw the layout of FontMapTextEntry then. A cached
 // text ready to draw counts as laid out (FontMapLaidOutTexts), with or without a layout.
@@ -166,9 +166,9 @@ void FontMapShowRun(cairo_t* cr, const FontMapText& entry, double x, double y);
 // the other): the pixels its mask holds once made, for a fraction of what drawing the runs
 // costs. A text of several runs whose glyphs cannot be summed has its runs drawn into the
 // mask by cairo. `entry` holds the cached entry's runs, mask box and baseline (the rest is
-// not read), and is given the mask in a block the next call reuses. False (no mask) when a text of one run has a glyph off the pixel grid or
-// outside the box, or whose image cannot be taken, or when the mask cannot be made: draw the
-// run with FontMapShowRun then.
+// not read), and is given the mask in a block the next call reuses. False (no mask) when a
+// text of one run has a glyph off the pixel grid or outside the box, or whose image cannot
+// be taken, or when the mask cannot be made: draw the runs with FontMapShowRun then.
 bool FontMapRunMask(FontMapText& entry);
 // Cumulative right edges per code point of the entry's text (cached in the entry).
 const std::vector<int>& FontMapTextEnds(const ResolvedFont& font, FontMapText& entry, std::string_view text);

@@ -392,7 +392,7 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
       !ms.font->request.underline && !ms.font->request.strikeout && !t.mono() && !t.vectors()) {
     // Plain text in one piece: its background box when opaque, then its rendered mask
     // composited in the text colour, clip rectangle by clip rectangle (or, drawn for the
-    // first time, its run drawn where the mask would go).
+    // first time, its runs drawn where the mask would go).
     {
       int left = int(std::lround(rx + ux)), top = int(std::lround(ry + uy));
       if (o.opaque) {
