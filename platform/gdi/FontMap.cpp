@@ -1482,13 +1482,21 @@ void AddCoverage(unsigned char* to, const unsigned char* from, int n) {
 }
 
 // Lays the coverage of a run over the coverage of the runs drawn before it, as cairo draws
-// a run in opaque black over them: the run's coverage plus what it leaves of theirs.
+// a run in opaque black over them: the run's coverage plus what it leaves of theirs. n is a
+// multiple of 16.
 void LayOver(unsigned char* to, const unsigned char* run, int n) {
-  for (int i = 0; i < n; ++i) {
-    const unsigned a = run[i];
-    if (a == 0) continue;
-    const unsigned t = unsigned(to[i]) * (255 - a) + 0x80;
-    to[i] = static_cast<unsigned char>(a + ((t + (t >> 8)) >> 8));
+  for (int block = 0; block < n; block += 16) {
+#ifdef __SSE2__
+    // Most of a text's box lies outside any one run's glyphs: sixteen bytes at a time skipped.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + block));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF) continue;
+#endif
+    for (int i = block; i < block + 16; ++i) {
+      const unsigned a = run[i];
+      if (a == 0) continue;
+      const unsigned t = unsigned(to[i]) * (255 - a) + 0x80;
+      to[i] = static_cast<unsigned char>(a + ((t + (t >> 8)) >> 8));
+    }
   }
 }
 
