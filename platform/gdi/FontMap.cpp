@@ -55,6 +55,9 @@ constexpr std::uint64_t kTextCacheFresh = kTextCacheLimit - 64;
 // cover every text a paint measures, and the runs of texts measured and never drawn do not
 // pile up.
 constexpr std::size_t kKeptRuns = 256;
+// The largest mask the kept surface masks are drawn on takes: room for the masks of any line
+// of screen text; a larger mask gets a surface of its own.
+constexpr int kMaskSurfaceWidth = 1024, kMaskSurfaceHeight = 128;
 
 // Windows' metrics at 96 DPI for the faces and sizes the program's forms and reports use.
 // "MS Sans Serif" is the bitmap face (its 13- and 16-pixel strikes; bold is simulated and
@@ -105,11 +108,9 @@ std::string TableFace(const std::string& face) {
   return f;
 }
 
-// One shaped run of a text (its glyphs and a reference on their font), in line order.
-struct ShapedRun {
-  PangoGlyphString* glyphs = nullptr;
-  PangoFont* font = nullptr;
-};
+// One shaped run of a text (its glyphs, a reference on their font and its start), in line
+// order.
+using ShapedRun = FontMapRun;
 
 void FreeRuns(std::vector<ShapedRun>& runs) {
   for (ShapedRun& r : runs) {
@@ -130,8 +131,8 @@ struct TextNode {
   // until it is drawn, so that drawing it makes its mask from the runs instead of shaping
   // the text again in a layout. Only the last kKeptRuns texts measured keep theirs (runSlot
   // is the place in FontMapState::keptRuns).
-  // A text drawn straight from its run (FontMapTextDrawEntry) leaves the slots and keeps the
-  // run until it is drawn again.
+  // A text drawn straight from its runs (FontMapTextDrawEntry) leaves the slots and keeps the
+  // runs until it is drawn again.
   std::vector<ShapedRun> runs;
   int runSlot = -1;
   bool ready = false;  // ready to draw (a layout, a mask or a run drawn from): counted in layouts
@@ -255,7 +256,8 @@ struct FontMapState {
   // The fonts keyed on are held, so that no other font takes one's address for the run.
   std::unordered_map<std::uint64_t, GlyphImage> glyphImages;
   std::vector<PangoFont*> glyphFonts;
-  std::vector<unsigned char> runMask;  // the mask FontMapRunMask makes, reused
+  std::vector<unsigned char> runMask;   // the mask FontMapRunMask makes, reused
+  std::vector<unsigned char> runLayer;  // one run's glyph images summed, to lay over runMask
 
   FontMapState() {
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -300,8 +302,8 @@ struct FontMapState {
     if (node.runSlot >= 0) keptRuns[node.runSlot] = nullptr;
     node.runSlot = -1;
     FreeRuns(node.runs);
-    node.entry.runGlyphs = nullptr;
-    node.entry.runFont = nullptr;
+    node.entry.runs = nullptr;
+    node.entry.runCount = 0;
   }
 
   void keepRuns(TextNode& node, std::vector<ShapedRun>&& runs) {
@@ -781,7 +783,8 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
                            glyphs, flags);
     if (rf.cyrillicCells) ApplyCyrillicCells(glyphs, item->offset, rf.cyrillicCells, text);
     if (keep)
-      kept.push_back(ShapedRun{pango_glyph_string_copy(glyphs), PANGO_FONT(g_object_ref(item->analysis.font))});
+      kept.push_back(ShapedRun{pango_glyph_string_copy(glyphs), PANGO_FONT(g_object_ref(item->analysis.font)),
+                               int(std::min<long long>(pen, std::numeric_limits<int>::max()))});
     // Cluster by cluster, each of its characters taking an equal share of its advance.
     for (int i = 0; i < glyphs->num_glyphs;) {
       int next = i + 1;
@@ -1020,17 +1023,15 @@ void CopyAlpha(const std::uint32_t* from, unsigned char* to, int n) {
 // size gives (what a glyph draws past the box is left there and cleared when a later mask
 // takes those pixels).
 cairo_surface_t* MaskSurface(int w, int h) {
-  // Room for the masks of any line of screen text; a larger mask gets a surface of its own.
-  constexpr int kMaxWidth = 1024, kMaxHeight = 128;
-  if (w > kMaxWidth || h > kMaxHeight) return nullptr;
+  if (w > kMaskSurfaceWidth || h > kMaskSurfaceHeight) return nullptr;
   FontMapState& s = State();
   int width = s.maskSurface ? cairo_image_surface_get_width(s.maskSurface) : 0;
   int height = s.maskSurface ? cairo_image_surface_get_height(s.maskSurface) : 0;
   if (w > width || h > height) {
     if (s.maskCairo) cairo_destroy(s.maskCairo);
     if (s.maskSurface) cairo_surface_destroy(s.maskSurface);
-    width = std::min(kMaxWidth, std::max({width, w, 256}));
-    height = std::min(kMaxHeight, std::max({height, h, 32}));
+    width = std::min(kMaskSurfaceWidth, std::max({width, w, 256}));
+    height = std::min(kMaskSurfaceHeight, std::max({height, h, 32}));
     s.maskSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     s.maskCairo = cairo_create(s.maskSurface);
     if (cairo_status(s.maskCairo) != CAIRO_STATUS_SUCCESS) {
@@ -1168,22 +1169,35 @@ bool DrawnByCairo(const ShapedRun& run) {
   return true;
 }
 
+// The ink box and baseline of an entry, which RunExtents sets: kept to be put back where
+// what it was worked out for cannot be done.
+struct RunBox {
+  int baseline, inkLeft, inkTop, inkRight, inkBottom;
+};
+RunBox RunBoxOf(const FontMapText& entry) {
+  return RunBox{entry.baseline, entry.inkLeft, entry.inkTop, entry.inkRight, entry.inkBottom};
+}
+void PutBack(FontMapText& entry, const RunBox& box) {
+  entry.baseline = box.baseline;
+  entry.inkLeft = box.inkLeft;
+  entry.inkTop = box.inkTop;
+  entry.inkRight = box.inkRight;
+  entry.inkBottom = box.inkBottom;
+}
+
 // Gives a text not laid out the ink box and baseline a layout of it gives, from the runs its
 // measuring kept (left-to-right runs side by side from the line's start, on the line's
-// baseline), and each run's start from the line's start in pango units. False (nothing
-// changed) when a run or the baseline lies off the pixel grid.
-bool RunExtents(TextNode& node, std::vector<int>& starts) {
+// baseline). False (nothing changed) when a run or the baseline lies off the pixel grid.
+bool RunExtents(TextNode& node) {
   FontMapText& entry = node.entry;
   // The line's extents as the layout sums its runs' (pango units, from the baseline).
   PangoRectangle ink{}, logical{};
-  starts.clear();
-  starts.reserve(node.runs.size());
   int pen = 0;
   for (const ShapedRun& r : node.runs) {
     PangoRectangle runInk, runLogical;
     pango_glyph_string_extents(r.glyphs, r.font, &runInk, &runLogical);
     if (pen % PANGO_SCALE != 0) return false;
-    starts.push_back(pen);
+    assert(r.start == pen);
     if (ink.width == 0 || ink.height == 0) {
       ink = runInk;
       ink.x += pen;
@@ -1215,13 +1229,17 @@ bool RunExtents(TextNode& node, std::vector<int>& starts) {
   return true;
 }
 
-// Makes the mask of a text of one run, its ink box and baseline given (RunExtents), from its
-// glyphs' images (FontMapRunMask) in a block of its own: the pixels cairo drawing the run
-// gives, for a fraction of the cost. False (nothing changed) when that sum cannot be made.
+bool SumGlyphImages(FontMapText& entry);
+
+// Makes the mask of a text, its ink box and baseline given (RunExtents), from its glyphs'
+// images (SumGlyphImages) in a block of its own: the pixels cairo drawing the runs gives, for
+// a fraction of the cost. False (nothing changed) when that sum cannot be made.
 bool MaskFromGlyphImages(TextNode& node) {
   FontMapText& entry = node.entry;
-  if (!DrawnByCairo(node.runs[0])) return false;
-  FontMapText sum = entry;
+  for (const ShapedRun& r : node.runs)
+    if (!DrawnByCairo(r)) return false;
+  FontMapText sum;  // the runs, box and baseline the sum takes (not the character edges)
+  sum.baseline = entry.baseline;
   int x = 0, y = 0, w = 0, h = 0;
   if (!MaskBox(entry, x, y, w, h)) return false;
   sum.maskX = x;
@@ -1229,9 +1247,9 @@ bool MaskFromGlyphImages(TextNode& node) {
   sum.maskWidth = std::max(w, 1);
   sum.maskHeight = std::max(h, 1);
   sum.mask = nullptr;
-  sum.runGlyphs = node.runs[0].glyphs;
-  sum.runFont = node.runs[0].font;
-  if (!FontMapRunMask(sum)) return false;
+  sum.runs = node.runs.data();
+  sum.runCount = int(node.runs.size());
+  if (!SumGlyphImages(sum)) return false;
   // Rows of a multiple of 4 bytes, as 8-bit pixel images take them, zero past the box.
   const int toStride = (sum.maskWidth + 3) & ~3;
   auto* to = static_cast<unsigned char*>(std::malloc(std::size_t(toStride) * std::size_t(sum.maskHeight)));
@@ -1252,29 +1270,27 @@ bool MaskFromGlyphImages(TextNode& node) {
   return true;
 }
 
-// Makes the mask of a text not laid out from the runs its measuring kept: one run's from its
-// glyphs' images where they can be summed, else each run drawn where the layout draws it. False (nothing changed) when the node keeps no runs, a run or
-// the baseline lies off the pixel grid, or the mask cannot be made.
+// Makes the mask of a text not laid out from the runs its measuring kept: from its glyphs'
+// images where they can be summed, else each run drawn where the layout draws it. False
+// (nothing changed) when the node keeps no runs, a run or the baseline lies off the pixel
+// grid, or the mask cannot be made.
 bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
   FontMapState& s = State();
   FontMapText& entry = node.entry;
   if (node.runs.empty() || entry.layout || entry.mask || node.text.empty()) return false;
-  FontMapText saved = entry;
-  std::vector<int> starts;
-  if (!RunExtents(node, starts)) {
-    entry = saved;
-    return false;
-  }
-  const bool made = (node.runs.size() == 1 && MaskFromGlyphImages(node)) || MakeMask(entry, [&](cairo_t* cr) {
+  const RunBox saved = RunBoxOf(entry);
+  // A text drawn once straight from its runs has their ink box and baseline already.
+  if (!entry.runs && !RunExtents(node)) return false;
+  const bool made = MaskFromGlyphImages(node) || MakeMask(entry, [&](cairo_t* cr) {
     double x = 0, y = 0;
     cairo_get_current_point(cr, &x, &y);
     for (std::size_t i = 0; i < node.runs.size(); ++i) {
-      cairo_move_to(cr, x + starts[i] / PANGO_SCALE, y + entry.baseline);
+      cairo_move_to(cr, x + node.runs[i].start / PANGO_SCALE, y + entry.baseline);
       ShowRun(cr, node.runs[i]);
     }
   });
   if (!made) {
-    entry = saved;
+    PutBack(entry, saved);
     return false;
   }
 #ifndef NDEBUG
@@ -1318,23 +1334,24 @@ bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
   return true;
 }
 
-// Readies a text measured from one shaped run and not drawn yet to be drawn straight from
-// that run: its ink box, baseline and mask box as its mask would have them, the run handed
-// out in the entry and kept (out of the kept runs' slots) for the mask the text gets when it
-// is drawn again. A text of several runs is not: cairo would draw one run over another
-// where a mask sums their coverage first. False (nothing changed) when the text is not
-// such a text, has a glyph cairo does not draw, or is too large for a mask.
+// Readies a text measured from its shaped runs and not drawn yet to be drawn straight from
+// those runs: its ink box, baseline and mask box as its mask would have them, the runs
+// handed out in the entry and kept (out of the kept runs' slots) for the mask the text gets
+// when it is drawn again. False (nothing changed) when the text keeps no runs, has a glyph
+// cairo does not draw, or is too large for a mask; and for a text of several runs too large
+// for the kept surface: drawing its runs one over another straight onto the target would
+// not give its mask's pixels where they overlap, so its mask is always made.
 bool DirectFromRun(TextNode& node) {
   FontMapState& s = State();
   FontMapText& entry = node.entry;
-  if (node.runSlot < 0 || node.runs.size() != 1 || entry.layout || entry.mask || node.text.empty() ||
-      !DrawnByCairo(node.runs[0]))
-    return false;
-  FontMapText saved = entry;
-  std::vector<int> starts;
+  if (node.runSlot < 0 || node.runs.empty() || entry.layout || entry.mask || node.text.empty()) return false;
+  for (const ShapedRun& r : node.runs)
+    if (!DrawnByCairo(r)) return false;
+  const RunBox saved = RunBoxOf(entry);
   int x = 0, y = 0, w = 0, h = 0;
-  if (!RunExtents(node, starts) || !MaskBox(entry, x, y, w, h)) {
-    entry = saved;
+  if (!RunExtents(node)) return false;
+  if (!MaskBox(entry, x, y, w, h) || (node.runs.size() > 1 && (w > kMaskSurfaceWidth || h > kMaskSurfaceHeight))) {
+    PutBack(entry, saved);
     return false;
   }
   entry.maskX = x;
@@ -1343,8 +1360,8 @@ bool DirectFromRun(TextNode& node) {
   entry.maskHeight = std::max(h, 1);
   entry.maskStride = 0;
   ++s.drawnFromRuns;
-  entry.runGlyphs = node.runs[0].glyphs;
-  entry.runFont = node.runs[0].font;
+  entry.runs = node.runs.data();
+  entry.runCount = int(node.runs.size());
   s.keptRuns[node.runSlot] = nullptr;
   node.runSlot = -1;
   if (!node.ready) ++s.layouts;
@@ -1464,21 +1481,37 @@ void AddCoverage(unsigned char* to, const unsigned char* from, int n) {
 #endif
 }
 
-}  // namespace
+// Lays the coverage of a run over the coverage of the runs drawn before it, as cairo draws
+// a run in opaque black over them: the run's coverage plus what it leaves of theirs. n is a
+// multiple of 16.
+void LayOver(unsigned char* to, const unsigned char* run, int n) {
+  for (int block = 0; block < n; block += 16) {
+#ifdef __SSE2__
+    // Most of a text's box lies outside any one run's glyphs: sixteen bytes at a time skipped.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + block));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF) continue;
+#endif
+    for (int i = block; i < block + 16; ++i) {
+      const unsigned a = run[i];
+      if (a == 0) continue;
+      const unsigned t = unsigned(to[i]) * (255 - a) + 0x80;
+      to[i] = static_cast<unsigned char>(a + ((t + (t >> 8)) >> 8));
+    }
+  }
+}
 
-bool FontMapRunMask(FontMapText& entry) {
-  const PangoGlyphString* glyphs = entry.runGlyphs;
-  if (!glyphs || !PANGO_IS_CAIRO_FONT(entry.runFont) || entry.maskWidth <= 0 || entry.maskHeight <= 0) return false;
-  cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(entry.runFont));
+// Adds the images of one run's glyphs, the run starting `start` pango units from the line's
+// start, to a mask of the entry's box whose rows are `stride` bytes. False when a glyph lies
+// off the pixel grid or outside the box, or its image cannot be taken.
+bool AddRunImages(const FontMapText& entry, const ShapedRun& run, unsigned char* mask, int stride) {
+  if (!PANGO_IS_CAIRO_FONT(run.font)) return false;
+  cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run.font));
   if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return false;
   FontMapState& s = State();
-  if (std::find(s.glyphFonts.begin(), s.glyphFonts.end(), entry.runFont) == s.glyphFonts.end())
-    s.glyphFonts.push_back(PANGO_FONT(g_object_ref(entry.runFont)));
-  // Room past the box's right edge for a glyph row's padding to 16 bytes.
-  const int stride = ((entry.maskWidth + 15) & ~15) + 16;
-  s.runMask.assign(std::size_t(stride) * std::size_t(entry.maskHeight), 0);
-  unsigned char* mask = s.runMask.data();
-  long long pen = 0;  // pango units from the run's start
+  if (std::find(s.glyphFonts.begin(), s.glyphFonts.end(), run.font) == s.glyphFonts.end())
+    s.glyphFonts.push_back(PANGO_FONT(g_object_ref(run.font)));
+  const PangoGlyphString* glyphs = run.glyphs;
+  long long pen = run.start;  // pango units from the line's start
   for (int i = 0; i < glyphs->num_glyphs; ++i) {
     const PangoGlyphInfo& g = glyphs->glyphs[i];
     const long long gx = pen + g.geometry.x_offset;
@@ -1487,7 +1520,7 @@ bool FontMapRunMask(FontMapText& entry) {
     if (g.glyph == PANGO_GLYPH_EMPTY) continue;
     // Cairo rounds a glyph's position to whole pixels: one off them would need that rounding.
     if ((g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0 || gx % PANGO_SCALE != 0 || gy % PANGO_SCALE != 0) return false;
-    const GlyphImage* image = GlyphImageOf(entry.runFont, scaled, g.glyph);
+    const GlyphImage* image = GlyphImageOf(run.font, scaled, g.glyph);
     if (!image) return false;
     if (image->width == 0) continue;
     const long long col = gx / PANGO_SCALE + image->left - entry.maskX;
@@ -1499,21 +1532,83 @@ bool FontMapRunMask(FontMapText& entry) {
       AddCoverage(mask + (row + r) * stride + col, image->bits.data() + std::ptrdiff_t(r) * image->stride,
                   image->stride);
   }
+  return true;
+}
+
+// Draws an entry's runs with the text's layout top-left at the current point.
+void ShowRuns(cairo_t* cr, const FontMapText& entry) {
+  double x = 0, y = 0;
+  cairo_get_current_point(cr, &x, &y);
+  for (int i = 0; i < entry.runCount; ++i) {
+    cairo_move_to(cr, x + double(entry.runs[i].start) / PANGO_SCALE, y + entry.baseline);
+    ShowRun(cr, entry.runs[i]);
+  }
+}
+
+// The mask of an entry's runs summed from their glyphs' images into the reused block (each
+// run's sum laid over the runs' before it); false when a run's images cannot be summed.
+bool SumGlyphImages(FontMapText& entry) {
+  if (!entry.runs || entry.runCount <= 0 || entry.maskWidth <= 0 || entry.maskHeight <= 0) return false;
+  FontMapState& s = State();
+  // Room past the box's right edge for a glyph row's padding to 16 bytes.
+  const int stride = ((entry.maskWidth + 15) & ~15) + 16;
+  const std::size_t bytes = std::size_t(stride) * std::size_t(entry.maskHeight);
+  s.runMask.assign(bytes, 0);
+  unsigned char* mask = s.runMask.data();
+  if (!AddRunImages(entry, entry.runs[0], mask, stride)) return false;
+  for (int i = 1; i < entry.runCount; ++i) {
+    s.runLayer.assign(bytes, 0);
+    if (!AddRunImages(entry, entry.runs[i], s.runLayer.data(), stride)) return false;
+    LayOver(mask, s.runLayer.data(), int(bytes));
+  }
   entry.mask = mask;
   entry.maskStride = stride;
+  return true;
+}
+
+// The mask of an entry's runs drawn by cairo on the kept surface, copied into the reused
+// block; false when it cannot be made.
+bool DrawRunsMask(FontMapText& entry) {
+  if (!entry.runs || entry.runCount <= 0 || entry.maskWidth <= 0 || entry.maskHeight <= 0) return false;
+  cairo_surface_t* argb = MaskSurface(entry.maskWidth, entry.maskHeight);
+  if (!argb) return false;
+  FontMapState& s = State();
+  cairo_t* cr = s.maskCairo;
+  cairo_new_path(cr);
+  cairo_move_to(cr, -entry.maskX, -entry.maskY);
+  ShowRuns(cr, entry);
+  cairo_surface_flush(argb);
+  const int stride = (entry.maskWidth + 3) & ~3;
+  s.runMask.assign(std::size_t(stride) * std::size_t(entry.maskHeight), 0);
+  const unsigned char* from = cairo_image_surface_get_data(argb);
+  const int fromStride = cairo_image_surface_get_stride(argb);
+  for (int row = 0; row < entry.maskHeight; ++row)
+    CopyAlpha(reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(row) * fromStride),
+              s.runMask.data() + std::ptrdiff_t(row) * stride, entry.maskWidth);
+  entry.mask = s.runMask.data();
+  entry.maskStride = stride;
+  return true;
+}
+
+}  // namespace
+
+bool FontMapRunMask(FontMapText& entry) {
+  // Several runs drawn one over another leave pixels their mask gives only: where their
+  // glyphs cannot be summed, cairo draws them into the mask.
+  if (!SumGlyphImages(entry) && (entry.runCount < 2 || !DrawRunsMask(entry))) return false;
 #ifndef NDEBUG
   {
-    // Cairo draws the run over the same box with the same coverage.
+    // Cairo draws the runs over the same box with the same coverage.
     cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, entry.maskWidth, entry.maskHeight);
     cairo_t* cr = cairo_create(own);
-    cairo_move_to(cr, -entry.maskX, -entry.maskY + entry.baseline);
-    ShowRun(cr, ShapedRun{entry.runGlyphs, entry.runFont});
+    cairo_move_to(cr, -entry.maskX, -entry.maskY);
+    ShowRuns(cr, entry);
     cairo_destroy(cr);
     cairo_surface_flush(own);
     for (int row = 0; row < entry.maskHeight; ++row) {
       const auto* p = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(own) +
                                                             std::ptrdiff_t(row) * cairo_image_surface_get_stride(own));
-      const unsigned char* q = mask + std::ptrdiff_t(row) * stride;
+      const unsigned char* q = entry.mask + std::ptrdiff_t(row) * entry.maskStride;
       for (int col = 0; col < entry.maskWidth; ++col) assert(q[col] == (p[col] >> 24));
     }
     cairo_surface_destroy(own);
@@ -1523,9 +1618,9 @@ bool FontMapRunMask(FontMapText& entry) {
 }
 
 void FontMapShowRun(cairo_t* cr, const FontMapText& entry, double x, double y) {
-  if (!entry.runGlyphs) return;
-  cairo_move_to(cr, x, y + entry.baseline);
-  ShowRun(cr, ShapedRun{entry.runGlyphs, entry.runFont});
+  if (!entry.runs) return;
+  cairo_move_to(cr, x, y);
+  ShowRuns(cr, entry);
 }
 
 const std::vector<int>& FontMapTextEnds(const ResolvedFont&, FontMapText& entry, std::string_view text) {

@@ -78,6 +78,13 @@ const ResolvedFont& FontMapResolve(const FontRequest& fontRequest);
 constexpr std::size_t kFontMapTextCacheLimit = 8192;
 constexpr std::size_t kFontMapMeasuredTextCacheLimit = 4 * kFontMapTextCacheLimit;
 constexpr std::size_t kFontMapTextMaskBudget = std::size_t(16) << 20;
+// One shaped run of a text: its glyphs, their font, and where it starts on the line, in
+// pango units from the line's start.
+struct FontMapRun {
+  PangoGlyphString* glyphs = nullptr;
+  PangoFont* font = nullptr;
+  int start = 0;
+};
 struct FontMapText {
   PangoLayout* layout = nullptr;  // null for a text only measured, or drawn from its shaped run
   int width = 0;         // advance in pixels
@@ -92,11 +99,11 @@ struct FontMapText {
   unsigned char* mask = nullptr;
   int maskX = 0, maskY = 0;
   int maskWidth = 0, maskHeight = 0, maskStride = 0;
-  // A text drawn once straight from its one shaped run (FontMapTextDrawEntry) keeps that run
-  // instead of a mask until it is drawn again: its glyphs and their font, owned by the cache;
-  // maskX .. maskHeight give the box its mask takes, which bounds what the run draws.
-  PangoGlyphString* runGlyphs = nullptr;
-  PangoFont* runFont = nullptr;
+  // A text drawn once straight from its shaped runs (FontMapTextDrawEntry) keeps those runs
+  // instead of a mask until it is drawn again: runCount runs in line order, owned by the
+  // cache; maskX .. maskHeight give the box its mask takes, which bounds what the runs draw.
+  const FontMapRun* runs = nullptr;
+  int runCount = 0;
 };
 // The entry of a text to draw: laid out, with its ink box and baseline.
 FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text);
@@ -137,28 +144,31 @@ public:
 // The entry's layout drawn into its coverage mask (once); null when it cannot be made.
 const unsigned char* FontMapTextMask(FontMapText& entry);
 // The entry of a text to draw in one piece through its coverage mask, with the mask made.
-// A text measured from one shaped run has its mask drawn from that run, not laid out (it
+// A text measured from its shaped runs has its mask made from those runs, not laid out (it
 // is shaped once to be measured and drawn); any other is laid out first. The mask is null
 // when it cannot be made (a large text): draw the layout of FontMapTextEntry then. A cached
 // text ready to draw counts as laid out (FontMapLaidOutTexts), with or without a layout.
 FontMapText& FontMapTextMaskEntry(const ResolvedFont& font, std::string_view text);
 // The entry of a text to draw in one piece, as FontMapTextMaskEntry gives it, except for a
-// text measured from one shaped run that has not been drawn yet: that one comes with its run
-// (runGlyphs) and its mask's box but no mask, to be drawn through the mask FontMapRunMask
-// makes of its glyphs' images (or, where that cannot be made, with FontMapShowRun), which
-// puts the same pixels on the target as its own mask would, for less than making and keeping
-// that mask costs. A text drawn once may never be drawn again (a long list paged through);
-// the next time it is drawn its mask is made from the run it kept, summed from its glyphs'
-// images where FontMapRunMask can make that sum.
+// text measured from its shaped runs that has not been drawn yet: that one comes with its
+// runs (runs, runCount) and its mask's box but no mask, to be drawn through the mask
+// FontMapRunMask makes of its glyphs' images (or, where that cannot be made, with
+// FontMapShowRun), which puts the same pixels on the target as its own mask would, for less
+// than making and keeping that mask costs. A text drawn once may never be drawn again (a
+// long list paged through); the next time it is drawn its mask is made from the runs it
+// kept, summed from its glyphs' images where FontMapRunMask can make that sum.
 FontMapText& FontMapTextDrawEntry(const ResolvedFont& font, std::string_view text);
-// Draws an entry's run (runGlyphs) with the text's layout top-left at (x, y), in cr's
-// source, operator and clip; the caller clips to the mask's box.
+// Draws an entry's runs with the text's layout top-left at (x, y), in cr's source, operator
+// and clip; the caller clips to the mask's box.
 void FontMapShowRun(cairo_t* cr, const FontMapText& entry, double x, double y);
-// The coverage mask of an entry's run (runGlyphs) over its mask's box, made of the images
-// of the glyphs cairo draws: the pixels its mask holds once made, for a fraction of what
-// drawing the run costs. `entry` is a copy of the cached entry, given the mask in a block
-// the next call reuses. False (no mask) when a glyph lies off the pixel grid or outside
-// the box, or its image cannot be taken: draw the run with FontMapShowRun then.
+// The coverage mask of an entry's runs over its mask's box, made of the images of the
+// glyphs cairo draws (the runs' coverages laid over one another as cairo draws one run over
+// the other): the pixels its mask holds once made, for a fraction of what drawing the runs
+// costs. A text of several runs whose glyphs cannot be summed has its runs drawn into the
+// mask by cairo. `entry` holds the cached entry's runs, mask box and baseline (the rest is
+// not read), and is given the mask in a block the next call reuses. False (no mask) when a
+// text of one run has a glyph off the pixel grid or outside the box, or whose image cannot
+// be taken, or when the mask cannot be made: draw the runs with FontMapShowRun then.
 bool FontMapRunMask(FontMapText& entry);
 // Cumulative right edges per code point of the entry's text (cached in the entry).
 const std::vector<int>& FontMapTextEnds(const ResolvedFont& font, FontMapText& entry, std::string_view text);

@@ -315,12 +315,22 @@ void ShowTextMask(Target& t, const FontMapText& mask, int x, int y, const RECT* 
   pixman_image_unref(source);
 }
 
-// Draws a text's run onto the target, in the colour c, where its mask would be composited
+// Draws a text's runs onto the target, in the colour c, where its mask would be composited
 // (the mask's pixel (0, 0) at surface point (x, y)): inside the mask's box, the target's
-// clip and the device rectangle clipRect. The run's mask is made of its glyphs' images and
-// composited as the kept mask would be; where it cannot be made, cairo draws the run.
+// clip and the device rectangle clipRect. The runs' mask is made of their glyphs' images
+// (or, for several runs, drawn by cairo) and composited as the kept mask would be; where it
+// cannot be made, cairo draws the text's one run.
 void ShowTextRun(Target& t, const FontMapText& run, int x, int y, const RECT* clipRect, COLORREF c) {
-  FontMapText mask = run;
+  // The runs, their box and baseline (not the text's character edges, which a copy of the
+  // whole entry would allocate and copy).
+  FontMapText mask;
+  mask.runs = run.runs;
+  mask.runCount = run.runCount;
+  mask.baseline = run.baseline;
+  mask.maskX = run.maskX;
+  mask.maskY = run.maskY;
+  mask.maskWidth = run.maskWidth;
+  mask.maskHeight = run.maskHeight;
   if (FontMapRunMask(mask)) {
     ShowTextMask(t, mask, x, y, clipRect, c);
     return;
@@ -369,20 +379,20 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
     width = ms.width(text);
   } else if (!text.empty()) {
     // Plain text in one piece is drawn through its mask (made without a layout when the
-    // text's measuring kept its shaped run), or the first time straight from that run;
+    // text's measuring kept its shaped runs), or the first time straight from those runs;
     // other text, and text too large for a mask, through its layout.
     if (angle == 0 && !o.underlinesOnly && o.underlines.empty() && !ms.font->request.underline &&
         !ms.font->request.strikeout && !t.mono() && !t.vectors())
       entry = &FontMapTextDrawEntry(*ms.font, text);
-    if (!entry || (!entry->mask && !entry->runGlyphs)) entry = &FontMapTextEntry(*ms.font, text);
+    if (!entry || (!entry->mask && !entry->runs)) entry = &FontMapTextEntry(*ms.font, text);
     width = entry->width;
   }
   POINT org = t.origin();
-  if (entry && (entry->mask || entry->runGlyphs) && angle == 0 && !o.underlinesOnly && o.underlines.empty() &&
+  if (entry && (entry->mask || entry->runs) && angle == 0 && !o.underlinesOnly && o.underlines.empty() &&
       !ms.font->request.underline && !ms.font->request.strikeout && !t.mono() && !t.vectors()) {
     // Plain text in one piece: its background box when opaque, then its rendered mask
     // composited in the text colour, clip rectangle by clip rectangle (or, drawn for the
-    // first time, its run drawn where the mask would go).
+    // first time, its runs drawn where the mask would go).
     {
       int left = int(std::lround(rx + ux)), top = int(std::lround(ry + uy));
       if (o.opaque) {

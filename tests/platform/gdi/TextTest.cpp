@@ -696,9 +696,10 @@ TEST(GdiText, TextsMeasuredWithoutALayoutMeasureAsTheirLayouts) {
 
 // A text drawn from the runs its measuring shaped (no layout made) has the box, baseline and
 // mask pixels its layout gives: in faces with kerning, with Windows' Cyrillic cells, bold
-// italic, large and smoothed, in several scripts and with a fallback font; a right-to-left
-// text, measured in a layout, is drawn from that layout. The mask of a text of one run is
-// summed from its glyphs' images; one of several runs is drawn by cairo run by run.
+// italic, large and smoothed, in several scripts, with a run in a fallback font and with
+// runs whose glyphs overlap; a right-to-left text, measured in a layout, is drawn from that
+// layout. The mask is summed from its glyphs' images, run by run, unless a glyph is one no
+// installed font has (drawn as a box with its code): cairo draws it then.
 TEST(GdiText, ATextDrawnFromItsShapedRunLooksAsItsLayout) {
   struct Case {
     const char* face;
@@ -706,16 +707,22 @@ TEST(GdiText, ATextDrawnFromItsShapedRunLooksAsItsLayout) {
     bool italic;
     const char* text;
     bool fromRun;
-    bool summed;  // one run (one script): its mask summed from its glyphs' images
-  } cases[] = {{"Tahoma", -11, FW_NORMAL, false, "Газ 104217 AVATAR", true, false},
+    bool summed;  // its mask summed from its glyphs' images
+  } cases[] = {{"Tahoma", -11, FW_NORMAL, false, "Газ 104217 AVATAR", true, true},  // Cyrillic and Latin runs
                {"Tahoma", -11, FW_NORMAL, false, "Газ 104217 ТУ", true, true},
                {"MS Sans Serif", -11, FW_NORMAL, false, "Объёмные доли щ ш ю", true, true},
-               {"Times New Roman", -16, FW_BOLD, true, "Плотность, кг/м³ fj", true, false},
+               {"MS Sans Serif", -11, FW_NORMAL, false, "Объём Volume щ", true, true},
+               {"Times New Roman", -16, FW_BOLD, true, "Плотность, кг/м³ fj", true, true},
                {"Times New Roman", -16, FW_BOLD, true, "Плотность, кг/м³", true, true},
                {"Arial", -24, FW_NORMAL, false, "Wave Tow 1,05", true, true},
                {"Arial", -56, FW_BOLD, true, "WAVE jig", true, true},
-               {"Arial", -56, FW_BOLD, true, "WjЁ", true, false},
-               {"Tahoma", -11, FW_NORMAL, false, "漢字 mixed ok", true, false},
+               {"Arial", -56, FW_BOLD, true, "WjЁ", true, true},
+               {"Arial", -13, FW_NORMAL, false, "Газ ★ 12 ✓ ok", true, true},  // ★ ✓ in a fallback font
+               // The runs' glyphs overlap: the later run is laid over the earlier.
+               {"Times New Roman", -56, FW_NORMAL, true, "fЙ", true, true},
+               {"Times New Roman", -72, FW_NORMAL, true, "fїf", true, true},
+               {"Times New Roman", -40, FW_BOLD, true, "ЖfЖ", true, true},
+               {"Tahoma", -11, FW_NORMAL, false, "漢字 mixed ok", true, false},  // no installed font has 漢字
                {"Tahoma", -11, FW_NORMAL, false, "שלום world", false, false}};
   for (const Case& c : cases) {
     LOGFONT lf;
@@ -818,12 +825,13 @@ TEST(GdiText, MasksDrawnInTurnHoldOnlyTheirOwnText) {
   }
 }
 
-// The first time a text is drawn it goes straight from its shaped run onto the target
+// The first time a text is drawn it goes straight from its shaped runs onto the target
 // (through a mask made of its glyphs' images, or drawn by cairo where a glyph is too large
-// for an image); the second time through the mask made from that run. Both put the same
-// bytes on the target: kerning pairs and glyphs that overlap, Latin and Cyrillic, bold and
-// italic, crisp and smoothed, in several colours over opaque, coloured, semi-transparent and
-// transparent pixels, clipped at a cell's edge and by a clip region of two rectangles.
+// for an image); the second time through the mask made from those runs. Both put the same
+// bytes on the target: kerning pairs and glyphs that overlap, Latin and Cyrillic, texts of
+// several runs (scripts, a fallback font), bold and italic, crisp and smoothed, in several
+// colours over opaque, coloured, semi-transparent and transparent pixels, clipped at a
+// cell's edge and by a clip region of two rectangles.
 TEST(GdiText, ATextDrawnFromItsRunPutsTheBytesItsMaskPuts) {
   struct Font {
     const char* face;
@@ -837,7 +845,9 @@ TEST(GdiText, ATextDrawnFromItsRunPutsTheBytesItsMaskPuts) {
                {"Arial", -24, FW_BOLD, true, DEFAULT_QUALITY},
                {"Times New Roman", -22, FW_NORMAL, true, ANTIALIASED_QUALITY}};
   const char* texts[] = {"AVATAR Te To Yo WAVE", "ТУ Газ 104217 ГАЗ", "fjord ffi /Vf/ jjj", "Объёмные доли щ ш ю",
-                         "x", "Плотность, кг/м³ ффф"};
+                         "x", "Плотность, кг/м³ ффф",
+                         // Several runs: Cyrillic and Latin, overlapping glyphs, a fallback font.
+                         "Газ AVATAR 104217", "fїf Уj fЙ", "Wave ★ 12 ✓"};
   struct Colours {
     COLORREF text;
     std::uint32_t background;  // premultiplied ARGB
