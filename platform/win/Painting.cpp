@@ -247,7 +247,7 @@ void PaintNow(HWND h, bool children) {
     }
   }
   if (!children || !Valid(h)) return;
-  std::vector<HWND> kids = h->Children;
+  std::vector<HWND> kids(h->Children.begin(), h->Children.end());
   for (std::size_t i = 0; i < kids.size(); ++i) {
     // While this child paints, the next one's pixels are brought towards the processor.
     if (i + 1 < kids.size() && Valid(kids[i + 1]) && kids[i + 1]->PaintPending) PrefetchWindowPixels(kids[i + 1]);
