@@ -890,8 +890,11 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* scrollRect, const RECT* c
     PaintStateChanged(h);
   }
   if (flags & SW_SCROLLCHILDREN) {
-    for (HWND c : h->Children)
-      if (!scrollRect || RectIntersect(c->Rect, area) != RECT{})
+    // The children as they were: a child's handler of the move may make, destroy or move
+    // away children while the others are still to go.
+    std::vector<HWND> kids(h->Children.begin(), h->Children.end());
+    for (HWND c : kids)
+      if (Valid(c) && c->Parent == h && (!scrollRect || RectIntersect(c->Rect, area) != RECT{}))
         SetWindowPos(c, nullptr, c->Rect.left + dx, c->Rect.top + dy, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
   }

@@ -243,4 +243,34 @@ TEST_F(WindowDestroy, WalkingManySiblingsVisitsEachOnceInOrder) {
   DestroyWindow(parent);
 }
 
+// Scrolling the children moves each child there was once, while a child's handler of the
+// move makes new children and destroys a sibling.
+TEST_F(WindowDestroy, ScrollingChildrenSurvivesHandlersThatChangeTheChildren) {
+  HWND p = Add("P", nullptr);
+  HWND c = nullptr;
+  std::vector<HWND> made;
+  bool armed = false;
+  Add("a", p, [&](HWND, UINT m) {
+    if (m != WM_MOVE || !armed || !made.empty()) return;
+    for (int i = 0; i < 40; ++i) made.push_back(Make(WS_CHILD, p, MakeRect(0, 0, 5, 5)));
+    DestroyWindow(c);
+  });
+  HWND b = Add("b", p);
+  c = Add("c", p);
+  HWND d = Add("d", p);
+  armed = true;
+  ScrollWindowEx(p, 0, 7, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN);
+  ASSERT_EQ(made.size(), 40u);
+  EXPECT_FALSE(IsWindow(c));
+  for (HWND w : {b, d}) {
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.top, 7) << Name(w);
+  }
+  RECT r;
+  GetWindowRect(made[0], &r);
+  EXPECT_EQ(r.top, 0);  // made after the scroll began: not moved
+  DestroyWindow(p);
+}
+
 }  // namespace window_destroy_test
