@@ -28,10 +28,20 @@ protected:
   }
 };
 
+// A tile's text: "Газ " and its number; with `sameLength`, the number in four digits, so
+// that every tile of every size up to 10,000 draws as many glyphs (the series per control
+// compares sizes: with plain numbers a tile of the 1,600 drew 7.3 characters on average,
+// one of the 100 5.9, and the per-control work grew with the labels, not with the windows).
+std::string TileText(int i, bool sameLength) {
+  std::string digits = std::to_string(i);
+  if (sameLength && digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  return "Газ " + digits;
+}
+
 // A form of `count` tiles, 58 x 40 each, ten to a row. The client area grows to hold them
 // all, so every size paints each of its tiles (a form sized by its outer bounds would hide
 // the last row under the caption: a tenth of the tiles at 100, a hundredth at 1,600).
-TForm* MakeForm(int count) {
+TForm* MakeForm(int count, bool sameLength = false) {
   auto* form = new TForm(nullptr);
   int rows = (count + 9) / 10;
   form->SetBounds(0, 0, 640, 10 + rows * 44);
@@ -40,7 +50,7 @@ TForm* MakeForm(int count) {
     auto* tile = new TBenchTile(form);
     tile->SetParent(form);
     tile->SetBounds(5 + (i % 10) * 62, 5 + (i / 10) * 44, 58, 40);
-    tile->Text = "Газ " + std::to_string(i);
+    tile->Text = TileText(i, sameLength);
   }
   return form;
 }
@@ -111,7 +121,7 @@ void BM_FormRepaintPerControlChild(benchmark::State& state) {
   if (!out) return;
   THeadlessScope scope;
   int n = int(state.range(0));
-  TForm* form = MakeForm(n);
+  TForm* form = MakeForm(n, true);
   form->Show();
   scope.Backend().Pump();
   bench::WritePerOp(out, bench::TimePerOp(state, [&] {
@@ -136,7 +146,7 @@ void BM_FormCreatePerControlChild(benchmark::State& state) {
   bench::WritePerOp(out, bench::TimePerOp(
                              state,
                              [&] {
-                               form = MakeForm(n);
+                               form = MakeForm(n, true);
                                form->Show();
                              },
                              [&] {
@@ -159,7 +169,7 @@ void BM_FormDestroyPerControlChild(benchmark::State& state) {
   THeadlessScope scope;
   int n = int(state.range(0));
   auto make = [&] {
-    TForm* form = MakeForm(n);
+    TForm* form = MakeForm(n, true);
     form->Show();
     scope.Backend().Pump();
     return form;

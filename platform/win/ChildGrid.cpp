@@ -1,5 +1,6 @@
-// The order and places of child windows: z keys for comparing siblings' heights without
-// looking for them in the list, and the grid of a parent with many children.
+// The order and places of child windows: the list of a parent's children, z keys for
+// comparing siblings' heights and finding a child without a walk of the list, and the grid
+// of a parent with many children.
 #include <algorithm>
 
 #include "platform/win/WinInternal.h"
@@ -128,6 +129,64 @@ void TChildGrid::Touching(const RECT& r, std::vector<HWND>& out) const {
   for (int y = q.Y0; y <= q.Y1; ++y)
     for (int x = q.X0; x <= q.X1; ++x)
       if (const TCell* cell = Find(Key(x, y))) Visit(x, y, q, r, cell->List, out);
+}
+
+void TChildList::CompactIfSparse() {
+  if (FHead == 0 || FHead < size()) return;
+  FMoved += size();
+  FItems.erase(FItems.begin(), FItems.begin() + std::ptrdiff_t(FHead));
+  FHead = 0;
+}
+
+void TChildList::push_back(HWND h) {
+  CompactIfSparse();
+  FItems.push_back(h);
+}
+
+TChildList::iterator TChildList::insert(const_iterator pos, HWND h) {
+  const std::size_t at = std::size_t(pos - begin());
+  if (FHead > 0 && at <= size() / 2) {
+    // Into the unused slot before the first child, the entries above `at` moving up one.
+    --FHead;
+    std::move(FItems.begin() + std::ptrdiff_t(FHead + 1), FItems.begin() + std::ptrdiff_t(FHead + 1 + at),
+              FItems.begin() + std::ptrdiff_t(FHead));
+    FMoved += at;
+    FItems[FHead + at] = h;
+    return begin() + at;
+  }
+  CompactIfSparse();
+  FMoved += size() - at;
+  FItems.insert(FItems.begin() + std::ptrdiff_t(FHead + at), h);
+  return begin() + at;
+}
+
+TChildList::iterator TChildList::erase(const_iterator pos) {
+  const std::size_t at = std::size_t(pos - begin());
+  const std::size_t n = size();
+  if (at < n / 2) {
+    // The entries above move down one; the first slot falls out of use.
+    auto first = FItems.begin() + std::ptrdiff_t(FHead);
+    std::move_backward(first, first + std::ptrdiff_t(at), first + std::ptrdiff_t(at + 1));
+    FMoved += at;
+    FItems[FHead] = nullptr;
+    ++FHead;
+  } else {
+    FMoved += n - 1 - at;
+    FItems.erase(FItems.begin() + std::ptrdiff_t(FHead + at));
+  }
+  if (empty()) clear();
+  return begin() + at;
+}
+
+TChildList::iterator ChildPlace(HWND h) {
+  auto& list = h->Parent->Children;
+  if (list.empty()) return list.end();
+  if (list.front() == h) return list.begin();
+  if (list.back() == h) return list.end() - 1;
+  // The keys grow down the list: a binary search reads a few siblings, not all of them.
+  auto it = std::lower_bound(list.begin(), list.end(), h->ZKey, [](HWND c, long long key) { return c->ZKey < key; });
+  if (it != list.end() && *it == h) return it;
+  return std::find(list.begin(), list.end(), h);
 }
 
 void ChildReordered(HWND h, std::size_t pos) {

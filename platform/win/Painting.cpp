@@ -247,7 +247,7 @@ void PaintNow(HWND h, bool children) {
     }
   }
   if (!children || !Valid(h)) return;
-  std::vector<HWND> kids = h->Children;
+  std::vector<HWND> kids(h->Children.begin(), h->Children.end());
   for (std::size_t i = 0; i < kids.size(); ++i) {
     // While this child paints, the next one's pixels are brought towards the processor.
     if (i + 1 < kids.size() && Valid(kids[i + 1]) && kids[i + 1]->PaintPending) PrefetchWindowPixels(kids[i + 1]);
@@ -890,8 +890,11 @@ int ScrollWindowEx(HWND h, int dx, int dy, const RECT* scrollRect, const RECT* c
     PaintStateChanged(h);
   }
   if (flags & SW_SCROLLCHILDREN) {
-    for (HWND c : h->Children)
-      if (!scrollRect || RectIntersect(c->Rect, area) != RECT{})
+    // The children as they were: a child's handler of the move may make, destroy or move
+    // away children while the others are still to go.
+    std::vector<HWND> kids(h->Children.begin(), h->Children.end());
+    for (HWND c : kids)
+      if (Valid(c) && c->Parent == h && (!scrollRect || RectIntersect(c->Rect, area) != RECT{}))
         SetWindowPos(c, nullptr, c->Rect.left + dx, c->Rect.top + dy, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
   }

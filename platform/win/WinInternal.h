@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 #include <cstdint>
@@ -196,6 +197,54 @@ private:
   std::vector<TEntry> Large;
 };
 
+// The children of a window in z-order, top first. The list may keep unused slots before
+// its first child, so that a child leaving the top (children destroyed in the order they
+// were made) or the bottom moves no other entry; a child leaving or joining elsewhere moves
+// the entries on the shorter side. Iterators are pointers into one contiguous array; any
+// insertion or removal invalidates them.
+class TChildList {
+public:
+  using value_type = HWND;
+  using iterator = HWND*;
+  using const_iterator = const HWND*;
+  using reverse_iterator = std::reverse_iterator<iterator>;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  std::size_t size() const { return FItems.size() - FHead; }
+  bool empty() const { return FItems.size() == FHead; }
+  iterator begin() { return FItems.data() + FHead; }
+  iterator end() { return FItems.data() + FItems.size(); }
+  const_iterator begin() const { return FItems.data() + FHead; }
+  const_iterator end() const { return FItems.data() + FItems.size(); }
+  reverse_iterator rbegin() { return reverse_iterator(end()); }
+  reverse_iterator rend() { return reverse_iterator(begin()); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  HWND front() const { return FItems[FHead]; }
+  HWND back() const { return FItems.back(); }
+  HWND& operator[](std::size_t i) { return FItems[FHead + i]; }
+  HWND operator[](std::size_t i) const { return FItems[FHead + i]; }
+  void push_back(HWND h);
+  // Inserts before `pos`; returns where `h` now is.
+  iterator insert(const_iterator pos, HWND h);
+  // Removes the entry at `pos`; returns where the entry that followed it now is.
+  iterator erase(const_iterator pos);
+  void clear() {
+    FItems.clear();
+    FHead = 0;
+  }
+  // Entries moved to make or close a gap, by all lists so far (for tests of the cost).
+  static std::uint64_t Moved() { return FMoved; }
+
+private:
+  // Drops the unused slots before the first child once they are as many as the children,
+  // so that the moves it costs are paid for by the removals that made the slots.
+  void CompactIfSparse();
+  std::vector<HWND> FItems;  // the children from FHead on
+  std::size_t FHead = 0;
+  static inline std::uint64_t FMoved = 0;
+};
+
 // The children of a window that have painting pending, in z-order (top first). Each is
 // listed under the z key it had when listed, so finding and ordering them reads no window;
 // when the siblings' keys are renumbered the list is keyed anew.
@@ -246,7 +295,7 @@ struct alignas(64) HWND__ {
   struct _cairo_surface* Surface = nullptr;  // top-level back buffer
   LONG_PTR UserData = 0;
   winsys::TRectSet Update;               // update region, client coordinates
-  std::vector<HWND> Children;            // z-order, top first
+  winsys::TChildList Children;           // z-order, top first
   winsys::TPendingKids PendingKids;
   std::unique_ptr<winsys::TChildGrid> Grid;  // parents with many children
   // Less often read.
@@ -502,6 +551,8 @@ RECT ClientRectInParent(HWND h);
 std::vector<HWND>& TopLevels();
 void InsertTopLevel(HWND h, HWND after);
 void RemoveFromZOrder(HWND h);
+// Where the child `h` is in its parent's Children (end() when it is not there).
+TChildList::iterator ChildPlace(HWND h);
 // A child has joined its parent's Children at `pos`: it gets its z key and its place in
 // the parent's grid.
 void ChildInserted(HWND h, std::size_t pos);

@@ -85,16 +85,19 @@ POINT ClientOriginOnScreen(HWND h) {
 RECT ClientRectInParent(HWND h) { return RectOffset(h->Client, h->Rect.left, h->Rect.top); }
 
 void RemoveFromZOrder(HWND h) {
-  auto& list = h->Parent ? h->Parent->Children : S().TopLevels;
-  // Children mostly leave from the bottom (freed in creation order): look from the end.
-  auto it = std::find(list.rbegin(), list.rend(), h);
-  if (it == list.rend()) return;
-  list.erase(std::next(it).base());
-  if (h->Parent) {
-    if (h->Parent->Grid) h->Parent->Grid->Remove(h);
-    h->Attached = false;
-    if (h->Parent->PendingKids.Erase(h)) PaintStateChanged(h->Parent);
+  if (!h->Parent) {
+    auto& list = S().TopLevels;
+    auto it = std::find(list.rbegin(), list.rend(), h);
+    if (it != list.rend()) list.erase(std::next(it).base());
+    return;
   }
+  auto& list = h->Parent->Children;
+  auto it = ChildPlace(h);
+  if (it == list.end()) return;
+  list.erase(it);
+  if (h->Parent->Grid) h->Parent->Grid->Remove(h);
+  h->Attached = false;
+  if (h->Parent->PendingKids.Erase(h)) PaintStateChanged(h->Parent);
 }
 
 static bool IsOwnedBy(HWND w, HWND owner) {
@@ -616,9 +619,16 @@ static void DestroyTree(HWND h, bool top) {
   }
   WindowGone(h);
   SendMessage(h, WM_DESTROY, 0, 0);
-  std::vector<HWND> children = h->Children;
+  std::vector<HWND> children(h->Children.begin(), h->Children.end());
   for (HWND c : children)
-    if (Valid(c) && !c->Destroying) DestroyTree(c, false);
+    if (Valid(c) && !c->Destroying && c->Parent == h) DestroyTree(c, false);
+  // Children made while the others went (by their WM_DESTROY handlers) go too, in z-order:
+  // left behind they would stay live with no parent and in no list.
+  for (;;) {
+    auto late = std::find_if(h->Children.begin(), h->Children.end(), [](HWND c) { return !c->Destroying; });
+    if (late == h->Children.end()) break;
+    DestroyTree(*late, false);
+  }
   SendMessage(h, WM_NCDESTROY, 0, 0);
   SystemMenuWindowGone(h);
   WindowGone(h);
@@ -976,13 +986,24 @@ HWND GetAncestor(HWND h, UINT flags) {
 
 HWND GetWindow(HWND h, UINT cmd) {
   if (!Valid(h)) return nullptr;
-  const std::vector<HWND>& list = h->Parent ? h->Parent->Children : S().TopLevels;
-  auto it = std::find(list.begin(), list.end(), h);
+  std::span<const HWND> list = h->Parent ? std::span<const HWND>(h->Parent->Children.begin(), h->Parent->Children.end())
+                                         : std::span<const HWND>(S().TopLevels);
+  // h's place in the list (its size when not there); a child is found by its z key.
+  auto place = [&]() -> std::size_t {
+    if (h->Parent) return std::size_t(ChildPlace(h) - h->Parent->Children.begin());
+    return std::size_t(std::find(list.begin(), list.end(), h) - list.begin());
+  };
   switch (cmd) {
     case GW_HWNDFIRST: return list.empty() ? nullptr : list.front();
     case GW_HWNDLAST: return list.empty() ? nullptr : list.back();
-    case GW_HWNDNEXT: return (it == list.end() || it + 1 == list.end()) ? nullptr : *(it + 1);
-    case GW_HWNDPREV: return (it == list.end() || it == list.begin()) ? nullptr : *(it - 1);
+    case GW_HWNDNEXT: {
+      std::size_t at = place();
+      return at + 1 < list.size() ? list[at + 1] : nullptr;
+    }
+    case GW_HWNDPREV: {
+      std::size_t at = place();
+      return at > 0 && at < list.size() ? list[at - 1] : nullptr;
+    }
     case GW_OWNER: return h->Parent ? nullptr : h->Owner;
     case GW_CHILD: return h->Children.empty() ? nullptr : h->Children.front();
     case GW_ENABLEDPOPUP:
@@ -1002,7 +1023,7 @@ HWND GetTopWindow(HWND h) {
 HWND GetDesktopWindow() { return nullptr; }
 
 static bool EnumChildren(HWND parent, WNDENUMPROC proc, LPARAM param) {
-  std::vector<HWND> children = parent->Children;
+  std::vector<HWND> children(parent->Children.begin(), parent->Children.end());
   for (HWND c : children) {
     if (!Valid(c)) continue;
     if (!proc(c, param)) return false;

@@ -217,4 +217,68 @@ TEST(WindowSet, InsertEraseAndLookUpMatchAStandardSet) {
   EXPECT_FALSE(live.Contains(handles[0]));
 }
 
+TEST(ChildList, InsertEraseAndReadMatchAVector) {
+  // Phases that favour one end, then the other, then anywhere: the list's unused slots
+  // before its first entry are taken, given back and dropped in every order.
+  std::mt19937 rnd(11);
+  winsys::TChildList list;
+  std::vector<HWND> model;
+  std::uintptr_t next = 1;
+  for (int step = 0; step < 30000; ++step) {
+    const int phase = (step / 2000) % 3;
+    const bool grow = model.empty() || rnd() % 100 < (step % 2000 < 1000 ? 55u : 45u);
+    auto at = [&](std::size_t size) -> std::size_t {
+      if (size == 0) return 0;
+      switch (phase) {
+        case 0: return rnd() % 4 ? 0 : rnd() % size;         // mostly the top
+        case 1: return rnd() % 4 ? size - 1 : rnd() % size;  // mostly the bottom
+        default: return rnd() % size;
+      }
+    };
+    if (grow) {
+      HWND h = reinterpret_cast<HWND>(next++ * 64);
+      if (rnd() % 3 == 0) {
+        list.push_back(h);
+        model.push_back(h);
+      } else {
+        std::size_t i = at(model.size() + 1);
+        auto it = list.insert(list.begin() + i, h);
+        model.insert(model.begin() + std::ptrdiff_t(i), h);
+        ASSERT_EQ(it - list.begin(), std::ptrdiff_t(i)) << "step " << step;
+      }
+    } else {
+      std::size_t i = at(model.size());
+      auto it = list.erase(list.begin() + i);
+      model.erase(model.begin() + std::ptrdiff_t(i));
+      ASSERT_EQ(it - list.begin(), std::ptrdiff_t(i)) << "step " << step;
+    }
+    ASSERT_EQ(list.size(), model.size()) << "step " << step;
+    ASSERT_TRUE(std::equal(list.begin(), list.end(), model.begin(), model.end())) << "step " << step;
+    if (!model.empty()) {
+      ASSERT_EQ(list.front(), model.front());
+      ASSERT_EQ(list.back(), model.back());
+      std::size_t k = rnd() % model.size();
+      ASSERT_EQ(list[k], model[k]);
+    }
+  }
+  list.clear();
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.begin(), list.end());
+}
+
+// Children leaving from the top while others join at the bottom (a queue) cost a bounded
+// number of moves each, and the unused slots do not pile up.
+TEST(ChildList, AQueueOfChildrenMovesFewEntries) {
+  winsys::TChildList list;
+  for (std::uintptr_t i = 1; i <= 1000; ++i) list.push_back(reinterpret_cast<HWND>(i * 64));
+  const std::uint64_t before = winsys::TChildList::Moved();
+  for (std::uintptr_t i = 1001; i <= 101000; ++i) {
+    list.erase(list.begin());
+    list.push_back(reinterpret_cast<HWND>(i * 64));
+  }
+  EXPECT_EQ(list.size(), 1000u);
+  EXPECT_EQ(list.front(), reinterpret_cast<HWND>(100001 * 64));
+  EXPECT_LE(winsys::TChildList::Moved() - before, 2u * 100000u);
+}
+
 }  // namespace
