@@ -71,6 +71,9 @@ void TCellProperties::Publish(TClassBuilder<TCellProperties>& P) {
 // TCellProperties
 namespace {
 constexpr bool kPoolProperties = TBlockPool::kInUse;
+// The pool rounds its blocks to 16 bytes: the properties' members are ordered to fill the
+// gaps their alignment leaves, so that they take 176 bytes, where they took 192.
+static_assert(sizeof(void*) != 8 || sizeof(TCellProperties) <= 176, "the cell properties grew a hole");
 
 TBlockPool& PropertiesPool() {
   // Never freed: properties may outlive statics. A few empty chunks are kept, so that a

@@ -67,6 +67,9 @@ public:
   void SetVAlignment(TVAlignment Value);
   void SetWordWrap(bool Value);
 
+  // A million rows with nodes hold a million of these: GradientDirection sits beside
+  // FontColor and ReadOnly with the other flags, where they fill gaps the alignment of the
+  // next members left, so that the object takes 176 bytes (192 in its pool's blocks before).
   int OwnerCol;
   int OwnerRow;
   TObject* CellObject = nullptr;
@@ -76,6 +79,7 @@ public:
   TColor BrushColorTo = clNone;
   int FontSize = 0;
   TColor FontColor = clNone;
+  TCellGradientDirection GradientDirection = GradientVertical;
   TFontStyles FontStyle;
   int CellSpanY = -1;
   int CellSpanX = -1;
@@ -86,13 +90,12 @@ public:
   int PaintID = 0;
   bool WordWrap = true;
   bool IsBaseCell = true;
+  bool ReadOnly = false;
   TColumnCalcType CalcType = acNONE;
   TObject* CalcObject = nullptr;
   int NodeLevel = 0;
   TEditorType Editor = edNormal;
   std::string FontName;
-  bool ReadOnly = false;
-  TCellGradientDirection GradientDirection = GradientVertical;
   TControl* Control = nullptr;
 
 private:
