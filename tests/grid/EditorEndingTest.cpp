@@ -205,6 +205,56 @@ TEST_F(EditorEndingTest, DateEditorEnterTakesTheCalendarsDay) {
   }
 }
 
+// A day clicked in the open calendar is the editor's value as the calendar closes: when the
+// close-up ends the edit (DirectDateClose) the cell takes that day, validated once after the
+// end was reported; otherwise the editor stays on the cell showing the day and Enter
+// writes it.
+TEST_F(EditorEndingTest, DateEditorTakesTheDayClickedInTheCalendar) {
+  TGridDatePicker* p = grid->GetDateTimePicker();
+  ASSERT_NE(p, nullptr);
+  const TDateTime day = EncodeDate(2026, 3, 14);
+  const std::string picked = DateToStr(EncodeDate(2026, 3, 20));
+  for (bool directClose : {true, false}) {
+    SCOPED_TRACE(directClose ? "close-up ends the edit" : "edit goes on");
+    grid->SetCells(1, 1, DateToStr(day));
+    At(1, 1);
+    grid->MouseActions()->DirectDateClose = directClose;
+    std::vector<std::string> events;
+    grid->OnDatePickerCloseUp = [&](TObject*, int, int) { events.push_back("close " + p->ShownText()); };
+    grid->OnEditingDone = [&](TObject*) { events.push_back("done " + grid->Cells(1, 1)); };
+    grid->OnCellValidate = [&](TObject*, int, int, std::string& v, bool&) { events.push_back("validate " + v); };
+    Kind(edDateEdit);
+    Key(VK_F2);
+    ASSERT_TRUE(p->Focused());
+    Key(VK_DOWN, rsAlt);
+    ASSERT_TRUE(CalendarShown(p));
+    const TRect r = p->Calendar()->DayRect(EncodeDate(2026, 3, 20));
+    robot.Click(p->Calendar()->Handle(), r.Left + 5, r.Top + 5);
+    Pump();
+    EXPECT_FALSE(CalendarShown(p));
+    if (directClose) {
+      EXPECT_FALSE(grid->EditActive());
+      EXPECT_EQ(grid->Cells(1, 1), picked);
+      EXPECT_EQ(events, (std::vector<std::string>{"close " + picked, "done " + picked, "validate " + picked}));
+    } else {
+      EXPECT_TRUE(grid->EditActive());
+      EXPECT_TRUE(p->Focused());
+      EXPECT_EQ(p->ShownText(), picked);
+      EXPECT_EQ(grid->Cells(1, 1), DateToStr(day));
+      Key(VK_RETURN);
+      EXPECT_FALSE(grid->EditActive());
+      EXPECT_EQ(grid->Cells(1, 1), picked);
+      EXPECT_EQ(events, (std::vector<std::string>{"close " + picked, "validate " + picked, "done " + picked}));
+    }
+    grid->OnDatePickerCloseUp = nullptr;
+    grid->OnEditingDone = nullptr;
+    grid->OnCellValidate = nullptr;
+    grid->HideInplaceEdit();
+    grid->SetFocus();
+    Pump();
+  }
+}
+
 // The edit link's control and the rich edit are validated as every other editor is: an
 // edit ended by a click on another cell or by the application hiding the editor reports
 // its end once and then validates the value the cell took, once.
