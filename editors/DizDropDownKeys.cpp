@@ -205,6 +205,16 @@ void TDizCustomDropDown::WMChar(TMessage& Message) {
   // not reported (a backspace reports it once itself).
   bool wholeSelected = !v.empty() && SelLength() == int(v.size());
   if (wholeSelected) FSkipNextChange = true;
+  // The edit reports its change while the character is handled. A character that changes
+  // nothing (refused, or one the edit ignores) leaves no notification to drop, so the flag
+  // goes with it and the next real change is reported.
+  struct TDropOnlyThisChange {
+    bool& Skip;
+    bool Armed;
+    ~TDropOnlyThisChange() {
+      if (Armed) Skip = false;
+    }
+  } dropOnlyThisChange{FSkipNextChange, wholeSelected};
   // 2. Enter never enters the text.
   if (ch == 13) {
     if (ctrl) {

@@ -1581,6 +1581,9 @@ private:
   // The stored text of the edited (base) cell when editing began, which Esc keeps.
   std::string FEditStartText;
   TPoint FEditStartCell{-1, -1};
+  // The rich editor's content as rich text when its edit began: an edit that leaves it so
+  // leaves the cell as it was.
+  std::string FRichEditStartText;
   bool FCancellingEdit = false;
   bool FEditChangeSuppressed = false;
   bool FTextEditorUsed = false;

@@ -259,6 +259,7 @@ bool TDavEvadurAvuz::StartControlEdit(TEditorType Kind) {
     re->Lock();
     re->SetBounds(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top);
     CellToRich(RemapCol(col), row, re);
+    FRichEditStartText = RichToString(re);
     re->SetVisible(true);
     re->SetEnabled(true);
     if (re->CanFocus()) re->SetFocus();
@@ -283,7 +284,14 @@ void TDavEvadurAvuz::EndControlEdit(int ACol, int ARow) {
     else if (L->PopupForm() && L->PopupForm()->Visible()) L->PopupForm()->Hide();
     L->RestoreWinProc();
   } else if (kind == edRichEdit && FRichEdit2) {
-    if (!FCancellingEdit) RichToCell(RemapCol(ACol), ARow, FRichEdit2);
+    // An unchanged content is not written back: a plain cell stays plain text (the rich
+    // edit would write it as rich text) and, as with every other editor, an unchanged
+    // value is not validated.
+    if (!FCancellingEdit) {
+      std::string text = RichToString(FRichEdit2);
+      if (text != FRichEditStartText) SetCellEx(RemapCol(ACol), ARow, text);
+    }
+    FRichEditStartText.clear();
     FRichEdit2->SetVisible(false);
   }
   FActiveEditControl = nullptr;

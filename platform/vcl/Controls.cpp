@@ -253,8 +253,8 @@ void TControl::Publish(TClassBuilder<TControl>& P) {
       .Int("Width", &TControl::Width, &TControl::SetWidth)
       .Int("Height", &TControl::Height, &TControl::SetHeight)
       .Enum("Align", AlignNames, &TControl::Align, &TControl::SetAlign, alNone)
-      // Stored against what the alignment gives, not a fixed default: read after Align, which
-      // sets them, so anchors other than the alignment's come back whatever they are.
+      // Stored against what the alignment gives, not a fixed default; written after Align,
+      // and read back the same in either order (SetAlign keeps anchors already read).
       .Set("Anchors", AnchorNames, &TControl::Anchors, &TControl::SetAnchors)
       .Stored(&TControl::IsAnchorsStored)
       .Object("Constraints", &TControl::Constraints, &TControl::SetConstraints)
@@ -746,7 +746,9 @@ void TControl::SetAlign(TAlign Value) {
   TAlign old = FAlign;
   if (FParent) FParent->CountAlignRole(this, -1);
   FAlign = Value;
-  FAnchors = AlignAnchors(Value);
+  // A stored form may give the anchors before the alignment; the anchors it gave stay, so
+  // the form loads the same whatever the order of the two.
+  if (!(FAnchorsRead && FComponentState.Contains(csReading))) FAnchors = AlignAnchors(Value);
   if (!FComponentState.Contains(csLoading) && old != alNone && Value == alNone) {
     // Keeps its aligned place.
   }
@@ -758,6 +760,7 @@ void TControl::SetAlign(TAlign Value) {
 }
 
 void TControl::SetAnchors(TAnchors Value) {
+  if (FComponentState.Contains(csReading)) FAnchorsRead = true;
   if (FAnchors == Value) return;
   if (FParent) FParent->CountAlignRole(this, -1);
   FAnchors = Value;
@@ -914,6 +917,7 @@ void TControl::SetZOrder(bool TopMost) {
 
 void TControl::Loaded() {
   TComponent::Loaded();
+  FAnchorsRead = false;
   if (FParent) {
     if (FParentColor) Perform(CM_PARENTCOLORCHANGED, 0, 0);
     if (FParentFont) Perform(CM_PARENTFONTCHANGED, 0, 0);

@@ -416,6 +416,8 @@ protected:
   TAnchors FAnchors{akLeft, akTop};
   std::unique_ptr<TSizeConstraints> FConstraints;
   bool FAutoSize = false;
+  // Anchors were read from a stored form: an alignment read after them keeps them.
+  bool FAnchorsRead = false;
   bool FVisible = true;
   bool FEnabled = true;
   TColor FColor = clWindow;

@@ -611,14 +611,17 @@ void TDateTimePicker::CloseCalendar(bool Accept) {
   Notify(DTN_CLOSEUP);
 }
 
+// The picked day becomes the value before the calendar closes, so that the change is
+// reported first and whoever handles the close-up (a grid ending its edit there) reads
+// the picked day, not the one before.
 void TDateTimePicker::CalendarSelect(TDateTime Day) {
   TDateTime t = TimeOf(FDateTime);
-  CloseCalendar(true);
   if (FShowCheckbox && !FChecked) {
     FChecked = true;
     Invalidate();
   }
   UserSet(std::floor(Day) + t);
+  CloseCalendar(true);
 }
 
 // ---- painting -------------------------------------------------------------------------

@@ -5,10 +5,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
+#include "editors/DizCalculatorDropDown.h"
 #include "editors/DizColGrid.h"
+#include "editors/DizColorPickerDropDown.h"
 #include "editors/DizDetailDropDown.h"
+#include "editors/DizDropDownEditor.h"
+#include "editors/DizImagePickerDropDown.h"
+#include "editors/DizMemoDropDown.h"
 #include "editors/DizMultiColumnDropDown.h"
+#include "editors/DizTrackBarDropDown.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
 #include "platform/rtl/CodePage.h"
@@ -206,6 +213,48 @@ TEST_F(MultiTest, TheStoredFormsListsCompleteOverTheSelectedText) {
     EXPECT_EQ(c.edit->SelStart(), 1);
     EXPECT_EQ(c.edit->SelLength(), c.selLength);
     EXPECT_EQ(c.edit == multi ? multi->ItemIndex() : detail->ItemIndex(), c.index);
+  }
+}
+
+// Every drop-down whose edit takes typing: a key its edit type refuses, typed over the whole
+// text, changes nothing and reports nothing; the next key that changes the text is reported
+// once, as it would have been without the refused one.
+TEST_F(MultiTest, ARefusedKeyOverTheWholeTextLeavesTheNextChangeReported) {
+  const struct {
+    const char* label;
+    std::function<TDizCustomDropDown*(TComponent*)> make;
+  } kinds[] = {
+      {"plain", [](TComponent* o) { return new TDizDropDown(o); }},
+      {"calculator", [](TComponent* o) { return new TDizCalculatorDropdown(o); }},
+      {"memo", [](TComponent* o) { return new TDizMemoDropDown(o); }},
+      {"detail", [](TComponent* o) { return new TDizDetailDropDown(o); }},
+      {"multi-column", [](TComponent* o) { return new TDizMultiColumnDropDown(o); }},
+      {"track bar", [](TComponent* o) { return new TDizTrackBarDropDown(o); }},
+      {"colour picker", [](TComponent* o) { return new TDizColorPickerDropDown(o); }},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.label);
+    TDizCustomDropDown* e = k.make(form);
+    e->SetParent(form);
+    e->SetBounds(20, 60, 200, 21);
+    e->SetEditorEnabled(true);
+    if (dynamic_cast<TDizCalculatorDropdown*>(e) == nullptr) e->SetEditType(etNumeric);
+    e->SetText("12");
+    const std::string shown = e->Text();  // the calculator shows its decimals
+    int changes = 0;
+    e->OnChange = [&](TObject*) { ++changes; };
+    robot.Click(e->Handle(), 6, e->ClientHeight() / 2);
+    robot.PressKey(VK_HOME);
+    robot.PressKey(VK_END, rsShift);
+    ASSERT_EQ(e->SelLength(), int(Utf8ToUtf16(shown).size())) << shown;
+    robot.Type("x");
+    EXPECT_EQ(e->Text(), shown);
+    EXPECT_EQ(changes, 0);
+    robot.PressKey(VK_HOME);
+    robot.Type("3");
+    EXPECT_EQ(e->Text(), "3" + shown);
+    EXPECT_EQ(changes, 1);
+    delete e;
   }
 }
 

@@ -205,6 +205,56 @@ TEST_F(EditorEndingTest, DateEditorEnterTakesTheCalendarsDay) {
   }
 }
 
+// A day clicked in the open calendar is the editor's value as the calendar closes: when the
+// close-up ends the edit (DirectDateClose) the cell takes that day, validated once after the
+// end was reported; otherwise the editor stays on the cell showing the day and Enter
+// writes it.
+TEST_F(EditorEndingTest, DateEditorTakesTheDayClickedInTheCalendar) {
+  TGridDatePicker* p = grid->GetDateTimePicker();
+  ASSERT_NE(p, nullptr);
+  const TDateTime day = EncodeDate(2026, 3, 14);
+  const std::string picked = DateToStr(EncodeDate(2026, 3, 20));
+  for (bool directClose : {true, false}) {
+    SCOPED_TRACE(directClose ? "close-up ends the edit" : "edit goes on");
+    grid->SetCells(1, 1, DateToStr(day));
+    At(1, 1);
+    grid->MouseActions()->DirectDateClose = directClose;
+    std::vector<std::string> events;
+    grid->OnDatePickerCloseUp = [&](TObject*, int, int) { events.push_back("close " + p->ShownText()); };
+    grid->OnEditingDone = [&](TObject*) { events.push_back("done " + grid->Cells(1, 1)); };
+    grid->OnCellValidate = [&](TObject*, int, int, std::string& v, bool&) { events.push_back("validate " + v); };
+    Kind(edDateEdit);
+    Key(VK_F2);
+    ASSERT_TRUE(p->Focused());
+    Key(VK_DOWN, rsAlt);
+    ASSERT_TRUE(CalendarShown(p));
+    const TRect r = p->Calendar()->DayRect(EncodeDate(2026, 3, 20));
+    robot.Click(p->Calendar()->Handle(), r.Left + 5, r.Top + 5);
+    Pump();
+    EXPECT_FALSE(CalendarShown(p));
+    if (directClose) {
+      EXPECT_FALSE(grid->EditActive());
+      EXPECT_EQ(grid->Cells(1, 1), picked);
+      EXPECT_EQ(events, (std::vector<std::string>{"close " + picked, "done " + picked, "validate " + picked}));
+    } else {
+      EXPECT_TRUE(grid->EditActive());
+      EXPECT_TRUE(p->Focused());
+      EXPECT_EQ(p->ShownText(), picked);
+      EXPECT_EQ(grid->Cells(1, 1), DateToStr(day));
+      Key(VK_RETURN);
+      EXPECT_FALSE(grid->EditActive());
+      EXPECT_EQ(grid->Cells(1, 1), picked);
+      EXPECT_EQ(events, (std::vector<std::string>{"close " + picked, "validate " + picked, "done " + picked}));
+    }
+    grid->OnDatePickerCloseUp = nullptr;
+    grid->OnEditingDone = nullptr;
+    grid->OnCellValidate = nullptr;
+    grid->HideInplaceEdit();
+    grid->SetFocus();
+    Pump();
+  }
+}
+
 // The edit link's control and the rich edit are validated as every other editor is: an
 // edit ended by a click on another cell or by the application hiding the editor reports
 // its end once and then validates the value the cell took, once.
@@ -243,7 +293,8 @@ TEST_F(EditorEndingTest, CustomAndRichEditorsAreValidatedAfterTheEndOfTheirEdit)
     const std::string typed = plain(rich ? grid->RichEdit(1)->Text() : link->Edit()->Text());
     ASSERT_NE(typed.find('x'), std::string::npos);
     if (c.ending == ByClick) {
-      const TRect r = grid->CellRect(2, 3);
+      // Not where the link's case clicked just before: that would be a double click.
+      const TRect r = grid->CellRect(rich ? 3 : 2, 3);
       robot.Click(grid->Handle(), r.Left + 4, r.Top + 4);
     } else {
       grid->HideInplaceEdit();
@@ -251,8 +302,105 @@ TEST_F(EditorEndingTest, CustomAndRichEditorsAreValidatedAfterTheEndOfTheirEdit)
     Pump();
     EXPECT_FALSE(grid->EditActive());
     EXPECT_EQ(events, (std::vector<std::string>{"done " + typed, "validate 1,1 " + typed}));
-    if (c.ending == ByClick && !rich) {
+    if (c.ending == ByClick) {
       EXPECT_EQ(grid->Row(), 3);
+    }
+    grid->OnEditingDone = nullptr;
+    grid->OnCellValidate = nullptr;
+    grid->HideInplaceEdit();
+    grid->SetFocus();
+    Pump();
+  }
+}
+
+// A click on another cell ends the edit and makes that cell the current one, whatever the
+// editor: the rich editor as the text, spin, combo and custom editors.
+TEST_F(EditorEndingTest, AClickOnAnotherCellEndsTheEditThere) {
+  auto* link = new TTestLink(form);
+  grid->SetEditLink(link);
+  const struct {
+    TEditorType kind;
+    const char* label;
+  } cases[] = {{edNormal, "text"},
+               {edSpinEdit, "spin"},
+               {edComboEdit, "combo"},
+               {edCustom, "custom"},
+               {edRichEdit, "rich"}};
+  // Clicks one after the other at the same place would make a double click: the cell
+  // clicked alternates.
+  const TPoint targets[] = {{2, 3}, {3, 2}};
+  int click = 0;
+  for (const auto& c : cases) {
+    for (bool typed : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (typed ? ", typed into" : ""));
+      FillCoordinates();
+      Kind(c.kind);
+      At(1, 1);
+      Key(VK_F2);
+      ASSERT_TRUE(grid->EditActive());
+      if (c.kind == edCustom) link->Edit()->OnExit = [link](TObject* Sender) { link->EditExit(Sender); };
+      if (typed) robot.Type("5");
+      const TPoint to = targets[click++ % 2];
+      const TRect r = grid->CellRect(to.X, to.Y);
+      robot.Click(grid->Handle(), r.Left + 4, r.Top + 4);
+      Pump();
+      EXPECT_FALSE(grid->EditActive());
+      EXPECT_EQ(grid->Col(), to.X);
+      EXPECT_EQ(grid->Row(), to.Y);
+      EXPECT_TRUE(grid->Focused());
+      grid->HideInplaceEdit();
+      grid->SetFocus();
+      Pump();
+    }
+  }
+}
+
+// The rich editor opened and left without a change leaves the cell as it was, a plain text
+// and a rich text alike, and has nothing validated; its end is still reported. A change is
+// written as rich text and validated.
+TEST_F(EditorEndingTest, ARichEditLeftUnchangedLeavesTheCellAsItWas) {
+  grid->SetWordWrapEx(false);
+  const std::string rich = "{\\rtf1\\ansi{\\fonttbl{\\f0 Tahoma;}}\\f0\\fs16 {\\b bold} text\\par}";
+  enum TEnding { ByClick, ByHide };
+  const struct {
+    const char* label;
+    std::string text;
+    TEnding ending;
+    bool type;
+  } cases[] = {{"plain, click", "plain text", ByClick, false}, {"plain, hidden", "plain text", ByHide, false},
+               {"rich, click", rich, ByClick, false},          {"rich, hidden", rich, ByHide, false},
+               {"plain typed into", "plain text", ByClick, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    grid->SetCells(1, 1, c.text);
+    At(1, 1);
+    std::vector<std::string> events;
+    grid->OnEditingDone = [&](TObject*) { events.push_back("done"); };
+    grid->OnCellValidate = [&](TObject*, int, int, std::string& v, bool&) {
+      events.push_back("validate " + RtfToPlainText(v));
+    };
+    Kind(edRichEdit);
+    Key(VK_F2);
+    ASSERT_TRUE(grid->EditActive());
+    ASSERT_TRUE(grid->RichEdit(1)->Focused());
+    if (c.type) {
+      Key(VK_END);
+      robot.Type("x");
+    }
+    if (c.ending == ByClick) {
+      const TRect r = grid->CellRect(2, 3);
+      robot.Click(grid->Handle(), r.Left + 4, r.Top + 4);
+    } else {
+      grid->HideInplaceEdit();
+    }
+    Pump();
+    EXPECT_FALSE(grid->EditActive());
+    if (c.type) {
+      EXPECT_EQ(RtfToPlainText(grid->Cells(1, 1)), "plain textx");
+      EXPECT_EQ(events, (std::vector<std::string>{"done", "validate plain textx"}));
+    } else {
+      EXPECT_EQ(grid->Cells(1, 1), c.text);
+      EXPECT_EQ(events, (std::vector<std::string>{"done"}));
     }
     grid->OnEditingDone = nullptr;
     grid->OnCellValidate = nullptr;

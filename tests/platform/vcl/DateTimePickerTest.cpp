@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
@@ -95,6 +97,34 @@ TEST_F(DateTimeTest, F4OpensTheCalendarAndADayClickPicksIt) {
   EXPECT_EQ(p->DateTime(), EncodeDate(2024, 3, 21) + EncodeTime(8, 30, 0, 0));
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(closes, 1);
+}
+
+// A day picked in the open calendar, by the mouse or by Enter, is the value before the
+// calendar closes: the change is reported first and the close-up already reads the day.
+TEST_F(DateTimeTest, APickedDayIsTheValueWhenTheCalendarCloses) {
+  for (bool mouse : {true, false}) {
+    SCOPED_TRACE(mouse ? "mouse" : "Enter");
+    auto* p = new TDateTimePicker(form);
+    p->SetParent(form);
+    p->SetDateTime(EncodeDate(2024, 3, 10) + EncodeTime(8, 30, 0, 0));
+    std::vector<std::string> events;
+    p->OnChange = [&](TObject*) { events.push_back("change " + DateToStr(p->Date())); };
+    p->OnCloseUp = [&](TObject*) { events.push_back("close " + DateToStr(p->Date())); };
+    p->SetFocus();
+    robot.PressKey(VK_F4);
+    ASSERT_TRUE(p->DroppedDown());
+    if (mouse) {
+      TRect r = p->Calendar()->DayRect(EncodeDate(2024, 3, 21));
+      robot.Click(p->Calendar()->Handle(), r.Left + 5, r.Top + 5);
+    } else {
+      for (int i = 0; i < 11; ++i) robot.PressKey(VK_RIGHT);
+      robot.PressKey(VK_RETURN);
+    }
+    EXPECT_FALSE(p->DroppedDown());
+    EXPECT_EQ(p->DateTime(), EncodeDate(2024, 3, 21) + EncodeTime(8, 30, 0, 0));
+    EXPECT_EQ(events, (std::vector<std::string>{"change 21.03.2024", "close 21.03.2024"}));
+    delete p;
+  }
 }
 
 TEST_F(DateTimeTest, CheckboxRangeUpDownAndEscape) {

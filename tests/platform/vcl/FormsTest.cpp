@@ -573,6 +573,68 @@ TEST_F(Forms, AnchorsOtherThanTheAlignmentGivesComeBackFromAStoredForm) {
   }
 }
 
+// A hand-written form may give Anchors before Align: it loads the same as with Align first,
+// in text and in binary, whatever the alignment and the anchors (the alignment's own among
+// them); a form without Anchors takes the alignment's.
+TEST_F(Forms, AFormLoadsTheSameWhateverTheOrderOfAnchorsAndAlign) {
+  const struct {
+    TAlign align;
+    const char* name;
+    TAnchors own;
+  } aligns[] = {{::alNone, "alNone", TAnchors{::akLeft, ::akTop}},
+                {::alTop, "alTop", TAnchors{::akLeft, ::akTop, ::akRight}},
+                {::alBottom, "alBottom", TAnchors{::akLeft, ::akRight, ::akBottom}},
+                {::alLeft, "alLeft", TAnchors{::akLeft, ::akTop, ::akBottom}},
+                {::alRight, "alRight", TAnchors{::akRight, ::akTop, ::akBottom}},
+                {::alClient, "alClient", TAnchors{::akLeft, ::akTop, ::akRight, ::akBottom}}};
+  const struct {
+    const char* text;  // nullptr: no Anchors line
+    TAnchors set;
+  } anchorSets[] = {{nullptr, TAnchors{}},
+                    {"[akLeft, akTop]", TAnchors{::akLeft, ::akTop}},
+                    {"[akRight, akBottom]", TAnchors{::akRight, ::akBottom}},
+                    {"[]", TAnchors{}},
+                    {"[akLeft, akTop, akRight, akBottom]", TAnchors{::akLeft, ::akTop, ::akRight, ::akBottom}}};
+  for (const auto& a : aligns) {
+    for (const auto& k : anchorSets) {
+      for (bool anchorsFirst : {false, true}) {
+        if (!k.text && anchorsFirst) continue;
+        for (bool binary : {false, true}) {
+          SCOPED_TRACE(std::string(a.name) + ", anchors " + (k.text ? k.text : "none") +
+                       (anchorsFirst ? ", Anchors first" : ", Align first") + (binary ? ", binary" : ", text"));
+          const std::string alignLine = std::string("    Align = ") + a.name + "\n";
+          const std::string anchorsLine = k.text ? std::string("    Anchors = ") + k.text + "\n" : "";
+          const std::string text = "object Form9: TForm\n"
+                                   "  Left = 0\n  Top = 0\n  Width = 300\n  Height = 200\n"
+                                   "  object Panel1: TPanel\n"
+                                   "    Left = 20\n    Top = 30\n    Width = 100\n    Height = 50\n" +
+                                   (anchorsFirst ? anchorsLine + alignLine : alignLine + anchorsLine) +
+                                   "  end\n"
+                                   "end\n";
+          TForm form(nullptr);
+          if (binary) {
+            TStringStream s(ObjectTextToBinary(text));
+            s.SetPosition(0);
+            ReadComponent(s, &form);
+          } else {
+            ReadComponentFromText(text, &form);
+          }
+          auto* panel = dynamic_cast<TPanel*>(form.FindComponent("Panel1"));
+          ASSERT_NE(panel, nullptr);
+          EXPECT_EQ(panel->Align(), a.align);
+          EXPECT_EQ(panel->Anchors(), k.text ? k.set : a.own);
+          // Written back, the form keeps them.
+          std::unique_ptr<TForm> again = FormThroughStream(&form, binary);
+          auto* back = dynamic_cast<TPanel*>(again->FindComponent("Panel1"));
+          ASSERT_NE(back, nullptr);
+          EXPECT_EQ(back->Align(), a.align);
+          EXPECT_EQ(back->Anchors(), panel->Anchors());
+        }
+      }
+    }
+  }
+}
+
 // A form is built hidden: a shown form is written visible and reads back shown, a hidden
 // one hidden, in text and in binary; a hidden form writes no Visible.
 TEST_F(Forms, AFormsVisibleComesBackFromAStoredForm) {
