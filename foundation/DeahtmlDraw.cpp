@@ -1277,8 +1277,10 @@ public:
       FIndex.emplace(std::string_view(FOrder.front().Key), FOrder.begin());
       return;
     }
-    // The least recent entry and its index node are reused for the new caption.
+    // The least recent entry and its index node are reused for the new caption. The layout
+    // leaving is freed only once the cache is whole again.
     auto last = std::prev(FOrder.end());
+    std::shared_ptr<TDrawnCaption> leaving = std::move(last->Caption);
     auto node = FIndex.extract(std::string_view(last->Key));
     last->Key = key;
     last->Caption = std::move(caption);
