@@ -4,9 +4,12 @@
 // at its placed position). The language's values and the utilities are in Deahtml.cpp.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <list>
 #include <memory>
-#include <vector>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/Deahtml.h"
 #include "foundation/DeahtmlInternal.h"
@@ -1249,10 +1252,58 @@ void CaptionKey(std::string& key, const TEngine& e, const std::string& text, TFo
   key += text;
 }
 
-// Shared: a caption being drawn again stays alive should a call made meanwhile (a canvas
-// change handler drawing mark-up) empty the cache.
-std::unordered_map<std::string, std::shared_ptr<TDrawnCaption>>& DrawnCaptions() {
-  thread_local std::unordered_map<std::string, std::shared_ptr<TDrawnCaption>> cache;
+// The layouts of the captions drawn last, up to a limit. When it is full, the caption drawn
+// least recently gives way to the new one: captions drawn again and again (those on screen)
+// stay, and a full cache frees one entry at a time rather than all at once. The layouts are
+// shared: a caption being drawn again stays alive should a call made meanwhile (a canvas
+// change handler drawing mark-up) push it out.
+class TDrawnCaptions {
+public:
+  static constexpr std::size_t kLimit = 256;
+
+  // The kept layout for a key, now the one drawn most recently; null when none.
+  std::shared_ptr<TDrawnCaption> Find(const std::string& key) {
+    auto it = FIndex.find(std::string_view(key));
+    if (it == FIndex.end()) return nullptr;
+    FOrder.splice(FOrder.begin(), FOrder, it->second);
+    return it->second->Caption;
+  }
+  // Keeps a layout (a key already kept keeps its layout); the least recent one goes when full.
+  void Add(const std::string& key, std::shared_ptr<TDrawnCaption> caption) {
+    ++FLayouts;
+    if (FIndex.count(std::string_view(key))) return;
+    if (FIndex.size() < kLimit) {
+      FOrder.push_front(TEntry{key, std::move(caption)});
+      FIndex.emplace(std::string_view(FOrder.front().Key), FOrder.begin());
+      return;
+    }
+    // The least recent entry and its index node are reused for the new caption. The layout
+    // leaving is freed only once the cache is whole again.
+    auto last = std::prev(FOrder.end());
+    std::shared_ptr<TDrawnCaption> leaving = std::move(last->Caption);
+    auto node = FIndex.extract(std::string_view(last->Key));
+    last->Key = key;
+    last->Caption = std::move(caption);
+    FOrder.splice(FOrder.begin(), FOrder, last);
+    node.key() = std::string_view(last->Key);
+    FIndex.insert(std::move(node));
+  }
+  std::size_t Size() const { return FIndex.size(); }
+  std::size_t Layouts() const { return FLayouts; }
+
+private:
+  struct TEntry {
+    std::string Key;
+    std::shared_ptr<TDrawnCaption> Caption;
+  };
+  std::list<TEntry> FOrder;  // the most recently drawn first
+  // Keys viewed in the entries' own strings (list entries never move).
+  std::unordered_map<std::string_view, std::list<TEntry>::iterator> FIndex;
+  std::size_t FLayouts = 0;  // captions laid out and offered to the cache
+};
+
+TDrawnCaptions& DrawnCaptions() {
+  thread_local TDrawnCaptions cache;
   return cache;
 }
 
@@ -1289,10 +1340,8 @@ bool RunEngine(TEngine& e, const std::string& text) {
   std::string recordKey;  // the key of a caption being recorded (the shared one may be reused meanwhile)
   if (!e.HitTestOnly && text.size() < 1024 && text.find("<#") == std::string::npos && OnlyTextTags(text)) {
     CaptionKey(key, e, text, c->Font(), brushColor, brushStyle);
-    auto& cache = DrawnCaptions();
-    auto it = cache.find(key);
-    if (it != cache.end()) kept = it->second;
-    else {
+    kept = DrawnCaptions().Find(key);
+    if (!kept) {
       e.Record = &recorded.Texts;
       recordKey = key;
     }
@@ -1343,9 +1392,7 @@ bool RunEngine(TEngine& e, const std::string& text) {
       recorded.LinkCount = *e.LinkCount;
       recorded.HitLinkNumber = *e.HitLinkNumber;
       recorded.ControlRect = *e.ControlRect;
-      auto& cache = DrawnCaptions();
-      if (cache.size() >= 256) cache.clear();
-      cache.emplace(std::move(recordKey), std::make_shared<TDrawnCaption>(std::move(recorded)));
+      DrawnCaptions().Add(recordKey, std::make_shared<TDrawnCaption>(std::move(recorded)));
     }
   }
   if (!e.Office) {
@@ -1359,6 +1406,9 @@ bool RunEngine(TEngine& e, const std::string& text) {
 }
 
 }  // namespace
+
+std::size_t deahtml::KeptCaptionCount() { return DrawnCaptions().Size(); }
+std::size_t deahtml::CaptionLayoutCount() { return DrawnCaptions().Layouts(); }
 
 bool HTMLDrawEx(TCanvas* Canvas, const std::string& Text, const TRect& Bounds, TCustomImageList* Images, int HitX,
                 int HitY, int FocusedLinkIndex, int HotLinkNumber, int ShadowDepth, bool HitTestOnly,

@@ -41,6 +41,11 @@ std::string DecodePieceEntities(std::string_view s);
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t cp);
 
+// The drawn captions whose layouts are kept for drawing them again (on the calling thread):
+// how many are kept now, and how many captions have been laid out and offered to be kept.
+std::size_t KeptCaptionCount();
+std::size_t CaptionLayoutCount();
+
 }  // namespace deahtml
 
 namespace deahtml {

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/Deahtml.h"
+#include "foundation/DeahtmlInternal.h"
 #include "platform/vcl/Graphics.h"
 
 namespace {
@@ -93,6 +95,58 @@ TEST(MarkupCaptionCache, RepeatedCaptionsDrawAsAFullLayoutAndInputsAreNotMixedUp
       EXPECT_EQ(d.ExtentY, reference.ExtentY);
     }
   }
+}
+
+// Draws a caption as a list row does, returning its pixels.
+std::vector<uint32_t> DrawRow(TBitmap& bmp, const std::string& text) {
+  TCanvas* c = bmp.Canvas();
+  c->Brush()->SetColor(clWhite);
+  c->FillRect(TRect{0, 0, 120, 16});
+  c->Font()->SetName("Tahoma");
+  c->Font()->SetSize(8);
+  c->Brush()->SetStyle(bsClear);
+  std::string anchor, plain, focused, title, id, value, type;
+  int x = 0, y = 0, links = 0, hit = 0;
+  TRect hot{}, ctrl{};
+  HTMLDrawEx(c, text, TRect{1, 1, 119, 15}, nullptr, -1, -1, -1, 0, 1, false, false, false, false, true, false, false,
+             false, 1.0, clBlue, clNone, clNone, clGray, anchor, plain, focused, title, x, y, links, hit, hot, ctrl, id,
+             value, type, nullptr, nullptr, nullptr);
+  std::vector<uint32_t> pixels;
+  for (int row = 0; row < 16; ++row) {
+    const auto* p = static_cast<const uint32_t*>(bmp.ScanLine(row));
+    pixels.insert(pixels.end(), p, p + 120);
+  }
+  return pixels;
+}
+
+// A list scrolled through many rows keeps drawing the few captions that stay on screen (a
+// header, the focused row) among ever new ones: those stay laid out, the rows scrolled away
+// give way one by one, and the cache never holds more than its limit.
+TEST(MarkupCaptionCache, CaptionsInUseStayWhileOthersFloodIn) {
+  TBitmap bmp(120, 16);
+  bmp.SetPixelFormat(pf32bit);
+  const std::string header = "<B>Header</B> row", early = "<I>scrolled</I> away";
+  const std::vector<uint32_t> headerPixels = DrawRow(bmp, header);
+  DrawRow(bmp, early);
+  const std::size_t before = deahtml::CaptionLayoutCount();
+  std::size_t most = 0;
+  const int flood = 3000;
+  for (int i = 0; i < flood; ++i) {
+    DrawRow(bmp, "<b>row</b> " + std::to_string(i));
+    if (i % 40 == 0) {
+      EXPECT_TRUE(DrawRow(bmp, header) == headerPixels) << i;
+    }
+    most = std::max(most, deahtml::KeptCaptionCount());
+  }
+  // Only the new rows were laid out: the header was drawn from its kept layout each time.
+  EXPECT_EQ(deahtml::CaptionLayoutCount() - before, std::size_t(flood));
+  EXPECT_EQ(most, std::size_t(256));
+  // The caption drawn once before the flood has given way and is laid out again.
+  DrawRow(bmp, early);
+  EXPECT_EQ(deahtml::CaptionLayoutCount() - before, std::size_t(flood + 1));
+  // Drawn again at once, it is kept.
+  DrawRow(bmp, early);
+  EXPECT_EQ(deahtml::CaptionLayoutCount() - before, std::size_t(flood + 1));
 }
 
 }  // namespace
