@@ -5,6 +5,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ot.h>
+#include <pango/pangofc-font.h>
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
@@ -204,9 +206,23 @@ constexpr gunichar kPlainLimit = 0x500;
 // The analysis flags that describe the item rather than its text (pango marks an item that
 // carries its character offset): a run's own item has none of them.
 constexpr guint8 kItemOwnFlags = 1 << 7;
+// A text of such a run is shaped by HarfBuzz straight, with the settings pango's shaper gives
+// it (the run's font, script, language and font features; advances rounded to whole pixels
+// in a hinted font, advances and offsets in another, where pango rounds positions), without
+// the per-call set-up pango's shaper adds. The first kStraightChecks texts of a run are shaped
+// both ways and compared; the run is shaped straight only when every one of them came out
+// the same (glyphs, positions and clusters), else always by pango.
+constexpr int kStraightChecks = 8;
 struct PlainRun {
   PangoAnalysis analysis{};        // holds a reference on its font for the whole run
   std::vector<signed char> covers;  // by code point below kPlainLimit: -1 not yet asked, 0 no, 1 yes
+  hb_font_t* hbFont = nullptr;      // the font's own (null: never shaped straight)
+  hb_script_t hbScript = HB_SCRIPT_INVALID;
+  hb_language_t hbLanguage = HB_LANGUAGE_INVALID;
+  hb_feature_t features[32] = {};
+  unsigned featureCount = 0;
+  bool hinted = false;      // the font is hinted: pango rounds only its advances
+  int checks = 0;           // texts shaped both ways so far, each the same
 };
 
 // The coverage of one glyph as cairo draws it at a whole-pixel position, cut to its inked
@@ -258,6 +274,9 @@ struct FontMapState {
   std::vector<PangoFont*> glyphFonts;
   std::vector<unsigned char> runMask;   // the mask FontMapRunMask makes, reused
   std::vector<unsigned char> runLayer;  // one run's glyph images summed, to lay over runMask
+  hb_buffer_t* hbBuffer = nullptr;          // plain texts shaped straight (made on first use)
+  PangoGlyphString* checkGlyphs = nullptr;  // a plain text shaped the other way, to compare
+  std::size_t shapedStraight = 0;           // texts shaped straight by HarfBuzz so far
 
   FontMapState() {
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -679,10 +698,10 @@ std::uint64_t PlainRunKey(int font, GUnicodeScript script) {
   return (std::uint64_t(unsigned(font)) << 16) | std::uint64_t(unsigned(script) & 0xFFFF);
 }
 
-// The analysis a plain text of that script is itemised with, when its run in the font is
-// known and the run's font covers every character of the text; null when it must be
+// The run a plain text of that script is itemised as (its analysis), when its run in the
+// font is known and the run's font covers every character of the text; null when it must be
 // itemised.
-const PangoAnalysis* PlainAnalysis(const ResolvedFont& rf, std::string_view text, GUnicodeScript script) {
+PlainRun* PlainRunOf(const ResolvedFont& rf, std::string_view text, GUnicodeScript script) {
   FontMapState& s = State();
   auto it = s.plainRuns.find(PlainRunKey(rf.id, script));
   if (it == s.plainRuns.end()) return nullptr;
@@ -695,7 +714,7 @@ const PangoAnalysis* PlainAnalysis(const ResolvedFont& rf, std::string_view text
     if (covered < 0) covered = pango_font_has_char(run.analysis.font, u) ? 1 : 0;
     if (!covered) return nullptr;
   }
-  return &run.analysis;
+  return &run;
 }
 
 // Keeps the one item the itemiser made of a whole plain text as the run of its script and
@@ -717,7 +736,110 @@ void LearnPlainRun(const ResolvedFont& rf, std::string_view text, GUnicodeScript
   run.analysis.font = PANGO_FONT(g_object_ref(a.font));
   run.analysis.flags = 0;
   run.covers.assign(kPlainLimit, -1);
+  // Shaped straight only in a font with no colour glyphs (pango marks those glyph by glyph)
+  // that has the blank (a blank the font lacks pango shapes as an unknown glyph).
+  hb_font_t* hbFont = pango_font_get_hb_font(a.font);
+  hb_face_t* face = hbFont ? hb_font_get_face(hbFont) : nullptr;
+  // The font's scale is its size alone (a transformed font has its positions scaled round).
+  if (face && PANGO_IS_FC_FONT(a.font) && !PANGO_FC_FONT(a.font)->is_transformed && !hb_ot_color_has_layers(face) &&
+      !hb_ot_color_has_png(face) && !hb_ot_color_has_svg(face) && pango_font_has_char(a.font, 0x20)) {
+    run.hbFont = hbFont;
+    run.hinted = PANGO_FC_FONT(a.font)->is_hinted;
+    run.hbScript = hb_script_t(g_unicode_script_to_iso15924(GUnicodeScript(a.script)));
+    run.hbLanguage = hb_language_from_string(pango_language_to_string(a.language), -1);
+    pango_font_get_features(a.font, run.features, G_N_ELEMENTS(run.features), &run.featureCount);
+  }
   State().plainRuns.emplace(PlainRunKey(rf.id, script), std::move(run));
+}
+
+// Shapes a plain text, one item of its run, straight with HarfBuzz into `glyphs` as pango's
+// shaper does: left to right, the run's script, language and features, clusters in
+// character order, each cluster's first glyph marked; when `round`, advances rounded to whole
+// pixels, and offsets too in a font not hinted.
+void ShapeStraight(const PlainRun& run, std::string_view text, PangoGlyphString* glyphs, bool round) {
+  FontMapState& s = State();
+  if (!s.hbBuffer) s.hbBuffer = hb_buffer_create();
+  hb_buffer_t* buffer = s.hbBuffer;
+  hb_buffer_reset(buffer);
+  hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+  hb_buffer_set_script(buffer, run.hbScript);
+  hb_buffer_set_language(buffer, run.hbLanguage);
+  hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+  hb_buffer_set_flags(buffer, hb_buffer_flags_t(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
+  hb_buffer_set_invisible_glyph(buffer, PANGO_GLYPH_EMPTY);
+  hb_buffer_add_utf8(buffer, text.data(), int(text.size()), 0, int(text.size()));
+  hb_shape(run.hbFont, buffer, run.features, run.featureCount);
+  unsigned count = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+  pango_glyph_string_set_size(glyphs, int(count));
+  int last = -1;
+  for (unsigned i = 0; i < count; ++i) {
+    PangoGlyphInfo& g = glyphs->glyphs[i];
+    g.glyph = infos[i].codepoint;
+    const int cluster = int(infos[i].cluster);
+    glyphs->log_clusters[i] = cluster;
+    g.attr.is_cluster_start = cluster != last;
+    g.attr.is_color = 0;
+    last = cluster;
+    int width = positions[i].x_advance, x = positions[i].x_offset, y = -positions[i].y_offset;
+    if (width < 0) {  // a negative advance is turned round, as pango does
+      width = -width;
+      x += width;
+    }
+    if (round) {
+      width = PANGO_UNITS_ROUND(width);
+      if (!run.hinted) {
+        x = PANGO_UNITS_ROUND(x);
+        y = PANGO_UNITS_ROUND(y);
+      }
+    }
+    g.geometry.width = width;
+    g.geometry.x_offset = x;
+    g.geometry.y_offset = y;
+  }
+}
+
+bool SameGlyphs(const PangoGlyphString* a, const PangoGlyphString* b) {
+  if (a->num_glyphs != b->num_glyphs) return false;
+  for (int i = 0; i < a->num_glyphs; ++i) {
+    const PangoGlyphInfo &x = a->glyphs[i], &y = b->glyphs[i];
+    if (x.glyph != y.glyph || x.geometry.width != y.geometry.width || x.geometry.x_offset != y.geometry.x_offset ||
+        x.geometry.y_offset != y.geometry.y_offset || x.attr.is_cluster_start != y.attr.is_cluster_start ||
+        x.attr.is_color != y.attr.is_color || a->log_clusters[i] != b->log_clusters[i])
+      return false;
+  }
+  return true;
+}
+
+// Shapes a plain text (the one item `item` of its run) into `glyphs`: straight with HarfBuzz
+// once the run's first texts came out the same that way, else with pango's shaper (and, for
+// the run's first texts, both ways to compare).
+void ShapePlain(PlainRun& run, std::string_view text, const PangoItem* item, PangoGlyphString* glyphs,
+                PangoShapeFlags flags) {
+  FontMapState& s = State();
+  const bool round = (flags & PANGO_SHAPE_ROUND_POSITIONS) != 0;
+  if (run.hbFont && run.checks >= kStraightChecks) {
+    ShapeStraight(run, text, glyphs, round);
+    ++s.shapedStraight;
+#ifndef NDEBUG
+    if (!s.checkGlyphs) s.checkGlyphs = pango_glyph_string_new();
+    pango_shape_with_flags(text.data(), int(text.size()), text.data(), int(text.size()), &item->analysis,
+                           s.checkGlyphs, flags);
+    assert(SameGlyphs(glyphs, s.checkGlyphs));
+#endif
+    return;
+  }
+  pango_shape_with_flags(text.data(), int(text.size()), text.data(), int(text.size()), &item->analysis, glyphs, flags);
+  if (!run.hbFont || run.checks >= kStraightChecks) return;
+  ++run.checks;
+  if (!s.checkGlyphs) s.checkGlyphs = pango_glyph_string_new();
+  ShapeStraight(run, text, s.checkGlyphs, round);
+  if (!SameGlyphs(glyphs, s.checkGlyphs)) run.hbFont = nullptr;  // pango shapes this run
+  if (s.checkGlyphs->space > kScratchGlyphs) {
+    pango_glyph_string_free(s.checkGlyphs);
+    s.checkGlyphs = nullptr;
+  }
 }
 
 // Measures a text (valid UTF-8) by itemising and shaping it as a layout does, without
@@ -739,8 +861,10 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
   PangoItem plainItem{};
   GList plainItems{};
   GList* items = nullptr;
+  PlainRun* plainRun = nullptr;
   if (plain != G_UNICODE_SCRIPT_INVALID_CODE) {
-    if (const PangoAnalysis* a = PlainAnalysis(rf, text, plain)) {
+    if ((plainRun = PlainRunOf(rf, text, plain))) {
+      const PangoAnalysis* a = &plainRun->analysis;
       plainItem.length = int(text.size());
       plainItem.num_chars = int(g_utf8_strlen(text.data(), gssize(text.size())));
       plainItem.analysis = *a;
@@ -779,8 +903,11 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
   for (GList* l = items; l && ok; l = l->next) {
     auto* item = static_cast<PangoItem*>(l->data);
     PangoGlyphString* glyphs = s.glyphs;
-    pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), int(text.size()), &item->analysis,
-                           glyphs, flags);
+    if (plainRun)
+      ShapePlain(*plainRun, text, item, glyphs, flags);
+    else
+      pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), int(text.size()),
+                             &item->analysis, glyphs, flags);
     if (rf.cyrillicCells) ApplyCyrillicCells(glyphs, item->offset, rf.cyrillicCells, text);
     if (keep)
       kept.push_back(ShapedRun{pango_glyph_string_copy(glyphs), PANGO_FONT(g_object_ref(item->analysis.font)),
@@ -992,6 +1119,8 @@ std::size_t FontMapShapedTexts() { return State().shaped; }
 std::size_t FontMapTextsDrawnFromRuns() { return State().drawnFromRuns; }
 
 std::size_t FontMapMasksSummedFromGlyphs() { return State().masksFromGlyphs; }
+
+std::size_t FontMapTextsShapedStraight() { return State().shapedStraight; }
 
 FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text) {
   TextNode& node = TextNodeOf(font, text);

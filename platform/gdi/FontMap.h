@@ -124,6 +124,9 @@ std::size_t FontMapTextsDrawnFromRuns();
 // The masks kept so far that were summed from their glyphs' images (FontMapRunMask) rather
 // than drawn by cairo (for tests and logs).
 std::size_t FontMapMasksSummedFromGlyphs();
+// The texts shaped straight by HarfBuzz so far, without pango's shaper: plain texts of a run
+// whose first texts came out the same either way (for tests and logs).
+std::size_t FontMapTextsShapedStraight();
 class FontMapMeasureScope {
 public:
   FontMapMeasureScope();

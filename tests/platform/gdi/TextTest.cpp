@@ -922,6 +922,76 @@ TEST(GdiText, ATextDrawnFromItsRunPutsTheBytesItsMaskPuts) {
 // measures as its layout, also where such a text holds a letter the run's font lacks (drawn
 // in a fallback font: Marlett has only small letters and digits), a sign set upright in
 // vertical text, a mark, letters of a second script or only blanks and digits.
+// A plain text (one script, in a font that has all its characters) is shaped straight by
+// HarfBuzz once its run's first texts came out the same that way: its glyphs, their
+// positions and clusters are what pango's shaper gives, for Latin and Cyrillic, digits,
+// kerning pairs, ligatures, a long text, several sizes, bold and italic, crisp and smoothed.
+// A text of two scripts is still itemised and shaped by pango.
+TEST(GdiText, PlainTextsShapedStraightAsPangoShapesThem) {
+  struct Font {
+    const char* face;
+    int height, weight;
+    bool italic;
+  } fonts[] = {{"Tahoma", -11, FW_NORMAL, false},       {"Tahoma", -13, FW_BOLD, false},
+               {"Arial", -13, FW_NORMAL, false},        {"Arial", -16, FW_BOLD, true},
+               {"Arial", -24, FW_NORMAL, false},        {"Times New Roman", -16, FW_NORMAL, true},
+               {"Times New Roman", -40, FW_BOLD, false}, {"MS Sans Serif", -13, FW_NORMAL, false}};
+  struct Text {
+    std::string text;
+    bool straight;
+  };
+  std::string longText;
+  for (int i = 0; i < 6; ++i) longText += "Плотность газа ";
+  const Text texts[] = {{"AVATAR Tow Yo", true},  {"LTAVWAYo To Ty", true}, {"office fluffy fjord", true},
+                        {"1234567890,05 11", true}, {"Газ 104217", true},   {"Объёмные доли ЁЖ", true},
+                        {"ГАЗ Тест, Г.Г.", true}, {longText, true},       {"Газ AVATAR", false}};
+  int serial = 0;
+  for (const Font& f : fonts) {
+    LOGFONT lf;
+    lf.lfFaceName = f.face;
+    lf.lfHeight = f.height;
+    lf.lfWeight = f.weight;
+    lf.lfItalic = f.italic;
+    const ResolvedFont& rf = FontMapResolve(FontSpecFromLogFont(lf));
+    const PangoShapeFlags flags =
+        pango_context_get_round_glyph_positions(rf.context) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+    for (const Text& t : texts) {
+      // The run's first texts, shaped both ways and compared.
+      for (int i = 0; i < 12; ++i) FontMapTextWidth(rf, t.text + " " + std::to_string(++serial));
+      const std::string text = t.text + " " + std::to_string(++serial);
+      const std::size_t before = FontMapTextsShapedStraight();
+      FontMapTextWidth(rf, text);
+      EXPECT_EQ(FontMapTextsShapedStraight() - before, t.straight ? 1u : 0u) << f.face << " " << f.height << ": " << text;
+      const FontMapText& entry = FontMapTextDrawEntry(rf, text);
+      if (!entry.runs && !entry.mask && t.text == longText) continue;  // too large to draw from its runs
+      ASSERT_NE(entry.runs, nullptr) << f.face << ": " << text;
+      GList* items = pango_itemize(rf.context, text.data(), 0, int(text.size()), rf.itemizeAttrs, nullptr);
+      ASSERT_EQ(int(g_list_length(items)), entry.runCount) << f.face << ": " << text;
+      int r = 0;
+      for (GList* l = items; l; l = l->next, ++r) {
+        const auto* item = static_cast<const PangoItem*>(l->data);
+        PangoGlyphString* expected = pango_glyph_string_new();
+        pango_shape_with_flags(text.data() + item->offset, item->length, text.data(), int(text.size()),
+                               &item->analysis, expected, flags);
+        const PangoGlyphString* got = entry.runs[r].glyphs;
+        ASSERT_EQ(got->num_glyphs, expected->num_glyphs) << f.face << ": " << text;
+        for (int i = 0; i < got->num_glyphs; ++i) {
+          const PangoGlyphInfo &a = got->glyphs[i], &b = expected->glyphs[i];
+          EXPECT_EQ(a.glyph, b.glyph) << f.face << ": " << text << " glyph " << i;
+          EXPECT_EQ(a.geometry.width, b.geometry.width) << f.face << ": " << text << " glyph " << i;
+          EXPECT_EQ(a.geometry.x_offset, b.geometry.x_offset) << f.face << ": " << text << " glyph " << i;
+          EXPECT_EQ(a.geometry.y_offset, b.geometry.y_offset) << f.face << ": " << text << " glyph " << i;
+          EXPECT_EQ(a.attr.is_cluster_start, b.attr.is_cluster_start) << f.face << ": " << text << " glyph " << i;
+          EXPECT_EQ(a.attr.is_color, b.attr.is_color) << f.face << ": " << text << " glyph " << i;
+          EXPECT_EQ(got->log_clusters[i], expected->log_clusters[i]) << f.face << ": " << text << " glyph " << i;
+        }
+        pango_glyph_string_free(expected);
+      }
+      g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+    }
+  }
+}
+
 TEST(GdiText, TextsOfOneScriptMeasureAsTheirLayouts) {
   const char* texts[] = {"Газ 100001",   "Газ 100002",     "Метан, 12.5% (СН4)", "ЁЖИК ёжик",   "Ґанок Її Ўў",
                          "ӂӃӄ Ӑӑ Ӛӛ",    "Ωμέγα ΆΈΉ",      "Ϣϣ Ϧϧ",              "Ϣ Ω",         "abc 12",
