@@ -157,6 +157,14 @@ void TDavEvadurAvuz::RemoveRowsInternal(int ARow, int ACount) {
   IRemoveRows(ARow, ACount, true);
 }
 
+void TDavEvadurAvuz::DeleteRow(int ARow) {
+  if (ARow < 0 || ARow >= RowCount()) {
+    TStringGrid::DeleteRow(ARow);  // raises for the row outside the grid
+    return;
+  }
+  RemoveRowsInternal(ARow, 1);
+}
+
 void TDavEvadurAvuz::IRemoveRows(int ARow, int ACount, bool Adjust) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
