@@ -845,6 +845,7 @@ TEST_F(HideKeepsRowsTest, CellsBeyondTheColumnsComeBackWithTheirRows) {
     TOp Setup;  // on both grids
     TOp Hide, Show;
     bool Heights = true;  // the rows shown have the heights they had (an appended hide leaves them)
+    TOp RefShow = nullptr;  // on the other grid when the rows are shown
   };
   const std::vector<THide> hides = {
       {"range, all shown", none, [](TDavEvadurAvuz* G) { G->HideRows(2, 5); },
@@ -886,6 +887,11 @@ TEST_F(HideKeepsRowsTest, CellsBeyondTheColumnsComeBackWithTheirRows) {
          G->AddNode(4, 3);
        },
        [](TDavEvadurAvuz* G) { G->ContractAll(); }, [](TDavEvadurAvuz* G) { G->ExpandAll(); }},
+      {"grouped", [](TDavEvadurAvuz* G) { G->Group(2); }, [](TDavEvadurAvuz* G) { G->ContractAll(); },
+       [](TDavEvadurAvuz* G) { G->ExpandAll(); }},
+      {"grouped, then ungrouped", [](TDavEvadurAvuz* G) { G->Group(2); },
+       [](TDavEvadurAvuz* G) { G->ContractAll(); }, [](TDavEvadurAvuz* G) { G->UnGroup(); }, true,
+       [](TDavEvadurAvuz* G) { G->UnGroup(); }},
   };
   struct TDuring {
     const char* Name;
@@ -896,7 +902,7 @@ TEST_F(HideKeepsRowsTest, CellsBeyondTheColumnsComeBackWithTheirRows) {
       {"nothing", none},
       {"hidden rows read", [](TDavEvadurAvuz* G) {
          for (int r = 0; r < 10; ++r)
-           if (TStrings* cells = G->HiddenRow(r)) { EXPECT_GE(cells->Count(), 5); }
+           if (TStrings* cells = G->HiddenRow(r)) { EXPECT_EQ(cells->Count(), G->TotalColCount()); }
        }, true},
       {"column moved", [](TDavEvadurAvuz* G) { G->MoveColumn(1, 3); }},
       {"more columns", [](TDavEvadurAvuz* G) { G->SetColCountEx(9); }},
@@ -919,10 +925,15 @@ TEST_F(HideKeepsRowsTest, CellsBeyondTheColumnsComeBackWithTheirRows) {
         }
         h.Hide(g);
         ASSERT_GT(g->NumHiddenRows(), 0);
-        ASSERT_TRUE(g->HiddenRowRecord(3) || g->HiddenRowRecord(4));
+        // Some row holding cells beyond the columns is hidden (by its real row here).
+        bool beyondHidden = false;
+        for (int r = 0; r < g->RowCount() + g->NumHiddenRows(); ++r)
+          beyondHidden = beyondHidden || (g->HiddenRowRecord(r) && g->GetCellsEx(7, r) == "near");
+        EXPECT_TRUE(beyondHidden);
         d.Op(g);
         if (!d.HiddenOnly) d.Op(ref);
         h.Show(g);
+        if (h.RefShow) h.RefShow(ref);
         EXPECT_EQ(g->NumHiddenRows(), 0);
         g->UnHideRowsAll();
         EXPECT_EQ(Snapshot(g, 4, true, h.Heights), Snapshot(ref, 4, true, h.Heights));
