@@ -1102,6 +1102,8 @@ void TGridItem::DropSlot() const {
 }
 
 TGridItem::~TGridItem() {
+  // A record whose row was shown gave its cells up: nothing to free (most records go so).
+  if (FCells == 0) return;
   try {
     if (TOwnCells* own = Own()) {
       for (int c = 0; c < CellCount(); ++c) FreeProperties(CellObject(c));
@@ -1165,10 +1167,14 @@ void TGridItem::ReserveCells(int Count) {
 }
 
 void TGridItem::TakeSlot(TStringGrid* Store, int Slot, int Count) {
-  if (const TOwnCells* own = Own(); Kind() != kOwn || (own && (!own->Cells.empty() || own->Items)))
-    throw EInvalidOperation("The record holds cells already");
-  delete Own();
-  SetOwn(nullptr);
+  // A new record holds nothing (FCells 0): the common case, checked first.
+  if (FCells != 0) {
+    const TOwnCells* own = Own();
+    if (Kind() != kOwn || (own && (!own->Cells.empty() || own->Items || own->Beyond)))
+      throw EInvalidOperation("The record holds cells already");
+    delete own;
+    SetOwn(nullptr);
+  }
   const int slot = Store ? std::max(Slot, -1) : -1;
   if (!Store || Store == OwnerStore(Collection())) {
     SetSlot(kSlot, slot, Count);
