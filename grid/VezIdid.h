@@ -779,6 +779,10 @@ public:
   virtual void RemoveRows(int ARow, int ACount);
   virtual void RemoveRowsEx(int ARow, int ACount);
   virtual void RemoveRowsInternal(int ARow, int ACount);
+  // The framework's deletion of one row (a row outside the grid raises) takes it as
+  // RemoveRowsInternal does: the hidden rows behind it keep their places, its node and
+  // cell properties end with it.
+  void DeleteRow(int ARow) override;
   void IRemoveRows(int ARow, int ACount, bool Adjust);
   void RemoveCheckedRows(int ACol, bool AState);
   void RemoveSelectedRows();

@@ -167,8 +167,8 @@ TStrings* TDavEvadurAvuz::HiddenRow(int ARow) {
 
 std::string TDavEvadurAvuz::GetCellsEx(int ACol, int ARow) {
   if (TGridItem* item = HiddenRowRecord(ARow)) {
-    // A kept list shorter than the column reads as an empty text.
-    std::string s = ACol >= 0 && ACol < item->CellCount() ? item->CellText(ACol) : std::string();
+    // Columns right of the record's cells read those it keeps beyond them.
+    std::string s = ACol < 0 ? std::string() : ACol < item->CellCount() ? item->CellText(ACol) : item->TextBeyond(ACol);
     return GetDisplText(ACol, ARow, s);
   }
   return GetCellEx(ACol, RemapRow(ARow));
@@ -177,6 +177,12 @@ std::string TDavEvadurAvuz::GetCellsEx(int ACol, int ARow) {
 void TDavEvadurAvuz::SetCellsEx(int ACol, int ARow, const std::string& Value) {
   if (TGridItem* item = HiddenRowRecord(ARow)) {
     if (ACol < 0) return;
+    // Beyond the grid's columns and the record's cells, a cell beyond them: shown, the
+    // row has it there (the record's cells right of the columns are dropped then).
+    if (ACol >= item->CellCount() && ACol >= TotalColCount()) {
+      item->CellBeyond(ACol).Text = Value;
+      return;
+    }
     while (item->Items()->Count() <= ACol) item->Items()->Add("");
     item->Items()->Put(ACol, Value);
     return;
@@ -189,7 +195,7 @@ void TDavEvadurAvuz::SetCellsEx(int ACol, int ARow, const std::string& Value) {
 
 std::string TDavEvadurAvuz::GetGridCellsEx(int ACol, int ARow) {
   if (TGridItem* item = HiddenRowRecord(ARow))
-    return ACol >= 0 && ACol < item->CellCount() ? item->CellText(ACol) : std::string();
+    return ACol < 0 ? std::string() : ACol < item->CellCount() ? item->CellText(ACol) : item->TextBeyond(ACol);
   return GetGridCell(ACol, RemapRow(ARow));
 }
 
@@ -210,8 +216,8 @@ void TDavEvadurAvuz::SetWideCellsEx(int ACol, int ARow, const std::u16string& Va
 
 TObject* TDavEvadurAvuz::GetObjectsEx(int ACol, int ARow) {
   if (TGridItem* item = HiddenRowRecord(ARow)) {
-    if (ACol < 0 || ACol >= item->CellCount()) return nullptr;
-    TObject* o = item->CellObject(ACol);
+    if (ACol < 0) return nullptr;
+    TObject* o = ACol < item->CellCount() ? item->CellObject(ACol) : item->ObjectBeyond(ACol);
     if (auto* p = dynamic_cast<TCellProperties*>(o)) return p->CellObject;
     return o;
   }
@@ -222,12 +228,19 @@ TObject* TDavEvadurAvuz::GetObjectsEx(int ACol, int ARow) {
 void TDavEvadurAvuz::SetObjectsEx(int ACol, int ARow, TObject* Value) {
   if (TGridItem* item = HiddenRowRecord(ARow)) {
     if (ACol < 0) return;
-    while (item->Items()->Count() <= ACol) item->Items()->Add("");
-    auto* p = dynamic_cast<TCellProperties*>(item->Items()->Objects(ACol));
+    // Beyond the grid's columns and the record's cells, as SetCellsEx.
+    TObject** entry = nullptr;
+    if (ACol >= item->CellCount() && ACol >= TotalColCount()) {
+      entry = &item->CellBeyond(ACol).Object;
+    } else {
+      while (item->Items()->Count() <= ACol) item->Items()->Add("");
+    }
+    auto* p = dynamic_cast<TCellProperties*>(entry ? *entry : item->Items()->Objects(ACol));
     if (!p) {
       p = new TCellProperties(this, ACol, ARow);
       p->WordWrap = FWordWrapDefault;
-      item->Items()->SetObjects(ACol, p);
+      if (entry) *entry = p;
+      else item->Items()->SetObjects(ACol, p);
     }
     p->CellObject = Value;
     return;
@@ -237,7 +250,7 @@ void TDavEvadurAvuz::SetObjectsEx(int ACol, int ARow, TObject* Value) {
 
 TObject* TDavEvadurAvuz::GetAllGraphicsObject(int ACol, int ARow) {
   if (TGridItem* item = HiddenRowRecord(ARow))
-    return ACol >= 0 && ACol < item->CellCount() ? item->CellObject(ACol) : nullptr;
+    return ACol < 0 ? nullptr : ACol < item->CellCount() ? item->CellObject(ACol) : item->ObjectBeyond(ACol);
   return GetGridObject(ACol, RemapRow(ARow));
 }
 

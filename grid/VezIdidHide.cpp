@@ -153,6 +153,12 @@ void TDavEvadurAvuz::CopyIntoRecord(TGridItem* Item, int D) {
   int cols = TotalColCount();
   Item->ReserveCells(cols);
   for (int c = 0; c < cols; ++c) Item->AddCell(GetGridCell(c, D), GetGridObject(c, D));
+  // Cells the row holds beyond the columns go along by column.
+  for (int c : RowColumnsFrom(D, cols)) {
+    TGridItem::TBeyondCell& b = Item->CellBeyond(c);
+    b.Text = GetGridCell(c, D);
+    b.Object = GetGridObject(c, D);
+  }
 }
 
 void TDavEvadurAvuz::TakeOutRows(std::span<const int> Rows, bool Ordered, int Level, bool FromList,
@@ -423,6 +429,21 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
         else if (GetGridObject(c, p)) SetGridObject(c, p, nullptr);
         if (carried[k] && !GetGridCell(c, p).empty()) SetGridCell(c, p, "");
       }
+      // Cells right of the record's own come back to their columns (a handle brought
+      // them along; those the record's cells have grown to cover stay with it).
+      if (std::vector<TGridItem::TBeyondCell>* beyond = carried[k] ? nullptr : item->BeyondCells())
+        for (TGridItem::TBeyondCell& b : *beyond) {
+          if (b.Col < held) continue;
+          if (!b.Text.empty()) SetGridCell(b.Col, p, b.Text);
+          if (TObject* o = b.Object) {
+            SetGridObject(b.Col, p, o);
+            if (auto* props = dynamic_cast<TCellProperties*>(o)) {
+              props->OwnerRow = p;
+              props->OwnerCol = b.Col;
+            }
+            b.Object = nullptr;
+          }
+        }
       if (p < RowCount() && RowHeights(p) != item->Height && item->Height > 0) SetRowHeights(p, item->Height);
     }
     FCurrent.Y = std::min(oldRow, RowCount() - 1);

@@ -2,6 +2,7 @@
 // the grid or call its hooks.
 #include "grid/VezIdidOptions.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <mutex>
 #include <new>
@@ -1101,13 +1102,18 @@ void TGridItem::DropSlot() const {
 }
 
 TGridItem::~TGridItem() {
+  // A record whose row was shown gave its cells up: nothing to free (most records go so).
+  if (FCells == 0) return;
   try {
-    if (Own()) {
+    if (TOwnCells* own = Own()) {
       for (int c = 0; c < CellCount(); ++c) FreeProperties(CellObject(c));
+      if (own->Beyond)
+        for (const TBeyondCell& b : *own->Beyond) FreeProperties(b.Object);
     } else if (Kind() != kOwn && SlotOf() >= 0) {
       if (TStringGrid* store = Store()) {
         const int slot = SlotOf(), count = CountOf();
         for (int c = 0; c < count; ++c) FreeProperties(store->SlotObject(slot, c));
+        for (int c : store->SlotColumnsFrom(slot, count)) FreeProperties(store->SlotObject(slot, c));
       }
     }
   } catch (const Exception&) {
@@ -1161,10 +1167,14 @@ void TGridItem::ReserveCells(int Count) {
 }
 
 void TGridItem::TakeSlot(TStringGrid* Store, int Slot, int Count) {
-  if (const TOwnCells* own = Own(); Kind() != kOwn || (own && (!own->Cells.empty() || own->Items)))
-    throw EInvalidOperation("The record holds cells already");
-  delete Own();
-  SetOwn(nullptr);
+  // A new record holds nothing (FCells 0): the common case, checked first.
+  if (FCells != 0) {
+    const TOwnCells* own = Own();
+    if (Kind() != kOwn || (own && (!own->Cells.empty() || own->Items || own->Beyond)))
+      throw EInvalidOperation("The record holds cells already");
+    delete own;
+    SetOwn(nullptr);
+  }
   const int slot = Store ? std::max(Slot, -1) : -1;
   if (!Store || Store == OwnerStore(Collection())) {
     SetSlot(kSlot, slot, Count);
@@ -1194,13 +1204,87 @@ TStringList* TGridItem::Items() const {
   const int count = CellCount();
   items->SetCapacity(count);
   for (int i = 0; i < count; ++i) items->AddObject(CellText(i), CellObject(i));
+  // The cells the handle holds beyond the record's stay with the record.
+  std::unique_ptr<std::vector<TBeyondCell>> beyond;
+  if (Kind() != kOwn && SlotOf() >= 0)
+    if (const TStringGrid* store = Store()) {
+      const int slot = SlotOf();
+      for (int c : store->SlotColumnsFrom(slot, count)) {
+        if (!beyond) beyond = std::make_unique<std::vector<TBeyondCell>>();
+        beyond->push_back(TBeyondCell{c, store->SlotText(slot, c), store->SlotObject(slot, c)});
+      }
+    }
   // The list holds the cells from now on: a handle goes back to the store for reuse.
   DropSlot();
   TOwnCells* own = MakeOwn();
   own->Cells.clear();
   own->Cells.shrink_to_fit();
   own->Items = std::move(items);
+  if (beyond) own->Beyond = std::move(beyond);
   return own->Items.get();
+}
+
+namespace {
+// The first of the cells (rising by column) at column Col or right of it.
+template <class TCells>
+auto BeyondAt(TCells& Cells, int Col) {
+  return std::lower_bound(Cells.begin(), Cells.end(), Col, [](const TGridItem::TBeyondCell& b, int c) { return b.Col < c; });
+}
+}  // namespace
+
+std::string TGridItem::TextBeyond(int Col) const {
+  if (Col < CellCount()) return std::string();
+  if (const TOwnCells* own = Own()) {
+    if (!own->Beyond) return std::string();
+    auto it = BeyondAt(*own->Beyond, Col);
+    return it != own->Beyond->end() && it->Col == Col ? it->Text : std::string();
+  }
+  const TStringGrid* store = Kind() != kOwn && SlotOf() >= 0 ? Store() : nullptr;
+  return store ? store->SlotText(SlotOf(), Col) : std::string();
+}
+
+TObject* TGridItem::ObjectBeyond(int Col) const {
+  if (Col < CellCount()) return nullptr;
+  if (const TOwnCells* own = Own()) {
+    if (!own->Beyond) return nullptr;
+    auto it = BeyondAt(*own->Beyond, Col);
+    return it != own->Beyond->end() && it->Col == Col ? it->Object : nullptr;
+  }
+  const TStringGrid* store = Kind() != kOwn && SlotOf() >= 0 ? Store() : nullptr;
+  return store ? store->SlotObject(SlotOf(), Col) : nullptr;
+}
+
+TGridItem::TBeyondCell& TGridItem::CellBeyond(int Col) {
+  if (Kind() != kOwn) Items();
+  TOwnCells* own = MakeOwn();
+  if (!own->Beyond) own->Beyond = std::make_unique<std::vector<TBeyondCell>>();
+  auto it = BeyondAt(*own->Beyond, Col);
+  if (it == own->Beyond->end() || it->Col != Col) it = own->Beyond->insert(it, TBeyondCell{Col, std::string(), nullptr});
+  return *it;
+}
+
+std::vector<TGridItem::TBeyondCell>* TGridItem::BeyondCells() const {
+  const TOwnCells* own = Own();
+  return own ? own->Beyond.get() : nullptr;
+}
+
+TStringList* TGridItem::ColumnCells(int Columns) {
+  TStringList* list = Items();
+  TOwnCells* own = Own();
+  if (!own || !own->Beyond) return list;
+  std::vector<TBeyondCell>& beyond = *own->Beyond;
+  auto end = BeyondAt(beyond, Columns);
+  for (auto it = beyond.begin(); it != end; ++it) {
+    if (it->Col < list->Count()) {
+      FreeProperties(it->Object);  // the list's cell took its place
+      continue;
+    }
+    while (list->Count() < it->Col) list->Add("");
+    list->AddObject(it->Text, it->Object);
+  }
+  beyond.erase(beyond.begin(), end);
+  if (beyond.empty()) own->Beyond.reset();
+  return list;
 }
 
 void TGridItem::SetItems(TStrings* Value) {

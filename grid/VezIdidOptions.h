@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editors/DizDropDownStrips.h"
 #include "grid/BaseGrid.h"
@@ -857,6 +858,25 @@ public:
   bool HoldsSlot() const { return Kind() != kOwn; }
   // The handle back (-1 for empty cells); the record then holds no cells.
   int GiveSlot();
+  // Cells right of the record's cells (columns CellCount() on): those the row held beyond
+  // the grid's columns when it was hidden, and those written there since. A record holding
+  // a handle reads them from it; one holding its cells keeps them by column. The record's
+  // cells win over one of these they have grown to cover.
+  struct TBeyondCell {
+    int Col = 0;
+    std::string Text;
+    TObject* Object = nullptr;
+  };
+  std::string TextBeyond(int Col) const;
+  TObject* ObjectBeyond(int Col) const;
+  // The one of column Col (at CellCount() or beyond), made empty if there is none; the
+  // record holds its cells from then on.
+  TBeyondCell& CellBeyond(int Col);
+  // Those the record holds itself, rising by column (null when there are none).
+  std::vector<TBeyondCell>* BeyondCells() const;
+  // The list, with the cells beyond it in columns below Columns taken into it (the grid
+  // has that many columns now: an operation on them moves these cells too).
+  TStringList* ColumnCells(int Columns);
 
 private:
   friend class THiddenRowStore;
@@ -865,10 +885,11 @@ private:
     TObject* Object = nullptr;
   };
   // Cells the record holds itself: the compact cells, or the string list once made (from
-  // then on the list holds them).
+  // then on the list holds them), and the cells beyond them.
   struct TOwnCells {
     std::vector<TCell> Cells;
     std::unique_ptr<TStringList> Items;
+    std::unique_ptr<std::vector<TBeyondCell>> Beyond;
   };
   // Where the cells are, in the 63 bits beside FromList (a record is a block of its own
   // for every hidden row, so it is kept to 48 bytes): the low two bits tell the kind,

@@ -157,6 +157,14 @@ void TDavEvadurAvuz::RemoveRowsInternal(int ARow, int ACount) {
   IRemoveRows(ARow, ACount, true);
 }
 
+void TDavEvadurAvuz::DeleteRow(int ARow) {
+  if (ARow < 0 || ARow >= RowCount()) {
+    TStringGrid::DeleteRow(ARow);  // raises for the row outside the grid
+    return;
+  }
+  RemoveRowsInternal(ARow, 1);
+}
+
 void TDavEvadurAvuz::IRemoveRows(int ARow, int ACount, bool Adjust) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
@@ -334,8 +342,9 @@ void TDavEvadurAvuz::InsertCols(int ACol, int ACount) {
     }
   for (int k = 0; k < ACount; ++k) StoreMoveColumn(total + k, ACol + k);
   states.insert(states.begin() + ACol, size_t(ACount), TColState{true, DefaultColWidth()});
+  // A hidden row's cells beyond its record's, in the columns, move with them.
   for (TCollectionItem* i : FHiddenRows->ItemList()) {
-    TStrings* items = static_cast<TGridItem*>(i)->Items();
+    TStrings* items = static_cast<TGridItem*>(i)->ColumnCells(total);
     if (ACol <= items->Count())
       for (int k = 0; k < ACount; ++k) items->Insert(ACol, "");
   }
@@ -371,7 +380,7 @@ void TDavEvadurAvuz::RemoveCols(int ACol, int ACount) {
       for (int r = 0; r < rows; ++r)
         if (!GetGridCell(c, r).empty()) SetGridCell(c, r, "");
     for (TCollectionItem* i : FHiddenRows->ItemList()) {
-      TStrings* items = static_cast<TGridItem*>(i)->Items();
+      TStrings* items = static_cast<TGridItem*>(i)->ColumnCells(total);
       for (int k = 0; k < ACount && ACol < items->Count(); ++k) {
         // The record's properties are the grid's, with the graphic in them.
         if (auto* p = dynamic_cast<TCellProperties*>(items->Objects(ACol))) {
@@ -471,7 +480,7 @@ void TDavEvadurAvuz::ColumnMoved(int FromIndex, int ToIndex) {
       for (int c = std::min(rFrom, rTo); c <= std::max(rFrom, rTo); ++c)
         if (TCellProperties* p = Props(c, r)) p->OwnerCol = c;
   for (TCollectionItem* i : FHiddenRows->ItemList()) {
-    TStrings* items = static_cast<TGridItem*>(i)->Items();
+    TStrings* items = static_cast<TGridItem*>(i)->ColumnCells(TotalColCount());
     int reach = std::max(rFrom, rTo);
     while (items->Count() <= reach) items->Add("");
     std::vector<std::pair<std::string, TObject*>> cells;

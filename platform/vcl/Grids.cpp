@@ -1792,6 +1792,50 @@ bool TStringGrid::RowsHaveFarCells(int First, int Last) const {
   return false;
 }
 
+std::vector<int> TStringGrid::HandleColumnsFrom(int Slot, int FromCol) const {
+  std::vector<int> cols;
+  FromCol = std::max(FromCol, 0);
+  const std::string* cells = FCells.data() + size_t(Slot) * size_t(FStride);
+  const TObject* const* objects = FCellObjects.empty() ? nullptr : FCellObjects.data() + size_t(Slot) * size_t(FStride);
+  for (int c = FromCol; c < FStride; ++c)
+    if (!cells[c].empty() || (objects && objects[c])) cols.push_back(c);
+  const size_t dense = cols.size();
+  for (std::uint64_t key : HashedObjectKeys(Slot))
+    if (KeyCol(key) >= FromCol && FObjects.count(key)) cols.push_back(KeyCol(key));
+  std::sort(cols.begin() + std::ptrdiff_t(dense), cols.end());
+  return cols;
+}
+
+std::vector<int> TStringGrid::SlotColumnsFrom(int Slot, int FromCol) const {
+  CheckDetached(Slot);
+  return HandleColumnsFrom(Slot, FromCol);
+}
+
+std::vector<int> TStringGrid::RowColumnsFrom(int ARow, int FromCol) const {
+  std::vector<int> cols;
+  if (ARow < 0) return cols;
+  FromCol = std::max(FromCol, 0);
+  if (size_t(ARow) < FRowSlot.size()) cols = HandleColumnsFrom(FRowSlot[size_t(ARow)], FromCol);
+  const size_t held = cols.size();
+  for (auto it = FFar.lower_bound({ARow, FromCol}); it != FFar.end() && it->first.first == ARow; ++it)
+    cols.push_back(it->first.second);
+  if (!FFarObjects.empty() && FMaxObjectCol >= FromCol) {
+    // By column when there are fewer columns to try than objects, else over the objects.
+    if (size_t(FMaxObjectCol - FromCol) < FFarObjects.size()) {
+      for (int c = FromCol; c <= FMaxObjectCol; ++c)
+        if (FFarObjects.count(CellKey(c, ARow))) cols.push_back(c);
+    } else {
+      for (const auto& [key, object] : FFarObjects)
+        if (KeyRow(key) == ARow && KeyCol(key) >= FromCol) cols.push_back(KeyCol(key));
+    }
+  }
+  if (cols.size() > held) {
+    std::sort(cols.begin(), cols.end());
+    cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+  }
+  return cols;
+}
+
 // Rows a handle operation may name: those of the grid and of the store, and a margin.
 std::int64_t TStringGrid::SlotRowLimit() const {
   return std::max<std::int64_t>(RowCount(), std::int64_t(FRowSlot.size())) + kDenseRowSlack;

@@ -611,6 +611,11 @@ public:
   // True when rows First..Last hold cells outside the dense store (far beyond its
   // size): such rows cannot take their handles along.
   bool RowsHaveFarCells(int First, int Last) const;
+  // The columns from FromCol on where a detached handle, or row ARow, holds a text or an
+  // object, rising (a row's far cells included). Raises EInvalidGridOperation for a
+  // handle that is not detached.
+  std::vector<int> SlotColumnsFrom(int Slot, int FromCol) const;
+  std::vector<int> RowColumnsFrom(int ARow, int FromCol) const;
   // Hiding and showing many rows at once without moving all the others twice: the rows
   // named (ascending, each once, below RowCount) give up their handles, returned in row
   // order as DetachRowSlots returns them; the rows after them close up, with their
@@ -797,6 +802,8 @@ private:
   }
   void PutHandleObject(size_t Slot, int ACol, TObject* Value);
   std::vector<std::uint64_t> HashedObjectKeys(int Slot) const;
+  // The columns from FromCol on where a handle holds a text or an object, rising.
+  std::vector<int> HandleColumnsFrom(int Slot, int FromCol) const;
   // Objects of the attached rows' handles in columns Lo..Hi: taken out, for a column move.
   std::vector<std::pair<std::uint64_t, TObject*>> TakeHandleObjects(int Lo, int Hi);
   std::unordered_map<std::uint64_t, TObject*, TCellKeyHash> FFarObjects;

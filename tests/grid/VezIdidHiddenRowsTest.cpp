@@ -45,14 +45,16 @@ protected:
   }
   void ColumnChangesMatchAGridWithoutHiddenRows(int Mode);
   void GraphicsFollowColumnChanges(bool Contract);
-  // Every shown row and real column: text, object, colours, height and the row and
-  // column its properties name when it is not their own.
-  std::string Snapshot(TDavEvadurAvuz* G, int ExtraCols = 0, bool Colours = true) {
+  // Every shown row and real column: text, object, colours, height (unless left out) and
+  // the row and column its properties name when it is not their own.
+  std::string Snapshot(TDavEvadurAvuz* G, int ExtraCols = 0, bool Colours = true, bool Heights = true) {
     std::ostringstream s;
     const int cols = G->TotalColCount() + ExtraCols;
     s << "rows " << G->RowCount() << " cols " << G->TotalColCount() << "\n";
     for (int r = 0; r < G->RowCount(); ++r) {
-      s << r << " h" << G->RowHeights(r) << ":";
+      s << r;
+      if (Heights) s << " h" << G->RowHeights(r);
+      s << ":";
       for (int c = 0; c < cols; ++c) {
         s << " [" << G->GetGridCell(c, r);
         if (TObject* o = G->GetObjectEx(c, r)) s << " o" << ObjIndex(o);
@@ -827,4 +829,166 @@ TEST_F(HideKeepsRowsTest, LargeHidesOverHiddenRowsKeepEachRowsCells) {
   }
 }
 
+}  // namespace
+
+namespace {
+// Cells beyond the grid's columns: rows hidden and shown again by each way the grid has,
+// with columns changed meanwhile or not, end as the same rows that were never hidden.
+// Row 3 holds a text and an object a little beyond the columns (kept in the row's own
+// cells); with "far", row 4 holds a text far beyond them too (kept apart from the rows,
+// so that the hidden rows are copied).
+TEST_F(HideKeepsRowsTest, CellsBeyondTheColumnsComeBackWithTheirRows) {
+  using TOp = std::function<void(TDavEvadurAvuz*)>;
+  const TOp none = [](TDavEvadurAvuz*) {};
+  struct THide {
+    const char* Name;
+    TOp Setup;  // on both grids
+    TOp Hide, Show;
+    bool Heights = true;  // the rows shown have the heights they had (an appended hide leaves them)
+    TOp RefShow = nullptr;  // on the other grid when the rows are shown
+  };
+  const std::vector<THide> hides = {
+      {"range, all shown", none, [](TDavEvadurAvuz* G) { G->HideRows(2, 5); },
+       [](TDavEvadurAvuz* G) { G->UnHideRowsAll(); }},
+      {"range, range shown", none, [](TDavEvadurAvuz* G) { G->HideRows(2, 5); },
+       [](TDavEvadurAvuz* G) { G->UnHideRows(2, 5); }},
+      {"rows one by one", none,
+       [](TDavEvadurAvuz* G) {
+         G->HideRows(4, 4);
+         G->HideRows(3, 3);
+       },
+       [](TDavEvadurAvuz* G) {
+         G->UnHideRows(3, 3);
+         G->UnHideRows(4, 4);
+       }},
+      {"appended range", none, [](TDavEvadurAvuz* G) { G->HideRowsEx(2, 5); },
+       [](TDavEvadurAvuz* G) { G->UnHideRowsAll(); }, false},
+      {"list", none,
+       [](TDavEvadurAvuz* G) {
+         TIntList list;
+         for (int r : {1, 3, 4, 7}) list.Add(r);
+         G->HideRowList(&list);
+       },
+       [](TDavEvadurAvuz* G) { G->UnHideRowList(); }},
+      {"filter", none,
+       [](TDavEvadurAvuz* G) {
+         TFilterData* f = G->Filter()->Add();
+         f->Column = 0;
+         f->Condition = "0:1";
+         f->Operation = foSHORT;
+         G->ApplyFilter();
+       },
+       [](TDavEvadurAvuz* G) { G->RemoveAllFilters(); }},
+      {"node", [](TDavEvadurAvuz* G) { G->AddNode(1, 5); }, [](TDavEvadurAvuz* G) { G->ContractNode(1); },
+       [](TDavEvadurAvuz* G) { G->ExpandNode(1); }},
+      {"all nodes",
+       [](TDavEvadurAvuz* G) {
+         G->AddNode(1, 3);
+         G->AddNode(4, 3);
+       },
+       [](TDavEvadurAvuz* G) { G->ContractAll(); }, [](TDavEvadurAvuz* G) { G->ExpandAll(); }},
+      {"grouped", [](TDavEvadurAvuz* G) { G->Group(2); }, [](TDavEvadurAvuz* G) { G->ContractAll(); },
+       [](TDavEvadurAvuz* G) { G->ExpandAll(); }},
+      {"grouped, then ungrouped", [](TDavEvadurAvuz* G) { G->Group(2); },
+       [](TDavEvadurAvuz* G) { G->ContractAll(); }, [](TDavEvadurAvuz* G) { G->UnGroup(); }, true,
+       [](TDavEvadurAvuz* G) { G->UnGroup(); }},
+  };
+  struct TDuring {
+    const char* Name;
+    TOp Op;  // on both grids while the rows are hidden
+    bool HiddenOnly = false;  // on the grid with hidden rows only
+  };
+  const std::vector<TDuring> durings = {
+      {"nothing", none},
+      {"hidden rows read", [](TDavEvadurAvuz* G) {
+         for (int r = 0; r < 10; ++r)
+           if (TStrings* cells = G->HiddenRow(r)) { EXPECT_EQ(cells->Count(), G->TotalColCount()); }
+       }, true},
+      {"column moved", [](TDavEvadurAvuz* G) { G->MoveColumn(1, 3); }},
+      {"more columns", [](TDavEvadurAvuz* G) { G->SetColCountEx(9); }},
+      {"fewer columns", [](TDavEvadurAvuz* G) { G->SetColCountEx(3); }},
+      {"columns inserted", [](TDavEvadurAvuz* G) { G->InsertCols(1, 1); }},
+      {"column removed", [](TDavEvadurAvuz* G) { G->RemoveCols(1, 1); }},
+  };
+  for (bool far : {false, true})
+    for (const THide& h : hides)
+      for (const TDuring& d : durings) {
+        SCOPED_TRACE(std::string(h.Name) + ", " + d.Name + (far ? ", far" : ""));
+        TDavEvadurAvuz* ref = NewGrid();
+        TDavEvadurAvuz* g = NewGrid();
+        for (TDavEvadurAvuz* G : {ref, g}) {
+          Fill(G, 5, 10);
+          G->SetGridCell(7, 3, "near");
+          G->SetGridObject(6, 3, &Obj[9]);
+          if (far) G->SetGridCell(5000, 4, "far");
+          h.Setup(G);
+        }
+        h.Hide(g);
+        ASSERT_GT(g->NumHiddenRows(), 0);
+        // Some row holding cells beyond the columns is hidden (by its real row here).
+        bool beyondHidden = false;
+        for (int r = 0; r < g->RowCount() + g->NumHiddenRows(); ++r)
+          beyondHidden = beyondHidden || (g->HiddenRowRecord(r) && g->GetCellsEx(7, r) == "near");
+        EXPECT_TRUE(beyondHidden);
+        d.Op(g);
+        if (!d.HiddenOnly) d.Op(ref);
+        h.Show(g);
+        if (h.RefShow) h.RefShow(ref);
+        EXPECT_EQ(g->NumHiddenRows(), 0);
+        g->UnHideRowsAll();
+        EXPECT_EQ(Snapshot(g, 4, true, h.Heights), Snapshot(ref, 4, true, h.Heights));
+        for (int r = 0; r < 10; ++r) EXPECT_EQ(g->GetGridCell(5000, r), ref->GetGridCell(5000, r)) << r;
+        for (TDavEvadurAvuz* G : {ref, g}) G->SetGridObject(6, 3, nullptr);
+        delete g;
+        delete ref;
+      }
+}
+}  // namespace
+
+namespace {
+// Rows removed beside a contracted node (above it, below it, at the grid's end) by each
+// of the grid's row removals: expanding the node brings its items back under it, as in a
+// grid where the same rows went with the node expanded.
+TEST_F(HideKeepsRowsTest, RowsRemovedBesideAContractedNodeLeaveItsItemsInPlace) {
+  using TRemove = std::function<void(TDavEvadurAvuz*, int)>;
+  struct TCase {
+    const char* Name;
+    TRemove Remove;  // the display row given
+    std::vector<int> Reals = {1, 6, 10};  // the real rows given
+    bool Heights = true;  // heights follow the rows (not with RemoveRowsEx)
+  };
+  const std::vector<TCase> cases = {
+      {"RemoveRows", [](TDavEvadurAvuz* G, int D) { G->RemoveRows(D, 1); }},
+      {"RemoveRows, the row and the one above", [](TDavEvadurAvuz* G, int D) { G->RemoveRows(D - 1, 2); }, {1, 6}},
+      // Rows without properties: this removal leaves them to the caller.
+      {"RemoveRowsEx", [](TDavEvadurAvuz* G, int D) { G->RemoveRowsEx(D, 1); }, {1, 11}, false},
+      {"RemoveRowsInternal", [](TDavEvadurAvuz* G, int D) { G->RemoveRowsInternal(D, 1); }},
+      {"RemoveNormalRow", [](TDavEvadurAvuz* G, int D) { G->RemoveNormalRow(D); }},
+      {"DoDeleteRow", [](TDavEvadurAvuz* G, int D) { G->DoDeleteRow(D); }},
+      {"DeleteRow", [](TDavEvadurAvuz* G, int D) { G->DeleteRow(D); }},
+  };
+  for (const TCase& k : cases)
+    for (int real : k.Reals) {
+      SCOPED_TRACE(std::string(k.Name) + ", real row " + std::to_string(real));
+      TDavEvadurAvuz* ref = NewGrid();
+      TDavEvadurAvuz* g = NewGrid();
+      for (TDavEvadurAvuz* G : {ref, g}) {
+        Fill(G, 5, 12);
+        G->AddNode(2, 3);
+        G->AddNode(7, 3);
+      }
+      g->ContractNode(2);
+      g->ContractNode(7);
+      ASSERT_EQ(g->RowCount(), 8);
+      const int d = g->RemapRow(real);
+      ASSERT_GE(d, 0);
+      k.Remove(g, d);
+      k.Remove(ref, real);
+      g->ExpandAll();
+      EXPECT_EQ(g->NumHiddenRows(), 0);
+      EXPECT_EQ(Snapshot(g, 0, true, k.Heights), Snapshot(ref, 0, true, k.Heights));
+      delete g;
+      delete ref;
+    }
+}
 }  // namespace
