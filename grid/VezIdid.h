@@ -949,9 +949,11 @@ private:
   // Copies display row D's cells and objects (every real column) into a record.
   void CopyIntoRecord(TGridItem* Item, int D);
   // Takes the listed display rows (ascending) out of the grid into records, kept in real
-  // order in the store when Ordered, else appended.
-  void TakeOutRows(std::span<const int> Rows, bool Ordered, int Level, bool FromList, bool MoveHeights);
-  // HideRowList of display rows in a list of large blocks (sorted and cut as it needs).
+  // order in the store when Ordered, else appended. Rows is used up: it ends holding the
+  // rows' cell handles.
+  void TakeOutRows(std::span<int> Rows, bool Ordered, int Level, bool FromList, bool MoveHeights);
+  // HideRowList of display rows in a list of large blocks (sorted and cut as it needs;
+  // used up by the hide).
   void HideRowVector(TLargeVector<int>& Rows);
   // Puts the rows of the records Pick chooses back at their real positions and frees the
   // records.

@@ -161,7 +161,7 @@ void TDavEvadurAvuz::CopyIntoRecord(TGridItem* Item, int D) {
   }
 }
 
-void TDavEvadurAvuz::TakeOutRows(std::span<const int> Rows, bool Ordered, int Level, bool FromList,
+void TDavEvadurAvuz::TakeOutRows(std::span<int> Rows, bool Ordered, int Level, bool FromList,
                                  bool MoveHeights) {
   if (Rows.empty()) return;
   const std::vector<int> hidden = HiddenRowIndexes();
@@ -276,7 +276,9 @@ void TDavEvadurAvuz::TakeOutRows(std::span<const int> Rows, bool Ordered, int Le
     const bool carry = !RowsHaveFarCells(first, Rows.back());
     if (!carry)
       for (int k = 0; k < n; ++k) CopyIntoRecord(recordOf(k), Rows[size_t(k)]);
-    const TLargeVector<int> slots = TakeRowSlots(Rows, MoveHeights);
+    // The list of rows takes their handles: no list more, on fresh memory in a large take.
+    TakeRowSlotsOver(Rows, MoveHeights);
+    const std::span<const int> slots = Rows;
     if (carry) {
       const int cols = TotalColCount();
       for (int k = 0; k < n; ++k) recordOf(k)->TakeSlot(this, slots[size_t(k)], cols);

@@ -1004,11 +1004,24 @@ void TCustomGrid::PermuteRowHeights(std::span<const int> Dest, std::span<const i
   RowHeightsChanged();
 }
 
+// True when the rows from First on all have one height: moving them among themselves
+// then changes nothing, and the list a move would take (a block of fresh memory for many
+// rows) is not needed.
+bool TCustomGrid::SameRowHeightsFrom(size_t First) const {
+  if (First >= FRowHeights.size()) return true;
+  const int h = FRowHeights[First];
+  return std::all_of(FRowHeights.begin() + std::ptrdiff_t(First), FRowHeights.end(), [h](int v) { return v == h; });
+}
+
 void TCustomGrid::CloseRowHeights(std::span<const int> Rows) {
   if (Rows.empty()) return;
   const size_t count = FRowHeights.size();
   for (size_t k = 0; k < Rows.size(); ++k)
     if (Rows[k] < 0 || size_t(Rows[k]) >= count || (k > 0 && Rows[k] <= Rows[k - 1])) GridIndexError();
+  if (SameRowHeightsFrom(size_t(Rows.front()))) {
+    RowHeightsChanged();
+    return;
+  }
   TLargeVector<int> taken;
   taken.reserve(Rows.size());
   size_t w = size_t(Rows.front()), k = 0;
@@ -1029,6 +1042,10 @@ void TCustomGrid::OpenRowHeights(std::span<const int> Rows) {
   const size_t count = FRowHeights.size(), n = Rows.size();
   for (size_t k = 0; k < n; ++k)
     if (Rows[k] < 0 || size_t(Rows[k]) >= count || (k > 0 && Rows[k] <= Rows[k - 1])) GridIndexError();
+  if (SameRowHeightsFrom(size_t(Rows.front()))) {
+    RowHeightsChanged();
+    return;
+  }
   TLargeVector<int> placed(FRowHeights.end() - std::ptrdiff_t(n), FRowHeights.end());
   size_t from = count - n, k = n;
   for (size_t p = count; p-- > size_t(Rows.front());) {
@@ -1925,9 +1942,15 @@ void TStringGrid::CheckRowList(std::span<const int> Rows) const {
 }
 
 TLargeVector<int> TStringGrid::TakeRowSlots(std::span<const int> Rows, bool Heights) {
+  TLargeVector<int> slots(Rows.begin(), Rows.end());
+  TakeRowSlotsOver(std::span<int>(slots.data(), slots.size()), Heights);
+  return slots;
+}
+
+void TStringGrid::TakeRowSlotsOver(std::span<int> Rows, bool Heights) {
   CheckRowList(Rows);
   const size_t n = Rows.size();
-  if (n == 0) return {};
+  if (n == 0) return;
   const int count = RowCount(), first = Rows.front();
   // Cells kept by row number: a row that stays moves up by the rows taken above it, a
   // taken one to its place at the end.
@@ -1939,44 +1962,41 @@ TLargeVector<int> TStringGrid::TakeRowSlots(std::span<const int> Rows, bool Heig
     });
   if (Heights) CloseRowHeights(Rows);
   RowSlotsMoved(first, count - 1);
+  // From here on Rows[k] is read once, at the row it names, and then takes that row's
+  // handle.
   if (FRowSlot.size() >= size_t(count)) {
-    TLargeVector<int> taken;
-    taken.reserve(n);
     size_t w = size_t(first), k = 0;
     for (size_t r = size_t(first); r < size_t(count); ++r) {
-      if (k < n && size_t(Rows[k]) == r) {
-        taken.push_back(FRowSlot[r]);
-        ++k;
-      } else {
-        FRowSlot[w++] = FRowSlot[r];
-      }
+      if (k < n && size_t(Rows[k]) == r) Rows[k++] = FRowSlot[r];
+      else FRowSlot[w++] = FRowSlot[r];
     }
-    std::copy(taken.begin(), taken.end(), FRowSlot.begin() + std::ptrdiff_t(w));
+    std::copy(Rows.begin(), Rows.end(), FRowSlot.begin() + std::ptrdiff_t(w));
     // The rows at the end now hold the taken handles, in row order: detaching them gives
     // the same list back.
-    DetachRowSlotsInto(count - int(n), int(n), taken.data());
-    return taken;
+    DetachRowSlotsInto(count - int(n), int(n), Rows.data());
+    return;
   }
   // The store ends within the rows: the rows past its end hold nothing and need no
-  // handle, taken or staying; the store's rows that stay close up and it ends there.
-  TLargeVector<int> slots(n, -1);
+  // handle (-1), taken or staying; the store's rows that stay close up and it ends there.
   const size_t held = FRowSlot.size();
-  if (held > size_t(first)) {
-    FSlotState.resize(FSlotCount, kSlotInRow);
-    size_t w = size_t(first), k = 0;
-    for (size_t r = size_t(first); r < held; ++r) {
-      while (k < n && size_t(Rows[k]) < r) ++k;
-      if (k < n && size_t(Rows[k]) == r) {
-        slots[k] = FRowSlot[r];
-        FSlotState[size_t(FRowSlot[r])] = kSlotDetached;
-        ++FDetachedSlots;
-      } else {
-        FRowSlot[w++] = FRowSlot[r];
-      }
+  if (held > size_t(first)) FSlotState.resize(FSlotCount, kSlotInRow);
+  size_t w = size_t(first), r = size_t(first);
+  for (size_t k = 0; k < n; ++k) {
+    const size_t row = size_t(Rows[k]);
+    for (; r < row && r < held; ++r) FRowSlot[w++] = FRowSlot[r];
+    if (row < held) {
+      Rows[k] = FRowSlot[row];
+      FSlotState[size_t(FRowSlot[row])] = kSlotDetached;
+      ++FDetachedSlots;
+      r = row + 1;
+    } else {
+      Rows[k] = -1;
     }
+  }
+  if (held > size_t(first)) {
+    for (; r < held; ++r) FRowSlot[w++] = FRowSlot[r];
     FRowSlot.resize(w);
   }
-  return slots;
 }
 
 void TStringGrid::PutRowSlots(std::span<const int> Rows, std::span<const int> Slots, bool Heights) {

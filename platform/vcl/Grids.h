@@ -339,9 +339,11 @@ protected:
   // Rows (ascending, each once) leave their places: the rows after them close up and the
   // heights of the rows that left follow at the end, in order. OpenRowHeights is the
   // converse: the last Rows.size() heights go to the places Rows names, the others keep
-  // their order around them.
+  // their order around them. Where every row from the first one named on has the same
+  // height, neither moves anything.
   void CloseRowHeights(std::span<const int> Rows);
   void OpenRowHeights(std::span<const int> Rows);
+  bool SameRowHeightsFrom(size_t First) const;
 
   TGridCoord FAnchor;
   TGridCoord FCurrent;
@@ -626,6 +628,10 @@ public:
   TLargeVector<int> TakeRowSlots(const std::vector<int>& Rows, bool Heights) {
     return TakeRowSlots(std::span<const int>(Rows), Heights);
   }
+  // TakeRowSlots writing the handles over the list of rows, for a caller done with the
+  // rows once they are taken: no list of its own (a block of fresh memory in a large
+  // hide). Rows is left unchanged when the take is refused.
+  void TakeRowSlotsOver(std::span<int> Rows, bool Heights);
   // The converse, once RowCount has room for them: the rows named (ascending, each once,
   // their final places below RowCount) take the detached handles Slots (-1: an empty
   // row); the rows from the first place on move down to make room, in order, with their

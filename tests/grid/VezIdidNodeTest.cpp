@@ -45,6 +45,35 @@ TEST_F(NodeTest, ContractHidesSpanAndExpandRestoresWithHeights) {
   EXPECT_EQ(grid->RowHeights(4), 42);
 }
 
+// ContractAll and ExpandAll give every row its height back, and rows stay in their order,
+// where heights differ only above the first row hidden, at one row below it, or nowhere.
+TEST_F(NodeTest, ContractAllAndExpandAllKeepHeightsWhereFewDiffer) {
+  const std::vector<std::vector<std::pair<int, int>>> custom = {
+      {{0, 33}, {1, 27}},  // above the first row hidden only
+      {{11, 44}},          // the last row only (hidden)
+      {{6, 38}},           // a node row, shown below rows hidden
+      {},                  // none
+  };
+  for (const auto& heights : custom) {
+    Load(12);
+    for (int r = 0; r < 12; ++r) grid->SetRowHeights(r, grid->DefaultRowHeight());
+    for (auto [r, h] : heights) grid->SetRowHeights(r, h);
+    std::vector<int> before;
+    for (int r = 0; r < 12; ++r) before.push_back(grid->RowHeights(r));
+    grid->AddNode(1, 5);
+    grid->AddNode(6, 6);
+    grid->ContractAll();
+    EXPECT_EQ(Col(1), (V{"r1", "r6"}));
+    EXPECT_EQ(grid->RowHeights(0), before[0]);
+    EXPECT_EQ(grid->RowHeights(1), before[1]);
+    EXPECT_EQ(grid->RowHeights(2), before[6]);
+    grid->ExpandAll();
+    EXPECT_EQ(Col(1), (V{"r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11"}));
+    for (int r = 0; r < 12; ++r) EXPECT_EQ(grid->RowHeights(r), before[size_t(r)]) << r;
+    grid->RemoveAllNodes();
+  }
+}
+
 // A parent reaching to the grid's last row over a contracted nested node: contracting it
 // hides every row of its span, the last one too.
 TEST_F(NodeTest, ContractingAParentOverAContractedNodeHidesItsWholeSpan) {

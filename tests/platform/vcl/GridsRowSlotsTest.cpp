@@ -466,7 +466,10 @@ namespace {
 
 // Rows taken out in one pass and put back at their places give the grid back exactly:
 // texts, objects and heights, with the store's rows ending before, inside or after the
-// grid's rows, rows held beyond the count, and a far text.
+// grid's rows, rows held beyond the count, and a far text; the handles returned in a
+// list of their own or written over the list of rows; heights all different, one
+// height from the first row taken on (nothing to move), or that with the last row
+// different.
 TEST_F(GridSlots, RowsTakenAndPutBackInOnePassComeBackExactly) {
   struct TCase {
     int Held;  // rows filled (the store's rows end there)
@@ -481,11 +484,19 @@ TEST_F(GridSlots, RowsTakenAndPutBackInOnePassComeBackExactly) {
       {12, 12, {3, 4, 5}, true},        // a far text follows its row
       {3, 12, {7, 8, 9, 10, 11}, false},  // only empty rows taken
   };
-  for (const TCase& t : cases) {
+  for (const TCase& t : cases)
+  for (bool over : {false, true})
+  for (int heights = 0; heights < 3; ++heights) {
+    SCOPED_TRACE("case with " + std::to_string(t.Held) + " held and " + std::to_string(t.Count) +
+                 " rows, over " + std::to_string(over) + ", heights " + std::to_string(heights));
+    auto height = [&](int r) {
+      if (heights == 0 || r < t.Taken.front()) return 10 + r;
+      return heights == 2 && r == t.Count - 1 ? 30 : 20;
+    };
     Renew();
     Fill(4, t.Held);
     Grid->SetRowCount(t.Count);
-    for (int r = 0; r < t.Count; ++r) Grid->SetRowHeights(r, 10 + r);
+    for (int r = 0; r < t.Count; ++r) Grid->SetRowHeights(r, height(r));
     if (t.Far) Grid->SetCells(3000, 4, "far");
     auto snapshot = [&] {
       std::vector<std::string> v;
@@ -498,28 +509,37 @@ TEST_F(GridSlots, RowsTakenAndPutBackInOnePassComeBackExactly) {
     };
     const std::vector<std::string> before = snapshot();
     const int n = int(t.Taken.size());
-    const auto slots = Grid->TakeRowSlots(t.Taken, true);
+    std::vector<int> slots;
+    if (over) {
+      slots = t.Taken;
+      Grid->TakeRowSlotsOver(slots, true);
+    } else {
+      const auto taken = Grid->TakeRowSlots(t.Taken, true);
+      slots.assign(taken.begin(), taken.end());
+    }
     ASSERT_EQ(int(slots.size()), n);
     for (int k = 0; k < n; ++k) {
       const int r = t.Taken[size_t(k)];
       if (r < t.Held) {
         ASSERT_NE(slots[size_t(k)], -1) << r;
         EXPECT_EQ(Grid->SlotText(slots[size_t(k)], 0), "0:" + std::to_string(r));
+      } else {
+        EXPECT_EQ(slots[size_t(k)], -1) << r;
       }
-      EXPECT_EQ(Grid->RowHeights(t.Count - n + k), 10 + r) << "taken heights go to the end";
+      EXPECT_EQ(Grid->RowHeights(t.Count - n + k), height(r)) << "taken heights go to the end";
     }
     // The rows that stay closed up in order.
     for (int r = 0, d = 0; r < t.Count; ++r) {
       if (std::find(t.Taken.begin(), t.Taken.end(), r) != t.Taken.end()) continue;
       EXPECT_EQ(Grid->Cells(0, d), r < t.Held ? "0:" + std::to_string(r) : "") << r;
-      EXPECT_EQ(Grid->RowHeights(d), 10 + r);
+      EXPECT_EQ(Grid->RowHeights(d), height(r));
       ++d;
     }
     if (t.Far) { EXPECT_EQ(Grid->Cells(3000, t.Count - n + 1), "far"); }
     Grid->PutRowSlots(t.Taken, slots, true);
     const std::vector<std::string> after = snapshot();
     for (size_t i = 0; i < before.size(); ++i)
-      EXPECT_EQ(after[i], before[i]) << "case with " << t.Held << " held and " << t.Count << " rows, entry " << i;
+      EXPECT_EQ(after[i], before[i]) << "entry " << i;
   }
 }
 
@@ -534,6 +554,9 @@ TEST_F(GridSlots, PuttingRowsBackRefusesBadPlacesAndHandles) {
   EXPECT_THROW(Grid->PutRowSlots({1}, slots, true), EInvalidGridOperation);
   EXPECT_THROW(Grid->PutRowSlots({1, 2}, {slots[0], slots[0]}, true), EInvalidGridOperation);
   EXPECT_THROW(Grid->TakeRowSlots({3, 3}, true), EInvalidGridOperation);
+  std::vector<int> refused = {4, 3};
+  EXPECT_THROW(Grid->TakeRowSlotsOver(refused, true), EInvalidGridOperation);
+  EXPECT_EQ(refused, (std::vector<int>{4, 3})) << "a refused take leaves the list as it was";
   EXPECT_EQ(Column(0, 6), before);
   Grid->PutRowSlots({1, 2}, slots, true);
   EXPECT_EQ(Column(0, 6), (Texts{"0:0", "0:1", "0:2", "0:3", "0:4", "0:5"}));
