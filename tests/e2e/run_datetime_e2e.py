@@ -106,6 +106,9 @@ def run_locale_session(args, env, display):
     """Under LANG=ru_RU.UTF-8 the picker shows the date and the month calendar in the
     locale's form and names."""
     log = os.path.join(args.out, "locale.log")
+    # A log left by an earlier run would answer "ready" before this program writes its own.
+    if os.path.exists(log):
+        os.remove(log)
     err = open(os.path.join(args.out, "locale.stderr"), "w")
     proc = subprocess.Popen([args.program, "--log", log, "--at", "60,60", "--locale"], env=env, stdout=err,
                             stderr=err)

@@ -38,6 +38,9 @@ def main():
         subprocess.run(["setxkbmap", "-display", display, "us,ru", "-option", "grp:alt_shift_toggle"],
                        env=env, check=True, timeout=15)
         log = os.path.join(args.out, "uni.log")
+        # A log left by an earlier run would answer "ready" before this program writes its own.
+        if os.path.exists(log):
+            os.remove(log)
         err = open(os.path.join(args.out, "uni.stderr"), "w")
         proc = subprocess.Popen([args.program, "--log", log], env=env, stdout=err, stderr=err)
         err.close()
