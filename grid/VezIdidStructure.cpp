@@ -145,7 +145,9 @@ void TDavEvadurAvuz::RemoveRows(int ARow, int ACount) {
 
 void TDavEvadurAvuz::RemoveRowsEx(int ARow, int ACount) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
-  RemoveRowBlock(ARow, ACount, false, true, false);
+  // The rows' cell properties are the grid's own and go with them; the program's objects
+  // in the cells stay the program's.
+  RemoveRowBlock(ARow, ACount, true, true, false);
 }
 
 void TDavEvadurAvuz::RemoveRowsInternal(int ARow, int ACount) {
@@ -267,8 +269,16 @@ void TDavEvadurAvuz::MoveRow(int FromIndex, int ToIndex) {
   if (FromIndex == ToIndex) return;
   if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle == fsFixedLastRow && ToIndex == RowCount() - 1)
     return;
+  // The real rows are read before the move: the hidden rows between them shift by the
+  // row that crosses them, as they would with every row shown.
+  const int from = RemapRowInv(FromIndex), to = RemapRowInv(ToIndex);
   TCustomGrid::MoveRow(FromIndex, ToIndex);
-  ShiftControls(true, RemapRowInv(FromIndex), RemapRowInv(ToIndex));
+  for (TCollectionItem* i : FHiddenRows->ItemList()) {
+    auto* item = static_cast<TGridItem*>(i);
+    if (to > from && item->Idx > from && item->Idx <= to) --item->Idx;
+    else if (to < from && item->Idx >= to && item->Idx < from) ++item->Idx;
+  }
+  ShiftControls(true, from, to);
   CellControlsUpdate();
 }
 

@@ -960,8 +960,7 @@ TEST_F(HideKeepsRowsTest, RowsRemovedBesideAContractedNodeLeaveItsItemsInPlace) 
   const std::vector<TCase> cases = {
       {"RemoveRows", [](TDavEvadurAvuz* G, int D) { G->RemoveRows(D, 1); }},
       {"RemoveRows, the row and the one above", [](TDavEvadurAvuz* G, int D) { G->RemoveRows(D - 1, 2); }, {1, 6}},
-      // Rows without properties: this removal leaves them to the caller.
-      {"RemoveRowsEx", [](TDavEvadurAvuz* G, int D) { G->RemoveRowsEx(D, 1); }, {1, 11}, false},
+      {"RemoveRowsEx", [](TDavEvadurAvuz* G, int D) { G->RemoveRowsEx(D, 1); }, {1, 6, 10, 11}, false},
       {"RemoveRowsInternal", [](TDavEvadurAvuz* G, int D) { G->RemoveRowsInternal(D, 1); }},
       {"RemoveNormalRow", [](TDavEvadurAvuz* G, int D) { G->RemoveNormalRow(D); }},
       {"DoDeleteRow", [](TDavEvadurAvuz* G, int D) { G->DoDeleteRow(D); }},
@@ -990,5 +989,105 @@ TEST_F(HideKeepsRowsTest, RowsRemovedBesideAContractedNodeLeaveItsItemsInPlace) 
       delete g;
       delete ref;
     }
+}
+}  // namespace
+
+namespace {
+// A shown row moved across hidden rows (down, up, beside them, from and to the grid's
+// ends): showing the rows again gives the grid the same row moved with every row shown.
+// Hidden by a range, by a list, by contracted nodes and by a filter.
+TEST_F(HideKeepsRowsTest, RowsMovedAcrossHiddenRowsMatchAGridWithoutHiddenRows) {
+  struct TKind {
+    const char* Name;
+    std::function<void(TDavEvadurAvuz*)> Hide, Show;
+  };
+  const std::vector<TKind> kinds = {
+      {"range", [](TDavEvadurAvuz* G) { G->HideRows(4, 6); }, [](TDavEvadurAvuz* G) { G->UnHideRowsAll(); }},
+      {"ranges before and after",
+       [](TDavEvadurAvuz* G) {
+         G->HideRows(1, 1);
+         G->HideRows(8, 9);
+       },
+       [](TDavEvadurAvuz* G) { G->UnHideRowsAll(); }},
+      {"list",
+       [](TDavEvadurAvuz* G) {
+         TIntList list;
+         for (int r : {1, 5, 9}) list.Add(r);
+         G->HideRowList(&list);
+       },
+       [](TDavEvadurAvuz* G) { G->UnHideRowsAll(); }},
+      {"contracted nodes",
+       [](TDavEvadurAvuz* G) {
+         G->ContractNode(2);
+         G->ContractNode(7);
+       },
+       [](TDavEvadurAvuz* G) { G->ExpandAll(); }},
+      {"filter",
+       [](TDavEvadurAvuz* G) {
+         TFilterData* f = G->Filter()->Add();
+         f->Column = 2;
+         f->Condition = "keep";
+         G->ApplyFilter();
+       },
+       [](TDavEvadurAvuz* G) { G->RemoveAllFilters(); }},
+  };
+  // Real rows moved; a move whose row or place is hidden in a kind is left out there, and
+  // so are the node rows, whose items stay in their places.
+  const std::vector<std::pair<int, int>> moves = {{0, 11}, {11, 0}, {3, 10}, {10, 3}, {0, 3},
+                                                  {6, 10}, {10, 6}, {5, 11}, {11, 4}};
+  for (const TKind& k : kinds)
+    for (auto [from, to] : moves) {
+      SCOPED_TRACE(std::string(k.Name) + ", real row " + std::to_string(from) + " to " + std::to_string(to));
+      TDavEvadurAvuz* ref = NewGrid();
+      TDavEvadurAvuz* g = NewGrid();
+      for (TDavEvadurAvuz* G : {ref, g}) {
+        Fill(G, 5, 12);
+        for (int r = 0; r < 12; ++r) G->SetCellEx(2, r, r == 3 || r == 4 || r == 8 ? "drop" : "keep");
+        G->AddNode(2, 3);
+        G->AddNode(7, 3);
+      }
+      k.Hide(g);
+      const int d = g->RemapRow(from), dt = g->RemapRow(to);
+      const bool shown = g->RemapRowInv(d) == from && g->RemapRowInv(dt) == to;
+      if (!shown || from == 2 || from == 7 || to == 2 || to == 7) {
+        delete g;
+        delete ref;
+        continue;
+      }
+      ASSERT_LT(g->RowCount(), 12);
+      g->MoveRow(d, dt);
+      ref->MoveRow(from, to);
+      EXPECT_EQ(g->GetCellEx(0, dt), ref->GetCellEx(0, to));
+      k.Show(g);
+      EXPECT_EQ(g->NumHiddenRows(), 0);
+      EXPECT_EQ(Snapshot(g), Snapshot(ref));
+      delete g;
+      delete ref;
+    }
+}
+
+// Rows taken out with their heights left in place free their cell properties (the
+// sanitizer build sees a leak) and leave the program's objects alone; the rows left and
+// the rows added afterwards read as in a grid that removed the same rows with RemoveRows.
+TEST_F(HideKeepsRowsTest, RowsRemovedLeavingTheHeightsFreeTheirProperties) {
+  for (bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "with hidden rows" : "all rows shown");
+    TDavEvadurAvuz* ref = NewGrid();
+    TDavEvadurAvuz* g = NewGrid();
+    for (TDavEvadurAvuz* G : {ref, g}) {
+      Fill(G, 5, 10);
+      G->AddCheckBox(4, 3, true, false);
+      if (hidden) G->HideRows(1, 1);
+    }
+    g->RemoveRowsEx(2, 3);  // real rows 3 to 5 when row 1 is hidden
+    ref->RemoveRows(2, 3);
+    for (TDavEvadurAvuz* G : {ref, g}) {
+      G->UnHideRowsAll();
+      G->SetRowCountEx(10);
+    }
+    EXPECT_EQ(Snapshot(g, 0, true, false), Snapshot(ref, 0, true, false));
+    delete g;
+    delete ref;
+  }
 }
 }  // namespace
