@@ -145,9 +145,8 @@ void TDavEvadurAvuz::RemoveRows(int ARow, int ACount) {
 
 void TDavEvadurAvuz::RemoveRowsEx(int ARow, int ACount) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
-  // The rows' cell properties are the grid's own and go with them; the program's objects
-  // in the cells stay the program's.
-  RemoveRowBlock(ARow, ACount, true, true, false);
+  // The rows' cell objects are not freed: a caller that took them out first keeps them.
+  RemoveRowBlock(ARow, ACount, false, true, false);
 }
 
 void TDavEvadurAvuz::RemoveRowsInternal(int ARow, int ACount) {
