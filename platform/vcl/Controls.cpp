@@ -1,7 +1,6 @@
 #include "platform/vcl/Controls.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <unordered_map>
 
 #include "platform/gdi/Blit.h"
@@ -29,46 +28,6 @@ TWinControl* gCreatingControl = nullptr;
 bool InControlRect(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
 
 HCURSOR CursorHandle(TCursor c) { return Screen ? Screen->Cursors(c) : LoadCursor(nullptr, IDC_ARROW); }
-
-// The off-screen bitmap a double-buffered window paints into, kept between its paints: a
-// new bitmap at every paint meant fresh memory to allocate, zero and bring into the cache
-// each time. It is remade when the client size changes and released with the window.
-struct TPaintBuffer {
-  HBITMAP Bitmap = nullptr;
-  int Width = 0, Height = 0;
-  bool InUse = false;  // a paint of the window is drawing into it
-};
-
-TPointerMap<const TWinControl*, TPaintBuffer>& PaintBuffers() {
-  static TPointerMap<const TWinControl*, TPaintBuffer> map;
-  return map;
-}
-
-void ReleasePaintBuffer(const TWinControl* control) {
-  TPointerMap<const TWinControl*, TPaintBuffer>& map = PaintBuffers();
-  TPaintBuffer* b = map.Find(control);
-  if (!b) return;
-  // A paint still drawing into it (the window destroyed from within its own paint) lets
-  // the bitmap go when it ends.
-  if (!b->InUse) DeleteObject(b->Bitmap);
-  map.Erase(control);
-}
-
-// Sets every pixel of a bitmap to what a new bitmap holds (opaque black), so that a paint
-// into a kept bitmap leaves the same bytes as one into a new bitmap wherever it draws nothing.
-void ClearToNewBitmap(HBITMAP bitmap) {
-  cairo_surface_t* s = GetBitmapSurface(bitmap);
-  if (!s) return;
-  cairo_surface_flush(s);
-  auto* data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-    std::fill(row, row + w, 0xFF000000u);
-  }
-  cairo_surface_mark_dirty(s);
-}
 
 }  // namespace
 
@@ -1051,7 +1010,6 @@ TWinControl::~TWinControl() {
   }
   // Leave the parent while still a windowed control (its tab list holds this one).
   if (FParent) FParent->RemoveControl(this);
-  ReleasePaintBuffer(this);
 }
 
 HWND TWinControl::Handle() {
@@ -1189,7 +1147,6 @@ void TWinControl::DestroyWindowHandle() {
   ControlsByHandle().Erase(h);
   FHandle = nullptr;
   FShowing = false;
-  ReleasePaintBuffer(this);
 }
 
 void TWinControl::RecreateWnd() {
@@ -1238,7 +1195,6 @@ LRESULT TWinControl::StdWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam
     if (control->FHandle == Wnd) {
       control->FHandle = nullptr;
       control->FShowing = false;
-      ReleasePaintBuffer(control);
     }
   }
   return m.Result;
@@ -1631,47 +1587,9 @@ void TWinControl::PaintHandler(TMessage& Message) {
   if (FDoubleBuffered && own) {
     RECT r;
     GetClientRect(FHandle, &r);
-    const int w = std::max<int>(1, r.right), h = std::max<int>(1, r.bottom);
-    // The window's kept bitmap when it is free and of the size; a paint nested in another
-    // paint of the same window draws into a bitmap of its own.
-    TPaintBuffer* kept = PaintBuffers().Find(this);
-    if (kept && !kept->InUse && (kept->Width != w || kept->Height != h)) {
-      ReleasePaintBuffer(this);
-      kept = nullptr;
-    }
-    if (!kept) {
-      if (HBITMAP made = CreateCompatibleBitmap(dc, w, h)) {
-        kept = &PaintBuffers()[this];
-        *kept = TPaintBuffer{made, w, h, false};
-      }
-    } else if (kept->InUse) {
-      kept = nullptr;
-    } else {
-      ClearToNewBitmap(kept->Bitmap);
-    }
-    // Ends the paint into the bitmap however the paint ends: the bitmap leaves the memory
-    // DC and is freed unless the window keeps it.
-    struct TBufferedPaint {
-      const TWinControl* Control;
-      HDC Mem;
-      HBITMAP Bitmap;
-      HGDIOBJ Old;
-      bool Kept;
-      ~TBufferedPaint() {
-        SelectObject(Mem, Old);
-        DeleteDC(Mem);
-        if (!Kept) {
-          DeleteObject(Bitmap);
-          return;
-        }
-        if (TPaintBuffer* b = PaintBuffers().Find(Control); b && b->Bitmap == Bitmap) b->InUse = false;
-        else DeleteObject(Bitmap);  // released while the paint drew into it
-      }
-    };
-    HBITMAP bmp = kept ? kept->Bitmap : CreateCompatibleBitmap(dc, w, h);
-    if (kept) kept->InUse = true;
     HDC mem = CreateCompatibleDC(dc);
-    TBufferedPaint paint{this, mem, bmp, SelectObject(mem, bmp), kept != nullptr};
+    HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<int>(1, r.right), std::max<int>(1, r.bottom));
+    HGDIOBJ old = SelectObject(mem, bmp);
     TMessage erase;
     erase.Msg = WM_ERASEBKGND;
     erase.WParam = WPARAM(mem);
@@ -1682,6 +1600,9 @@ void TWinControl::PaintHandler(TMessage& Message) {
     PaintWindow(mem);
     PaintControls(mem, nullptr);
     BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
   } else {
     int saved = SaveDC(dc);
     // Graphic children that cover the window opaquely are left out of the window's own

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/gdi/GdiObjects.h"
-
 namespace {
 
 class TTestPanel : public TCustomControl {
@@ -329,124 +327,6 @@ TEST_F(Controls, DoubleBufferedControlsPaintTheSame) {
   b->FaceColor = clGreen;
   form->Show();
   EXPECT_EQ(Pixel(b, 30, 15), RGB(0, 128, 0));
-}
-
-// A double-buffered control whose paint covers only part of its area: it may skip the
-// background, fill a band, and draw text with a clear brush. It notes the bitmap it drew into.
-class TPartPainter : public TCustomControl {
-  LORM_CLASS(TPartPainter, TCustomControl)
-public:
-  explicit TPartPainter(TComponent* AOwner) : TCustomControl(AOwner) { SetDoubleBuffered(true); }
-  bool SkipErase = false;
-  TColor Band = clNone;  // clNone: no band
-  std::string Text;
-  HGDIOBJ LastBitmap = nullptr;
-
-  void WndProc(TMessage& Message) override {
-    if (Message.Msg == WM_ERASEBKGND && SkipErase) {
-      Message.Result = 1;
-      return;
-    }
-    TCustomControl::WndProc(Message);
-  }
-
-protected:
-  void Paint() override {
-    LastBitmap = GetCurrentObject(Canvas()->GetHandle(), OBJ_BITMAP);
-    if (Band != clNone) {
-      Canvas()->Brush()->SetColor(Band);
-      Canvas()->FillRect(TRect{0, 4, Width(), 14});
-    }
-    Canvas()->Brush()->SetStyle(bsClear);
-    Canvas()->Font()->SetColor(clWhite);
-    Canvas()->TextOut(2, 2, Text);
-  }
-};
-
-// The bytes (all four of each pixel) of a control's area on its form's window.
-std::vector<uint32_t> AreaBytes(TControl* c) {
-  UpdateAllWindows();
-  TCustomForm* form = GetParentForm(c);
-  auto* s = reinterpret_cast<cairo_surface_t*>(GetWindowSurface(form->Handle()));
-  std::vector<uint32_t> out;
-  if (!s) return out;
-  cairo_surface_flush(s);
-  RECT wr;
-  GetWindowRect(form->Handle(), &wr);
-  TPoint p = c->ClientToScreen(TPoint{0, 0});
-  for (int y = 0; y < c->Height(); ++y)
-    for (int x = 0; x < c->Width(); ++x) {
-      uint32_t v;
-      std::memcpy(&v,
-                  cairo_image_surface_get_data(s) + (p.Y - wr.top + y) * cairo_image_surface_get_stride(s) +
-                      (p.X - wr.left + x) * 4,
-                  4);
-      out.push_back(v);
-    }
-  return out;
-}
-
-TEST_F(Controls, DoubleBufferedRepaintsLeaveTheBytesOfAFirstPaint) {
-  struct TLook {
-    const char* Name;
-    bool SkipErase;
-    TColor Band;
-    std::string Text;
-    TColor Color;
-    int Width, Height;
-  };
-  // Each look is painted over the one before it (sizes change on the way) and must show the
-  // bytes that a control painted once with it shows.
-  const TLook looks[] = {
-      {"filled, long text", false, clRed, "A long line of text", clGreen, 150, 20},
-      {"no background, short text", true, clNone, "ab", clGreen, 150, 20},
-      {"band only", true, clBlue, "", clGreen, 150, 20},
-      {"background again", false, clNone, "xyz", clYellow, 150, 20},
-      {"larger", true, clNone, "big", clGreen, 180, 40},
-      {"smaller", true, clRed, "s", clGreen, 60, 12},
-      {"empty", true, clNone, "", clGreen, 1, 1},
-  };
-  TForm* form = MakeForm(400, 300);
-  auto* kept = new TPartPainter(form);
-  kept->SetParent(form);
-  kept->SetBounds(10, 10, 150, 20);
-  form->Show();
-  UpdateAllWindows();
-  HGDIOBJ previous = nullptr;
-  for (const TLook& look : looks) {
-    SCOPED_TRACE(look.Name);
-    auto apply = [&](TPartPainter* c) {
-      c->SkipErase = look.SkipErase;
-      c->Band = look.Band;
-      c->Text = look.Text;
-      c->SetColor(look.Color);
-      c->SetBounds(c->Left(), c->Top(), look.Width, look.Height);
-      c->Invalidate();
-    };
-    apply(kept);
-    auto* fresh = new TPartPainter(form);
-    fresh->SetParent(form);
-    fresh->SetLeft(200);
-    fresh->SetTop(10);
-    apply(fresh);
-    const std::vector<uint32_t> got = AreaBytes(kept), want = AreaBytes(fresh);
-    ASSERT_FALSE(want.empty());
-    EXPECT_TRUE(got == want);
-    // The bitmap stays from paint to paint while the size does; one of another size
-    // takes its place, and the old one is gone.
-    if (previous && look.Width == 150 && look.Height == 20) {
-      EXPECT_EQ(kept->LastBitmap, previous);
-    }
-    if (previous && kept->LastBitmap != previous) {
-      EXPECT_EQ(GetObjectType(previous), 0u);
-    }
-    previous = kept->LastBitmap;
-    HGDIOBJ freshBitmap = fresh->LastBitmap;
-    delete fresh;
-    EXPECT_EQ(GetObjectType(freshBitmap), 0u);  // released with its control
-  }
-  kept->DestroyHandle();
-  EXPECT_EQ(GetObjectType(previous), 0u);  // released with its window
 }
 
 // Layouts after a long run of random changes (controls added, moved, resized, shown and
