@@ -1,7 +1,12 @@
 #include "platform/vcl/Controls.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
 #include <unordered_map>
+
+#include <cairo.h>
 
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/DeviceContext.h"
@@ -28,6 +33,94 @@ TWinControl* gCreatingControl = nullptr;
 bool InControlRect(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; }
 
 HCURSOR CursorHandle(TCursor c) { return Screen ? Screen->Cursors(c) : LoadCursor(nullptr, IDC_ARROW); }
+
+// The off-screen pixels the double-buffered paints of a thread draw into, one block for all
+// windows: a new bitmap at every paint meant fresh memory to allocate, zero and bring into
+// the cache each time, and a bitmap kept per window meant as many bitmaps as windows. The
+// block only grows (to the largest width and height asked so far), so windows of different
+// sizes painted in turn share it; a paint takes its top-left corner. It is freed when the
+// thread ends (for the UI thread, at process exit).
+struct TPaintBuffer {
+  std::unique_ptr<std::uint32_t[]> Pixels;
+  int Width = 0, Height = 0;  // Width is also the row length in pixels
+  bool InUse = false;         // a paint is drawing into it
+};
+
+TPaintBuffer& SharedPaintBuffer() {
+  thread_local TPaintBuffer buffer;
+  return buffer;
+}
+
+// A paint that would make the shared block larger than this gets a bitmap of its own,
+// freed after it, so one very large window does not hold its memory for the whole run.
+constexpr std::int64_t kSharedPaintBufferLimit = std::int64_t(64) << 20;  // bytes
+// The largest width and height of an image surface.
+constexpr int kSurfaceSideLimit = 32767;
+
+// The device context a double-buffered paint of w x h pixels draws into. It is the shared
+// block's top-left w x h, cleared to what a new bitmap holds (opaque black), seen as a
+// surface of exactly w x h (so nothing drawn or read goes past it); or, when the block is
+// in use by a paint this one is nested in, or the size is over the limit, a new bitmap of
+// its own as before. The destructor ends the paint however it ends.
+class TOffscreenDC {
+public:
+  TOffscreenDC(HDC screen, int w, int h) {
+    if (TakeShared(w, h)) return;
+    FDC = CreateCompatibleDC(screen);
+    FBitmap = CreateCompatibleBitmap(screen, w, h);
+    FOld = SelectObject(FDC, FBitmap);
+  }
+  ~TOffscreenDC() {
+    if (FView) {
+      DeleteSurfaceDC(FDC);
+      // Finished, so that anything still holding the surface cannot reach the block later.
+      cairo_surface_finish(FView);
+      cairo_surface_destroy(FView);
+      SharedPaintBuffer().InUse = false;
+      return;
+    }
+    SelectObject(FDC, FOld);
+    DeleteObject(FBitmap);
+    DeleteDC(FDC);
+  }
+  TOffscreenDC(const TOffscreenDC&) = delete;
+  TOffscreenDC& operator=(const TOffscreenDC&) = delete;
+  HDC DC() const { return FDC; }
+
+private:
+  bool TakeShared(int w, int h) {
+    TPaintBuffer& b = SharedPaintBuffer();
+    if (b.InUse || w > kSurfaceSideLimit || h > kSurfaceSideLimit) return false;
+    if (w > b.Width || h > b.Height) {
+      const int width = std::max(w, b.Width), height = std::max(h, b.Height);
+      if (std::int64_t(width) * height * 4 > kSharedPaintBufferLimit) return false;
+      std::unique_ptr<std::uint32_t[]> grown(new (std::nothrow) std::uint32_t[std::size_t(width) * height]);
+      if (!grown) return false;
+      b.Pixels = std::move(grown);
+      b.Width = width;
+      b.Height = height;
+    }
+    for (int y = 0; y < h; ++y) {
+      std::uint32_t* row = b.Pixels.get() + std::ptrdiff_t(y) * b.Width;
+      std::fill(row, row + w, 0xFF000000u);
+    }
+    FView = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(b.Pixels.get()),
+                                                CAIRO_FORMAT_ARGB32, w, h, b.Width * 4);
+    if (cairo_surface_status(FView) == CAIRO_STATUS_SUCCESS) FDC = CreateSurfaceDC(FView, POINT{0, 0}, nullptr);
+    if (!FDC) {
+      cairo_surface_destroy(FView);
+      FView = nullptr;
+      return false;
+    }
+    b.InUse = true;
+    return true;
+  }
+
+  HDC FDC = nullptr;
+  cairo_surface_t* FView = nullptr;  // the shared block's w x h, or null
+  HBITMAP FBitmap = nullptr;         // a bitmap of the paint's own
+  HGDIOBJ FOld = nullptr;
+};
 
 }  // namespace
 
@@ -1587,9 +1680,8 @@ void TWinControl::PaintHandler(TMessage& Message) {
   if (FDoubleBuffered && own) {
     RECT r;
     GetClientRect(FHandle, &r);
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<int>(1, r.right), std::max<int>(1, r.bottom));
-    HGDIOBJ old = SelectObject(mem, bmp);
+    TOffscreenDC offscreen(dc, std::max<int>(1, r.right), std::max<int>(1, r.bottom));
+    HDC mem = offscreen.DC();
     TMessage erase;
     erase.Msg = WM_ERASEBKGND;
     erase.WParam = WPARAM(mem);
@@ -1600,9 +1692,6 @@ void TWinControl::PaintHandler(TMessage& Message) {
     PaintWindow(mem);
     PaintControls(mem, nullptr);
     BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
   } else {
     int saved = SaveDC(dc);
     // Graphic children that cover the window opaquely are left out of the window's own

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiObjects.h"
+
 namespace {
 
 class TTestPanel : public TCustomControl {
@@ -327,6 +330,229 @@ TEST_F(Controls, DoubleBufferedControlsPaintTheSame) {
   b->FaceColor = clGreen;
   form->Show();
   EXPECT_EQ(Pixel(b, 30, 15), RGB(0, 128, 0));
+}
+
+// A double-buffered control whose paint may leave parts of its area undrawn: it may skip
+// the background, fill a band, and draw text with a clear brush. It notes the surface it drew
+// into, and runs `MidPaint` (if any) between the band and the text.
+class TPartPainter : public TCustomControl {
+  LORM_CLASS(TPartPainter, TCustomControl)
+public:
+  explicit TPartPainter(TComponent* AOwner) : TCustomControl(AOwner) { SetDoubleBuffered(true); }
+  bool SkipErase = false;
+  TColor Band = clNone;  // clNone: no band
+  std::string Text;
+  std::function<void()> MidPaint;
+  const unsigned char* DrawnPixels = nullptr;  // the memory of the surface last painted
+  SIZE DrawnSize{0, 0};                        // that surface's size
+  RECT DrawnClip{};                            // the clip box the paint saw
+
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_ERASEBKGND && SkipErase) {
+      Message.Result = 1;
+      return;
+    }
+    TCustomControl::WndProc(Message);
+  }
+
+protected:
+  void Paint() override {
+    HDC dc = Canvas()->GetHandle();
+    DCDrawingTarget t;
+    if (GetDCDrawingTarget(dc, &t)) {
+      DrawnPixels = cairo_image_surface_get_data(t.surface);
+      DrawnSize = SIZE{cairo_image_surface_get_width(t.surface), cairo_image_surface_get_height(t.surface)};
+    }
+    if (t.clip) DeleteObject(t.clip);
+    GetClipBox(dc, &DrawnClip);
+    if (Band != clNone) {
+      Canvas()->Brush()->SetColor(Band);
+      Canvas()->FillRect(TRect{0, 4, Width(), 14});
+    }
+    if (MidPaint) MidPaint();
+    Canvas()->Brush()->SetStyle(bsClear);
+    Canvas()->Font()->SetColor(clWhite);
+    Canvas()->TextOut(2, 2, Text);
+  }
+};
+
+// The bytes (all four of each pixel) of a control's area on its form's window, after
+// painting what is pending.
+std::vector<uint32_t> WindowBytes(TControl* c) {
+  UpdateAllWindows();
+  TCustomForm* form = GetParentForm(c);
+  auto* s = reinterpret_cast<cairo_surface_t*>(GetWindowSurface(form->Handle()));
+  std::vector<uint32_t> out;
+  if (!s) return out;
+  cairo_surface_flush(s);
+  RECT wr;
+  GetWindowRect(form->Handle(), &wr);
+  TPoint p = c->ClientToScreen(TPoint{0, 0});
+  for (int y = 0; y < c->Height(); ++y)
+    for (int x = 0; x < c->Width(); ++x) {
+      uint32_t v;
+      std::memcpy(&v,
+                  cairo_image_surface_get_data(s) + (p.Y - wr.top + y) * cairo_image_surface_get_stride(s) +
+                      (p.X - wr.left + x) * 4,
+                  4);
+      out.push_back(v);
+    }
+  return out;
+}
+
+// The bytes of a control painted into a new bitmap of its size.
+std::vector<uint32_t> FreshBitmapBytes(TWinControl* c) {
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateCompatibleBitmap(nullptr, c->Width(), c->Height());
+  HGDIOBJ old = SelectObject(mem, bmp);
+  c->PaintTo(mem, 0, 0);
+  SelectObject(mem, old);
+  cairo_surface_t* s = GetBitmapSurface(bmp);
+  cairo_surface_flush(s);
+  std::vector<uint32_t> out;
+  for (int y = 0; y < c->Height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                        y * cairo_image_surface_get_stride(s));
+    out.insert(out.end(), row, row + c->Width());
+  }
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  return out;
+}
+
+// What a double-buffered paint of the control showed against a paint into a new bitmap.
+void ExpectFreshBitmapBytes(TPartPainter* c) {
+  const std::vector<uint32_t> got = WindowBytes(c);
+  // The surface the paint drew into was the control's size, with nothing beyond it to reach.
+  EXPECT_EQ(c->DrawnSize.cx, c->Width());
+  EXPECT_EQ(c->DrawnSize.cy, c->Height());
+  EXPECT_EQ(c->DrawnClip.right, c->Width());
+  EXPECT_EQ(c->DrawnClip.bottom, c->Height());
+  const unsigned char* pixels = c->DrawnPixels;
+  const std::vector<uint32_t> want = FreshBitmapBytes(c);
+  c->DrawnPixels = pixels;  // the notes stay those of the double-buffered paint
+  ASSERT_EQ(got.size(), size_t(c->Width()) * c->Height());
+  EXPECT_TRUE(got == want);
+}
+
+TEST_F(Controls, DoubleBufferedRepaintsLeaveTheBytesOfAFreshBitmap) {
+  struct TLook {
+    const char* Name;
+    bool SkipErase;
+    TColor Band;
+    std::string Text;
+    TColor Color;
+    int Width, Height;
+  };
+  // Each look is painted over the one before it (sizes change on the way), each time after a
+  // control of another size painted, and must show the bytes of a paint into a new bitmap.
+  const TLook looks[] = {
+      {"filled, long text", false, clRed, "A long line of text", clGreen, 150, 20},
+      {"no background, short text", true, clNone, "ab", clGreen, 150, 20},
+      {"band only", true, clBlue, "", clGreen, 150, 20},
+      {"background again", false, clNone, "xyz", clYellow, 150, 20},
+      {"larger", true, clNone, "big", clGreen, 180, 40},
+      {"smaller", true, clRed, "s", clGreen, 60, 12},
+      {"narrow and tall", true, clNone, "t", clGreen, 20, 90},
+      {"empty", true, clNone, "", clGreen, 1, 1},
+  };
+  TForm* form = MakeForm(400, 300);
+  auto* c = new TPartPainter(form);
+  c->SetParent(form);
+  c->SetBounds(10, 10, 150, 20);
+  auto* other = new TPartPainter(form);
+  other->SetParent(form);
+  other->SetBounds(200, 10, 170, 120);
+  other->Band = clFuchsia;
+  other->Text = "The other window, wider and taller";
+  form->Show();
+  UpdateAllWindows();
+  for (const TLook& look : looks) {
+    SCOPED_TRACE(look.Name);
+    other->Invalidate();
+    ExpectFreshBitmapBytes(other);
+    c->SkipErase = look.SkipErase;
+    c->Band = look.Band;
+    c->Text = look.Text;
+    c->SetColor(look.Color);
+    c->SetBounds(c->Left(), c->Top(), look.Width, look.Height);
+    c->Invalidate();
+    ExpectFreshBitmapBytes(c);
+  }
+}
+
+TEST_F(Controls, DoubleBufferedWindowsOfDifferentSizesShareOneOffscreenBlock) {
+  TForm* form = MakeForm(400, 300);
+  auto* wide = new TPartPainter(form);
+  wide->SetParent(form);
+  wide->SetBounds(10, 10, 180, 40);
+  wide->Text = "wide";
+  auto* tall = new TPartPainter(form);
+  tall->SetParent(form);
+  tall->SetBounds(200, 10, 60, 120);
+  tall->Band = clRed;
+  form->Show();
+  UpdateAllWindows();
+  // Once the block holds the largest width and height, every paint of either window draws
+  // into the same memory.
+  const unsigned char* shared = tall->DrawnPixels;
+  ASSERT_NE(shared, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    for (TPartPainter* c : {wide, tall}) {
+      c->Text = "paint " + std::to_string(i);
+      c->Invalidate();
+      ExpectFreshBitmapBytes(c);
+      EXPECT_EQ(c->DrawnPixels, shared);
+    }
+  }
+  // A window too large to keep paints into memory of its own, and the block stays as it was.
+  auto* huge = new TPartPainter(form);
+  huge->SetParent(form);
+  huge->SetBounds(0, 150, 4200, 4200);  // 70 MB of pixels, mostly outside the form
+  huge->Band = clBlue;
+  UpdateAllWindows();
+  EXPECT_EQ(huge->DrawnSize.cx, 4200);
+  EXPECT_NE(huge->DrawnPixels, nullptr);
+  EXPECT_NE(huge->DrawnPixels, shared);
+  wide->Invalidate();
+  ExpectFreshBitmapBytes(wide);
+  EXPECT_EQ(wide->DrawnPixels, shared);
+}
+
+TEST_F(Controls, APaintNestedInADoubleBufferedPaintDrawsIntoMemoryOfItsOwn) {
+  TForm* form = MakeForm(400, 300);
+  auto* outer = new TPartPainter(form);
+  outer->SetParent(form);
+  outer->SetBounds(10, 10, 150, 30);
+  outer->SkipErase = true;
+  outer->Band = clRed;
+  outer->Text = "outer text";
+  auto* inner = new TPartPainter(form);
+  inner->SetParent(form);
+  inner->SetBounds(10, 60, 100, 20);
+  inner->Band = clBlue;
+  inner->Text = "inner";
+  form->Show();
+  UpdateAllWindows();
+  // The outer paint, half done, makes the other window paint at once.
+  const unsigned char* innerDuring = nullptr;
+  outer->MidPaint = [&] {
+    inner->Invalidate();
+    UpdateWindow(inner->Handle());
+    innerDuring = inner->DrawnPixels;
+  };
+  outer->Invalidate();
+  const std::vector<uint32_t> outerGot = WindowBytes(outer);
+  outer->MidPaint = nullptr;
+  ASSERT_NE(innerDuring, nullptr);
+  EXPECT_NE(innerDuring, outer->DrawnPixels);
+  const unsigned char* shared = outer->DrawnPixels;
+  EXPECT_TRUE(outerGot == FreshBitmapBytes(outer));  // its band stays under its text
+  ExpectFreshBitmapBytes(inner);
+  // The block is free again once the outer paint ends.
+  inner->Invalidate();
+  ExpectFreshBitmapBytes(inner);
+  EXPECT_EQ(inner->DrawnPixels, shared);
 }
 
 // Layouts after a long run of random changes (controls added, moved, resized, shown and
