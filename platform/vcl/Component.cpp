@@ -1,6 +1,8 @@
 #include "platform/vcl/Component.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/vcl/TypInfo.h"
 
@@ -45,6 +47,23 @@ void Enlist(std::vector<TNotificationFn>& List, TNotificationFn Fn) {
     _Pragma("GCC diagnostic pop");                                            \
     fn_;                                                                      \
   }))
+#elif defined(__clang__) && defined(__x86_64__)
+// The same without the extension, through the Itanium C++ ABI both compilers follow here: a
+// pointer to a virtual member function holds one more than the function's offset in the
+// virtual table, and the adjustment of this.
+#define LORM_NOTIFICATION_OF(c)                                                          \
+  ([](TComponent* c_) {                                                                  \
+    auto pmf_ = &TComponent::Notification;                                               \
+    struct {                                                                             \
+      std::uintptr_t Ptr;                                                                \
+      std::ptrdiff_t Adj;                                                                \
+    } rep_;                                                                              \
+    static_assert(sizeof(pmf_) == sizeof(rep_));                                         \
+    std::memcpy(&rep_, &pmf_, sizeof(rep_));                                             \
+    void* const* vtable_ = *reinterpret_cast<void* const* const*>(                       \
+        reinterpret_cast<const char*>(c_) + rep_.Adj);                                   \
+    return reinterpret_cast<TNotificationFn>(vtable_[(rep_.Ptr - 1) / sizeof(void*)]);  \
+  }(c))
 #endif
 
 void TComponent::DeclarePlainNotification(TComponent* Self) {

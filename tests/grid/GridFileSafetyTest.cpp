@@ -628,7 +628,9 @@ TEST_F(GridFileSafetyTest, OfficeAndXMLReadersSayWhyAFileThatExistsCannotBeOpene
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.Name);
     EXPECT_EQ(Raised<Exception>([&] { r.Read(Path("missing")); }), r.NotFound(Path("missing")));
-    for (const auto& [name, reason] : cases) {
+    for (const auto& c : cases) {
+      const std::string& name = c.first;
+      const std::string& reason = c.second;
       SCOPED_TRACE(name);
       std::string message;
       EXPECT_TRUE(ReturnsWithoutBlocking(Path("fifo"), [&] { message = Raised<Exception>([&] { r.Read(name); }); }));

@@ -493,7 +493,9 @@ TEST_F(OfficeFilesTest, OfficeSavesKeepTheFilesOwnerAndGroup) {
   // Makes each file, gives it to Uid and Gid, saves it through Saver (the current process,
   // or a child as another user) and checks that it still belongs to them.
   auto check = [&](const std::string& Who, uid_t Uid, gid_t Gid, const std::function<bool(const std::function<void()>&)>& Saver) {
-    for (const auto& [name, save] : saves) {
+    for (const auto& entry : saves) {
+      const auto& name = entry.first;
+      const auto& save = entry.second;
       SCOPED_TRACE(Who + " " + name);
       const std::string f = Temp(name);
       std::filesystem::remove(f);

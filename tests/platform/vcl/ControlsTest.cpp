@@ -569,6 +569,12 @@ TEST_F(Controls, LayoutsAfterRandomChangesStayAsTheyWere) {
   for (const TRun& run : runs) {
     std::mt19937 rng(run.Seed);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    // New bounds from four picks, drawn last argument first (the order the digests were
+    // taken in; the order a compiler evaluates arguments in is its own).
+    auto setBounds = [&](TControl* Control, int X, int Y, int W, int H, int Shift) {
+      const int height = 10 + pick(H), width = 10 + pick(W), top = pick(Y), left = pick(X);
+      Control->SetBounds(left - Shift, top - Shift, width, height);
+    };
     TForm* form = MakeForm(400, 300);
     form->Show();
     std::vector<TControl*> kids;
@@ -594,13 +600,14 @@ TEST_F(Controls, LayoutsAfterRandomChangesStayAsTheyWere) {
       if (op < 3 || !c) {
         TControl* made = pick(3) == 0 ? static_cast<TControl*>(new TTestShape(form)) : new TTestPanel(form);
         made->SetParent(form);
-        made->SetBounds(pick(500) - 50, pick(400) - 50, 10 + pick(150), 10 + pick(120));
+        setBounds(made, 500, 400, 150, 120, 50);
         if (pick(4) == 0) made->SetAlign(aligns[pick(8)]);
         kids.push_back(made);
       } else if (op < 5) {
-        c->SetBounds(pick(500) - 50, pick(400) - 50, 10 + pick(150), 10 + pick(120));
+        setBounds(c, 500, 400, 150, 120, 50);
       } else if (op == 5) {
-        c->SetBounds(c->Left() + pick(21) - 10, c->Top() + pick(21) - 10, c->Width(), c->Height());
+        const int dy = pick(21) - 10, dx = pick(21) - 10;
+        c->SetBounds(c->Left() + dx, c->Top() + dy, c->Width(), c->Height());
       } else if (op == 6) {
         c->SetVisible(!c->Visible());
       } else if (op == 7) {
@@ -611,13 +618,14 @@ TEST_F(Controls, LayoutsAfterRandomChangesStayAsTheyWere) {
         kids.erase(std::find(kids.begin(), kids.end(), c));
         delete c;
       } else if (op == 10) {
-        form->SetBounds(form->Left(), form->Top(), 250 + pick(300), 200 + pick(250));
+        const int height = 200 + pick(250), width = 250 + pick(300);
+        form->SetBounds(form->Left(), form->Top(), width, height);
       } else if (pick(2) == 0) {
         form->VertScrollBar()->SetPosition(pick(300));
       } else {
         form->DisableAlign();
         for (int i = 0; i < 3 && !kids.empty(); ++i)
-          kids[std::size_t(pick(int(kids.size())))]->SetBounds(pick(400), pick(300), 10 + pick(100), 10 + pick(100));
+          setBounds(kids[std::size_t(pick(int(kids.size())))], 400, 300, 100, 100, 0);
         form->EnableAlign();
       }
       record(step);
