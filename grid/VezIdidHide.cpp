@@ -310,9 +310,7 @@ void TDavEvadurAvuz::TakeOutRows(std::span<int> Rows, bool Ordered, int Level, b
 }
 
 void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick) {
-  // One pass over the store picks the records shown; the lists of them and of those staying
-  // hidden then take their final size at once (grown a row at a time, each list took and
-  // copied every smaller size on the way, and held the last two sizes at once).
+  // One pass over the store picks the records shown.
   const std::vector<TCollectionItem*>& items = FHiddenRows->ItemList();
   std::vector<bool> leaving(items.size(), false);
   size_t shown = 0;
@@ -321,6 +319,17 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
       leaving[i] = true;
       ++shown;
     }
+  if (shown > 0) PutBackMarked(leaving);
+}
+
+void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving) {
+  // The lists of the records shown and of those staying hidden take their final size at
+  // once (grown a row at a time, each list took and copied every smaller size on the way,
+  // and held the last two sizes at once).
+  const std::vector<TCollectionItem*>& items = FHiddenRows->ItemList();
+  if (Leaving.size() != items.size()) throw EInvalidGridOperation("Records to show do not match");
+  const std::vector<bool>& leaving = Leaving;
+  const size_t shown = size_t(std::count(leaving.begin(), leaving.end(), true));
   if (shown == 0) return;
   // Every record shown and in real order (as contracting makes them): the store's list is
   // read as the list of records shown, a list fewer of a pointer a row.

@@ -305,75 +305,68 @@ void TDavEvadurAvuz::ExpandAll() {
 // Expanding every node one after the other, top down, shows under each contracted node
 // the hidden rows up to the next shown row (up to the next node for a span of 0), and
 // the nodes shown so are met later and expanded too. The rows that a node shows do not
-// depend on the nodes above it, so every range is found in one walk and all are shown at
-// once: the cost grows with the rows, not with rows times nodes.
+// depend on the nodes above it, so every record's fate is found in one walk and all are
+// shown at once: the cost grows with the rows, not with rows times nodes.
 void TDavEvadurAvuz::ExpandAllAtOnce() {
-  // The hidden rows' real indexes, rising: read from the records where they lie in that
-  // order (as contracting makes them), else listed and sorted.
+  // The hidden rows by real index, rising: the records where they lie in that order (as
+  // contracting makes them), else their places sorted by index.
   const std::vector<TCollectionItem*>& records = HiddenRowStore()->ItemList();
-  auto idxOf = [&records](size_t K) { return static_cast<TGridItem*>(records[K])->Idx; };
+  auto idxAt = [&records](size_t I) { return static_cast<TGridItem*>(records[I])->Idx; };
   bool inOrder = true;
-  for (size_t k = 1; k < records.size() && inOrder; ++k) inOrder = idxOf(k - 1) <= idxOf(k);
-  TLargeVector<int> sorted;
+  for (size_t k = 1; k < records.size() && inOrder; ++k) inOrder = idxAt(k - 1) <= idxAt(k);
+  TLargeVector<size_t> byIdx;
   if (!inOrder) {
-    sorted.reserve(records.size());
-    for (size_t k = 0; k < records.size(); ++k) sorted.push_back(idxOf(k));
-    std::sort(sorted.begin(), sorted.end());
+    byIdx.resize(records.size());
+    for (size_t k = 0; k < byIdx.size(); ++k) byIdx[k] = k;
+    std::stable_sort(byIdx.begin(), byIdx.end(), [&](size_t a, size_t b) { return idxAt(a) < idxAt(b); });
   }
   const size_t hiddenCount = records.size();
-  auto hidden = [&](size_t K) { return inOrder ? idxOf(K) : sorted[K]; };
-  // Real rows From..To (inclusive) to show.
-  std::vector<std::pair<int, int>> ranges;
+  auto placeOf = [&](size_t K) { return inOrder ? K : byIdx[K]; };
+  // The records shown, marked where they lie: the hidden rows between a shown row and the
+  // next one go when that row is a contracted node, or when a contracted node of span 0
+  // above it has met no node since. No list of ranges: a million rows' list took fresh
+  // small pages, a fault each, on first use.
+  std::vector<bool> leaving(hiddenCount, false);
+  size_t shown = 0;
   if (hiddenCount > 0) {
     const int rows = RowCount();
     size_t h = 0;
-    auto realOf = [&](int D) {
-      // Display rows are walked upwards: the hidden rows at or below the real row move it.
-      int real = D + int(h);
-      while (h < hiddenCount && hidden(h) <= real) ++h, ++real;
-      return real;
-    };
-    int openFrom = -1;  // a span-0 node waiting for the next node
+    bool gapShown = false;  // the fate of the hidden rows after the last shown row met
+    bool open = false;      // a contracted node of span 0 waits for the next node
     for (int d = 0; d < rows; ++d) {
-      const int real = realOf(d);
-      TCellGraphic* g = d >= FixedRows() ? NodeOf(this, d) : nullptr;
-      if (g && openFrom >= 0) {
-        ranges.push_back({openFrom, real - 1});
-        openFrom = -1;
+      // The hidden rows at or below this row's real index lie before it.
+      int real = d + int(h);
+      while (h < hiddenCount && idxAt(placeOf(h)) <= real) {
+        if (gapShown) {
+          leaving[placeOf(h)] = true;
+          ++shown;
+        }
+        ++h, ++real;
       }
-      if (!g || !g->CellBoolean) continue;
-      if (g->CellIndex == 0) {
-        openFrom = real + 1;
-      } else if (d + 1 < rows) {
-        // The real row of the next shown row, found without moving the walk.
-        size_t k = h;
-        int next = real + 1;
-        while (k < hiddenCount && hidden(k) <= next) ++k, ++next;
-        if (next - 1 >= real + 1) ranges.push_back({real + 1, next - 1});
+      TCellGraphic* g = d >= FixedRows() ? NodeOf(this, d) : nullptr;
+      if (g) open = false;
+      if (g && g->CellBoolean) {
+        if (g->CellIndex == 0) open = true;
+        gapShown = true;
       } else {
-        ranges.push_back({real + 1, INT32_MAX});
+        gapShown = open;
       }
     }
-    if (openFrom >= 0) ranges.push_back({openFrom, INT32_MAX});
+    // The hidden rows after the last shown row.
+    for (; h < hiddenCount && gapShown; ++h) {
+      leaving[placeOf(h)] = true;
+      ++shown;
+    }
   }
-  if (!ranges.empty()) {
+  TLargeVector<size_t>().swap(byIdx);
+  if (shown > 0) {
     const int top = TopRow(), row = Row();
     const bool disjunct = MouseActions()->DisjunctRowSelect();
     MouseActions()->SetDisjunctRowSelect(false);
     const bool rowSelect = Options().Contains(goRowSelect);
     if (rowSelect) SetOptions(Options() - goRowSelect);
     try {
-      // The records come mostly in real order: the range of the last one is tried first.
-      size_t last = 0;
-      PutBackRecords([&ranges, &last](TGridItem* item) {
-        const int idx = item->Idx;
-        if (!(ranges[last].first <= idx && (last + 1 == ranges.size() || idx < ranges[last + 1].first))) {
-          auto it = std::upper_bound(ranges.begin(), ranges.end(), std::pair<int, int>{idx, INT32_MAX});
-          if (it == ranges.begin()) return false;
-          last = size_t(std::prev(it) - ranges.begin());
-        }
-        return ranges[last].first <= idx && idx <= ranges[last].second;
-      });
+      PutBackMarked(leaving);
       if (rowSelect) {
         SetOptions(Options() + goRowSelect);
         SetRowEx(std::min(row, RowCount() - 1));
