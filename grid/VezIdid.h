@@ -959,8 +959,8 @@ private:
   // records.
   void PutBackRecords(const std::function<bool(TGridItem*)>& Pick);
   // The same for the records marked in Leaving (one flag per record, where it lies in the
-  // store).
-  void PutBackMarked(const std::vector<bool>& Leaving);
+  // store). InOrder: the caller knows the records lie in real order.
+  void PutBackMarked(const std::vector<bool>& Leaving, bool InOrder = false);
   // Removes Count display rows from ARow: FreeObjects frees their properties, Reindex moves
   // the records of hidden rows behind them, MoveHeights lets the heights go with the rows.
   // ChangedFrom: the first row the change notice names (-1: ARow).

@@ -322,7 +322,7 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
   if (shown > 0) PutBackMarked(leaving);
 }
 
-void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving) {
+void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrder) {
   // The lists of the records shown and of those staying hidden take their final size at
   // once (grown a row at a time, each list took and copied every smaller size on the way,
   // and held the last two sizes at once).
@@ -332,10 +332,11 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving) {
   const size_t shown = size_t(std::count(leaving.begin(), leaving.end(), true));
   if (shown == 0) return;
   // Every record shown and in real order (as contracting makes them): the store's list is
-  // read as the list of records shown, a list fewer of a pointer a row.
-  const bool all = shown == items.size() && std::is_sorted(items.begin(), items.end(), [](TCollectionItem* a, TCollectionItem* b) {
+  // read as the list of records shown, a list fewer of a pointer a row. (A caller that
+  // knows the order spares a pass over every record.)
+  const bool all = shown == items.size() && (InOrder || std::is_sorted(items.begin(), items.end(), [](TCollectionItem* a, TCollectionItem* b) {
                      return static_cast<TGridItem*>(a)->Idx < static_cast<TGridItem*>(b)->Idx;
-                   });
+                   }));
   TLargeVector<TGridItem*> listed;
   TLargeVector<int> staying;
   if (!all) {

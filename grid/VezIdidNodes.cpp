@@ -308,41 +308,42 @@ void TDavEvadurAvuz::ExpandAll() {
 // depend on the nodes above it, so every record's fate is found in one walk and all are
 // shown at once: the cost grows with the rows, not with rows times nodes.
 void TDavEvadurAvuz::ExpandAllAtOnce() {
-  // The hidden rows by real index, rising: the records where they lie in that order (as
-  // contracting makes them), else their places sorted by index.
   const std::vector<TCollectionItem*>& records = HiddenRowStore()->ItemList();
-  auto idxAt = [&records](size_t I) { return static_cast<TGridItem*>(records[I])->Idx; };
-  bool inOrder = true;
-  for (size_t k = 1; k < records.size() && inOrder; ++k) inOrder = idxAt(k - 1) <= idxAt(k);
-  TLargeVector<size_t> byIdx;
-  if (!inOrder) {
-    byIdx.resize(records.size());
-    for (size_t k = 0; k < byIdx.size(); ++k) byIdx[k] = k;
-    std::stable_sort(byIdx.begin(), byIdx.end(), [&](size_t a, size_t b) { return idxAt(a) < idxAt(b); });
-  }
   const size_t hiddenCount = records.size();
-  auto placeOf = [&](size_t K) { return inOrder ? K : byIdx[K]; };
+  auto idxAt = [&records](size_t I) { return static_cast<TGridItem*>(records[I])->Idx; };
+  // The hidden rows are walked by real index, rising: the records where they lie when they
+  // lie in that order (as contracting makes them), else their places sorted by index. The
+  // walk finds out on the way whether they do, and starts again sorted when they do not:
+  // a pass over a million records of its own cost as much as the walk.
+  TLargeVector<size_t> byIdx;
+  auto placeOf = [&](size_t K) { return byIdx.empty() ? K : byIdx[K]; };
   // The records shown, marked where they lie: the hidden rows between a shown row and the
   // next one go when that row is a contracted node, or when a contracted node of span 0
   // above it has met no node since. No list of ranges: a million rows' list took fresh
   // small pages, a fault each, on first use.
   std::vector<bool> leaving(hiddenCount, false);
   size_t shown = 0;
-  if (hiddenCount > 0) {
+  auto walk = [&]() {
     const int rows = RowCount();
     size_t h = 0;
+    int last = INT32_MIN;   // the real index of the hidden row met last
     bool gapShown = false;  // the fate of the hidden rows after the last shown row met
     bool open = false;      // a contracted node of span 0 waits for the next node
+    auto take = [&](size_t H) {
+      const int idx = idxAt(placeOf(H));
+      if (idx < last) return false;
+      last = idx;
+      if (gapShown) {
+        leaving[placeOf(H)] = true;
+        ++shown;
+      }
+      return true;
+    };
     for (int d = 0; d < rows; ++d) {
       // The hidden rows at or below this row's real index lie before it.
       int real = d + int(h);
-      while (h < hiddenCount && idxAt(placeOf(h)) <= real) {
-        if (gapShown) {
-          leaving[placeOf(h)] = true;
-          ++shown;
-        }
-        ++h, ++real;
-      }
+      for (; h < hiddenCount && idxAt(placeOf(h)) <= real; ++h, ++real)
+        if (!take(h)) return false;
       TCellGraphic* g = d >= FixedRows() ? NodeOf(this, d) : nullptr;
       if (g) open = false;
       if (g && g->CellBoolean) {
@@ -353,11 +354,19 @@ void TDavEvadurAvuz::ExpandAllAtOnce() {
       }
     }
     // The hidden rows after the last shown row.
-    for (; h < hiddenCount && gapShown; ++h) {
-      leaving[placeOf(h)] = true;
-      ++shown;
-    }
+    for (; h < hiddenCount; ++h)
+      if (!take(h)) return false;
+    return true;
+  };
+  if (hiddenCount > 0 && !walk()) {
+    byIdx.resize(hiddenCount);
+    for (size_t k = 0; k < hiddenCount; ++k) byIdx[k] = k;
+    std::stable_sort(byIdx.begin(), byIdx.end(), [&](size_t a, size_t b) { return idxAt(a) < idxAt(b); });
+    leaving.assign(hiddenCount, false);
+    shown = 0;
+    walk();
   }
+  const bool inOrder = byIdx.empty();
   TLargeVector<size_t>().swap(byIdx);
   if (shown > 0) {
     const int top = TopRow(), row = Row();
@@ -366,7 +375,7 @@ void TDavEvadurAvuz::ExpandAllAtOnce() {
     const bool rowSelect = Options().Contains(goRowSelect);
     if (rowSelect) SetOptions(Options() - goRowSelect);
     try {
-      PutBackMarked(leaving);
+      PutBackMarked(leaving, inOrder);
       if (rowSelect) {
         SetOptions(Options() + goRowSelect);
         SetRowEx(std::min(row, RowCount() - 1));
