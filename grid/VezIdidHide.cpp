@@ -355,21 +355,6 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
   auto record = [&](size_t K) { return all ? static_cast<TGridItem*>(items[K]) : listed[K]; };
   int oldCount = RowCount();
   int n = int(shown);
-  // The records that stay hidden decide where each shown row lands: its real index less
-  // the hidden rows above it, below the rows shown before it, and at the latest right
-  // after all the old rows. Found straight into one list, whose memory is then the only
-  // one taken (lists of this size take a large block each, fresh where none is spare).
-  TLargeVector<int> shownAt(shown);
-  {
-    size_t above = 0;
-    for (size_t t = 0; t < shown; ++t) {
-      const int idx = record(t)->Idx;
-      while (above < staying.size() && staying[above] < idx) ++above;
-      const int target = idx - int(above);
-      shownAt[t] = std::min(std::max(target, t > 0 ? shownAt[t - 1] + 1 : 0), oldCount + int(t));
-    }
-  }
-  TLargeVector<int>().swap(staying);
   int oldRow = Row(), oldTop = TopRow();
   BeginUpdate();
   try {
@@ -379,22 +364,35 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
     if (footer) FFloatingFooter->SetVisible(true);
     int newCount = RowCount();
     const int cols = TotalColCount();
-    // The rows shown take the handles their records took along (empty rows for the
-    // others); the old rows from the first of them on move down and take their owners.
-    // A record gives up its cells with its handle: those holding more cells than the grid
-    // has columns are listed with their count (a record keeping its own cells still
-    // tells it).
+    // One pass over the records shown (a million of them are read from memory each pass).
+    // The records that stay hidden decide where each shown row lands: its real index less
+    // the hidden rows above it, below the rows shown before it, and at the latest right
+    // after all the old rows. The rows shown take the handles their records took along
+    // (empty rows for the others); the old rows from the first of them on move down and
+    // take their owners. A record gives up its cells with its handle: those holding more
+    // cells than the grid has columns are listed with their count (a record keeping its
+    // own cells still tells it).
+    TLargeVector<int> shownAt(shown);
     TLargeVector<int> slots(shown, -1);
     std::vector<bool> carried(shown, false);
     std::vector<std::pair<size_t, int>> wide;
-    for (size_t k = 0; k < shown; ++k) {
-      if (record(k)->HoldsSlot()) {
-        const int count = record(k)->CellCount();
-        if (count > cols) wide.push_back({k, count});
-        slots[k] = record(k)->GiveSlot();
-        carried[k] = true;
+    {
+      size_t above = 0;
+      for (size_t t = 0; t < shown; ++t) {
+        TGridItem* item = record(t);
+        const int idx = item->Idx;
+        while (above < staying.size() && staying[above] < idx) ++above;
+        const int target = idx - int(above);
+        shownAt[t] = std::min(std::max(target, t > 0 ? shownAt[t - 1] + 1 : 0), oldCount + int(t));
+        if (item->HoldsSlot()) {
+          const int count = item->CellCount();
+          if (count > cols) wide.push_back({t, count});
+          slots[t] = item->GiveSlot();
+          carried[t] = true;
+        }
       }
     }
+    TLargeVector<int>().swap(staying);
     PutRowSlots(shownAt, slots, true);
     {
       size_t t = 0;
