@@ -958,6 +958,9 @@ private:
   // Puts the rows of the records Pick chooses back at their real positions and frees the
   // records.
   void PutBackRecords(const std::function<bool(TGridItem*)>& Pick);
+  // The same for the records marked in Leaving (one flag per record, where it lies in the
+  // store). InOrder: the caller knows the records lie in real order.
+  void PutBackMarked(const std::vector<bool>& Leaving, bool InOrder = false);
   // Removes Count display rows from ARow: FreeObjects frees their properties, Reindex moves
   // the records of hidden rows behind them, MoveHeights lets the heights go with the rows.
   // ChangedFrom: the first row the change notice names (-1: ARow).

@@ -310,9 +310,7 @@ void TDavEvadurAvuz::TakeOutRows(std::span<int> Rows, bool Ordered, int Level, b
 }
 
 void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick) {
-  // One pass over the store picks the records shown; the lists of them and of those staying
-  // hidden then take their final size at once (grown a row at a time, each list took and
-  // copied every smaller size on the way, and held the last two sizes at once).
+  // One pass over the store picks the records shown.
   const std::vector<TCollectionItem*>& items = FHiddenRows->ItemList();
   std::vector<bool> leaving(items.size(), false);
   size_t shown = 0;
@@ -321,12 +319,24 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
       leaving[i] = true;
       ++shown;
     }
+  if (shown > 0) PutBackMarked(leaving);
+}
+
+void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrder) {
+  // The lists of the records shown and of those staying hidden take their final size at
+  // once (grown a row at a time, each list took and copied every smaller size on the way,
+  // and held the last two sizes at once).
+  const std::vector<TCollectionItem*>& items = FHiddenRows->ItemList();
+  if (Leaving.size() != items.size()) throw EInvalidGridOperation("Records to show do not match");
+  const std::vector<bool>& leaving = Leaving;
+  const size_t shown = size_t(std::count(leaving.begin(), leaving.end(), true));
   if (shown == 0) return;
   // Every record shown and in real order (as contracting makes them): the store's list is
-  // read as the list of records shown, a list fewer of a pointer a row.
-  const bool all = shown == items.size() && std::is_sorted(items.begin(), items.end(), [](TCollectionItem* a, TCollectionItem* b) {
+  // read as the list of records shown, a list fewer of a pointer a row. (A caller that
+  // knows the order spares a pass over every record.)
+  const bool all = shown == items.size() && (InOrder || std::is_sorted(items.begin(), items.end(), [](TCollectionItem* a, TCollectionItem* b) {
                      return static_cast<TGridItem*>(a)->Idx < static_cast<TGridItem*>(b)->Idx;
-                   });
+                   }));
   TLargeVector<TGridItem*> listed;
   TLargeVector<int> staying;
   if (!all) {
@@ -345,21 +355,6 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
   auto record = [&](size_t K) { return all ? static_cast<TGridItem*>(items[K]) : listed[K]; };
   int oldCount = RowCount();
   int n = int(shown);
-  // The records that stay hidden decide where each shown row lands: its real index less
-  // the hidden rows above it, below the rows shown before it, and at the latest right
-  // after all the old rows. Found straight into one list, whose memory is then the only
-  // one taken (lists of this size take a large block each, fresh where none is spare).
-  TLargeVector<int> shownAt(shown);
-  {
-    size_t above = 0;
-    for (size_t t = 0; t < shown; ++t) {
-      const int idx = record(t)->Idx;
-      while (above < staying.size() && staying[above] < idx) ++above;
-      const int target = idx - int(above);
-      shownAt[t] = std::min(std::max(target, t > 0 ? shownAt[t - 1] + 1 : 0), oldCount + int(t));
-    }
-  }
-  TLargeVector<int>().swap(staying);
   int oldRow = Row(), oldTop = TopRow();
   BeginUpdate();
   try {
@@ -369,22 +364,35 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
     if (footer) FFloatingFooter->SetVisible(true);
     int newCount = RowCount();
     const int cols = TotalColCount();
-    // The rows shown take the handles their records took along (empty rows for the
-    // others); the old rows from the first of them on move down and take their owners.
-    // A record gives up its cells with its handle: those holding more cells than the grid
-    // has columns are listed with their count (a record keeping its own cells still
-    // tells it).
+    // One pass over the records shown (a million of them are read from memory each pass).
+    // The records that stay hidden decide where each shown row lands: its real index less
+    // the hidden rows above it, below the rows shown before it, and at the latest right
+    // after all the old rows. The rows shown take the handles their records took along
+    // (empty rows for the others); the old rows from the first of them on move down and
+    // take their owners. A record gives up its cells with its handle: those holding more
+    // cells than the grid has columns are listed with their count (a record keeping its
+    // own cells still tells it).
+    TLargeVector<int> shownAt(shown);
     TLargeVector<int> slots(shown, -1);
     std::vector<bool> carried(shown, false);
     std::vector<std::pair<size_t, int>> wide;
-    for (size_t k = 0; k < shown; ++k) {
-      if (record(k)->HoldsSlot()) {
-        const int count = record(k)->CellCount();
-        if (count > cols) wide.push_back({k, count});
-        slots[k] = record(k)->GiveSlot();
-        carried[k] = true;
+    {
+      size_t above = 0;
+      for (size_t t = 0; t < shown; ++t) {
+        TGridItem* item = record(t);
+        const int idx = item->Idx;
+        while (above < staying.size() && staying[above] < idx) ++above;
+        const int target = idx - int(above);
+        shownAt[t] = std::min(std::max(target, t > 0 ? shownAt[t - 1] + 1 : 0), oldCount + int(t));
+        if (item->HoldsSlot()) {
+          const int count = item->CellCount();
+          if (count > cols) wide.push_back({t, count});
+          slots[t] = item->GiveSlot();
+          carried[t] = true;
+        }
       }
     }
+    TLargeVector<int>().swap(staying);
     PutRowSlots(shownAt, slots, true);
     {
       size_t t = 0;

@@ -305,75 +305,77 @@ void TDavEvadurAvuz::ExpandAll() {
 // Expanding every node one after the other, top down, shows under each contracted node
 // the hidden rows up to the next shown row (up to the next node for a span of 0), and
 // the nodes shown so are met later and expanded too. The rows that a node shows do not
-// depend on the nodes above it, so every range is found in one walk and all are shown at
-// once: the cost grows with the rows, not with rows times nodes.
+// depend on the nodes above it, so every record's fate is found in one walk and all are
+// shown at once: the cost grows with the rows, not with rows times nodes.
 void TDavEvadurAvuz::ExpandAllAtOnce() {
-  // The hidden rows' real indexes, rising: read from the records where they lie in that
-  // order (as contracting makes them), else listed and sorted.
   const std::vector<TCollectionItem*>& records = HiddenRowStore()->ItemList();
-  auto idxOf = [&records](size_t K) { return static_cast<TGridItem*>(records[K])->Idx; };
-  bool inOrder = true;
-  for (size_t k = 1; k < records.size() && inOrder; ++k) inOrder = idxOf(k - 1) <= idxOf(k);
-  TLargeVector<int> sorted;
-  if (!inOrder) {
-    sorted.reserve(records.size());
-    for (size_t k = 0; k < records.size(); ++k) sorted.push_back(idxOf(k));
-    std::sort(sorted.begin(), sorted.end());
-  }
   const size_t hiddenCount = records.size();
-  auto hidden = [&](size_t K) { return inOrder ? idxOf(K) : sorted[K]; };
-  // Real rows From..To (inclusive) to show.
-  std::vector<std::pair<int, int>> ranges;
-  if (hiddenCount > 0) {
+  auto idxAt = [&records](size_t I) { return static_cast<TGridItem*>(records[I])->Idx; };
+  // The hidden rows are walked by real index, rising: the records where they lie when they
+  // lie in that order (as contracting makes them), else their places sorted by index. The
+  // walk finds out on the way whether they do, and starts again sorted when they do not:
+  // a pass over a million records of its own cost as much as the walk.
+  TLargeVector<size_t> byIdx;
+  auto placeOf = [&](size_t K) { return byIdx.empty() ? K : byIdx[K]; };
+  // The records shown, marked where they lie: the hidden rows between a shown row and the
+  // next one go when that row is a contracted node, or when a contracted node of span 0
+  // above it has met no node since. No list of ranges: a million rows' list took fresh
+  // small pages, a fault each, on first use.
+  std::vector<bool> leaving(hiddenCount, false);
+  size_t shown = 0;
+  auto walk = [&]() {
     const int rows = RowCount();
     size_t h = 0;
-    auto realOf = [&](int D) {
-      // Display rows are walked upwards: the hidden rows at or below the real row move it.
-      int real = D + int(h);
-      while (h < hiddenCount && hidden(h) <= real) ++h, ++real;
-      return real;
-    };
-    int openFrom = -1;  // a span-0 node waiting for the next node
-    for (int d = 0; d < rows; ++d) {
-      const int real = realOf(d);
-      TCellGraphic* g = d >= FixedRows() ? NodeOf(this, d) : nullptr;
-      if (g && openFrom >= 0) {
-        ranges.push_back({openFrom, real - 1});
-        openFrom = -1;
+    int last = INT32_MIN;   // the real index of the hidden row met last
+    bool gapShown = false;  // the fate of the hidden rows after the last shown row met
+    bool open = false;      // a contracted node of span 0 waits for the next node
+    auto take = [&](size_t H) {
+      const int idx = idxAt(placeOf(H));
+      if (idx < last) return false;
+      last = idx;
+      if (gapShown) {
+        leaving[placeOf(H)] = true;
+        ++shown;
       }
-      if (!g || !g->CellBoolean) continue;
-      if (g->CellIndex == 0) {
-        openFrom = real + 1;
-      } else if (d + 1 < rows) {
-        // The real row of the next shown row, found without moving the walk.
-        size_t k = h;
-        int next = real + 1;
-        while (k < hiddenCount && hidden(k) <= next) ++k, ++next;
-        if (next - 1 >= real + 1) ranges.push_back({real + 1, next - 1});
+      return true;
+    };
+    for (int d = 0; d < rows; ++d) {
+      // The hidden rows at or below this row's real index lie before it.
+      int real = d + int(h);
+      for (; h < hiddenCount && idxAt(placeOf(h)) <= real; ++h, ++real)
+        if (!take(h)) return false;
+      TCellGraphic* g = d >= FixedRows() ? NodeOf(this, d) : nullptr;
+      if (g) open = false;
+      if (g && g->CellBoolean) {
+        if (g->CellIndex == 0) open = true;
+        gapShown = true;
       } else {
-        ranges.push_back({real + 1, INT32_MAX});
+        gapShown = open;
       }
     }
-    if (openFrom >= 0) ranges.push_back({openFrom, INT32_MAX});
+    // The hidden rows after the last shown row.
+    for (; h < hiddenCount; ++h)
+      if (!take(h)) return false;
+    return true;
+  };
+  if (hiddenCount > 0 && !walk()) {
+    byIdx.resize(hiddenCount);
+    for (size_t k = 0; k < hiddenCount; ++k) byIdx[k] = k;
+    std::stable_sort(byIdx.begin(), byIdx.end(), [&](size_t a, size_t b) { return idxAt(a) < idxAt(b); });
+    leaving.assign(hiddenCount, false);
+    shown = 0;
+    walk();
   }
-  if (!ranges.empty()) {
+  const bool inOrder = byIdx.empty();
+  TLargeVector<size_t>().swap(byIdx);
+  if (shown > 0) {
     const int top = TopRow(), row = Row();
     const bool disjunct = MouseActions()->DisjunctRowSelect();
     MouseActions()->SetDisjunctRowSelect(false);
     const bool rowSelect = Options().Contains(goRowSelect);
     if (rowSelect) SetOptions(Options() - goRowSelect);
     try {
-      // The records come mostly in real order: the range of the last one is tried first.
-      size_t last = 0;
-      PutBackRecords([&ranges, &last](TGridItem* item) {
-        const int idx = item->Idx;
-        if (!(ranges[last].first <= idx && (last + 1 == ranges.size() || idx < ranges[last + 1].first))) {
-          auto it = std::upper_bound(ranges.begin(), ranges.end(), std::pair<int, int>{idx, INT32_MAX});
-          if (it == ranges.begin()) return false;
-          last = size_t(std::prev(it) - ranges.begin());
-        }
-        return ranges[last].first <= idx && idx <= ranges[last].second;
-      });
+      PutBackMarked(leaving, inOrder);
       if (rowSelect) {
         SetOptions(Options() + goRowSelect);
         SetRowEx(std::min(row, RowCount() - 1));

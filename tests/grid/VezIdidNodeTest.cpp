@@ -339,6 +339,69 @@ TEST_F(NodeTest, ExpandAllShowsWhatEachContractedNodeCovers) {
   EXPECT_EQ(grid->RowCount(), 12);
 }
 
+// ExpandAll shows at once what expanding every contracted node top down, one after the
+// other, shows: the same rows in the same places with their cells (also those beyond the
+// columns), heights and nodes, and the same rows left hidden.
+TEST_F(NodeTest, ExpandAllMatchesExpandingEachNodeTopDown) {
+  struct TLayout {
+    const char* Name;
+    int Rows;
+    std::vector<std::pair<int, int>> Nodes;  // real row, span
+    std::vector<int> Hidden;                 // real rows hidden by range, before contracting
+    std::vector<int> Contract;               // real rows contracted in this order
+    std::vector<int> ListHidden;             // display rows hidden by list afterwards
+  };
+  const TLayout layouts[] = {
+      {"side by side", 30, {{1, 5}, {6, 5}, {11, 5}, {16, 0}}, {}, {1, 11, 16}, {}},
+      {"contracted child in a contracted parent", 30, {{1, 10}, {2, 4}, {7, 3}, {12, 6}, {13, 2}}, {}, {2, 1, 13, 12}, {}},
+      {"child contracted alone", 24, {{1, 10}, {2, 4}, {7, 3}}, {}, {7}, {}},
+      {"span 0 over hidden rows and plain rows", 26, {{1, 0}, {5, 3}, {9, 0}, {20, 2}}, {3, 7, 12, 22}, {9, 1, 20}, {}},
+      {"hidden rows under an expanded node", 16, {{1, 3}, {4, 4}, {5, 2}, {8, 0}}, {2, 10}, {5, 4, 8}, {}},
+      {"last shown row contracted over the end", 14, {{1, 2}, {9, 10}}, {12}, {9}, {}},
+      {"records out of order", 30, {{1, 6}, {8, 6}, {15, 0}}, {5}, {8, 1, 15}, {4, 2}},
+      {"nothing contracted", 12, {{1, 3}, {5, 3}}, {2, 7}, {}, {}},
+  };
+  for (const TLayout& l : layouts) {
+    SCOPED_TRACE(l.Name);
+    auto* reference = new TDavEvadurAvuz(form);
+    reference->SetParent(form);
+    for (TDavEvadurAvuz* g : {grid, reference}) {
+      g->SetColCount(3);
+      g->SetRowCount(l.Rows);
+      g->SetFixedRows(1);
+      g->SetFixedCols(0);
+      for (int r = 0; r < l.Rows; ++r) {
+        g->SetCellEx(1, r, "r" + std::to_string(r));
+        g->SetRowHeights(r, 18 + r % 7);
+        if (r % 4 == 1) g->SetGridCell(5, r, "far" + std::to_string(r));  // beyond the columns
+      }
+      for (auto [row, span] : l.Nodes) g->AddNode(row, span);
+      for (int r : l.Hidden) g->HideRow(r);
+      for (int r : l.Contract) g->ContractNode(r);
+      TIntList list;
+      for (int d : l.ListHidden) list.Add(d);
+      if (!l.ListHidden.empty()) g->HideRowList(&list);
+    }
+    grid->ExpandAll();
+    for (int d = reference->FixedRows(); d < reference->RowCount(); ++d)
+      if (reference->IsNode(d) && reference->GetNodeState(d)) reference->SetNodeState(d, false);
+    ASSERT_EQ(grid->RowCount(), reference->RowCount());
+    EXPECT_EQ(grid->NumHiddenRows(), reference->NumHiddenRows());
+    for (int d = 0; d < grid->RowCount(); ++d) {
+      SCOPED_TRACE(d);
+      EXPECT_EQ(grid->RemapRowInv(d), reference->RemapRowInv(d));
+      for (int c = 0; c < 6; ++c) EXPECT_EQ(grid->GetGridCell(c, d), reference->GetGridCell(c, d)) << c;
+      EXPECT_EQ(grid->RowHeights(d), reference->RowHeights(d));
+      EXPECT_EQ(grid->IsNode(d), reference->IsNode(d));
+      EXPECT_FALSE(grid->GetNodeState(d));
+      EXPECT_EQ(grid->GetNodeLevel(d), reference->GetNodeLevel(d));
+    }
+    delete reference;
+    grid->UnHideRowsAll();
+    grid->RemoveAllNodes();
+  }
+}
+
 TEST_F(NodeTest, InNodeRectWithoutPreciseClickIsWholeRow) {
   Load(5);
   grid->AddNode(1, 2);
