@@ -217,6 +217,9 @@ struct PlainRun {
   PangoAnalysis analysis{};        // holds a reference on its font for the whole run
   std::vector<signed char> covers;  // by code point below kPlainLimit: -1 not yet asked, 0 no, 1 yes
   hb_font_t* hbFont = nullptr;      // the font's own (null: never shaped straight)
+  // The shaping plan for the run's font, script, language and features, taken once: looking
+  // it up for every text walks the face's list of plans, cold when texts are new.
+  hb_shape_plan_t* hbPlan = nullptr;
   hb_script_t hbScript = HB_SCRIPT_INVALID;
   hb_language_t hbLanguage = HB_LANGUAGE_INVALID;
   hb_feature_t features[32] = {};
@@ -756,7 +759,7 @@ void LearnPlainRun(const ResolvedFont& rf, std::string_view text, GUnicodeScript
 // shaper does: left to right, the run's script, language and features, clusters in
 // character order, each cluster's first glyph marked; when `round`, advances rounded to whole
 // pixels, and offsets too in a font not hinted.
-void ShapeStraight(const PlainRun& run, std::string_view text, PangoGlyphString* glyphs, bool round) {
+void ShapeStraight(PlainRun& run, std::string_view text, PangoGlyphString* glyphs, bool round) {
   FontMapState& s = State();
   if (!s.hbBuffer) s.hbBuffer = hb_buffer_create();
   hb_buffer_t* buffer = s.hbBuffer;
@@ -768,7 +771,15 @@ void ShapeStraight(const PlainRun& run, std::string_view text, PangoGlyphString*
   hb_buffer_set_flags(buffer, hb_buffer_flags_t(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
   hb_buffer_set_invisible_glyph(buffer, PANGO_GLYPH_EMPTY);
   hb_buffer_add_utf8(buffer, text.data(), int(text.size()), 0, int(text.size()));
-  hb_shape(run.hbFont, buffer, run.features, run.featureCount);
+  if (!run.hbPlan) {
+    hb_segment_properties_t props;
+    hb_buffer_get_segment_properties(buffer, &props);
+    unsigned coordCount = 0;
+    const int* coords = hb_font_get_var_coords_normalized(run.hbFont, &coordCount);
+    run.hbPlan = hb_shape_plan_create_cached2(hb_font_get_face(run.hbFont), &props, run.features, run.featureCount,
+                                              coords, coordCount, nullptr);
+  }
+  hb_shape_plan_execute(run.hbPlan, run.hbFont, buffer, run.features, run.featureCount);
   unsigned count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
