@@ -89,7 +89,7 @@ RGBd C(COLORREF c) { return RGBd{GetRValue(c) / 255.0, GetGValue(c) / 255.0, Get
 
 class Painter {
 public:
-  Painter(DC* dc, const RECT& logical, const RECT* clip) : dc_(dc), t_(dc) {
+  Painter(DC* dc, const RECT& logical, const RECT* clip) : t_(dc) {
     if (!t_.valid()) return;
     r_ = LogicalRectToDevice(dc, logical);
     cr_ = cairo_create(t_.surface());
@@ -193,7 +193,6 @@ public:
   }
 
 private:
-  DC* dc_;
   Target t_;
   RECT r_{};
   cairo_t* cr_ = nullptr;

@@ -236,7 +236,6 @@ private:
   int FScrollWidth = 0;
   int FTabWidth = 0;
   bool FTracking = false;
-  int FUpdateCount = 0;
   unsigned FItemsGeneration = 0;
   std::string FFilter;
   unsigned long long FLastTime = 0;

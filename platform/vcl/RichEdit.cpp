@@ -589,7 +589,7 @@ void TCustomRichEdit::WndProc(TMessage& Message) {
       TWinControl::WndProc(Message);
       if (CanFocus() && !Focused()) SetFocus();
       const int at = CaretFromPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
-      if (Message.WParam & MK_SHIFT) SetSel(FAnchor, at), FAnchor = FAnchor;
+      if (Message.WParam & MK_SHIFT) SetSel(FAnchor, at);  // the anchor stays
       else SetSel(at, at);
       return;
     }

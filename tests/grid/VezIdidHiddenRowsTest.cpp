@@ -472,7 +472,9 @@ TEST_F(HideKeepsRowsTest, ExpandAllLeavesRowsHiddenBeforeTheContraction) {
     EXPECT_EQ(Snapshot(g), Snapshot(ref));
     for (TDavEvadurAvuz* x : {g, ref}) x->UnHideRowsAll();
     EXPECT_EQ(Snapshot(g), Snapshot(ref));
-    if (!tc.Ex) EXPECT_EQ(Snapshot(g), all);
+    if (!tc.Ex) {
+      EXPECT_EQ(Snapshot(g), all);
+    }
     delete g;
     delete ref;
   }
@@ -776,7 +778,9 @@ TEST_F(HideKeepsRowsTest, HidesOverHiddenRowsKeepEachRowsCells) {
       for (int r = 0; r < 14; ++r) shown.push_back(r);
       expectShown("all shown");
       // A range hide of the Ex kind leaves the heights with the shown rows.
-      if (tc.FirstKind != kRangeEx && tc.SecondKind != kRangeEx) EXPECT_EQ(Snapshot(g), before);
+      if (tc.FirstKind != kRangeEx && tc.SecondKind != kRangeEx) {
+        EXPECT_EQ(Snapshot(g), before);
+      }
       delete g;
     }
 }

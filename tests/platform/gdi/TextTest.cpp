@@ -686,7 +686,7 @@ TEST(GdiText, TextsMeasuredWithoutALayoutMeasureAsTheirLayouts) {
                          "Теплоёмкость 1,05 ± 0,02", "е́ а̀ combining", "→ ★ ✓ ∑ ∞ №", "漢字 mixed ok",
                          "Ǆ ß ÿ Ω ŉ",        "  blanks around  ",      "x",                  "1234567890123456789012",
                          "emoji 🙂 face",    "שלום world",             "abc\tdef",           "two\nlines",
-                         "مرحبا 12",         "a\xE2\x80\x8F" "b",      "Обьемные проценты щ"};
+                         "مرحبا 12",         "a\u200Fb",               "Обьемные проценты щ"};
   for (const LOGFONT& lf : MeasuringFonts()) {
     std::vector<std::string> faceTexts;
     for (const char* t : texts) faceTexts.push_back(std::string(t) + " " + lf.lfFaceName);  // not cached by another test

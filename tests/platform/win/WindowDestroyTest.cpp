@@ -214,7 +214,9 @@ TEST_F(WindowDestroy, ThousandsOfChildrenLeaveWithoutMovingTheOthers) {
       for (HWND k : kids) DestroyWindow(k);
     if (order == FromTheBottom)
       for (auto it = kids.rbegin(); it != kids.rend(); ++it) DestroyWindow(*it);
-    if (order != ParentGoes) EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
+    if (order != ParentGoes) {
+      EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
+    }
     DestroyWindow(parent);
     EXPECT_LE(winsys::TChildList::Moved() - before, std::uint64_t(kChildren)) << "order " << order;
     EXPECT_EQ(winsys::S().Live.Size(), 0u);
