@@ -106,19 +106,43 @@ template <class D>
   scope.Backend().Pump();  // the paint the key causes
 }
 
-void BM_MultiPageDown(benchmark::State& state) {
+// Each size runs in a process of its own, as the preparations below: in one process with
+// the other benchmarks a key's cost at 90,000 / 100,000 items against 1,000 swung from 1.3
+// to 2.2 with the heap and the caches the benchmarks before it left. The keys are timed
+// after one pass over the list, so that a list whose texts the text cache holds is measured
+// with them in it, as the repeated keys of a run find them.
+void BM_MultiPageDownChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_MultiPageDown");
+  if (!out) return;
   THeadlessScope scope;
   TMultiForm ballast = MakeMulti(int(state.range(1)));
   TMultiForm f = MakeMulti(int(state.range(0)));
   f.DropDown->SetFocus();
   scope.Backend().Pump();
-  int n = int(state.range(0));
-  for (auto _ : state) {
+  const int n = int(state.range(0));
+  auto key = [&] {
     if (f.DropDown->ItemIndex() >= n - 11) f.DropDown->SetItemIndex(0);
     PageDownKey(f.DropDown, scope);
-  }
+  };
+  for (int i = 0; i < n && f.DropDown->ItemIndex() < n - 11; ++i) key();
+  bench::WritePerOp(out, bench::TimePerOp(state, key));
   delete f.Form;
   delete ballast.Form;
+}
+BENCHMARK(BM_MultiPageDownChild)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 99000})
+    ->Args({50000, 0})
+    ->Args({90000, 0})
+    ->Iterations(1);
+
+void BM_MultiPageDown(benchmark::State& state) {
+  bench::RunPerOpChild(state,
+                       "^BM_MultiPageDownChild/" + std::to_string(state.range(0)) + "/" +
+                           std::to_string(state.range(1)) + "/iterations:1$",
+                       1);
 }
 BENCHMARK(BM_MultiPageDown)
     ->Args({1000, 0})
@@ -127,7 +151,8 @@ BENCHMARK(BM_MultiPageDown)
     ->Args({1000, 99000})
     ->Args({50000, 0})
     ->Args({90000, 0})
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(bench::InChildProcesses);
 
 // Each size runs in a process of its own (BM_MultiPopupInitializeChild): in one process
 // with the other benchmarks its cost per item doubled or not with what had run before it
@@ -161,22 +186,31 @@ void BM_DetailCompletingKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_DetailCompletingKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-void BM_DetailPageDown(benchmark::State& state) {
+// In a process of its own per size, timed after one pass over the list, as the
+// multi-column Page Down above.
+void BM_DetailPageDownChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_DetailPageDown");
+  if (!out) return;
   THeadlessScope scope;
   TDetailForm f = MakeDetail(int(state.range(0)));
   f.DropDown->SetFocus();
   f.DropDown->ShowDropDown();
   scope.Backend().Pump();
   TDizCustomItemSelector* s = f.DropDown->Selector();
-  int n = int(state.range(0));
-  for (auto _ : state) {
+  const int n = int(state.range(0));
+  auto key = [&] {
     if (s->GetItemIndex() >= n - 20) SendMessage(f.DropDown->Handle(), WM_KEYDOWN, VK_HOME, 0);
     PageDownKey(f.DropDown, scope);
-  }
+  };
+  for (int i = 0; i < n && s->GetItemIndex() < n - 20; ++i) key();
+  bench::WritePerOp(out, bench::TimePerOp(state, key));
   f.DropDown->HideDropDown(false);
   delete f.Form;
 }
-BENCHMARK(BM_DetailPageDown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetailPageDownChild)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1);
+
+void BM_DetailPageDown(benchmark::State& state) { bench::RunSizeInChild(state, "BM_DetailPageDownChild", 1); }
+BENCHMARK(BM_DetailPageDown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Apply(bench::InChildProcesses);
 
 // Each size runs in a process of its own, as the multi-column preparation above: in one
 // process its time a repetition varied about twofold with what had run before it.
