@@ -857,7 +857,12 @@ void ShapeStraight(PlainRun& run, std::string_view text, PangoGlyphString* glyph
   unsigned count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-  pango_glyph_string_set_size(glyphs, int(count));
+  // Pango reallocates a glyph string's arrays on every resize, even to a size it has room
+  // for: the reused scratch string takes a count it holds as it is.
+  if (int(count) <= glyphs->space)
+    glyphs->num_glyphs = int(count);
+  else
+    pango_glyph_string_set_size(glyphs, int(count));
   int last = -1;
   for (unsigned i = 0; i < count; ++i) {
     PangoGlyphInfo& g = glyphs->glyphs[i];
