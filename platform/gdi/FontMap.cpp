@@ -376,7 +376,11 @@ struct FontMapState {
     keptRuns[slot] = &node;
   }
 
-  void evictOne() {
+  // Evicts the least recently used text. Given `spare` (empty), the node goes there instead
+  // of being freed, emptied but keeping the room its text, character edges and runs took,
+  // for the text that replaces it: a list paged through replaces a text for every text it
+  // shows, and would otherwise free and allocate those blocks each time.
+  void evictOne(TextList* spare = nullptr) {
     TextNode& last = texts.back();
     textIndex.Erase(std::prev(texts.end()));
     releaseRun(last);
@@ -386,7 +390,18 @@ struct FontMapState {
       maskBytes -= MaskBytes(last.entry);
       std::free(last.entry.mask);
     }
-    texts.pop_back();
+    if (!spare) {
+      texts.pop_back();
+      return;
+    }
+    TextNode emptied;
+    emptied.text = std::move(last.text);
+    emptied.text.clear();
+    emptied.entry.ends = std::move(last.entry.ends);
+    emptied.entry.ends.clear();
+    emptied.runs = std::move(last.runs);  // released: empty
+    last = std::move(emptied);
+    spare->splice(spare->begin(), texts, std::prev(texts.end()));
   }
 };
 
@@ -1000,6 +1015,7 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
   // The runs the node keeps: of a font that draws no lines (drawn lines are left to a layout).
   const bool keep = keepFor && !rf.request.underline && !rf.request.strikeout;
   std::vector<ShapedRun> kept;
+  if (keep && keepFor->runs.empty()) kept.swap(keepFor->runs);  // the room a reused node's runs took
   for (GList* l = items; l && ok; l = l->next) {
     auto* item = static_cast<PangoItem*>(l->data);
     PangoGlyphString* glyphs = s.glyphs;
@@ -1199,9 +1215,13 @@ TextNode& TextNodeOf(const ResolvedFont& font, std::string_view text) {
     }
     return node;
   }
+  TextList spare;  // the first node evicted, emptied, to take the new text
   while (!s.texts.empty() && (s.room() >= kFontMapMeasuredTextCacheLimit || s.maskBytes > kFontMapTextMaskBudget))
-    s.evictOne();
-  s.texts.emplace_front();
+    s.evictOne(spare.empty() ? &spare : nullptr);
+  if (spare.empty())
+    s.texts.emplace_front();
+  else
+    s.texts.splice(s.texts.begin(), spare);
   TextNode& node = s.texts.front();
   node.moved = ++s.moves;
   node.hash = hash;
