@@ -114,9 +114,30 @@ std::string TableFace(const std::string& face) {
 // order.
 using ShapedRun = FontMapRun;
 
+// A kept copy of a glyph string in one block: the string, its glyphs and their clusters
+// (a copy pango makes takes three). Never resized; freed with std::free (FreeRuns).
+PangoGlyphString* KeptGlyphs(const PangoGlyphString* from) {
+  const std::size_t n = std::size_t(std::max(from->num_glyphs, 0));
+  const std::size_t head = (sizeof(PangoGlyphString) + alignof(PangoGlyphInfo) - 1) & ~(alignof(PangoGlyphInfo) - 1);
+  const std::size_t glyphBytes = n * sizeof(PangoGlyphInfo);
+  static_assert(sizeof(PangoGlyphInfo) % alignof(gint) == 0, "clusters follow the glyphs aligned");
+  // Allocated as glib allocates: a failure ends the program, as pango's copy would.
+  auto* block = static_cast<char*>(g_malloc(head + glyphBytes + n * sizeof(gint)));
+  auto* to = reinterpret_cast<PangoGlyphString*>(block);
+  to->num_glyphs = int(n);
+  to->space = int(n);
+  to->glyphs = reinterpret_cast<PangoGlyphInfo*>(block + head);
+  to->log_clusters = reinterpret_cast<gint*>(block + head + glyphBytes);
+  if (n != 0) {
+    std::memcpy(to->glyphs, from->glyphs, glyphBytes);
+    std::memcpy(to->log_clusters, from->log_clusters, n * sizeof(gint));
+  }
+  return to;
+}
+
 void FreeRuns(std::vector<ShapedRun>& runs) {
   for (ShapedRun& r : runs) {
-    pango_glyph_string_free(r.glyphs);
+    g_free(r.glyphs);  // the one block KeptGlyphs made
     g_object_unref(r.font);
   }
   runs.clear();
@@ -236,6 +257,23 @@ struct GlyphImage {
   std::vector<unsigned char> bits;
 };
 
+// A font cairo draws runs in (DrawnByCairo), held for the whole run so that no other font
+// takes its address: its scaled font, looked up once, and its glyphs' images by glyph id
+// (one more than the image's place in glyphImages; 0 for an image not taken yet).
+struct GlyphFont {
+  PangoFont* font = nullptr;
+  cairo_scaled_font_t* scaled = nullptr;
+  std::vector<std::uint32_t> images;
+  // Pango's extents of each glyph by glyph id, asked once (GlyphExtentsOf): asking pango
+  // for them checks the font's types on every glyph.
+  struct Extents {
+    bool known = false;
+    PangoRectangle ink{};
+    int logicalY = 0, logicalHeight = 0;
+  };
+  std::vector<Extents> extents;
+};
+
 std::size_t MaskBytes(const FontMapText& entry) { return std::size_t(entry.maskStride) * std::size_t(entry.maskHeight); }
 
 struct FontMapState {
@@ -271,10 +309,10 @@ struct FontMapState {
   // text costs a sixth of what drawing its mask costs.
   cairo_surface_t* maskSurface = nullptr;
   cairo_t* maskCairo = nullptr;
-  // The glyph images run masks are made of, by font and glyph (GlyphKey; made on first use).
-  // The fonts keyed on are held, so that no other font takes one's address for the run.
-  std::unordered_map<std::uint64_t, GlyphImage> glyphImages;
-  std::vector<PangoFont*> glyphFonts;
+  // The glyph images run masks are made of (made on first use), found by font and glyph
+  // through glyphFonts.
+  std::vector<GlyphImage> glyphImages;
+  std::vector<GlyphFont> glyphFonts;
   std::vector<unsigned char> runMask;   // the mask FontMapRunMask makes, reused
   std::vector<unsigned char> runLayer;  // one run's glyph images summed, to lay over runMask
   hb_buffer_t* hbBuffer = nullptr;          // plain texts shaped straight (made on first use)
@@ -338,7 +376,11 @@ struct FontMapState {
     keptRuns[slot] = &node;
   }
 
-  void evictOne() {
+  // Evicts the least recently used text. Given `spare` (empty), the node goes there instead
+  // of being freed, emptied but keeping the room its text, character edges and runs took,
+  // for the text that replaces it: a list paged through replaces a text for every text it
+  // shows, and would otherwise free and allocate those blocks each time.
+  void evictOne(TextList* spare = nullptr) {
     TextNode& last = texts.back();
     textIndex.Erase(std::prev(texts.end()));
     releaseRun(last);
@@ -348,7 +390,18 @@ struct FontMapState {
       maskBytes -= MaskBytes(last.entry);
       std::free(last.entry.mask);
     }
-    texts.pop_back();
+    if (!spare) {
+      texts.pop_back();
+      return;
+    }
+    TextNode emptied;
+    emptied.text = std::move(last.text);
+    emptied.text.clear();
+    emptied.entry.ends = std::move(last.entry.ends);
+    emptied.entry.ends.clear();
+    emptied.runs = std::move(last.runs);  // released: empty
+    last = std::move(emptied);
+    spare->splice(spare->begin(), texts, std::prev(texts.end()));
   }
 };
 
@@ -644,6 +697,35 @@ void ApplyCyrillicCells(PangoLayout* layout, const unsigned char* cells, std::st
   }
 }
 
+// The character at p in valid UTF-8 ending at `end`, p moved past it: decoded inline, as
+// texts measured once each are walked several times before they are shaped. A sequence
+// cut short by the end reads as U+FFFD and ends the walk (nothing past `end` is read).
+inline gunichar NextChar(const char*& p, const char* end) {
+  const unsigned c = static_cast<unsigned char>(p[0]);
+  if (c < 0x80) {
+    ++p;
+    return c;
+  }
+  const std::ptrdiff_t length = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  if (end - p < length) {
+    p = end;
+    return 0xFFFD;
+  }
+  const unsigned c1 = static_cast<unsigned char>(p[1]) & 0x3F;
+  if (length == 2) {
+    p += 2;
+    return ((c & 0x1F) << 6) | c1;
+  }
+  const unsigned c2 = static_cast<unsigned char>(p[2]) & 0x3F;
+  if (length == 3) {
+    p += 3;
+    return ((c & 0x0F) << 12) | (c1 << 6) | c2;
+  }
+  const unsigned c3 = static_cast<unsigned char>(p[3]) & 0x3F;
+  p += 4;
+  return ((c & 0x07) << 18) | (c1 << 12) | (c2 << 6) | c3;
+}
+
 // Whether a text can be measured from its shaped runs alone, with the result a layout of
 // it gives: one line (no control characters, no line or paragraph separators) with no
 // direction marks or overrides. Right-to-left letters show in the runs' levels.
@@ -655,8 +737,7 @@ bool ShapesOnOneLine(std::string_view text) {
       ++p;
       continue;
     }
-    const gunichar u = g_utf8_get_char(p);
-    p = g_utf8_next_char(p);
+    const gunichar u = NextChar(p, end);
     if (u < 0xA0 || u == 0x2028 || u == 0x2029 || u == 0x200E || u == 0x200F || u == 0x061C ||
         (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
       return false;
@@ -674,13 +755,22 @@ GUnicodeScript PlainScript(std::string_view text) {
   GUnicodeScript script = G_UNICODE_SCRIPT_COMMON;
   bool graphic = false;
   for (const char* p = text.data(), *end = text.data() + text.size(); p < end;) {
-    const gunichar u = g_utf8_get_char(p);
-    p = g_utf8_next_char(p);
-    if (u == 0x20) continue;
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x80) {
+      // ASCII, read without a call: Latin letters, common digits and punctuation.
+      ++p;
+      if (c == 0x20) continue;
+      if (c < 0x20 || c == 0x7F) return G_UNICODE_SCRIPT_INVALID_CODE;
+      graphic = true;
+      if (g_ascii_isalpha(c)) {
+        if (script != G_UNICODE_SCRIPT_COMMON && script != G_UNICODE_SCRIPT_LATIN) return G_UNICODE_SCRIPT_INVALID_CODE;
+        script = G_UNICODE_SCRIPT_LATIN;
+      }
+      continue;
+    }
+    const gunichar u = NextChar(p, end);
     graphic = true;
-    if (u > 0x20 && u < 0x7F) {
-      // ASCII: Latin letters, common digits and punctuation.
-    } else if (u >= 0xC0 && u < kPlainLimit) {
+    if (u >= 0xC0 && u < kPlainLimit) {
       // Letters only: the signs among them (× ÷) are set upright in vertical text, and the
       // blocks hold marks and unassigned code points.
       const GUnicodeType type = g_unichar_type(u);
@@ -710,8 +800,7 @@ PlainRun* PlainRunOf(const ResolvedFont& rf, std::string_view text, GUnicodeScri
   if (it == s.plainRuns.end()) return nullptr;
   PlainRun& run = it->second;
   for (const char* p = text.data(), *end = text.data() + text.size(); p < end;) {
-    const gunichar u = g_utf8_get_char(p);
-    p = g_utf8_next_char(p);
+    const gunichar u = NextChar(p, end);
     if (u == 0x20) continue;  // the itemiser gives a blank the font of its neighbours
     signed char& covered = run.covers[u];
     if (covered < 0) covered = pango_font_has_char(run.analysis.font, u) ? 1 : 0;
@@ -783,7 +872,12 @@ void ShapeStraight(PlainRun& run, std::string_view text, PangoGlyphString* glyph
   unsigned count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-  pango_glyph_string_set_size(glyphs, int(count));
+  // Pango reallocates a glyph string's arrays on every resize, even to a size it has room
+  // for: the reused scratch string takes a count it holds as it is.
+  if (int(count) <= glyphs->space)
+    glyphs->num_glyphs = int(count);
+  else
+    pango_glyph_string_set_size(glyphs, int(count));
   int last = -1;
   for (unsigned i = 0; i < count; ++i) {
     PangoGlyphInfo& g = glyphs->glyphs[i];
@@ -853,6 +947,15 @@ void ShapePlain(PlainRun& run, std::string_view text, const PangoItem* item, Pan
   }
 }
 
+// The code points of valid UTF-8: its bytes that do not continue a character. Counted
+// inline: the texts measured are short, mostly ASCII or two-byte letters, where a call
+// per text or per cluster costs more than the count.
+inline std::size_t CodePoints(const char* p, std::size_t n) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < n; ++i) count += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
+  return count;
+}
+
 // Measures a text (valid UTF-8) by itemising and shaping it as a layout does, without
 // making the layout: its advance in pixels and, when `ends` is given, the cumulative right
 // edge of each code point as a layout's character extents give it. False (and nothing
@@ -867,6 +970,7 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
   if (!ShapesOnOneLine(text)) return false;
   FontMapState& s = State();
   ++s.shaped;
+  const std::size_t codePoints = CodePoints(text.data(), text.size());
   // A plain text whose run is known is one item with that run's analysis.
   const GUnicodeScript plain = PlainScript(text);
   PangoItem plainItem{};
@@ -877,7 +981,7 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
     if ((plainRun = PlainRunOf(rf, text, plain))) {
       const PangoAnalysis* a = &plainRun->analysis;
       plainItem.length = int(text.size());
-      plainItem.num_chars = int(g_utf8_strlen(text.data(), gssize(text.size())));
+      plainItem.num_chars = int(codePoints);
       plainItem.analysis = *a;
       plainItems.data = &plainItem;
       items = &plainItems;
@@ -905,12 +1009,13 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
   long long pen = 0;  // pango units from the line's start
   if (ends) {
     ends->clear();
-    ends->reserve(std::size_t(g_utf8_strlen(text.data(), gssize(text.size()))));
+    ends->reserve(codePoints);
   }
   int running = 0;
   // The runs the node keeps: of a font that draws no lines (drawn lines are left to a layout).
   const bool keep = keepFor && !rf.request.underline && !rf.request.strikeout;
   std::vector<ShapedRun> kept;
+  if (keep && keepFor->runs.empty()) kept.swap(keepFor->runs);  // the room a reused node's runs took
   for (GList* l = items; l && ok; l = l->next) {
     auto* item = static_cast<PangoItem*>(l->data);
     PangoGlyphString* glyphs = s.glyphs;
@@ -921,7 +1026,7 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
                              &item->analysis, glyphs, flags);
     if (rf.cyrillicCells) ApplyCyrillicCells(glyphs, item->offset, rf.cyrillicCells, text);
     if (keep)
-      kept.push_back(ShapedRun{pango_glyph_string_copy(glyphs), PANGO_FONT(g_object_ref(item->analysis.font)),
+      kept.push_back(ShapedRun{KeptGlyphs(glyphs), PANGO_FONT(g_object_ref(item->analysis.font)),
                                int(std::min<long long>(pen, std::numeric_limits<int>::max()))});
     // Cluster by cluster, each of its characters taking an equal share of its advance.
     for (int i = 0; i < glyphs->num_glyphs;) {
@@ -936,7 +1041,14 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
           ok = false;
           break;
         }
-        const long long chars = g_utf8_strlen(text.data() + item->offset + from, to - from);
+        if (to - from == 1) {  // one character, the whole cluster's advance
+          running = std::max(running, int((pen + std::max(0LL, clusterWidth) + PANGO_SCALE / 2) / PANGO_SCALE));
+          ends->push_back(running);
+          pen += clusterWidth;
+          i = next;
+          continue;
+        }
+        const long long chars = (long long)CodePoints(text.data() + item->offset + from, std::size_t(to - from));
         for (long long c = 0; c < chars; ++c) {
           const long long x0 = c * clusterWidth / chars, x1 = (c + 1) * clusterWidth / chars;
           const long long right = pen + std::max(x0, x1);
@@ -1103,9 +1215,13 @@ TextNode& TextNodeOf(const ResolvedFont& font, std::string_view text) {
     }
     return node;
   }
+  TextList spare;  // the first node evicted, emptied, to take the new text
   while (!s.texts.empty() && (s.room() >= kFontMapMeasuredTextCacheLimit || s.maskBytes > kFontMapTextMaskBudget))
-    s.evictOne();
-  s.texts.emplace_front();
+    s.evictOne(spare.empty() ? &spare : nullptr);
+  if (spare.empty())
+    s.texts.emplace_front();
+  else
+    s.texts.splice(s.texts.begin(), spare);
   TextNode& node = s.texts.front();
   node.moved = ++s.moves;
   node.hash = hash;
@@ -1298,15 +1414,102 @@ void ShowRun(cairo_t* cr, const ShapedRun& run) {
   cairo_show_glyphs(cr, out, count);
 }
 
+// The font a run is drawn in with its scaled font, when cairo can draw it (a pango cairo
+// font whose scaled font is sound); null otherwise. The few fonts a program draws with are
+// looked up once each: asking pango for a font's scaled font checks the font's types on
+// every call.
+GlyphFont* GlyphFontOf(PangoFont* font) {
+  FontMapState& s = State();
+  for (GlyphFont& f : s.glyphFonts)
+    if (f.font == font) return cairo_scaled_font_status(f.scaled) == CAIRO_STATUS_SUCCESS ? &f : nullptr;
+  cairo_scaled_font_t* scaled = PANGO_IS_CAIRO_FONT(font) ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
+  if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return nullptr;
+  GlyphFont f;
+  f.font = PANGO_FONT(g_object_ref(font));
+  f.scaled = scaled;  // the font's own, for the font's lifetime
+  s.glyphFonts.push_back(std::move(f));
+  return &s.glyphFonts.back();
+}
+
 // Whether cairo draws every glyph of a run itself (ShowRun hands them over at once): a
 // glyph the font lacks is drawn by pango as a box with its code.
 bool DrawnByCairo(const ShapedRun& run) {
-  cairo_scaled_font_t* scaled =
-      PANGO_IS_CAIRO_FONT(run.font) ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run.font)) : nullptr;
-  if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return false;
+  if (!GlyphFontOf(run.font)) return false;
   for (int i = 0; i < run.glyphs->num_glyphs; ++i)
     if ((run.glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0) return false;
   return true;
+}
+
+// Pango's ink and logical extents of a glyph of a run's font (the glyph's alone, from its
+// origin), from the font's table where the font is one cairo draws.
+void GlyphExtentsOf(GlyphFont* font, PangoFont* pangoFont, PangoGlyph glyph, PangoRectangle& ink, int& logicalY,
+                    int& logicalHeight) {
+  if (!font || glyph > 0xFFFF) {
+    PangoRectangle logical;
+    pango_font_get_glyph_extents(pangoFont, glyph, &ink, &logical);
+    logicalY = logical.y;
+    logicalHeight = logical.height;
+    return;
+  }
+  if (glyph >= font->extents.size()) font->extents.resize(std::size_t(glyph) + 1);
+  GlyphFont::Extents& e = font->extents[glyph];
+  if (!e.known) {
+    PangoRectangle logical;
+    pango_font_get_glyph_extents(pangoFont, glyph, &e.ink, &logical);
+    e.logicalY = logical.y;
+    e.logicalHeight = logical.height;
+    e.known = true;
+  }
+  ink = e.ink;
+  logicalY = e.logicalY;
+  logicalHeight = e.logicalHeight;
+}
+
+// A run's ink and logical extents summed from its glyphs' as pango sums a glyph string's
+// (pango units from the run's start and baseline): the ink of the glyphs with ink, each
+// moved by its offset; the logical box as wide as the advances, as high as the glyphs'
+// logical boxes reach.
+void RunGlyphExtents(const ShapedRun& run, PangoRectangle& ink, PangoRectangle& logical) {
+  ink = PangoRectangle{};
+  logical = PangoRectangle{};
+  GlyphFont* font = GlyphFontOf(run.font);
+  const PangoGlyphString* glyphs = run.glyphs;
+  int pen = 0;
+  for (int i = 0; i < glyphs->num_glyphs; ++i) {
+    const PangoGlyphInfo& g = glyphs->glyphs[i];
+    PangoRectangle glyphInk;
+    int logicalY = 0, logicalHeight = 0;
+    GlyphExtentsOf(font, run.font, g.glyph, glyphInk, logicalY, logicalHeight);
+    if (glyphInk.width != 0 && glyphInk.height != 0) {
+      const int x = pen + glyphInk.x + g.geometry.x_offset, y = glyphInk.y + g.geometry.y_offset;
+      if (ink.width == 0 || ink.height == 0) {
+        ink = PangoRectangle{x, y, glyphInk.width, glyphInk.height};
+      } else {
+        const int left = std::min(ink.x, x), top = std::min(ink.y, y);
+        ink.width = std::max(ink.x + ink.width, x + glyphInk.width) - left;
+        ink.height = std::max(ink.y + ink.height, y + glyphInk.height) - top;
+        ink.x = left;
+        ink.y = top;
+      }
+    }
+    logical.width += g.geometry.width;
+    if (i == 0) {
+      logical.y = logicalY;
+      logical.height = logicalHeight;
+    } else {
+      const int top = std::min(logical.y, logicalY);
+      logical.height = std::max(logical.y + logical.height, logicalY + logicalHeight) - top;
+      logical.y = top;
+    }
+    pen += g.geometry.width;
+  }
+#ifndef NDEBUG
+  PangoRectangle pangoInk, pangoLogical;
+  pango_glyph_string_extents(run.glyphs, run.font, &pangoInk, &pangoLogical);
+  assert(pangoInk.x == ink.x && pangoInk.y == ink.y && pangoInk.width == ink.width && pangoInk.height == ink.height);
+  assert(pangoLogical.x == logical.x && pangoLogical.y == logical.y && pangoLogical.width == logical.width &&
+         pangoLogical.height == logical.height);
+#endif
 }
 
 // The ink box and baseline of an entry, which RunExtents sets: kept to be put back where
@@ -1335,7 +1538,7 @@ bool RunExtents(TextNode& node) {
   int pen = 0;
   for (const ShapedRun& r : node.runs) {
     PangoRectangle runInk, runLogical;
-    pango_glyph_string_extents(r.glyphs, r.font, &runInk, &runLogical);
+    RunGlyphExtents(r, runInk, runLogical);
     if (pen % PANGO_SCALE != 0) return false;
     assert(r.start == pen);
     if (ink.width == 0 || ink.height == 0) {
@@ -1539,27 +1742,33 @@ FontMapText& FontMapTextDrawEntry(const ResolvedFont& font, std::string_view tex
 
 namespace {
 
-std::uint64_t GlyphKey(PangoFont* font, PangoGlyph glyph) {
-  return (std::uint64_t(reinterpret_cast<std::uintptr_t>(font)) << 20) ^ std::uint64_t(glyph);
-}
-
-// The image of one glyph of a font (held by the caller in glyphFonts), taken on first use;
-// null when it cannot be taken. Drawn alone at a pixel position on a cleared surface, a
-// glyph leaves there the coverage cairo composites it with onto any target. It is drawn
-// with a blank margin around its ink box; a glyph reaching the margin is not taken.
-const GlyphImage* GlyphImageOf(PangoFont* font, cairo_scaled_font_t* scaled, PangoGlyph glyph) {
+// The image of one glyph of a font, taken on first use; null when it cannot be taken.
+// Drawn alone at a pixel position on a cleared surface, a glyph leaves there the coverage
+// cairo composites it with onto any target. It is drawn with a blank margin around its ink
+// box; a glyph reaching the margin is not taken. The result is valid until the next call.
+const GlyphImage* GlyphImageOf(GlyphFont& font, PangoGlyph glyph) {
   FontMapState& s = State();
-  const std::uint64_t key = GlyphKey(font, glyph);
-  auto found = s.glyphImages.find(key);
-  if (found != s.glyphImages.end()) return &found->second;
+  // A font's glyph ids are 16-bit: anything else is no glyph cairo draws from the font.
+  if (glyph > 0xFFFF) return nullptr;
+  if (glyph < font.images.size() && font.images[glyph] != 0) return &s.glyphImages[font.images[glyph] - 1];
   // The glyphs of the few fonts a program draws with fit many times over; should they not,
   // the images go and are taken again.
   constexpr std::size_t kMaxGlyphImages = 16384;
-  if (s.glyphImages.size() >= kMaxGlyphImages) s.glyphImages.clear();
+  if (s.glyphImages.size() >= kMaxGlyphImages) {
+    s.glyphImages.clear();
+    for (GlyphFont& f : s.glyphFonts) std::fill(f.images.begin(), f.images.end(), 0u);
+  }
+  const auto keep = [&](GlyphImage&& image) {
+    if (glyph >= font.images.size()) font.images.resize(std::size_t(glyph) + 1, 0u);
+    s.glyphImages.push_back(std::move(image));
+    font.images[glyph] = std::uint32_t(s.glyphImages.size());
+    return &s.glyphImages.back();
+  };
+  cairo_scaled_font_t* scaled = font.scaled;
   cairo_glyph_t g{glyph, 0, 0};
   cairo_text_extents_t ink;
   cairo_scaled_font_glyph_extents(scaled, &g, 1, &ink);
-  if (ink.width <= 0 || ink.height <= 0) return &s.glyphImages.emplace(key, GlyphImage{}).first->second;
+  if (ink.width <= 0 || ink.height <= 0) return keep(GlyphImage{});
   constexpr int kPad = 3;
   const int x0 = int(std::floor(ink.x_bearing)) - kPad, y0 = int(std::floor(ink.y_bearing)) - kPad;
   const int w = int(std::ceil(ink.x_bearing + ink.width)) + kPad - x0;
@@ -1604,7 +1813,7 @@ const GlyphImage* GlyphImageOf(PangoFont* font, cairo_scaled_font_t* scaled, Pan
       std::memcpy(image.bits.data() + std::ptrdiff_t(row - top) * image.stride,
                   alpha.data() + std::ptrdiff_t(row) * w + left, std::size_t(image.width));
   }
-  return &s.glyphImages.emplace(key, std::move(image)).first->second;
+  return keep(std::move(image));
 }
 
 // Adds n bytes of coverage to a mask's, saturating: where glyphs overlap, their coverage
@@ -1644,12 +1853,9 @@ void LayOver(unsigned char* to, const unsigned char* run, int n) {
 // start, to a mask of the entry's box whose rows are `stride` bytes. False when a glyph lies
 // off the pixel grid or outside the box, or its image cannot be taken.
 bool AddRunImages(const FontMapText& entry, const ShapedRun& run, unsigned char* mask, int stride) {
-  if (!PANGO_IS_CAIRO_FONT(run.font)) return false;
-  cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run.font));
-  if (!scaled || cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS) return false;
-  FontMapState& s = State();
-  if (std::find(s.glyphFonts.begin(), s.glyphFonts.end(), run.font) == s.glyphFonts.end())
-    s.glyphFonts.push_back(PANGO_FONT(g_object_ref(run.font)));
+  GlyphFont* font = GlyphFontOf(run.font);
+  if (!font) return false;
+  const std::vector<GlyphImage>& images = State().glyphImages;
   const PangoGlyphString* glyphs = run.glyphs;
   long long pen = run.start;  // pango units from the line's start
   for (int i = 0; i < glyphs->num_glyphs; ++i) {
@@ -1660,7 +1866,9 @@ bool AddRunImages(const FontMapText& entry, const ShapedRun& run, unsigned char*
     if (g.glyph == PANGO_GLYPH_EMPTY) continue;
     // Cairo rounds a glyph's position to whole pixels: one off them would need that rounding.
     if ((g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0 || gx % PANGO_SCALE != 0 || gy % PANGO_SCALE != 0) return false;
-    const GlyphImage* image = GlyphImageOf(run.font, scaled, g.glyph);
+    const GlyphImage* image = g.glyph < font->images.size() && font->images[g.glyph] != 0
+                                  ? &images[font->images[g.glyph] - 1]
+                                  : GlyphImageOf(*font, g.glyph);
     if (!image) return false;
     if (image->width == 0) continue;
     const long long col = gx / PANGO_SCALE + image->left - entry.maskX;
@@ -1668,9 +1876,20 @@ bool AddRunImages(const FontMapText& entry, const ShapedRun& run, unsigned char*
     // A glyph the box does not hold whole: the box would cut it.
     if (col < 0 || row < 0 || col + image->width > entry.maskWidth || row + image->height > entry.maskHeight)
       return false;
-    for (int r = 0; r < image->height; ++r)
-      AddCoverage(mask + (row + r) * stride + col, image->bits.data() + std::ptrdiff_t(r) * image->stride,
-                  image->stride);
+    unsigned char* to = mask + row * stride + col;
+    const unsigned char* from = image->bits.data();
+    const int n = image->stride;
+#ifdef __SSE2__
+    if (n == 16) {  // a glyph of text size: one block a row
+      for (int r = 0; r < image->height; ++r, to += stride, from += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_adds_epu8(a, b));
+      }
+      continue;
+    }
+#endif
+    for (int r = 0; r < image->height; ++r, to += stride, from += n) AddCoverage(to, from, n);
   }
   return true;
 }

@@ -79,7 +79,8 @@ constexpr std::size_t kFontMapTextCacheLimit = 8192;
 constexpr std::size_t kFontMapMeasuredTextCacheLimit = 4 * kFontMapTextCacheLimit;
 constexpr std::size_t kFontMapTextMaskBudget = std::size_t(16) << 20;
 // One shaped run of a text: its glyphs, their font, and where it starts on the line, in
-// pango units from the line's start.
+// pango units from the line's start. The glyph string is the cache's (one block, never
+// resized): read it only.
 struct FontMapRun {
   PangoGlyphString* glyphs = nullptr;
   PangoFont* font = nullptr;

@@ -1329,4 +1329,76 @@ TEST(GdiText, InvalidUtf8IsDrawnNotRejected) {
   EXPECT_TRUE(TextOut(cv.dc, 0, 0, bad, 3));
 }
 
+// Pixels of a text's mask drawn from its shaped runs that differ from what its layout draws
+// over the same box (-1 when no mask is drawn from the runs).
+int MaskPixelsUnlikeItsLayout(const ResolvedFont& rf, const std::string& text) {
+  FontMapTextWidth(rf, text);
+  const FontMapText& drawn = FontMapTextMaskEntry(rf, text);
+  if (!drawn.mask || drawn.layout) return -1;
+  const FontMapText run = drawn;
+  const std::vector<unsigned char> pixels(run.mask, run.mask + std::size_t(run.maskStride) * run.maskHeight);
+  PangoLayout* layout = FontMapTextEntry(rf, text).layout;
+  if (!layout) return -1;
+  cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, run.maskWidth, run.maskHeight);
+  cairo_t* cr = cairo_create(argb);
+  cairo_move_to(cr, -run.maskX, -run.maskY);
+  pango_cairo_show_layout(cr, layout);
+  cairo_destroy(cr);
+  cairo_surface_flush(argb);
+  int differing = 0;
+  for (int y = 0; y < run.maskHeight; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(argb) +
+                                                            std::ptrdiff_t(y) * cairo_image_surface_get_stride(argb));
+    for (int x = 0; x < run.maskWidth; ++x)
+      differing += pixels[std::size_t(y) * std::size_t(run.maskStride) + std::size_t(x)] != (row[x] >> 24);
+  }
+  cairo_surface_destroy(argb);
+  return differing;
+}
+
+// The glyph images masks are summed from are kept by font and glyph: the same glyph in
+// another size is another image, and once more glyphs have been drawn than the images kept
+// (the letters of several alphabets in thirty-six sizes), the images go and are taken
+// again. Every text's summed mask holds the pixels its layout draws, before and after.
+// It fills the text cache with drawn texts: it runs after the tests that count what the
+// cache holds.
+TEST(GdiText, SummedMasksStayTrueAcrossSizesAndPastTheKeptGlyphImages) {
+  std::vector<std::string> letters;
+  for (char c = 'A'; c <= 'Z'; ++c) letters.emplace_back(1, c);
+  for (char c = 'a'; c <= 'z'; ++c) letters.emplace_back(1, c);
+  // Latin Extended-A, Greek, Cyrillic.
+  for (const auto& [from, to] : {std::pair{0x100u, 0x180u}, std::pair{0x370u, 0x400u}, std::pair{0x400u, 0x500u}}) {
+    for (gunichar v = from; v < to; ++v) {
+      if (!g_unichar_isalpha(v)) continue;
+      char buf[8];
+      letters.emplace_back(buf, std::size_t(g_unichar_to_utf8(v, buf)));
+    }
+  }
+  constexpr std::size_t kPerText = 8;
+  int texts = 0, summed = 0, unlike = 0;
+  for (int size = 10; size < 46; ++size) {
+    LOGFONT lf;
+    lf.lfFaceName = "Tahoma";
+    lf.lfHeight = -size;
+    const ResolvedFont& rf = FontMapResolve(FontSpecFromLogFont(lf));
+    for (std::size_t first = 0; first < letters.size(); first += kPerText) {
+      std::string text;
+      for (std::size_t i = first; i < std::min(letters.size(), first + kPerText); ++i) text += letters[i];
+      text += " #k";  // not cached by another test
+      const std::size_t before = FontMapMasksSummedFromGlyphs();
+      const int differing = MaskPixelsUnlikeItsLayout(rf, text);
+      ASSERT_GE(differing, 0) << size << ": " << text << " has no mask drawn from its runs";
+      summed += int(FontMapMasksSummedFromGlyphs() - before);
+      unlike += differing != 0;
+      ++texts;
+      EXPECT_EQ(differing, 0) << size << ": " << text;
+    }
+  }
+  EXPECT_EQ(unlike, 0);
+  // Nearly every text is summed from its glyphs' images (a glyph too large for an image
+  // is drawn by cairo): over thirty-six sizes of several hundred letters, more than are kept.
+  EXPECT_GT(summed, texts * 9 / 10);
+  EXPECT_GT(36 * letters.size(), 16384u);
+}
+
 }  // namespace
