@@ -5,7 +5,9 @@
 // the item count.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "editors/DizColGrid.h"
@@ -106,11 +108,59 @@ template <class D>
   scope.Backend().Pump();  // the paint the key causes
 }
 
+// A size of a Page Down benchmark measured in turns with its 1,000-item size, each child in
+// a process of its own (RunChildBenchmark): this machine has spells of some seconds in which
+// every process runs a key about 1.7 times as long, and a pair of children run one after the
+// other mostly falls in a spell together or not at all. The time is this size's key (thread
+// CPU time, the median over the pairs); key_ratio_to_1000_items is the median over the
+// pairs of this size's key against the 1,000-item key of the same pair (the order turns from
+// pair to pair).
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void PageDownInTurns(benchmark::State& state, const std::string& child, const std::string& own,
+                     const std::string& base) {
+  constexpr int kPairs = 3;
+  std::vector<double> ratios, wall;
+  const auto run = [&](const std::string& args) {
+    return bench::RunChildBenchmark("^" + child + "/" + args + "/iterations:1$");
+  };
+  for (auto _ : state) {
+    std::vector<double> times;
+    for (int pair = 0; pair < kPairs; ++pair) {
+      std::vector<double> a, b;
+      if (pair % 2 == 0) {
+        b = run(base);
+        a = run(own);
+      } else {
+        a = run(own);
+        b = run(base);
+      }
+      if (a.size() < 2 || b.size() < 2 || a[0] <= 0 || b[0] <= 0) {
+        state.SkipWithError("a child failed");
+        return;
+      }
+      times.push_back(a[0]);
+      wall.push_back(a[1]);
+      ratios.push_back(a[0] / b[0]);
+    }
+    state.SetIterationTime(Median(times));
+  }
+  state.SetItemsProcessed(std::int64_t(state.iterations()));
+  state.counters["wall_us_per_op"] = 1e6 * Median(wall);
+  state.counters["key_ratio_to_1000_items"] = Median(ratios);
+}
+
 // Each size runs in a process of its own, as the preparations below: in one process with
 // the other benchmarks a key's cost at 90,000 / 100,000 items against 1,000 swung from 1.3
 // to 2.2 with the heap and the caches the benchmarks before it left. The keys are timed
-// after one pass over the list, so that a list whose texts the text cache holds is measured
-// with them in it, as the repeated keys of a run find them.
+// after two passes over the list, so that a list whose texts the text cache holds is
+// measured as the repeated keys of a run find them: a text drawn the first time is drawn
+// from its shaped runs without a mask of its own, and the second time, its runs gone (only
+// the last 256 texts measured keep them), it is laid out and its mask made and kept.
 void BM_MultiPageDownChild(benchmark::State& state) {
   const char* out = bench::ChildOut(state, "BM_MultiPageDown");
   if (!out) return;
@@ -124,7 +174,10 @@ void BM_MultiPageDownChild(benchmark::State& state) {
     if (f.DropDown->ItemIndex() >= n - 11) f.DropDown->SetItemIndex(0);
     PageDownKey(f.DropDown, scope);
   };
-  for (int i = 0; i < n && f.DropDown->ItemIndex() < n - 11; ++i) key();
+  for (int pass = 0; pass < 2; ++pass) {
+    key();  // from the top again
+    for (int i = 0; i < n && f.DropDown->ItemIndex() < n - 11; ++i) key();
+  }
   bench::WritePerOp(out, bench::TimePerOp(state, key));
   delete f.Form;
   delete ballast.Form;
@@ -139,10 +192,11 @@ BENCHMARK(BM_MultiPageDownChild)
     ->Iterations(1);
 
 void BM_MultiPageDown(benchmark::State& state) {
-  bench::RunPerOpChild(state,
-                       "^BM_MultiPageDownChild/" + std::to_string(state.range(0)) + "/" +
-                           std::to_string(state.range(1)) + "/iterations:1$",
-                       1);
+  const std::string own = std::to_string(state.range(0)) + "/" + std::to_string(state.range(1));
+  if (own == "1000/0")
+    bench::RunPerOpChild(state, "^BM_MultiPageDownChild/1000/0/iterations:1$", 1);
+  else
+    PageDownInTurns(state, "BM_MultiPageDownChild", own, "1000/0");
 }
 BENCHMARK(BM_MultiPageDown)
     ->Args({1000, 0})
@@ -186,7 +240,7 @@ void BM_DetailCompletingKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_DetailCompletingKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// In a process of its own per size, timed after one pass over the list, as the
+// In a process of its own per size, timed after two passes over the list, as the
 // multi-column Page Down above.
 void BM_DetailPageDownChild(benchmark::State& state) {
   const char* out = bench::ChildOut(state, "BM_DetailPageDown");
@@ -202,14 +256,22 @@ void BM_DetailPageDownChild(benchmark::State& state) {
     if (s->GetItemIndex() >= n - 20) SendMessage(f.DropDown->Handle(), WM_KEYDOWN, VK_HOME, 0);
     PageDownKey(f.DropDown, scope);
   };
-  for (int i = 0; i < n && s->GetItemIndex() < n - 20; ++i) key();
+  for (int pass = 0; pass < 2; ++pass) {
+    key();  // from the top again
+    for (int i = 0; i < n && s->GetItemIndex() < n - 20; ++i) key();
+  }
   bench::WritePerOp(out, bench::TimePerOp(state, key));
   f.DropDown->HideDropDown(false);
   delete f.Form;
 }
 BENCHMARK(BM_DetailPageDownChild)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1);
 
-void BM_DetailPageDown(benchmark::State& state) { bench::RunSizeInChild(state, "BM_DetailPageDownChild", 1); }
+void BM_DetailPageDown(benchmark::State& state) {
+  if (state.range(0) == 1000)
+    bench::RunSizeInChild(state, "BM_DetailPageDownChild", 1);
+  else
+    PageDownInTurns(state, "BM_DetailPageDownChild", std::to_string(state.range(0)), "1000");
+}
 BENCHMARK(BM_DetailPageDown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Apply(bench::InChildProcesses);
 
 // Each size runs in a process of its own, as the multi-column preparation above: in one
