@@ -161,6 +161,11 @@ void PageDownInTurns(benchmark::State& state, const std::string& child, const st
 // measured as the repeated keys of a run find them: a text drawn the first time is drawn
 // from its shaped runs without a mask of its own, and the second time, its runs gone (only
 // the last 256 texts measured keep them), it is laid out and its mask made and kept.
+// The sizes of the multi-column Page Down: items, and the items of an unused drop-down beside it.
+void MultiPageDownSizes(benchmark::internal::Benchmark* b) {
+  b->Args({1000, 0})->Args({10000, 0})->Args({100000, 0})->Args({1000, 99000})->Args({50000, 0})->Args({90000, 0});
+}
+
 void BM_MultiPageDownChild(benchmark::State& state) {
   const char* out = bench::ChildOut(state, "BM_MultiPageDown");
   if (!out) return;
@@ -182,14 +187,7 @@ void BM_MultiPageDownChild(benchmark::State& state) {
   delete f.Form;
   delete ballast.Form;
 }
-BENCHMARK(BM_MultiPageDownChild)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({1000, 99000})
-    ->Args({50000, 0})
-    ->Args({90000, 0})
-    ->Iterations(1);
+BENCHMARK(BM_MultiPageDownChild)->Apply(MultiPageDownSizes)->Iterations(1);
 
 void BM_MultiPageDown(benchmark::State& state) {
   const std::string own = std::to_string(state.range(0)) + "/" + std::to_string(state.range(1));
@@ -199,12 +197,7 @@ void BM_MultiPageDown(benchmark::State& state) {
     PageDownInTurns(state, "BM_MultiPageDownChild", own, "1000/0");
 }
 BENCHMARK(BM_MultiPageDown)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({100000, 0})
-    ->Args({1000, 99000})
-    ->Args({50000, 0})
-    ->Args({90000, 0})
+    ->Apply(MultiPageDownSizes)
     ->Unit(benchmark::kMicrosecond)
     ->Apply(bench::InChildProcesses);
 

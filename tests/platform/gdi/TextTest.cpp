@@ -645,6 +645,26 @@ LayoutMeasures MeasuresOfLayout(PangoLayout* layout, const std::string& text) {
 // need a layout to measure (right to left, tabs, several lines).
 // Fonts that measure texts in the tests below: faces with kerning and ligatures, with
 // Windows' Cyrillic cells, underlined, large and smoothed, italic and bold.
+// Pixels of a mask (its box and rows as `run` gives them, its bytes `pixels`) that differ
+// from the coverage the layout draws over the same box.
+int PixelsUnlikeLayout(const FontMapText& run, const std::vector<unsigned char>& pixels, PangoLayout* layout) {
+  cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, run.maskWidth, run.maskHeight);
+  cairo_t* cr = cairo_create(argb);
+  cairo_move_to(cr, -run.maskX, -run.maskY);
+  pango_cairo_show_layout(cr, layout);
+  cairo_destroy(cr);
+  cairo_surface_flush(argb);
+  int differing = 0;
+  for (int y = 0; y < run.maskHeight; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(argb) +
+                                                            std::ptrdiff_t(y) * cairo_image_surface_get_stride(argb));
+    for (int x = 0; x < run.maskWidth; ++x)
+      differing += pixels[std::size_t(y) * std::size_t(run.maskStride) + std::size_t(x)] != (row[x] >> 24);
+  }
+  cairo_surface_destroy(argb);
+  return differing;
+}
+
 std::vector<LOGFONT> MeasuringFonts() {
   struct Font {
     const char* face;
@@ -752,21 +772,7 @@ TEST(GdiText, ATextDrawnFromItsShapedRunLooksAsItsLayout) {
     EXPECT_EQ(run.inkRight, ink.x + ink.width + 1) << c.face << ": " << text;
     EXPECT_EQ(run.inkBottom, ink.y + ink.height + 1) << c.face << ": " << text;
     EXPECT_EQ(run.baseline, pango_layout_get_baseline(layout) / PANGO_SCALE) << c.face << ": " << text;
-    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, run.maskWidth, run.maskHeight);
-    cairo_t* cr = cairo_create(argb);
-    cairo_move_to(cr, -run.maskX, -run.maskY);
-    pango_cairo_show_layout(cr, layout);
-    cairo_destroy(cr);
-    cairo_surface_flush(argb);
-    int differing = 0;
-    for (int y = 0; y < run.maskHeight; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(argb) +
-                                                              std::ptrdiff_t(y) * cairo_image_surface_get_stride(argb));
-      for (int x = 0; x < run.maskWidth; ++x)
-        differing += pixels[std::size_t(y) * std::size_t(run.maskStride) + std::size_t(x)] != (row[x] >> 24);
-    }
-    cairo_surface_destroy(argb);
-    EXPECT_EQ(differing, 0) << c.face << ": " << text;
+    EXPECT_EQ(PixelsUnlikeLayout(run, pixels, layout), 0) << c.face << ": " << text;
   }
 }
 
@@ -1339,21 +1345,7 @@ int MaskPixelsUnlikeItsLayout(const ResolvedFont& rf, const std::string& text) {
   const std::vector<unsigned char> pixels(run.mask, run.mask + std::size_t(run.maskStride) * run.maskHeight);
   PangoLayout* layout = FontMapTextEntry(rf, text).layout;
   if (!layout) return -1;
-  cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, run.maskWidth, run.maskHeight);
-  cairo_t* cr = cairo_create(argb);
-  cairo_move_to(cr, -run.maskX, -run.maskY);
-  pango_cairo_show_layout(cr, layout);
-  cairo_destroy(cr);
-  cairo_surface_flush(argb);
-  int differing = 0;
-  for (int y = 0; y < run.maskHeight; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(argb) +
-                                                            std::ptrdiff_t(y) * cairo_image_surface_get_stride(argb));
-    for (int x = 0; x < run.maskWidth; ++x)
-      differing += pixels[std::size_t(y) * std::size_t(run.maskStride) + std::size_t(x)] != (row[x] >> 24);
-  }
-  cairo_surface_destroy(argb);
-  return differing;
+  return PixelsUnlikeLayout(run, pixels, layout);
 }
 
 // The glyph images masks are summed from are kept by font and glyph: the same glyph in
