@@ -178,6 +178,138 @@ TChildList::iterator TChildList::erase(const_iterator pos) {
   return begin() + at;
 }
 
+namespace {
+// The children listed since the last read while they join the sorted part (the window
+// system runs on one thread); it keeps its room for the next time.
+std::vector<TPendingKids::TEntry>& JoinScratch() {
+  static std::vector<TPendingKids::TEntry> join;
+  return join;
+}
+// Up to this many unordered children, a child leaving is looked for among them one by one;
+// beyond, they join the sorted part first.
+constexpr std::size_t kShortTail = 8;
+// Blanks are dropped at once when they outnumber the children still listed by this many.
+constexpr std::size_t kBlankSlack = 64;
+}  // namespace
+
+void TPendingKids::Clear() {
+  FItems.clear();
+  FHead = FSorted = FBlanks = FLive = 0;
+}
+
+void TPendingKids::Tidy() const {
+  while (FHead < FSorted && !FItems[FHead].second) {
+    ++FHead;
+    --FBlanks;
+  }
+  if (FLive == 0) {
+    FItems.clear();
+    FHead = FSorted = FBlanks = 0;
+  }
+}
+
+void TPendingKids::Insert(HWND c) {
+  const TEntry e{c->ZKey, c};
+  ++FLive;
+  if (FSorted == FItems.size()) {
+    // Nothing unordered: a child below all the others or above all of them takes its
+    // place in the sorted part at once.
+    if (FHead == FSorted) {
+      FItems.clear();
+      FItems.push_back(e);
+      FHead = FBlanks = 0;
+      FSorted = 1;
+      return;
+    }
+    if (FItems[FSorted - 1] < e) {
+      FItems.push_back(e);
+      ++FSorted;
+      return;
+    }
+    if (FHead > 0 && e < FItems[FHead]) {
+      FItems[--FHead] = e;
+      return;
+    }
+  }
+  FItems.push_back(e);
+}
+
+bool TPendingKids::Erase(HWND c) {
+  if (FLive == 0) return false;
+  const TEntry e{c->ZKey, c};
+  if (FItems.size() - FSorted > kShortTail) {
+    Settle();
+  } else {
+    for (std::size_t i = FSorted; i < FItems.size(); ++i)
+      if (FItems[i] == e) {
+        FItems[i] = FItems.back();
+        FItems.pop_back();
+        --FLive;
+        Tidy();
+        return true;
+      }
+  }
+  const auto first = FItems.begin() + std::ptrdiff_t(FHead), last = FItems.begin() + std::ptrdiff_t(FSorted);
+  const auto it = std::lower_bound(first, last, e);
+  if (it == last || *it != e) return false;
+  it->second = nullptr;
+  ++FBlanks;
+  --FLive;
+  Tidy();
+  if (FBlanks > (FSorted - FHead - FBlanks) + kBlankSlack) DropBlanksBefore(FSorted);
+  return true;
+}
+
+void TPendingKids::Rekey() {
+  Settle();
+  DropBlanksBefore(FSorted);
+  for (std::size_t i = FHead; i < FSorted; ++i) FItems[i].first = FItems[i].second->ZKey;
+}
+
+void TPendingKids::DropBlanksBefore(std::size_t end) const {
+  if (FBlanks == 0) return;
+  // The live entries move towards `end`, so the entries from `end` on stay where they are.
+  std::size_t w = end;
+  for (std::size_t r = end; r > FHead;) {
+    --r;
+    if (FItems[r].second) FItems[--w] = FItems[r];
+  }
+  FBlanks -= w - FHead;
+  FHead = w;
+  Tidy();
+}
+
+void TPendingKids::Settle() const {
+  if (FSorted == FItems.size()) return;
+  auto& join = JoinScratch();
+  join.assign(FItems.begin() + std::ptrdiff_t(FSorted), FItems.end());
+  std::sort(join.begin(), join.end());
+  // Merged from the back, into the array's own room: the write position never falls below
+  // the sorted entries not yet read.
+  std::size_t w = FItems.size(), i = FSorted, j = join.size();
+  while (j > 0) {
+    if (i > FHead && !FItems[i - 1].second) {
+      --i;
+      --FBlanks;
+    } else if (i > FHead && join[j - 1] < FItems[i - 1]) {
+      FItems[--w] = FItems[--i];
+    } else {
+      FItems[--w] = join[--j];
+    }
+  }
+  // Where blanks were dropped, the rest of the sorted part moves up to meet the merged entries.
+  if (w != i) {
+    while (i > FHead) {
+      --i;
+      if (FItems[i].second) FItems[--w] = FItems[i];
+      else --FBlanks;
+    }
+    FHead = w;
+  }
+  FSorted = FItems.size();
+  Tidy();
+}
+
 TChildList::iterator ChildPlace(HWND h) {
   auto& list = h->Parent->Children;
   if (list.empty()) return list.end();

@@ -153,9 +153,7 @@ bool FindPending(HWND h, HWND filter, bool inFilter, HWND* out) {
     *out = h;
     return true;
   }
-  for (const auto& [key, c] : h->PendingKids.Entries())
-    if (FindPending(c, filter, inFilter, out)) return true;
-  return false;
+  return h->PendingKids.AnyOf([&](HWND c) { return FindPending(c, filter, inFilter, out); });
 }
 
 void InvalidateTree(HWND h, const TRectSet& area /*client coords*/, UINT flags) {

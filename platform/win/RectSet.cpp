@@ -47,12 +47,12 @@ cairo_region_t* RegionOf(const std::vector<RECT>& rects) {
 
 TRectSet::TRectSet(const RECT& r) { Add(r); }
 TRectSet::TRectSet(const TRectSet& o)
-    : FRegion(o.FRegion ? cairo_region_copy(o.FRegion) : nullptr),
-      FPending(o.FPending),
+    : FHasSingle(o.FHasSingle),
       FSingle(o.FSingle),
-      FHasSingle(o.FHasSingle) {}
+      FRegion(o.FRegion ? cairo_region_copy(o.FRegion) : nullptr),
+      FPending(o.FPending) {}
 TRectSet::TRectSet(TRectSet&& o) noexcept
-    : FRegion(o.FRegion), FPending(std::move(o.FPending)), FSingle(o.FSingle), FHasSingle(o.FHasSingle) {
+    : FHasSingle(o.FHasSingle), FSingle(o.FSingle), FRegion(o.FRegion), FPending(std::move(o.FPending)) {
   o.FRegion = nullptr;
   o.FPending.clear();
   o.FHasSingle = false;

@@ -61,13 +61,15 @@ private:
   // Joins the waiting rectangles (and the single one) to the region.
   void Settle() const;
   struct _cairo_region* Region() const;  // the region, made when first needed
+  // What telling emptiness, clearing and adding to an empty set read comes first, so that
+  // a window's update region costs one cache line of the window when it is simple.
+  // The whole area is this one non-empty rectangle: FRegion is empty, nothing waits.
+  mutable bool FHasSingle = false;
+  mutable bool FRectsValid = false;
+  mutable RECT FSingle{};
   mutable struct _cairo_region* FRegion = nullptr;  // null: empty
   mutable std::vector<RECT> FPending;  // added, not yet in FRegion; each non-empty
   mutable std::vector<RECT> FRects;
-  mutable bool FRectsValid = false;
-  // The whole area is this one non-empty rectangle: FRegion is empty, nothing waits.
-  mutable RECT FSingle{};
-  mutable bool FHasSingle = false;
 };
 
 // Inline: every invalidation asks them several times.
@@ -247,21 +249,51 @@ private:
 
 // The children of a window that have painting pending, in z-order (top first). Each is
 // listed under the z key it had when listed, so finding and ordering them reads no window;
-// when the siblings' keys are renumbered the list is keyed anew.
+// when the siblings' keys are renumbered the list is keyed anew. The entries lie in one
+// array that keeps its room, so invalidating and painting many children takes no memory
+// per child: a sorted part, where children that stop pending leave a blank (a null window)
+// unless they were first, then the children listed since, in no order, which join the
+// sorted part when the list is next read.
 class TPendingKids {
 public:
   using TEntry = std::pair<long long, HWND>;
-  bool Empty() const { return FSet.empty(); }
-  void Clear() { FSet.clear(); }
+  bool Empty() const { return FLive == 0; }
+  void Clear();
+  // c must not be listed.
   void Insert(HWND c);
   // c must still have the key it was listed under.
   bool Erase(HWND c);
   // The siblings' keys have changed, their order has not.
   void Rekey();
-  const std::set<TEntry>& Entries() const { return FSet; }
+  // Calls f with each listed child in z-order until f returns true; true when it did. f
+  // must not change this list.
+  template <class F>
+  bool AnyOf(F f) const {
+    Settle();
+    std::size_t i = FHead;
+    bool found = false;
+    for (; i < FSorted; ++i)
+      if (FItems[i].second && f(FItems[i].second)) {
+        found = true;
+        break;
+      }
+    // The blanks passed over go, so no later read passes them again.
+    DropBlanksBefore(i);
+    return found;
+  }
 
 private:
-  std::set<TEntry> FSet;
+  // Joins the unordered children to the sorted part, dropping the blanks.
+  void Settle() const;
+  // Drops the blanks of the sorted part before position `end`, keeping the order.
+  void DropBlanksBefore(std::size_t end) const;
+  // Moves the start past blanks; empties the array when nothing is listed.
+  void Tidy() const;
+  std::size_t FLive = 0;  // first: Empty reads it for every window whose painting changes
+  mutable std::vector<TEntry> FItems;
+  mutable std::size_t FHead = 0;    // the sorted part: [FHead, FSorted)
+  mutable std::size_t FSorted = 0;  // the unordered children: [FSorted, end)
+  mutable std::size_t FBlanks = 0;  // in the sorted part
 };
 
 }  // namespace winsys
@@ -288,16 +320,20 @@ struct alignas(64) HWND__ {
   winsys::TWndClass* Class = nullptr;
   WNDPROC Proc = nullptr;
   RECT Rect;                             // window rectangle: parent client coords or screen
+  // The second line: the update region's simple part (its rarely read rest follows).
+  winsys::TRectSet Update;               // update region, client coordinates
   RECT Client;                           // client rectangle in window coordinates
   long long ZKey = 0;                    // children: grows down the z-order of the siblings
-  RECT GridRect{};                       // children: the rectangle the parent's grid holds
   unsigned long long PaintCount = 0;     // BeginPaint calls so far
+  winsys::TPendingKids PendingKids;
+  winsys::TChildList Children;           // z-order, top first
+  // The window region (SetWindowRgn), window coordinates; null: the whole rectangle.
+  // Read for every child when a parent's visible area leaves its children out.
+  std::unique_ptr<winsys::TRectSet> Shape;
+  std::unique_ptr<winsys::TChildGrid> Grid;  // parents with many children
+  RECT GridRect{};                       // children: the rectangle the parent's grid holds
   struct _cairo_surface* Surface = nullptr;  // top-level back buffer
   LONG_PTR UserData = 0;
-  winsys::TRectSet Update;               // update region, client coordinates
-  winsys::TChildList Children;           // z-order, top first
-  winsys::TPendingKids PendingKids;
-  std::unique_ptr<winsys::TChildGrid> Grid;  // parents with many children
   // Less often read.
   HWND Owner = nullptr;                  // top-level windows: the owner
   bool HasOwned = false;                 // has been some window's owner (set, never cleared)
@@ -307,8 +343,6 @@ struct alignas(64) HWND__ {
   std::vector<BYTE> Extra;               // cbWndExtra bytes
   std::map<std::string, HANDLE> Props;
   HMENU Menu = nullptr;
-  // The window region (SetWindowRgn), window coordinates; null: the whole rectangle.
-  std::unique_ptr<winsys::TRectSet> Shape;
   std::unique_ptr<winsys::TLayered> Layered;  // WS_EX_LAYERED windows once given a look
   bool NcActive = false;                 // caption drawn active (WM_NCACTIVATE)
   bool AccelShown = false;               // top level: Alt was pressed, accelerators underlined
@@ -655,13 +689,5 @@ bool DrawFlatScrollBar(HWND h, HDC dc, int bar, const RECT& r);
 // empty when the bar cannot scroll); false when the bar is not shown.
 bool ScrollPartRects(HWND h, int bar, RECT* arrow1, RECT* arrow2, RECT* thumb);
 void SizeMoveLoop(HWND h, UINT command, POINT screen);
-
-inline void TPendingKids::Insert(HWND c) { FSet.emplace(c->ZKey, c); }
-inline bool TPendingKids::Erase(HWND c) { return FSet.erase(TEntry{c->ZKey, c}) > 0; }
-inline void TPendingKids::Rekey() {
-  std::set<TEntry> keyed;
-  for (const TEntry& e : FSet) keyed.emplace_hint(keyed.end(), e.second->ZKey, e.second);
-  FSet.swap(keyed);
-}
 
 }  // namespace winsys

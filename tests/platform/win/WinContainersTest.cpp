@@ -3,7 +3,10 @@
 // against a standard set, through random sequences of every operation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
+#include <vector>
 #include <set>
 #include <utility>
 
@@ -279,6 +282,84 @@ TEST(ChildList, AQueueOfChildrenMovesFewEntries) {
   EXPECT_EQ(list.size(), 1000u);
   EXPECT_EQ(list.front(), reinterpret_cast<HWND>(100001 * 64));
   EXPECT_LE(winsys::TChildList::Moved() - before, 2u * 100000u);
+}
+
+// The children with painting pending against a standard set ordered by z key, through
+// phases of many listings before a read (as a repaint of a whole form), reads between
+// single changes, children leaving from anywhere, restacked children and renumbered keys.
+TEST(PendingKids, ListingLeavingAndReadingMatchAStandardSet) {
+  constexpr int kKids = 300;
+  std::vector<HWND__> kids(kKids);
+  for (int i = 0; i < kKids; ++i) kids[std::size_t(i)].ZKey = (long long)i * 1000;
+  std::mt19937 rnd(5);
+  winsys::TPendingKids pending;
+  std::set<std::pair<long long, HWND>> model;
+  auto all = [&] {
+    std::vector<HWND> order;
+    EXPECT_FALSE(pending.AnyOf([&](HWND c) {
+      order.push_back(c);
+      return false;
+    }));
+    return order;
+  };
+  auto modelOrder = [&] {
+    std::vector<HWND> order;
+    for (const auto& e : model) order.push_back(e.second);
+    return order;
+  };
+  for (int step = 0; step < 20000; ++step) {
+    const int phase = (step / 1000) % 4;  // 0: mostly listing, 1: mostly leaving, 2: mixed, 3: a read after each change
+    HWND c = &kids[rnd() % kKids];
+    const bool listed = model.count({c->ZKey, c}) > 0;
+    const unsigned roll = rnd() % 100;
+    if (roll < 2 && phase != 1) {
+      // The siblings renumbered, their order kept.
+      std::vector<HWND> byKey(kKids);
+      for (int i = 0; i < kKids; ++i) byKey[std::size_t(i)] = &kids[std::size_t(i)];
+      std::sort(byKey.begin(), byKey.end(), [](HWND a, HWND b) { return a->ZKey < b->ZKey; });
+      for (int i = 0; i < kKids; ++i) byKey[std::size_t(i)]->ZKey = (long long)i * 1000 + 7;
+      pending.Rekey();
+      std::set<std::pair<long long, HWND>> keyed;
+      for (const auto& e : model) keyed.insert({e.second->ZKey, e.second});
+      model.swap(keyed);
+    } else if (roll < 6) {
+      // Restacked: it leaves while its key changes and comes back under the new one.
+      const bool was = pending.Erase(c);
+      ASSERT_EQ(was, listed) << "step " << step;
+      model.erase({c->ZKey, c});
+      long long key = (long long)(rnd() % (kKids * 1000));
+      while (std::any_of(kids.begin(), kids.end(), [&](const HWND__& k) { return k.ZKey == key; })) ++key;
+      c->ZKey = key;
+      if (was) {
+        pending.Insert(c);
+        model.insert({key, c});
+      }
+    } else if (!listed && roll < (phase == 0 ? 90u : phase == 1 ? 20u : 55u)) {
+      pending.Insert(c);
+      model.insert({c->ZKey, c});
+    } else {
+      ASSERT_EQ(pending.Erase(c), listed) << "step " << step;
+      model.erase({c->ZKey, c});
+    }
+    ASSERT_EQ(pending.Empty(), model.empty()) << "step " << step;
+    if (phase == 3 || rnd() % 50 == 0) {
+      ASSERT_EQ(all(), modelOrder()) << "step " << step;
+    } else if (rnd() % 20 == 0 && !model.empty()) {
+      // A read that stops at some child (the first that has something to paint) sees the
+      // children before it in order.
+      auto stop = model.begin();
+      std::advance(stop, std::ptrdiff_t(rnd() % model.size()));
+      std::vector<HWND> seen;
+      EXPECT_TRUE(pending.AnyOf([&](HWND k) {
+        seen.push_back(k);
+        return k == stop->second;
+      }));
+      std::vector<HWND> want;
+      for (auto it = model.begin(); it != std::next(stop); ++it) want.push_back(it->second);
+      ASSERT_EQ(seen, want) << "step " << step;
+    }
+  }
+  ASSERT_EQ(all(), modelOrder());
 }
 
 }  // namespace
