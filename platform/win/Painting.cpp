@@ -73,7 +73,7 @@ TRectSet VisibleOnScreen(HWND h, bool clientOnly, bool clipChildren) {
       std::vector<RECT> above;
       for (HWND sib : near)
         if (sib != w && sib->ZKey < w->ZKey && (sib->Style & WS_VISIBLE) && !RectEmpty(RectIntersect(sib->Rect, w->Rect))) {
-          if (sib->Shape) area.Subtract(CoveredArea(sib, po));
+          if (sib->Shaped) area.Subtract(CoveredArea(sib, po));
           else above.push_back(RectOffset(sib->Rect, po.x, po.y));
         }
       area.Subtract(above);
@@ -88,7 +88,7 @@ TRectSet VisibleOnScreen(HWND h, bool clientOnly, bool clipChildren) {
     kids.reserve(h->Children.size());
     for (HWND c : h->Children) {
       if (!(c->Style & WS_VISIBLE)) continue;
-      if (c->Shape) {
+      if (c->Shaped) {
         TRectSet covered = CoveredArea(c, co);
         covered.Intersect(client);
         area.Subtract(covered);

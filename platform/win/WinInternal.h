@@ -316,6 +316,9 @@ struct alignas(64) HWND__ {
   bool Destroying = false;
   bool Destroyed = false;
   bool RedrawOff = false;                // WM_SETREDRAW FALSE
+  // Shape is set: told here, so that working out visible areas over many windows reads
+  // no line of theirs beyond the first for it.
+  bool Shaped = false;
   HWND Parent = nullptr;                 // child windows: the parent
   winsys::TWndClass* Class = nullptr;
   WNDPROC Proc = nullptr;

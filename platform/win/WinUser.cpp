@@ -649,6 +649,7 @@ static void DestroyTree(HWND h, bool top) {
   }
   h->Props.clear();
   h->Shape.reset();
+  h->Shaped = false;
   h->Layered.reset();
   h->Destroyed = true;
   S().Live.Erase(h);

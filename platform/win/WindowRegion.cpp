@@ -18,7 +18,7 @@ bool InWindowShape(HWND h, POINT screen) {
 }
 
 void ClipToShape(HWND h, TRectSet& screenArea) {
-  if (!h->Shape) return;
+  if (!h->Shaped) return;
   TRectSet shape = *h->Shape;
   POINT o = WindowOriginOnScreen(h);
   shape.Offset(o.x, o.y);
@@ -27,7 +27,7 @@ void ClipToShape(HWND h, TRectSet& screenArea) {
 
 TRectSet CoveredArea(HWND h, POINT offset) {
   RECT r = RectOffset(h->Rect, offset.x, offset.y);
-  if (!h->Shape) return TRectSet(r);
+  if (!h->Shaped) return TRectSet(r);
   TRectSet shape = *h->Shape;
   shape.Offset(r.left, r.top);
   shape.Intersect(r);
@@ -50,6 +50,7 @@ int SetWindowRgn(HWND h, HRGN region, BOOL redraw) {
     DeleteObject(region);
   }
   h->Shape = std::move(shape);
+  h->Shaped = h->Shape != nullptr;
   if (!IsWindowVisible(h)) return 1;
   // What the old region covered and the new one does not must show what lies beneath,
   // whether or not the window itself is redrawn.
