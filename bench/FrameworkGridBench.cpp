@@ -381,18 +381,28 @@ void BM_GridDeleteInsertRow(benchmark::State& state) {
 }
 BENCHMARK(BM_GridDeleteInsertRow)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-// 4. Changing row heights on a visible grid (cost per change).
-void BM_GridRowHeightChange(benchmark::State& state) {
-  int rows = int(state.range(0));
-  TShownGrid g(rows, false);
+// 4. Changing row heights on a visible grid (cost per change). Each size runs in a process
+// of its own (BM_GridRowHeightChangeChild): a change runs the same instructions at every
+// size (about 2,530), but in one process with the other benchmarks the 100,000-row size
+// took half as long again as the others in every repetition of a full run, and as long as
+// they did when run alone or after its neighbours here: what differed was what had run
+// before it (the heap and the caches it left), not the grid.
+void BM_GridRowHeightChangeChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_GridRowHeightChange");
+  if (!out) return;
+  TShownGrid g(int(state.range(0)), false);
   int k = 0;
-  for (auto _ : state) {
+  bench::WritePerOp(out, bench::TimePerOp(state, [&] {
     g.Grid->SetRowHeights(1 + k % 50, 20 + k / 50 % 2 * 5);
     ++k;
-  }
-  state.SetItemsProcessed(state.iterations());
+  }));
 }
-BENCHMARK(BM_GridRowHeightChange)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_GridRowHeightChangeChild)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1);
+
+void BM_GridRowHeightChange(benchmark::State& state) {
+  bench::RunSizeInChild(state, "BM_GridRowHeightChangeChild", 1);
+}
+BENCHMARK(BM_GridRowHeightChange)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(bench::InChildProcesses);
 }  // namespace
 
 namespace {

@@ -23,6 +23,7 @@ TBlockPool::~TBlockPool() {
     if (c->Live == 0) munmap(c, kChunkBytes);
     c = next;
   }
+  for (std::size_t i = 0; i < FLazyCount; ++i) munmap(FLazy[i], kChunkBytes);
 }
 
 TBlockPool::TLock::TLock(std::atomic_flag& F) : Flag(F) {
@@ -90,8 +91,11 @@ void TBlockPool::Give(void* P) {
     return;
   }
   Unlist(chunk);
-  munmap(chunk, kChunkBytes);
   --FChunks;
+  // The system may take the pages when it needs memory; until then a new chunk finds them
+  // in place. Where it cannot be told so, the chunk goes back at once.
+  if (FLazyCount < kLazyChunks && madvise(chunk, kChunkBytes, MADV_FREE) == 0) FLazy[FLazyCount++] = chunk;
+  else munmap(chunk, kChunkBytes);
 }
 
 std::size_t TBlockPool::ChunkCount() const {
@@ -103,10 +107,16 @@ std::size_t TBlockPool::ChunkCount() const {
 static_assert(TBlockPool::kChunkBytes == LargePageBytes);
 
 TBlockPool::TChunk* TBlockPool::NewChunk() {
-  // Memory a list of many rows had and gave back is taken first where asked: its pages
-  // are in place already, where fresh ones would be cleared by the system first (most of
-  // what making a million blocks cost on a process's first use).
-  void* memory = FFromSpareBlocks ? TakeSpareLargeBlock(kChunkBytes) : nullptr;
+  // A chunk this pool gave up and the system has not taken back comes first; then, where
+  // asked, memory a list of many rows had and gave back. The pages of either are in place
+  // already, where fresh ones would be cleared by the system first (most of what making a
+  // million blocks cost on a process's first use).
+  void* memory = nullptr;
+  if (FLazyCount > 0) {
+    memory = FLazy[--FLazyCount];
+    if (FChunks > 0 || FLargeFromFirst) AdviseLargePages(memory, kChunkBytes);
+  }
+  if (!memory && FFromSpareBlocks) memory = TakeSpareLargeBlock(kChunkBytes);
   if (!memory) {
     // Twice the size is mapped and the part outside the aligned chunk given back.
     void* mapped = mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -13,6 +13,11 @@
 // blocks are all free is given back to the system, unless fewer than SpareChunks empty
 // ones are kept (one by default): a pool whose objects come and go in large numbers keeps
 // that many for the next ones, whose memory is then neither asked for nor cleared again.
+// Beyond those, up to kLazyChunks empty chunks keep their addresses while the system may
+// take their pages back whenever it needs memory: the next chunks the pool needs are
+// these first, and their pages, unless taken, are still in place. A million objects
+// made, freed and made again (a million-row grid grouped anew) otherwise had the system
+// clear every page of them again, which took more time than making the objects.
 // Once the objects fill a chunk, the next chunks ask for large pages: taking fresh memory
 // from the system a small page at a time is what making a million objects spends most
 // of its time on. Safe to use from several threads.
@@ -47,10 +52,12 @@ public:
   void AllocateMany(std::size_t N, void** Out);
   // Gives back N blocks (null ones skipped) taking the lock once.
   void ReleaseMany(void* const* P, std::size_t N);
-  // Chunks mapped now (those with blocks in use and the spare ones).
+  // Chunks mapped now (those with blocks in use and the spare ones; not those the system
+  // may take).
   std::size_t ChunkCount() const;
 
   static constexpr std::size_t kChunkBytes = std::size_t(1) << 21;
+  static constexpr std::size_t kLazyChunks = 256;
 
 private:
   struct TFree {
@@ -87,4 +94,8 @@ private:
   TChunk* FOpen = nullptr;   // chunks with room
   std::size_t FSpare = 0;  // empty chunks kept for the next blocks (all in FOpen)
   std::size_t FChunks = 0;
+  // Empty chunks whose pages the system may take, the last given up last. Their bytes may
+  // read as zeros at any time until written: nothing is kept in them, so their list is here.
+  void* FLazy[kLazyChunks] = {};
+  std::size_t FLazyCount = 0;
 };

@@ -156,6 +156,52 @@ TEST(BlockPoolTest, ManyAtOnceAndSpareChunksReused) {
   EXPECT_EQ(pool.ChunkCount(), 3u);
 }
 
+// Chunks emptied beyond the spare one keep their pages (unless the system needs the
+// memory meanwhile): the next chunks the pool needs are those, with what their blocks
+// held, not fresh ones the system clears; the blocks handed out from them are sound.
+TEST(BlockPoolTest, ChunksBeyondTheSpareAreTakenAgainInPlace) {
+  TBlockPool pool(64);
+  auto chunkOf = [](void* b) { return reinterpret_cast<std::uintptr_t>(b) & ~(TBlockPool::kChunkBytes - 1); };
+  // Three full chunks, each block marked; the block that opened a fourth goes back, which
+  // leaves that chunk empty as the spare.
+  std::vector<unsigned char*> blocks;
+  while (pool.ChunkCount() < 4) {
+    auto* b = static_cast<unsigned char*>(pool.Allocate());
+    std::memset(b, 0xC3, 64);
+    blocks.push_back(b);
+  }
+  const std::uintptr_t fourth = chunkOf(blocks.back());
+  pool.Release(blocks.back());
+  blocks.pop_back();
+  std::vector<std::uintptr_t> full;
+  for (unsigned char* b : blocks) full.push_back(chunkOf(b));
+  std::sort(full.begin(), full.end());
+  full.erase(std::unique(full.begin(), full.end()), full.end());
+  ASSERT_EQ(full.size(), 3u);
+  for (unsigned char* b : blocks) pool.Release(b);
+  EXPECT_EQ(pool.ChunkCount(), 1u);
+  // As many again: the spare first, then two of the three chunks given up.
+  std::vector<unsigned char*> again(blocks.size());
+  pool.AllocateMany(again.size(), reinterpret_cast<void**>(again.data()));
+  EXPECT_EQ(pool.ChunkCount(), 3u);
+  std::size_t reused = 0;
+  for (unsigned char* b : again) {
+    if (chunkOf(b) == fourth) continue;
+    ASSERT_TRUE(std::binary_search(full.begin(), full.end(), chunkOf(b)));
+    ASSERT_EQ(b[63], 0xC3);
+    ++reused;
+  }
+  EXPECT_GT(reused, blocks.size() / 2);
+  std::vector<unsigned char*> sorted = again;
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 1; i < sorted.size(); ++i) ASSERT_GE(sorted[i] - sorted[i - 1], 64);
+  for (std::size_t i = 0; i < again.size(); ++i) std::memset(again[i], int(i & 0xFF), 64);
+  for (std::size_t i = 0; i < again.size(); ++i)
+    ASSERT_TRUE(again[i][0] == (i & 0xFF) && again[i][63] == (i & 0xFF)) << i;
+  pool.ReleaseMany(reinterpret_cast<void* const*>(again.data()), again.size());
+  EXPECT_EQ(pool.ChunkCount(), 1u);
+}
+
 TEST(BlockPoolTest, TwoThreadsShareOnePool) {
   TBlockPool pool(32);
   auto work = [&pool](unsigned char Mark) {
