@@ -156,9 +156,10 @@ TEST(BlockPoolTest, ManyAtOnceAndSpareChunksReused) {
   EXPECT_EQ(pool.ChunkCount(), 3u);
 }
 
-// Chunks emptied beyond the spare one keep their pages (unless the system needs the
-// memory meanwhile): the next chunks the pool needs are those, with what their blocks
-// held, not fresh ones the system clears; the blocks handed out from them are sound.
+// Chunks emptied beyond the spare one keep their addresses and, unless the system needs
+// the memory meanwhile, their pages: the next chunks the pool needs are those, not fresh
+// ones the system clears; the blocks handed out from them are sound. (Whether the pages
+// still hold their bytes depends on the machine's memory, so it is not checked.)
 TEST(BlockPoolTest, ChunksBeyondTheSpareAreTakenAgainInPlace) {
   TBlockPool pool(64);
   auto chunkOf = [](void* b) { return reinterpret_cast<std::uintptr_t>(b) & ~(TBlockPool::kChunkBytes - 1); };
@@ -188,7 +189,6 @@ TEST(BlockPoolTest, ChunksBeyondTheSpareAreTakenAgainInPlace) {
   for (unsigned char* b : again) {
     if (chunkOf(b) == fourth) continue;
     ASSERT_TRUE(std::binary_search(full.begin(), full.end(), chunkOf(b)));
-    ASSERT_EQ(b[63], 0xC3);
     ++reused;
   }
   EXPECT_GT(reused, blocks.size() / 2);
