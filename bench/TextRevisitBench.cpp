@@ -1,12 +1,11 @@
 // Drawing texts the text cache holds but cannot draw from what it kept: a list that measured
 // its texts before drawing them (sizing a column to its widest text) keeps the shaped runs
 // of only the last texts it measured, so the texts it draws first come with neither runs nor
-// a mask. Timed in one process against the same texts drawn again from the masks their first
-// drawing kept (the least work for the same pixels), and against texts never seen, measured
-// and drawn at once, as a list paged through draws them.
+// a mask. Timed (thread CPU time) in one process against the same texts drawn again from the
+// masks their first drawing kept (the least work for the same pixels), and against texts
+// never seen, measured and drawn at once, as a list paged through draws them.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,18 +13,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Texts of a list: more than the cache keeps shaped runs for, fewer than it holds drawn.
 constexpr int kTexts = 4000;
 // Texts measured after the list's, so that every text the list draws has lost its runs.
 constexpr int kMeasuredAfter = 512;
 
-// Draws each text once at the same place, as a list paints its rows; the seconds it took.
+// Draws each text once at the same place, as a list paints its rows; the thread's CPU
+// seconds it took (other processes sharing the core do not count).
 double DrawTexts(HDC dc, const std::vector<std::string>& texts) {
-  const Clock::time_point start = Clock::now();
+  const double start = bench::ThreadSeconds();
   for (const std::string& t : texts) ExtTextOut(dc, 4, 4, 0, nullptr, t.c_str(), UINT(t.size()), nullptr);
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return bench::ThreadSeconds() - start;
 }
 
 // The drawing timed: a function of its own, so that an instruction count can be taken of it
@@ -55,12 +53,16 @@ void BM_TextRevisit(benchmark::State& state) {
     for (int i = 0; i < count; ++i) texts.push_back(bench::Numbered("Газ ", 1000000 + serial++));
     return texts;
   };
-  // The font's first texts, which set up its shaping and glyph images, drawn before timing.
+  // Before timing, the font's first texts set up its shaping and glyph images, and the cache
+  // is filled with texts drawn twice, as a program that has run a while has it: the timed
+  // texts then take the room of texts they evict, not new memory.
   {
     const std::vector<std::string> warm = nextTexts(kMeasuredAfter);
     Measure(target.Dc, warm);
     Measure(target.Dc, nextTexts(kMeasuredAfter));
     for (int time = 0; time < 2; ++time) DrawTexts(target.Dc, warm);
+    const std::vector<std::string> filling = nextTexts(2 * kTexts);
+    for (int time = 0; time < 2; ++time) DrawTexts(target.Dc, filling);
   }
   double measuredFirst = 0, fromMasks = 0, newTexts = 0, newSecond = 0;
   for (auto _ : state) {
