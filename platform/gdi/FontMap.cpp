@@ -960,8 +960,10 @@ inline std::size_t CodePoints(const char* p, std::size_t n) {
 // making the layout: its advance in pixels and, when `ends` is given, the cumulative right
 // edge of each code point as a layout's character extents give it. False (and nothing
 // measured) when the text needs a layout: several lines, tabs, or right-to-left runs.
+// Given `keepFor`, the node keeps the runs in the kept runs' slots, or, when not `inSlot`,
+// outside them, where the runs of the texts measured last stay as they are.
 bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, std::vector<int>* ends,
-                   TextNode* keepFor = nullptr) {
+                   TextNode* keepFor = nullptr, bool inSlot = true) {
   if (text.empty()) {
     width = 0;
     if (ends) ends->clear();
@@ -1061,9 +1063,14 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
     }
   }
   // Left-to-right runs on one line: the node keeps them, to be drawn.
-  if (keep && ok && pen <= std::numeric_limits<int>::max() / 2)
-    s.keepRuns(*keepFor, std::move(kept));
-  else
+  if (keep && ok && pen <= std::numeric_limits<int>::max() / 2) {
+    if (inSlot) {
+      s.keepRuns(*keepFor, std::move(kept));
+    } else {
+      s.releaseRun(*keepFor);
+      keepFor->runs = std::move(kept);
+    }
+  } else
     FreeRuns(kept);
   if (itemized) g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
   if (s.glyphs->space > kScratchGlyphs) {
@@ -1714,6 +1721,23 @@ bool DirectFromRun(TextNode& node) {
   return true;
 }
 
+// Makes the mask of a text measured from its shaped runs whose runs are gone (only the texts
+// measured last keep theirs) and that has neither a mask nor a layout: shaped again as it
+// was to be measured, and its mask made from those runs as from runs it kept, which costs
+// a fraction of laying it out and drawing the layout. False (nothing made) for a text that
+// keeps no runs when shaped (drawn lines need the layout) or whose mask cannot be made from
+// its runs: lay it out then.
+bool MaskFromShapingAgain(const ResolvedFont& font, TextNode& node) {
+  FontMapText& entry = node.entry;
+  if (!node.measured || !node.runs.empty() || entry.layout || entry.mask || node.text.empty() ||
+      font.request.underline || font.request.strikeout)
+    return false;
+  int width = 0;
+  if (!MeasureShaped(font, node.text, width, nullptr, &node, false)) return false;
+  assert(width == entry.width);
+  return MaskFromRun(font, node);
+}
+
 }  // namespace
 
 const unsigned char* FontMapTextMask(FontMapText& entry) {
@@ -1725,7 +1749,7 @@ const unsigned char* FontMapTextMask(FontMapText& entry) {
 FontMapText& FontMapTextMaskEntry(const ResolvedFont& font, std::string_view text) {
   TextNode& node = TextNodeOf(font, text);
   FontMapText& entry = node.entry;
-  if (entry.mask || MaskFromRun(font, node)) return entry;
+  if (entry.mask || MaskFromRun(font, node) || MaskFromShapingAgain(font, node)) return entry;
   if (!entry.layout) LayOut(font, node);
   FontMapTextMask(entry);
   return entry;
@@ -1734,7 +1758,7 @@ FontMapText& FontMapTextMaskEntry(const ResolvedFont& font, std::string_view tex
 FontMapText& FontMapTextDrawEntry(const ResolvedFont& font, std::string_view text) {
   TextNode& node = TextNodeOf(font, text);
   FontMapText& entry = node.entry;
-  if (entry.mask || DirectFromRun(node) || MaskFromRun(font, node)) return entry;
+  if (entry.mask || DirectFromRun(node) || MaskFromRun(font, node) || MaskFromShapingAgain(font, node)) return entry;
   if (!entry.layout) LayOut(font, node);
   FontMapTextMask(entry);
   return entry;

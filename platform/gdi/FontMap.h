@@ -149,7 +149,8 @@ public:
 const unsigned char* FontMapTextMask(FontMapText& entry);
 // The entry of a text to draw in one piece through its coverage mask, with the mask made.
 // A text measured from its shaped runs has its mask made from those runs, not laid out (it
-// is shaped once to be measured and drawn); any other is laid out first. The mask is null
+// is shaped once to be measured and drawn; shaped again where its runs are gone, only the
+// texts measured last keeping theirs); any other is laid out first. The mask is null
 // when it cannot be made (a large text): draw the layout of FontMapTextEntry then. A cached
 // text ready to draw counts as laid out (FontMapLaidOutTexts), with or without a layout.
 FontMapText& FontMapTextMaskEntry(const ResolvedFont& font, std::string_view text);

@@ -923,6 +923,94 @@ TEST(GdiText, ATextDrawnFromItsRunPutsTheBytesItsMaskPuts) {
       }
 }
 
+// A text measured long before it is drawn (a list sizing a column to all its texts first)
+// has lost the runs its measuring shaped: only the texts measured last keep theirs. Drawn
+// then, it is not laid out: it is shaped again and its mask made from those runs. Drawn
+// then and again (from that mask), it puts on the target the bytes a drawing through its
+// layout puts there: plain texts, Windows' Cyrillic cells, several runs (two scripts, a
+// fallback font, glyphs overlapping), a glyph no installed font has, crisp and smoothed, in
+// colour over a coloured background.
+TEST(GdiText, ATextWhoseRunsWereDroppedDrawsAsItsLayout) {
+  struct Case {
+    const char* face;
+    const char* sameFace;  // the face named otherwise: a font of its own to the cache, the same glyphs
+    int height, weight;
+    bool italic;
+    BYTE quality;
+    const char* text;
+  } cases[] = {{"Tahoma", "tahoma", -11, FW_NORMAL, false, DEFAULT_QUALITY, "Газ 104217"},
+               {"MS Sans Serif", "ms sans serif", -11, FW_NORMAL, false, DEFAULT_QUALITY, "Объёмные доли щ ш ю"},
+               {"Times New Roman", "times new roman", -40, FW_BOLD, true, DEFAULT_QUALITY, "ЖfЖ AVATAR"},
+               {"Arial", "arial", -13, FW_NORMAL, false, DEFAULT_QUALITY, "Газ ★ 12 ✓ ok"},
+               {"Arial", "arial", -24, FW_NORMAL, false, ANTIALIASED_QUALITY, "Wave Tow 1,05"},
+               {"Tahoma", "tahoma", -11, FW_NORMAL, false, DEFAULT_QUALITY, "漢字 mixed ok"}};
+  constexpr int kWidth = 360, kHeight = 70;
+  constexpr std::uint32_t kBackground = 0xFF3060A0u;
+  int serial = 0;
+  for (const Case& c : cases) {
+    const std::string text = std::string(c.text) + " #5813";  // not cached by another test
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.height) + ": " + text);
+    const auto drawOn = [&](Canvas32& cv, const char* face) {
+      std::fill(cv.px, cv.px + kWidth * kHeight, kBackground);
+      LOGFONT lf;
+      lf.lfFaceName = face;
+      lf.lfHeight = c.height;
+      lf.lfWeight = c.weight;
+      lf.lfItalic = c.italic;
+      lf.lfQuality = c.quality;
+      HFONT font = CreateFontIndirect(&lf);
+      HGDIOBJ old = SelectObject(cv.dc, font);
+      SetTextColor(cv.dc, RGB(230, 200, 40));
+      SetBkMode(cv.dc, TRANSPARENT);
+      ExtTextOut(cv.dc, 6, 8, 0, nullptr, text.c_str(), UINT(text.size()), nullptr);
+      SelectObject(cv.dc, old);
+      DeleteObject(font);
+      return std::vector<std::uint32_t>(cv.px, cv.px + kWidth * kHeight);
+    };
+    Canvas32 cv(kWidth, kHeight);
+    LOGFONT lf;
+    lf.lfFaceName = c.face;
+    lf.lfHeight = c.height;
+    lf.lfWeight = c.weight;
+    lf.lfItalic = c.italic;
+    lf.lfQuality = c.quality;
+    Select font(cv.dc, CreateFontIndirect(&lf));
+    const ResolvedFont& rf = FontMapResolve(FontSpecFromLogFont(lf));
+    // Measured, then more texts measured than keep their runs.
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32(cv.dc, text.c_str(), int(text.size()), &size));
+    for (int i = 0; i < 300; ++i) {
+      const std::string other = "Расход " + std::to_string(++serial) + " #5813";
+      GetTextExtentPoint32(cv.dc, other.c_str(), int(other.size()), &size);
+    }
+    const std::vector<std::uint32_t> first = drawOn(cv, c.face);
+    const FontMapText& entry = FontMapTextMaskEntry(rf, text);  // as the drawing left it
+    EXPECT_NE(entry.mask, nullptr);
+    EXPECT_EQ(entry.layout, nullptr) << "laid out to be drawn";
+    const std::vector<std::uint32_t> again = drawOn(cv, c.face);
+    // The same text drawn fresh through its layout, in a font the cache holds apart.
+    std::vector<std::uint32_t> throughLayout;
+    {
+      FontMapDrawScope drawing;  // a text new to the cache is laid out at once
+      throughLayout = drawOn(cv, c.sameFace);
+    }
+    LOGFONT same = lf;
+    same.lfFaceName = c.sameFace;
+    const ResolvedFont& sameFont = FontMapResolve(FontSpecFromLogFont(same));
+    ASSERT_NE(sameFont.id, rf.id);
+    EXPECT_NE(FontMapTextEntry(sameFont, text).mask, nullptr) << "drawn through the mask of its layout";
+    int differing = 0, differingAgain = 0, changed = 0;
+    for (std::size_t i = 0; i < throughLayout.size(); ++i) {
+      differing += first[i] != throughLayout[i];
+      differingAgain += again[i] != throughLayout[i];
+      changed += throughLayout[i] != kBackground;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingAgain, 0);
+    EXPECT_GT(changed, 0) << "the text drew nothing";
+  }
+}
+
 // Texts of one script in letters, digits and punctuation (the captions an edit shows while
 // a long list is paged) are measured in the run the first of them was itemised into: each
 // measures as its layout, also where such a text holds a letter the run's font lacks (drawn
