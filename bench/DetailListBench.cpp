@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "editors/DizDetailDropDown.h"
 #include "editors/DizMultiColumnDropDown.h"
 #include "platform/backend/Headless.h"
+#include "platform/gdi/FontMap.h"
 #include "platform/vcl/Forms.h"
 
 using namespace DizDropDown;
@@ -124,7 +126,7 @@ double Median(std::vector<double> v) {
 void PageDownInTurns(benchmark::State& state, const std::string& child, const std::string& own,
                      const std::string& base) {
   constexpr int kPairs = 3;
-  std::vector<double> ratios, wall;
+  std::vector<double> ratios, wall, shaped;
   const auto run = [&](const std::string& args) {
     return bench::RunChildBenchmark("^" + child + "/" + args + "/iterations:1$");
   };
@@ -146,12 +148,14 @@ void PageDownInTurns(benchmark::State& state, const std::string& child, const st
       times.push_back(a[0]);
       wall.push_back(a[1]);
       ratios.push_back(a[0] / b[0]);
+      if (a.size() >= 4) shaped.push_back(a[3]);
     }
     state.SetIterationTime(Median(times));
   }
   state.SetItemsProcessed(std::int64_t(state.iterations()));
   state.counters["wall_us_per_op"] = 1e6 * Median(wall);
   state.counters["key_ratio_to_1000_items"] = Median(ratios);
+  if (!shaped.empty()) state.counters["texts_shaped_per_key"] = Median(shaped);
 }
 
 // Each size runs in a process of its own, as the preparations below: in one process with
@@ -234,7 +238,12 @@ void BM_DetailCompletingKeystroke(benchmark::State& state) {
 BENCHMARK(BM_DetailCompletingKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // In a process of its own per size, timed after two passes over the list, as the
-// multi-column Page Down above.
+// multi-column Page Down above. A key pages by four rows: at 1,000 items every text it shows
+// is in the text cache; at 10,000 and 100,000 the four rows coming into view were last drawn
+// a whole pass ago, so each key shapes and draws their captions and notes afresh (8 texts,
+// texts_shaped_per_key), and that is all its cost adds over the 1,000-item key. The item
+// count itself adds nothing: keys kept within the first 1,000 or 10,000 items of the
+// 100,000-item list cost what the keys of the 1,000- or 10,000-item list cost.
 void BM_DetailPageDownChild(benchmark::State& state) {
   const char* out = bench::ChildOut(state, "BM_DetailPageDown");
   if (!out) return;
@@ -253,7 +262,11 @@ void BM_DetailPageDownChild(benchmark::State& state) {
     key();  // from the top again
     for (int i = 0; i < n && s->GetItemIndex() < n - 20; ++i) key();
   }
-  bench::WritePerOp(out, bench::TimePerOp(state, key));
+  const std::size_t shaped = FontMapShapedTexts();
+  const bench::TPerOp t = bench::TimePerOp(state, key);
+  bench::WritePerOp(out, t);
+  // The texts the timed keys shaped, a key (TimePerOp runs the key once, then 5 blocks).
+  std::ofstream(out, std::ios::app) << double(FontMapShapedTexts() - shaped) / double(1 + 5 * t.Count) << '\n';
   f.DropDown->HideDropDown(false);
   delete f.Form;
 }
