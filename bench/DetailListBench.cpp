@@ -163,8 +163,8 @@ void PageDownInTurns(benchmark::State& state, const std::string& child, const st
 // to 2.2 with the heap and the caches the benchmarks before it left. The keys are timed
 // after two passes over the list, so that a list whose texts the text cache holds is
 // measured as the repeated keys of a run find them: a text drawn the first time is drawn
-// from its shaped runs without a mask of its own, and the second time, its runs gone (only
-// the last 256 texts measured keep them), it is laid out and its mask made and kept.
+// from its shaped runs without a mask of its own, keeping those runs, and the second time
+// its mask is made from them and kept.
 // The sizes of the multi-column Page Down: items, and the items of an unused drop-down beside it.
 void MultiPageDownSizes(benchmark::internal::Benchmark* b) {
   b->Args({1000, 0})->Args({10000, 0})->Args({100000, 0})->Args({1000, 99000})->Args({50000, 0})->Args({90000, 0});
