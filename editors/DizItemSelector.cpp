@@ -6,6 +6,7 @@
 
 #include "foundation/Deahtml.h"
 #include "foundation/DizUtil.h"
+#include "platform/gdi/Coordinates.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -179,6 +180,18 @@ void TDizCustomItemSelector::WndProc(TMessage& Message) {
   // Grown larger, the list scrolls back as far as its rows allow: rows that now all fit
   // show from the top instead of below an offset taken while the list was small.
   if (Message.Msg == WM_SIZE) VertScrollBar()->SetPosition(VertScrollBar()->Position());
+  // Scrolled to an end of the panel of a list taller than it, the panel takes the rows
+  // beyond (not while the thumb is dragged, which would move under the mouse).
+  if (Message.Msg == WM_MOUSEWHEEL || (Message.Msg == WM_VSCROLL && LOWORD(Message.WParam) != SB_THUMBTRACK))
+    KeepViewInPanel();
+}
+
+void TDizCustomItemSelector::KeepViewInPanel() {
+  if (!FPanel) return;
+  // The view and a view's height on each side of it.
+  const long long top = -static_cast<long long>(FPanel->Top()), client = ClientHeight();
+  const int moved = FPanel->MoveRowsOver(top - client, top + 2 * client);
+  if (moved) VertScrollBar()->SetPosition(VertScrollBar()->Position() - moved);
 }
 
 void TDizCustomItemSelector::SetSelectorType(TSelectorType Value) {
@@ -248,6 +261,10 @@ TSize TDizCustomItemSelector::GetItemPanelSize() const {
 
 void TDizCustomItemSelector::ScrollItemInView(int Index) {
   if (!FPanel || Index < 0 || Index >= FItems->Count() || !VertScrollBar()->IsScrollBarVisible()) return;
+  // A row beyond the panel of a list taller than it is brought into the panel first.
+  const TRect cell = FPanel->GetItemRect(Index);
+  if (const int moved = FPanel->MoveRowsOver(cell.Top, cell.Bottom))
+    VertScrollBar()->SetPosition(VertScrollBar()->Position() - moved);
   TRect r = FItems->Items(Index)->ItemRect;
   int top = r.Top + FPanel->Top(), bottom = r.Bottom + FPanel->Top();
   int client = ClientHeight();
@@ -470,21 +487,44 @@ void TCustomItemSelector::UpdateRectAndSize() {
   }
   FItemHot = -1;
   TSize cell = GetItemSize();
-  const TCellGrid laidGrid = FCells;
-  FCells = {OffSetX, OffSetY, cell.cx, cell.cy, std::max(FHost->Columns(), 1), n};
+  const int columns = std::max(FHost->Columns(), 1);
+  const long long rows = (n + columns - 1) / columns;
+  const int maxX = OffSetX + (std::min(n, columns) - 1) * cell.cx;
+  // A list taller than a panel may be shows the part from FBase on.
+  FListHeight = OffSetY + rows * cell.cy + OffSetY;
+  const int height = static_cast<int>(std::min<long long>(FListHeight, kMaxCoordinate));
+  FBase = std::clamp<long long>(FBase, 0, FListHeight - height);
+  FCells = {OffSetX, static_cast<int>(OffSetY - FBase), cell.cx, cell.cy, columns, n};
+  PlaceCells();
+  SetBounds(Left(), Top(), maxX + cell.cx + OffSetX, height);
+  Invalidate();
+}
+
+void TCustomItemSelector::PlaceCells() {
   // The cells go to the items only when the grid or the items' order changed since the
   // last layout; the panel's size follows from the grid alone.
-  const TCellGrid& g = FCells;
-  const int rows = (n + g.Columns - 1) / g.Columns;
-  const int maxX = OffSetX + (std::min(n, g.Columns) - 1) * cell.cx, y = OffSetY + (rows - 1) * cell.cy;
   TSelectorItems* items = FHost->Items();
-  if (g != laidGrid || FLaidStamp != items->SizeStamp() || FLaidOut != items->ItemList()) {
-    for (int i = 0; i < n; ++i) items->Items(i)->ItemRect = g.Cell(i);
+  if (FCells != FPlaced || FLaidStamp != items->SizeStamp() || FLaidOut != items->ItemList()) {
+    for (int i = 0, n = Count(); i < n; ++i) items->Items(i)->ItemRect = FCells.Cell(i);
+    FPlaced = FCells;
     FLaidOut = items->ItemList();
     FLaidStamp = items->SizeStamp();
   }
-  SetBounds(Left(), Top(), maxX + cell.cx + OffSetX, y + cell.cy + OffSetY);
+}
+
+int TCustomItemSelector::MoveRowsOver(long long Top, long long Bottom) {
+  const int height = Height();
+  if (FListHeight <= height || FCells.Count != Count() || FCells.Height <= 0) return 0;
+  const long long last = FListHeight - height;
+  if ((Top >= 0 || FBase == 0) && (Bottom <= height || FBase == last)) return 0;
+  const long long base = std::clamp<long long>(FBase + (Top + Bottom) / 2 - height / 2, 0, last);
+  const int moved = static_cast<int>(base - FBase);
+  if (moved == 0) return 0;
+  FBase = base;
+  FCells.Top = static_cast<int>(OffSetY - FBase);
+  PlaceCells();
   Invalidate();
+  return moved;
 }
 
 void TCustomItemSelector::DrawItem(int Index, TCanvas* C) {
@@ -622,15 +662,23 @@ void TCustomItemSelector::Paint() {
   }
 }
 
+int TCustomItemSelector::PanelY(int Y) const {
+  constexpr long long kSpan = 65536;
+  if (Height() < kSpan / 2) return Y;
+  // A span of 65,536 pixels from a quarter of it above the part shown.
+  const long long from = -static_cast<long long>(Top()) - kSpan / 4;
+  return static_cast<int>(from + ((Y - from) % kSpan + kSpan) % kSpan);
+}
+
 void TCustomItemSelector::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  int i = ItemAtPos(X, Y);
+  int i = ItemAtPos(X, PanelY(Y));
   if (i >= 0 && FHost->Items()->Items(i)->Enabled()) SetItemIndex(i);
 }
 
 void TCustomItemSelector::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
-  int i = ItemAtPos(X, Y);
+  int i = ItemAtPos(X, PanelY(Y));
   if (i >= 0) {
     if (i != FItemHot) {
       if (FHost->Items()->Items(i)->Enabled()) SetItemHot(i);

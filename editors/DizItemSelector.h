@@ -169,6 +169,9 @@ public:
   TItemSizeEvent OnItemSize;
 
 private:
+  // Brings the rows around the visible part within the panel of a list taller than a
+  // window may be (TCustomItemSelector::MoveRowsOver), keeping the view on the same rows.
+  void KeepViewInPanel();
   std::unique_ptr<TSelectorItems> FItems;
   TSelectorType FSelectorType = stImage;
   TItemLayout FItemLayout = ilCaptionRight;
@@ -216,6 +219,18 @@ public:
   virtual TSize GetItemSize();
   virtual void InvalidateItem(int Index);
   virtual void UpdateRectAndSize();
+  // A list taller than a window may be (kMaxCoordinate pixels) is shown through a panel of
+  // that height holding a part of its rows, which moves along the list as the selection
+  // and the view do. Brings the span [Top, Bottom) of the panel's coordinates (which may
+  // lie beyond the panel) within it, the part chosen so that the span lies in its middle,
+  // when it does not lie within it already; returns how many pixels the rows moved up in
+  // the panel (the host scrolls back by as much), 0 when nothing moved. A list that fits a
+  // panel never moves.
+  int MoveRowsOver(long long Top, long long Bottom);
+  // The list's y at the panel's top: 0 unless the list is taller than a panel may be.
+  long long RowsOffset() const { return FBase; }
+  // The height of the whole list's cells and margins, of which the panel shows a part.
+  long long ListHeight() const { return FListHeight; }
 
   TNotifyEvent OnSelect;
 
@@ -225,6 +240,10 @@ protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
 
 private:
+  // Mouse messages carry a point's coordinates in 16 bits, so on a panel taller than that
+  // (a long list) a point's Y arrives wrapped. The point lies in or near the part the host
+  // shows, far less than 65,536 pixels tall: the panel's Y it stands for is the one there.
+  int PanelY(int Y) const;
   bool Usable(int Index) const;
   void DrawNow(int Index);
   int Count() const;
@@ -253,12 +272,20 @@ private:
   struct TCellGrid {
     int Left = 0, Top = 0, Width = 0, Height = 0, Columns = 0, Count = 0;
     bool operator==(const TCellGrid&) const = default;
+    // The top of the cell of the item at Index.
+    long long CellTop(int Index) const { return Top + static_cast<long long>(Index / Columns) * Height; }
     // The cell of the item at Index.
     TRect Cell(int Index) const {
-      const int x = Left + Index % Columns * Width, y = Top + Index / Columns * Height;
+      const int x = Left + Index % Columns * Width, y = static_cast<int>(CellTop(Index));
       return TRect{x, y, x + Width, y + Height};
     }
   } FCells;
+  TCellGrid FPlaced;          // the grid the items' cells were last taken from
+  long long FBase = 0;        // the list's y at the panel's top
+  long long FListHeight = 0;  // the whole list's height, as the last layout found it
+  // Gives the items their cells when the grid or the items' order changed since the last
+  // layout.
+  void PlaceCells();
 };
 
 }  // namespace DizDropDown

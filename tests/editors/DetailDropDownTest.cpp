@@ -463,3 +463,33 @@ TEST_F(DetailTest, ThePopupOpenedAgainShowsTheItemsAsTheyAreThen) {
 }
 
 }  // namespace
+
+// A list of 50,000 rows, over a million pixels: the rows at its end are shown as they are
+// paged to and chosen by a click as any other.
+TEST_F(DetailTest, TheLastRowsOfAVeryLongListAreShownAndClicked) {
+  constexpr int kRows = 50000;
+  d->Items()->BeginUpdate();
+  for (int i = 3; i < kRows; ++i) d->Items()->Add()->SetCaption("Row " + std::to_string(i));
+  d->Items()->EndUpdate();
+  // Opened on a row near the end.
+  d->SetItemIndex(kRows - 40);
+  d->ShowDropDown();
+  Headless().Pump();
+  TDizCustomItemSelector* host = d->Selector();
+  TCustomItemSelector* panel = host->Panel();
+  ASSERT_GT(panel->ListHeight(), 1000000);
+  ASSERT_EQ(host->GetItemIndex(), kRows - 40);
+  for (int k = 0; k < 20 && host->GetItemIndex() < kRows - 1; ++k) {
+    SendMessage(d->Handle(), WM_KEYDOWN, VK_NEXT, 0);
+    Headless().Pump();
+    const int i = host->GetItemIndex();
+    const int top = panel->GetItemRect(i).Top + panel->Top();
+    EXPECT_GE(top, 0) << i;
+    EXPECT_LE(top + 22, host->ClientHeight()) << i;
+  }
+  ASSERT_EQ(host->GetItemIndex(), kRows - 1);
+  const TRect r = panel->GetItemRect(kRows - 3);
+  robot.Click(host->Handle(), r.Left + 5, r.Top + panel->Top() + 5);
+  EXPECT_EQ(d->ItemIndex(), kRows - 3);
+  EXPECT_FALSE(d->DropDownForm()->Visible());
+}

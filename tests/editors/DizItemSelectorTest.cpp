@@ -398,3 +398,77 @@ TEST_F(SelectorTest, PicturesSizeTheCellsAsTheyAreAtEachLayout) {
 }
 
 }  // namespace
+
+namespace {
+// A list taller than a window may be: 3,000 cells of 1,000 pixels, three million pixels.
+class TallListTest : public SelectorTest {
+protected:
+  TallListTest() {
+    s = new TDizCustomItemSelector(form);
+    s->SetParent(form);
+    s->SetBounds(10, 10, 200, 150);
+    s->OnItemSize = [](TObject*, TSize& size) { size = TSize{150, 1000}; };
+    for (int i = 0; i < kItems; ++i) s->Items()->Add()->SetCaption("Row " + std::to_string(i));
+    s->UpdateSelectorPanel();
+    Headless().Pump();
+  }
+  // Where the item's cell lies in the host's client area.
+  TRect InHost(int Index) const {
+    TRect r = s->Panel()->GetItemRect(Index);
+    return TRect{r.Left, r.Top + s->Panel()->Top(), r.Right, r.Bottom + s->Panel()->Top()};
+  }
+  // The item's cell starts in the view, or the view lies within the cell (it is taller).
+  ::testing::AssertionResult Shown(int Index) const {
+    const TRect r = InHost(Index);
+    if ((r.Top >= 0 && r.Top < s->ClientHeight()) || (r.Top <= 0 && r.Bottom >= s->ClientHeight()))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "item " << Index << " at " << r.Top << ".." << r.Bottom
+                                         << " in a view of " << s->ClientHeight();
+  }
+  static constexpr int kItems = 3000;
+  TDizCustomItemSelector* s = nullptr;
+};
+}  // namespace
+
+// Every row of a list taller than a window may be can be selected, shown, drawn and
+// clicked: the panel holds the part of the rows around the selection.
+TEST_F(TallListTest, EveryRowIsShownWhenSelected) {
+  const long long full = s->Panel()->ListHeight();
+  ASSERT_GT(full, 2 * 1000000LL);
+  EXPECT_LE(s->Panel()->Height(), 1000000);
+  for (int i : {0, 900, 999, 1001, 1500, 2500, kItems - 1, 1200, 3, 0}) {
+    s->SetItemIndex(i);
+    Headless().Pump();
+    ASSERT_TRUE(Shown(i));
+    // The list's y of every row stays where the layout put it, whatever part the panel holds.
+    EXPECT_EQ(s->Panel()->GetItemRect(i).Top + s->Panel()->RowsOffset(), s->Panel()->OffSetY + 1000LL * i) << i;
+    // The row is drawn, and a click on it selects it.
+    RedrawWindow(s->Panel()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_GT(s->Panel()->PaintedCells(), 0) << i;
+    s->SetItemIndex(i == 0 ? 1 : i - 1);
+    s->SetItemIndex(i);
+    const TRect r = InHost(i);
+    const int y = std::max(r.Top, 0) + 5;
+    robot.Click(s->Handle(), r.Left + 5, y);
+    Headless().Pump();
+    EXPECT_EQ(s->GetItemIndex(), i);
+  }
+  EXPECT_EQ(s->Panel()->RowsOffset(), 0);
+}
+
+// Scrolled by its scroll bar to the end of the panel, the panel takes the rows beyond, so
+// the scroll bar alone reaches the last row and back to the first.
+TEST_F(TallListTest, TheScrollBarReachesBothEnds) {
+  for (int step = 0; step < 40 && !Shown(kItems - 1); ++step) {
+    SendMessage(s->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+    Headless().Pump();
+  }
+  EXPECT_TRUE(Shown(kItems - 1));
+  EXPECT_EQ(s->Panel()->RowsOffset(), s->Panel()->ListHeight() - s->Panel()->Height());
+  for (int step = 0; step < 40 && !Shown(0); ++step) {
+    SendMessage(s->Handle(), WM_VSCROLL, SB_TOP, 0);
+    Headless().Pump();
+  }
+  EXPECT_TRUE(Shown(0));
+  EXPECT_EQ(s->Panel()->RowsOffset(), 0);
+}
