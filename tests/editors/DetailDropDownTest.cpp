@@ -462,7 +462,6 @@ TEST_F(DetailTest, ThePopupOpenedAgainShowsTheItemsAsTheyAreThen) {
   }
 }
 
-}  // namespace
 
 // A list of 50,000 rows, over a million pixels: the rows at its end are shown as they are
 // paged to and chosen by a click as any other.
@@ -493,3 +492,4 @@ TEST_F(DetailTest, TheLastRowsOfAVeryLongListAreShownAndClicked) {
   EXPECT_EQ(d->ItemIndex(), kRows - 3);
   EXPECT_FALSE(d->DropDownForm()->Visible());
 }
+}  // namespace

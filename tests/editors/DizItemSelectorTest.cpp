@@ -397,9 +397,6 @@ TEST_F(SelectorTest, PicturesSizeTheCellsAsTheyAreAtEachLayout) {
   }
 }
 
-}  // namespace
-
-namespace {
 // A list taller than a window may be: 3,000 cells of 1,000 pixels, three million pixels.
 class TallListTest : public SelectorTest {
 protected:
@@ -428,7 +425,6 @@ protected:
   static constexpr int kItems = 3000;
   TDizCustomItemSelector* s = nullptr;
 };
-}  // namespace
 
 // Every row of a list taller than a window may be can be selected, shown, drawn and
 // clicked: the panel holds the part of the rows around the selection.
@@ -472,3 +468,4 @@ TEST_F(TallListTest, TheScrollBarReachesBothEnds) {
   EXPECT_TRUE(Shown(0));
   EXPECT_EQ(s->Panel()->RowsOffset(), 0);
 }
+}  // namespace
