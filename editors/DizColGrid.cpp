@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/DizUtil.h"
+#include "platform/gdi/Coordinates.h"
 #include "platform/vcl/TypInfo.h"
 
 namespace DizDropDown {
@@ -44,7 +45,9 @@ TDizColGrid::TDizColGrid(TComponent* AOwner)
 TDizColGrid::~TDizColGrid() = default;
 
 void TDizColGrid::SetGridLineWidthEx(int Value) {
-  FLineWidth = Value;
+  // Taken as the framework takes its own: a negative width is none (the painter would
+  // otherwise grow the text rectangle past the cell and draw with a negative pen).
+  FLineWidth = std::clamp(Value, 0, kMaxCoordinate);
   TCustomGrid::SetGridLineWidth(0);
   Invalidate();
 }

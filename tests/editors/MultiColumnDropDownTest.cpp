@@ -600,6 +600,64 @@ TEST_F(MultiTest, PicturesOfThePopup) {
   }
 }
 
+// The pop-up grid paints every line itself, GridLineWidth pixels wide (SetGridLineWidthEx),
+// while the framework's own line width stays 0, so rows touch; a negative width is taken as
+// none, as the framework takes it, and no line is drawn.
+TEST_F(MultiTest, PopupGridLinesInItsOwnWidth) {
+  Fill(6);
+  d->LineColor = 0x0000FF;
+  d->SetItemIndex(4);
+  struct Case {
+    int set, width;
+  };
+  for (const Case& c : {Case{1, 1}, Case{3, 3}, Case{0, 0}, Case{-4, 0}}) {
+    SCOPED_TRACE("GridLineWidth " + std::to_string(c.set));
+    d->ShowDropDown();
+    TDizColGrid* g = d->Grid();
+    g->SetGridLineWidthEx(c.set);
+    scope.Backend().Pump();
+    EXPECT_EQ(g->GridLineWidthEx(), c.width);
+    EXPECT_EQ(g->TCustomGrid::GridLineWidth(), 0);
+    const TRect r = g->CellRect(0, 1), below = g->CellRect(0, 2);
+    EXPECT_EQ(below.Top, r.Bottom);
+    HWND h = g->Handle();
+    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    // The bottom line fills the last `width` pixel rows of the cell, the right line its
+    // last `width` pixel columns; inside them the column's white.
+    for (int k = 1; k <= 4; ++k) {
+      const COLORREF want = k <= c.width ? COLORREF(0x0000FF) : COLORREF(0xFFFFFF);
+      EXPECT_EQ(WindowPixel(h, x, r.Bottom - k), want) << "row " << r.Bottom - k;
+      EXPECT_EQ(WindowPixel(h, r.Right - k, y), want) << "column " << r.Right - k;
+    }
+    d->HideDropDown(false);
+  }
+}
+
+// The grid's line width in a stored form: the default 1 is not written, another width is
+// written and read back, and a negative one comes back as none.
+TEST(MultiColumnStoredForm, PopupGridLineWidthReadAndWritten) {
+  THeadlessScope scope;
+  struct Case {
+    const char* stored;
+    int width;
+    const char* written;
+  };
+  const Case cases[] = {{"", 1, nullptr}, {"    GridLineWidth = 3\n", 3, "GridLineWidth = 3"},
+                        {"    GridLineWidth = 0\n", 0, "GridLineWidth = 0"}, {"    GridLineWidth = -2\n", 0, "GridLineWidth = 0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    TForm form(nullptr);
+    ReadComponentFromText(std::string("object Form9: TForm\n  object G: TDizColGrid\n") + c.stored + "  end\nend\n", &form);
+    auto* g = dynamic_cast<TDizColGrid*>(form.FindComponent("G"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GridLineWidthEx(), c.width);
+    EXPECT_EQ(g->TCustomGrid::GridLineWidth(), 0);
+    const std::string back = WriteComponentToText(&form);
+    if (c.written) EXPECT_NE(back.find(c.written), std::string::npos) << back;
+    else EXPECT_EQ(back.find("GridLineWidth"), std::string::npos) << back;
+  }
+}
+
 // Columns and rows of a hand-written text form: every column value, the rows' texts and
 // images, the lookup column and the chosen row (its lookup text in the edit), read and
 // written back as text and as a binary form.
