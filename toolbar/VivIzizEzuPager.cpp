@@ -137,6 +137,8 @@ TVivIzizEzuPager::TVivIzizEzuPager(TComponent* AOwner)
     FGroupTabsStale = true;
     Invalidate();
   };
+  // A change of where the state is kept takes effect at the next save or load only.
+  FPersistence->OnChange = [this](TObject* s) { OnPersistenceChanged(s); };
   for (auto [pic, name] : {std::pair{FOptionPicture.get(), "OPTIONIND_PIC"}, {FOptionDisabledPicture.get(), "OPTIONIND_PICD"}}) {
     TBitmap bmp;
     try {

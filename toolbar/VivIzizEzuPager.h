@@ -581,6 +581,7 @@ public:
   // Where "Minimized" and "ShowQATBelow" are kept.
   TPersistence* Persistence() const { return FPersistence.get(); }
   void SetPersistence(TPersistence* Value) { FPersistence->Assign(Value); }
+  // Persistence's change notification: nothing is saved or loaded then.
   void OnPersistenceChanged(TObject* Sender);
   // "Minimized" and "ShowQATBelow" in Persistence's store (run by the destructor and after
   // loading); loading never expands the ribbon nor moves the tool bar back above it.

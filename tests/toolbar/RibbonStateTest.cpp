@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -170,6 +171,47 @@ TEST_F(RibbonStateTest, InactiveOrUnwritableStoreChangesNothing) {
   pager->Persistence()->SetKey("/nonexistent-dir/lorm/ribbon.ini");
   EXPECT_THROW(pager->SaveState(), Exception);
   delete pager;  // the destructor's save fails quietly
+}
+
+// Changing where the state is kept, setting by setting or all at once, neither reads the
+// store nor writes it (OnPersistenceChanged does nothing): a stored minimized ribbon with
+// the bar below stays expanded with the bar above, and a removed store is not written
+// again, until the next explicit load or save.
+TEST_F(RibbonStateTest, ChangingTheSettingsNeitherLoadsNorSaves) {
+  Store(1, 1);
+  NewPager();
+  TPersistence elsewhere(nullptr);
+  elsewhere.SetLocation(plIniFile);
+  elsewhere.SetKey(ini);
+  elsewhere.SetSection("Elsewhere");
+  elsewhere.SetEnabled(true);
+  TPersistence* p = pager->Persistence();
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"location", [&] { p->SetLocation(plIniFile); }},
+      {"key", [&] { p->SetKey(ini); }},
+      {"section", [&] { p->SetSection("Ribbon"); }},
+      {"enabled", [&] { p->SetEnabled(true); }},
+      {"the notification itself", [&] { pager->OnPersistenceChanged(p); }},
+      {"assigned whole", [&] { pager->SetPersistence(&elsewhere); }},
+      {"section back", [&] { p->SetSection("Ribbon"); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    EXPECT_TRUE(pager->Expanded());
+    EXPECT_FALSE(pager->GetShowQATBelow());
+    EXPECT_EQ(pager->Height(), 149);
+  }
+  EXPECT_TRUE(p->Active());
+  std::filesystem::remove(ini);
+  p->SetSection("Other");
+  p->SetSection("Ribbon");
+  EXPECT_FALSE(std::filesystem::exists(ini));
+  // The settings are those of the next load.
+  Store(1, 1);
+  pager->LoadState();
+  EXPECT_FALSE(pager->Expanded());
+  EXPECT_TRUE(pager->GetShowQATBelow());
 }
 
 // Minimizing and expanding come back to the same height, with the bar above or below,
