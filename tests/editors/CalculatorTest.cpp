@@ -12,6 +12,7 @@
 #include "platform/backend/Robot.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 using namespace DizDropDown;
 
@@ -378,6 +379,52 @@ TEST_F(CalculatorTest, MaxButtonSizeOfCaptionsAndPictures) {
   p->SetButtonPanelType(plCalculator);
   p->ReInitialize();
   EXPECT_EQ(p->Buttons()->Count(), 28) << "the calculator keys come back";
+}
+
+// The pad's edit (SetEdit) is a reference: freeing the edit clears it, freeing an edit the
+// pad no longer names leaves the current one, and freeing the pad before its edit leaves
+// the edit nothing to tell. Edits of the pad's own form and edits of no owner alike.
+TEST_F(CalculatorTest, PadForgetsAFreedEdit) {
+  enum Step { SetA, SetB, SetNone, FreeA, FreeB, FreePad };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int expect;  // 0: no edit, 1: A, 2: B (when the pad lives)
+  };
+  const Case cases[] = {
+      {"edit freed", {SetA, FreeA}, 0},
+      {"replaced, old one freed", {SetA, SetB, FreeA}, 2},
+      {"replaced, new one freed", {SetA, SetB, FreeB}, 0},
+      {"set twice, freed", {SetA, SetA, FreeA}, 0},
+      {"cleared, then freed", {SetA, SetNone, FreeA}, 0},
+      {"pad freed first", {SetA, FreePad, FreeA}, 0},
+  };
+  for (bool owned : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (owned ? ", edits of the form" : ", edits of no owner"));
+      TCustomButtonPanel* pad = NewPad();
+      TEdit* a = new TEdit(owned ? form : nullptr);
+      TEdit* b = new TEdit(owned ? form : nullptr);
+      for (Step s : c.steps) {
+        switch (s) {
+          case SetA: pad->SetEdit(a); break;
+          case SetB: pad->SetEdit(b); break;
+          case SetNone: pad->SetEdit(nullptr); break;
+          case FreeA: delete a, a = nullptr; break;
+          case FreeB: delete b, b = nullptr; break;
+          case FreePad: delete pad, pad = nullptr; break;
+        }
+      }
+      if (pad) {
+        TWinControl* want = c.expect == 1 ? a : c.expect == 2 ? b : nullptr;
+        EXPECT_EQ(pad->Edit(), want);
+      }
+      delete a;
+      delete b;
+      if (pad) EXPECT_EQ(pad->Edit(), nullptr);
+      delete pad;
+    }
+  }
 }
 
 TEST_F(CalculatorTest, ThousandSeparatorSwitchesToMoney) {
