@@ -3,6 +3,7 @@
 #include "editors/DizItemSelector.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "foundation/Deahtml.h"
 #include "foundation/DizUtil.h"
@@ -372,7 +373,28 @@ TRect TCustomItemSelector::GetItemRect(int Index) const {
 }
 
 int TCustomItemSelector::ItemAtPos(int X, int Y) const {
-  for (int i = 0; i < Count(); ++i) {
+  // While no item was added or removed since the last layout placed the cells, the items
+  // hold the grid's cells, a moved item keeping its own: each cell is held by exactly one
+  // item and no item lies outside the grid. The point's cell is then found by arithmetic,
+  // and answers its item when that one still holds it; otherwise (items moved, or cells
+  // not from the grid) every item is looked at.
+  const int n = Count();
+  const TCellGrid& g = FCells;
+  if (n > 0 && g.Count == n && g == FPlaced && FLaidStamp == FHost->Items()->SizeStamp() && g.Width > 0 &&
+      g.Height > 0 && g.Columns > 0) {
+    const long long bottom = g.CellTop(n - 1) + g.Height;
+    // Cells whose coordinates fit an int, as the items' rectangles hold them.
+    if (bottom <= std::numeric_limits<int>::max()) {
+      if (X < g.Left || Y < g.Top || Y >= bottom) return -1;
+      const long long column = (static_cast<long long>(X) - g.Left) / g.Width;
+      if (column >= g.Columns) return -1;
+      const long long index = (static_cast<long long>(Y) - g.Top) / g.Height * g.Columns + column;
+      if (index >= n) return -1;
+      const int i = static_cast<int>(index);
+      if (FHost->Items()->Items(i)->ItemRect == g.Cell(i)) return i;
+    }
+  }
+  for (int i = 0; i < n; ++i) {
     const TRect& r = FHost->Items()->Items(i)->ItemRect;
     if (X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom) return i;
   }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <list>
 #include <memory>
@@ -284,6 +285,15 @@ struct FontMapState {
   // Metrics by request key with the underline and strike-out marks cleared.
   std::unordered_map<std::string, FontMetricsPx> metricsByShape;
   int nextId = 1;
+  // The requests resolved last, as given (ring, next slot in recentNext): a font made anew
+  // for every change of a canvas's font is resolved by comparing its request, without
+  // building its key. Equal requests have equal keys, so any hit gives what the key would.
+  struct RecentFont {
+    FontRequest request;
+    ResolvedFont* font = nullptr;
+  };
+  RecentFont recent[8];
+  int recentNext = 0;
   TextList texts;  // most recently used first
   std::uint64_t moves = 0;  // nodes put at the front so far
   std::size_t maskBytes = 0;  // the pixels of the masks the cached texts hold
@@ -636,9 +646,18 @@ void ComputeMetrics(ResolvedFont& rf) {
 
 ResolvedFont& Resolve(const FontRequest& fontRequest) {
   FontMapState& s = State();
+  for (const FontMapState::RecentFont& r : s.recent)
+    if (r.font && r.request == fontRequest) return *r.font;
+  const auto remember = [&](ResolvedFont& font) -> ResolvedFont& {
+    FontMapState::RecentFont& r = s.recent[s.recentNext];
+    s.recentNext = (s.recentNext + 1) % int(std::size(s.recent));
+    r.request = fontRequest;
+    r.font = &font;
+    return font;
+  };
   std::string key = RequestKey(fontRequest);
   auto it = s.descrs.find(key);
-  if (it != s.descrs.end()) return *it->second;
+  if (it != s.descrs.end()) return remember(*it->second);
   auto rf = std::make_unique<ResolvedFont>();
   rf->id = s.nextId++;
   rf->request = fontRequest;
@@ -662,7 +681,7 @@ ResolvedFont& Resolve(const FontRequest& fontRequest) {
   }
   ResolvedFont& ref = *rf;
   s.descrs.emplace(std::move(key), std::move(rf));
-  return ref;
+  return remember(ref);
 }
 
 // Gives the Cyrillic letters of one shaped run the font's cell widths, each glyph kept

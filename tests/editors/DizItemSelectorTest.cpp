@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "editors/DizItemSelector.h"
 #include "platform/backend/Headless.h"
@@ -209,6 +211,63 @@ TEST_F(SelectorTest, RepaintDrawsTheVisibleCellsWhereverTheirItemsMoved) {
   s->UpdateSelectorPanel();
   Headless().Pump();
   EXPECT_EQ(repaint(), visible);
+}
+
+// The item under a point as every item's cell says: the first whose cell holds it.
+int ItemByCells(TCustomItemSelector* Panel, int Count, int X, int Y) {
+  for (int i = 0; i < Count; ++i) {
+    const TRect r = Panel->GetItemRect(i);
+    if (X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom) return i;
+  }
+  return -1;
+}
+
+// Points in and around each cell of the given ones: its corners and the pixels just
+// outside them, its middle, and beyond the grid to the right and below.
+std::vector<TPoint> PointsAround(TCustomItemSelector* Panel, std::initializer_list<int> Cells) {
+  std::vector<TPoint> points;
+  for (int i : Cells) {
+    const TRect r = Panel->GetItemRect(i);
+    for (int x : {r.Left - 1, r.Left, (r.Left + r.Right) / 2, r.Right - 1, r.Right, r.Right + 1000})
+      for (int y : {r.Top - 1, r.Top, (r.Top + r.Bottom) / 2, r.Bottom - 1, r.Bottom, r.Bottom + 1000})
+        points.push_back(TPoint{x, y});
+  }
+  for (TPoint p : {TPoint{0, 0}, TPoint{-5, 10}, TPoint{10, -5}, TPoint{-100000, -100000}, TPoint{1 << 30, 1 << 30},
+                   TPoint{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}})
+    points.push_back(p);
+  return points;
+}
+
+// The item under the mouse is the one whose cell holds the point, wherever the point lies:
+// in a cell, on its edges, in the margins, beside the last partial row, past the grid;
+// after items moved without a new layout; and on a panel holding a part of a long list.
+TEST_F(SelectorTest, ItemAtAPointIsTheOneWhoseCellHoldsIt) {
+  auto* s = new TDizCustomItemSelector(form);
+  s->SetParent(form);
+  s->SetBounds(10, 10, 300, 200);
+  s->SetColumns(3);
+  for (int i = 0; i < 8; ++i) s->Items()->Add()->SetCaption("Газ " + std::to_string(i));
+  s->UpdateSelectorPanel();
+  TCustomItemSelector* p = s->Panel();
+  auto agree = [&](std::initializer_list<int> cells, const char* what) {
+    for (TPoint pt : PointsAround(p, cells))
+      ASSERT_EQ(p->ItemAtPos(pt.X, pt.Y), ItemByCells(p, s->Items()->Count(), pt.X, pt.Y))
+          << what << " at " << pt.X << "," << pt.Y;
+  };
+  // The last row holds two cells of three.
+  ASSERT_EQ(p->ItemAtPos(p->GetItemRect(7).Left, p->GetItemRect(7).Top), 7);
+  ASSERT_EQ(p->ItemAtPos(p->GetItemRect(2).Left, p->GetItemRect(7).Top), -1);
+  agree({0, 1, 2, 3, 5, 6, 7}, "laid out");
+  // Items moved without a new layout keep their cells: the cell of item 1 answers the
+  // item that went last, and the cells of the items after it those that moved up.
+  s->Items()->Items(1)->SetIndex(7);
+  s->Items()->Items(0)->SetIndex(4);
+  agree({0, 1, 2, 3, 4, 6, 7}, "moved");
+  s->UpdateSelectorPanel();
+  agree({0, 1, 4, 7}, "laid out again");
+  // A single column narrower than the items: one cell a row.
+  s->SetColumns(1);
+  agree({0, 3, 7}, "one column");
 }
 
 TEST_F(SelectorTest, ItemLookPresetsAndAssign) {
@@ -450,6 +509,22 @@ TEST_F(TallListTest, EveryRowIsShownWhenSelected) {
     EXPECT_EQ(s->GetItemIndex(), i);
   }
   EXPECT_EQ(s->Panel()->RowsOffset(), 0);
+}
+
+// On a panel holding a part of a long list, moved along it, the item under a point is the
+// one whose cell holds it, the cells above the panel's top included.
+TEST_F(TallListTest, ItemAtAPointAlongTheList) {
+  for (int i : {0, 1500, kItems - 1, 700}) {
+    s->SetItemIndex(i);
+    Headless().Pump();
+    TCustomItemSelector* p = s->Panel();
+    for (int cell : {0, i > 0 ? i - 1 : 1, i, i + 1 < kItems ? i + 1 : 0, kItems - 1}) {
+      for (TPoint pt : PointsAround(p, {cell}))
+        ASSERT_EQ(p->ItemAtPos(pt.X, pt.Y), ItemByCells(p, kItems, pt.X, pt.Y))
+            << "selected " << i << " at " << pt.X << "," << pt.Y;
+    }
+    EXPECT_EQ(p->ItemAtPos(p->GetItemRect(i).Left + 3, p->GetItemRect(i).Top + 999), i);
+  }
 }
 
 // Scrolled by its scroll bar to the end of the panel, the panel takes the rows beyond, so

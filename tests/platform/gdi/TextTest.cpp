@@ -36,6 +36,64 @@ TEST(GdiFonts, WindowsFacesMapToInstalledFamilies) {
   for (const Case& c : cases) EXPECT_EQ(FontMapResolveFamily(c.face), c.family) << c.face;
 }
 
+// A request resolves to the font of its face, size, weight, slant, lines and smoothing,
+// whatever was resolved before it: requests differing in any of these get fonts of their
+// own, those differing only in rotation or width share one. Resolved in turns, more of them
+// than are remembered as the last resolved.
+TEST(GdiFonts, EachRequestResolvesToItsOwnFontInAnyOrder) {
+  FontRequest base;
+  base.face = "Tahoma";
+  base.emHeight = 11;
+  struct Case {
+    const char* what;
+    void (*change)(FontRequest&);
+    bool ownFont;
+  } cases[] = {
+      {"as it is", [](FontRequest&) {}, false},
+      {"face", [](FontRequest& r) { r.face = "Arial"; }, true},
+      {"no face", [](FontRequest& r) { r.face.clear(); }, true},
+      {"size", [](FontRequest& r) { r.emHeight = 12; }, true},
+      {"bold", [](FontRequest& r) { r.weight = FW_BOLD; }, true},
+      {"italic", [](FontRequest& r) { r.italic = true; }, true},
+      {"underline", [](FontRequest& r) { r.underline = true; }, true},
+      {"strike-out", [](FontRequest& r) { r.strikeout = true; }, true},
+      {"crisp", [](FontRequest& r) { r.antialias = false; }, true},
+      {"bold italic underlined", [](FontRequest& r) { r.weight = FW_BOLD, r.italic = r.underline = true; }, true},
+      {"rotated", [](FontRequest& r) { r.escapement = 900; }, false},
+      {"narrow", [](FontRequest& r) { r.avgWidth = 3; }, false},
+  };
+  std::vector<int> ids;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      // Turn by turn forwards, then backwards, then each twice running.
+      const Case& c = cases[round == 1 ? std::size(cases) - 1 - i : i];
+      for (int twice = 0; twice < (round == 2 ? 2 : 1); ++twice) {
+        FontRequest request = base;
+        c.change(request);
+        const ResolvedFont& font = FontMapResolve(request);
+        FontRequest expected = request;
+        expected.escapement = 0;  // drawing rotates
+        EXPECT_EQ(font.request.face, expected.face) << c.what;
+        EXPECT_EQ(font.request.emHeight, expected.emHeight) << c.what;
+        EXPECT_EQ(font.request.weight, expected.weight) << c.what;
+        EXPECT_EQ(font.request.italic, expected.italic) << c.what;
+        EXPECT_EQ(font.request.underline, expected.underline) << c.what;
+        EXPECT_EQ(font.request.strikeout, expected.strikeout) << c.what;
+        EXPECT_EQ(font.request.antialias, expected.antialias) << c.what;
+        const std::size_t at = std::size_t(&c - cases);
+        if (round == 0) {
+          ids.push_back(font.id);
+        } else {
+          EXPECT_EQ(font.id, ids[at]) << c.what << " in round " << round;
+        }
+      }
+    }
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_EQ(ids[i] == ids[j], !cases[i].ownFont && !cases[j].ownFont) << cases[i].what << " / " << cases[j].what;
+}
+
 TEST(GdiFonts, NegativeHeightIsTheEmAndPositiveTheCell) {
   Canvas32 cv(10, 10);
   Select f1(cv.dc, MakeFont("Arial", -20));
