@@ -313,6 +313,7 @@ void TCustomMaskEdit::SetCursor(int Pos) {
   }
   Pos = std::clamp(Pos, 0, GetMaxChars());
   // Overwrite mode: the character at the cursor is selected, the caret before it.
+  FCursorAt = Pos < GetMaxChars() ? Pos : -1;
   if (Pos >= GetMaxChars()) SendMessage(FHandle, EM_SETSEL, WPARAM(Pos), LPARAM(Pos));
   else SendMessage(FHandle, EM_SETSEL, WPARAM(Pos + 1), LPARAM(Pos));
 }
@@ -482,7 +483,16 @@ void TCustomMaskEdit::KeyDown(WORD& Key, TShiftState Shift) {
       return;
     default: break;
   }
-  if (Shift.Contains(ssShift)) return;  // selecting: the editor extends the selection
+  if (Shift.Contains(ssShift)) {
+    // Selecting: the editor extends the selection from its anchor. At the cursor that is
+    // the far side of the character the cursor selects, so a selection grown to the right
+    // would leave that character out (Home then Shift+End would miss the first one): the
+    // anchor moves to its near side first. Growing to the left keeps it already.
+    bool rightward = Key == VK_RIGHT || Key == VK_DOWN || Key == VK_END;
+    if (rightward && FCursorAt >= 0 && a == DWORD(FCursorAt) && b == a + 1)
+      SendMessage(Handle(), EM_SETSEL, WPARAM(a), LPARAM(b));
+    return;
+  }
   switch (Key) {
     case VK_LEFT:
     case VK_UP: {
