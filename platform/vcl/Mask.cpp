@@ -318,6 +318,15 @@ void TCustomMaskEdit::SetCursor(int Pos) {
   else SendMessage(FHandle, EM_SETSEL, WPARAM(Pos + 1), LPARAM(Pos));
 }
 
+// While the selection is the cursor's character (selected from its far side, the caret
+// before it), a selection grown to the right starts at the character's near side.
+void TCustomMaskEdit::AnchorAtCursor() {
+  if (FCursorAt < 0 || !HandleAllocated()) return;
+  DWORD a = 0, b = 0;
+  SendMessage(FHandle, EM_GETSEL, WPARAM(&a), LPARAM(&b));
+  if (a == DWORD(FCursorAt) && b == a + 1) SendMessage(FHandle, EM_SETSEL, WPARAM(a), LPARAM(b));
+}
+
 void TCustomMaskEdit::CheckCursor() {
   if (!IsMasked() || !HandleAllocated()) return;
   DWORD a = 0, b = 0;
@@ -488,9 +497,7 @@ void TCustomMaskEdit::KeyDown(WORD& Key, TShiftState Shift) {
     // the far side of the character the cursor selects, so a selection grown to the right
     // would leave that character out (Home then Shift+End would miss the first one): the
     // anchor moves to its near side first. Growing to the left keeps it already.
-    bool rightward = Key == VK_RIGHT || Key == VK_DOWN || Key == VK_END;
-    if (rightward && FCursorAt >= 0 && a == DWORD(FCursorAt) && b == a + 1)
-      SendMessage(Handle(), EM_SETSEL, WPARAM(a), LPARAM(b));
+    if (Key == VK_RIGHT || Key == VK_DOWN || Key == VK_END) AnchorAtCursor();
     return;
   }
   switch (Key) {
@@ -607,6 +614,13 @@ void TCustomMaskEdit::WndProc(TMessage& Message) {
         SetEditChars(chars, int(a));
         return;
       }
+      case WM_LBUTTONDOWN:
+        // Shift+click right of the cursor: the selection keeps the cursor's character.
+        if ((Message.WParam & MK_SHIFT) && HandleAllocated() && FCursorAt >= 0) {
+          int at = LOWORD(DWORD(SendMessage(FHandle, EM_CHARFROMPOS, 0, Message.LParam)));
+          if (at > FCursorAt) AnchorAtCursor();
+        }
+        break;
       case WM_LBUTTONUP:
         TCustomEdit::WndProc(Message);
         CheckCursor();

@@ -208,6 +208,12 @@ TEST_F(MaskEditTest, ShiftSelectionFromTheCursorKeepsItsCharacter) {
     EXPECT_EQ(Edit->SelStart(), c.start);
     EXPECT_EQ(Edit->SelLength(), c.length);
   }
+  // A Shift+click right of the cursor keeps its character too.
+  Robot.PressKey(VK_HOME);
+  const DWORD at = DWORD(SendMessage(Edit->Handle(), EM_POSFROMCHAR, 11, 0));
+  Robot.Click(Edit->Handle(), SHORT(LOWORD(at)) + 1, SHORT(HIWORD(at)) + 3, TInputButton::Left, rsShift);
+  EXPECT_EQ(Edit->SelStart(), 1);
+  EXPECT_EQ(Edit->SelLength(), 10);
   Robot.PressKey(VK_END, rsShift);
   Robot.Type("9");
   EXPECT_EQ(Edit->EditText(), "(9__) ___-__");
