@@ -308,6 +308,7 @@ int TCustomMaskEdit::GetLastEditChar() const {
 void TCustomMaskEdit::SetCursor(int Pos) {
   if (!HandleAllocated()) return;
   if (!IsMasked()) {
+    FCursorAt = -1;
     SendMessage(FHandle, EM_SETSEL, WPARAM(Pos), LPARAM(Pos));
     return;
   }
