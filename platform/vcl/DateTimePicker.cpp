@@ -85,10 +85,23 @@ void TDateTimePicker::SetMaxDate(TDateTime Value) {
 
 void TDateTimePicker::UserSet(TDateTime Value) {
   Value = Clamp(Value);
-  if (Value == FDateTime) return;
+  if (Value == FDateTime && !FCheckUnreported) return;
   FDateTime = Value;
   UpdateText();
   Notify(DTN_DATETIMECHANGE);
+}
+
+void TDateTimePicker::CheckByUser() {
+  if (!FShowCheckbox || FChecked) return;
+  FChecked = true;
+  FCheckUnreported = true;
+  Invalidate();
+}
+
+// The check box went on by an edit that leaves the value as it was (a digit still waiting
+// for the next, a step held at a bound): it is reported like a click on the box.
+void TDateTimePicker::ReportCheck() {
+  if (FCheckUnreported) Notify(DTN_DATETIMECHANGE);
 }
 
 void TDateTimePicker::SetKind(TDateTimeKind Value) {
@@ -327,10 +340,7 @@ void TDateTimePicker::StepField(int Delta) {
   TFieldKind k = SelectedKind();
   if (k == fkLiteral) return;
   FTypedDigits = 0;
-  if (FShowCheckbox && !FChecked) {
-    FChecked = true;
-    Invalidate();
-  }
+  CheckByUser();
   auto wrap = [](int v, int lo, int hi) { return lo + ((v - lo) % (hi - lo + 1) + (hi - lo + 1)) % (hi - lo + 1); };
   int v = FieldValue(k);
   int y, mo, d;
@@ -343,7 +353,7 @@ void TDateTimePicker::StepField(int Delta) {
     case fkHour12: case fkHour24: v = wrap(v + Delta, 0, 23); break;
     case fkMinute: case fkSecond: v = wrap(v + Delta, 0, 59); break;
     case fkAmPm: v = 1 - v; break;
-    default: return;
+    default: ReportCheck(); return;
   }
   UserSet(WithField(k, v));
 }
@@ -351,10 +361,7 @@ void TDateTimePicker::StepField(int Delta) {
 void TDateTimePicker::TypeDigit(int Digit) {
   TFieldKind k = SelectedKind();
   if (k == fkLiteral || k == fkAmPm || k == fkDayName) return;
-  if (FShowCheckbox && !FChecked) {
-    FChecked = true;
-    Invalidate();
-  }
+  CheckByUser();
   if (k == fkYear) {
     int width = FFields[size_t(FSelected)].Width == 4 ? 4 : 2;
     FTyped = (FTypedDigits > 0 ? FTyped * 10 : 0) + Digit;
@@ -365,6 +372,7 @@ void TDateTimePicker::TypeDigit(int Digit) {
       CommitTyped();
     }
     Invalidate();
+    ReportCheck();
     return;
   }
   int y, mo, d;
@@ -379,6 +387,7 @@ void TDateTimePicker::TypeDigit(int Digit) {
   // when complete or when the selection leaves it.
   if (complete) CommitTyped();
   else Invalidate();
+  ReportCheck();
 }
 
 void TDateTimePicker::CommitTyped() {
@@ -420,6 +429,7 @@ LRESULT TDateTimePicker::Notify(int Code) {
   rec.nmhdr.code = UINT(Code);
   rec.dwFlags = (FShowCheckbox && !FChecked) ? GDT_NONE : GDT_VALID;
   rec.Value = FDateTime;
+  if (Code == DTN_DATETIMECHANGE) FCheckUnreported = false;
   return Perform(CN_NOTIFY, 0, reinterpret_cast<LPARAM>(&rec));
 }
 
@@ -616,10 +626,7 @@ void TDateTimePicker::CloseCalendar(bool Accept) {
 // the picked day, not the one before.
 void TDateTimePicker::CalendarSelect(TDateTime Day) {
   TDateTime t = TimeOf(FDateTime);
-  if (FShowCheckbox && !FChecked) {
-    FChecked = true;
-    Invalidate();
-  }
+  CheckByUser();
   UserSet(std::floor(Day) + t);
   CloseCalendar(true);
 }

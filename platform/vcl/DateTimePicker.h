@@ -113,8 +113,13 @@ protected:
 private:
   void Parse();
   void UpdateText();
-  // Sets the value as the user did: clamps to the range and notifies.
+  // Sets the value as the user did: clamps to the range and notifies when the value
+  // changed or the user's edit has just switched the check box on.
   void UserSet(TDateTime Value);
+  // A user's edit of the value puts it in use: the check box goes on. The switch is
+  // reported by the edit's notification (UserSet, or ReportCheck when the value stays).
+  void CheckByUser();
+  void ReportCheck();
   TDateTime WithField(TFieldKind Kind, int Value) const;
   int FieldValue(TFieldKind Kind) const;
   std::string FieldText(const TField& F) const;
@@ -132,6 +137,7 @@ private:
   std::string FFormat;
   TDateTime FMinDate = 0, FMaxDate = 0;
   bool FShowCheckbox = false, FChecked = true;
+  bool FCheckUnreported = false;  // the user switched the check box on; no notification yet
   bool FDroppedDown = false;
   TMonthCalendar* FCalendar = nullptr;
   std::vector<TField> FFields;

@@ -308,13 +308,24 @@ int TCustomMaskEdit::GetLastEditChar() const {
 void TCustomMaskEdit::SetCursor(int Pos) {
   if (!HandleAllocated()) return;
   if (!IsMasked()) {
+    FCursorAt = -1;
     SendMessage(FHandle, EM_SETSEL, WPARAM(Pos), LPARAM(Pos));
     return;
   }
   Pos = std::clamp(Pos, 0, GetMaxChars());
   // Overwrite mode: the character at the cursor is selected, the caret before it.
+  FCursorAt = Pos < GetMaxChars() ? Pos : -1;
   if (Pos >= GetMaxChars()) SendMessage(FHandle, EM_SETSEL, WPARAM(Pos), LPARAM(Pos));
   else SendMessage(FHandle, EM_SETSEL, WPARAM(Pos + 1), LPARAM(Pos));
+}
+
+// While the selection is the cursor's character (selected from its far side, the caret
+// before it), a selection grown to the right starts at the character's near side.
+void TCustomMaskEdit::AnchorAtCursor() {
+  if (FCursorAt < 0 || !HandleAllocated()) return;
+  DWORD a = 0, b = 0;
+  SendMessage(FHandle, EM_GETSEL, WPARAM(&a), LPARAM(&b));
+  if (a == DWORD(FCursorAt) && b == a + 1) SendMessage(FHandle, EM_SETSEL, WPARAM(a), LPARAM(b));
 }
 
 void TCustomMaskEdit::CheckCursor() {
@@ -482,7 +493,14 @@ void TCustomMaskEdit::KeyDown(WORD& Key, TShiftState Shift) {
       return;
     default: break;
   }
-  if (Shift.Contains(ssShift)) return;  // selecting: the editor extends the selection
+  if (Shift.Contains(ssShift)) {
+    // Selecting: the editor extends the selection from its anchor. At the cursor that is
+    // the far side of the character the cursor selects, so a selection grown to the right
+    // would leave that character out (Home then Shift+End would miss the first one): the
+    // anchor moves to its near side first. Growing to the left keeps it already.
+    if (Key == VK_RIGHT || Key == VK_DOWN || Key == VK_END) AnchorAtCursor();
+    return;
+  }
   switch (Key) {
     case VK_LEFT:
     case VK_UP: {
@@ -597,6 +615,13 @@ void TCustomMaskEdit::WndProc(TMessage& Message) {
         SetEditChars(chars, int(a));
         return;
       }
+      case WM_LBUTTONDOWN:
+        // Shift+click right of the cursor: the selection keeps the cursor's character.
+        if ((Message.WParam & MK_SHIFT) && HandleAllocated() && FCursorAt >= 0) {
+          int at = LOWORD(DWORD(SendMessage(FHandle, EM_CHARFROMPOS, 0, Message.LParam)));
+          if (at > FCursorAt) AnchorAtCursor();
+        }
+        break;
       case WM_LBUTTONUP:
         TCustomEdit::WndProc(Message);
         CheckCursor();

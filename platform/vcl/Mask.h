@@ -115,6 +115,9 @@ protected:
   bool FSettingCursor = false;
 
 private:
+  // Where SetCursor last selected the character at the cursor (-1: at the end, or unmasked).
+  int FCursorAt = -1;
+  void AnchorAtCursor();
   std::u16string EditChars();
   void SetEditChars(const std::u16string& Chars, int CaretPos);
   void DeleteSelection(std::u16string& Chars, int Start, int End) const;

@@ -6,6 +6,9 @@
 #include <locale.h>
 #include <unistd.h>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "editors/DizMemoDropDown.h"
 #include "editors/DizDateTimePicker.h"
@@ -299,6 +302,76 @@ TEST_F(DateTimeTest, RussianLocaleGivesTheDateFormAndTheCalendarNames) {
   else unsetenv("LC_ALL");
 }
 
+// A picker whose check box is off holds a date that is not in use. A user's edit that puts
+// it in use (a day picked in the calendar, the held one too; a step, even one held at a
+// bound; a typed day) switches the box on and reports it once, with the box already on, as
+// a click on the box or Space does; a pick reports before the calendar closes. Closing the
+// calendar without a pick, or picking the held day while the box is on, reports nothing.
+TEST_F(DateTimeTest, PuttingTheHeldDateInUseReportsOneChange) {
+  const TDateTime held = EncodeDate(2025, 6, 15);
+  using TAct = std::function<void(TDizDateTimePicker*)>;
+  auto pick = [&](TDateTime day) -> TAct {
+    return [this, day](TDizDateTimePicker* p) {
+      robot.PressKey(VK_F4);
+      ASSERT_TRUE(p->DroppedDown());
+      TRect r = p->Calendar()->DayRect(day);
+      robot.Click(p->Calendar()->Handle(), r.Left + 5, r.Top + 5);
+    };
+  };
+  auto keys = [this](std::vector<WORD> list) -> TAct {
+    return [this, list](TDizDateTimePicker*) {
+      for (WORD k : list) robot.PressKey(k);
+    };
+  };
+  struct Case {
+    const char* name;
+    bool checkedBefore;
+    TAct act;
+    std::vector<std::string> events;
+    TDateTime date;
+  };
+  const std::vector<Case> cases = {
+      {"click the held day", false, pick(held), {"change on", "close"}, held},
+      {"Enter on the held day", false, keys({VK_F4, VK_RETURN}), {"change on", "close"}, held},
+      {"click another day", false, pick(held + 3), {"change on", "close"}, held + 3},
+      {"Up held at the latest date", false,
+       [&](TDizDateTimePicker* p) {
+         p->SetMaxDate(held);
+         robot.PressKey(VK_UP);
+       },
+       {"change on"}, held},
+      {"type the held day", false, [this](TDizDateTimePicker*) { robot.Type("15"); }, {"change on"}, held},
+      {"type a day 0 and leave it", false, [this](TDizDateTimePicker*) { robot.Type("0"); robot.PressKey(VK_RIGHT); },
+       {"change on"}, held},
+      {"Space", false, keys({VK_SPACE}), {"change on"}, held},
+      {"click the box", false,
+       [this](TDizDateTimePicker* p) { robot.Click(p->Handle(), 8, p->Height() / 2); },
+       {"change on"}, held},
+      {"Escape closes the calendar", false, keys({VK_F4, VK_ESCAPE}), {"close"}, held},
+      {"click the held day with the box on", true, pick(held), {"close"}, held},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* p = new TDizDateTimePicker(form);
+    p->SetParent(form);
+    p->SetBounds(10, 10, 200, 22);
+    p->SetKind(dkDate);
+    p->SetShowCheckbox(true);
+    p->SetDateTime(held);
+    p->SetChecked(c.checkedBefore);
+    std::vector<std::string> events;
+    p->OnChange = [&](TObject*) { events.push_back(p->Checked() ? "change on" : "change off"); };
+    p->OnCloseUp = [&](TObject*) { events.push_back("close"); };
+    p->SetFocus();
+    c.act(p);
+    EXPECT_EQ(p->Checked(), c.checkedBefore || c.events.front() == "change on");
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(p->Date(), c.date);
+    EXPECT_FALSE(p->DroppedDown());
+    delete p;
+  }
+}
+
 // ---- the clock ------------------------------------------------------------------------
 
 TEST_F(DateTimeTest, ClockGeometryAndClicks) {
@@ -485,6 +558,42 @@ TEST_F(DateTimeTest, TimeDropDownArrowsStepTheFieldUnderTheCaret) {
   robot.PressKey(VK_DOWN);
   robot.PressKey(VK_DOWN);
   EXPECT_DOUBLE_EQ(d->Time(), EncodeTime(1, 0, 0, 0));
+}
+
+// In a typable time drop-down the cursor selects the character it stands on; a selection
+// made with Shift grows from the cursor and keeps that character: Home then Shift+End takes
+// the whole text, as in a plain edit. A selection shrunk back with Shift shrinks as usual.
+TEST_F(DateTimeTest, TimeDropDownShiftSelectsFromTheCursor) {
+  auto* d = new TDizTimePickerDropDown(form);
+  d->SetParent(form);
+  d->SetEditorEnabled(true);
+  d->SetTime(EncodeTime(12, 34, 56, 0));
+  d->SetFocus();
+  struct Press {
+    WORD key;
+    TRobotShift shift;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Press> keys;
+    int start, length;
+  };
+  const std::vector<Case> cases = {
+      {"Home, Shift+End", {{VK_HOME, rsNone}, {VK_END, rsShift}}, 0, 8},
+      {"Home, Shift+Right twice", {{VK_HOME, rsNone}, {VK_RIGHT, rsShift}, {VK_RIGHT, rsShift}}, 0, 3},
+      {"End, Shift+Home", {{VK_END, rsNone}, {VK_HOME, rsShift}}, 0, 8},
+      {"minutes, Shift+End", {{VK_HOME, rsNone}, {VK_RIGHT, rsNone}, {VK_RIGHT, rsNone}, {VK_END, rsShift}}, 3, 5},
+      {"minutes, Shift+Home", {{VK_HOME, rsNone}, {VK_RIGHT, rsNone}, {VK_RIGHT, rsNone}, {VK_HOME, rsShift}}, 0, 4},
+      {"End, Shift+Left, Shift+Right", {{VK_END, rsNone}, {VK_LEFT, rsShift}, {VK_RIGHT, rsShift}}, 8, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Press& k : c.keys) robot.PressKey(k.key, k.shift);
+    EXPECT_EQ(d->SelStart(), c.start);
+    EXPECT_EQ(d->SelLength(), c.length);
+  }
+  EXPECT_EQ(d->Text(), "12:34:56");  // selecting changes nothing
+  EXPECT_DOUBLE_EQ(d->Time(), EncodeTime(12, 34, 56, 0));
 }
 
 // The first opening lays the clock out as every later one: the panel fills the pop-up

@@ -189,4 +189,34 @@ TEST_F(MaskEditTest, EscapeReachesTheEditOnlyWhileItIsModified) {
   EXPECT_EQ(cancels, 1);
 }
 
+// Shift+End and Shift+Right grow the selection from the cursor and keep the character it
+// stands on: from Home they take the whole value, and typing over it replaces all of it.
+TEST_F(MaskEditTest, ShiftSelectionFromTheCursorKeepsItsCharacter) {
+  Edit->SetEditMask("(000) 000-00;1;_");
+  Show();
+  Robot.Click(Edit->Handle(), 2, 5);
+  struct Case {
+    const char* name;
+    WORD key;
+    int start, length;
+  };
+  for (const Case& c : {Case{"Shift+End", VK_END, 1, 11}, Case{"Shift+Right", VK_RIGHT, 1, 2}}) {
+    SCOPED_TRACE(c.name);
+    Edit->SetEditText("(495) 123-45");
+    Robot.PressKey(VK_HOME);  // the cursor on the first digit
+    Robot.PressKey(c.key, rsShift);
+    EXPECT_EQ(Edit->SelStart(), c.start);
+    EXPECT_EQ(Edit->SelLength(), c.length);
+  }
+  // A Shift+click right of the cursor keeps its character too.
+  Robot.PressKey(VK_HOME);
+  const DWORD at = DWORD(SendMessage(Edit->Handle(), EM_POSFROMCHAR, 11, 0));
+  Robot.Click(Edit->Handle(), SHORT(LOWORD(at)) + 1, SHORT(HIWORD(at)) + 3, TInputButton::Left, rsShift);
+  EXPECT_EQ(Edit->SelStart(), 1);
+  EXPECT_EQ(Edit->SelLength(), 10);
+  Robot.PressKey(VK_END, rsShift);
+  Robot.Type("9");
+  EXPECT_EQ(Edit->EditText(), "(9__) ___-__");
+}
+
 }  // namespace
