@@ -636,6 +636,10 @@ public:
   // Display rows First..Last are leaving the grid: each node on one of them ends with its
   // row (RowCount drops by one and the rows of its span lose a level, as RemoveNode does).
   void EndNodesOfRows(int First, int Last);
+  // The items of a contracted node on display row ARow: how many hidden rows follow its
+  // real row without a gap, inside its span (0 for any other row). Hidden holds the real
+  // indexes of the hidden rows, ascending. Those rows go where the node row goes.
+  int HiddenItemsOf(int ARow, const std::vector<int>& Hidden);
   // The display rows of every node, ascending, while no row is hidden (nullptr else).
   // The rows AddNode made are remembered and checked (each still a node, as many as
   // NodeCount) instead of looking at every row's column 0; a list that fails is found anew,

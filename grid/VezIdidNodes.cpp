@@ -113,6 +113,21 @@ void TDavEvadurAvuz::EndNodesOfRows(int First, int Last) {
   }
 }
 
+int TDavEvadurAvuz::HiddenItemsOf(int ARow, const std::vector<int>& Hidden) {
+  if (Hidden.empty() || ARow < 0 || ARow >= RowCount()) return 0;
+  // The graphic itself, not IsNode: the items stay the node's while row check boxes hide it.
+  TCellGraphic* g = GetCellGraphic(0, ARow);
+  if (!g || g->CellType != ctNode || !g->CellBoolean) return 0;
+  const int real = RemapRowInv(ARow);
+  // A span of 0 reaches up to the next node, which is shown: the gap ends the items.
+  const int limit = g->CellIndex > 0 ? g->CellIndex - 1 : INT32_MAX;
+  int count = 0;
+  for (auto it = std::upper_bound(Hidden.begin(), Hidden.end(), real);
+       it != Hidden.end() && count < limit && *it == real + 1 + count; ++it)
+    ++count;
+  return count;
+}
+
 bool TDavEvadurAvuz::IsSummary(int ARow) { return ARow >= 0 && GetCellType(0, ARow) == ctSummary; }
 
 bool TDavEvadurAvuz::GetNodeState(int ARow) {

@@ -268,23 +268,37 @@ void TDavEvadurAvuz::MoveRow(int FromIndex, int ToIndex) {
   if (FromIndex == ToIndex) return;
   if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle == fsFixedLastRow && ToIndex == RowCount() - 1)
     return;
-  // The real rows are read before the move: the hidden rows between them shift by the
-  // row that crosses them, as they would with every row shown.
-  const int from = RemapRowInv(FromIndex), to = RemapRowInv(ToIndex);
+  // The row-move handling moves the hidden rows and the controls with the row.
   TCustomGrid::MoveRow(FromIndex, ToIndex);
-  for (TCollectionItem* i : FHiddenRows->ItemList()) {
-    auto* item = static_cast<TGridItem*>(i);
-    if (to > from && item->Idx > from && item->Idx <= to) --item->Idx;
-    else if (to < from && item->Idx >= to && item->Idx < from) ++item->Idx;
-  }
-  ShiftControls(true, from, to);
-  CellControlsUpdate();
 }
 
 void TDavEvadurAvuz::RowMoved(int FromIndex, int ToIndex) {
   // The floating footer stays the last row.
   if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle == fsFixedLastRow && ToIndex == RowCount() - 1)
     return;
+  // Where the real rows go, read before the move. A shown row moves alone: the hidden rows
+  // between its old and new places shift by the row that crosses them, as they would with
+  // every row shown. A contracted node's items go with it, and a row moved down onto a
+  // contracted node lands after that node's items (the node moves up over the row, its
+  // items with it), so that every node keeps its items right below it.
+  int from = FromIndex, to = ToIndex, items = 0, passed = 0;
+  const bool hidden = NumHiddenRows() > 0;
+  if (hidden) {
+    const std::vector<int> rows = HiddenRowIndexes();
+    from = RemapRowInv(FromIndex);
+    to = RemapRowInv(ToIndex);
+    items = HiddenItemsOf(FromIndex, rows);
+    if (ToIndex > FromIndex) passed = HiddenItemsOf(ToIndex, rows);
+  }
+  // Old real row to new real row.
+  const int block = items + 1;
+  const int start = to > from ? to + passed - items : to;
+  auto follow = [&](int R) {
+    if (R >= from && R <= from + items) return start + (R - from);
+    if (to > from && R > from + items && R <= to + passed) return R - block;
+    if (to < from && R >= to && R < from) return R + block;
+    return R;
+  };
   // The store moves the row's cells; the framework has moved its height already.
   auto event = std::move(OnRowMoved);
   OnRowMoved = nullptr;
@@ -295,10 +309,21 @@ void TDavEvadurAvuz::RowMoved(int FromIndex, int ToIndex) {
     throw;
   }
   OnRowMoved = std::move(event);
+  if (hidden)
+    for (TCollectionItem* i : FHiddenRows->ItemList()) {
+      auto* item = static_cast<TGridItem*>(i);
+      item->Idx = follow(item->Idx);
+    }
   if (CellPropertiesCreated())
     for (int r = std::min(FromIndex, ToIndex); r <= std::max(FromIndex, ToIndex); ++r)
       for (int c = 0; c < TotalColCount(); ++c)
         if (TCellProperties* p = Props(c, r)) p->OwnerRow = r;
+  // Controls placed in cells follow the rows they sit in.
+  for (int i = 0; i < FControlList->Count(); ++i) {
+    TControlItem* item = FControlList->GetControl(i);
+    item->Row = follow(item->Row);
+  }
+  CellControlsUpdate();
   if (EnhRowColMove) MovedDuringPress = true;
   if (OnRowMoved) OnRowMoved(this, FromIndex, ToIndex);
 }
