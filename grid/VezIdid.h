@@ -640,6 +640,14 @@ public:
   // real row without a gap, inside its span (0 for any other row). Hidden holds the real
   // indexes of the hidden rows, ascending. Those rows go where the node row goes.
   int HiddenItemsOf(int ARow, const std::vector<int>& Hidden);
+  // The hidden items of the contracted nodes on display rows ARow..ARow + ACount - 1, read
+  // before those rows leave the grid; ShowItemsOfRemovedNodes shows them once the rows are
+  // gone (in the place of their node, a level higher), so that no item stays hidden with no
+  // node left to show it.
+  // Each record comes with whether its node raised its level (a node of span 0 raises none).
+  using TNodeItems = std::vector<std::pair<TGridItem*, bool>>;
+  TNodeItems ItemsOfContractedNodes(int ARow, int ACount);
+  void ShowItemsOfRemovedNodes(TNodeItems& Items);
   // The display rows of every node, ascending, while no row is hidden (nullptr else).
   // The rows AddNode made are remembered and checked (each still a node, as many as
   // NodeCount) instead of looking at every row's column 0; a list that fails is found anew,

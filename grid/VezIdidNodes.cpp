@@ -128,6 +128,54 @@ int TDavEvadurAvuz::HiddenItemsOf(int ARow, const std::vector<int>& Hidden) {
   return count;
 }
 
+TDavEvadurAvuz::TNodeItems TDavEvadurAvuz::ItemsOfContractedNodes(int ARow, int ACount) {
+  TNodeItems items;
+  if (NodeCount == 0 || NumHiddenRows() == 0) return items;
+  const std::vector<int> hidden = HiddenRowIndexes();
+  // The items' real rows, rising, each with whether its node gave it a level.
+  std::vector<std::pair<int, bool>> reals;
+  for (int D = std::max(ARow, 0); D < ARow + ACount && D < RowCount(); ++D) {
+    const int n = HiddenItemsOf(D, hidden);
+    if (n == 0) continue;
+    const int real = RemapRowInv(D);
+    const bool levelled = GetCellGraphic(0, D)->CellIndex > 0;
+    for (int k = 1; k <= n; ++k) reals.push_back({real + k, levelled});
+  }
+  if (reals.empty()) return items;
+  for (TCollectionItem* i : FHiddenRows->ItemList()) {
+    auto* item = static_cast<TGridItem*>(i);
+    auto it = std::lower_bound(reals.begin(), reals.end(), std::pair<int, bool>{item->Idx, false});
+    if (it != reals.end() && it->first == item->Idx) items.push_back({item, it->second});
+  }
+  return items;
+}
+
+void TDavEvadurAvuz::ShowItemsOfRemovedNodes(TNodeItems& Items) {
+  if (Items.empty()) return;
+  std::sort(Items.begin(), Items.end());
+  auto find = [&Items](TCollectionItem* I) {
+    auto it = std::lower_bound(Items.begin(), Items.end(), std::pair<TGridItem*, bool>{static_cast<TGridItem*>(I), false});
+    return it != Items.end() && it->first == I ? &*it : nullptr;
+  };
+  // The removal may have re-indexed the records: their real rows are read now.
+  std::vector<int> deeper;
+  for (TCollectionItem* i : FHiddenRows->ItemList())
+    if (auto* entry = find(i); entry && entry->second) deeper.push_back(static_cast<TGridItem*>(i)->Idx);
+  PutBackRecords([&find](TGridItem* Item) { return find(Item) != nullptr; });
+  // The node that held them is gone: they are a level less deep, as the rows of an
+  // expanded node are when its row goes.
+  if (!deeper.empty()) {
+    std::sort(deeper.begin(), deeper.end());
+    const std::vector<int> hidden = HiddenRowIndexes();
+    for (int real : deeper) {
+      const int D = real - int(std::lower_bound(hidden.begin(), hidden.end(), real) - hidden.begin());
+      if (D >= 0 && D < RowCount())
+        if (TCellProperties* p = Props(0, D); p && p->NodeLevel > 0) p->NodeLevel--;
+    }
+  }
+  CalcFooter(-1);
+}
+
 bool TDavEvadurAvuz::IsSummary(int ARow) { return ARow >= 0 && GetCellType(0, ARow) == ctSummary; }
 
 bool TDavEvadurAvuz::GetNodeState(int ARow) {

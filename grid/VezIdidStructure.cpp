@@ -70,6 +70,10 @@ void TDavEvadurAvuz::RemoveRowBlock(int ARow, int ACount, bool FreeObjects, bool
                                     int ChangedFrom) {
   int count = RowCount();
   ACount = std::min(ACount, count - ARow);
+  // Where the hidden rows follow the removal, a contracted node's items come back in its
+  // place (nothing would show them once the node is gone).
+  TNodeItems items;
+  if (Reindex) items = ItemsOfContractedNodes(ARow, ACount);
   EndNodesOfRows(ARow, ARow + ACount - 1);
   SplitCutMerges(ARow, ACount);
   int cols = TotalColCount();
@@ -129,6 +133,7 @@ void TDavEvadurAvuz::RemoveRowBlock(int ARow, int ACount, bool FreeObjects, bool
   if (TopRow() >= RowCount() + fixed - vis - 2 && RowCount() - vis - 1 > 0)
     SetTopRow(std::max(fixed, RowCount() + fixed - vis - 2));
   if (FControlList->Count() > 0) CellControlsUpdate();
+  ShowItemsOfRemovedNodes(items);
   if (FSearchFooter->Visible() && FSearchPanel) FSearchPanel->Invalidate();
 }
 
@@ -152,10 +157,13 @@ void TDavEvadurAvuz::RemoveRowsEx(int ARow, int ACount) {
 void TDavEvadurAvuz::RemoveRowsInternal(int ARow, int ACount) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
-  // The nodes end before their graphics go with the rows' properties.
+  // The nodes end before their graphics go with the rows' properties; the items of the
+  // contracted ones come back once the rows are gone.
+  TNodeItems items = ItemsOfContractedNodes(ARow, ACount);
   EndNodesOfRows(ARow, ARow + ACount - 1);
   ClearPropRect(0, ARow, TotalColCount() - 1, ARow + ACount - 1);
   IRemoveRows(ARow, ACount, true);
+  ShowItemsOfRemovedNodes(items);
 }
 
 void TDavEvadurAvuz::DeleteRow(int ARow) {

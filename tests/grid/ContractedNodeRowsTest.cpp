@@ -121,4 +121,90 @@ TEST_F(ContractedNodeRowsTest, RowDraggedByTheUserTakesTheNodesItems) {
   EXPECT_EQ(Texts(), (V{"r1", "r5", "r6", "r7", "r8", "r2", "r3", "r4", "r9"}));
 }
 
+int Level(TDavEvadurAvuz* G, int R) { return G->HasCellProperties(0, R) ? G->GetCellProperties(0, R)->NodeLevel : 0; }
+
+// A contracted node's row removed by each of the grid's row removals and by the user's
+// Delete key: its items come back in its place, out of any node, and nothing is left
+// hidden that no node can show; the other node keeps its own items.
+TEST_F(ContractedNodeRowsTest, RemovingAContractedNodesRowShowsItsItems) {
+  const V firstGone{"r1", "r3", "r4", "r5", "r6", "r8", "r9"};
+  struct Case {
+    const char* label;
+    std::function<void()> remove;
+    V left;          // the shown rows after the removal
+    int hiddenLeft;  // hidden rows still under a contracted node
+  } cases[] = {
+      {"RemoveRows", [this] { grid->RemoveRows(2, 1); }, firstGone, 1},
+      {"RemoveRowsInternal", [this] { grid->RemoveRowsInternal(2, 1); }, firstGone, 1},
+      {"DeleteRow", [this] { grid->DeleteRow(2); }, firstGone, 1},
+      {"RemoveNormalRow", [this] { grid->RemoveNormalRow(2); }, firstGone, 1},
+      {"Delete key",
+       [this] {
+         grid->Navigation()->AllowDeleteRow = true;
+         const TRect r = grid->CellRect(1, 2);
+         robot.Click(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+         ASSERT_EQ(grid->Row(), 2);
+         robot.PressKey(VK_DELETE);
+       },
+       firstGone, 1},
+      {"Delete key on the second node",
+       [this] {
+         grid->Navigation()->AllowDeleteRow = true;
+         const TRect r = grid->CellRect(1, 4);
+         robot.Click(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+         ASSERT_EQ(grid->Row(), 4);
+         robot.PressKey(VK_DELETE);
+       },
+       V{"r1", "r2", "r5", "r7", "r8", "r9"}, 2},
+      {"RemoveRows over both nodes", [this] { grid->RemoveRows(2, 3); }, V{"r1", "r3", "r4", "r7", "r8", "r9"}, 0},
+      {"RemoveSelectedRows",
+       [this] {
+         grid->SetSelection(TGridRect{1, 2, 2, 3});
+         grid->RemoveSelectedRows();
+       },
+       V{"r1", "r3", "r4", "r6", "r8", "r9"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Load();
+    c.remove();
+    EXPECT_EQ(Texts(), c.left);
+    EXPECT_EQ(grid->NumHiddenRows(), c.hiddenLeft);
+    EXPECT_EQ(grid->TotalRowCount(), 1 + int(c.left.size()) + c.hiddenLeft);
+    EXPECT_EQ(grid->NodeCount, c.hiddenLeft > 0 ? 1 : 0);
+    for (const char* item : {"r3", "r4", "r7"})
+      if (const int r = RowOf(item); r > 0) EXPECT_EQ(Level(grid, r), 0) << item;
+    // Whatever is still hidden is a node's, and expanding everything shows it.
+    grid->ExpandAll();
+    EXPECT_EQ(grid->NumHiddenRows(), 0);
+    EXPECT_EQ(grid->TotalRowCount(), grid->RowCount());
+  }
+}
+
+// Inside an expanded node, the row of a contracted node nested in it is deleted by the
+// user: the nested node's items come back and stay items of the outer node, which still
+// contracts and expands over all of them.
+TEST_F(ContractedNodeRowsTest, DeletingANestedContractedNodeKeepsItsItemsInTheOuterNode) {
+  Load();
+  grid->ExpandAll();
+  grid->AddNode(1, 8);  // rows 1..8 around both nodes
+  grid->ContractNode(2);
+  ASSERT_EQ(Texts(), (V{"r1", "r2", "r5", "r6", "r7", "r8", "r9"}));
+  ASSERT_EQ(Level(grid, 2), 2);
+  grid->Navigation()->AllowDeleteRow = true;
+  const TRect r = grid->CellRect(1, 2);
+  robot.Click(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  ASSERT_EQ(grid->Row(), 2);
+  robot.PressKey(VK_DELETE);
+  EXPECT_EQ(Texts(), (V{"r1", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
+  EXPECT_EQ(grid->NumHiddenRows(), 0);
+  EXPECT_EQ(grid->GetNodeSpan(1), 7);
+  EXPECT_EQ(Level(grid, 2), 1);
+  EXPECT_EQ(Level(grid, 3), 1);
+  grid->ContractNode(1);
+  EXPECT_EQ(Texts(), (V{"r1", "r9"}));
+  grid->ExpandNode(1);
+  EXPECT_EQ(Texts(), (V{"r1", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
+}
+
 }  // namespace
