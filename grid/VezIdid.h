@@ -952,6 +952,7 @@ private:
   void PermuteRowsByOrder(int First, std::span<const int> Order, bool MoveHeights);
   void RotateRows(int First, int Last, int Shift, bool MoveHeights);
   void RowsMovedOwners(int First, int Count, const std::function<bool(int)>& moved);
+  void BeyondOwners(int ARow);
   // Empties the cells of a display row without freeing their objects.
   void NilStoreRow(int ARow);
   // The real indexes of the hidden rows, ascending.

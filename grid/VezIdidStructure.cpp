@@ -323,9 +323,11 @@ void TDavEvadurAvuz::RowMoved(int FromIndex, int ToIndex) {
       item->Idx = follow(item->Idx);
     }
   if (CellPropertiesCreated())
-    for (int r = std::min(FromIndex, ToIndex); r <= std::max(FromIndex, ToIndex); ++r)
+    for (int r = std::min(FromIndex, ToIndex); r <= std::max(FromIndex, ToIndex); ++r) {
       for (int c = 0; c < TotalColCount(); ++c)
         if (TCellProperties* p = Props(c, r)) p->OwnerRow = r;
+      if (MaxPropertiesCol() >= TotalColCount()) BeyondOwners(r);
+    }
   // Controls placed in cells follow the rows they sit in.
   for (int i = 0; i < FControlList->Count(); ++i) {
     TControlItem* item = FControlList->GetControl(i);

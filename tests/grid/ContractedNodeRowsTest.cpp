@@ -16,7 +16,7 @@ protected:
   // One fixed row; column 1 holds "r<real row>". A node on row 2 over rows 2..4 and one on
   // row 6 over rows 6..7, both contracted: the grid shows r1 r2 r5 r6 r8 r9 below the
   // header, and keeps r3 r4 and r7 hidden.
-  void Load(int FixedCols = 0) {
+  void Load(int FixedCols = 0, const std::function<void()>& BeforeContracting = nullptr) {
     if (grid) delete grid;
     grid = new TDavEvadurAvuz(form);
     grid->SetParent(form);
@@ -28,6 +28,7 @@ protected:
     for (int r = 0; r < 10; ++r) grid->SetCellEx(1, r, "r" + std::to_string(r));
     grid->AddNode(2, 3);
     grid->AddNode(6, 2);
+    if (BeforeContracting) BeforeContracting();
     grid->ContractNode(6);
     grid->ContractNode(2);
     grid->SetFocus();
@@ -205,6 +206,55 @@ TEST_F(ContractedNodeRowsTest, DeletingANestedContractedNodeKeepsItsItemsInTheOu
   EXPECT_EQ(Texts(), (V{"r1", "r9"}));
   grid->ExpandNode(1);
   EXPECT_EQ(Texts(), (V{"r1", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
+}
+
+// Cell colours set right of the grid's columns (for columns still to come) travel with
+// their rows: after rows are hidden, moved, removed and shown again, each properties
+// object names the row and column it sits in, so that changing it repaints its own cell.
+TEST_F(ContractedNodeRowsTest, PropertiesBeyondTheColumnsNameTheirNewRow) {
+  auto colour = [this] {
+    for (int r : {3, 8}) grid->GetCellProperties(5, r)->BrushColor = clRed;
+  };
+  auto owners = [this] {
+    std::string wrong;
+    for (int r = 0; r < grid->RowCount(); ++r)
+      for (int c = 0; c < 8; ++c)
+        if (grid->HasCellProperties(c, r)) {
+          TCellProperties* p = grid->GetCellProperties(c, r);
+          if (p->OwnerRow != r || p->OwnerCol != c)
+            wrong += " (" + std::to_string(c) + "," + std::to_string(r) + ") names (" + std::to_string(p->OwnerCol) +
+                     "," + std::to_string(p->OwnerRow) + ")";
+        }
+    return wrong;
+  };
+  struct Case {
+    const char* label;
+    std::function<void()> change;
+  } cases[] = {
+      {"rows above hidden", [] {}},
+      {"node moved down, then expanded", [this] { grid->MoveRow(2, 5); }},
+      {"row above removed, then expanded", [this] { grid->RemoveRows(1, 1); }},
+      {"node row removed", [this] { grid->RemoveRows(2, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Load(0, colour);
+    EXPECT_EQ(owners(), "");
+    c.change();
+    EXPECT_EQ(owners(), "");
+    grid->ExpandAll();
+    ASSERT_EQ(grid->NumHiddenRows(), 0);
+    EXPECT_EQ(owners(), "");
+    // The columns come: the colours show in the rows they were set for.
+    grid->SetColCountEx(6);
+    EXPECT_EQ(owners(), "");
+    for (const char* text : {"r3", "r8"}) {
+      const int r = RowOf(text);
+      ASSERT_GT(r, 0) << text;
+      ASSERT_TRUE(grid->HasCellProperties(5, r)) << text;
+      EXPECT_EQ(grid->GetCellProperties(5, r)->BrushColor, clRed) << text;
+    }
+  }
 }
 
 }  // namespace
