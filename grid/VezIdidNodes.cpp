@@ -113,33 +113,48 @@ void TDavEvadurAvuz::EndNodesOfRows(int First, int Last) {
   }
 }
 
-int TDavEvadurAvuz::HiddenItemsOf(int ARow, const std::vector<int>& Hidden) {
-  if (Hidden.empty() || ARow < 0 || ARow >= RowCount()) return 0;
-  // The graphic itself, not IsNode: the items stay the node's while row check boxes hide it.
-  TCellGraphic* g = GetCellGraphic(0, ARow);
-  if (!g || g->CellType != ctNode || !g->CellBoolean) return 0;
-  const int real = RemapRowInv(ARow);
+namespace {
+// The items of a contracted node whose row is real row Real: the hidden rows (Hidden, the
+// hidden real rows ascending) that follow it without a gap, inside its span.
+int ItemsAfter(const TCellGraphic* G, int Real, const std::vector<int>& Hidden) {
   // A span of 0 reaches up to the next node, which is shown: the gap ends the items.
-  const int limit = g->CellIndex > 0 ? g->CellIndex - 1 : INT32_MAX;
+  const int limit = G->CellIndex > 0 ? G->CellIndex - 1 : INT32_MAX;
   int count = 0;
-  for (auto it = std::upper_bound(Hidden.begin(), Hidden.end(), real);
-       it != Hidden.end() && count < limit && *it == real + 1 + count; ++it)
+  for (auto it = std::upper_bound(Hidden.begin(), Hidden.end(), Real);
+       it != Hidden.end() && count < limit && *it == Real + 1 + count; ++it)
     ++count;
   return count;
+}
+
+// The node graphic of a contracted node on display row ARow, or nullptr. The graphic
+// itself, not IsNode: the items stay the node's while row check boxes hide it.
+const TCellGraphic* ContractedNodeOf(TDavEvadurAvuz* G, int ARow) {
+  const TCellGraphic* g = G->GetCellGraphic(0, ARow);
+  return g && g->CellType == ctNode && g->CellBoolean ? g : nullptr;
+}
+}  // namespace
+
+int TDavEvadurAvuz::HiddenItemsOf(int ARow, const std::vector<int>& Hidden) {
+  if (Hidden.empty() || ARow < 0 || ARow >= RowCount()) return 0;
+  const TCellGraphic* g = ContractedNodeOf(this, ARow);
+  return g ? ItemsAfter(g, RemapRowInv(ARow), Hidden) : 0;
 }
 
 TDavEvadurAvuz::TNodeItems TDavEvadurAvuz::ItemsOfContractedNodes(int ARow, int ACount) {
   TNodeItems items;
   if (NodeCount == 0 || NumHiddenRows() == 0) return items;
   const std::vector<int> hidden = HiddenRowIndexes();
-  // The items' real rows, rising, each with whether its node gave it a level.
+  // The items' real rows, rising, each with whether its node gave it a level. The real
+  // rows of the display rows are walked beside the hidden ones.
   std::vector<std::pair<int, bool>> reals;
+  size_t h = 0;
   for (int D = std::max(ARow, 0); D < ARow + ACount && D < RowCount(); ++D) {
-    const int n = HiddenItemsOf(D, hidden);
-    if (n == 0) continue;
-    const int real = RemapRowInv(D);
-    const bool levelled = GetCellGraphic(0, D)->CellIndex > 0;
-    for (int k = 1; k <= n; ++k) reals.push_back({real + k, levelled});
+    while (h < hidden.size() && hidden[h] <= D + int(h)) ++h;
+    const TCellGraphic* g = ContractedNodeOf(this, D);
+    if (!g) continue;
+    const int real = D + int(h);
+    const int n = ItemsAfter(g, real, hidden);
+    for (int k = 1; k <= n; ++k) reals.push_back({real + k, g->CellIndex > 0});
   }
   if (reals.empty()) return items;
   for (TCollectionItem* i : FHiddenRows->ItemList()) {
