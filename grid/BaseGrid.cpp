@@ -99,7 +99,7 @@ void TCellProperties::operator delete(void* P, std::size_t Size) noexcept {
 
 TCellProperties::TCellProperties(TBaseGrid* AOwner, int ACol, int ARow)
     : OwnerCol(ACol), OwnerRow(ARow), FOwnerGrid(AOwner) {
-  if (AOwner) AOwner->NoteCellPropertiesCreated();
+  if (AOwner) AOwner->NoteCellPropertiesCreated(ACol);
 }
 
 TCellProperties::~TCellProperties() = default;
@@ -259,7 +259,7 @@ void TBaseGrid::SetCellProperties(int ACol, int ARow, TCellProperties* Value) {
   if (old == Value) return;
   SetObjects(ACol, ARow, Value);
   delete old;
-  if (Value) FPropsCreated = true;  // a properties object made for another grid
+  if (Value) NoteCellPropertiesCreated(ACol);  // a properties object made for another grid
 }
 
 TObject* TBaseGrid::GetObjectEx(int ACol, int ARow) const {

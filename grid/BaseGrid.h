@@ -227,7 +227,14 @@ public:
   void CopyCols(int ToCol, int FromCol);
   bool CellPropertiesCreated() const { return FPropsCreated; }
   // Set by every new TCellProperties of this grid: until then no cell has properties.
-  void NoteCellPropertiesCreated() { FPropsCreated = true; }
+  // The column is that of the cell it is made for.
+  void NoteCellPropertiesCreated(int ACol = 0) {
+    FPropsCreated = true;
+    if (ACol > FMaxPropsCol) FMaxPropsCol = ACol;
+  }
+  // The rightmost column a properties object was made for (-1: none): no properties lie
+  // right of it, so while it is inside the columns no row needs a look beyond them.
+  int MaxPropertiesCol() const { return FMaxPropsCol; }
 
   // Geometry.
   TRect GetCellRect(int ACol, int ARow);
@@ -342,4 +349,5 @@ private:
   int FPaintID = 1;
   int FMergeCount = 0;
   bool FPropsCreated = false;
+  int FMaxPropsCol = -1;
 };

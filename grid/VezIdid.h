@@ -636,6 +636,18 @@ public:
   // Display rows First..Last are leaving the grid: each node on one of them ends with its
   // row (RowCount drops by one and the rows of its span lose a level, as RemoveNode does).
   void EndNodesOfRows(int First, int Last);
+  // The items of a contracted node on display row ARow: how many hidden rows follow its
+  // real row without a gap, inside its span (0 for any other row). Hidden holds the real
+  // indexes of the hidden rows, ascending. Those rows go where the node row goes.
+  int HiddenItemsOf(int ARow, const std::vector<int>& Hidden);
+  // The hidden items of the contracted nodes on display rows ARow..ARow + ACount - 1, read
+  // before those rows leave the grid; ShowItemsOfRemovedNodes shows them once the rows are
+  // gone (in the place of their node, a level higher), so that no item stays hidden with no
+  // node left to show it.
+  // Each record comes with whether its node raised its level (a node of span 0 raises none).
+  using TNodeItems = std::vector<std::pair<TGridItem*, bool>>;
+  TNodeItems ItemsOfContractedNodes(int ARow, int ACount);
+  void ShowItemsOfRemovedNodes(TNodeItems& Items);
   // The display rows of every node, ascending, while no row is hidden (nullptr else).
   // The rows AddNode made are remembered and checked (each still a node, as many as
   // NodeCount) instead of looking at every row's column 0; a list that fails is found anew,
@@ -940,6 +952,7 @@ private:
   void PermuteRowsByOrder(int First, std::span<const int> Order, bool MoveHeights);
   void RotateRows(int First, int Last, int Shift, bool MoveHeights);
   void RowsMovedOwners(int First, int Count, const std::function<bool(int)>& moved);
+  void BeyondOwners(int ARow);
   // Empties the cells of a display row without freeing their objects.
   void NilStoreRow(int ARow);
   // The real indexes of the hidden rows, ascending.

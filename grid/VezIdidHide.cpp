@@ -96,11 +96,22 @@ void TDavEvadurAvuz::RotateRows(int First, int Last, int Shift, bool MoveHeights
 void TDavEvadurAvuz::RowsMovedOwners(int First, int Count, const std::function<bool(int)>& moved) {
   if (!CellPropertiesCreated()) return;
   int cols = TotalColCount();
+  const bool beyond = MaxPropertiesCol() >= cols;
   for (int k = 0; k < Count; ++k) {
     if (!moved(k)) continue;
     for (int c = 0; c < cols; ++c)
       if (TCellProperties* p = Props(c, First + k)) p->OwnerRow = First + k;
+    if (beyond) BeyondOwners(First + k);
   }
+}
+
+// Properties a row holds right of the columns name the row too.
+void TDavEvadurAvuz::BeyondOwners(int ARow) {
+  for (int c : RowColumnsFrom(ARow, TotalColCount()))
+    if (auto* props = ObjectAs<TCellProperties>(GetGridObject(c, ARow))) {
+      props->OwnerRow = ARow;
+      props->OwnerCol = c;
+    }
 }
 
 void TDavEvadurAvuz::PermuteRowsByOrder(int First, std::span<const int> Order, bool MoveHeights) {
@@ -439,6 +450,8 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
         else if (GetGridObject(c, p)) SetGridObject(c, p, nullptr);
         if (carried[k] && !GetGridCell(c, p).empty()) SetGridCell(c, p, "");
       }
+      // Properties the handle brought along right of the columns name their new row.
+      if (carried[k] && MaxPropertiesCol() >= cols) BeyondOwners(p);
       // Cells right of the record's own come back to their columns (a handle brought
       // them along; those the record's cells have grown to cover stay with it).
       if (std::vector<TGridItem::TBeyondCell>* beyond = carried[k] ? nullptr : item->BeyondCells())

@@ -113,6 +113,84 @@ void TDavEvadurAvuz::EndNodesOfRows(int First, int Last) {
   }
 }
 
+namespace {
+// The items of a contracted node whose row is real row Real: the hidden rows (Hidden, the
+// hidden real rows ascending) that follow it without a gap, inside its span.
+int ItemsAfter(const TCellGraphic* G, int Real, const std::vector<int>& Hidden) {
+  // A span of 0 reaches up to the next node, which is shown: the gap ends the items.
+  const int limit = G->CellIndex > 0 ? G->CellIndex - 1 : INT32_MAX;
+  int count = 0;
+  for (auto it = std::upper_bound(Hidden.begin(), Hidden.end(), Real);
+       it != Hidden.end() && count < limit && *it == Real + 1 + count; ++it)
+    ++count;
+  return count;
+}
+
+// The node graphic of a contracted node on display row ARow, or nullptr. The graphic
+// itself, not IsNode: the items stay the node's while row check boxes hide it.
+const TCellGraphic* ContractedNodeOf(TDavEvadurAvuz* G, int ARow) {
+  const TCellGraphic* g = G->GetCellGraphic(0, ARow);
+  return g && g->CellType == ctNode && g->CellBoolean ? g : nullptr;
+}
+}  // namespace
+
+int TDavEvadurAvuz::HiddenItemsOf(int ARow, const std::vector<int>& Hidden) {
+  if (Hidden.empty() || ARow < 0 || ARow >= RowCount()) return 0;
+  const TCellGraphic* g = ContractedNodeOf(this, ARow);
+  return g ? ItemsAfter(g, RemapRowInv(ARow), Hidden) : 0;
+}
+
+TDavEvadurAvuz::TNodeItems TDavEvadurAvuz::ItemsOfContractedNodes(int ARow, int ACount) {
+  TNodeItems items;
+  if (NodeCount == 0 || NumHiddenRows() == 0) return items;
+  const std::vector<int> hidden = HiddenRowIndexes();
+  // The items' real rows, rising, each with whether its node gave it a level. The real
+  // rows of the display rows are walked beside the hidden ones.
+  std::vector<std::pair<int, bool>> reals;
+  size_t h = 0;
+  for (int D = std::max(ARow, 0); D < ARow + ACount && D < RowCount(); ++D) {
+    while (h < hidden.size() && hidden[h] <= D + int(h)) ++h;
+    const TCellGraphic* g = ContractedNodeOf(this, D);
+    if (!g) continue;
+    const int real = D + int(h);
+    const int n = ItemsAfter(g, real, hidden);
+    for (int k = 1; k <= n; ++k) reals.push_back({real + k, g->CellIndex > 0});
+  }
+  if (reals.empty()) return items;
+  for (TCollectionItem* i : FHiddenRows->ItemList()) {
+    auto* item = static_cast<TGridItem*>(i);
+    auto it = std::lower_bound(reals.begin(), reals.end(), std::pair<int, bool>{item->Idx, false});
+    if (it != reals.end() && it->first == item->Idx) items.push_back({item, it->second});
+  }
+  return items;
+}
+
+void TDavEvadurAvuz::ShowItemsOfRemovedNodes(TNodeItems& Items) {
+  if (Items.empty()) return;
+  std::sort(Items.begin(), Items.end());
+  auto find = [&Items](TCollectionItem* I) {
+    auto it = std::lower_bound(Items.begin(), Items.end(), std::pair<TGridItem*, bool>{static_cast<TGridItem*>(I), false});
+    return it != Items.end() && it->first == I ? &*it : nullptr;
+  };
+  // The removal may have re-indexed the records: their real rows are read now.
+  std::vector<int> deeper;
+  for (TCollectionItem* i : FHiddenRows->ItemList())
+    if (auto* entry = find(i); entry && entry->second) deeper.push_back(static_cast<TGridItem*>(i)->Idx);
+  PutBackRecords([&find](TGridItem* Item) { return find(Item) != nullptr; });
+  // The node that held them is gone: they are a level less deep, as the rows of an
+  // expanded node are when its row goes.
+  if (!deeper.empty()) {
+    std::sort(deeper.begin(), deeper.end());
+    const std::vector<int> hidden = HiddenRowIndexes();
+    for (int real : deeper) {
+      const int D = real - int(std::lower_bound(hidden.begin(), hidden.end(), real) - hidden.begin());
+      if (D >= 0 && D < RowCount())
+        if (TCellProperties* p = Props(0, D); p && p->NodeLevel > 0) p->NodeLevel--;
+    }
+  }
+  CalcFooter(-1);
+}
+
 bool TDavEvadurAvuz::IsSummary(int ARow) { return ARow >= 0 && GetCellType(0, ARow) == ctSummary; }
 
 bool TDavEvadurAvuz::GetNodeState(int ARow) {

@@ -70,6 +70,10 @@ void TDavEvadurAvuz::RemoveRowBlock(int ARow, int ACount, bool FreeObjects, bool
                                     int ChangedFrom) {
   int count = RowCount();
   ACount = std::min(ACount, count - ARow);
+  // Where the hidden rows follow the removal, a contracted node's items come back in its
+  // place (nothing would show them once the node is gone).
+  TNodeItems items;
+  if (Reindex) items = ItemsOfContractedNodes(ARow, ACount);
   EndNodesOfRows(ARow, ARow + ACount - 1);
   SplitCutMerges(ARow, ACount);
   int cols = TotalColCount();
@@ -129,6 +133,7 @@ void TDavEvadurAvuz::RemoveRowBlock(int ARow, int ACount, bool FreeObjects, bool
   if (TopRow() >= RowCount() + fixed - vis - 2 && RowCount() - vis - 1 > 0)
     SetTopRow(std::max(fixed, RowCount() + fixed - vis - 2));
   if (FControlList->Count() > 0) CellControlsUpdate();
+  ShowItemsOfRemovedNodes(items);
   if (FSearchFooter->Visible() && FSearchPanel) FSearchPanel->Invalidate();
 }
 
@@ -152,10 +157,13 @@ void TDavEvadurAvuz::RemoveRowsEx(int ARow, int ACount) {
 void TDavEvadurAvuz::RemoveRowsInternal(int ARow, int ACount) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
-  // The nodes end before their graphics go with the rows' properties.
+  // The nodes end before their graphics go with the rows' properties; the items of the
+  // contracted ones come back once the rows are gone.
+  TNodeItems items = ItemsOfContractedNodes(ARow, ACount);
   EndNodesOfRows(ARow, ARow + ACount - 1);
   ClearPropRect(0, ARow, TotalColCount() - 1, ARow + ACount - 1);
   IRemoveRows(ARow, ACount, true);
+  ShowItemsOfRemovedNodes(items);
 }
 
 void TDavEvadurAvuz::DeleteRow(int ARow) {
@@ -268,23 +276,37 @@ void TDavEvadurAvuz::MoveRow(int FromIndex, int ToIndex) {
   if (FromIndex == ToIndex) return;
   if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle == fsFixedLastRow && ToIndex == RowCount() - 1)
     return;
-  // The real rows are read before the move: the hidden rows between them shift by the
-  // row that crosses them, as they would with every row shown.
-  const int from = RemapRowInv(FromIndex), to = RemapRowInv(ToIndex);
+  // The row-move handling moves the hidden rows and the controls with the row.
   TCustomGrid::MoveRow(FromIndex, ToIndex);
-  for (TCollectionItem* i : FHiddenRows->ItemList()) {
-    auto* item = static_cast<TGridItem*>(i);
-    if (to > from && item->Idx > from && item->Idx <= to) --item->Idx;
-    else if (to < from && item->Idx >= to && item->Idx < from) ++item->Idx;
-  }
-  ShiftControls(true, from, to);
-  CellControlsUpdate();
 }
 
 void TDavEvadurAvuz::RowMoved(int FromIndex, int ToIndex) {
   // The floating footer stays the last row.
   if (FFloatingFooter->Visible() && FFloatingFooter->FooterStyle == fsFixedLastRow && ToIndex == RowCount() - 1)
     return;
+  // Where the real rows go, read before the move. A shown row moves alone: the hidden rows
+  // between its old and new places shift by the row that crosses them, as they would with
+  // every row shown. A contracted node's items go with it, and a row moved down onto a
+  // contracted node lands after that node's items (the node moves up over the row, its
+  // items with it), so that every node keeps its items right below it.
+  int from = FromIndex, to = ToIndex, items = 0, passed = 0;
+  const bool hidden = NumHiddenRows() > 0;
+  if (hidden) {
+    const std::vector<int> rows = HiddenRowIndexes();
+    from = RemapRowInv(FromIndex);
+    to = RemapRowInv(ToIndex);
+    items = HiddenItemsOf(FromIndex, rows);
+    if (ToIndex > FromIndex) passed = HiddenItemsOf(ToIndex, rows);
+  }
+  // Old real row to new real row.
+  const int block = items + 1;
+  const int start = to > from ? to + passed - items : to;
+  auto follow = [&](int R) {
+    if (R >= from && R <= from + items) return start + (R - from);
+    if (to > from && R > from + items && R <= to + passed) return R - block;
+    if (to < from && R >= to && R < from) return R + block;
+    return R;
+  };
   // The store moves the row's cells; the framework has moved its height already.
   auto event = std::move(OnRowMoved);
   OnRowMoved = nullptr;
@@ -295,10 +317,23 @@ void TDavEvadurAvuz::RowMoved(int FromIndex, int ToIndex) {
     throw;
   }
   OnRowMoved = std::move(event);
+  if (hidden)
+    for (TCollectionItem* i : FHiddenRows->ItemList()) {
+      auto* item = static_cast<TGridItem*>(i);
+      item->Idx = follow(item->Idx);
+    }
   if (CellPropertiesCreated())
-    for (int r = std::min(FromIndex, ToIndex); r <= std::max(FromIndex, ToIndex); ++r)
+    for (int r = std::min(FromIndex, ToIndex); r <= std::max(FromIndex, ToIndex); ++r) {
       for (int c = 0; c < TotalColCount(); ++c)
         if (TCellProperties* p = Props(c, r)) p->OwnerRow = r;
+      if (MaxPropertiesCol() >= TotalColCount()) BeyondOwners(r);
+    }
+  // Controls placed in cells follow the rows they sit in.
+  for (int i = 0; i < FControlList->Count(); ++i) {
+    TControlItem* item = FControlList->GetControl(i);
+    item->Row = follow(item->Row);
+  }
+  CellControlsUpdate();
   if (EnhRowColMove) MovedDuringPress = true;
   if (OnRowMoved) OnRowMoved(this, FromIndex, ToIndex);
 }

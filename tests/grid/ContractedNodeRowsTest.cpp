@@ -1,0 +1,260 @@
+// A contracted node's items are hidden rows that belong to the node row: moving the node
+// row takes them along, a row moved onto the node does not come between the node and
+// them, and removing the node row brings them back instead of leaving them hidden for good.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GridTestSupport.h"
+
+namespace {
+
+using V = std::vector<std::string>;
+
+class ContractedNodeRowsTest : public GridTest {
+protected:
+  // One fixed row; column 1 holds "r<real row>". A node on row 2 over rows 2..4 and one on
+  // row 6 over rows 6..7, both contracted: the grid shows r1 r2 r5 r6 r8 r9 below the
+  // header, and keeps r3 r4 and r7 hidden.
+  void Load(int FixedCols = 0, const std::function<void()>& BeforeContracting = nullptr) {
+    if (grid) delete grid;
+    grid = new TDavEvadurAvuz(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 400, 300);
+    grid->SetColCount(3);
+    grid->SetRowCount(10);
+    grid->SetFixedRows(1);
+    grid->SetFixedCols(FixedCols);
+    for (int r = 0; r < 10; ++r) grid->SetCellEx(1, r, "r" + std::to_string(r));
+    grid->AddNode(2, 3);
+    grid->AddNode(6, 2);
+    if (BeforeContracting) BeforeContracting();
+    grid->ContractNode(6);
+    grid->ContractNode(2);
+    grid->SetFocus();
+    scope.Backend().Pump();
+    ASSERT_EQ(Texts(), (V{"r1", "r2", "r5", "r6", "r8", "r9"}));
+  }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> out;
+    for (int r = 1; r < grid->RowCount(); ++r) out.push_back(grid->GetCellEx(1, r));
+    return out;
+  }
+  int RowOf(const std::string& Text) {
+    for (int r = 0; r < grid->RowCount(); ++r)
+      if (grid->GetCellEx(1, r) == Text) return r;
+    return -1;
+  }
+  // The user's click on a node's glyph.
+  void ClickNode(int R) {
+    scope.Backend().Advance(GetDoubleClickTime() + 1);
+    const TRect r = grid->CellRect(0, R);
+    robot.Click(grid->Handle(), r.Left + 6, (r.Top + r.Bottom) / 2);
+    scope.Backend().Pump();
+  }
+  TRobot robot;
+};
+
+// A row moved by the program (display rows): each contracted node keeps its items right
+// below it. A click on a node moved expands it over its own items; expanding everything
+// then gives the rows in the order the moves make with every node open, none left hidden.
+TEST_F(ContractedNodeRowsTest, MovedRowsKeepEveryNodeWithItsItems) {
+  struct Case {
+    const char* label;
+    int from, to;
+    const char* node;  // a node whose expansion by a click is checked, "" for none
+    V moved;           // the shown rows after the move
+    V expanded;        // every row after ExpandAll
+  } cases[] = {
+      {"node down past a node", 2, 5, "r2", V{"r1", "r5", "r6", "r8", "r2", "r9"},
+       V{"r1", "r5", "r6", "r7", "r8", "r2", "r3", "r4", "r9"}},
+      {"node up to the top", 2, 1, "r2", V{"r2", "r1", "r5", "r6", "r8", "r9"},
+       V{"r2", "r3", "r4", "r1", "r5", "r6", "r7", "r8", "r9"}},
+      {"node to the end", 2, 6, "r2", V{"r1", "r5", "r6", "r8", "r9", "r2"},
+       V{"r1", "r5", "r6", "r7", "r8", "r9", "r2", "r3", "r4"}},
+      {"second node up over the first", 4, 1, "r6", V{"r6", "r1", "r2", "r5", "r8", "r9"},
+       V{"r6", "r7", "r1", "r2", "r3", "r4", "r5", "r8", "r9"}},
+      {"node down onto a node", 2, 4, "r6", V{"r1", "r5", "r6", "r2", "r8", "r9"},
+       V{"r1", "r5", "r6", "r7", "r2", "r3", "r4", "r8", "r9"}},
+      {"plain row down onto a node", 1, 2, "r2", V{"r2", "r1", "r5", "r6", "r8", "r9"},
+       V{"r2", "r3", "r4", "r1", "r5", "r6", "r7", "r8", "r9"}},
+      {"plain row up onto a node", 5, 4, "r6", V{"r1", "r2", "r5", "r8", "r6", "r9"},
+       V{"r1", "r2", "r3", "r4", "r5", "r8", "r6", "r7", "r9"}},
+      {"plain row up past both nodes", 6, 1, "", V{"r9", "r1", "r2", "r5", "r6", "r8"},
+       V{"r9", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Load();
+    grid->MoveRow(c.from, c.to);
+    EXPECT_EQ(Texts(), c.moved);
+    EXPECT_EQ(grid->NumHiddenRows(), 3);
+    EXPECT_EQ(grid->TotalRowCount(), 10);
+    if (*c.node) {
+      const int r = RowOf(c.node);
+      ASSERT_GT(r, 0);
+      ClickNode(r);
+      EXPECT_FALSE(grid->GetNodeState(r));
+      const V items = std::string(c.node) == "r2" ? V{"r3", "r4"} : V{"r7"};
+      for (size_t k = 0; k < items.size(); ++k) EXPECT_EQ(grid->GetCellEx(1, r + 1 + int(k)), items[k]);
+    }
+    grid->ExpandAll();
+    EXPECT_EQ(grid->NumHiddenRows(), 0);
+    EXPECT_EQ(Texts(), c.expanded);
+  }
+}
+
+// The user drags a contracted node's row by its fixed text cell to another place: its
+// items come along.
+TEST_F(ContractedNodeRowsTest, RowDraggedByTheUserTakesTheNodesItems) {
+  Load(2);
+  grid->SetOptions(grid->Options() + goRowMoving);
+  const TRect from = grid->CellRect(1, 2), to = grid->CellRect(1, 5);
+  robot.Drag(grid->Handle(), POINT{(from.Left + from.Right) / 2, (from.Top + from.Bottom) / 2},
+             POINT{(to.Left + to.Right) / 2, (to.Top + to.Bottom) / 2});
+  scope.Backend().Pump();
+  ASSERT_EQ(Texts(), (V{"r1", "r5", "r6", "r8", "r2", "r9"}));
+  EXPECT_TRUE(grid->GetNodeState(5));
+  grid->ExpandNode(grid->RemapRowInv(5));
+  EXPECT_EQ(Texts(), (V{"r1", "r5", "r6", "r8", "r2", "r3", "r4", "r9"}));
+  grid->ExpandAll();
+  EXPECT_EQ(grid->NumHiddenRows(), 0);
+  EXPECT_EQ(Texts(), (V{"r1", "r5", "r6", "r7", "r8", "r2", "r3", "r4", "r9"}));
+}
+
+int Level(TDavEvadurAvuz* G, int R) { return G->HasCellProperties(0, R) ? G->GetCellProperties(0, R)->NodeLevel : 0; }
+
+// A contracted node's row removed by each of the grid's row removals and by the user's
+// Delete key: its items come back in its place, out of any node, and nothing is left
+// hidden that no node can show; the other node keeps its own items.
+TEST_F(ContractedNodeRowsTest, RemovingAContractedNodesRowShowsItsItems) {
+  const V firstGone{"r1", "r3", "r4", "r5", "r6", "r8", "r9"};
+  struct Case {
+    const char* label;
+    std::function<void()> remove;
+    V left;          // the shown rows after the removal
+    int hiddenLeft;  // hidden rows still under a contracted node
+  } cases[] = {
+      {"RemoveRows", [this] { grid->RemoveRows(2, 1); }, firstGone, 1},
+      {"RemoveRowsInternal", [this] { grid->RemoveRowsInternal(2, 1); }, firstGone, 1},
+      {"DeleteRow", [this] { grid->DeleteRow(2); }, firstGone, 1},
+      {"RemoveNormalRow", [this] { grid->RemoveNormalRow(2); }, firstGone, 1},
+      {"Delete key",
+       [this] {
+         grid->Navigation()->AllowDeleteRow = true;
+         const TRect r = grid->CellRect(1, 2);
+         robot.Click(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+         ASSERT_EQ(grid->Row(), 2);
+         robot.PressKey(VK_DELETE);
+       },
+       firstGone, 1},
+      {"Delete key on the second node",
+       [this] {
+         grid->Navigation()->AllowDeleteRow = true;
+         const TRect r = grid->CellRect(1, 4);
+         robot.Click(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+         ASSERT_EQ(grid->Row(), 4);
+         robot.PressKey(VK_DELETE);
+       },
+       V{"r1", "r2", "r5", "r7", "r8", "r9"}, 2},
+      {"RemoveRows over both nodes", [this] { grid->RemoveRows(2, 3); }, V{"r1", "r3", "r4", "r7", "r8", "r9"}, 0},
+      {"RemoveSelectedRows",
+       [this] {
+         grid->SetSelection(TGridRect{1, 2, 2, 3});
+         grid->RemoveSelectedRows();
+       },
+       V{"r1", "r3", "r4", "r6", "r8", "r9"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Load();
+    c.remove();
+    EXPECT_EQ(Texts(), c.left);
+    EXPECT_EQ(grid->NumHiddenRows(), c.hiddenLeft);
+    EXPECT_EQ(grid->TotalRowCount(), 1 + int(c.left.size()) + c.hiddenLeft);
+    EXPECT_EQ(grid->NodeCount, c.hiddenLeft > 0 ? 1 : 0);
+    for (const char* item : {"r3", "r4", "r7"})
+      if (const int r = RowOf(item); r > 0) EXPECT_EQ(Level(grid, r), 0) << item;
+    // Whatever is still hidden is a node's, and expanding everything shows it.
+    grid->ExpandAll();
+    EXPECT_EQ(grid->NumHiddenRows(), 0);
+    EXPECT_EQ(grid->TotalRowCount(), grid->RowCount());
+  }
+}
+
+// Inside an expanded node, the row of a contracted node nested in it is deleted by the
+// user: the nested node's items come back and stay items of the outer node, which still
+// contracts and expands over all of them.
+TEST_F(ContractedNodeRowsTest, DeletingANestedContractedNodeKeepsItsItemsInTheOuterNode) {
+  Load();
+  grid->ExpandAll();
+  grid->AddNode(1, 8);  // rows 1..8 around both nodes
+  grid->ContractNode(2);
+  ASSERT_EQ(Texts(), (V{"r1", "r2", "r5", "r6", "r7", "r8", "r9"}));
+  ASSERT_EQ(Level(grid, 2), 2);
+  grid->Navigation()->AllowDeleteRow = true;
+  const TRect r = grid->CellRect(1, 2);
+  robot.Click(grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  ASSERT_EQ(grid->Row(), 2);
+  robot.PressKey(VK_DELETE);
+  EXPECT_EQ(Texts(), (V{"r1", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
+  EXPECT_EQ(grid->NumHiddenRows(), 0);
+  EXPECT_EQ(grid->GetNodeSpan(1), 7);
+  EXPECT_EQ(Level(grid, 2), 1);
+  EXPECT_EQ(Level(grid, 3), 1);
+  grid->ContractNode(1);
+  EXPECT_EQ(Texts(), (V{"r1", "r9"}));
+  grid->ExpandNode(1);
+  EXPECT_EQ(Texts(), (V{"r1", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
+}
+
+// Cell colours set right of the grid's columns (for columns still to come) travel with
+// their rows: after rows are hidden, moved, removed and shown again, each properties
+// object names the row and column it sits in, so that changing it repaints its own cell.
+TEST_F(ContractedNodeRowsTest, PropertiesBeyondTheColumnsNameTheirNewRow) {
+  auto colour = [this] {
+    for (int r : {3, 8}) grid->GetCellProperties(5, r)->BrushColor = clRed;
+  };
+  auto owners = [this] {
+    std::string wrong;
+    for (int r = 0; r < grid->RowCount(); ++r)
+      for (int c = 0; c < 8; ++c)
+        if (grid->HasCellProperties(c, r)) {
+          TCellProperties* p = grid->GetCellProperties(c, r);
+          if (p->OwnerRow != r || p->OwnerCol != c)
+            wrong += " (" + std::to_string(c) + "," + std::to_string(r) + ") names (" + std::to_string(p->OwnerCol) +
+                     "," + std::to_string(p->OwnerRow) + ")";
+        }
+    return wrong;
+  };
+  struct Case {
+    const char* label;
+    std::function<void()> change;
+  } cases[] = {
+      {"rows above hidden", [] {}},
+      {"node moved down, then expanded", [this] { grid->MoveRow(2, 5); }},
+      {"row above removed, then expanded", [this] { grid->RemoveRows(1, 1); }},
+      {"node row removed", [this] { grid->RemoveRows(2, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Load(0, colour);
+    EXPECT_EQ(owners(), "");
+    c.change();
+    EXPECT_EQ(owners(), "");
+    grid->ExpandAll();
+    ASSERT_EQ(grid->NumHiddenRows(), 0);
+    EXPECT_EQ(owners(), "");
+    // The columns come: the colours show in the rows they were set for.
+    grid->SetColCountEx(6);
+    EXPECT_EQ(owners(), "");
+    for (const char* text : {"r3", "r8"}) {
+      const int r = RowOf(text);
+      ASSERT_GT(r, 0) << text;
+      ASSERT_TRUE(grid->HasCellProperties(5, r)) << text;
+      EXPECT_EQ(grid->GetCellProperties(5, r)->BrushColor, clRed) << text;
+    }
+  }
+}
+
+}  // namespace
