@@ -51,9 +51,13 @@ struct TXmlDoc {
   ~TXmlDoc() {
     if (D) xmlFreeDoc(D);
   }
+  // The parts read whole are the small ones (relationships, the workbook, the content
+  // types), so the parser keeps its limits: lifting them (XML_PARSE_HUGE) also lifts its
+  // guard against entities that expand to each other, and a few hundred bytes of those in
+  // an attribute would expand to gigabytes.
   bool Parse(const std::string& Bytes) {
     D = xmlReadMemory(Bytes.data(), static_cast<int>(Bytes.size()), nullptr, nullptr,
-                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     return D && xmlDocGetRootElement(D);
   }
   xmlNode* Root() const { return xmlDocGetRootElement(D); }

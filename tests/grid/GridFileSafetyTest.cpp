@@ -438,6 +438,76 @@ TEST_F(GridFileSafetyTest, SheetPositionsBeyondTheSheetAreRefused) {
   EXPECT_EQ(grid->GetCellEx(grid->FixedCols(), grid->FixedRows()), "x");
 }
 
+// Entities that expand to each other ten times over nine levels: one reference in an
+// attribute of the part's first element stands for a thousand million copies of 100 bytes.
+std::string WithEntityBomb(const std::string& Part) {
+  std::string dtd = "<!DOCTYPE bomb [<!ENTITY a \"" + std::string(100, 'a') + "\">";
+  for (char e = 'b'; e <= 'j'; ++e) {
+    std::string refs;
+    for (int k = 0; k < 10; ++k) refs += std::string("&") + char(e - 1) + ";";
+    dtd += std::string("<!ENTITY ") + e + " \"" + refs + "\">";
+  }
+  dtd += "]>";
+  const size_t declEnd = Part.compare(0, 5, "<?xml") == 0 ? Part.find("?>") + 2 : 0;
+  const size_t nameEnd = Part.find_first_of(" >", Part.find('<', declEnd));
+  return Part.substr(0, declEnd) + dtd + Part.substr(declEnd, nameEnd - declEnd) + " bomb=\"&j;\"" + Part.substr(nameEnd);
+}
+
+// The parts read whole (the workbook, the relationships, the content types) with such an
+// attribute: reading, listing the sheets and adding a sheet each end at once, in little
+// memory, with the file's error or without one, never in gigabytes of text.
+TEST_F(GridFileSafetyTest, EntitiesExpandingToGigabytesInWorkbookPartsAreRefused) {
+  FillGrid(3, 3);
+  const std::string xlsx = Path("book.xlsx");
+  grid->SaveToXLS(xlsx);
+  const std::string bombed = Path("bombed.xlsx");
+  struct TOperation {
+    const char* What;
+    std::function<void()> Run;
+  };
+  const TOperation operations[] = {
+      {"load", [&] { grid->LoadFromXLS(bombed); }},
+      {"list the sheets", [&] { delete grid->GetXLSSheets(bombed); }},
+      {"add a sheet", [&] { grid->SaveToXLSSheet(bombed, "Added"); }},
+  };
+  for (const char* part : {"xl/workbook.xml", "xl/_rels/workbook.xml.rels", "_rels/.rels", "[Content_Types].xml"}) {
+    std::string bytes;
+    {
+      TZipPackageReader zip;
+      ASSERT_TRUE(zip.Open(xlsx));
+      ASSERT_TRUE(zip.Read(part, bytes)) << part;
+    }
+    for (const TOperation& op : operations) {
+      SCOPED_TRACE(std::string(part) + ": " + op.What);
+      fs::remove(bombed);
+      fs::copy_file(xlsx, bombed);
+      ASSERT_TRUE(UpdateZipPackage(bombed, {{part, WithEntityBomb(bytes)}}));
+      const TLimitedRun run = RunLimited(
+          [&] {
+            try {
+              op.Run();
+            } catch (const Exception&) {
+            }
+            return 0;
+          },
+          30, 256ll << 20);
+      EXPECT_TRUE(run.Finished) << run.Why;
+      EXPECT_EQ(run.Code, 0);
+    }
+  }
+  // A workbook that does not parse is the file's error; the grid keeps its cells.
+  ASSERT_TRUE(UpdateZipPackage(bombed, {{"xl/workbook.xml", WithEntityBomb(R"(<workbook><sheets/></workbook>)")}}));
+  grid->SetCellEx(1, 1, "kept");
+  const TLimitedRun run = RunLimited(
+      [&] {
+        if (Raised<Exception>([&] { grid->LoadFromXLS(bombed); }) != "Incorrect XLS file") return 1;
+        return grid->GetCellEx(1, 1) == "kept" ? 0 : 2;
+      },
+      30, 256ll << 20);
+  EXPECT_TRUE(run.Finished) << run.Why;
+  EXPECT_EQ(run.Code, 0) << "1: not the file's error, 2: the cells changed";
+}
+
 // ---- worksheets and documents are read as streams ------------------------------------------
 // S repeated up to Bytes.
 std::string Repeated(const std::string& S, size_t Bytes) {
