@@ -648,7 +648,10 @@ std::string ExpandTabs(const Measure& ms, std::string_view s, int tabWidth) {
       out += c;
       continue;
     }
-    int w = ms.width(out);
+    // The text is made valid UTF-8 only after its tabs are expanded: what stands before
+    // this tab is measured as it will be drawn, each bad byte as U+FFFD (a tab never
+    // splits a sequence, so the prefix is made valid as the whole text is).
+    int w = g_utf8_validate(out.data(), gssize(out.size()), nullptr) ? ms.width(out) : ms.width(Sanitize(out));
     int next = tabWidth > 0 ? (w / tabWidth + 1) * tabWidth : w;
     int n = std::max(1, (next - w + spaceW / 2) / spaceW);
     out.append(std::size_t(n), ' ');

@@ -1,6 +1,8 @@
 // Text: font mapping, metrics consistency, DrawText layout flags, prefixes, rotation.
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -1479,6 +1481,37 @@ TEST(GdiText, InvalidUtf8IsDrawnNotRejected) {
   ASSERT_TRUE(GetTextExtentPoint32(cv.dc, bad, 3, &s));
   EXPECT_GT(s.cx, 0);
   EXPECT_TRUE(TextOut(cv.dc, 0, 0, bad, 3));
+}
+
+// The text with each byte that is not UTF-8 written as U+FFFD, as glib makes it valid.
+std::string Sanitized(const std::string& text) {
+  gchar* valid = g_utf8_make_valid(text.data(), gssize(text.size()));
+  std::string out(valid);
+  g_free(valid);
+  return out;
+}
+
+// Tabs are expanded by measuring the text before each tab: bytes that are not UTF-8 there
+// (a lone lead byte, a sequence cut short, a stray continuation byte) are measured as the
+// U+FFFD they are drawn as, in every layout that expands tabs.
+TEST(GdiText, InvalidUtf8BeforeATabIsMeasuredAsItIsDrawn) {
+  Canvas32 cv(200, 60);
+  const std::string texts[] = {"\xd1\t'", "\xe0\tb", "a\x80\tb\tc", "\xd1\xd1\t\xd1\t", "x\xf0\x9f\t\ty"};
+  const UINT formats[] = {DT_EXPANDTABS, DT_EXPANDTABS | DT_WORDBREAK, DT_EXPANDTABS | DT_SINGLELINE,
+                          DT_EXPANDTABS | DT_WORDBREAK | DT_CALCRECT, DT_EXPANDTABS | DT_END_ELLIPSIS | DT_SINGLELINE};
+  for (const std::string& text : texts)
+    for (UINT format : formats) {
+      SCOPED_TRACE(testing::Message() << "text bytes " << text.size() << " format " << format);
+      RECT r{0, 0, 200, 60};
+      EXPECT_GT(DrawText(cv.dc, text.data(), int(text.size()), &r, format), 0);
+      // The same text with each bad byte written as U+FFFD takes the same room.
+      const std::string fixed = Sanitized(text);
+      RECT a{0, 0, 200, 60}, b{0, 0, 200, 60};
+      DrawText(cv.dc, text.data(), int(text.size()), &a, format | DT_CALCRECT);
+      DrawText(cv.dc, fixed.data(), int(fixed.size()), &b, format | DT_CALCRECT);
+      EXPECT_EQ(a.right, b.right);
+      EXPECT_EQ(a.bottom, b.bottom);
+    }
 }
 
 // Pixels of a text's mask drawn from its shaped runs that differ from what its layout draws
