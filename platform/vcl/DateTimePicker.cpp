@@ -505,8 +505,14 @@ void TDateTimePicker::KeyPress(char32_t& Key) {
   if (SelectedKind() == fkAmPm) {
     char32_t l = Key | 0x20;
     const TFormatSettings& fs = FormatSettings();
-    if (!fs.TimeAMString.empty() && l == char32_t(std::tolower(static_cast<unsigned char>(fs.TimeAMString[0])))) UserSet(WithField(fkAmPm, 0));
-    else if (!fs.TimePMString.empty() && l == char32_t(std::tolower(static_cast<unsigned char>(fs.TimePMString[0])))) UserSet(WithField(fkAmPm, 1));
+    int half = -1;  // the half of the day the letter names; -1: neither
+    if (!fs.TimeAMString.empty() && l == char32_t(std::tolower(static_cast<unsigned char>(fs.TimeAMString[0])))) half = 0;
+    else if (!fs.TimePMString.empty() && l == char32_t(std::tolower(static_cast<unsigned char>(fs.TimePMString[0])))) half = 1;
+    if (half >= 0) {
+      // A typed half is an edit like a step: it puts the value in use, reported once.
+      CheckByUser();
+      UserSet(WithField(fkAmPm, half));
+    }
     Key = 0;
     return;
   }

@@ -162,6 +162,51 @@ TEST_F(DateTimeTest, CheckboxRangeUpDownAndEscape) {
   Save(p->Handle(), "picker-checkbox");
 }
 
+// The AM/PM field of a time picker whose check box is off: a typed A or P is an edit of
+// the value like Up or Down, so it switches the box on and reports one change with the box
+// on, even when the half named is the one held. A letter naming neither half does nothing.
+TEST_F(DateTimeTest, TypingTheHalfOfTheDayPutsTheTimeInUse) {
+  struct Case {
+    const char* name;
+    bool checkedBefore;
+    const char* typed;  // empty: Up instead
+    std::vector<std::string> events;
+    bool checkedAfter;
+    int hour;
+  };
+  const std::vector<Case> cases = {
+      {"P on a morning time", false, "P", {"change on"}, true, 21},
+      {"p in lower case", false, "p", {"change on"}, true, 21},
+      {"A on the morning held", false, "A", {"change on"}, true, 9},
+      {"Up on the field", false, "", {"change on"}, true, 21},
+      {"a letter naming neither half", false, "x", {}, false, 9},
+      {"P with the box on", true, "P", {"change on"}, true, 21},
+      {"A with the box on and the morning held", true, "A", {}, true, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* p = new TDateTimePicker(form);
+    p->SetParent(form);
+    p->SetKind(dtkTime);
+    p->SetFormat("hh:mm tt");
+    p->SetTime(EncodeTime(9, 30, 0, 0));
+    p->SetShowCheckbox(true);
+    p->SetChecked(c.checkedBefore);
+    std::vector<std::string> events;
+    p->OnChange = [&](TObject*) { events.push_back(p->Checked() ? "change on" : "change off"); };
+    p->SetFocus();
+    robot.PressKey(VK_RIGHT);
+    robot.PressKey(VK_RIGHT);
+    ASSERT_EQ(p->SelectedKind(), TDateTimePicker::fkAmPm);
+    if (*c.typed) robot.Type(c.typed);
+    else robot.PressKey(VK_UP);
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(p->Checked(), c.checkedAfter);
+    EXPECT_NEAR(p->Time(), EncodeTime(c.hour, 30, 0, 0), 1e-7);
+    delete p;
+  }
+}
+
 TEST_F(DateTimeTest, TimeKindUsesTheLocaleTimeForm) {
   TFormatSettings s = FormatSettings();
   s.LongTimeFormat = "h:mm:ss AMPM";
