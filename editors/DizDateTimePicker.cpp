@@ -223,6 +223,10 @@ void TDizDateTimePicker::UpdateTimePicker() {
 }
 
 void TDizDateTimePicker::TimePickerChanged(TObject*) {
+  // The embedded picker reports only the user's edits of the time. The value they change
+  // is the control's (GetDateTimeEx), so an edit of the time puts it in use as an edit of
+  // the date does: the check box goes on before the one change is reported.
+  if (ShowCheckbox() && !Checked()) SetChecked(true);
   if (OnChange) OnChange(this);
   if (OnTimeChange) OnTimeChange(this);
 }

@@ -372,6 +372,53 @@ TEST_F(DateTimeTest, PuttingTheHeldDateInUseReportsOneChange) {
   }
 }
 
+// In date-and-time mode the time is edited in the embedded picker, but the value is the
+// control's: an edit of the time while the date's check box is off puts the value in use
+// as an edit of the date does, with the box on when the one change is reported. Moving
+// between the time's fields changes nothing and leaves the box as it was.
+TEST_F(DateTimeTest, EditingTheEmbeddedTimePutsTheValueInUse) {
+  const TDateTime day = EncodeDate(2025, 6, 15);
+  struct Case {
+    const char* name;
+    bool checkedBefore;
+    std::function<void()> act;
+    std::vector<std::string> events;
+    TDateTime time;
+  };
+  const std::vector<Case> cases = {
+      {"Up on the hours", false, [this] { robot.PressKey(VK_UP); }, {"change on"}, EncodeTime(10, 30, 0, 0)},
+      {"typed hours", false, [this] { robot.Type("15"); }, {"change on"}, EncodeTime(15, 30, 0, 0)},
+      {"Down on the minutes", false,
+       [this] {
+         robot.PressKey(VK_RIGHT);
+         robot.PressKey(VK_DOWN);
+       },
+       {"change on"}, EncodeTime(9, 29, 0, 0)},
+      {"Right to the next field", false, [this] { robot.PressKey(VK_RIGHT); }, {}, EncodeTime(9, 30, 0, 0)},
+      {"Up with the box on", true, [this] { robot.PressKey(VK_UP); }, {"change on"}, EncodeTime(10, 30, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* p = new TDizDateTimePicker(form);
+    p->SetParent(form);
+    p->SetBounds(10, 10, 220, 22);
+    p->SetShowCheckbox(true);
+    p->SetDateTimeEx(day + EncodeTime(9, 30, 0, 0));
+    p->SetChecked(c.checkedBefore);
+    std::vector<std::string> events;
+    p->OnChange = [&](TObject*) { events.push_back(p->Checked() ? "change on" : "change off"); };
+    TCustomDateTimePicker* t = p->EmbeddedTimePicker();
+    ASSERT_TRUE(t && t->Visible());
+    robot.Click(t->Handle(), 5, t->Height() / 2);  // the hours
+    ASSERT_TRUE(t->Focused());
+    c.act();
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(p->Checked(), c.checkedBefore || !c.events.empty());
+    EXPECT_NEAR(p->GetDateTimeEx(), day + c.time, 1e-7);
+    delete p;
+  }
+}
+
 // ---- the clock ------------------------------------------------------------------------
 
 TEST_F(DateTimeTest, ClockGeometryAndClicks) {
