@@ -524,7 +524,10 @@ void TDizCustomDropDown::WMLButtonDown(TMessage& Message) {
     int x = SHORT(LOWORD(DWORD(Message.LParam))), y = SHORT(HIWORD(DWORD(Message.LParam)));
     int index = CharFromPos(TPoint{x, y});
     int ss = SelStart(), sl = SelLength();
-    if (sl > 0 && index >= ss && index <= ss + sl && Focused()) {
+    // A press inside the selection keeps it until the release. With Shift held it is a
+    // selecting press: the edit extends the selection from its anchor.
+    bool shift = (Message.WParam & MK_SHIFT) != 0;
+    if (!shift && sl > 0 && index >= ss && index <= ss + sl && Focused()) {
       FClickInSelection = true;
       return;
     }

@@ -538,6 +538,46 @@ TEST_F(DropDownTest, CaretStaysOutOfPrefixAndSuffix) {
   EXPECT_EQ(Shown(d), "$12kg");
 }
 
+// A press inside the selection keeps it until the release, which then puts the caret
+// there. With Shift held the press selects, as in a plain edit: from the selection's
+// anchor (where it was started) to the character clicked, inside the selection or not.
+TEST_F(DropDownTest, ShiftClickExtendsTheSelectionFromItsAnchor) {
+  struct Case {
+    const char* name;
+    int caret;    // where the selection is started
+    int extend;   // Shift+Right (> 0) or Shift+Left (< 0) steps from there
+    int clickAt;  // the character boundary clicked
+    bool shift;
+    int selStart, selLength;
+  };
+  const std::vector<Case> cases = {
+      {"inside a selection grown right", 2, 4, 4, true, 2, 2},
+      {"inside a selection grown left", 6, -4, 4, true, 4, 2},
+      {"inside, to the left of a right one's anchor", 3, 3, 3, true, 3, 0},
+      {"beyond a selection grown right", 2, 4, 7, true, 2, 5},
+      {"before a selection grown right", 4, 2, 1, true, 1, 3},
+      {"inside without Shift: the caret goes there", 2, 4, 4, false, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDizDropDown* d = NewDropDown();
+    d->SetWidth(200);
+    d->SetText("abcdefgh");
+    d->SetFocus();
+    robot.PressKey(VK_HOME);
+    for (int i = 0; i < c.caret; ++i) robot.PressKey(VK_RIGHT);
+    for (int i = 0; i < std::abs(c.extend); ++i) robot.PressKey(c.extend > 0 ? VK_RIGHT : VK_LEFT, rsShift);
+    ASSERT_EQ(d->SelLength(), std::abs(c.extend));
+    TPoint at = d->PosFromChar(c.clickAt);
+    ASSERT_EQ(d->CharFromPos(TPoint{at.X, at.Y + 3}), c.clickAt);
+    robot.Click(d->Handle(), at.X, at.Y + 3, TInputButton::Left, c.shift ? rsShift : rsNone);
+    EXPECT_EQ(d->SelStart(), c.selStart);
+    EXPECT_EQ(d->SelLength(), c.selLength);
+    EXPECT_EQ(d->Text(), "abcdefgh");
+    delete d;
+  }
+}
+
 TEST_F(DropDownTest, EnterRaisesKeyPressAndNeverBreaksTheLine) {
   TDizDropDown* d = NewDropDown();
   d->SetText("ab");
