@@ -543,7 +543,12 @@ bool PutSheetIntoPackage(const std::string& FileName, const std::string& SheetNa
     if (!zip.Open(FileName) || !ReadXlsxBook(zip, book)) return false;
     for (const TXlsxSheet& s : book.Sheets) {
       if (!SameSheetName(s.Name, SheetName)) continue;
-      if (s.Part.empty()) return false;
+      // A damaged workbook may point the sheet at a part the package itself needs: writing
+      // the sheet there would lose the workbook (and every other sheet) with it.
+      const bool packagePart = s.Part == book.WorkbookPart || s.Part == RelsOf(book.WorkbookPart) ||
+                               s.Part == book.SharedStringsPart || s.Part == "[Content_Types].xml" ||
+                               s.Part.ends_with(".rels");
+      if (s.Part.empty() || packagePart) return false;
       return UpdateZipPackage(FileName, {{s.Part, SheetXml}});
     }
     std::string bytes;

@@ -10,6 +10,7 @@
 
 #include "GridTestSupport.h"
 #include "grid/OfficeFormats.h"
+#include "platform/rtl/FileRead.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/FifoGuard.h"
@@ -506,6 +507,56 @@ TEST_F(GridFileSafetyTest, EntitiesExpandingToGigabytesInWorkbookPartsAreRefused
       30, 256ll << 20);
   EXPECT_TRUE(run.Finished) << run.Why;
   EXPECT_EQ(run.Code, 0) << "1: not the file's error, 2: the cells changed";
+}
+
+// A damaged workbook whose sheet "Bad" points at a part the package needs: saving over that
+// sheet is refused and leaves the file byte for byte, so the workbook's other sheet still
+// loads. A sheet of its own part is written as before.
+TEST_F(GridFileSafetyTest, SavingASheetNeverOverwritesThePackagesOwnParts) {
+  FillGrid(3, 3);
+  grid->SetFixedCols(1);
+  grid->SetFixedRows(1);
+  grid->ExportFixedCells = false;
+  const std::string xlsx = Path("book.xlsx");
+  grid->SaveToXLS(xlsx);
+  std::string workbook, rels;
+  {
+    TZipPackageReader zip;
+    ASSERT_TRUE(zip.Open(xlsx));
+    ASSERT_TRUE(zip.Read("xl/workbook.xml", workbook));
+    ASSERT_TRUE(zip.Read("xl/_rels/workbook.xml.rels", rels));
+    ASSERT_TRUE(zip.Has("xl/sharedStrings.xml"));
+  }
+  const size_t sheetsEnd = workbook.find("</sheets>");
+  ASSERT_NE(sheetsEnd, std::string::npos);
+  workbook.insert(sheetsEnd, "<sheet name=\"Bad\" sheetId=\"9\" r:id=\"rIdBad\"/>");
+  const size_t relsEnd = rels.find("</Relationships>");
+  ASSERT_NE(relsEnd, std::string::npos);
+  const std::string kSheetRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+  for (const char* target : {"workbook.xml", "_rels/workbook.xml.rels", "sharedStrings.xml", "/[Content_Types].xml",
+                             "../_rels/.rels", "worksheets/sheet7.xml"}) {
+    SCOPED_TRACE(target);
+    const std::string damaged = Path("damaged.xlsx");
+    fs::remove(damaged);
+    fs::copy_file(xlsx, damaged);
+    std::string r = rels;
+    r.insert(relsEnd, "<Relationship Id=\"rIdBad\" Type=\"" + kSheetRel + "\" Target=\"" + target + "\"/>");
+    ASSERT_TRUE(UpdateZipPackage(damaged, {{"xl/workbook.xml", workbook}, {"xl/_rels/workbook.xml.rels", r}}));
+    std::vector<std::uint8_t> before, after;
+    ASSERT_EQ(ReadFileBytes(damaged, before), TReadFileResult::Ok);
+    FillGrid(2, 2);
+    grid->SetCellEx(1, 1, "new");
+    const bool own = std::string(target) == "worksheets/sheet7.xml";
+    EXPECT_EQ(Raised<Exception>([&] { grid->SaveToXLSSheet(damaged, "Bad"); }), own ? "(no error)" : "Cannot Create file " + damaged);
+    if (!own) {
+      ASSERT_EQ(ReadFileBytes(damaged, after), TReadFileResult::Ok);
+      EXPECT_TRUE(before == after);
+    }
+    grid->LoadFromXLSSheet(damaged, "Sheet1");
+    EXPECT_EQ(grid->GetCellEx(1, 1), "cell 1:1");
+    grid->LoadFromXLSSheet(damaged, "Bad");
+    if (own) EXPECT_EQ(grid->GetCellEx(1, 1), "new");
+  }
 }
 
 // ---- worksheets and documents are read as streams ------------------------------------------
