@@ -20,6 +20,7 @@ void TDavEvadurAvuz::DropRows(int First, int Last) {
   if (CellPropertiesCreated()) {
     int cols = std::max({ColCount(), TotalColCount(), FMaxColCount});
     ClearPropRect(0, First, cols - 1, Last);
+    FreePropsBeyond(First, Last);
   }
   ClearRowSlots(First, Last);
 }

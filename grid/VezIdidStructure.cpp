@@ -77,7 +77,10 @@ void TDavEvadurAvuz::RemoveRowBlock(int ARow, int ACount, bool FreeObjects, bool
   EndNodesOfRows(ARow, ARow + ACount - 1);
   SplitCutMerges(ARow, ACount);
   int cols = TotalColCount();
-  if (FreeObjects) ClearPropRect(0, ARow, cols - 1, ARow + ACount - 1);
+  if (FreeObjects) {
+    ClearPropRect(0, ARow, cols - 1, ARow + ACount - 1);
+    FreePropsBeyond(ARow, ARow + ACount - 1);
+  }
   if (Reindex && NumHiddenRows() > 0) {
     // Each record behind removed rows moves up by the removed rows above it.
     std::vector<int> removed = RealRowsOf(ARow, ACount);
@@ -162,6 +165,7 @@ void TDavEvadurAvuz::RemoveRowsInternal(int ARow, int ACount) {
   TNodeItems items = ItemsOfContractedNodes(ARow, ACount);
   EndNodesOfRows(ARow, ARow + ACount - 1);
   ClearPropRect(0, ARow, TotalColCount() - 1, ARow + ACount - 1);
+  FreePropsBeyond(ARow, ARow + ACount - 1);
   IRemoveRows(ARow, ACount, true);
   ShowItemsOfRemovedNodes(items);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "platform/vcl/ExtCtrls.h"
 
 namespace {
 
@@ -253,6 +254,59 @@ TEST_F(ContractedNodeRowsTest, PropertiesBeyondTheColumnsNameTheirNewRow) {
       ASSERT_GT(r, 0) << text;
       ASSERT_TRUE(grid->HasCellProperties(5, r)) << text;
       EXPECT_EQ(grid->GetCellProperties(5, r)->BrushColor, clRed) << text;
+    }
+  }
+}
+
+// Properties whose end is seen: a count goes up when the grid frees them.
+class CountedProperties : public TCellProperties {
+public:
+  CountedProperties(TBaseGrid* G, int C, int R, int& Gone) : TCellProperties(G, C, R), FGone(Gone) {}
+  ~CountedProperties() override { ++FGone; }
+
+private:
+  int& FGone;
+};
+
+// Cell properties set right of the grid's columns, on shown rows, are the grid's: they
+// go with rows the grid removes (a row added later does not find them) and with the grid
+// itself, also while contracted nodes hide rows; the rows kept keep theirs.
+TEST_F(ContractedNodeRowsTest, PropertiesBeyondTheColumnsGoWithTheirRowsAndTheGrid) {
+  struct Case {
+    const char* label;
+    std::function<void(int)> remove;  // drops the given display row (and maybe more); null: none
+    int gone;                         // properties freed by that
+  } cases[] = {
+      {"grid destroyed", nullptr, 0},
+      {"RemoveRows", [this](int R) { grid->RemoveRows(R, 1); }, 1},
+      {"DeleteRow", [this](int R) { grid->DeleteRow(R); }, 1},
+      {"RemoveRowsInternal", [this](int R) { grid->RemoveRowsInternal(R, 1); }, 1},
+      {"RowCount lowered to end above it", [this](int R) { grid->SetRowCountEx(R); }, 2},
+  };
+  for (const Case& c : cases) {
+    for (bool contracted : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (contracted ? ", nodes contracted" : ", all shown"));
+      int gone = 0;
+      Load();
+      if (!contracted) grid->ExpandAll();
+      const int r5 = RowOf("r5"), r9 = RowOf("r9");
+      grid->SetCellProperties(5, r5, new CountedProperties(grid, 5, r5, gone));
+      grid->SetCellProperties(6, r9, new CountedProperties(grid, 6, r9, gone));
+      if (c.remove) {
+        c.remove(r5);
+        EXPECT_EQ(RowOf("r5"), -1);
+        EXPECT_EQ(gone, c.gone);
+        // A row added at the end, where the store put the removed one, is empty.
+        grid->SetRowCount(grid->RowCount() + 1);
+        grid->SetColCountEx(7);
+        EXPECT_FALSE(grid->HasCellProperties(5, grid->RowCount() - 1));
+        if (c.gone == 1) EXPECT_TRUE(grid->HasCellProperties(6, RowOf("r9")));
+      } else {
+        EXPECT_EQ(gone, 0);
+      }
+      delete grid;
+      grid = nullptr;
+      EXPECT_EQ(gone, 2);
     }
   }
 }
