@@ -105,10 +105,24 @@ void TDavEvadurAvuz::EndNodesOfRows(int First, int Last) {
     TCellGraphic* g = GetCellGraphic(0, D);
     if (!g || g->CellType != ctNode) continue;
     // An expanded node's span is the rows below it; a contracted node's items are hidden
-    // rows, which stay as they are (nothing expands while rows are being removed).
-    if (!g->CellBoolean)
-      for (int r = D + 1; r < RowCount() && r - D < g->CellIndex; ++r)
-        if (TCellProperties* p = Props(0, r); p && p->NodeLevel > 0) p->NodeLevel--;
+    // rows, which stay as they are (nothing expands while rows are being removed). The
+    // span counts real rows: the items of contracted nodes nested in it are hidden rows
+    // inside it, and they too are a level less deep (for when they are shown).
+    if (!g->CellBoolean && g->CellIndex > 1) {
+      if (NumHiddenRows() == 0) {
+        for (int r = D + 1; r < RowCount() && r - D < g->CellIndex; ++r)
+          if (TCellProperties* p = Props(0, r); p && p->NodeLevel > 0) p->NodeLevel--;
+      } else {
+        const int real = RemapRowInv(D), end = real + g->CellIndex;
+        for (int r = D + 1; r < RowCount() && RemapRowInv(r) < end; ++r)
+          if (TCellProperties* p = Props(0, r); p && p->NodeLevel > 0) p->NodeLevel--;
+        for (TCollectionItem* i : FHiddenRows->ItemList()) {
+          auto* item = static_cast<TGridItem*>(i);
+          if (item->Idx > real && item->Idx < end)
+            if (auto* p = ObjectAs<TCellProperties>(item->CellObject(0)); p && p->NodeLevel > 0) p->NodeLevel--;
+        }
+      }
+    }
     --NodeCount;
   }
 }

@@ -258,6 +258,33 @@ TEST_F(ContractedNodeRowsTest, PropertiesBeyondTheColumnsNameTheirNewRow) {
   }
 }
 
+// An expanded node over rows 1..5 holds the contracted node of rows 2..4; the row of the
+// outer node is removed. The rows of its span, the nested node's hidden items included,
+// are a level less deep, and the node after the span keeps its level.
+TEST_F(ContractedNodeRowsTest, RemovingAnExpandedNodeOverAContractedOneLowersOnlyItsSpan) {
+  struct Case {
+    const char* label;
+    std::function<void()> remove;
+  } cases[] = {
+      {"RemoveRows", [this] { grid->RemoveRows(1, 1); }},
+      {"DeleteRow", [this] { grid->DeleteRow(1); }},
+      {"RemoveRowsInternal", [this] { grid->RemoveRowsInternal(1, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Load(0, [this] { grid->AddNode(1, 5); });
+    ASSERT_EQ(Level(grid, RowOf("r6")), 1);
+    c.remove();
+    EXPECT_EQ(Texts(), (V{"r2", "r5", "r6", "r8", "r9"}));
+    EXPECT_EQ(Level(grid, RowOf("r6")), 1);
+    grid->ExpandAll();
+    ASSERT_EQ(Texts(), (V{"r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
+    std::vector<int> levels;
+    for (int r = 1; r < grid->RowCount(); ++r) levels.push_back(Level(grid, r));
+    EXPECT_EQ(levels, (std::vector<int>{1, 1, 1, 0, 1, 1, 0, 0}));
+  }
+}
+
 // Properties whose end is seen: a count goes up when the grid frees them.
 class CountedProperties : public TCellProperties {
 public:
