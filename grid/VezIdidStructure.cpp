@@ -144,9 +144,15 @@ void TDavEvadurAvuz::RemoveRows(int ARow, int ACount) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
   if (FControlList->Count() > 0) {
-    int below = RemapRowInv(ARow + ACount);
-    for (int i = 0; i < FControlList->Count(); ++i)
-      if (FControlList->GetControl(i)->Row >= below) FControlList->GetControl(i)->Row -= ACount;
+    // Controls name real rows: each moves up by the removed rows above it, as the hidden
+    // rows' records do (a contracted node's items sit between its row and the next one
+    // shown). A control on a removed row stays where it was.
+    const std::vector<int> removed = RealRowsOf(ARow, ACount);
+    for (int i = 0; i < FControlList->Count(); ++i) {
+      int& row = FControlList->GetControl(i)->Row;
+      const auto at = std::lower_bound(removed.begin(), removed.end(), row);
+      if (at == removed.end() || *at != row) row -= int(at - removed.begin());
+    }
   }
   RemoveRowBlock(ARow, ACount, true, true, true);
 }

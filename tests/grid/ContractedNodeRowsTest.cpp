@@ -285,6 +285,42 @@ TEST_F(ContractedNodeRowsTest, RemovingAnExpandedNodeOverAContractedOneLowersOnl
   }
 }
 
+// Controls placed on rows that contracted nodes then hide (r3, r7) and on a shown row
+// (r8): rows removed above or around them, contracted node rows among them, leave each
+// control on the row it was placed on, hidden or shown.
+TEST_F(ContractedNodeRowsTest, ControlsOnHiddenItemsFollowRemovedRows) {
+  const std::vector<std::string> placed{"r3", "r7", "r8"};
+  struct Case {
+    const char* label;
+    int row, count;  // the display rows removed
+  } cases[] = {
+      {"plain row above", 1, 1},
+      {"first node's row", 2, 1},
+      {"both nodes' rows and the row between", 2, 3},
+      {"row between the nodes", 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<TPanel*> panels;
+    Load(0, [&] {
+      for (const std::string& text : placed) {
+        panels.push_back(new TPanel(form));
+        grid->SetCellControls(2, RowOf(text), panels.back());
+      }
+    });
+    grid->RemoveRows(c.row, c.count);
+    grid->ExpandAll();
+    ASSERT_EQ(grid->NumHiddenRows(), 0);
+    ASSERT_EQ(grid->ControlList()->Count(), 3);
+    for (size_t k = 0; k < placed.size(); ++k) {
+      const int r = RowOf(placed[k]);
+      ASSERT_GT(r, 0) << placed[k];
+      EXPECT_EQ(grid->ControlList()->GetControl(int(k))->Row, r) << placed[k];
+      EXPECT_EQ(grid->CellControls(2, r), panels[k]) << placed[k];
+    }
+  }
+}
+
 // Properties whose end is seen: a count goes up when the grid frees them.
 class CountedProperties : public TCellProperties {
 public:
