@@ -374,4 +374,39 @@ TEST_F(ContractedNodeRowsTest, PropertiesBeyondTheColumnsGoWithTheirRowsAndTheGr
   }
 }
 
+// The program lowers the row count below contracted nodes: the items of the nodes that
+// leave the grid go with them (their cells' properties freed); a node that stays keeps
+// its items. Nothing is left hidden that no node shows, and rows added again are empty.
+TEST_F(ContractedNodeRowsTest, LoweringTheRowCountTakesTheItemsOfTheNodesThatGo) {
+  struct Case {
+    int rows;      // the new row count
+    int hidden;    // hidden rows left, all the first node's
+    V expanded;    // the rows after ExpandAll
+  } cases[] = {
+      {4, 2, V{"r1", "r2", "r3", "r4", "r5"}},  // the second node goes
+      {3, 2, V{"r1", "r2", "r3", "r4"}},        // the first node is the last row
+      {2, 0, V{"r1"}},                          // both nodes go
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    int gone = 0;
+    Load(0, [&] {
+      const int r7 = RowOf("r7");
+      grid->SetCellProperties(1, r7, new CountedProperties(grid, 1, r7, gone));
+    });
+    grid->SetRowCountEx(c.rows);
+    EXPECT_EQ(grid->RowCount(), c.rows);
+    EXPECT_EQ(grid->NumHiddenRows(), c.hidden);
+    EXPECT_EQ(grid->TotalRowCount(), c.rows + c.hidden);
+    EXPECT_EQ(grid->NodeCount, c.hidden > 0 ? 1 : 0);
+    EXPECT_EQ(gone, 1);
+    grid->ExpandAll();
+    EXPECT_EQ(grid->NumHiddenRows(), 0);
+    EXPECT_EQ(Texts(), c.expanded);
+    grid->SetRowCountEx(10);
+    EXPECT_EQ(RowOf("r7"), -1);
+    EXPECT_EQ(grid->TotalRowCount(), 10);
+  }
+}
+
 }  // namespace
