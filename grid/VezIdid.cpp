@@ -369,7 +369,14 @@ TDavEvadurAvuz::~TDavEvadurAvuz() {
     nc = std::max(nc, FMaxColCount);
   }
   nc = std::max(nc, TotalColCount());
-  if (nr > 0 && nc > 0 && CellPropertiesCreated()) ClearPropRect(0, 0, nc - 1, nr - 1);
+  if (nr > 0 && nc > 0 && CellPropertiesCreated()) {
+    ClearPropRect(0, 0, nc - 1, nr - 1);
+    // Those set right of the columns, for columns still to come, go too.
+    if (MaxPropertiesCol() >= nc)
+      for (int r = 0; r < nr; ++r)
+        for (int c : RowColumnsFrom(r, nc))
+          if (HasCellProperties(c, r)) ClearPropRect(c, r, c, r);
+  }
   // Properties kept by hidden rows belong to their records, which free them (graphics
   // included, the program's own objects left alone) when the hidden-row store goes.
   if (!Designing())

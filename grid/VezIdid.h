@@ -953,6 +953,9 @@ private:
   void RotateRows(int First, int Last, int Shift, bool MoveHeights);
   void RowsMovedOwners(int First, int Count, const std::function<bool(int)>& moved);
   void BeyondOwners(int ARow);
+  // Frees the properties rows First..Last hold right of the columns (kept there for
+  // columns still to come): for rows the grid drops, and when it goes.
+  void FreePropsBeyond(int First, int Last);
   // Empties the cells of a display row without freeing their objects.
   void NilStoreRow(int ARow);
   // The real indexes of the hidden rows, ascending.

@@ -20,6 +20,7 @@ void TDavEvadurAvuz::DropRows(int First, int Last) {
   if (CellPropertiesCreated()) {
     int cols = std::max({ColCount(), TotalColCount(), FMaxColCount});
     ClearPropRect(0, First, cols - 1, Last);
+    FreePropsBeyond(First, Last);
   }
   ClearRowSlots(First, Last);
 }
@@ -44,8 +45,20 @@ void TDavEvadurAvuz::SetRowCountEx(int Value) {
   // for the footer, nor overwritten by it.
   bool moveFooter = FFloatingFooter->Visible() && Value != oldCount && oldCount > header && Value > header;
   // Rows that leave the grid are emptied, so that growing it again shows empty rows; the
-  // nodes on them end.
-  if (Value < oldCount) EndNodesOfRows(Value, oldCount - 1);
+  // nodes on them end. A contracted node's items go with its row: left behind, they would
+  // be hidden rows no node shows, counted in the grid's rows below its end.
+  if (Value < oldCount) {
+    TNodeItems fallen;
+    if (NodeCount > 0 && NumHiddenRows() > 0)
+      for (int D = std::max(Value, 0); D < oldCount; ++D)
+        if (TCellGraphic* g = GetCellGraphic(0, D); g && g->CellType == ctNode && g->CellBoolean) {
+          fallen = ItemsOfContractedNodes(D, oldCount - D);
+          break;
+        }
+    EndNodesOfRows(Value, oldCount - 1);
+    // Freeing a record takes it out of the hidden rows, with its cells' properties.
+    for (const auto& item : fallen) delete item.first;
+  }
   if (Value < oldCount && !moveFooter) DropRows(Value, std::max(oldCount, FMaxRowCount) - 1);
   SetRowCount(Value);
   if (Value > FRememberedFixedRows && FixedRowAlways && TCustomGrid::FixedRows() != FRememberedFixedRows)

@@ -114,6 +114,14 @@ void TDavEvadurAvuz::BeyondOwners(int ARow) {
     }
 }
 
+void TDavEvadurAvuz::FreePropsBeyond(int First, int Last) {
+  const int cols = TotalColCount();
+  if (!CellPropertiesCreated() || MaxPropertiesCol() < cols) return;
+  for (int r = std::max(First, 0); r <= Last; ++r)
+    for (int c : RowColumnsFrom(r, cols))
+      if (HasCellProperties(c, r)) ClearPropRect(c, r, c, r);
+}
+
 void TDavEvadurAvuz::PermuteRowsByOrder(int First, std::span<const int> Order, bool MoveHeights) {
   int n = static_cast<int>(Order.size());
   TLargeVector<int> heights;

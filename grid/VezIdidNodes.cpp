@@ -100,15 +100,46 @@ void TDavEvadurAvuz::EndNodesOfRows(int First, int Last) {
   if (NodeCount == 0) return;
   First = std::max(First, 0);
   Last = std::min(Last, RowCount() - 1);
+  // With hidden rows, real rows are walked beside the hidden ones (ascending, read at the
+  // first expanded node): display row D is real row D + h, h the hidden rows before it.
+  const bool anyHidden = NumHiddenRows() > 0;
+  std::vector<int> hidden;
+  bool hiddenRead = false;
+  size_t h = 0;
   for (int D = First; D <= Last && NodeCount > 0; ++D) {
     // The graphic itself, not IsNode: a node counts while the row check boxes hide it.
     TCellGraphic* g = GetCellGraphic(0, D);
     if (!g || g->CellType != ctNode) continue;
     // An expanded node's span is the rows below it; a contracted node's items are hidden
-    // rows, which stay as they are (nothing expands while rows are being removed).
-    if (!g->CellBoolean)
-      for (int r = D + 1; r < RowCount() && r - D < g->CellIndex; ++r)
-        if (TCellProperties* p = Props(0, r); p && p->NodeLevel > 0) p->NodeLevel--;
+    // rows, which stay as they are (nothing expands while rows are being removed). The
+    // span counts real rows: the items of contracted nodes nested in it are hidden rows
+    // inside it, and they too are a level less deep (for when they are shown).
+    if (!g->CellBoolean && g->CellIndex > 1) {
+      if (!anyHidden) {
+        for (int r = D + 1; r < RowCount() && r - D < g->CellIndex; ++r)
+          if (TCellProperties* p = Props(0, r); p && p->NodeLevel > 0) p->NodeLevel--;
+      } else {
+        if (!hiddenRead) {
+          hidden = HiddenRowIndexes();
+          hiddenRead = true;
+        }
+        while (h < hidden.size() && hidden[h] <= D + int(h)) ++h;
+        const int real = D + int(h), end = real + g->CellIndex;
+        size_t k = h;
+        for (int r = D + 1; r < RowCount(); ++r) {
+          while (k < hidden.size() && hidden[k] <= r + int(k)) ++k;
+          if (r + int(k) >= end) break;
+          if (TCellProperties* p = Props(0, r); p && p->NodeLevel > 0) p->NodeLevel--;
+        }
+        // The records are read only when hidden rows lie inside the span.
+        if (auto it = std::upper_bound(hidden.begin(), hidden.end(), real); it != hidden.end() && *it < end)
+          for (TCollectionItem* i : FHiddenRows->ItemList()) {
+            auto* item = static_cast<TGridItem*>(i);
+            if (item->Idx > real && item->Idx < end)
+              if (auto* p = ObjectAs<TCellProperties>(item->CellObject(0)); p && p->NodeLevel > 0) p->NodeLevel--;
+          }
+      }
+    }
     --NodeCount;
   }
 }

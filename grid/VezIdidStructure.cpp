@@ -77,7 +77,10 @@ void TDavEvadurAvuz::RemoveRowBlock(int ARow, int ACount, bool FreeObjects, bool
   EndNodesOfRows(ARow, ARow + ACount - 1);
   SplitCutMerges(ARow, ACount);
   int cols = TotalColCount();
-  if (FreeObjects) ClearPropRect(0, ARow, cols - 1, ARow + ACount - 1);
+  if (FreeObjects) {
+    ClearPropRect(0, ARow, cols - 1, ARow + ACount - 1);
+    FreePropsBeyond(ARow, ARow + ACount - 1);
+  }
   if (Reindex && NumHiddenRows() > 0) {
     // Each record behind removed rows moves up by the removed rows above it.
     std::vector<int> removed = RealRowsOf(ARow, ACount);
@@ -141,9 +144,15 @@ void TDavEvadurAvuz::RemoveRows(int ARow, int ACount) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);
   if (FControlList->Count() > 0) {
-    int below = RemapRowInv(ARow + ACount);
-    for (int i = 0; i < FControlList->Count(); ++i)
-      if (FControlList->GetControl(i)->Row >= below) FControlList->GetControl(i)->Row -= ACount;
+    // Controls name real rows: each moves up by the removed rows above it, as the hidden
+    // rows' records do (a contracted node's items sit between its row and the next one
+    // shown). A control on a removed row stays where it was.
+    const std::vector<int> removed = RealRowsOf(ARow, ACount);
+    for (int i = 0; i < FControlList->Count(); ++i) {
+      int& row = FControlList->GetControl(i)->Row;
+      const auto at = std::lower_bound(removed.begin(), removed.end(), row);
+      if (at == removed.end() || *at != row) row -= int(at - removed.begin());
+    }
   }
   RemoveRowBlock(ARow, ACount, true, true, true);
 }
@@ -162,6 +171,7 @@ void TDavEvadurAvuz::RemoveRowsInternal(int ARow, int ACount) {
   TNodeItems items = ItemsOfContractedNodes(ARow, ACount);
   EndNodesOfRows(ARow, ARow + ACount - 1);
   ClearPropRect(0, ARow, TotalColCount() - 1, ARow + ACount - 1);
+  FreePropsBeyond(ARow, ARow + ACount - 1);
   IRemoveRows(ARow, ACount, true);
   ShowItemsOfRemovedNodes(items);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "platform/vcl/ExtCtrls.h"
 
 namespace {
 
@@ -254,6 +255,157 @@ TEST_F(ContractedNodeRowsTest, PropertiesBeyondTheColumnsNameTheirNewRow) {
       ASSERT_TRUE(grid->HasCellProperties(5, r)) << text;
       EXPECT_EQ(grid->GetCellProperties(5, r)->BrushColor, clRed) << text;
     }
+  }
+}
+
+// An expanded node over rows 1..5 holds the contracted node of rows 2..4; the row of the
+// outer node is removed. The rows of its span, the nested node's hidden items included,
+// are a level less deep, and the node after the span keeps its level.
+TEST_F(ContractedNodeRowsTest, RemovingAnExpandedNodeOverAContractedOneLowersOnlyItsSpan) {
+  struct Case {
+    const char* label;
+    std::function<void()> remove;
+  } cases[] = {
+      {"RemoveRows", [this] { grid->RemoveRows(1, 1); }},
+      {"DeleteRow", [this] { grid->DeleteRow(1); }},
+      {"RemoveRowsInternal", [this] { grid->RemoveRowsInternal(1, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Load(0, [this] { grid->AddNode(1, 5); });
+    ASSERT_EQ(Level(grid, RowOf("r6")), 1);
+    c.remove();
+    EXPECT_EQ(Texts(), (V{"r2", "r5", "r6", "r8", "r9"}));
+    EXPECT_EQ(Level(grid, RowOf("r6")), 1);
+    grid->ExpandAll();
+    ASSERT_EQ(Texts(), (V{"r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
+    std::vector<int> levels;
+    for (int r = 1; r < grid->RowCount(); ++r) levels.push_back(Level(grid, r));
+    EXPECT_EQ(levels, (std::vector<int>{1, 1, 1, 0, 1, 1, 0, 0}));
+  }
+}
+
+// Controls placed on rows that contracted nodes then hide (r3, r7) and on a shown row
+// (r8): rows removed above or around them, contracted node rows among them, leave each
+// control on the row it was placed on, hidden or shown.
+TEST_F(ContractedNodeRowsTest, ControlsOnHiddenItemsFollowRemovedRows) {
+  const std::vector<std::string> placed{"r3", "r7", "r8"};
+  struct Case {
+    const char* label;
+    int row, count;  // the display rows removed
+  } cases[] = {
+      {"plain row above", 1, 1},
+      {"first node's row", 2, 1},
+      {"both nodes' rows and the row between", 2, 3},
+      {"row between the nodes", 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<TPanel*> panels;
+    Load(0, [&] {
+      for (const std::string& text : placed) {
+        panels.push_back(new TPanel(form));
+        grid->SetCellControls(2, RowOf(text), panels.back());
+      }
+    });
+    grid->RemoveRows(c.row, c.count);
+    grid->ExpandAll();
+    ASSERT_EQ(grid->NumHiddenRows(), 0);
+    ASSERT_EQ(grid->ControlList()->Count(), 3);
+    for (size_t k = 0; k < placed.size(); ++k) {
+      const int r = RowOf(placed[k]);
+      ASSERT_GT(r, 0) << placed[k];
+      EXPECT_EQ(grid->ControlList()->GetControl(int(k))->Row, r) << placed[k];
+      EXPECT_EQ(grid->CellControls(2, r), panels[k]) << placed[k];
+    }
+  }
+}
+
+// Properties whose end is seen: a count goes up when the grid frees them.
+class CountedProperties : public TCellProperties {
+public:
+  CountedProperties(TBaseGrid* G, int C, int R, int& Gone) : TCellProperties(G, C, R), FGone(Gone) {}
+  ~CountedProperties() override { ++FGone; }
+
+private:
+  int& FGone;
+};
+
+// Cell properties set right of the grid's columns, on shown rows, are the grid's: they
+// go with rows the grid removes (a row added later does not find them) and with the grid
+// itself, also while contracted nodes hide rows; the rows kept keep theirs.
+TEST_F(ContractedNodeRowsTest, PropertiesBeyondTheColumnsGoWithTheirRowsAndTheGrid) {
+  struct Case {
+    const char* label;
+    std::function<void(int)> remove;  // drops the given display row (and maybe more); null: none
+    int gone;                         // properties freed by that
+  } cases[] = {
+      {"grid destroyed", nullptr, 0},
+      {"RemoveRows", [this](int R) { grid->RemoveRows(R, 1); }, 1},
+      {"DeleteRow", [this](int R) { grid->DeleteRow(R); }, 1},
+      {"RemoveRowsInternal", [this](int R) { grid->RemoveRowsInternal(R, 1); }, 1},
+      {"RowCount lowered to end above it", [this](int R) { grid->SetRowCountEx(R); }, 2},
+  };
+  for (const Case& c : cases) {
+    for (bool contracted : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (contracted ? ", nodes contracted" : ", all shown"));
+      int gone = 0;
+      Load();
+      if (!contracted) grid->ExpandAll();
+      const int r5 = RowOf("r5"), r9 = RowOf("r9");
+      grid->SetCellProperties(5, r5, new CountedProperties(grid, 5, r5, gone));
+      grid->SetCellProperties(6, r9, new CountedProperties(grid, 6, r9, gone));
+      if (c.remove) {
+        c.remove(r5);
+        EXPECT_EQ(RowOf("r5"), -1);
+        EXPECT_EQ(gone, c.gone);
+        // A row added at the end, where the store put the removed one, is empty.
+        grid->SetRowCount(grid->RowCount() + 1);
+        grid->SetColCountEx(7);
+        EXPECT_FALSE(grid->HasCellProperties(5, grid->RowCount() - 1));
+        if (c.gone == 1) EXPECT_TRUE(grid->HasCellProperties(6, RowOf("r9")));
+      } else {
+        EXPECT_EQ(gone, 0);
+      }
+      delete grid;
+      grid = nullptr;
+      EXPECT_EQ(gone, 2);
+    }
+  }
+}
+
+// The program lowers the row count below contracted nodes: the items of the nodes that
+// leave the grid go with them (their cells' properties freed); a node that stays keeps
+// its items. Nothing is left hidden that no node shows, and rows added again are empty.
+TEST_F(ContractedNodeRowsTest, LoweringTheRowCountTakesTheItemsOfTheNodesThatGo) {
+  struct Case {
+    int rows;      // the new row count
+    int hidden;    // hidden rows left, all the first node's
+    V expanded;    // the rows after ExpandAll
+  } cases[] = {
+      {4, 2, V{"r1", "r2", "r3", "r4", "r5"}},  // the second node goes
+      {3, 2, V{"r1", "r2", "r3", "r4"}},        // the first node is the last row
+      {2, 0, V{"r1"}},                          // both nodes go
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    int gone = 0;
+    Load(0, [&] {
+      const int r7 = RowOf("r7");
+      grid->SetCellProperties(1, r7, new CountedProperties(grid, 1, r7, gone));
+    });
+    grid->SetRowCountEx(c.rows);
+    EXPECT_EQ(grid->RowCount(), c.rows);
+    EXPECT_EQ(grid->NumHiddenRows(), c.hidden);
+    EXPECT_EQ(grid->TotalRowCount(), c.rows + c.hidden);
+    EXPECT_EQ(grid->NodeCount, c.hidden > 0 ? 1 : 0);
+    EXPECT_EQ(gone, 1);
+    grid->ExpandAll();
+    EXPECT_EQ(grid->NumHiddenRows(), 0);
+    EXPECT_EQ(Texts(), c.expanded);
+    grid->SetRowCountEx(10);
+    EXPECT_EQ(RowOf("r7"), -1);
+    EXPECT_EQ(grid->TotalRowCount(), 10);
   }
 }
 
