@@ -421,7 +421,9 @@ TEST_F(CalculatorTest, PadForgetsAFreedEdit) {
       }
       delete a;
       delete b;
-      if (pad) EXPECT_EQ(pad->Edit(), nullptr);
+      if (pad) {
+        EXPECT_EQ(pad->Edit(), nullptr);
+      }
       delete pad;
     }
   }

@@ -141,7 +141,9 @@ TEST_F(AutoTabTest, DatePickerWithAFormatMovesOnFromItsLastFieldToTheTime) {
     EXPECT_EQ(p->SelectedKind(), c.after);
     TCustomDateTimePicker* time = p->EmbeddedTimePicker();
     EXPECT_EQ(time && GetFocus() == time->Handle(), c.timeFocused);
-    if (!c.timeFocused) EXPECT_EQ(GetFocus(), p->Handle());
+    if (!c.timeFocused) {
+      EXPECT_EQ(GetFocus(), p->Handle());
+    }
     delete p;
   }
 }

@@ -175,7 +175,9 @@ TEST_F(ContractedNodeRowsTest, RemovingAContractedNodesRowShowsItsItems) {
     EXPECT_EQ(grid->TotalRowCount(), 1 + int(c.left.size()) + c.hiddenLeft);
     EXPECT_EQ(grid->NodeCount, c.hiddenLeft > 0 ? 1 : 0);
     for (const char* item : {"r3", "r4", "r7"})
-      if (const int r = RowOf(item); r > 0) EXPECT_EQ(Level(grid, r), 0) << item;
+      if (const int r = RowOf(item); r > 0) {
+        EXPECT_EQ(Level(grid, r), 0) << item;
+      }
     // Whatever is still hidden is a node's, and expanding everything shows it.
     grid->ExpandAll();
     EXPECT_EQ(grid->NumHiddenRows(), 0);
@@ -363,7 +365,9 @@ TEST_F(ContractedNodeRowsTest, PropertiesBeyondTheColumnsGoWithTheirRowsAndTheGr
         grid->SetRowCount(grid->RowCount() + 1);
         grid->SetColCountEx(7);
         EXPECT_FALSE(grid->HasCellProperties(5, grid->RowCount() - 1));
-        if (c.gone == 1) EXPECT_TRUE(grid->HasCellProperties(6, RowOf("r9")));
+        if (c.gone == 1) {
+          EXPECT_TRUE(grid->HasCellProperties(6, RowOf("r9")));
+        }
       } else {
         EXPECT_EQ(gone, 0);
       }

@@ -555,7 +555,9 @@ TEST_F(GridFileSafetyTest, SavingASheetNeverOverwritesThePackagesOwnParts) {
     grid->LoadFromXLSSheet(damaged, "Sheet1");
     EXPECT_EQ(grid->GetCellEx(1, 1), "cell 1:1");
     grid->LoadFromXLSSheet(damaged, "Bad");
-    if (own) EXPECT_EQ(grid->GetCellEx(1, 1), "new");
+    if (own) {
+      EXPECT_EQ(grid->GetCellEx(1, 1), "new");
+    }
   }
 }
 
