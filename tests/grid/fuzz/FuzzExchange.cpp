@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes as a grid exchange file. The first byte picks the reader
-// (text cell file, CSV, binary cell file, fixed-width text, XML, text cell stream) with
-// its low seven bits and, with its top bit, keeps the fixed cells out of the exchange; the
-// rest is the file.
+// (text cell file, CSV, binary cell file, fixed-width text, XML, text cell stream, CSV
+// inserted below the rows held, nested XML, binary cells placed at a cell) with its low
+// seven bits and, with its top bit, keeps the fixed cells out of the exchange; the rest is
+// the file.
 // Every reader either loads or raises the grid's error; what it loads stays bounded and
 // saves back without a fault.
 #include <cstdint>
@@ -27,6 +28,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   TMemoryStream stream;
   g.Grid->SaveToStream(stream);
   grid_seeds::Write("stream", 5, std::string(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size())));
+  grid_seeds::Write("csv-insert", 6, g.Saved("i.csv", [&](const std::string& f) { g.Grid->SaveToCSV(f); }));
+  grid_seeds::Write("xml-nested", 7, g.Saved("n.xml", [&](const std::string& f) { g.Grid->SaveToXML(f, "list", "rec", nullptr, true); }));
+  grid_seeds::Write("bin-at-point", 8, g.Saved("p.bin", [&](const std::string& f) {
+    TMemoryStream block;
+    g.Grid->SaveRectToBinStream(TRect{1, 1, 2, 2}, block);
+    block.SaveToFile(f);
+  }));
   return 0;
 }
 
@@ -39,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   grid->ExportFixedCells = !(bytes[0] & 0x80);
   const std::string path = fuzz_support::WriteFile("exchange.dat", bytes + 1, size - 1);
   try {
-    switch ((bytes[0] & 0x7F) % 6) {
+    switch ((bytes[0] & 0x7F) % 9) {
       case 0: grid->LoadFromFile(path); break;
       case 1: grid->LoadFromCSV(path); break;
       case 2: grid->LoadFromBinFile(path); break;
@@ -50,10 +58,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         break;
       }
       case 4: grid->LoadFromXML(path); break;
-      default: {
+      case 5: {
         TMemoryStream stream;
         stream.LoadFromFile(path);
         grid->LoadFromStream(stream);
+        break;
+      }
+      case 6:
+        grid->SetRowCount(4);
+        grid->SetCellEx(1, 3, "kept");
+        grid->InsertFromCSV(path);
+        break;
+      case 7: grid->LoadFromXML(path, true); break;
+      default: {
+        TMemoryStream stream;
+        stream.LoadFromFile(path);
+        grid->LoadAtPointFromBinStream(TPoint{2, 3}, stream);
         break;
       }
     }
