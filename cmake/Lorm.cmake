@@ -105,7 +105,9 @@ endfunction()
 # CTest test per target (fuzz.<source name>) runs it over fixed inputs and the files of
 # tests/<folder>/fuzz/seeds/<source name>/ when that folder exists.
 function(lorm_fuzz_seeds)
-  file(GLOB fuzz_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*/fuzz/*.cpp)
+  # tests/<area>/fuzz and, for the platform layer, tests/platform/<area>/fuzz.
+  file(GLOB fuzz_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*/fuzz/*.cpp
+       ${PROJECT_SOURCE_DIR}/tests/*/*/fuzz/*.cpp)
   if(NOT fuzz_sources)
     return()
   endif()

@@ -1,5 +1,6 @@
-// The bodies of the libFuzzer targets under tests/*/fuzz as a plain program, so that the
-// sanitizer build compiles and runs them on every test run and they cannot rot unseen.
+// The bodies of the libFuzzer targets under tests/*/fuzz and tests/platform/*/fuzz as a
+// plain program, so that the sanitizer build compiles and runs them on every test run and
+// they cannot rot unseen.
 //
 //   fuzz_seeds NAME [SEED_FOLDER]
 //
