@@ -41,9 +41,7 @@ namespace {
 #include "FontsConf.inc"
 
 constexpr int kDefaultEmHeight = 13;
-// The largest character or cell height asked of the font engine, in pixels: far above any
-// screen's text, and within what FreeType scales glyphs to.
-constexpr int kMaxFontHeight = 16384;
+constexpr int kMaxFontHeight = kFontMapMaxHeight;
 constexpr const char* kWineFonts = "/usr/share/wine/fonts";
 constexpr size_t kTextCacheLimit = kFontMapTextCacheLimit;
 constexpr int kScratchGlyphs = 256;

@@ -13,6 +13,11 @@
 #include "platform/gdi/GdiTypes.h"
 
 // A resolved font request in device pixels.
+// The largest character or cell height asked of the font engine, in pixels: far above any
+// screen's text, and within what FreeType scales glyphs to. Asking more of it fails, and
+// leaves the face that every size of the family shares unusable for the sizes after it.
+constexpr int kFontMapMaxHeight = 16384;
+
 struct FontRequest {
   std::string face;          // Windows face name as given ("Tahoma"); empty = default face
   int emHeight = 13;         // character (em) height in pixels, > 0

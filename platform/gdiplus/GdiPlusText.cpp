@@ -148,7 +148,8 @@ Status Layout(const char16_t* text, int length, const GpFont* font, const GpRect
   const double W = tb.vertical ? rect->Height : rect->Width;
   const double H = tb.vertical ? rect->Width : rect->Height;
   tb.frame = GpRectF{0, 0, REAL(W), REAL(H)};
-  const double px = font->PixelSize();
+  // A size beyond what the font engine renders is drawn at the largest it renders.
+  const double px = std::min<double>(font->PixelSize(), kFontMapMaxHeight);
   const double pad = fmt->typographic ? 0 : px / 6;
 
   PangoLayout* layout = pango_layout_new(TextContext(antialias));

@@ -1,10 +1,13 @@
 // Fonts and strings, images and bitmaps, and graphics on a device context.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "GdiPlusTestSupport.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/gdi/Text.h"
 #include "platform/image/PngCodec.h"
 
 namespace {
@@ -161,6 +164,65 @@ TEST(GdiPlusText, WrappingNoWrapAndHotkeyPrefix) {
   GpRectF clamped;
   EXPECT_EQ(GdipMeasureString(c.g, u"File", 40, single.font, &wide, single.format, &clamped, nullptr, nullptr), Ok);
   EXPECT_FLOAT_EQ(clamped.Width, plain.Width);
+}
+
+// A font larger than the font engine renders (a stored size of a million pixels) is drawn
+// at the largest size it renders: asking the engine for more leaves the face it shares
+// with every other size of the family unusable, and text drawn after it in the family,
+// by GDI+ or by GDI, comes out wrong.
+TEST(GdiPlusText, AHugeFontLeavesLaterTextOfItsFamilyAsItWas) {
+  const auto gdiText = [] {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 160, 24);
+    HDC dc = CreateSurfaceDC(s, POINT{0, 0}, nullptr);
+    LOGFONT lf{};
+    lf.lfHeight = -11;
+    lf.lfFaceName = "Tahoma";
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    const std::string text = "Калибровка газа 0,125";
+    TextOut(dc, 2, 4, text.c_str(), int(text.size()));
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteSurfaceDC(dc);
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<unsigned char> pixels(data, data + std::size_t(cairo_image_surface_get_stride(s)) * 24);
+    cairo_surface_destroy(s);
+    return pixels;
+  };
+  const auto gdiplusText = [](REAL pixels) {
+    Canvas c(160, 24);
+    GpFontFamily* family = nullptr;
+    GpFont* font = nullptr;
+    GpStringFormat* format = nullptr;
+    GpBrush* brush = nullptr;
+    EXPECT_EQ(GdipCreateFontFamilyFromName(u"Tahoma", nullptr, &family), Ok);
+    EXPECT_EQ(GdipCreateFont(family, pixels, FontStyleRegular, UnitPixel, &font), Ok);
+    GdipCreateStringFormat(0, 0, &format);
+    GdipCreateSolidFill(kTextBlack, &brush);
+    const GpRectF layout{2, 2, 156, 20};
+    GpRectF box;
+    EXPECT_EQ(GdipMeasureString(c.g, u"Калибровка газа", -1, font, &layout, format, &box, nullptr, nullptr), Ok);
+    EXPECT_EQ(GdipDrawString(c.g, u"Калибровка газа", -1, font, &layout, format, brush), Ok);
+    std::vector<ARGB> drawn;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) drawn.push_back(c.At(x, y));
+    GdipDeleteBrush(brush);
+    GdipDeleteStringFormat(format);
+    GdipDeleteFont(font);
+    GdipDeleteFontFamily(family);
+    return drawn;
+  };
+  const std::vector<unsigned char> gdiBefore = gdiText();
+  const std::vector<ARGB> gdiplusBefore = gdiplusText(11);
+  ASSERT_NE(std::count(gdiplusBefore.begin(), gdiplusBefore.end(), kTextWhite), int(gdiplusBefore.size()));
+  for (REAL huge : {REAL(1e6), REAL(3e7), REAL(1e30)}) {
+    SCOPED_TRACE(huge);
+    gdiplusText(huge);
+    EXPECT_TRUE(gdiText() == gdiBefore) << "GDI text after the huge font";
+    EXPECT_TRUE(gdiplusText(11) == gdiplusBefore) << "GDI+ text after the huge font";
+  }
 }
 
 TEST(GdiPlusText, VerticalTextRunsDownwards) {
