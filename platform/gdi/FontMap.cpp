@@ -421,6 +421,20 @@ struct FontMapState {
     keptRuns[slot] = &node;
   }
 
+  // A kept mask's block (SumBlockBytes of its rows: every kept mask's block holds that) goes
+  // to a slot of the recent masks that has none, for the next mask made there, instead of
+  // being freed: a list paged through frees a mask and takes one over for every row the
+  // selection leaves.
+  void recycleMask(unsigned char* block, std::size_t room) {
+    for (RecentMask& m : recentMasks)
+      if (!m.block) {
+        m.block = block;
+        m.room = room;
+        return;
+      }
+    std::free(block);
+  }
+
   // Evicts the least recently used text. Given `spare` (empty), the node goes there instead
   // of being freed, emptied but keeping the room its text, character edges and runs took,
   // for the text that replaces it: a list paged through replaces a text for every text it
@@ -433,7 +447,7 @@ struct FontMapState {
     if (last.entry.layout) g_object_unref(last.entry.layout);
     if (last.entry.mask) {
       maskBytes -= MaskBytes(last.entry);
-      std::free(last.entry.mask);
+      recycleMask(last.entry.mask, SumBlockBytes(last.entry.maskStride, last.entry.maskHeight));
     }
     if (!spare) {
       texts.pop_back();
@@ -1409,10 +1423,12 @@ bool MakeMask(FontMapText& entry, Show show) {
   show(cr);
   if (!scratch) cairo_destroy(cr);
   cairo_surface_flush(argb);
-  // Rows of a multiple of 4 bytes, as 8-bit pixel images take them.
-  const int toStride = (mw + 3) & ~3;
+  // Rows of a multiple of 4 bytes, as 8-bit pixel images take them, in a block of the size
+  // every kept mask's block has (SumBlockBytes), so that a block evicted with its text can
+  // take a mask summed from glyph images (recycleMask).
+  const int toStride = KeptMaskStride(mw);
   auto* to = static_cast<unsigned char*>(
-      cairo_surface_status(argb) == CAIRO_STATUS_SUCCESS ? std::malloc(std::size_t(toStride) * std::size_t(mh)) : nullptr);
+      cairo_surface_status(argb) == CAIRO_STATUS_SUCCESS ? std::malloc(SumBlockBytes(toStride, mh)) : nullptr);
   if (!to) {
     if (!scratch) cairo_surface_destroy(argb);
     return false;
