@@ -275,6 +275,35 @@ struct GlyphFont {
 
 std::size_t MaskBytes(const FontMapText& entry) { return std::size_t(entry.maskStride) * std::size_t(entry.maskHeight); }
 
+// The rows of a kept mask `width` pixels wide: a multiple of 4 bytes, as 8-bit pixel images
+// take them.
+int KeptMaskStride(int width) { return (width + 3) & ~3; }
+
+// The bytes of the block a mask of `height` rows of `stride` bytes is summed from glyph
+// images in: its rows rounded up to whole 16-byte blocks (runs are laid over one another 16
+// bytes at a time), and 16 bytes more, which the last row of a glyph image, added 16 bytes at
+// a time, may reach past the mask's last row (it adds nothing there).
+std::size_t SumBlockBytes(int stride, int height) {
+  return ((std::size_t(stride) * std::size_t(height) + 15) & ~std::size_t(15)) + 16;
+}
+
+// A mask FontMapRunMask made of a cached text's runs as it was drawn straight from them, in a
+// block of its own (SumBlockBytes of the box, `room` bytes allocated), with what it was made
+// of: the runs (the cached node's, by address), their box and baseline. No mask when `runs`
+// is null.
+struct RecentMask {
+  const FontMapRun* runs = nullptr;
+  int runCount = 0;
+  int x = 0, y = 0, width = 0, height = 0, baseline = 0;
+  bool summed = false;  // from the glyphs' images, not drawn by cairo
+  unsigned char* block = nullptr;
+  std::size_t room = 0;
+};
+// The masks of the texts drawn last straight from their runs: a text drawn again soon after
+// its first drawing (a list's row repainted as the selection leaves it) takes its mask over
+// from here instead of making it once more. A paint draws a few texts between the two.
+constexpr int kRecentMasks = 8;
+
 struct FontMapState {
   PangoFontMap* fontMap = nullptr;
   PangoContext* context = nullptr;         // smoothed text
@@ -321,8 +350,9 @@ struct FontMapState {
   // through glyphFonts.
   std::vector<GlyphImage> glyphImages;
   std::vector<GlyphFont> glyphFonts;
-  std::vector<unsigned char> runMask;   // the mask FontMapRunMask makes, reused
-  std::vector<unsigned char> runLayer;  // one run's glyph images summed, to lay over runMask
+  RecentMask recentMasks[kRecentMasks];  // the masks FontMapRunMask made last (TakeRecentMask)
+  int recentMaskNext = 0;                 // the slot the next one takes
+  std::vector<unsigned char> runLayer;  // one run's glyph images summed, to lay over the runs' before it
   hb_buffer_t* hbBuffer = nullptr;          // plain texts shaped straight (made on first use)
   PangoGlyphString* checkGlyphs = nullptr;  // a plain text shaped the other way, to compare
   std::size_t shapedStraight = 0;           // texts shaped straight by HarfBuzz so far
@@ -368,6 +398,11 @@ struct FontMapState {
 
   void releaseRun(TextNode& node) {
     if (node.runSlot >= 0) keptRuns[node.runSlot] = nullptr;
+    // The masks made of these runs are no longer theirs: the runs' room may take another
+    // text's runs.
+    if (!node.runs.empty())
+      for (RecentMask& m : recentMasks)
+        if (m.runs == node.runs.data()) m.runs = nullptr;
     node.runSlot = -1;
     FreeRuns(node.runs);
     node.entry.runs = nullptr;
@@ -384,6 +419,20 @@ struct FontMapState {
     keptRuns[slot] = &node;
   }
 
+  // A kept mask's block (SumBlockBytes of its rows: every kept mask's block holds that) goes
+  // to a slot of the recent masks that has none, for the next mask made there, instead of
+  // being freed: a list paged through frees a mask and takes one over for every row the
+  // selection leaves.
+  void recycleMask(unsigned char* block, std::size_t room) {
+    for (RecentMask& m : recentMasks)
+      if (!m.block) {
+        m.block = block;
+        m.room = room;
+        return;
+      }
+    std::free(block);
+  }
+
   // Evicts the least recently used text. Given `spare` (empty), the node goes there instead
   // of being freed, emptied but keeping the room its text, character edges and runs took,
   // for the text that replaces it: a list paged through replaces a text for every text it
@@ -396,7 +445,7 @@ struct FontMapState {
     if (last.entry.layout) g_object_unref(last.entry.layout);
     if (last.entry.mask) {
       maskBytes -= MaskBytes(last.entry);
-      std::free(last.entry.mask);
+      recycleMask(last.entry.mask, SumBlockBytes(last.entry.maskStride, last.entry.maskHeight));
     }
     if (!spare) {
       texts.pop_back();
@@ -1045,7 +1094,7 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
                              &item->analysis, glyphs, flags);
     if (rf.cyrillicCells) ApplyCyrillicCells(glyphs, item->offset, rf.cyrillicCells, text);
     if (keep)
-      kept.push_back(ShapedRun{KeptGlyphs(glyphs), PANGO_FONT(g_object_ref(item->analysis.font)),
+      kept.push_back(ShapedRun{KeptGlyphs(glyphs), static_cast<PangoFont*>(g_object_ref(item->analysis.font)),
                                int(std::min<long long>(pen, std::numeric_limits<int>::max()))});
     // Cluster by cluster, each of its characters taking an equal share of its advance.
     for (int i = 0; i < glyphs->num_glyphs;) {
@@ -1060,14 +1109,16 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
           ok = false;
           break;
         }
-        if (to - from == 1) {  // one character, the whole cluster's advance
+        // Clusters are byte ranges: a two-byte letter is one character as an ASCII one is.
+        const long long chars =
+            to - from == 1 ? 1 : (long long)CodePoints(text.data() + item->offset + from, std::size_t(to - from));
+        if (chars == 1) {  // one character, the whole cluster's advance
           running = std::max(running, int((pen + std::max(0LL, clusterWidth) + PANGO_SCALE / 2) / PANGO_SCALE));
           ends->push_back(running);
           pen += clusterWidth;
           i = next;
           continue;
         }
-        const long long chars = (long long)CodePoints(text.data() + item->offset + from, std::size_t(to - from));
         for (long long c = 0; c < chars; ++c) {
           const long long x0 = c * clusterWidth / chars, x1 = (c + 1) * clusterWidth / chars;
           const long long right = pen + std::max(x0, x1);
@@ -1370,10 +1421,12 @@ bool MakeMask(FontMapText& entry, Show show) {
   show(cr);
   if (!scratch) cairo_destroy(cr);
   cairo_surface_flush(argb);
-  // Rows of a multiple of 4 bytes, as 8-bit pixel images take them.
-  const int toStride = (mw + 3) & ~3;
+  // Rows of a multiple of 4 bytes, as 8-bit pixel images take them, in a block of the size
+  // every kept mask's block has (SumBlockBytes), so that a block evicted with its text can
+  // take a mask summed from glyph images (recycleMask).
+  const int toStride = KeptMaskStride(mw);
   auto* to = static_cast<unsigned char*>(
-      cairo_surface_status(argb) == CAIRO_STATUS_SUCCESS ? std::malloc(std::size_t(toStride) * std::size_t(mh)) : nullptr);
+      cairo_surface_status(argb) == CAIRO_STATUS_SUCCESS ? std::malloc(SumBlockBytes(toStride, mh)) : nullptr);
   if (!to) {
     if (!scratch) cairo_surface_destroy(argb);
     return false;
@@ -1596,15 +1649,14 @@ bool RunExtents(TextNode& node) {
   return true;
 }
 
-bool SumGlyphImages(FontMapText& entry);
+bool SumGlyphImages(const FontMapText& entry, unsigned char* block);
 
 // Makes the mask of a text, its ink box and baseline given (RunExtents), from its glyphs'
 // images (SumGlyphImages) in a block of its own: the pixels cairo drawing the runs gives, for
-// a fraction of the cost. False (nothing changed) when that sum cannot be made.
+// a fraction of the cost. False (nothing changed) when that sum cannot be made (a glyph cairo
+// does not draw, off the pixel grid or outside the box).
 bool MaskFromGlyphImages(TextNode& node) {
   FontMapText& entry = node.entry;
-  for (const ShapedRun& r : node.runs)
-    if (!DrawnByCairo(r)) return false;
   FontMapText sum;  // the runs, box and baseline the sum takes (not the character edges)
   sum.baseline = entry.baseline;
   int x = 0, y = 0, w = 0, h = 0;
@@ -1613,28 +1665,54 @@ bool MaskFromGlyphImages(TextNode& node) {
   sum.maskY = y;
   sum.maskWidth = std::max(w, 1);
   sum.maskHeight = std::max(h, 1);
-  sum.mask = nullptr;
   sum.runs = node.runs.data();
   sum.runCount = int(node.runs.size());
-  if (!SumGlyphImages(sum)) return false;
-  // Rows of a multiple of 4 bytes, as 8-bit pixel images take them, zero past the box.
-  const int toStride = (sum.maskWidth + 3) & ~3;
-  auto* to = static_cast<unsigned char*>(std::malloc(std::size_t(toStride) * std::size_t(sum.maskHeight)));
-  if (!to) return false;
-  for (int row = 0; row < sum.maskHeight; ++row) {
-    unsigned char* q = to + std::ptrdiff_t(row) * toStride;
-    std::memcpy(q, sum.mask + std::ptrdiff_t(row) * sum.maskStride, std::size_t(sum.maskWidth));
-    std::fill(q + sum.maskWidth, q + toStride, static_cast<unsigned char>(0));
+  // Summed where it is kept: rows of a multiple of 4 bytes, zero past the box.
+  const int stride = KeptMaskStride(sum.maskWidth);
+  auto* block = static_cast<unsigned char*>(std::malloc(SumBlockBytes(stride, sum.maskHeight)));
+  if (!block) return false;
+  if (!SumGlyphImages(sum, block)) {
+    std::free(block);
+    return false;
   }
-  entry.mask = to;
+  entry.mask = block;
   entry.maskX = sum.maskX;
   entry.maskY = sum.maskY;
   entry.maskWidth = sum.maskWidth;
   entry.maskHeight = sum.maskHeight;
-  entry.maskStride = toStride;
+  entry.maskStride = stride;
   State().maskBytes += MaskBytes(entry);
   ++State().masksFromGlyphs;
   return true;
+}
+
+// Gives a text drawn straight from its runs the mask that drawing made of them, when it is
+// among the last kRecentMasks FontMapRunMask made: the block is taken over as the text's
+// own instead of the same mask being made again. False (nothing changed) when none of them
+// is its.
+bool TakeRecentMask(TextNode& node) {
+  FontMapState& s = State();
+  FontMapText& entry = node.entry;
+  if (!entry.runs) return false;
+  for (int k = 1; k <= kRecentMasks; ++k) {  // the newest first
+    RecentMask& m = s.recentMasks[(s.recentMaskNext + kRecentMasks - k) % kRecentMasks];
+    if (m.runs != entry.runs || m.runCount != entry.runCount || m.x != entry.maskX || m.y != entry.maskY ||
+        m.width != entry.maskWidth || m.height != entry.maskHeight || m.baseline != entry.baseline)
+      continue;
+    const int stride = KeptMaskStride(m.width);
+    const std::size_t bytes = SumBlockBytes(stride, m.height);
+    unsigned char* block = m.block;
+    // A block grown for a larger mask before gives back what this one does not take.
+    if (m.room != bytes)
+      if (void* fitted = std::realloc(block, bytes)) block = static_cast<unsigned char*>(fitted);
+    entry.mask = block;
+    entry.maskStride = stride;
+    s.maskBytes += MaskBytes(entry);
+    if (m.summed) ++s.masksFromGlyphs;
+    m = RecentMask{};
+    return true;
+  }
+  return false;
 }
 
 // Makes the mask of a text not laid out from the runs its measuring kept: from its glyphs'
@@ -1648,7 +1726,7 @@ bool MaskFromRun(const ResolvedFont& font, TextNode& node) {
   const RunBox saved = RunBoxOf(entry);
   // A text drawn once straight from its runs has their ink box and baseline already.
   if (!entry.runs && !RunExtents(node)) return false;
-  const bool made = MaskFromGlyphImages(node) || MakeMask(entry, [&](cairo_t* cr) {
+  const bool made = TakeRecentMask(node) || MaskFromGlyphImages(node) || MakeMask(entry, [&](cairo_t* cr) {
     double x = 0, y = 0;
     cairo_get_current_point(cr, &x, &y);
     for (std::size_t i = 0; i < node.runs.size(); ++i) {
@@ -1945,30 +2023,28 @@ void ShowRuns(cairo_t* cr, const FontMapText& entry) {
   }
 }
 
-// The mask of an entry's runs summed from their glyphs' images into the reused block (each
-// run's sum laid over the runs' before it); false when a run's images cannot be summed.
-bool SumGlyphImages(FontMapText& entry) {
+// The mask of an entry's runs summed from their glyphs' images into `block` (SumBlockBytes
+// of its box, cleared here; rows of KeptMaskStride bytes, clear past the box), each run's sum
+// laid over the runs' before it; false when a run's images cannot be summed.
+bool SumGlyphImages(const FontMapText& entry, unsigned char* block) {
   if (!entry.runs || entry.runCount <= 0 || entry.maskWidth <= 0 || entry.maskHeight <= 0) return false;
+  const int stride = KeptMaskStride(entry.maskWidth);
+  const std::size_t bytes = SumBlockBytes(stride, entry.maskHeight);
+  std::memset(block, 0, bytes);
+  if (!AddRunImages(entry, entry.runs[0], block, stride)) return false;
   FontMapState& s = State();
-  // Room past the box's right edge for a glyph row's padding to 16 bytes.
-  const int stride = ((entry.maskWidth + 15) & ~15) + 16;
-  const std::size_t bytes = std::size_t(stride) * std::size_t(entry.maskHeight);
-  s.runMask.assign(bytes, 0);
-  unsigned char* mask = s.runMask.data();
-  if (!AddRunImages(entry, entry.runs[0], mask, stride)) return false;
   for (int i = 1; i < entry.runCount; ++i) {
     s.runLayer.assign(bytes, 0);
     if (!AddRunImages(entry, entry.runs[i], s.runLayer.data(), stride)) return false;
-    LayOver(mask, s.runLayer.data(), int(bytes));
+    LayOver(block, s.runLayer.data(), int(bytes - 16));
   }
-  entry.mask = mask;
-  entry.maskStride = stride;
   return true;
 }
 
-// The mask of an entry's runs drawn by cairo on the kept surface, copied into the reused
-// block; false when it cannot be made.
-bool DrawRunsMask(FontMapText& entry) {
+// The mask of an entry's runs drawn by cairo on the kept surface, copied into `block`
+// (SumBlockBytes of its box; rows of KeptMaskStride bytes, clear past the box); false when it
+// cannot be made.
+bool DrawRunsMask(const FontMapText& entry, unsigned char* block) {
   if (!entry.runs || entry.runCount <= 0 || entry.maskWidth <= 0 || entry.maskHeight <= 0) return false;
   cairo_surface_t* argb = MaskSurface(entry.maskWidth, entry.maskHeight);
   if (!argb) return false;
@@ -1978,24 +2054,46 @@ bool DrawRunsMask(FontMapText& entry) {
   cairo_move_to(cr, -entry.maskX, -entry.maskY);
   ShowRuns(cr, entry);
   cairo_surface_flush(argb);
-  const int stride = (entry.maskWidth + 3) & ~3;
-  s.runMask.assign(std::size_t(stride) * std::size_t(entry.maskHeight), 0);
+  const int stride = KeptMaskStride(entry.maskWidth);
+  std::memset(block, 0, SumBlockBytes(stride, entry.maskHeight));
   const unsigned char* from = cairo_image_surface_get_data(argb);
   const int fromStride = cairo_image_surface_get_stride(argb);
   for (int row = 0; row < entry.maskHeight; ++row)
     CopyAlpha(reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(row) * fromStride),
-              s.runMask.data() + std::ptrdiff_t(row) * stride, entry.maskWidth);
-  entry.mask = s.runMask.data();
-  entry.maskStride = stride;
+              block + std::ptrdiff_t(row) * stride, entry.maskWidth);
   return true;
 }
 
 }  // namespace
 
 bool FontMapRunMask(FontMapText& entry) {
+  FontMapState& s = State();
+  RecentMask& slot = s.recentMasks[s.recentMaskNext];
+  s.recentMaskNext = (s.recentMaskNext + 1) % kRecentMasks;
+  slot.runs = nullptr;
+  if (!entry.runs || entry.runCount <= 0 || entry.maskWidth <= 0 || entry.maskHeight <= 0) return false;
+  const int stride = KeptMaskStride(entry.maskWidth);
+  const std::size_t bytes = SumBlockBytes(stride, entry.maskHeight);
+  if (slot.room < bytes) {
+    std::free(slot.block);
+    slot.block = static_cast<unsigned char*>(std::malloc(bytes));
+    slot.room = slot.block ? bytes : 0;
+    if (!slot.block) return false;
+  }
   // Several runs drawn one over another leave pixels their mask gives only: where their
   // glyphs cannot be summed, cairo draws them into the mask.
-  if (!SumGlyphImages(entry) && (entry.runCount < 2 || !DrawRunsMask(entry))) return false;
+  const bool summed = SumGlyphImages(entry, slot.block);
+  if (!summed && (entry.runCount < 2 || !DrawRunsMask(entry, slot.block))) return false;
+  entry.mask = slot.block;
+  entry.maskStride = stride;
+  slot.runs = entry.runs;
+  slot.runCount = entry.runCount;
+  slot.x = entry.maskX;
+  slot.y = entry.maskY;
+  slot.width = entry.maskWidth;
+  slot.height = entry.maskHeight;
+  slot.baseline = entry.baseline;
+  slot.summed = summed;
 #ifndef NDEBUG
   {
     // Cairo draws the runs over the same box with the same coverage.
@@ -2010,6 +2108,7 @@ bool FontMapRunMask(FontMapText& entry) {
                                                             std::ptrdiff_t(row) * cairo_image_surface_get_stride(own));
       const unsigned char* q = entry.mask + std::ptrdiff_t(row) * entry.maskStride;
       for (int col = 0; col < entry.maskWidth; ++col) assert(q[col] == (p[col] >> 24));
+      for (int col = entry.maskWidth; col < entry.maskStride; ++col) assert(q[col] == 0);
     }
     cairo_surface_destroy(own);
   }

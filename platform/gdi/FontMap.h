@@ -165,8 +165,10 @@ FontMapText& FontMapTextMaskEntry(const ResolvedFont& font, std::string_view tex
 // FontMapRunMask makes of its glyphs' images (or, where that cannot be made, with
 // FontMapShowRun), which puts the same pixels on the target as its own mask would, for less
 // than making and keeping that mask costs. A text drawn once may never be drawn again (a
-// long list paged through); the next time it is drawn its mask is made from the runs it
-// kept, summed from its glyphs' images where FontMapRunMask can make that sum.
+// long list paged through); the next time it is drawn it keeps the mask its first drawing
+// made with FontMapRunMask, when that was among the last few such masks (a list's row
+// repainted as the selection leaves it), else its mask is made from the runs it kept,
+// summed from its glyphs' images where FontMapRunMask can make that sum.
 FontMapText& FontMapTextDrawEntry(const ResolvedFont& font, std::string_view text);
 // Draws an entry's runs with the text's layout top-left at (x, y), in cr's source, operator
 // and clip; the caller clips to the mask's box.
@@ -176,9 +178,11 @@ void FontMapShowRun(cairo_t* cr, const FontMapText& entry, double x, double y);
 // the other): the pixels its mask holds once made, for a fraction of what drawing the runs
 // costs. A text of several runs whose glyphs cannot be summed has its runs drawn into the
 // mask by cairo. `entry` holds the cached entry's runs, mask box and baseline (the rest is
-// not read), and is given the mask in a block the next call reuses. False (no mask) when a
-// text of one run has a glyph off the pixel grid or outside the box, or whose image cannot
-// be taken, or when the mask cannot be made: draw the runs with FontMapShowRun then.
+// not read), and is given the mask in a block of the font map's, valid until the next call
+// into the font map. The cached text, drawn again soon after, takes that block over as its
+// own mask instead of making the same mask again. False (no mask) when a text of one run has
+// a glyph off the pixel grid or outside the box, or whose image cannot be taken, or when the
+// mask cannot be made: draw the runs with FontMapShowRun then.
 bool FontMapRunMask(FontMapText& entry);
 // Cumulative right edges per code point of the entry's text (cached in the entry).
 const std::vector<int>& FontMapTextEnds(const ResolvedFont& font, FontMapText& entry, std::string_view text);

@@ -2,13 +2,18 @@
 // closed, the choice restored on cancel, and pictures of the pop-up in two looks.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "editors/DizDetailDropDown.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
+#include "platform/gdi/FontMap.h"
 #include "platform/vcl/Forms.h"
 
 using namespace DizDropDown;
@@ -491,5 +496,94 @@ TEST_F(DetailTest, TheLastRowsOfAVeryLongListAreShownAndClicked) {
   robot.Click(host->Handle(), r.Left + 5, r.Top + panel->Top() + 5);
   EXPECT_EQ(d->ItemIndex(), kRows - 3);
   EXPECT_FALSE(d->DropDownForm()->Visible());
+}
+
+// Rows paged to for the first time have texts never drawn: each is drawn straight from the
+// runs its measuring shaped, and a row repainted right after (the row the selection leaves)
+// keeps the mask that first drawing made; rows shown again come from the masks the text
+// cache keeps. Every page shows the bytes the same list shows with each of its texts laid
+// out and drawn through its layout (its fonts named in other letter case, so that the text
+// cache holds their texts apart): Cyrillic and Latin captions, digits, bold and italic
+// mark-up in the notes, the chosen row in the selection colours, plain rows around it.
+TEST_F(DetailTest, RowsDrawnFromNewTextsShowWhatTheirLayoutsShow) {
+  struct Row {
+    const char* caption;
+    const char* notes;
+  } const rows[] = {{"Газ ", "<b>note</b> "},
+                    {"Плотность, кг/м³ ", "<b>Плотность</b> 0,6785 "},
+                    {"Объёмные доли щ ш ю ", "<i>метан</i> 98,2 % "},
+                    {"AVATAR Te To Yo ", "<b>Wave</b> fjord ffi "},
+                    {"Ёмкость 0123456789 ", "<b>жирный</b> и <i>курсив</i> "}};
+  constexpr int kItems = 60;
+  const auto fill = [&](TDizDetailDropDown* x) {
+    x->Items()->BeginUpdate();
+    for (int i = 0; i < kItems; ++i) {
+      const Row& r = rows[i % std::size(rows)];
+      TDetailItem* it = x->Items()->Add();
+      it->SetCaption(r.caption + std::to_string(7310 + i));  // texts no other test draws
+      it->SetNotes(r.notes + std::to_string(7310 + 3 * i));
+    }
+    x->Items()->EndUpdate();
+    x->SetItemHeight(36);
+    x->DropDownWidth = 240;
+    x->DropDownHeight = 150;
+  };
+  TDizDetailDropDown* reference = Another();
+  for (TDizDetailDropDown* x : {d, reference}) x->Items()->Clear();
+  fill(d);
+  fill(reference);
+  // The same faces to the font engine, other fonts to the text cache.
+  for (TFont* f : {reference->CaptionFont(), reference->NotesFont()}) {
+    std::string lower = f->GetName();
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    ASSERT_NE(lower, f->GetName());
+    f->SetName(lower);
+  }
+  // The list's pixels after each key: Page Down over the whole list, a row down, then back to
+  // the first page.
+  const auto pages = [&](TDizDetailDropDown* x) {
+    std::vector<std::vector<COLORREF>> shown;
+    x->SetFocus();
+    x->ShowDropDown();
+    scope.Backend().Pump();
+    HWND list = x->Selector()->Handle();
+    const auto take = [&] {
+      RECT r;
+      GetClientRect(list, &r);
+      std::vector<COLORREF>& px = shown.emplace_back();
+      for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x) px.push_back(WindowPixel(list, x, y));
+    };
+    take();
+    for (int key : {VK_NEXT, VK_NEXT, VK_NEXT, VK_DOWN, VK_NEXT, VK_NEXT, VK_DOWN, VK_DOWN, VK_NEXT, VK_HOME}) {
+      SendMessage(x->Handle(), WM_KEYDOWN, WPARAM(key), 0);
+      scope.Backend().Pump();
+      take();
+    }
+    x->HideDropDown(false);
+    return shown;
+  };
+  const std::size_t fromRunsBefore = FontMapTextsDrawnFromRuns();
+  const std::vector<std::vector<COLORREF>> drawn = pages(d);
+  EXPECT_GT(FontMapTextsDrawnFromRuns() - fromRunsBefore, std::size_t(2 * 20)) << "rows drawn from their runs";
+  std::vector<std::vector<COLORREF>> laidOut;
+  {
+    FontMapDrawScope layouts;  // every text new to the cache is laid out at once
+    const std::size_t before = FontMapTextsDrawnFromRuns();
+    laidOut = pages(reference);
+    EXPECT_EQ(FontMapTextsDrawnFromRuns(), before) << "the reference list draws through layouts";
+  }
+  ASSERT_EQ(drawn.size(), laidOut.size());
+  for (std::size_t k = 0; k < drawn.size(); ++k) {
+    ASSERT_EQ(drawn[k].size(), laidOut[k].size()) << k;
+    int differing = 0, dark = 0;
+    for (std::size_t i = 0; i < drawn[k].size(); ++i) {
+      differing += drawn[k][i] != laidOut[k][i];
+      dark += (drawn[k][i] & 0x808080) == 0;
+    }
+    EXPECT_EQ(differing, 0) << "after key " << k;
+    EXPECT_GT(dark, 300) << "after key " << k << ": the rows' texts";
+  }
+  delete reference;
 }
 }  // namespace
