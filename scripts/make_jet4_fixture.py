@@ -7,6 +7,8 @@ described in the notes shipped with libmdb3 (/usr/share/doc/libmdb3/HACKING.md.g
 check it with mdb-tables and mdb-export before the grid reads it.
 
 usage: make_jet4_fixture.py OUT.mdb [name=qty ...]
+
+Rows that do not fit on one data page go on to further pages of the table.
 """
 import struct
 import sys
@@ -149,14 +151,25 @@ def main():
         items = [(a.split("=")[0], int(a.split("=")[1])) for a in sys.argv[2:]]
     msys_cols = [("Id", T_LONG, 4), ("Type", T_INT, 2), ("Flags", T_LONG, 4), ("Name", T_TEXT, 510), ("LvProp", T_OLE, 0)]
     item_cols = [("Name", T_TEXT, 510), ("Qty", T_LONG, 4)]
+    # The rows of "Items" on as many data pages as they take, each filled in turn.
+    item_pages = [[]]
+    used = 14
+    for v in items:
+        r = row(item_cols, list(v))
+        if item_pages[-1] and used + 2 + len(r) > PAGE:
+            item_pages.append([])
+            used = 14
+        item_pages[-1].append(r)
+        used += 2 + len(r)
     # Pages: 0 header, 1 spare, 2 catalog definition, 3 catalog rows, 4 usage maps,
-    # 5 "Items" definition, 6 its rows.
+    # 5 "Items" definition, 6 on its rows.
+    first = 6
     pages = [header_page(), bytes(PAGE),
              tdef_page(msys_cols, 1, (4 << 8) | 0, True),
              data_page(2, [row(msys_cols, [5, 1, 0, "Items", None])]),
-             data_page(0, [usage_map(3), usage_map(6)]),
-             tdef_page(item_cols, len(items), (4 << 8) | 1, False),
-             data_page(5, [row(item_cols, list(v)) for v in items])]
+             data_page(0, [usage_map(3), usage_map(*range(first, first + len(item_pages)))]),
+             tdef_page(item_cols, len(items), (4 << 8) | 1, False)]
+    pages += [data_page(5, rows) for rows in item_pages]
     with open(out, "wb") as f:
         f.write(b"".join(pages))
 
