@@ -200,7 +200,8 @@ bool ParseStream(const std::string& In, TQueryResult& Out) {
 }
 
 // The child and the read end of its pipe: whatever happens in the parent, the descriptor is
-// closed and the child waited for (closing first, so that a child still writing stops).
+// closed and the child waited for. A parent that gives up before the end (it could not hold
+// what was read) ends the child first.
 class TQueryChild {
 public:
   TQueryChild(pid_t Pid, int Fd) : FPid(Pid), FFd(Fd) {}
@@ -208,6 +209,7 @@ public:
   TQueryChild& operator=(const TQueryChild&) = delete;
   ~TQueryChild() {
     CloseRead();
+    if (FReaped < 0) ::kill(FPid, SIGKILL);
     Wait();
   }
   // Everything the child writes, until it closes the pipe.
