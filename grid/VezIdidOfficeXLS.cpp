@@ -1,7 +1,7 @@
-// Worksheets: .xls (BIFF) read through libfreexl, .xlsx read from its package through
-// libzip and libxml2, new workbooks written by libxlsxwriter, and a named sheet added to
-// (or replaced in) an existing .xlsx by editing the package so that its other parts stay
-// as they are. Reading takes the sheet's used range; writing starts at row 1.
+// Worksheets: .xls (BIFF) read through libfreexl in a child process, .xlsx read from its
+// package through libzip and libxml2, new workbooks written by libxlsxwriter, and a named
+// sheet added to (or replaced in) an existing .xlsx by editing the package so that its other
+// parts stay as they are. Reading takes the sheet's used range; writing starts at row 1.
 #include <freexl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string_view>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <filesystem>
 
 #include "foundation/DizUtil.h"
+#include "grid/ChildLoad.h"
 #include "grid/OfficeFormats.h"
 #include "grid/ReadableFile.h"
 #include "grid/VezIdid.h"
@@ -449,6 +451,121 @@ void ReadXlsSheet(const TFreeXL& X, size_t Index, TSheetValues& Out) {
   if (maxC > 0) Out.C0 = minC, Out.R0 = minR, Out.C1 = maxC, Out.R1 = maxR;
 }
 
+// The .xls part of a load runs in a child process (grid/ChildLoad.h): libfreexl reads
+// outside its buffers on some damaged files, and such a read must not take the program and
+// its data down. The child opens the workbook and sends either the sheet names or the chosen
+// sheet's cells and range, then one closing frame: done, a damaged file, or no such sheet.
+enum : char {
+  kXlsSheetName = 'S',  // a sheet's name
+  kXlsCell = 'C',       // column and row (four bytes each) and the cell's text
+  kXlsRange = 'A',      // the used range: first column, first row, last column, last row
+  kXlsDone = 'D',
+  kXlsBadFile = 'B',
+  kXlsNoSheet = 'M',
+};
+
+void AppendInt(std::string& Out, int N) { child_load::AppendLength(Out, static_cast<std::uint32_t>(N)); }
+bool ReadInt(const std::string& In, std::size_t& At, int& N) {
+  std::uint32_t u = 0;
+  if (!child_load::ReadUInt32(In, At, u)) return false;
+  N = static_cast<int>(u);
+  return true;
+}
+
+// The child's work, in the order of checks of an in-process read: the names only when Sheet
+// is null, else the sheet of that name (the first for an empty name).
+void ReadXlsInChild(child_load::TFrameWriter& Out, const std::string& FileName, const std::string* Sheet) {
+  try {
+    TFreeXL x;
+    if (!OpenXls(FileName, x)) BadFile();
+    const std::vector<std::string> names = XlsSheetNames(x);
+    if (!Sheet) {
+      for (const std::string& s : names) Out.Frame(kXlsSheetName, s);
+      Out.Frame(kXlsDone, "");
+      return;
+    }
+    size_t index = names.size();
+    if (Sheet->empty()) index = 0;
+    for (size_t i = 0; i < names.size() && index == names.size(); ++i)
+      if (names[i] == *Sheet) index = i;
+    if (!Sheet->empty() && index == names.size()) {
+      Out.Frame(kXlsNoSheet, "");
+      return;
+    }
+    if (names.empty()) BadFile();
+    TSheetValues values;
+    ReadXlsSheet(x, index, values);
+    std::string frame;
+    for (const auto& [c, r, text] : values.Cells) {
+      frame.clear();
+      AppendInt(frame, c);
+      AppendInt(frame, r);
+      Out.Frame(kXlsCell, frame += text);
+    }
+    frame.clear();
+    for (int n : {values.C0, values.R0, values.C1, values.R1}) AppendInt(frame, n);
+    Out.Frame(kXlsRange, frame);
+    Out.Frame(kXlsDone, "");
+  } catch (const Exception&) {
+    Out.Frame(kXlsBadFile, "");
+  }
+}
+
+// What the child sent: the sheet names, or the sheet's values, and the closing frame; false
+// when the stream is not complete and well formed.
+struct TXlsResult {
+  std::vector<std::string> Names;
+  TSheetValues Values;
+  bool HaveRange = false;
+  char Closing = 0;
+};
+bool ParseXlsStream(const std::string& In, TXlsResult& Out) {
+  std::size_t next = 0;
+  child_load::TFrame f;
+  while (child_load::NextFrame(In, next, f)) {
+    std::size_t at = f.At;
+    const std::size_t end = f.At + f.Size;
+    switch (f.Tag) {
+      case kXlsSheetName:
+        Out.Names.emplace_back(In, at, f.Size);
+        break;
+      case kXlsCell: {
+        int c = 0, r = 0;
+        if (f.Size < 8 || !ReadInt(In, at, c) || !ReadInt(In, at, r)) return false;
+        Out.Values.Cells.emplace_back(c, r, In.substr(at, end - at));
+        break;
+      }
+      case kXlsRange:
+        if (f.Size != 16 || !ReadInt(In, at, Out.Values.C0) || !ReadInt(In, at, Out.Values.R0) ||
+            !ReadInt(In, at, Out.Values.C1) || !ReadInt(In, at, Out.Values.R1))
+          return false;
+        Out.HaveRange = true;
+        break;
+      case kXlsDone:
+      case kXlsBadFile:
+      case kXlsNoSheet:
+        Out.Closing = f.Tag;
+        return end == In.size();
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
+// Reads the .xls in a child process: the sheet names when Sheet is null, else that sheet.
+// A damaged file, or a child that did not end well, is BadFile()'s error.
+TXlsResult ReadXls(const std::string& FileName, const std::string* Sheet) {
+  std::string stream;
+  TXlsResult result;
+  const bool endedWell =
+      child_load::RunInChild([&](child_load::TFrameWriter& Out) { ReadXlsInChild(Out, FileName, Sheet); }, stream);
+  if (!endedWell || !ParseXlsStream(stream, result) || result.Closing == kXlsBadFile) BadFile();
+  if (result.Closing == kXlsNoSheet && Sheet) throw EVezIdidError("Excel worksheet " + *Sheet + " not found");
+  if (result.Closing != kXlsDone || (Sheet && !result.HaveRange)) BadFile();
+  return result;
+}
+
 bool FileExists(const std::string& FileName) {
   std::error_code ec;
   return std::filesystem::is_regular_file(FileName, ec);
@@ -604,9 +721,7 @@ TStringList* TDavEvadurAvuz::GetXLSSheets(const std::string& FileName) {
     if (!zip.Open(FileName) || !ReadXlsxBook(zip, book)) BadFile();
     for (const TXlsxSheet& s : book.Sheets) list->Add(s.Name);
   } else {
-    TFreeXL x;
-    if (!OpenXls(FileName, x)) BadFile();
-    for (const std::string& s : XlsSheetNames(x)) list->Add(s);
+    for (const std::string& s : ReadXls(FileName, nullptr).Names) list->Add(s);
   }
   return list.release();
 }
@@ -629,16 +744,7 @@ void TDavEvadurAvuz::LoadXLS(const std::string& FileName, const std::string& She
     }
     ReadXlsxSheet(zip, book, *sheet, values);
   } else {
-    TFreeXL x;
-    if (!OpenXls(FileName, x)) BadFile();
-    const std::vector<std::string> names = XlsSheetNames(x);
-    size_t index = names.size();
-    if (SheetName.empty()) index = 0;
-    for (size_t i = 0; i < names.size() && index == names.size(); ++i)
-      if (names[i] == SheetName) index = i;
-    if (!SheetName.empty() && index == names.size()) missing();
-    if (names.empty()) BadFile();
-    ReadXlsSheet(x, index, values);
+    values = std::move(ReadXls(FileName, &SheetName).Values);
   }
   const int co = ExportFixedCells ? 0 : FixedCols(), ro = ExportFixedCells ? 0 : FixedRows();
   const int fc = FixedCols(), fr = FixedRows();
