@@ -16,20 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include "GridTestSupport.h"
+#include "OfficeLoadTestSupport.h"
 
 namespace {
-class OfficeMDBTest : public GridTest {
+class OfficeMDBTest : public OfficeLoadTest {
 protected:
-  OfficeMDBTest() {
-    dir = std::filesystem::temp_directory_path() / ("lorm-mdb-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-  }
-  ~OfficeMDBTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string Temp(const std::string& Name) { return (dir / Name).string(); }
+  OfficeMDBTest() : OfficeLoadTest("lorm-mdb-") {}
 
   // The sample database (table "Items": Name, Qty) as the file Name; Args go to the script
   // as its rows ("name=qty" each).
@@ -50,34 +42,6 @@ protected:
     return path;
   }
 
-  template <class E>
-  static std::string Raised(const std::function<void()>& F) {
-    try {
-      F();
-    } catch (const E& e) {
-      return e.Message();
-    }
-    return "(nothing raised)";
-  }
-
-  // Everything a failed load must leave alone: the counts and every cell.
-  std::string Snapshot() const {
-    std::string s = std::to_string(grid->ColCount()) + "x" + std::to_string(grid->RowCount()) + " fixed " +
-                    std::to_string(grid->FixedCols()) + "," + std::to_string(grid->FixedRows()) + "\n";
-    for (int r = 0; r < grid->RowCount(); ++r) {
-      for (int c = 0; c < grid->ColCount(); ++c) s += grid->GetCellEx(c, r) + "|";
-      s += "\n";
-    }
-    return s;
-  }
-  // A grid with its own shape and contents: two fixed rows, one fixed column, text in cells.
-  void PrepareGrid() {
-    grid->SetColCount(5);
-    grid->SetRowCount(4);
-    grid->SetFixedCols(1);
-    grid->SetFixedRows(2);
-    FillCoordinates();
-  }
   void ExpectSampleLoaded() {
     EXPECT_EQ(grid->ColCount(), 3);
     EXPECT_EQ(grid->GetCellEx(1, 1), "Name");
@@ -88,14 +52,6 @@ protected:
     EXPECT_EQ(grid->GetCellEx(1, 5), "gauge");
     EXPECT_EQ(grid->RowCount(), 6);
   }
-
-  static int OpenDescriptors() {
-    int n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
-    return n;
-  }
-
-  std::filesystem::path dir;
 };
 
 // Bytes changed in the sample database on which the library crashed while reading the

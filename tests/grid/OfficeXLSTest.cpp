@@ -15,20 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "GridTestSupport.h"
+#include "OfficeLoadTestSupport.h"
 
 namespace {
-class OfficeXLSTest : public GridTest {
+class OfficeXLSTest : public OfficeLoadTest {
 protected:
-  OfficeXLSTest() {
-    dir = std::filesystem::temp_directory_path() / ("lorm-xls-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-  }
-  ~OfficeXLSTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  std::string Temp(const std::string& Name) { return (dir / Name).string(); }
+  OfficeXLSTest() : OfficeLoadTest("lorm-xls-") {}
 
   // A sound workbook of two sheets, as the grid's fuzz corpus keeps it (after the byte that
   // picks the reader there).
@@ -43,42 +35,6 @@ protected:
     std::ofstream(path, std::ios::binary) << Bytes;
     return path;
   }
-
-  template <class E>
-  static std::string Raised(const std::function<void()>& F) {
-    try {
-      F();
-    } catch (const E& e) {
-      return e.Message();
-    }
-    return "(nothing raised)";
-  }
-
-  // Everything a failed load must leave alone: the counts and every cell.
-  std::string Snapshot() const {
-    std::string s = std::to_string(grid->ColCount()) + "x" + std::to_string(grid->RowCount()) + " fixed " +
-                    std::to_string(grid->FixedCols()) + "," + std::to_string(grid->FixedRows()) + "\n";
-    for (int r = 0; r < grid->RowCount(); ++r) {
-      for (int c = 0; c < grid->ColCount(); ++c) s += grid->GetCellEx(c, r) + "|";
-      s += "\n";
-    }
-    return s;
-  }
-  void PrepareGrid() {
-    grid->SetColCount(5);
-    grid->SetRowCount(4);
-    grid->SetFixedCols(1);
-    grid->SetFixedRows(2);
-    FillCoordinates();
-  }
-
-  static int OpenDescriptors() {
-    int n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
-    return n;
-  }
-
-  std::filesystem::path dir;
 };
 
 // One-byte changes of the sound workbook on which libfreexl reads outside a buffer while it
