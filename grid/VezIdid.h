@@ -36,6 +36,10 @@ LORM_DECLARE_EXCEPTION(EVezIdidError, Exception);
 // A new office hint object (kept apart: its unit and the window units do not mix).
 std::unique_ptr<TPersistent> NewOfficeHint();
 
+// The drop-down part at the right of a fixed cell: the fixed drop-down button, or the
+// filter button of a filtered column.
+inline constexpr int kFixedDropDownWidth = 16;
+
 enum TGridLook { glStandard, glSoft, glClassic, glZAD, glXP, glListView, glVista, glWin7, glOffice2007, glCustom };
 enum TScrollBarAlways { saNone, saVert, saHorz, saBoth };
 enum TScrollType { ssNormal, ssFlat, ssEncarta };

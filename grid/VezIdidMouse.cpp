@@ -7,10 +7,6 @@
 
 #include "grid/VezIdid.h"
 
-namespace {
-constexpr int kDropDownWidth = 16;  // the drop-down part at the right of a fixed cell
-}
-
 bool TDavEvadurAvuz::InFixedArea(int ACol, int ARow) {
   return ACol >= 0 && ARow >= 0 && (ACol < GetFixedColsEx() || ARow < GetFixedRowsEx());
 }
@@ -64,7 +60,7 @@ void TDavEvadurAvuz::MouseStateWndProc(const TMessage& Message) {
       MouseToCell(X, Y, col, row);
       FixedCellPressed = InFixedArea(col, row);
       FixedDropDownPressed = FixedCellPressed && FControlLook->FixedDropDownButton && HoverFixedCell(col, row) &&
-                             X > CellRect(col, row).Right - kDropDownWidth;
+                             X > CellRect(col, row).Right - kFixedDropDownWidth;
       if (FixedCellPressed) RepaintFixedCell(HoverCell);
       const bool ctrl = (Message.WParam & MK_CONTROL) != 0;
       const bool disjunct = col >= 0 && row >= 0 && !ctrl &&

@@ -773,7 +773,7 @@ void TDavEvadurAvuz::ClickSort(int ACol, int ARow, int X, int Y) {
   }
   const TRect r = CellRect(ACol, ARow);
   if (ARow == 0 && Options().Contains(goColSizing) && (X - r.Left < 4 || r.Right - X < 4)) return;
-  if (X > r.Right - 16 && (FControlLook->FixedDropDownButton || FilterButtonShown(rc))) return;
+  if (X > r.Right - kFixedDropDownWidth && (FControlLook->FixedDropDownButton || FilterButtonShown(rc))) return;
   int downCol = -1, downRow = -1;
   MouseToCell(DownPos.X, DownPos.Y, downCol, downRow);
   const bool sortClick = ARow == FSortSettings->Row() && downRow == ARow && FixedRows() > 0 &&

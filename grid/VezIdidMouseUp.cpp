@@ -13,7 +13,6 @@
 
 namespace {
 constexpr UINT_PTR kMoveScrollTimer = 1;
-constexpr int kDropDownWidth = 16;
 
 TShiftState ShiftOf(WPARAM Keys) {
   TShiftState s;
@@ -370,7 +369,7 @@ void TDavEvadurAvuz::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     }
   }
   if (col >= 0 && row >= 0 && Button == mbLeft && FControlLook->FixedDropDownButton && HoverFixedCell(col, row) &&
-      X > CellRect(col, row).Right - kDropDownWidth) {
+      X > CellRect(col, row).Right - kFixedDropDownWidth) {
     FixedDropDownPressed = true;
     bool keep = false;
     if (FFixedDropDownMenu || OnFixedDropDownClick) {
@@ -383,7 +382,7 @@ void TDavEvadurAvuz::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         HoverCell = TPoint{col, row};
         RepaintCell(col, row);
         const TRect r = CellRect(col, row);
-        const TPoint p = ClientToScreen(TPoint{r.Right - kDropDownWidth, r.Bottom});
+        const TPoint p = ClientToScreen(TPoint{r.Right - kFixedDropDownWidth, r.Bottom});
         menu->Popup(p.X, p.Y);
         HoverCell = TPoint{-1, -1};
         RepaintCell(col, row);

@@ -448,18 +448,18 @@ void TDavEvadurAvuz::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
         paint(R, dn);
       } else {
         TRect left = R, right = R;
-        left.Right = R.Right - 16;
-        right.Left = R.Right - 16;
+        left.Right = R.Right - kFixedDropDownWidth;
+        right.Left = R.Right - kFixedDropDownWidth;
         paint(left, FixedDropDownPressed ? hv : dn);
         paint(right, FixedDropDownPressed ? dn : hv);
       }
       if (button) {
         Canvas->Pen()->SetWidth(1);
         Canvas->Pen()->SetColor(pressed ? dn[4] : hv[4]);
-        Canvas->MoveTo(R.Right - 16, R.Top);
-        Canvas->LineTo(R.Right - 16, R.Bottom);
-        DrawTriangle(Canvas, R.Right - 8, R.Top + 8, clBlack);
-        R.Right -= 16;
+        Canvas->MoveTo(R.Right - kFixedDropDownWidth, R.Top);
+        Canvas->LineTo(R.Right - kFixedDropDownWidth, R.Bottom);
+        DrawTriangle(Canvas, R.Right - kFixedDropDownWidth / 2, R.Top + 8, clBlack);
+        R.Right -= kFixedDropDownWidth;
       }
     } else if (FActiveCellShow && ((fcLast >= 0 && ACol == fcLast && ARow == GetRowEx()) ||
                                    (frLast >= 0 && ARow == frLast && ACol == Col()))) {

@@ -107,7 +107,7 @@ void TDavEvadurAvuz::DrawTextLayer(TCanvas* Canvas, TCellPaint& P) {
   const bool filtered = ARow == FilterDropDownRow && FilterButtonShown(rcol);
   if (filtered) {
     // The settings' glyph, or the built-in funnel when it is empty.
-    const TRect at{TR.Right - 16, TR.Top, TR.Right, TR.Bottom};
+    const TRect at{TR.Right - kFixedDropDownWidth, TR.Top, TR.Right, TR.Bottom};
     if (!FFilterDropDown->Glyph()->GetEmpty()) DrawBitmapTransp(Canvas, FFilterDropDown->Glyph(), FixedColor(), at);
     else DrawBitmapResourceTransp(Canvas, FixedColor(), at, "DEAFILT");
   }
@@ -316,7 +316,7 @@ void TDavEvadurAvuz::DrawTextLayer(TCanvas* Canvas, TCellPaint& P) {
     }
     fmt += TTextFormat{tfNoPrefix, tfExpandTabs};
     fmt += WrapFlags(wrap, Multilinecells) + AlignFlags(P.HAlign) + VAlignFlags(P.VAlign);
-    if (filtered) TR.Right -= 16;
+    if (filtered) TR.Right -= kFixedDropDownWidth;
     int width = 0;
     fmt = mirror.Format(fmt);
     if (P.Graphic) {
