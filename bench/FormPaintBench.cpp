@@ -161,15 +161,30 @@ void BM_FormCreatePerControl(benchmark::State& state) {
 }
 BENCHMARK(BM_FormCreatePerControl)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
+// A form of `count` tiles piled on one another: each a tile's step right of the one before,
+// fifty to a band, four bands over one another, so that every tile overlaps about forty
+// others however many there are.
+TForm* MakeOverlappingForm(int count) {
+  auto* form = new TForm(nullptr);
+  form->SetBounds(0, 0, 640, 200);
+  for (int i = 0; i < count; ++i) {
+    auto* tile = new TBenchTile(form);
+    tile->SetParent(form);
+    tile->SetBounds(5 + (i % 50) * 10, 5 + (i / 50 % 4) * 10, 58, 40);
+    tile->Text = TileText(i, true);
+  }
+  return form;
+}
+
 // Per control: freeing a shown form of n tiles (making the next one not timed). Each size in
 // a process of its own, as the repaint and create series above.
-void BM_FormDestroyPerControlChild(benchmark::State& state) {
-  const char* out = bench::ChildOut(state, "BM_FormDestroyPerControl");
+void FormDestroyPerControl(benchmark::State& state, const char* Name, bool Overlapping) {
+  const char* out = bench::ChildOut(state, Name);
   if (!out) return;
   THeadlessScope scope;
   int n = int(state.range(0));
   auto make = [&] {
-    TForm* form = MakeForm(n, true);
+    TForm* form = Overlapping ? MakeOverlappingForm(n) : MakeForm(n, true);
     form->Show();
     scope.Backend().Pump();
     return form;
@@ -185,12 +200,33 @@ void BM_FormDestroyPerControlChild(benchmark::State& state) {
                              [&] { form = make(); }));
   delete form;
 }
+void BM_FormDestroyPerControlChild(benchmark::State& state) {
+  FormDestroyPerControl(state, "BM_FormDestroyPerControl", false);
+}
 BENCHMARK(BM_FormDestroyPerControlChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 
 void BM_FormDestroyPerControl(benchmark::State& state) {
   bench::RunSizeInChild(state, "BM_FormDestroyPerControlChild", state.range(0));
 }
 BENCHMARK(BM_FormDestroyPerControl)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
+
+// The same with the tiles piled on one another: a tile's window leaving repaints nothing of
+// the form and its overlapping siblings, which all go right after it (repainting them made
+// the time a tile grow with the tiles' count: 16,000 panels took 0.8 s to free).
+void BM_FormDestroyOverlappingPerControlChild(benchmark::State& state) {
+  FormDestroyPerControl(state, "BM_FormDestroyOverlappingPerControl", true);
+}
+BENCHMARK(BM_FormDestroyOverlappingPerControlChild)->Arg(100)->Arg(1600)->Arg(6400)->Iterations(1);
+
+void BM_FormDestroyOverlappingPerControl(benchmark::State& state) {
+  bench::RunSizeInChild(state, "BM_FormDestroyOverlappingPerControlChild", state.range(0));
+}
+BENCHMARK(BM_FormDestroyOverlappingPerControl)
+    ->Arg(100)
+    ->Arg(1600)
+    ->Arg(6400)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::InChildProcesses);
 
 // Per window: pumping the paints of a window of n small children after all of them were
 // invalidated. Each fetch of WM_PAINT finds the next window to paint; that must not cost

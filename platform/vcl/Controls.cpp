@@ -1219,8 +1219,19 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
 
 void TWinControl::DestroyHandle() {
   if (!FHandle) return;
-  for (TControl* c : FControls)
-    if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+  {
+    // The children's windows leave without repainting what they covered (see
+    // DestroyWindowHandle): this window goes right after them.
+    const bool outer = FChildHandlesLeaving;
+    FChildHandlesLeaving = true;
+    struct TRestore {
+      bool& Flag;
+      bool Value;
+      ~TRestore() { Flag = Value; }
+    } restore{FChildHandlesLeaving, outer};
+    for (TControl* c : FControls)
+      if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+  }
   DestroyWnd();
 }
 
@@ -1235,6 +1246,14 @@ void TWinControl::DestroyWindowHandle() {
   HWND h = FHandle;
   if (!h) return;
   FControlState += csDestroyingHandle;
+  // A child whose parent's window goes right after it is hidden without repainting what it
+  // covered of the parent and of its overlapping siblings, which all go too; the parent's
+  // own hide repaints its area once. Repainting for every child took time growing with the
+  // square of their count (seconds for a form of tens of thousands of panels).
+  if (FParent && FParent->FChildHandlesLeaving && FParent->FHandle && ::GetParent(h) == FParent->FHandle &&
+      ::IsWindowVisible(h))
+    ::SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::DestroyWindow(h);
   FControlState -= csDestroyingHandle;
   ControlsByHandle().Erase(h);

@@ -590,6 +590,7 @@ protected:
   bool FCtl3D = true;
   bool FParentCtl3D = true;
   bool FShowing = false;
+  bool FChildHandlesLeaving = false;  // DestroyHandle is taking the children's windows
   int FAlignLevel = 0;
   std::unique_ptr<TBrush> FBrush;
 

@@ -687,4 +687,85 @@ TEST_F(Controls, ChildWindowsStackInControlOrderThroughChanges) {
   delete form;
 }
 
+// Windows that leave with their parent's window (the parent freed or made again) repaint
+// nothing of the parent or of their overlapping siblings, which all go right after them:
+// with tens of thousands of overlapping children that repainting made closing a form take
+// seconds. The parent's own leaving repaints what it covered, and a child leaving on its own
+// repaints what it covered of its parent and siblings.
+struct TLeavingWatch {
+  static inline HWND Parent = nullptr;
+  static inline std::vector<HWND> Windows;  // the parent and its children
+  static inline int Leaving = 0, Repaints = 0;
+  static LRESULT Hook(int Code, WPARAM W, LPARAM) {
+    const HWND h = reinterpret_cast<HWND>(W);
+    if (Code != HCBT_DESTROYWND || GetParent(h) != Parent) return 0;
+    ++Leaving;
+    RECT r;
+    for (HWND other : Windows)
+      if (other != h && IsWindow(other) && GetUpdateRect(other, &r, FALSE)) ++Repaints;
+    return 0;
+  }
+};
+
+TEST_F(Controls, ChildWindowsLeavingWithTheirParentRepaintNothingThatGoesToo) {
+  TForm* form = MakeForm();
+  form->SetColor(clWhite);
+  auto* box = new TTestPanel(form);
+  box->SetParent(form);
+  box->SetBounds(10, 10, 200, 100);
+  std::vector<TTestButton*> kids;
+  for (int i = 0; i < 6; ++i) {
+    auto* b = new TTestButton(box);
+    b->SetParent(box);
+    b->SetBounds(10 + i * 5, 10, 60, 30);
+    b->FaceColor = i % 2 ? clGreen : clBlue;
+    kids.push_back(b);
+  }
+  form->Show();
+  const COLORREF boxColour = Pixel(box, 150, 80);
+  ASSERT_EQ(Pixel(box, 92, 20), RGB(0, 128, 0));  // the top child alone
+  HHOOK hook = SetWindowsHookEx(WH_CBT, &TLeavingWatch::Hook, nullptr, 0);
+  ASSERT_TRUE(hook);
+  auto watch = [&] {
+    TLeavingWatch::Parent = box->Handle();
+    TLeavingWatch::Windows = {box->Handle()};
+    for (TTestButton* b : kids) TLeavingWatch::Windows.push_back(b->Handle());
+    TLeavingWatch::Leaving = TLeavingWatch::Repaints = 0;
+  };
+  watch();
+  box->RecreateWnd();
+  EXPECT_EQ(TLeavingWatch::Leaving, 6);
+  EXPECT_EQ(TLeavingWatch::Repaints, 0) << "made again";
+  box->HandleNeeded();
+  EXPECT_EQ(Pixel(box, 92, 20), RGB(0, 128, 0));
+  EXPECT_EQ(Pixel(box, 12, 20), RGB(0, 0, 255));
+  // A child leaving on its own: its parent and the sibling beneath show where it was.
+  watch();
+  delete kids.back();
+  kids.pop_back();
+  EXPECT_EQ(TLeavingWatch::Leaving, 1);
+  EXPECT_EQ(Pixel(box, 92, 20), boxColour);
+  EXPECT_EQ(Pixel(box, 88, 20), RGB(0, 0, 255));
+  // The parent freed: the form shows where it stood.
+  delete box;
+  EXPECT_EQ(Pixel(form, 50, 30), RGB(255, 255, 255));
+  // The form freed: the windows of its overlapping children go before its own.
+  std::vector<HWND> panels;
+  for (int i = 0; i < 3; ++i) {
+    auto* p = new TTestPanel(form);
+    p->SetParent(form);
+    p->SetBounds(20 + i * 10, 20, 100, 50);
+    panels.push_back(p->Handle());
+  }
+  ASSERT_EQ(Pixel(form, 5, 5), RGB(255, 255, 255));
+  TLeavingWatch::Parent = form->Handle();
+  TLeavingWatch::Windows = panels;
+  TLeavingWatch::Windows.push_back(form->Handle());
+  TLeavingWatch::Leaving = TLeavingWatch::Repaints = 0;
+  delete form;
+  EXPECT_EQ(TLeavingWatch::Leaving, 3);
+  EXPECT_EQ(TLeavingWatch::Repaints, 0) << "the form freed";
+  UnhookWindowsHookEx(hook);
+}
+
 }  // namespace
