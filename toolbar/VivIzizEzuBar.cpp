@@ -663,7 +663,14 @@ void TDizCustomToolBar::RemoveControl(TControl* Control) {
   SetControlsPosition(true);
 }
 
+bool AlignLeftToLaterChild(const TWinControl* Parent, const TControl* Control) {
+  if (!Control || Parent->ControlCount() == 0) return false;
+  const TControl* last = Parent->Controls(Parent->ControlCount() - 1);
+  return last != Control && last->ComponentState().Contains(csLoading);
+}
+
 void TDizCustomToolBar::AlignControls(TControl* AControl, TRect& Rect) {
+  if (AlignLeftToLaterChild(this, AControl)) return;
   TCustomControl::AlignControls(AControl, Rect);
   if (AControl && !FPositioning) AdjustControl(AControl);
 }

@@ -69,6 +69,13 @@ class TControlSelectorPanel;
 class TDizPage;
 class TVivIzizEzuPager;
 
+// Whether a control that asks Parent to align can be left to a later child: the controls of
+// a form just read end their loading one by one in the order they were made, and each asks
+// its parent to align; while Parent's last control is still loading, its own end of loading
+// asks again. Laying out all children for each of them made reading many take time growing
+// with the square of their count.
+bool AlignLeftToLaterChild(const TWinControl* Parent, const TControl* Control);
+
 enum TPersistenceLocation { plRegistry, plIniFile };
 
 // Whether and where tool bar positions are saved: the registry (Key is a key path) or an

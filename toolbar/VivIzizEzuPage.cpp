@@ -88,7 +88,8 @@ void TDizPage::SetVivIzizEzuPager(TVivIzizEzuPager* Pager) {
 void TDizPage::SetCaption(const std::string& Value) {
   if (Value == FCaption) return;
   FCaption = Value;
-  if (FPager) {
+  // A pager still being read measures every tab once when it has loaded.
+  if (FPager && !FPager->ComponentState().Contains(csLoading)) {
     FPager->InitializeTabsSize();
     FPager->UpdateTabSizes();
     FPager->InitializeScroller();
@@ -99,7 +100,7 @@ void TDizPage::SetCaption(const std::string& Value) {
 
 void TDizPage::SetImageIndex(int Value) {
   FImageIndex = Value;
-  if (FPager) {
+  if (FPager && !FPager->ComponentState().Contains(csLoading)) {
     FPager->InitializeTabsSize();
     FPager->Invalidate();
   }
@@ -142,13 +143,15 @@ void TDizPage::SetPageIndex(int Index) {
 
 void TDizPage::Loaded() {
   TCustomControl::Loaded();
-  TList sorted;
+  // The tool bars in order of their lefts; bars at the same left keep the order they were
+  // made in.
+  std::vector<TDizCustomToolBar*> bars;
   for (int i = 0; i < ControlCount(); ++i)
-    if (auto* t = dynamic_cast<TDizCustomToolBar*>(Controls(i))) {
-      int j = sorted.Count();
-      while (j > 0 && BarAt(sorted, j - 1)->Left() > t->Left()) --j;
-      sorted.Insert(j, t);
-    }
+    if (auto* t = dynamic_cast<TDizCustomToolBar*>(Controls(i))) bars.push_back(t);
+  std::stable_sort(bars.begin(), bars.end(),
+                   [](const TDizCustomToolBar* a, const TDizCustomToolBar* b) { return a->Left() < b->Left(); });
+  TList sorted;
+  for (TDizCustomToolBar* t : bars) sorted.Add(t);
   FToolBars->AssignList(&sorted);
   UpdateVivIzizEzusPosition();
   UpdateAllToolBars();
@@ -287,6 +290,7 @@ void TDizPage::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TDizPage::AlignControls(TControl* AControl, TRect& Rect) {
+  if (AlignLeftToLaterChild(this, AControl)) return;
   TCustomControl::AlignControls(AControl, Rect);
   UpdateVivIzizEzusPosition();
 }

@@ -309,9 +309,14 @@ int TVivIzizEzuPager::AddDizPage(TDizPage* Page) {
   SetPagePosition(Page);
   if (i != FActivePageIndex) Page->SetVisible(false);
   if (TDizPage* a = GetActivePage()) a->BringToFront();
-  InitializeTabsSize();
-  UpdateTabPosition();
-  InitializeScroller();
+  // A pager being read measures and places all its tabs once, when it has loaded; each page
+  // read measuring them all again made reading many pages take time growing with the square
+  // of their count.
+  if (!ComponentState().Contains(csLoading)) {
+    InitializeTabsSize();
+    UpdateTabPosition();
+    InitializeScroller();
+  }
   Invalidate();
   return i;
 }
