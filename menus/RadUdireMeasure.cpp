@@ -217,9 +217,12 @@ TMenuItem* LastVisibleItem(TMenuItem* Parent) {
 int VisibleMenuIndex(TMenuItem* Item) {
   if (!Item || !Item->Visible()) return -1;
   if (!Item->Parent()) return 0;
+  // The item's place is looked up once: each look-up walks the parent's items.
+  TMenuItem* parent = Item->Parent();
+  const int place = Item->MenuIndex();
   int index = 0;
-  for (int i = 0; i < Item->MenuIndex(); ++i)
-    if (Item->Parent()->Items(i)->Visible()) ++index;
+  for (int i = 0; i < place; ++i)
+    if (parent->Items(i)->Visible()) ++index;
   return index;
 }
 

@@ -55,6 +55,11 @@ void HookTree(TMenu* Menu, TMenuItem* Parent, bool Recursive, bool Preserve, con
 }
 
 void Hook(TMenu* Menu, TMenuItem* Item) {
+  // A menu being read hooks all its items once when it has loaded, and the items of a menu
+  // going away need no painting: walking the changed item's whole subtree for each item read
+  // or freed made reading and freeing a menu of many items take time growing with the
+  // square of their count.
+  if (Menu->ComponentState().Contains(csLoading) || Menu->ComponentState().Contains(csDestroying)) return;
   // The changed item and what hangs below it: items added in code are reported through
   // their parent, and they are painted like the rest of the menu at once.
   SetMenuItemEvents(Menu, Item, true, true, TMeasureThunk{Menu}, TDrawThunk{Menu});
