@@ -5,6 +5,7 @@
 #include "toolbar/VivIzizEzuOption.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 
@@ -699,51 +700,42 @@ void TDizCustomToolBar::AdjustControl(TControl* Control) {
     if (IToolBarDockSite* site = DockSite()) site->ArrangeToolBarRow(this);
 }
 
+// The controls of the bar sorted by the key Before compares; controls of equal keys keep
+// the order of the control list. One stable sort rather than inserting them one by one: the
+// inserting walked back over the controls already placed, which cost time growing with the
+// square of their count when they were not stored in order.
+template <class TBefore>
+static void SortedControls(const std::vector<TControl*>& Controls, TList* List, TBefore Before) {
+  std::vector<TControl*> sorted = Controls;
+  std::stable_sort(sorted.begin(), sorted.end(), Before);
+  for (TControl* c : sorted) List->Add(c);
+}
+
 void TDizCustomToolBar::BuildSequenceControlList() {
   FSequence->Clear();
   const bool onPage = Page() != nullptr;
-  for (TControl* c : ControlList()) {
-    int j = FSequence->Count();
-    while (j > 0) {
-      TControl* e = At(FSequence.get(), j - 1);
-      bool skip;
-      if (Horizontal())
-        skip = e->Left() > c->Left() || (onPage && e->Left() == c->Left() && e->Top() > c->Top());
-      else
-        skip = e->Top() > c->Top();
-      if (!skip) break;
-      --j;
-    }
-    FSequence->Insert(j, c);
-  }
+  std::vector<TControl*> controls(ControlList().begin(), ControlList().end());
+  if (Horizontal())
+    SortedControls(controls, FSequence.get(), [onPage](const TControl* a, const TControl* b) {
+      return a->Left() < b->Left() || (onPage && a->Left() == b->Left() && a->Top() < b->Top());
+    });
+  else
+    SortedControls(controls, FSequence.get(), [](const TControl* a, const TControl* b) { return a->Top() < b->Top(); });
   if (FAutoRUL) FRUL->AssignList(FSequence.get());
 }
 
 void TDizCustomToolBar::GetSequenceControlList(TDbgList* List, bool VisibleOnly) {
   if (!List) return;
   List->Clear();
-  for (TControl* c : ControlList()) {
-    if (VisibleOnly && !c->Visible()) continue;
-    int j = List->Count();
-    if (Horizontal()) {
-      while (j > 0 && At(List, j - 1)->Left() > c->Left()) --j;
-      if (j > 0 && At(List, j - 1)->Left() == c->Left()) {
-        // Among the entries of the same Left, behind the last one not lower than it.
-        int k = j - 1, best = -1;
-        while (k >= 0 && At(List, k)->Left() == c->Left()) {
-          if (At(List, k)->Top() <= c->Top()) {
-            best = k;
-            break;
-          }
-          --k;
-        }
-        j = best >= 0 ? best + 1 : k + 1;
-      }
-    } else {
-      while (j > 0 && At(List, j - 1)->Top() > c->Top()) --j;
-    }
-    List->Insert(j, c);
-  }
+  std::vector<TControl*> controls;
+  for (TControl* c : ControlList())
+    if (!VisibleOnly || c->Visible()) controls.push_back(c);
+  if (Horizontal())
+    SortedControls(controls, List, [](const TControl* a, const TControl* b) {
+      return a->Left() < b->Left() || (a->Left() == b->Left() && a->Top() < b->Top());
+    });
+  else
+    SortedControls(controls, List, [](const TControl* a, const TControl* b) { return a->Top() < b->Top(); });
 }
 
 int TDizCustomToolBar::ControlIndex(int OldIndex, int Left, int Top) const {

@@ -108,6 +108,36 @@ TEST_F(StoredManyItemsTest, ReadingABarPlacesEachButtonAFewTimes) {
   }
 }
 
+// A bar's buttons stored out of place take the order of their lefts; buttons at the same
+// left keep their stored order.
+TEST_F(StoredManyItemsTest, ReadingABarOrdersItsButtonsByTheirLefts) {
+  struct Case {
+    std::vector<int> Lefts;
+    std::vector<std::string> Order;
+  };
+  const Case cases[] = {
+      {{120, 30, 90, 60}, {"B1", "B3", "B2", "B0"}},
+      {{60, 30, 30, 4}, {"B3", "B1", "B2", "B0"}},
+      {{4, 40, 80, 120}, {"B0", "B1", "B2", "B3"}},
+  };
+  for (const Case& c : cases) {
+    std::string t =
+        "object F: TForm\n  ClientWidth = 600\n  ClientHeight = 200\n"
+        "  object Bar: TVivIzizEzu\n    Left = 0\n    Top = 0\n    Width = 580\n    Height = 30\n";
+    for (size_t i = 0; i < c.Lefts.size(); ++i)
+      t += "    object B" + std::to_string(i) + ": TVivIzizEzuButton\n      Left = " + std::to_string(c.Lefts[i]) +
+           "\n      Top = 2\n      Width = 24\n      Height = 22\n    end\n";
+    t += "  end\nend\n";
+    auto form = std::make_unique<TForm>(nullptr);
+    ReadComponentFromText(t, form.get());
+    auto* bar = static_cast<VivIzizEzu::TVivIzizEzu*>(form->FindComponent("Bar"));
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> order;
+    for (int i = 0; i < bar->GetToolBarControlCount(); ++i) order.push_back(bar->GetToolBarControls(i)->Name());
+    EXPECT_EQ(order, c.Order);
+  }
+}
+
 // Reading a pager of n pages measures each tab a few times, whatever n; the tabs end up as
 // measuring them again puts them.
 TEST_F(StoredManyItemsTest, ReadingAPagerMeasuresEachTabAFewTimes) {
