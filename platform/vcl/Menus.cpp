@@ -1,6 +1,7 @@
 #include "platform/vcl/Menus.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <map>
 
@@ -234,9 +235,11 @@ void TMenuItem::Insert(int Index, TMenuItem* Item) {
 void TMenuItem::Add(TMenuItem* Item) { Insert(Count(), Item); }
 
 void TMenuItem::Remove(TMenuItem* Item) {
-  auto it = std::find(FItems.begin(), FItems.end(), Item);
-  if (it == FItems.end()) throw EMenuError("Sub-menu is not in menu");
-  FItems.erase(it);
+  // Looked for from the end: the items of a menu are freed last first, and a search from
+  // the front made freeing many take time growing with the square of their count.
+  auto rit = std::find(FItems.rbegin(), FItems.rend(), Item);
+  if (rit == FItems.rend()) throw EMenuError("Sub-menu is not in menu");
+  FItems.erase(std::next(rit).base());
   Item->FParent = nullptr;
   Item->DestroyHandles();
   MenuChanged(true);
