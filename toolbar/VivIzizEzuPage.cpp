@@ -88,8 +88,11 @@ void TDizPage::SetVivIzizEzuPager(TVivIzizEzuPager* Pager) {
 void TDizPage::SetCaption(const std::string& Value) {
   if (Value == FCaption) return;
   FCaption = Value;
-  // A pager still being read measures every tab once when it has loaded.
-  if (FPager && !FPager->ComponentState().Contains(csLoading)) {
+  // A pager still being read measures this tab alone; every tab once when it has loaded.
+  if (FPager && FPager->ComponentState().Contains(csLoading)) {
+    FPager->InitializeLoadingTabWidth(this);
+    FPager->Invalidate();
+  } else if (FPager) {
     FPager->InitializeTabsSize();
     FPager->UpdateTabSizes();
     FPager->InitializeScroller();
@@ -100,7 +103,10 @@ void TDizPage::SetCaption(const std::string& Value) {
 
 void TDizPage::SetImageIndex(int Value) {
   FImageIndex = Value;
-  if (FPager && !FPager->ComponentState().Contains(csLoading)) {
+  if (FPager && FPager->ComponentState().Contains(csLoading)) {
+    FPager->InitializeLoadingTabWidth(this);
+    FPager->Invalidate();
+  } else if (FPager) {
     FPager->InitializeTabsSize();
     FPager->Invalidate();
   }

@@ -309,10 +309,12 @@ int TVivIzizEzuPager::AddDizPage(TDizPage* Page) {
   SetPagePosition(Page);
   if (i != FActivePageIndex) Page->SetVisible(false);
   if (TDizPage* a = GetActivePage()) a->BringToFront();
-  // A pager being read measures and places all its tabs once, when it has loaded; each page
-  // read measuring them all again made reading many pages take time growing with the square
-  // of their count.
-  if (!ComponentState().Contains(csLoading)) {
+  // A pager being read measures the new page's tab alone and places all its tabs once, when
+  // it has loaded; each page read measuring them all again made reading many pages take time
+  // growing with the square of their count.
+  if (ComponentState().Contains(csLoading)) {
+    InitializeTabWidth(i);
+  } else {
     InitializeTabsSize();
     UpdateTabPosition();
     InitializeScroller();
@@ -680,6 +682,15 @@ void TVivIzizEzuPager::InitializeTabWidth(int Index) {
   int n = 0;
   GetRealTabWidth(Index, n);
   if (Index >= 0 && Index < FPages->Count()) GetDizPages(Index)->FContentWidth = GetDizPages(Index)->FNaturalWidth = n;
+}
+
+void TVivIzizEzuPager::InitializeLoadingTabWidth(TDizPage* Page) {
+  // The page read last is mostly the one asking: looked for from the end.
+  for (int i = FPages->Count() - 1; i >= 0; --i)
+    if (GetDizPages(i) == Page) {
+      InitializeTabWidth(i);
+      return;
+    }
 }
 
 void TVivIzizEzuPager::InitializeTabsSize() {

@@ -443,6 +443,9 @@ public:
   int VisibleTabCount() const;
   bool ShouldDrawSeparator(int Index) const;
   void InitializeTabWidth(int Index);
+  // While the pager is read: measures the tab of Page alone (the others are measured when it
+  // has loaded).
+  void InitializeLoadingTabWidth(TDizPage* Page);
   void InitializeTabsSize();
   void UpdateTabSizes();
   void ResetTabsPosition();

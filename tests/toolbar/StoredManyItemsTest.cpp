@@ -138,8 +138,8 @@ TEST_F(StoredManyItemsTest, ReadingABarOrdersItsButtonsByTheirLefts) {
   }
 }
 
-// Reading a pager of n pages measures each tab a few times, whatever n; the tabs end up as
-// measuring them again puts them.
+// Reading a pager of n pages measures each tab a few times, whatever n, and makes no window
+// for the pages not shown; the tabs end up as measuring them again puts them.
 TEST_F(StoredManyItemsTest, ReadingAPagerMeasuresEachTabAFewTimes) {
   for (int n : {5, 150}) {
     TFontCountPager::FontChanges = 0;
@@ -149,6 +149,10 @@ TEST_F(StoredManyItemsTest, ReadingAPagerMeasuresEachTabAFewTimes) {
     auto* pager = static_cast<VivIzizEzu::TVivIzizEzuPager*>(form->FindComponent("Ribbon"));
     ASSERT_NE(pager, nullptr);
     ASSERT_EQ(pager->GetVivIzizEzuPageCount(), n);
+    // The pages not shown get no window.
+    for (int i = 1; i < n; ++i) {
+      EXPECT_FALSE(pager->GetDizPages(i)->HandleAllocated()) << n << " pages, page " << i;
+    }
     std::vector<std::pair<int, int>> read;
     for (int i = 0; i < n; ++i) read.emplace_back(pager->GetDizPages(i)->TabLeft(), pager->GetDizPages(i)->GetTabWidth());
     // Where the tabs fit, wider captions give wider tabs.
