@@ -79,15 +79,15 @@ BENCHMARK(BM_StoredPagerReadPerPage)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchm
 void BM_StoredPanelGroupReadPerPanelChild(benchmark::State& state) {
   ReadPerItem(state, "BM_StoredPanelGroupReadPerPanel", &GroupText);
 }
-BENCHMARK(BM_StoredPanelGroupReadPerPanelChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
+BENCHMARK(BM_StoredPanelGroupReadPerPanelChild)->Arg(100)->Arg(1600)->Arg(6400)->Iterations(1);
 
 void BM_StoredPanelGroupReadPerPanel(benchmark::State& state) {
   bench::RunSizeInChild(state, "BM_StoredPanelGroupReadPerPanelChild", state.range(0));
 }
 BENCHMARK(BM_StoredPanelGroupReadPerPanel)
     ->Arg(100)
-    ->Arg(400)
     ->Arg(1600)
+    ->Arg(6400)
     ->Unit(benchmark::kMillisecond)
     ->Apply(bench::InChildProcesses);
 
