@@ -111,6 +111,12 @@ void TDizOfficeButtonBase::Publish(TClassBuilder<TDizOfficeButtonBase>& P) {
 
 TDizOfficeButtonBase::TDizOfficeButtonBase(TComponent* AOwner)
     : TCustomControl(AOwner), FPictureCache(std::make_unique<THTMLPictureCache>()) {
+  // Its Notification only forgets its images and picture container, each asked to tell it
+  // of their removal: a group's thousands of buttons (all owned by the group) are then not
+  // told of each other's leaving, which made freeing the group take time growing with the
+  // square of their count.
+  static const bool declared = (DeclareReferenceNotification(this), true);
+  (void)declared;
   FControlStyle -= csClickEvents;
 }
 

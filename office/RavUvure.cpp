@@ -646,6 +646,12 @@ TCustomRavUvure::TCustomRavUvure(TComponent* AOwner)
       FPosition(std::make_unique<TPanelPosition>()), FAutoSize(std::make_unique<TAutoSize>(this)),
       FBackground(std::make_unique<TDizImage>()), FPictureCache(std::make_unique<THTMLPictureCache>()),
       FShadeBitmap(std::make_unique<TBitmap>()) {
+  // Its Notification only forgets its images, picture container and styler, each asked to
+  // tell it of their removal: the thousands of panels a form owns are then not told of
+  // each other's leaving, which made freeing the form take time growing with the square of
+  // their count.
+  static const bool declared = (DeclareReferenceNotification(this), true);
+  (void)declared;
   FControlStyle -= csSetCaption;
   SetDoubleBuffered(true);
   FCaption->OnChange = [this](TObject*) {

@@ -183,6 +183,16 @@ void TDizOfficePage::ButtonsAndScroller(bool OnlyActive) {
   FPager->UpdateTabScroller();
 }
 
+void TDizOfficePage::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  // Noted before the move: the move itself asks the pager to align.
+  if (FPager) {
+    const TRect& placed = FPager->FPlacedPageRect;
+    if (ALeft != placed.Left || ATop != placed.Top || ALeft + AWidth != placed.Right || ATop + AHeight != placed.Bottom)
+      FPager->FPagesMisplaced = true;
+  }
+  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
 void TDizOfficePage::SetCaption(const std::string& Value) { SetText(Value); }
 
 void TDizOfficePage::SetWideCaption(const std::u16string& Value) {
@@ -688,6 +698,7 @@ void TZorOzirazIrezi::DefineProperties(TFiler* Filer) {
 
 void TZorOzirazIrezi::Loaded() {
   TCustomControl::Loaded();
+  if (FTabScrollerDue) LayTabScroller();
   FPropertiesLoaded = true;
   InitializeAndUpdateButtons();
 }
@@ -869,17 +880,19 @@ void TZorOzirazIrezi::SetAllPagesPosition() {
 
 void TZorOzirazIrezi::AlignControls(TControl* AControl, TRect& Rect) {
   TCustomControl::AlignControls(AControl, Rect);
-  // A button of the strip that moved leaves the pages where they are when their rectangle
-  // and their number are the same as at the last placing (any page that moves, or a
-  // realignment of the whole, places them all).
+  // A child that asks for alignment (a button of the strip that moved, each page of a
+  // stored form once it is loaded) leaves the pages where they are when their rectangle and
+  // their number are the same as at the last placing and no page was put elsewhere since:
+  // then every page is still in place. A page put elsewhere, or a realignment of the whole,
+  // places them all.
   const TRect r = GetDizPageRect();
-  const bool button = AControl && !dynamic_cast<TDizOfficePage*>(AControl);
-  if (button && FPlacedPages == FPages.size() && r.Left == FPlacedPageRect.Left && r.Top == FPlacedPageRect.Top &&
-      r.Right == FPlacedPageRect.Right && r.Bottom == FPlacedPageRect.Bottom)
+  if (AControl && !FPagesMisplaced && FPlacedPages == FPages.size() && r.Left == FPlacedPageRect.Left &&
+      r.Top == FPlacedPageRect.Top && r.Right == FPlacedPageRect.Right && r.Bottom == FPlacedPageRect.Bottom)
     return;
   SetAllPagesPosition();
   FPlacedPageRect = r;
   FPlacedPages = FPages.size();
+  FPagesMisplaced = false;
 }
 
 // ---- activation -----------------------------------------------------------------------------

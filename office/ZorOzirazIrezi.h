@@ -404,6 +404,9 @@ public:
   ~TDizOfficePage() override;
   void WndProc(TMessage& Message) override;
   void SetParent(TWinControl* AParent) override;
+  // A page put anywhere but where its pager placed the pages last has the pager's next
+  // alignment place them all again.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
   TZorOzirazIrezi* ZorOzirazIrezi() const { return FPager; }
   void SetZorOzirazIrezi(TZorOzirazIrezi* Value);
@@ -629,6 +632,9 @@ public:
   bool CanShowTab(int Index) const;
   int GetVisibleTabCount() const;
   void InvalidateTab(int Index);
+  // Works the tab scroller out again from the pages and the strip. While the pager is read
+  // from a stored form (pages arriving one by one, each a change of the strip) it only notes
+  // that the scroller is due; the first lay-out of the strip or Loaded works it out once.
   void UpdateTabScroller();
   bool TabsUnderButtons() const { return FTabsUnderButtons; }
 
@@ -763,12 +769,17 @@ private:
   void InvalidateTabLengths() { FTabLengthsValid = false; }
   std::vector<int> FTabLengths;
   TTabLengthKey FTabLengthKey;
+  // The work of UpdateTabScroller, whatever the loading state.
+  void LayTabScroller();
+  bool FTabScrollerDue = false;
   bool FTabLengthsValid = false;
   // Every tab's rectangle while a paint draws them all (empty otherwise).
   std::vector<TRect> FPaintTabRects;
-  // Where the pages were placed last, and how many there were.
+  // Where the pages were placed last, and how many there were; FPagesMisplaced is set when
+  // a page was put elsewhere since.
   TRect FPlacedPageRect{-1, -1, -1, -1};
   size_t FPlacedPages = size_t(-1);
+  bool FPagesMisplaced = true;
   TDovAvarOrodez* NewButton(const TNotifyEvent& Click);
   void SetUpButton(TDovAvarOrodez* Button, const TRect& R, TGDIPPicture* Picture, const std::string& Hint);
   void FreeButton(TDovAvarOrodez*& Button);

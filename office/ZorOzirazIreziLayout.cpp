@@ -276,6 +276,7 @@ const std::vector<int>& TZorOzirazIrezi::TabLengths() {
 }
 
 TRect TZorOzirazIrezi::TabStrip() {
+  if (FTabScrollerDue) LayTabScroller();
   TRect TR = GetTabsRect();
   if (FTabsUnderButtons) {
     TRect area = GetTabsArea();
@@ -384,6 +385,15 @@ int TZorOzirazIrezi::ComputeFirstFitCount() {
 }
 
 void TZorOzirazIrezi::UpdateTabScroller() {
+  if (IsLoading(this)) {
+    FTabScrollerDue = true;
+    return;
+  }
+  LayTabScroller();
+}
+
+void TZorOzirazIrezi::LayTabScroller() {
+  FTabScrollerDue = false;
   FTabsUnderButtons = false;
   FTabScroller.SetVisible(FButtonSettings->ScrollButtonsAlways());
   FTabScroller.SetMin(0);

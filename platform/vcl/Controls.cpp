@@ -2115,9 +2115,19 @@ void TWinControl::AlignControlsNow(TControl* AControl) {
   ControlsAligned();
 }
 
+const std::vector<TControl*>& TWinControl::AlignList() {
+  if (!FAlignListValid) {
+    FAlignList.clear();
+    for (TControl* c : FControls)
+      if (AlignRole(c) != 0) FAlignList.push_back(c);
+    FAlignListValid = true;
+  }
+  return FAlignList;
+}
+
 void TWinControl::DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect, std::vector<TControl*>& Done) {
   std::vector<TControl*> list;
-  for (TControl* c : FControls)
+  for (TControl* c : AlignList())
     if (c->Align() == AAlign && c->Visible()) list.push_back(c);
   // The control being moved takes its new place among its siblings.
   auto key = [AAlign](TControl* c) {
@@ -2162,6 +2172,7 @@ int TWinControl::AlignRole(const TControl* c) {
 }
 
 void TWinControl::CountAlignRole(const TControl* c, int delta) {
+  FAlignListValid = false;
   switch (AlignRole(c)) {
     case 1: FAlignedChildren += delta; break;
     case 2: FAnchoredChildren += delta; break;
@@ -2176,7 +2187,8 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
   if (FAnchoredChildren == 0) return;
   // Anchored controls keep their distances to the right and bottom edges.
   TRect client = ClientRect();
-  for (TControl* c : FControls) {
+  const std::vector<TControl*> anchored = AlignList();  // a copy: a move may change the list
+  for (TControl* c : anchored) {
     if (c->Align() != alNone || !c->Visible()) continue;
     TAnchors a = c->Anchors();
     if (!(a.Contains(akRight) || a.Contains(akBottom))) continue;

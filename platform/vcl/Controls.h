@@ -601,7 +601,10 @@ private:
   void ResetBrush();
   void CreateChildHandles();
   HWND PrecedingWindow(TWinControl* Control) const;
-  void ChildListChanged() { ++FChildVersion; }
+  void ChildListChanged() {
+    ++FChildVersion;
+    FAlignListValid = false;
+  }
   // How a child takes part in alignment: 1 aligned, 2 anchored to the right or bottom
   // edge, 0 neither. The counts let alignment skip passes that have nothing to move.
   static int AlignRole(const TControl* c);
@@ -617,6 +620,13 @@ private:
   }
   int FAlignedChildren = 0;
   int FAnchoredChildren = 0;
+  // The aligned and anchored children in child order, kept until a child comes, goes,
+  // moves in the order or changes its alignment or anchors: an alignment asked for by each
+  // of thousands of plain children (each one's Loaded after a stored form) then walks the
+  // few that alignment places, not every child.
+  const std::vector<TControl*>& AlignList();
+  std::vector<TControl*> FAlignList;
+  bool FAlignListValid = false;
   void ChildHandleCreated(TWinControl* Child) {
     ++FChildVersion;
     FLastChildHandled = Child;

@@ -768,4 +768,58 @@ TEST_F(Controls, ChildWindowsLeavingWithTheirParentRepaintNothingThatGoesToo) {
   UnhookWindowsHookEx(hook);
 }
 
+// The alignment walks only the aligned and anchored children, kept from one alignment to
+// the next: a child that comes, goes, or changes its alignment or anchors between two
+// alignments is placed as if every child were looked at again.
+TEST_F(Controls, AlignmentFollowsChildrenThatChangeTheirAlignmentComeAndGo) {
+  TForm* form = MakeForm(300, 300);
+  auto* box = new TTestPanel(form);
+  box->SetParent(form);
+  box->SetBounds(0, 0, 200, 200);
+  const TRect client = box->ClientRect();
+  std::vector<TTestShape*> plain;
+  for (int i = 0; i < 4; ++i) {
+    auto* s = new TTestShape(form);
+    s->SetParent(box);
+    s->SetBounds(20 + i * 30, 80, 20, 20);
+    plain.push_back(s);
+  }
+  auto* top = new TTestShape(form);
+  top->SetParent(box);
+  top->SetHeight(10);
+  top->SetAlign(alTop);
+  EXPECT_EQ(top->BoundsRect(), (TRect{0, 0, client.Right, 10}));
+  // A plain child moving asks for an alignment that changes nothing.
+  plain[0]->SetLeft(25);
+  EXPECT_EQ(top->BoundsRect(), (TRect{0, 0, client.Right, 10}));
+  // A newcomer aligned below the first.
+  auto* second = new TTestShape(form);
+  second->SetBounds(0, 150, 20, 30);
+  second->SetAlign(alTop);
+  second->SetParent(box);
+  EXPECT_EQ(second->BoundsRect(), (TRect{0, 10, client.Right, 40}));
+  // A plain child turned aligned, then the first aligned one turned plain: the rest close up.
+  plain[1]->SetHeight(15);
+  plain[1]->SetAlign(alBottom);
+  EXPECT_EQ(plain[1]->BoundsRect(), (TRect{0, client.Bottom - 15, client.Right, client.Bottom}));
+  top->SetAlign(alNone);
+  box->Realign();
+  EXPECT_EQ(second->BoundsRect(), (TRect{0, 0, client.Right, 30}));
+  // An aligned child leaving: the next alignment knows nothing of it.
+  delete second;
+  plain[2]->SetLeft(70);
+  box->Realign();
+  EXPECT_EQ(plain[1]->BoundsRect(), (TRect{0, client.Bottom - 15, client.Right, client.Bottom}));
+  // Anchors given and taken back: the child follows the right edge, then stays.
+  plain[3]->SetAnchors(TAnchors{akTop, akRight});
+  const int left = plain[3]->Left();
+  box->SetWidth(250);
+  EXPECT_EQ(plain[3]->Left(), left + 50);
+  plain[3]->SetAnchors(TAnchors{akLeft, akTop});
+  box->SetWidth(200);
+  EXPECT_EQ(plain[3]->Left(), left + 50);
+  EXPECT_EQ(plain[1]->BoundsRect(), (TRect{0, box->ClientRect().Bottom - 15, box->ClientRect().Right, box->ClientRect().Bottom}));
+  delete form;
+}
+
 }  // namespace

@@ -1,0 +1,132 @@
+// Stored forms of many items, per item, each size in a process of its own (bench/ratios.py
+// compares the cost per item at each size with the smallest): reading a pager of n pages,
+// reading a group of n panels (a group aligns its scroll bar whenever a panel moves or is
+// loaded), and freeing a shown radio group of n buttons. None may cost a walk of every item
+// for each item.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "BenchSupport.h"
+#include "office/OfficeClasses.h"
+#include "platform/backend/Headless.h"
+#include "platform/vcl/Filer.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+std::string FormText(const std::string& Body) {
+  return "object Form1: TForm\n  Left = 0\n  Top = 0\n  Width = 640\n  Height = 440\n" + Body + "end\n";
+}
+
+std::string PagerText(int Pages) {
+  std::string b = "  object Pager1: TZorOzirazIrezi\n    Left = 0\n    Top = 0\n    Width = 600\n    Height = 400\n";
+  for (int i = 0; i < Pages; ++i) {
+    const std::string n = std::to_string(i);
+    b += "    object Page" + n + ": TDizOfficePage\n      Left = 1\n      Top = 26\n      Width = 598\n"
+         "      Height = 372\n      Caption = 'Page " + n + "'\n    end\n";
+  }
+  return FormText(b + "  end\n");
+}
+
+std::string GroupText(int Panels) {
+  std::string b = "  object Group1: TRavUvureGroup\n    Left = 0\n    Top = 0\n    Width = 600\n    Height = 400\n";
+  for (int i = 0; i < Panels; ++i) {
+    const std::string n = std::to_string(i);
+    b += "    object Panel" + n + ": TRavUvure\n      Left = 8\n      Top = " + std::to_string(8 + 70 * i) +
+         "\n      Width = 200\n      Height = 60\n    end\n";
+  }
+  return FormText(b + "  end\n");
+}
+
+std::string RadioGroupText(int Items) {
+  std::string b = "  object Radio1: TDizOfficeRadioGroup\n    Left = 0\n    Top = 0\n    Width = 600\n    Height = 400\n"
+                  "    Items.Strings = (";
+  for (int i = 0; i < Items; ++i) b += "\n      'Item " + std::to_string(i) + "'";
+  return FormText(b + ")\n  end\n");
+}
+
+// Per item: reading the stored form (the freeing not timed).
+void ReadPerItem(benchmark::State& state, const char* Name, std::string (*Text)(int)) {
+  const char* out = bench::ChildOut(state, Name);
+  if (!out) return;
+  THeadlessScope scope;
+  RegisterOfficeClasses();
+  const std::string text = Text(int(state.range(0)));
+  TForm* form = nullptr;
+  bench::WritePerOp(out, bench::TimePerOp(
+                             state,
+                             [&] {
+                               form = new TForm(nullptr);
+                               ReadComponentFromText(text, form);
+                             },
+                             [&] {
+                               delete form;
+                               form = nullptr;
+                             }));
+}
+
+void BM_StoredPagerReadPerPageChild(benchmark::State& state) {
+  ReadPerItem(state, "BM_StoredPagerReadPerPage", &PagerText);
+}
+BENCHMARK(BM_StoredPagerReadPerPageChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
+
+void BM_StoredPagerReadPerPage(benchmark::State& state) {
+  bench::RunSizeInChild(state, "BM_StoredPagerReadPerPageChild", state.range(0));
+}
+BENCHMARK(BM_StoredPagerReadPerPage)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
+
+void BM_StoredPanelGroupReadPerPanelChild(benchmark::State& state) {
+  ReadPerItem(state, "BM_StoredPanelGroupReadPerPanel", &GroupText);
+}
+BENCHMARK(BM_StoredPanelGroupReadPerPanelChild)->Arg(100)->Arg(1600)->Arg(6400)->Iterations(1);
+
+void BM_StoredPanelGroupReadPerPanel(benchmark::State& state) {
+  bench::RunSizeInChild(state, "BM_StoredPanelGroupReadPerPanelChild", state.range(0));
+}
+BENCHMARK(BM_StoredPanelGroupReadPerPanel)
+    ->Arg(100)
+    ->Arg(1600)
+    ->Arg(6400)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::InChildProcesses);
+
+// Per button: freeing a shown radio group read from its stored form (making the next one
+// not timed).
+void BM_StoredRadioGroupFreePerButtonChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_StoredRadioGroupFreePerButton");
+  if (!out) return;
+  THeadlessScope scope;
+  RegisterOfficeClasses();
+  const std::string text = RadioGroupText(int(state.range(0)));
+  auto make = [&] {
+    auto* form = new TForm(nullptr);
+    ReadComponentFromText(text, form);
+    form->Show();
+    scope.Backend().Pump();
+    return form;
+  };
+  TForm* form = make();
+  bench::WritePerOp(out, bench::TimePerOp(
+                             state,
+                             [&] {
+                               delete form;
+                               form = nullptr;
+                               scope.Backend().Pump();
+                             },
+                             [&] { form = make(); }));
+  delete form;
+}
+BENCHMARK(BM_StoredRadioGroupFreePerButtonChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
+
+void BM_StoredRadioGroupFreePerButton(benchmark::State& state) {
+  bench::RunSizeInChild(state, "BM_StoredRadioGroupFreePerButtonChild", state.range(0));
+}
+BENCHMARK(BM_StoredRadioGroupFreePerButton)
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(1600)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::InChildProcesses);
+
+}  // namespace
