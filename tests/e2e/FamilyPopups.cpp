@@ -14,6 +14,7 @@
 // "varied NAME X Y W H" (a rectangle that shows at least three colours), then "shown NAME";
 // "closed NAME" when it hides again. The program ends ("exit 0") once the file QUIT exists.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -138,9 +139,12 @@ void LogContent(std::ofstream& Log, TComponent* D) {
   } else if (auto* c = dynamic_cast<TDizDetailDropDown*>(D)) {
     for (const auto& [i, r] : ShownItems(c->Selector(), c->Items()->Count())) log.Ink(r);
   } else if (auto* c = dynamic_cast<TDizDateTimePicker*>(D)) {
-    // The month's days: the 15th with its number.
+    // The month's days: the 15th with its number, or the 16th when the 15th is the selected
+    // day (today, on the 15th of a month), whose number is drawn light on the selection.
     TMonthCalendar* m = c->Calendar();
-    log.Ink(OnScreen(m, m->DayRect(m->VisibleMonth() + 14)));
+    const TDateTime fifteenth = m->VisibleMonth() + 14;
+    const bool selected = std::floor(double(m->Date())) == std::floor(double(fifteenth));
+    log.Ink(OnScreen(m, m->DayRect(selected ? fifteenth + 1 : fifteenth)));
     log.Varied(OnScreen(m));
   } else if (auto* c = dynamic_cast<TDizCustomDropDown*>(D)) {
     // No centre control: the header with its caption, the footer, and the pop-up's own
