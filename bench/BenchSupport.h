@@ -184,6 +184,23 @@ TPerOp TimePerOp(benchmark::State& State, Op&& Run, After&& Untimed = After{}, d
   return {cpu[kBlocks / 2], wall[kBlocks / 2], count};
 }
 
+// TimePerOp of freeing what Make makes (a form, say), with After run inside the timing
+// (the pump of the paints the freeing causes); the next one is made untimed.
+template <class TMake, class TAfter = TNothingUntimed>
+TPerOp TimeFreeing(benchmark::State& State, TMake Make, TAfter After = TAfter{}) {
+  auto* made = Make();
+  const TPerOp t = TimePerOp(
+      State,
+      [&] {
+        delete made;
+        made = nullptr;
+        After();
+      },
+      [&] { made = Make(); });
+  delete made;
+  return t;
+}
+
 inline void WritePerOp(const char* Out, const TPerOp& T) {
   std::ofstream(Out) << T.Cpu << '\n' << T.Wall << '\n' << T.Count << '\n';
 }

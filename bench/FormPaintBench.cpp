@@ -189,16 +189,7 @@ void FormDestroyPerControl(benchmark::State& state, const char* Name, bool Overl
     scope.Backend().Pump();
     return form;
   };
-  TForm* form = make();
-  bench::WritePerOp(out, bench::TimePerOp(
-                             state,
-                             [&] {
-                               delete form;
-                               form = nullptr;
-                               scope.Backend().Pump();
-                             },
-                             [&] { form = make(); }));
-  delete form;
+  bench::WritePerOp(out, bench::TimeFreeing(state, make, [&] { scope.Backend().Pump(); }));
 }
 void BM_FormDestroyPerControlChild(benchmark::State& state) {
   FormDestroyPerControl(state, "BM_FormDestroyPerControl", false);

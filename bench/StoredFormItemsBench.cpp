@@ -106,16 +106,7 @@ void BM_StoredRadioGroupFreePerButtonChild(benchmark::State& state) {
     scope.Backend().Pump();
     return form;
   };
-  TForm* form = make();
-  bench::WritePerOp(out, bench::TimePerOp(
-                             state,
-                             [&] {
-                               delete form;
-                               form = nullptr;
-                               scope.Backend().Pump();
-                             },
-                             [&] { form = make(); }));
-  delete form;
+  bench::WritePerOp(out, bench::TimeFreeing(state, make, [&] { scope.Backend().Pump(); }));
 }
 BENCHMARK(BM_StoredRadioGroupFreePerButtonChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 

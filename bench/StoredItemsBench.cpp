@@ -96,15 +96,7 @@ void BM_StoredPopupMenuFreePerItemChild(benchmark::State& state) {
   THeadlessScope scope;
   RegisterToolBarClasses();
   const std::string text = MenuText(int(state.range(0)), false);
-  TForm* form = ReadForm(text, false);
-  bench::WritePerOp(out, bench::TimePerOp(
-                             state,
-                             [&] {
-                               delete form;
-                               form = nullptr;
-                             },
-                             [&] { form = ReadForm(text, false); }));
-  delete form;
+  bench::WritePerOp(out, bench::TimeFreeing(state, [&] { return ReadForm(text, false); }));
 }
 BENCHMARK(BM_StoredPopupMenuFreePerItemChild)->Arg(400)->Arg(1600)->Arg(6400)->Iterations(1);
 
