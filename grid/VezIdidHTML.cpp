@@ -243,14 +243,65 @@ void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::strin
   Out = std::move(out);
 }
 
+namespace {
+// Puts the pictures of a staging folder into the images folder, each replacing the file of
+// its name, which is kept aside in the staging folder until the save is known to have gone
+// through; until Keep, the destructor undoes it all (a new images folder is removed whole).
+struct TPicturePlacing {
+  std::string Folder;  // a new images folder, made of the staging folder
+  std::string Images;  // the existing images folder the pictures went into
+  std::string Aside;   // where the replaced pictures wait
+  std::vector<std::pair<std::string, std::string>> Placed;  // picture's place, where it came from
+  std::vector<std::string> Replaced;                        // names of the pictures kept aside
+
+  // False when a picture cannot take its place (a folder of its name fails it before any
+  // picture moves); what moved is put back when the placing ends without Keep.
+  bool Place(const std::string& Stage, const std::string& Into) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Stage, ec)) names.push_back(entry.path().filename().string());
+    if (ec) return false;
+    Images = Into;
+    // A place held by a folder (or anything a file cannot replace) fails the save first.
+    for (const std::string& name : names) {
+      struct stat st {};
+      if (::lstat((Images + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+    }
+    Aside = Stage + "/.replaced";
+    if (::mkdir(Aside.c_str(), 0700) != 0) return false;
+    for (const std::string& name : names) {
+      const std::string to = Images + "/" + name, from = Stage + "/" + name;
+      struct stat st {};
+      if (::lstat(to.c_str(), &st) == 0) {
+        if (::rename(to.c_str(), (Aside + "/" + name).c_str()) != 0) return false;
+        Replaced.push_back(name);
+      }
+      if (::rename(from.c_str(), to.c_str()) != 0) return false;
+      Placed.emplace_back(to, from);
+    }
+    return true;
+  }
+  void Keep() {
+    Folder.clear();
+    Placed.clear();
+    Replaced.clear();
+  }
+  ~TPicturePlacing() {
+    std::error_code ec;
+    if (!Folder.empty()) std::filesystem::remove_all(Folder, ec);
+    for (auto it = Placed.rbegin(); it != Placed.rend(); ++it) ::rename(it->first.c_str(), it->second.c_str());
+    for (const std::string& name : Replaced) ::rename((Aside + "/" + name).c_str(), (Images + "/" + name).c_str());
+  }
+};
+}  // namespace
+
 void TDavEvadurAvuz::OutputToHTML(const std::string& FileName, bool Append) {
   THTMLSettings* hs = HTMLSettings();
   // The whole document is put together first and written through a temporary beside
   // the file, so that a failed write keeps the old file and raises. The temporary is made
   // before anything else, so a file that cannot be made raises before any image is
-  // written. The pictures go to a staging folder beside the page and join the images
-  // folder only after the page was committed; a failed save removes them, so the folder
-  // stays as it was.
+  // written. The pictures go to a staging folder first; a failed save removes them, so the
+  // images folder stays as it was.
   std::string out;
   std::vector<std::uint8_t> bytes;
   std::unique_ptr<TSafeFileWrite> file;
@@ -315,24 +366,28 @@ void TDavEvadurAvuz::OutputToHTML(const std::string& FileName, bool Append) {
   copyFile(hs->FooterFile);
   if (!stage.Path.empty() && !hadImages && std::filesystem::exists(std::filesystem::symlink_status(images, ec)))
     throw Exception("Cannot create " + images);
-  file->Write(out);
-  if (!file->Commit()) throw cannotCreate();
+  if (!file->Write(out)) throw cannotCreate();
+  // The pictures take their places before the page is committed, so that every step that
+  // can fail comes first: a picture that cannot take its place (a folder of its name) or a
+  // page that cannot be committed puts back what was there, and the save raises with the
+  // page and the images folder as they were.
+  TPicturePlacing placing;
   if (!stage.Path.empty()) {
-    // A new images folder is the staging folder itself; into an existing one each picture
-    // is moved, replacing the one of its name.
     if (!hadImages) {
       if (::rename(stage.Path.c_str(), images.c_str()) != 0) throw Exception("Cannot create " + images);
-      // A staging folder is its owner's alone; the images folder is open as a new one is.
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::chmod(images.c_str(), 0777 & ~mask);
+      placing.Folder = images;
       stage.Path.clear();
-    } else {
-      for (const auto& entry : std::filesystem::directory_iterator(stage.Path, ec)) {
-        const std::string to = images + "/" + entry.path().filename().string();
-        if (::rename(entry.path().c_str(), to.c_str()) != 0) throw cannotCreate();
-      }
+    } else if (!placing.Place(stage.Path, images)) {
+      throw cannotCreate();
     }
+  }
+  if (!file->Commit()) throw cannotCreate();
+  placing.Keep();
+  if (!placing.Folder.empty()) {
+    // A staging folder is its owner's alone; the images folder is open as a new one is.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(images.c_str(), 0777 & ~mask);
   }
   if (hs->AutoPreview) OpenDocument(FileName);
 }

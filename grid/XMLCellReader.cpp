@@ -4,6 +4,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/SAX2.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
@@ -97,6 +98,45 @@ bool DecodeAttribute(std::string_view V, std::string& Out) {
 }
 
 // ---------------------------------------------------------------------------------------
+// What both readers watch while the parser runs: the first error that makes the document
+// not well formed (warnings, namespace and validity errors leave a document readable), and
+// the distinct names the parser has taken into its dictionary. The dictionary's lookups
+// slow down as it fills, so a document of ever new names would cost time growing with the
+// square of its size; past MaxXMLNames the parse stops and the document is refused.
+struct TXMLParseWatch {
+  std::pair<int, int> FirstError{0, 0};
+  bool TooManyNames = false;
+
+  void Keep(const xmlError* Error) {
+    if (!Error || FirstError.first != 0) return;
+    if (Error->level == XML_ERR_FATAL || (Error->level == XML_ERR_ERROR && Error->domain == XML_FROM_PARSER))
+      FirstError = {Error->code, Error->line};
+  }
+  // False once the parse was stopped for its names.
+  bool Watch(xmlParserCtxt* Ctxt) {
+    if (TooManyNames) return false;
+    if (static_cast<std::size_t>(xmlDictSize(Ctxt->dict)) <= MaxXMLNames) return true;
+    TooManyNames = true;
+    // The code the parser itself gives when its dictionary is full.
+    if (FirstError.first == 0) FirstError = {XML_ERR_NO_MEMORY, xmlSAX2GetLineNumber(Ctxt)};
+    xmlStopParser(Ctxt);
+    return false;
+  }
+};
+
+// The dictionary's own limit in bytes, for names that come inside one tag or declaration,
+// before any event lets the reader count them: room for MaxXMLNames names of some 20
+// characters (the dictionary takes memory in blocks, so the limit is not exact).
+constexpr std::size_t MaxXMLNameBytes = std::size_t(1) << 20;
+
+TXMLParseWatch& WatchOf(void* Context) { return *static_cast<TXMLParseWatch*>(static_cast<xmlParserCtxt*>(Context)->_private); }
+
+[[noreturn]] void RaiseParseError(std::pair<int, int> First, const xmlParserCtxt* Ctxt) {
+  if (First.first == 0) First = {Ctxt->lastError.code ? Ctxt->lastError.code : XML_ERR_DOCUMENT_EMPTY, Ctxt->lastError.line};
+  throw Exception("XMLDOM Parsing error " + std::to_string(First.first) + " on line " + std::to_string(First.second));
+}
+
+// ---------------------------------------------------------------------------------------
 // The streaming reader. The parser's events build the steps the tree walk would give:
 // an element's children are counted as they come (elements, CDATA sections and text runs
 // that are not only white space; a comment ends a run as it ends a text node), the steps of
@@ -105,7 +145,7 @@ bool DecodeAttribute(std::string_view V, std::string& Out) {
 // to Out.Text while an open element may still become a cell (it has at most one child so
 // far), so an element's text is the span written while it was open; once none may, the
 // text of the cells already made is moved together and the rest let go.
-struct TXMLStreamRead {
+struct TXMLStreamRead : TXMLParseWatch {
   struct TOpen {
     const xmlChar* Name;
     const xmlChar* Prefix;
@@ -120,9 +160,9 @@ struct TXMLStreamRead {
   std::vector<TOpen> Open;
   bool Declined = false, SawRoot = false, InRun = false, RunBlank = true, InCData = false, FirstRecord = true;
   bool DeclaresEntities = false;
+  std::uint32_t RunText = 0;  // where the open text run's kept text starts
   int MayBeCells = 0;  // open elements below the list with at most one child
   int Level = 1;       // the column a nested read gives the next element's attributes' row
-  std::pair<int, int> FirstError{0, 0};
   std::map<std::pair<const xmlChar*, const xmlChar*>, std::pair<std::uint32_t, std::uint32_t>> Names;
   std::string Value;
 
@@ -166,7 +206,11 @@ struct TXMLStreamRead {
     InCData = false;
     if (!InRun) return;
     InRun = false;
-    if (RunBlank) return;
+    if (RunBlank) {
+      // White space alone is no part of any cell's text.
+      if (Out.Text.size() > RunText) Out.Text.resize(RunText);
+      return;
+    }
     AddKid();
     KidRecord();
   }
@@ -201,12 +245,20 @@ struct TXMLStreamRead {
   }
 };
 
-TXMLStreamRead& StreamOf(void* Context) { return *static_cast<TXMLStreamRead*>(static_cast<xmlParserCtxt*>(Context)->_private); }
+TXMLStreamRead& StreamOf(void* Context) { return static_cast<TXMLStreamRead&>(WatchOf(Context)); }
+
+// The stream's state for an event, or null when the event is to be ignored (the reader
+// declined the document or stopped it for its names).
+TXMLStreamRead* Live(void* Context) {
+  TXMLStreamRead& s = StreamOf(Context);
+  return !s.Declined && s.Watch(static_cast<xmlParserCtxt*>(Context)) ? &s : nullptr;
+}
 
 void StreamStart(void* Context, const xmlChar* Name, const xmlChar* Prefix, const xmlChar*, int, const xmlChar**, int Attributes,
                  int Defaulted, const xmlChar** Attribute) {
-  TXMLStreamRead& s = StreamOf(Context);
-  if (s.Declined) return;
+  TXMLStreamRead* live = Live(Context);
+  if (!live) return;
+  TXMLStreamRead& s = *live;
   if (s.Open.empty()) {
     // The list element: its attributes are no cells.
     s.SawRoot = true;
@@ -238,8 +290,9 @@ void StreamStart(void* Context, const xmlChar* Name, const xmlChar* Prefix, cons
 }
 
 void StreamEnd(void* Context, const xmlChar*, const xmlChar*, const xmlChar*) {
-  TXMLStreamRead& s = StreamOf(Context);
-  if (s.Declined || s.Open.empty()) return;
+  TXMLStreamRead* live = Live(Context);
+  if (!live || live->Open.empty()) return;
+  TXMLStreamRead& s = *live;
   s.EndRun();
   const TXMLStreamRead::TOpen e = s.Open.back();
   s.Open.pop_back();
@@ -269,13 +322,15 @@ void StreamEnd(void* Context, const xmlChar*, const xmlChar*, const xmlChar*) {
 }
 
 void StreamText(void* Context, const xmlChar* Chars, int Len) {
-  TXMLStreamRead& s = StreamOf(Context);
-  if (s.Declined || s.Open.empty()) return;
+  TXMLStreamRead* live = Live(Context);
+  if (!live || live->Open.empty()) return;
+  TXMLStreamRead& s = *live;
   s.InCData = false;
   const auto* c = reinterpret_cast<const char*>(Chars);
   if (!s.InRun) {
     s.InRun = true;
     s.RunBlank = true;
+    s.RunText = TextEnd(s.Out.Text);
   }
   for (int i = 0; i < Len && s.RunBlank; ++i) s.RunBlank = XMLBlank(c[i]);
   // The list element's own text is never a cell's.
@@ -285,8 +340,9 @@ void StreamText(void* Context, const xmlChar* Chars, int Len) {
 // A CDATA section is a child of its own, blank or not; sections that follow each other
 // are one.
 void StreamCData(void* Context, const xmlChar* Chars, int Len) {
-  TXMLStreamRead& s = StreamOf(Context);
-  if (s.Declined || s.Open.empty()) return;
+  TXMLStreamRead* live = Live(Context);
+  if (!live || live->Open.empty()) return;
+  TXMLStreamRead& s = *live;
   if (!s.InCData) {
     s.EndRun();
     s.InCData = true;
@@ -297,38 +353,80 @@ void StreamCData(void* Context, const xmlChar* Chars, int Len) {
 }
 
 void StreamComment(void* Context, const xmlChar*) {
-  TXMLStreamRead& s = StreamOf(Context);
-  if (!s.Open.empty()) s.EndRun();
+  TXMLStreamRead* s = Live(Context);
+  if (s && !s->Open.empty()) s->EndRun();
 }
 
 void StreamInstruction(void* Context, const xmlChar*, const xmlChar*) { StreamComment(Context, nullptr); }
 
 // Entities the document declares itself go to the tree reader.
 void StreamEntityDeclared(void* Context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
-  StreamOf(Context).DeclaresEntities = true;
+  if (TXMLStreamRead* s = Live(Context)) s->DeclaresEntities = true;
 }
+// The other declarations only count their names.
+void StreamDeclaration(void* Context, const xmlChar*, const xmlChar*, const xmlChar*) { Live(Context); }
+void StreamElementDeclared(void* Context, const xmlChar*, int, xmlElementContent*) { Live(Context); }
+void StreamAttributeDeclared(void* Context, const xmlChar*, const xmlChar*, int, int, const xmlChar*, xmlEnumeration* Values) {
+  xmlFreeEnumeration(Values);
+  Live(Context);
+}
+void StreamUnparsedEntityDeclared(void* Context, const xmlChar*, const xmlChar*, const xmlChar*, const xmlChar*) { Live(Context); }
 void StreamDeclineReference(void* Context, const xmlChar*) { StreamOf(Context).Decline(Context); }
 
 void KeepFirstStreamError(void* Context, xmlError* Error) {
-  if (!Context || !Error) return;
-  std::pair<int, int>& first = StreamOf(Context).FirstError;
-  if (first.first == 0) first = {Error->code, Error->line};
+  if (!Context) return;
+  TXMLStreamRead& s = StreamOf(Context);
+  s.Keep(Error);
+  s.Watch(static_cast<xmlParserCtxt*>(Context));
 }
 
 void IgnoreXMLError(void*, xmlError*) {}
 
-[[noreturn]] void RaiseParseError(std::pair<int, int> First, const xmlParserCtxt* Ctxt) {
-  if (First.first == 0) First = {Ctxt->lastError.code ? Ctxt->lastError.code : XML_ERR_DOCUMENT_EMPTY, Ctxt->lastError.line};
-  throw Exception("XMLDOM Parsing error " + std::to_string(First.first) + " on line " + std::to_string(First.second));
-}
-
 // ---------------------------------------------------------------------------------------
 // The tree reader.
 
-// Keeps the first error of a parse: the one that points at the fault.
+// The watch of the tree read under way. The parser hands the events of an entity's content
+// a context of its own, so the events find the watch here rather than through their context.
+thread_local TXMLParseWatch* CurrentTreeWatch = nullptr;
+
+// The first error that breaks the document, from the handler every error of a parse goes to;
+// an error of the parser also counts the names it has taken.
 void KeepFirstXMLError(void* Context, xmlError* Error) {
-  auto* first = static_cast<std::pair<int, int>*>(Context);
-  if (Error && first->first == 0) *first = {Error->code, Error->line};
+  auto* watch = static_cast<TXMLParseWatch*>(Context);
+  watch->Keep(Error);
+  if (Error && Error->ctxt && (Error->domain == XML_FROM_PARSER || Error->domain == XML_FROM_NAMESPACE))
+    watch->Watch(static_cast<xmlParserCtxt*>(Error->ctxt));
+}
+
+// A tree builder's event, passed on and then followed by the count of the names, as the
+// streaming reader counts them at each event.
+template <auto F>
+struct TWatched;
+template <class... A, void (*F)(void*, A...)>
+struct TWatched<F> {
+  static void Call(void* Context, A... Args) {
+    F(Context, Args...);
+    if (CurrentTreeWatch) CurrentTreeWatch->Watch(static_cast<xmlParserCtxt*>(Context));
+  }
+};
+
+void WatchTreeParse(xmlParserCtxt* Ctxt, TXMLParseWatch& Watch) {
+  CurrentTreeWatch = &Watch;
+  xmlSAXHandler& sax = *Ctxt->sax;
+  sax.startElementNs = TWatched<xmlSAX2StartElementNs>::Call;
+  sax.endElementNs = TWatched<xmlSAX2EndElementNs>::Call;
+  sax.characters = TWatched<xmlSAX2Characters>::Call;
+  sax.ignorableWhitespace = TWatched<xmlSAX2Characters>::Call;
+  sax.cdataBlock = TWatched<xmlSAX2CDataBlock>::Call;
+  sax.comment = TWatched<xmlSAX2Comment>::Call;
+  sax.processingInstruction = TWatched<xmlSAX2ProcessingInstruction>::Call;
+  sax.reference = TWatched<xmlSAX2Reference>::Call;
+  sax.entityDecl = TWatched<xmlSAX2EntityDecl>::Call;
+  sax.elementDecl = TWatched<xmlSAX2ElementDecl>::Call;
+  sax.attributeDecl = TWatched<xmlSAX2AttributeDecl>::Call;
+  sax.notationDecl = TWatched<xmlSAX2NotationDecl>::Call;
+  sax.unparsedEntityDecl = TWatched<xmlSAX2UnparsedEntityDecl>::Call;
+  sax.internalSubset = TWatched<xmlSAX2InternalSubset>::Call;
 }
 
 // The children the reader walks: elements and text that is not only white space.
@@ -339,6 +437,24 @@ std::vector<xmlNode*> WalkedChildren(xmlNode* Node) {
     else if ((n->type == XML_TEXT_NODE || n->type == XML_ENTITY_REF_NODE) && !xmlIsBlankNode(n)) r.push_back(n);
   }
   return r;
+}
+
+void AppendContent(std::string& Text, xmlNode* Node) {
+  if (xmlChar* t = xmlNodeGetContent(Node)) {
+    Text += reinterpret_cast<const char*>(t);
+    xmlFree(t);
+  }
+}
+
+// An element's text: the text of its descendants without the white space alone between
+// them, which the walk does not see either (a record holding one field element holds the
+// field's text, not the line breaks around it).
+void AppendWalkedText(std::string& Text, xmlNode* Node) {
+  for (xmlNode* n = Node->children; n; n = n->next) {
+    if (n->type == XML_ELEMENT_NODE) AppendWalkedText(Text, n);
+    else if (n->type == XML_CDATA_SECTION_NODE || n->type == XML_ENTITY_REF_NODE || (n->type == XML_TEXT_NODE && !xmlIsBlankNode(n)))
+      AppendContent(Text, n);
+  }
 }
 
 void AppendQualifiedName(std::string& Text, const xmlChar* Name, const xmlNs* Ns) {
@@ -352,10 +468,8 @@ void AppendNodeCell(TXMLCellSteps& Out, TXMLCellSteps::TKind Kind, xmlNode* Node
   step.NameLen = TextEnd(Out.Names) - step.Name;
   std::string& text = Kind == TXMLCellSteps::skAttribute ? Out.Attributes : Out.Text;
   step.Value = TextEnd(text);
-  if (xmlChar* t = xmlNodeGetContent(Node)) {
-    text += reinterpret_cast<const char*>(t);
-    xmlFree(t);
-  }
+  if (Kind == TXMLCellSteps::skAttribute) AppendContent(text, Node);
+  else AppendWalkedText(text, Node);
   step.ValueLen = TextEnd(text) - step.Value;
   PushStep(Out, step);
 }
@@ -399,6 +513,11 @@ bool ReadXMLCellsStreaming(const TXMLSource& Source, bool Nested, TXMLCellSteps&
   sax.comment = StreamComment;
   sax.processingInstruction = StreamInstruction;
   sax.entityDecl = StreamEntityDeclared;
+  sax.elementDecl = StreamElementDeclared;
+  sax.attributeDecl = StreamAttributeDeclared;
+  sax.notationDecl = StreamDeclaration;
+  sax.unparsedEntityDecl = StreamUnparsedEntityDeclared;
+  sax.internalSubset = StreamDeclaration;
   sax.reference = StreamDeclineReference;
   sax.serror = KeepFirstStreamError;
   // The first bytes tell the parser the encoding.
@@ -409,20 +528,21 @@ bool ReadXMLCellsStreaming(const TXMLSource& Source, bool Nested, TXMLCellSteps&
   if (!ctxt) throw Exception("XMLDOM server component not found");
   const std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxt*)> guard(ctxt, xmlFreeParserCtxt);
   TXMLStreamRead stream(Nested, Out);
-  ctxt->_private = &stream;
+  ctxt->_private = static_cast<TXMLParseWatch*>(&stream);
   // No network and no external entities: a document cannot make the reader fetch files.
   xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   // Errors go to the handler above; nothing reaches the global one, also when a read raises.
   xmlSetStructuredErrorFunc(nullptr, IgnoreXMLError);
   const std::unique_ptr<void, void (*)(void*)> restore(ctxt, [](void*) { xmlSetStructuredErrorFunc(nullptr, nullptr); });
   bool failed = false;
-  while (!stream.Declined && (n = Source(buffer, sizeof buffer)) > 0)
-    if (xmlParseChunk(ctxt, buffer, static_cast<int>(n), 0) != 0 && !ctxt->wellFormed) break;
+  const auto going = [&] { return !stream.Declined && !stream.TooManyNames && ctxt->wellFormed; };
+  while (going() && (n = Source(buffer, sizeof buffer)) > 0) xmlParseChunk(ctxt, buffer, static_cast<int>(n), 0);
   if (n < 0) failed = true;
-  else if (!stream.Declined && ctxt->wellFormed) xmlParseChunk(ctxt, nullptr, 0, 1);
+  else if (going()) xmlParseChunk(ctxt, nullptr, 0, 1);
   if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
   ctxt->myDoc = nullptr;
-  const bool broken = !ctxt->wellFormed || stream.FirstError.first != 0 || !stream.SawRoot;
+  // Warnings and namespace errors leave a document readable, as they do to the tree reader.
+  const bool broken = !ctxt->wellFormed || stream.TooManyNames || !stream.SawRoot;
   if (failed || stream.Declined || broken) Out = {};
   if (failed) throw Exception("Cannot read file");
   // A document that declares entities is the tree reader's to judge as a whole.
@@ -449,18 +569,20 @@ void ReadXMLCellsFromTree(const std::string& Bytes, bool Nested, TXMLCellSteps& 
   Out = {};
   xmlParserCtxt* ctxt = xmlNewParserCtxt();
   if (!ctxt) throw Exception("XMLDOM server component not found");
+  TXMLParseWatch watch;
+  WatchTreeParse(ctxt, watch);
+  xmlSetStructuredErrorFunc(&watch, KeepFirstXMLError);
   // No network and no external entities: a document cannot make the reader fetch files.
-  std::pair<int, int> firstError{0, 0};
-  xmlSetStructuredErrorFunc(&firstError, KeepFirstXMLError);
+  // Texts are not taken into the parser's dictionary: it holds the names alone, as it does
+  // for the streaming reader.
   xmlDoc* doc = xmlCtxtReadMemory(ctxt, Bytes.data(), static_cast<int>(Bytes.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NODICT);
   xmlSetStructuredErrorFunc(nullptr, nullptr);
-  if (!doc || !ctxt->wellFormed || !xmlDocGetRootElement(doc)) {
-    if (firstError.first == 0) firstError = {ctxt->lastError.code ? ctxt->lastError.code : XML_ERR_DOCUMENT_EMPTY, ctxt->lastError.line};
-    const int code = firstError.first, line = firstError.second;
+  CurrentTreeWatch = nullptr;
+  if (!doc || !ctxt->wellFormed || watch.TooManyNames || !xmlDocGetRootElement(doc)) {
     if (doc) xmlFreeDoc(doc);
-    xmlFreeParserCtxt(ctxt);
-    throw Exception("XMLDOM Parsing error " + std::to_string(code) + " on line " + std::to_string(line));
+    const std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxt*)> guard(ctxt, xmlFreeParserCtxt);
+    RaiseParseError(watch.FirstError, ctxt);
   }
   xmlFreeParserCtxt(ctxt);
   const std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> guard(doc, xmlFreeDoc);

@@ -1,8 +1,9 @@
 #pragma once
 // Reading a grid's XML file into the steps that fill the grid: each record starts at the
 // first column, each element with one child (text, CDATA section, entity reference or
-// element) is one cell named after it and holding all its text, an element with more
-// children is read child by child, and attributes are cells of their own. A nested read
+// element) is one cell named after it and holding all its text (white space alone between
+// its descendants left out, as the walk leaves it out), an element with more children is
+// read child by child, and attributes are cells of their own. A nested read
 // gives a record's attributes a row and its children the rows below, indented by their depth.
 //
 // Two readers give the same steps. The streaming reader takes the libxml2 parser's events
@@ -10,7 +11,9 @@
 // hold (the text of an element is kept only while it may still become a cell, and runs of
 // rows without cells are one step). It reads every well-formed file except one that uses
 // entities its own document type declares; the tree reader builds the document for those,
-// only for files up to MaxXMLTreeFileSize.
+// only for files up to MaxXMLTreeFileSize. Both take and refuse a file alike: a document
+// is refused when it is not well formed (warnings and namespace errors refuse nothing) or
+// when it holds more than MaxXMLNames distinct names.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -58,15 +61,23 @@ struct TXMLCellSteps {
 // The largest file the tree reader takes (its document needs some 50 times the file).
 constexpr std::int64_t MaxXMLTreeFileSize = std::int64_t(16) << 20;
 
+// The most distinct names (of elements, attributes, prefixes, namespaces, instructions and
+// declarations) a document may hold. The grid's own limit of columns (ten million) would
+// bound nothing: the parser's name dictionary slows down with every name it holds, so a file
+// of that many names would take hours. A grid file needs a name per column it writes; this
+// leaves room for tens of thousands of columns and keeps a load's time following its size.
+constexpr std::size_t MaxXMLNames = std::size_t(1) << 16;
+
 // Gives the file's bytes in pieces: their count, 0 at the end, -1 on a read error.
 using TXMLSource = std::function<long long(char* Buffer, std::size_t Size)>;
 
 // The streaming reader: false (with Out emptied) when the document uses entities its own
 // document type declares, which the tree reader then reads. Raises "XMLDOM Parsing error
-// <code> on line <line>" (the first error the parser met) for a document that is not well
-// formed, and "Cannot read file" when the source fails.
+// <code> on line <line>" (the first error that breaks the document; code 2, the parser's
+// code for a full dictionary, for too many names) for a document it refuses, and "Cannot
+// read file" when the source fails.
 bool ReadXMLCellsStreaming(const TXMLSource& Source, bool Nested, TXMLCellSteps& Out);
 bool ReadXMLCellsStreaming(const std::string& Bytes, bool Nested, TXMLCellSteps& Out);
-// The tree reader: raises "XMLDOM Parsing error <code> on line <line>" for a document that
-// is not well formed (the first error the parser met).
+// The tree reader: raises "XMLDOM Parsing error <code> on line <line>" for a document it
+// refuses, as the streaming reader does.
 void ReadXMLCellsFromTree(const std::string& Bytes, bool Nested, TXMLCellSteps& Out);

@@ -4,7 +4,8 @@
 // seven bits and, with its top bit, keeps the fixed cells out of the exchange; the rest is
 // the file.
 // Every reader either loads or raises the grid's error; what it loads stays bounded and
-// saves back without a fault.
+// saves back without a fault. The XML file is read by both XML readers as well, which give
+// the same cells or the same error.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Forms.h"
 #include "tests/grid/fuzz/GridSeeds.h"
+#include "tests/grid/fuzz/XMLReadersAgree.h"
 #include "tests/support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -46,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   grid->SetParent(form.get());
   grid->ExportFixedCells = !(bytes[0] & 0x80);
   const std::string path = fuzz_support::WriteFile("exchange.dat", bytes + 1, size - 1);
+  if ((bytes[0] & 0x7F) % 9 == 4 || (bytes[0] & 0x7F) % 9 == 7)
+    xml_readers::CheckAgree(std::string(reinterpret_cast<const char*>(bytes) + 1, size - 1), (bytes[0] & 0x7F) % 9 == 7);
   try {
     switch ((bytes[0] & 0x7F) % 9) {
       case 0: grid->LoadFromFile(path); break;
