@@ -11,16 +11,10 @@
 #include <sstream>
 
 #include "platform/rtl/Exceptions.h"
+#include "tests/grid/fuzz/XMLReadersAgree.h"
 
 namespace {
-// The cells the steps fill, one line each: column, row, kind, name and value.
-std::string Dump(const TXMLCellSteps& S) {
-  std::ostringstream o;
-  S.ForEachCell([&](const TXMLCellSteps::TStep& step, int col, int row) {
-    o << col << ',' << row << (step.Kind == TXMLCellSteps::skCell ? " C " : " A ") << S.NameOf(step) << "=[" << S.ValueOf(step) << "]\n";
-  });
-  return o.str();
-}
+std::string Dump(const TXMLCellSteps& S) { return xml_readers::Cells(S); }
 
 struct TCase {
   const char* Name;
@@ -52,7 +46,16 @@ const TCase kCases[] = {
     {"one child holding groups", "<l><r>\n <g>\n  <a>1</a>\n  <b>2</b>\n </g>\n</r><r><g><a>3</a><b>4</b></g><c/></r></l>", true},
     {"document type without entities", "<!DOCTYPE l [<!ELEMENT l ANY>]><l><r><a>1</a><b>2</b></r></l>", true},
     {"default attribute", "<!DOCTYPE l [<!ATTLIST r k CDATA \"d\">]><l><r><a>1</a><b>2</b></r></l>", true},
+    {"record as written with one field", "<l>\r\n<r>\r\n<f>v</f>\r\n</r>\r\n<r>\r\n <g>\r\n  <a> 1 </a>\r\n  <b>2</b>\r\n </g>\r\n</r>\r\n</l>", true},
+    {"xml 1.1", "<?xml version=\"1.1\"?><l><r><a>1</a><b>2</b></r></l>", true},
+    {"relative namespace name", "<l xmlns:p=\"rel/ns\"><r><p:a>1</p:a><b>2</b></r></l>", true},
+    {"undeclared prefixes", "<l><r q:k=\"3\"><p:a>1</p:a><b q:x=\"4\">2</b></r></l>", true},
+    {"one attribute twice through two prefixes", "<l xmlns:p=\"urn:x\" xmlns:q=\"urn:x\"><r p:k=\"1\" q:k=\"2\"><a>1</a><b>2</b></r></l>", true},
+    {"declarations", "<!DOCTYPE l [<!ELEMENT l ANY><!ATTLIST r k CDATA #IMPLIED><!NOTATION n SYSTEM \"x\">]>"
+     "<l><r><a>1</a><b>2</b></r></l>", true},
     {"declared entity", "<!DOCTYPE l [<!ENTITY e \"ee\">]><l><r><a>&e;</a><b>2</b></r></l>", false},
+    {"declared entity in xml 1.1 with namespace errors", "<?xml version=\"1.1\"?><!DOCTYPE l [<!ENTITY e \"ee\">]>"
+                                                         "<l xmlns:p=\"rel\"><r><s:a>&e;</s:a><b p:k=\"1\">2</b></r></l>", false},
     {"declared entity in an attribute", "<!DOCTYPE l [<!ENTITY e \"ee\">]><l><r k=\"&e;\"><b>2</b></r></l>", false},
 };
 
