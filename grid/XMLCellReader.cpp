@@ -124,11 +124,6 @@ struct TXMLParseWatch {
   }
 };
 
-// The dictionary's own limit in bytes, for names that come inside one tag or declaration,
-// before any event lets the reader count them: room for MaxXMLNames names of some 20
-// characters (the dictionary takes memory in blocks, so the limit is not exact).
-constexpr std::size_t MaxXMLNameBytes = std::size_t(1) << 20;
-
 TXMLParseWatch& WatchOf(void* Context) { return *static_cast<TXMLParseWatch*>(static_cast<xmlParserCtxt*>(Context)->_private); }
 
 [[noreturn]] void RaiseParseError(std::pair<int, int> First, const xmlParserCtxt* Ctxt) {
