@@ -149,7 +149,9 @@ TEST_F(GridXMLAndHTMLFilesTest, BothReadersTakeOrRefuseAFileAlike) {
       g->SetCellEx(0, 1, "as it was");
       const std::string error = LoadError(g, file);
       outcome[entity] = error.empty() ? Cells(g) : error;
-      if (!error.empty()) EXPECT_EQ(g->GetCellEx(0, 1), "as it was");
+      if (!error.empty()) {
+        EXPECT_EQ(g->GetCellEx(0, 1), "as it was");
+      }
       delete g;
     }
     EXPECT_EQ(outcome[0], c.Cells) << c.Name;
