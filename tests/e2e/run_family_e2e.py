@@ -31,8 +31,8 @@ def main():
     if skip_without(args, "Xvfb"):
         return SKIP
     with Display(args.out, SCREEN) as d:
-        form = Program(args, d, "family", verb="family", ready_timeout=60)
-        log = form.log
+        program = Program(args, d, "family", verb="family", ready_timeout=60)
+        log = program.log
         lines = read_log(log)
         forms, form_colour, backgrounds, controls = {}, {}, [], []
         for line in lines:
@@ -65,7 +65,7 @@ def main():
                 unpainted.append("%s.%s %s %s" % (form, name, rect, sorted(seen)))
         if unpainted:
             fail("controls not painted:\n  " + "\n  ".join(unpainted))
-        form.quit(timeout=60)
+        program.quit(timeout=60)
         print("passed: %d forms, %d controls; screenshot %s" % (len(forms), len(controls), picture))
         return 0
 
