@@ -15,20 +15,18 @@
 // selection) and "selected X Y W H" (the selection), "highlight RRGGBB" (the selection
 // colour), "cell C R HEX" for the grid's cells of rows 1 and 2, then "reported". The program
 // closes when FILE --quit appears.
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
-#include <thread>
+#include <utility>
+
+#include "E2eHarness.h"
 
 #include "app/LibraryClasses.h"
 #include "editors/DizDetailDropDown.h"
 #include "editors/DizMultiColumnDropDown.h"
 #include "grid/VezIdid.h"
-#include "platform/backend/SdlBackend.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
@@ -55,7 +53,7 @@ std::string Rgb(TColor C) {
 
 // The focused drop-down's text and selection, and where the typed part and the selection
 // show on the screen (from the edit's own character positions and its font).
-void LogEdit(std::ofstream& Log, TDizCustomDropDown* D, const std::string& Name) {
+void LogEdit(std::ostream& Log, TDizCustomDropDown* D, const std::string& Name) {
   const std::u16string text = Utf8ToUtf16(D->Text());  // these lists have no prefix
   const int start = D->SelStart(), length = D->SelLength();
   Log << "edit " << Name << " " << Hex(D->Text()) << " " << start << " " << length << "\n";
@@ -74,40 +72,24 @@ void LogEdit(std::ofstream& Log, TDizCustomDropDown* D, const std::string& Name)
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string logPath, reportPath, quitPath;
-  for (int i = 1; i + 1 < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--log") logPath = argv[++i];
-    else if (a == "--report") reportPath = argv[++i];
-    else if (a == "--quit") quitPath = argv[++i];
-  }
-  if (logPath.empty() || reportPath.empty() || quitPath.empty()) {
-    std::cerr << "usage: e2e_completion --log FILE --report FILE --quit FILE\n";
-    return 2;
-  }
-  std::ofstream log(logPath, std::ios::trunc);
-  try {
-    TSdlBackend display;
-    TSdlBackendScope use(display);
+  TE2eArgs args;
+  if (!ReadE2eArgs(argc, argv, "e2e_completion --log FILE --report FILE --quit FILE", args)) return 2;
+  return RunE2eForm(args, [](std::ostream&) {
     RegisterLibraryClasses();
     const auto text = FindStoredForm("TFamilyDropDownsForm");
-    if (!text) {
-      log << "error no stored form TFamilyDropDownsForm\n";
-      return 1;
-    }
-    auto form = std::make_unique<TForm>(nullptr);
-    ReadComponentFromText(*text, form.get());
+    if (!text) throw std::runtime_error("no stored form TFamilyDropDownsForm");
+    TE2eLoop f;
+    f.Owned = std::make_unique<TForm>(nullptr);
+    TForm* form = f.Form = f.Owned.get();
+    ReadComponentFromText(*text, form);
     auto* multi = dynamic_cast<TDizMultiColumnDropDown*>(form->FindComponent("MultiColumn"));
     auto* detail = dynamic_cast<TDizDetailDropDown*>(form->FindComponent("Detail"));
-    if (!multi || !detail) {
-      log << "error the stored form has no MultiColumn or Detail\n";
-      return 1;
-    }
+    if (!multi || !detail) throw std::runtime_error("the stored form has no MultiColumn or Detail");
     const int formHeight = form->ClientHeight();
     form->SetBounds(20, 20, form->Width(), form->Height() + 120);
     form->SetCaption("Completion");
-    auto* grid = new TDavEvadurAvuz(form.get());
-    grid->SetParent(form.get());
+    auto* grid = new TDavEvadurAvuz(form);
+    grid->SetParent(form);
     grid->SetBounds(8, formHeight + 8, 400, 100);
     grid->SetColCount(4);
     grid->SetRowCount(3);
@@ -125,58 +107,33 @@ int main(int argc, char** argv) {
     for (const char* g : {"Methane", "Ethane", "Пропан"}) grid->DetailPickerDropDown()->Items()->Add()->SetCaption(g);
     grid->SetCells(1, 1, "Methane");
     grid->SetCells(2, 1, "Methane");
-    Application->SetMainForm(form.get());
+    Application->SetMainForm(form);
     form->Show();
-    struct {
-      TDizCustomDropDown* edit;
-      const char* name;
-    } edits[] = {{multi, "MultiColumn"}, {detail, "Detail"}, {list, "GridMultiColumn"},
-                 {grid->DetailPickerDropDown(), "GridDetail"}};
-    int idle = 0;
-    bool closing = false;
-    Application->OnIdle = [&](TObject*, bool& Done) {
-      if (closing) return;
-      Done = false;
-      ++idle;
-      if (idle == 40) {
-        for (auto [d, name] : {std::pair{static_cast<TDizCustomDropDown*>(multi), "multi"},
-                               std::pair{static_cast<TDizCustomDropDown*>(detail), "detail"}}) {
-          const TPoint p = d->ClientToScreen(TPoint{12, d->Height() / 2});
-          log << "at " << name << " " << p.X << " " << p.Y << "\n";
+    f.ReadyPass = 40;
+    f.Ready = [multi, detail, grid](std::ostream& log) {
+      for (auto [d, name] : {std::pair{static_cast<TDizCustomDropDown*>(multi), "multi"},
+                             std::pair{static_cast<TDizCustomDropDown*>(detail), "detail"}}) {
+        const TPoint p = d->ClientToScreen(TPoint{12, d->Height() / 2});
+        log << "at " << name << " " << p.X << " " << p.Y << "\n";
+      }
+      for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 3; ++c) {
+          const TRect cell = grid->CellRect(c, r);
+          const TPoint p = grid->ClientToScreen(TPoint{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
+          log << "at cell " << c << " " << r << " " << p.X << " " << p.Y << "\n";
         }
-        for (int r = 1; r <= 2; ++r)
-          for (int c = 1; c <= 3; ++c) {
-            const TRect cell = grid->CellRect(c, r);
-            const TPoint p = grid->ClientToScreen(TPoint{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
-            log << "at cell " << c << " " << r << " " << p.X << " " << p.Y << "\n";
-          }
-        log << "ready\n";
-        log.flush();
-      }
-      if (idle > 40 && std::filesystem::exists(reportPath)) {
-        std::filesystem::remove(reportPath);
-        for (const auto& e : edits)
-          if (e.edit->HandleAllocated() && e.edit->Visible() && e.edit->Focused()) LogEdit(log, e.edit, e.name);
-        log << "highlight " << Rgb(clHighlight) << "\n";
-        for (int r = 1; r <= 2; ++r)
-          for (int c = 1; c <= 2; ++c) log << "cell " << c << " " << r << " " << Hex(grid->Cells(c, r)) << "\n";
-        log << "reported\n";
-        log.flush();
-      }
-      if (idle > 40 && std::filesystem::exists(quitPath)) {
-        form->Close();
-        closing = true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+      log << "ready\n";
     };
-    Application->Run();
-    form.reset();
-    Application->Restart();
-    ResetWindowSystem();
-  } catch (const std::exception& e) {
-    log << "error " << e.what() << "\n";
-    return 1;
-  }
-  log << "exit 0\n";
-  return 0;
+    f.Report = [multi, detail, list, grid](std::ostream& log) {
+      const std::pair<TDizCustomDropDown*, const char*> edits[] = {
+          {multi, "MultiColumn"}, {detail, "Detail"}, {list, "GridMultiColumn"},
+          {grid->DetailPickerDropDown(), "GridDetail"}};
+      for (const auto& [edit, name] : edits)
+        if (edit->HandleAllocated() && edit->Visible() && edit->Focused()) LogEdit(log, edit, name);
+      log << "highlight " << Rgb(clHighlight) << "\n";
+      for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 2; ++c) log << "cell " << c << " " << r << " " << Hex(grid->Cells(c, r)) << "\n";
+    };
+    return f;
+  });
 }

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include "E2eHarness.h"
 #include "editors/DizDateTimePicker.h"
 #include "editors/DizDropDownEditor.h"
 #include "platform/backend/SdlBackend.h"
@@ -25,31 +26,21 @@
 using namespace DizDropDown;
 
 namespace {
-std::ofstream gLog;
-void Log(const std::string& line) {
-  gLog << line << '\n';
-  gLog.flush();
-}
-
 class TE2eDateTimeForm : public TForm {
 public:
   explicit TE2eDateTimeForm(TComponent* AOwner) : TForm(AOwner) {
     SetCaption("Date and time");
     SetBounds(60, 60, 520, 260);
-    Picker = new TDizDateTimePicker(this);
-    Picker->SetParent(this);
-    Picker->SetBounds(20, 20, 220, 22);
+    Picker = PlaceE2eControl<TDizDateTimePicker>(this, 20, 20, 220, 22);
     // A drop-down beside it, to compare their looks.
-    auto* beside = new TDizDropDown(this);
-    beside->SetParent(this);
-    beside->SetBounds(260, 20, 220, 22);
+    auto* beside = PlaceE2eControl<TDizDropDown>(this, 260, 20, 220, 22);
     beside->SetText("1.25");
     Picker->SetAutoTab(true);
     Picker->SetDateTimeEx(EncodeDate(2025, 6, 7) + EncodeTime(8, 30, 0, 0));
     Picker->OnChange = [this](TObject*) { LogValue(); };
   }
   void LogValue() {
-    Log("value " + FormatDateTime("yyyy-mm-dd hh:nn", Picker->GetDateTimeEx()));
+    E2eLog("value " + FormatDateTime("yyyy-mm-dd hh:nn", Picker->GetDateTimeEx()));
   }
   TDizDateTimePicker* Picker = nullptr;
 };
@@ -70,7 +61,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: e2e_datetime --log FILE [--at X,Y]\n";
     return 2;
   }
-  gLog.open(logPath, std::ios::trunc);
+  OpenE2eLog(logPath);
   TFormatSettings fs = DefaultFormatSettings();
   fs.ShortDateFormat = "dd.MM.yyyy";
   fs.DateSeparator = '.';
@@ -94,9 +85,9 @@ int main(int argc, char** argv) {
         last = r;
         POINT e{12, 10};
         ::ClientToScreen(form->Picker->Handle(), &e);
-        Log("at edit " + std::to_string(e.x) + " " + std::to_string(e.y));
-        Log("text " + form->Picker->ShownText());
-        Log("ready");
+        E2eLog("at edit " + std::to_string(e.x) + " " + std::to_string(e.y));
+        E2eLog("text " + form->Picker->ShownText());
+        E2eLog("ready");
         told = true;
       }
       if (form->Picker->DroppedDown() != dropped) {
@@ -107,10 +98,10 @@ int main(int argc, char** argv) {
           TRect cell = c->DayRect(d);
           POINT p{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
           ::ClientToScreen(c->Handle(), &p);
-          Log("calendar shown");
-          Log("day " + std::to_string(p.x) + " " + std::to_string(p.y));
+          E2eLog("calendar shown");
+          E2eLog("day " + std::to_string(p.x) + " " + std::to_string(p.y));
         } else {
-          Log("calendar hidden");
+          E2eLog("calendar hidden");
         }
       }
       HWND f = GetFocus();
@@ -119,17 +110,17 @@ int main(int argc, char** argv) {
                                                                                                             : 0;
       if (now != focus) {
         focus = now;
-        if (now) Log(now == 1 ? "focus date" : "focus time");
+        if (now) E2eLog(now == 1 ? "focus date" : "focus time");
       }
     };
     Application->Run();
     Application->Restart();
     ResetWindowSystem();
   } catch (const std::exception& e) {
-    Log(std::string("error ") + e.what());
+    E2eLog(std::string("error ") + e.what());
     std::cerr << "e2e_datetime: " << e.what() << "\n";
     return 1;
   }
-  Log("exit 0");
+  E2eLog("exit 0");
   return 0;
 }

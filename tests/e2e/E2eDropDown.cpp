@@ -14,6 +14,7 @@
 #include <iostream>
 #include <string>
 
+#include "E2eHarness.h"
 #include "editors/DizDropDownEditor.h"
 #include "platform/backend/SdlBackend.h"
 #include "platform/rtl/FormatSettings.h"
@@ -24,21 +25,12 @@ using namespace DizDropDown;
 
 namespace {
 
-std::ofstream gLog;
-
-void Log(const std::string& line) {
-  gLog << line << '\n';
-  gLog.flush();
-}
-
 class TE2eDropDownForm : public TForm {
 public:
   explicit TE2eDropDownForm(TComponent* AOwner) : TForm(AOwner) {
     SetCaption("Drop-down");
     SetBounds(60, 60, 360, 240);
-    Edit = new TDizDropDown(this);
-    Edit->SetParent(this);
-    Edit->SetBounds(20, 20, 200, 21);
+    Edit = PlaceE2eControl<TDizDropDown>(this, 20, 20, 200, 21);
     Edit->SetEditType(etFloat);
     Edit->SetPrecision(2);
     Edit->SetText("1.25");
@@ -47,8 +39,8 @@ public:
     Edit->DropDownColor = 0xFFF0E0;
     Edit->DropDownColorTo = 0xE0C090;
     Edit->DropDownHeight = 120;
-    Edit->OnDropUp = [](TObject*, bool cancelled) { Log(std::string("dropup cancelled=") + (cancelled ? "1" : "0")); };
-    Edit->OnChange = [this](TObject*) { Log("text " + Edit->Text()); };
+    Edit->OnDropUp = [](TObject*, bool cancelled) { E2eLog(std::string("dropup cancelled=") + (cancelled ? "1" : "0")); };
+    Edit->OnChange = [this](TObject*) { E2eLog("text " + Edit->Text()); };
   }
   TDizDropDown* Edit = nullptr;
 };
@@ -61,10 +53,10 @@ void LogGeometry(TE2eDropDownForm* form) {
   ::ClientToScreen(b->Handle(), &c);
   RECT r;
   GetWindowRect(form->Handle(), &r);
-  Log("at edit " + std::to_string(e.x) + " " + std::to_string(e.y));
-  Log("at button " + std::to_string(c.x) + " " + std::to_string(c.y));
-  Log("at caption " + std::to_string(r.left + 120) + " " + std::to_string(r.top + 10));
-  Log("ready");
+  E2eLog("at edit " + std::to_string(e.x) + " " + std::to_string(e.y));
+  E2eLog("at button " + std::to_string(c.x) + " " + std::to_string(c.y));
+  E2eLog("at caption " + std::to_string(r.left + 120) + " " + std::to_string(r.top + 10));
+  E2eLog("ready");
 }
 
 }  // namespace
@@ -81,7 +73,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: e2e_dropdown --log FILE [--at X,Y]\n";
     return 2;
   }
-  gLog.open(logPath, std::ios::trunc);
+  OpenE2eLog(logPath);
   TFormatSettings fs = DefaultFormatSettings();
   fs.DecimalSeparator = '.';
   fs.ThousandSeparator = ',';
@@ -109,24 +101,24 @@ int main(int argc, char** argv) {
       if (f && f->Visible() != shown) {
         shown = f->Visible();
         if (shown)
-          Log("popup shown " + std::to_string(f->Left()) + " " + std::to_string(f->Top()) + " " +
+          E2eLog("popup shown " + std::to_string(f->Left()) + " " + std::to_string(f->Top()) + " " +
               std::to_string(f->Width()) + " " + std::to_string(f->Height()));
-        else Log("popup hidden");
+        else E2eLog("popup hidden");
       }
       bool now = form->HandleAllocated() && form->Handle()->NcActive;
       if (now != active) {
         active = now;
-        Log(std::string("caption active=") + (active ? "1" : "0"));
+        E2eLog(std::string("caption active=") + (active ? "1" : "0"));
       }
     };
     Application->Run();
     Application->Restart();
     ResetWindowSystem();
   } catch (const std::exception& e) {
-    Log(std::string("error ") + e.what());
+    E2eLog(std::string("error ") + e.what());
     std::cerr << "e2e_dropdown: " << e.what() << "\n";
     return 1;
   }
-  Log("exit 0");
+  E2eLog("exit 0");
   return 0;
 }

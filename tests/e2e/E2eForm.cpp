@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "E2eHarness.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
 #include "platform/backend/SdlBackend.h"
@@ -25,13 +26,6 @@
 #include "platform/vcl/Forms.h"
 
 namespace {
-
-std::ofstream gLog;
-
-void Log(const std::string& line) {
-  gLog << line << '\n';
-  gLog.flush();
-}
 
 std::string Hex(unsigned v) {
   char b[16];
@@ -62,18 +56,18 @@ protected:
     Canvas()->TextOut(10, 10, "Нажатий: " + std::to_string(Clicks));
   }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
-    Log("pad down " + std::string(Button == mbLeft ? "L" : Button == mbRight ? "R" : "M") + " " +
+    E2eLog("pad down " + std::string(Button == mbLeft ? "L" : Button == mbRight ? "R" : "M") + " " +
         std::to_string(X) + " " + std::to_string(Y));
     TCustomControl::MouseDown(Button, Shift, X, Y);
   }
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override {
-    Log("pad up " + std::string(Button == mbLeft ? "L" : Button == mbRight ? "R" : "M") + " " +
+    E2eLog("pad up " + std::string(Button == mbLeft ? "L" : Button == mbRight ? "R" : "M") + " " +
         std::to_string(X) + " " + std::to_string(Y));
     TCustomControl::MouseUp(Button, Shift, X, Y);
   }
   void Click() override {
     ++Clicks;
-    Log("pad click " + std::to_string(Clicks));
+    E2eLog("pad click " + std::to_string(Clicks));
     Invalidate();
     TCustomControl::Click();
   }
@@ -91,12 +85,12 @@ public:
 
   void WndProc(TMessage& Message) override {
     switch (Message.Msg) {
-      case WM_KEYDOWN: Log("edit keydown " + Hex(unsigned(Message.WParam))); break;
-      case WM_KEYUP: Log("edit keyup " + Hex(unsigned(Message.WParam))); break;
-      case WM_CHAR: Log("edit char " + CodePoint(char32_t(Message.WParam))); break;
-      case WM_SYSKEYDOWN: Log("edit syskeydown " + Hex(unsigned(Message.WParam))); break;
-      case WM_SYSKEYUP: Log("edit syskeyup " + Hex(unsigned(Message.WParam))); break;
-      case WM_SETFOCUS: Log("edit focus"); Invalidate(); break;
+      case WM_KEYDOWN: E2eLog("edit keydown " + Hex(unsigned(Message.WParam))); break;
+      case WM_KEYUP: E2eLog("edit keyup " + Hex(unsigned(Message.WParam))); break;
+      case WM_CHAR: E2eLog("edit char " + CodePoint(char32_t(Message.WParam))); break;
+      case WM_SYSKEYDOWN: E2eLog("edit syskeydown " + Hex(unsigned(Message.WParam))); break;
+      case WM_SYSKEYUP: E2eLog("edit syskeyup " + Hex(unsigned(Message.WParam))); break;
+      case WM_SETFOCUS: E2eLog("edit focus"); Invalidate(); break;
       case WM_KILLFOCUS: Invalidate(); break;
       case WM_GETDLGCODE: Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS; return;
     }
@@ -122,7 +116,7 @@ protected:
     TCustomControl::KeyPress(Key);
     if (Key == 3) {  // Ctrl+C
       SetClipboardTextUtf8(Value);
-      Log("edit copy");
+      E2eLog("edit copy");
       return;
     }
     if (Key == 22) {  // Ctrl+V
@@ -136,7 +130,7 @@ protected:
     } else {
       return;
     }
-    Log("edit text " + Value);
+    E2eLog("edit text " + Value);
     Invalidate();
   }
 };
@@ -146,15 +140,11 @@ public:
   explicit TE2eForm(TComponent* AOwner) : TForm(AOwner) {
     SetCaption("Проверка ввода");
     SetBounds(120, 90, 380, 250);
-    Pad = new TClickPad(this);
-    Pad->SetParent(this);
-    Pad->SetBounds(20, 20, 160, 70);
+    Pad = PlaceE2eControl<TClickPad>(this, 20, 20, 160, 70);
     Pad->SetHint("Счётчик нажатий");
     Pad->SetShowHint(true);
-    Edit = new TTextEntry(this);
-    Edit->SetParent(this);
-    Edit->SetBounds(20, 120, 320, 28);
-    OnClose = [](TObject*, TCloseAction&) { Log("form close"); };
+    Edit = PlaceE2eControl<TTextEntry>(this, 20, 120, 320, 28);
+    OnClose = [](TObject*, TCloseAction&) { E2eLog("form close"); };
   }
   TClickPad* Pad;
   TTextEntry* Edit;
@@ -179,20 +169,20 @@ POINT CloseButtonPoint(HWND form) {
 
 void LogGeometry(TE2eForm* form) {
   TPoint p = form->Pad->ClientToScreen(TPoint{0, 0});
-  Log("at pad " + std::to_string(p.X) + " " + std::to_string(p.Y));
+  E2eLog("at pad " + std::to_string(p.X) + " " + std::to_string(p.Y));
   p = form->Edit->ClientToScreen(TPoint{0, 0});
-  Log("at edit " + std::to_string(p.X) + " " + std::to_string(p.Y));
+  E2eLog("at edit " + std::to_string(p.X) + " " + std::to_string(p.Y));
   POINT c = CloseButtonPoint(form->Handle());
-  Log("at close " + std::to_string(c.x) + " " + std::to_string(c.y));
+  E2eLog("at close " + std::to_string(c.x) + " " + std::to_string(c.y));
   // A point of the caption bar, offset from the window's top-left corner.
   RECT wr;
   GetWindowRect(form->Handle(), &wr);
   for (int y = wr.top; y < wr.top + 40; ++y)
     if (SendMessage(form->Handle(), WM_NCHITTEST, 0, PointToLParam(POINT{wr.left + 100, y})) == HTCAPTION) {
-      Log("at caption 100 " + std::to_string(y - wr.top + 4));
+      E2eLog("at caption 100 " + std::to_string(y - wr.top + 4));
       break;
     }
-  Log("ready");
+  E2eLog("ready");
 }
 
 int VkByName(const std::string& name) {
@@ -248,7 +238,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: e2e_form --log FILE [--robot SCRIPT]\n";
     return 2;
   }
-  gLog.open(logPath, std::ios::trunc);
+  OpenE2eLog(logPath);
   try {
     if (!script.empty()) {
       THeadlessScope headless;
@@ -278,10 +268,10 @@ int main(int argc, char** argv) {
       ResetWindowSystem();
     }
   } catch (const std::exception& e) {
-    Log(std::string("error ") + e.what());
+    E2eLog(std::string("error ") + e.what());
     std::cerr << "e2e_form: " << e.what() << "\n";
     return 1;
   }
-  Log("exit 0");
+  E2eLog("exit 0");
   return 0;
 }

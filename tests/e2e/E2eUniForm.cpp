@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "E2eHarness.h"
 #include "grid/ZevUni.h"
 #include "platform/backend/SdlBackend.h"
 #include "platform/rtl/CodePage.h"
@@ -18,32 +19,21 @@
 
 namespace {
 
-std::ofstream gLog;
-
-void Log(const std::string& line) {
-  gLog << line << '\n';
-  gLog.flush();
-}
-
 class TUniForm : public TForm {
 public:
   explicit TUniForm(TComponent* AOwner) : TForm(AOwner) {
     SetCaption("Юникод");
     SetBounds(100, 80, 360, 200);
     SetKeyPreview(true);
-    Edit = new TZevUniEdit(this);
-    Edit->SetParent(this);
-    Edit->SetBounds(20, 20, 300, 24);
-    Edit->OnChange = [this](TObject*) { Log("edit text " + Utf16ToUtf8(Edit->GetWideText())); };
-    Combo = new TDEAUniComboBox(this);
-    Combo->SetParent(this);
-    Combo->SetBounds(20, 70, 300, 24);
+    Edit = PlaceE2eControl<TZevUniEdit>(this, 20, 20, 300, 24);
+    Edit->OnChange = [this](TObject*) { E2eLog("edit text " + Utf16ToUtf8(Edit->GetWideText())); };
+    Combo = PlaceE2eControl<TDEAUniComboBox>(this, 20, 70, 300, 24);
     Combo->Items()->Add(u"Метан");
-    Combo->OnChange = [this](TObject*) { Log("combo text " + Utf16ToUtf8(Combo->GetWideText())); };
+    Combo->OnChange = [this](TObject*) { E2eLog("combo text " + Utf16ToUtf8(Combo->GetWideText())); };
     OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
       if (Key == VK_ESCAPE) Close();
     };
-    OnClose = [](TObject*, TCloseAction&) { Log("form close"); };
+    OnClose = [](TObject*, TCloseAction&) { E2eLog("form close"); };
   }
   TZevUniEdit* Edit;
   TDEAUniComboBox* Combo;
@@ -59,7 +49,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: e2e_uni_form --log FILE\n";
     return 2;
   }
-  gLog.open(logPath, std::ios::trunc);
+  OpenE2eLog(logPath);
   try {
     TSdlBackend display;
     TSdlBackendScope use(display);
@@ -71,17 +61,17 @@ int main(int argc, char** argv) {
       told = true;
       TPoint e = form->Edit->ClientToScreen(TPoint{10, 10});
       TPoint c = form->Combo->ClientToScreen(TPoint{10, 10});
-      Log("at edit " + std::to_string(e.X) + " " + std::to_string(e.Y));
-      Log("at combo " + std::to_string(c.X) + " " + std::to_string(c.Y));
-      Log("ready");
+      E2eLog("at edit " + std::to_string(e.X) + " " + std::to_string(e.Y));
+      E2eLog("at combo " + std::to_string(c.X) + " " + std::to_string(c.Y));
+      E2eLog("ready");
     };
     Application->Run();
     Application->Restart();
     ResetWindowSystem();
   } catch (const std::exception& e) {
-    Log(std::string("error ") + e.what());
+    E2eLog(std::string("error ") + e.what());
     return 1;
   }
-  Log("exit 0");
+  E2eLog("exit 0");
   return 0;
 }

@@ -16,14 +16,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
+#include <stdexcept>
 #include <vector>
 
+#include "E2eHarness.h"
 #include "app/LibraryClasses.h"
 #include "editors/DizCalculatorDropDown.h"
 #include "editors/DizColGrid.h"
@@ -36,7 +35,6 @@
 #include "editors/DizTimePickerDropDown.h"
 #include "editors/DizTrackBarDropDown.h"
 #include "editors/DizWatch.h"
-#include "platform/backend/SdlBackend.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
@@ -63,7 +61,7 @@ TRect Within(const TRect& R, const TRect& Clip) {
 
 class TPopupLog {
 public:
-  explicit TPopupLog(std::ofstream& Log, const std::string& Name) : FLog(Log), FName(Name) {}
+  explicit TPopupLog(std::ostream& Log, const std::string& Name) : FLog(Log), FName(Name) {}
   void Expect(int X, int Y, TColor C) {
     const TColor rgb = ColorToRGB(C);
     char hex[8];
@@ -79,7 +77,7 @@ public:
   void Varied(const TRect& R) { Rect("varied", R); }
 
 private:
-  std::ofstream& FLog;
+  std::ostream& FLog;
   std::string FName;
 };
 
@@ -95,7 +93,7 @@ std::vector<std::pair<int, TRect>> ShownItems(TDizCustomItemSelector* S, int Cou
 }
 
 // What the pop-up of D shows, where.
-void LogContent(std::ofstream& Log, TComponent* D) {
+void LogContent(std::ostream& Log, TComponent* D) {
   TPopupLog log(Log, D->Name());
   if (auto* c = dynamic_cast<TDizColorPickerDropDown*>(D)) {
     // Each colour of the list in its box, its name beside it (an empty list shows no ink).
@@ -184,81 +182,58 @@ bool PopupShown(TComponent* C, TRect& R) {
 }  // namespace
 
 int ShowFamilyPopups(const std::string& LogPath, const std::string& QuitPath) {
-  std::ofstream log(LogPath, std::ios::trunc);
-  try {
-    TSdlBackend display;
-    TSdlBackendScope use(display);
+  TE2eArgs args;
+  args.Log = LogPath;
+  args.Quit = QuitPath;
+  return RunE2eForm(args, [](std::ostream&) {
     RegisterLibraryClasses();
     const auto text = FindStoredForm("TFamilyDropDownsForm");
-    if (!text) {
-      log << "error no stored form TFamilyDropDownsForm\n";
-      return 1;
-    }
-    auto form = std::make_unique<TForm>(nullptr);
-    ReadComponentFromText(*text, form.get());
+    if (!text) throw std::runtime_error("no stored form TFamilyDropDownsForm");
+    TE2eLoop f;
+    f.Owned = std::make_unique<TForm>(nullptr);
+    TForm* form = f.Form = f.Owned.get();
+    ReadComponentFromText(*text, form);
     form->SetBounds(20, 20, form->Width(), form->Height());
-    Application->SetMainForm(form.get());
+    Application->SetMainForm(form);
     form->Show();
-    std::vector<TWatched> watched;
+    auto watched = std::make_shared<std::vector<TWatched>>();
     for (int i = 0; i < form->ComponentCount(); ++i) {
       TComponent* c = form->Components(i);
-      if (dynamic_cast<TDizCustomDropDown*>(c) || dynamic_cast<TDizDateTimePicker*>(c)) watched.push_back({c});
+      if (dynamic_cast<TDizCustomDropDown*>(c) || dynamic_cast<TDizDateTimePicker*>(c)) watched->push_back({c});
     }
-    int idle = 0;
-    bool closing = false;
-    Application->OnIdle = [&](TObject*, bool& Done) {
-      if (closing) return;
-      Done = false;
-      ++idle;
-      if (idle == 40) {
-        for (const TWatched& w : watched) {
-          auto* control = dynamic_cast<TWinControl*>(w.Control);
-          TPoint b{0, 0};
-          if (auto* d = dynamic_cast<TDizCustomDropDown*>(control); d && d->DropDownButton()) {
-            TControl* button = d->DropDownButton();
-            b = button->ClientToScreen(TPoint{button->Width() / 2, button->Height() / 2});
-          }
-          const TPoint e = control->ClientToScreen(TPoint{12, control->Height() / 2});
-          log << "dropdown " << control->Name() << " " << b.X << " " << b.Y << " " << e.X << " " << e.Y << "\n";
+    f.ReadyPass = 40;
+    f.Ready = [watched](std::ostream& log) {
+      for (const TWatched& w : *watched) {
+        auto* control = dynamic_cast<TWinControl*>(w.Control);
+        TPoint b{0, 0};
+        if (auto* d = dynamic_cast<TDizCustomDropDown*>(control); d && d->DropDownButton()) {
+          TControl* button = d->DropDownButton();
+          b = button->ClientToScreen(TPoint{button->Width() / 2, button->Height() / 2});
         }
-        log << "ready\n";
-        log.flush();
+        const TPoint e = control->ClientToScreen(TPoint{12, control->Height() / 2});
+        log << "dropdown " << control->Name() << " " << b.X << " " << b.Y << " " << e.X << " " << e.Y << "\n";
       }
-      if (idle > 40) {
-        for (TWatched& w : watched) {
-          TRect r;
-          const bool shown = PopupShown(w.Control, r);
-          if (shown != w.Shown) {
-            w.Shown = shown;
-            w.Countdown = shown ? 10 : -1;
-            if (!shown) {
-              log << "closed " << w.Control->Name() << "\n";
-              log.flush();
-            }
-          }
-          if (w.Countdown > 0 && --w.Countdown == 0) {
-            log << "popup " << w.Control->Name() << " " << r.Left << " " << r.Top << " " << r.Width() << " "
-                << r.Height() << "\n";
-            LogContent(log, w.Control);
-            log << "shown " << w.Control->Name() << "\n";
-            log.flush();
-          }
-        }
-      }
-      if (idle > 40 && std::filesystem::exists(QuitPath)) {
-        form->Close();
-        closing = true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+      log << "ready\n";
     };
-    Application->Run();
-    form.reset();
-    Application->Restart();
-    ResetWindowSystem();
-  } catch (const std::exception& e) {
-    log << "error " << e.what() << "\n";
-    return 1;
-  }
-  log << "exit 0\n";
-  return 0;
+    // After "ready", each pop-up that opens is told once it has had ten idle passes to paint.
+    f.Idle = [watched](std::ostream& log, int idle) {
+      if (idle <= 40) return;
+      for (TWatched& w : *watched) {
+        TRect r;
+        const bool shown = PopupShown(w.Control, r);
+        if (shown != w.Shown) {
+          w.Shown = shown;
+          w.Countdown = shown ? 10 : -1;
+          if (!shown) log << "closed " << w.Control->Name() << "\n" << std::flush;
+        }
+        if (w.Countdown > 0 && --w.Countdown == 0) {
+          log << "popup " << w.Control->Name() << " " << r.Left << " " << r.Top << " " << r.Width() << " "
+              << r.Height() << "\n";
+          LogContent(log, w.Control);
+          log << "shown " << w.Control->Name() << "\n" << std::flush;
+        }
+      }
+    };
+    return f;
+  });
 }

@@ -9,41 +9,22 @@
 // what the editor shows, and "reported"; the program closes when --quit appears.
 //
 //   e2e_grid_date --log FILE --report FILE --quit FILE
-#include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <stdexcept>
 #include <string>
-#include <thread>
 
+#include "E2eHarness.h"
 #include "grid/VezIdid.h"
-#include "platform/backend/SdlBackend.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/MonthCalendar.h"
 
 int main(int argc, char** argv) {
-  std::string logPath, reportPath, quitPath;
-  for (int i = 1; i + 1 < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--log") logPath = argv[++i];
-    else if (a == "--report") reportPath = argv[++i];
-    else if (a == "--quit") quitPath = argv[++i];
-  }
-  if (logPath.empty() || reportPath.empty() || quitPath.empty()) {
-    std::cerr << "usage: e2e_grid_date --log FILE --report FILE --quit FILE\n";
-    return 2;
-  }
-  std::ofstream log(logPath, std::ios::trunc);
-  try {
-    TSdlBackend display;
-    TSdlBackendScope use(display);
-    TForm* form = nullptr;
-    Application->CreateForm(form);
-    form->SetBounds(20, 40, 460, 420);
-    form->SetCaption("Date");
-    auto* grid = new TDavEvadurAvuz(form);
-    grid->SetParent(form);
-    grid->SetBounds(8, 8, 440, 380);
+  TE2eArgs args;
+  if (!ReadE2eArgs(argc, argv, "e2e_grid_date --log FILE --report FILE --quit FILE", args)) return 2;
+  return RunE2eForm(args, [](std::ostream&) {
+    TE2eLoop f;
+    TForm* form = CreateE2eForm(f, "Date", 20, 40, 460, 420);
+    auto* grid = PlaceE2eControl<TDavEvadurAvuz>(form, 8, 8, 440, 380);
     grid->SetColCount(3);
     grid->SetRowCount(12);
     grid->SetColWidths(1, 140);
@@ -56,42 +37,22 @@ int main(int argc, char** argv) {
     grid->SetCol(1);
     grid->SetRow(1);
     TGridDatePicker* picker = grid->GetDateTimePicker();
-    int idle = 0;
-    Application->OnIdle = [&](TObject*, bool& Done) {
-      Done = false;
-      ++idle;
-      if (idle == 3) grid->SetFocus();
-      if (idle == 10) {
-        log << (picker ? "ready\n" : "error no date editor\n");
-        log.flush();
-      }
-      if (idle > 10 && picker && std::filesystem::exists(reportPath)) {
-        std::filesystem::remove(reportPath);
-        for (int r = 1; r <= 4; ++r) log << "cell " << r << " " << grid->Cells(1, r) << "\n";
-        log << "state " << grid->Col() << " " << grid->Row() << " " << (grid->EditActive() ? 1 : 0) << " "
-            << (picker->DroppedDown() ? 1 : 0) << "\n";
-        const TRect cr = grid->CellRect(grid->Col(), grid->Row());
-        const TPoint at = grid->ClientToScreen(TPoint{cr.Left, cr.Top});
-        log << "rect " << at.X << " " << at.Y << " " << cr.Right - cr.Left << " " << cr.Bottom - cr.Top << "\n";
-        RECT wr{0, 0, 0, 0};
-        TMonthCalendar* cal = picker->Calendar();
-        if (cal && cal->HandleAllocated() && IsWindowVisible(cal->Handle())) GetWindowRect(cal->Handle(), &wr);
-        log << "calendar " << wr.left << " " << wr.top << " " << wr.right - wr.left << " " << wr.bottom - wr.top
-            << "\n";
-        log << "text " << picker->ShownText() << "\n";
-        log << "reported\n";
-        log.flush();
-      }
-      if (idle > 10 && std::filesystem::exists(quitPath)) form->Close();
-      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    if (!picker) throw std::runtime_error("no date editor");
+    f.Focus = [grid] { grid->SetFocus(); };
+    f.Report = [grid, picker](std::ostream& log) {
+      for (int r = 1; r <= 4; ++r) log << "cell " << r << " " << grid->Cells(1, r) << "\n";
+      log << "state " << grid->Col() << " " << grid->Row() << " " << (grid->EditActive() ? 1 : 0) << " "
+          << (picker->DroppedDown() ? 1 : 0) << "\n";
+      const TRect cr = grid->CellRect(grid->Col(), grid->Row());
+      const TPoint at = grid->ClientToScreen(TPoint{cr.Left, cr.Top});
+      log << "rect " << at.X << " " << at.Y << " " << cr.Right - cr.Left << " " << cr.Bottom - cr.Top << "\n";
+      RECT wr{0, 0, 0, 0};
+      TMonthCalendar* cal = picker->Calendar();
+      if (cal && cal->HandleAllocated() && IsWindowVisible(cal->Handle())) GetWindowRect(cal->Handle(), &wr);
+      log << "calendar " << wr.left << " " << wr.top << " " << wr.right - wr.left << " " << wr.bottom - wr.top
+          << "\n";
+      log << "text " << picker->ShownText() << "\n";
     };
-    Application->Run();
-    Application->Restart();
-    ResetWindowSystem();
-  } catch (const std::exception& e) {
-    log << "error " << e.what() << "\n";
-    return 1;
-  }
-  log << "exit 0\n";
-  return 0;
+    return f;
+  });
 }

@@ -16,14 +16,12 @@
 // "state order=A|B|... w1=N w2=N sort=N pan=N panning=0|1".
 //
 //   e2e_grid_editors [--search | --mouse] --log FILE --report FILE --quit FILE
-#include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <ostream>
 #include <string>
-#include <thread>
+#include <utility>
 
+#include "E2eHarness.h"
 #include "grid/VezIdid.h"
-#include "platform/backend/SdlBackend.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/Forms.h"
 
@@ -49,8 +47,7 @@ void Points(std::ostream& Log, TDavEvadurAvuz* Grid) {
   At(Log, Grid, "pan", (pan.Left + pan.Right) / 2, (pan.Top + pan.Bottom) / 2);
 }
 
-int MouseForm(TForm* Form, TDavEvadurAvuz* Grid, std::ofstream& Log, const std::string& ReportPath,
-              const std::string& QuitPath) {
+TE2eLoop MouseForm(TE2eLoop F, TDavEvadurAvuz* Grid) {
   const char* gases[] = {"Метан", "Азот", "Этан", "Бутан", "Пропан", "Гелий"};
   Grid->SetColCount(4);
   Grid->SetRowCount(7);
@@ -69,65 +66,29 @@ int MouseForm(TForm* Form, TDavEvadurAvuz* Grid, std::ofstream& Log, const std::
   Grid->SetCellEx(3, 1, "<a href=\"http://example.org/lorm?gas=1\">открыть сайт</a>");
   Grid->SetCellEx(3, 2, "<a href=\"file:///etc/hostname\">открыть файл</a>");
   Grid->SetSelection(TGridRect{1, 1, 2, 2});
-  int idle = 0;
-  Application->OnIdle = [&](TObject*, bool& Done) {
-    Done = false;
-    ++idle;
-    if (idle == 3) Grid->SetFocus();
-    if (idle == 10) {
-      Log << "ready\n";
-      Log.flush();
-    }
-    if (idle > 10 && std::filesystem::exists(ReportPath)) {
-      std::filesystem::remove(ReportPath);
-      Points(Log, Grid);
-      Log << "state order=";
-      for (int r = 1; r <= 6; ++r) Log << (r > 1 ? "|" : "") << Grid->Cells(1, r);
-      Log << " w1=" << Grid->ColWidths(1) << " w2=" << Grid->ColWidths(2) << " sort=" << Grid->SortSettings()->Column
-          << " pan=" << Grid->PanCursorID() << " panning=" << (Grid->Panning() ? 1 : 0) << "\n";
-      Log << "reported\n";
-      Log.flush();
-    }
-    if (idle > 10 && std::filesystem::exists(QuitPath)) Form->Close();
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  F.Focus = [Grid] { Grid->SetFocus(); };
+  F.Report = [Grid](std::ostream& Log) {
+    Points(Log, Grid);
+    Log << "state order=";
+    for (int r = 1; r <= 6; ++r) Log << (r > 1 ? "|" : "") << Grid->Cells(1, r);
+    Log << " w1=" << Grid->ColWidths(1) << " w2=" << Grid->ColWidths(2) << " sort=" << Grid->SortSettings()->Column
+        << " pan=" << Grid->PanCursorID() << " panning=" << (Grid->Panning() ? 1 : 0) << "\n";
   };
-  Application->Run();
-  Application->Restart();
-  ResetWindowSystem();
-  Log << "exit 0\n";
-  return 0;
+  return F;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string logPath, reportPath, quitPath;
-  bool search = false, mouse = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--search") search = true;
-    else if (a == "--mouse") mouse = true;
-    else if (i + 1 >= argc) break;
-    else if (a == "--log") logPath = argv[++i];
-    else if (a == "--report") reportPath = argv[++i];
-    else if (a == "--quit") quitPath = argv[++i];
-  }
-  if (logPath.empty() || reportPath.empty() || quitPath.empty()) {
-    std::cerr << "usage: e2e_grid_editors [--search | --mouse] --log FILE --report FILE --quit FILE\n";
+  TE2eArgs args;
+  if (!ReadE2eArgs(argc, argv, "e2e_grid_editors [--search | --mouse] --log FILE --report FILE --quit FILE", args))
     return 2;
-  }
-  std::ofstream log(logPath, std::ios::trunc);
-  try {
-    TSdlBackend display;
-    TSdlBackendScope use(display);
-    TForm* form = nullptr;
-    Application->CreateForm(form);
-    form->SetBounds(20, 40, 460, 300);
-    form->SetCaption(mouse ? "Mouse" : "Editors");
-    auto* grid = new TDavEvadurAvuz(form);
-    grid->SetParent(form);
-    grid->SetBounds(8, 8, 440, 260);
-    if (mouse) return MouseForm(form, grid, log, reportPath, quitPath);
+  const bool search = args.Has("--search"), mouse = args.Has("--mouse");
+  return RunE2eForm(args, [search, mouse](std::ostream&) {
+    TE2eLoop f;
+    TForm* form = CreateE2eForm(f, mouse ? "Mouse" : "Editors", 20, 40, 460, 300);
+    auto* grid = PlaceE2eControl<TDavEvadurAvuz>(form, 8, 8, 440, 260);
+    if (mouse) return MouseForm(std::move(f), grid);
     grid->SetColCount(4);
     grid->SetRowCount(5);
     grid->SetColWidths(2, 120);
@@ -146,41 +107,20 @@ int main(int argc, char** argv) {
     }
     grid->SetCol(1);
     grid->SetRow(1);
-    int idle = 0;
-    Application->OnIdle = [&](TObject*, bool& Done) {
-      Done = false;
-      ++idle;
-      if (idle == 3) {
-        if (search) grid->SearchPanel()->SearchEdit()->SetFocus();
-        else grid->SetFocus();
-      }
-      if (idle == 10) {
-        log << "ready\n";
-        log.flush();
-      }
-      if (idle > 10 && std::filesystem::exists(reportPath)) {
-        std::filesystem::remove(reportPath);
-        if (search) {
-          log << "found " << grid->Col() << " " << grid->Row() << " "
-              << (grid->SearchPanel()->SearchEdit()->Color() == clRed ? "red" : "window") << "\n";
-        } else {
-          log << "cell 1 1 " << grid->Cells(1, 1) << "\n";
-          log << "cell 2 1 " << Utf16ToUtf8(grid->GetWideCells(2, 1)) << "\n";
-          log << "cell 2 2 " << Utf16ToUtf8(grid->GetWideCells(2, 2)) << "\n";
-        }
-        log << "reported\n";
-        log.flush();
-      }
-      if (idle > 10 && std::filesystem::exists(quitPath)) form->Close();
-      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    f.Focus = [grid, search] {
+      if (search) grid->SearchPanel()->SearchEdit()->SetFocus();
+      else grid->SetFocus();
     };
-    Application->Run();
-    Application->Restart();
-    ResetWindowSystem();
-  } catch (const std::exception& e) {
-    log << "error " << e.what() << "\n";
-    return 1;
-  }
-  log << "exit 0\n";
-  return 0;
+    f.Report = [grid, search](std::ostream& log) {
+      if (search) {
+        log << "found " << grid->Col() << " " << grid->Row() << " "
+            << (grid->SearchPanel()->SearchEdit()->Color() == clRed ? "red" : "window") << "\n";
+      } else {
+        log << "cell 1 1 " << grid->Cells(1, 1) << "\n";
+        log << "cell 2 1 " << Utf16ToUtf8(grid->GetWideCells(2, 1)) << "\n";
+        log << "cell 2 2 " << Utf16ToUtf8(grid->GetWideCells(2, 2)) << "\n";
+      }
+    };
+    return f;
+  });
 }

@@ -10,14 +10,10 @@
 //
 //   e2e_grid_esc --log FILE --report FILE --quit FILE
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <string>
-#include <thread>
 
+#include "E2eHarness.h"
 #include "grid/VezIdid.h"
-#include "platform/backend/SdlBackend.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/Forms.h"
 
@@ -34,28 +30,12 @@ std::string Hex(const std::string& S) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string logPath, reportPath, quitPath;
-  for (int i = 1; i + 1 < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--log") logPath = argv[++i];
-    else if (a == "--report") reportPath = argv[++i];
-    else if (a == "--quit") quitPath = argv[++i];
-  }
-  if (logPath.empty() || reportPath.empty() || quitPath.empty()) {
-    std::cerr << "usage: e2e_grid_esc --log FILE --report FILE --quit FILE\n";
-    return 2;
-  }
-  std::ofstream log(logPath, std::ios::trunc);
-  try {
-    TSdlBackend display;
-    TSdlBackendScope use(display);
-    TForm* form = nullptr;
-    Application->CreateForm(form);
-    form->SetBounds(20, 40, 560, 260);
-    form->SetCaption("Esc");
-    auto* grid = new TDavEvadurAvuz(form);
-    grid->SetParent(form);
-    grid->SetBounds(8, 8, 540, 220);
+  TE2eArgs args;
+  if (!ReadE2eArgs(argc, argv, "e2e_grid_esc --log FILE --report FILE --quit FILE", args)) return 2;
+  return RunE2eForm(args, [](std::ostream&) {
+    TE2eLoop f;
+    TForm* form = CreateE2eForm(f, "Esc", 20, 40, 560, 260);
+    auto* grid = PlaceE2eControl<TDavEvadurAvuz>(form, 8, 8, 540, 220);
     grid->SetColCount(7);
     grid->SetRowCount(4);
     grid->SetOptions(grid->Options() + goEditing);
@@ -80,42 +60,21 @@ int main(int argc, char** argv) {
     }
     grid->SetCol(1);
     grid->SetRow(1);
-    int idle = 0;
-    Application->OnIdle = [&](TObject*, bool& Done) {
-      Done = false;
-      ++idle;
-      if (idle == 3) grid->SetFocus();
-      if (idle == 10) {
-        log << "ready\n";
-        log.flush();
+    f.Focus = [grid] { grid->SetFocus(); };
+    f.Report = [grid, list](std::ostream& log) {
+      for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 6; ++c) log << "cell " << c << " " << r << " " << Hex(grid->Cells(c, r)) << "\n";
+      std::string shown;
+      switch (grid->Col()) {
+        case 1: shown = grid->Combo()->Text(); break;
+        case 2: shown = Utf16ToUtf8(grid->UniCombo()->GetWideText()); break;
+        case 3: shown = std::to_string(grid->ColorDropDown()->SelectedColor()); break;
+        case 6: shown = list->GetTextEx(); break;
+        default: shown = grid->Spin()->Text(); break;
       }
-      if (idle > 10 && std::filesystem::exists(reportPath)) {
-        std::filesystem::remove(reportPath);
-        for (int r = 1; r <= 3; ++r)
-          for (int c = 1; c <= 6; ++c) log << "cell " << c << " " << r << " " << Hex(grid->Cells(c, r)) << "\n";
-        std::string shown;
-        switch (grid->Col()) {
-          case 1: shown = grid->Combo()->Text(); break;
-          case 2: shown = Utf16ToUtf8(grid->UniCombo()->GetWideText()); break;
-          case 3: shown = std::to_string(grid->ColorDropDown()->SelectedColor()); break;
-          case 6: shown = list->GetTextEx(); break;
-          default: shown = grid->Spin()->Text(); break;
-        }
-        log << "state " << grid->Col() << " " << grid->Row() << " " << (grid->EditActive() ? 1 : 0) << " "
-            << Hex(shown) << " " << (list->DropDownForm() && list->DropDownForm()->Visible() ? 1 : 0) << "\n";
-        log << "reported\n";
-        log.flush();
-      }
-      if (idle > 10 && std::filesystem::exists(quitPath)) form->Close();
-      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+      log << "state " << grid->Col() << " " << grid->Row() << " " << (grid->EditActive() ? 1 : 0) << " "
+          << Hex(shown) << " " << (list->DropDownForm() && list->DropDownForm()->Visible() ? 1 : 0) << "\n";
     };
-    Application->Run();
-    Application->Restart();
-    ResetWindowSystem();
-  } catch (const std::exception& e) {
-    log << "error " << e.what() << "\n";
-    return 1;
-  }
-  log << "exit 0\n";
-  return 0;
+    return f;
+  });
 }

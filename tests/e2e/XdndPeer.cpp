@@ -64,14 +64,15 @@ Window FindAware(int x, int y) {
   return 0;
 }
 
-void Send(Window to, Window target, Atom type, long l1, long l2, long l3, long l4) {
+// An XDND message of type to the window to, about target, from the window from.
+void Send(Window to, Window target, Atom type, long l1, long l2, long l3, long l4, Window from = Me) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.display = D;
   e.xclient.window = target;
   e.xclient.message_type = type;
   e.xclient.format = 32;
-  e.xclient.data.l[0] = long(Me);
+  e.xclient.data.l[0] = long(from);
   e.xclient.data.l[1] = l1;
   e.xclient.data.l[2] = l2;
   e.xclient.data.l[3] = l3;
@@ -112,21 +113,7 @@ int RunTarget(int x, int y) {
     XNextEvent(D, &e);
     if (e.type != ClientMessage) continue;
     const XClientMessageEvent& m = e.xclient;
-    auto reply = [&](Atom type, long l1, long l2, long l3, long l4) {
-      XEvent r{};
-      r.xclient.type = ClientMessage;
-      r.xclient.display = D;
-      r.xclient.window = source;
-      r.xclient.message_type = type;
-      r.xclient.format = 32;
-      r.xclient.data.l[0] = long(w);
-      r.xclient.data.l[1] = l1;
-      r.xclient.data.l[2] = l2;
-      r.xclient.data.l[3] = l3;
-      r.xclient.data.l[4] = l4;
-      XSendEvent(D, source, False, NoEventMask, &r);
-      XFlush(D);
-    };
+    auto reply = [&](Atom type, long l1, long l2, long l3, long l4) { Send(source, source, type, l1, l2, l3, l4, w); };
     if (m.message_type == A("XdndEnter")) {
       source = Window(m.data.l[0]);
       types.clear();

@@ -13,15 +13,12 @@ highlight colour, the typed letter not. The screenshots stay in the output folde
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or setxkbmap).
 """
-import argparse
 import os
-import shutil
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, wait_for_line, xdo  # noqa: E402
+from e2e_driver import SKIP, Display, Program, driver_args, fail, read_log, skip_without, xdo  # noqa: E402
 from run_family_popups_e2e import grid, sample  # noqa: E402
 
 # (what the user does, the focused edit, its text then, the length of the selection then, the
@@ -40,31 +37,13 @@ SELECTED_SHARE = 0.4
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--xtool", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    for tool in ("Xvfb", "xdotool", "setxkbmap"):
-        if not shutil.which(tool):
-            print("skipped: no " + tool)
-            return SKIP
-    os.makedirs(args.out, exist_ok=True)
-    xvfb, display = start_xvfb(args.out)
-    proc = None
-    try:
-        env = lsan_env(dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11"), args.out)
-        subprocess.run(["setxkbmap", "-display", display, "us,ru", "-option", "grp:alt_shift_toggle"],
-                       env=env, check=True, timeout=15)
-        log = os.path.join(args.out, "completion.log")
-        report = os.path.join(args.out, "completion.report")
-        quit_file = os.path.join(args.out, "completion.quit")
-        for f in (log, report, quit_file):
-            if os.path.exists(f):
-                os.remove(f)
-        proc = subprocess.Popen([args.program, "--log", log, "--report", report, "--quit", quit_file], env=env)
-        if not wait_for_line(log, lambda l: l == "ready", 60, proc):
-            fail("the form did not get ready: %s" % read_log(log)[-5:])
+    args = driver_args()
+    if skip_without(args, "Xvfb", "xdotool", "setxkbmap"):
+        return SKIP
+    with Display(args.out, keyboard=True, SDL_VIDEODRIVER="x11") as d:
+        display, env = d.display, d.env
+        form = Program(args, d, "completion", ready_timeout=60)
+        log = form.log
         at = {}
         for line in read_log(log):
             w = line.split()
@@ -85,19 +64,7 @@ def main():
 
         def state():
             """The lines of a new report."""
-            before = read_log(log).count("reported")
-            open(report, "w").close()
-            deadline = time.time() + 10
-            while read_log(log).count("reported") == before:
-                if time.time() > deadline or proc.poll() is not None:
-                    fail("no report")
-                time.sleep(0.05)
-            lines = read_log(log)
-            last = len(lines) - 1 - lines[::-1].index("reported")
-            first = last
-            while first > 0 and lines[first - 1] not in ("reported", "ready"):
-                first -= 1
-            return [l.split() for l in lines[first:last]]
+            return [l.split() for l in form.report()]
 
         faults = []
         for number, (do, name, text, selected, cell) in enumerate(STEPS, 1):
@@ -153,20 +120,9 @@ def main():
                     faults.append("%s: Enter wrote %r into (%d, %d), not %r" % (label, got, c, r, want))
         if faults:
             fail("completion over the typed key:\n  " + "\n  ".join(faults))
-        open(quit_file, "w").close()
-        proc.wait(timeout=60)
-        lines = read_log(log)
-        if proc.returncode != 0 or "exit 0" not in lines:
-            fail("exit code %d: %s" % (proc.returncode, lines[-3:]))
-        proc = None
+        form.quit(timeout=60)
         print("passed: %d completions over the typed key, each with its selection shown" % len(STEPS))
         return 0
-    finally:
-        if proc and proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
 
 
 if __name__ == "__main__":

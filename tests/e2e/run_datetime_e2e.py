@@ -9,7 +9,6 @@ hop into the time part, where they fill the hours and minutes.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb or xdotool).
 """
-import argparse
 import os
 import shutil
 import subprocess
@@ -17,7 +16,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import SKIP, fail, start_xvfb, lsan_env, read_log, wait_for_line, positions, xdo  # noqa: E402
+from e2e_driver import (SKIP, driver_args, each_manager, fail, positions, read_log, skip_without,  # noqa: E402
+                        wait_for_line, xdo)
 
 
 def x_focus(env):
@@ -138,41 +138,23 @@ def run_locale_session(args, env, display):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--xtool", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("SKIPPED: %s is not installed" % tool, flush=True)
-            sys.exit(SKIP)
-    os.makedirs(args.out, exist_ok=True)
-    modes = [("bare", None)]
-    if shutil.which("openbox"):
-        modes.insert(0, ("openbox", "openbox"))
-    for name, wm in modes:
-        xvfb, display = start_xvfb(args.out)
-        manager = None
-        try:
-            env = lsan_env(dict(os.environ, DISPLAY=display), args.out)
-            if wm:
-                manager = subprocess.Popen([wm], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                time.sleep(1.0)
-            run_session(args, env, display, name)
-            if not wm:
-                russian = russian_locale(args, env)
+    args = driver_args()
+    if skip_without(args, "Xvfb", "xdotool"):
+        return SKIP
+
+    def session(d, name):
+            run_session(args, d.env, d.display, name)
+            if name == "bare":
+                russian = russian_locale(args, d.env)
                 if russian:
-                    run_locale_session(args, russian, display)
+                    run_locale_session(args, russian, d.display)
                 else:
                     print("locale: skipped (no ru_RU.UTF-8 locale and none can be built)", flush=True)
-        finally:
-            if manager:
-                manager.kill()
-            xvfb.kill()
-            xvfb.wait()
+
+    each_manager(args, session)
     print("PASSED", flush=True)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -8,16 +8,15 @@ TAB and CR LF (and text/rtf when the grid is RTF-aware); Escape mid-drag gives i
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xwininfo).
 """
-import argparse
 import csv
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, wait_for_line, window_geometry, xdo  # noqa: E402
+from e2e_driver import (SKIP, driver_args, each_manager, fail, read_log, skip_without, wait_for_line,  # noqa: E402
+                        window_geometry, xdo)
 
 
 def unescape(s):
@@ -197,35 +196,17 @@ def drag_out(args, env, display, tag, rtf, escape):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--peer", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    for tool in ("Xvfb", "xdotool", "xwininfo"):
-        if not shutil.which(tool):
-            print("skipped: no " + tool)
-            return SKIP
-    os.makedirs(args.out, exist_ok=True)
-    for wm in [None] + (["openbox"] if shutil.which("openbox") else []):
-        xvfb, display = start_xvfb(args.out)
-        wmproc = None
-        try:
-            env = dict(os.environ, DISPLAY=display)
-            lsan_env(env, args.out)
-            if wm:
-                wmproc = subprocess.Popen([wm], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                time.sleep(1.0)
-            scenario(args, env, wm or "bare")
-            drag_out(args, env, display, wm or "bare", False, False)
-            drag_out(args, env, display, wm or "bare", True, False)
-            drag_out(args, env, display, wm or "bare", False, True)
-        finally:
-            if wmproc:
-                wmproc.terminate()
-                wmproc.wait(timeout=10)
-            xvfb.terminate()
-            xvfb.wait(timeout=10)
+    args = driver_args(xtool=None, extra=("--peer",))
+    if skip_without(args, "Xvfb", "xdotool", "xwininfo"):
+        return SKIP
+
+    def session(d, name):
+        scenario(args, d.env, name)
+        drag_out(args, d.env, d.display, name, False, False)
+        drag_out(args, d.env, d.display, name, True, False)
+        drag_out(args, d.env, d.display, name, False, True)
+
+    each_manager(args, session)
     print("passed")
     return 0
 

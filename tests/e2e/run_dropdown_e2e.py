@@ -10,15 +10,14 @@ goes to and comes from the desktop's clipboard through xclip by the type's rules
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool, xclip or xmessage).
 """
-import argparse
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import SKIP, fail, start_xvfb, lsan_env, read_log, wait_for_line, positions, xdo  # noqa: E402
+from e2e_driver import (SKIP, driver_args, each_manager, fail, positions, read_log, skip_without,  # noqa: E402
+                        wait_for_line, xdo)
 
 ACTIVE_CAPTION_BLUE = 140  # the active Luna caption is strongly blue; an inactive one is pale
 
@@ -168,35 +167,17 @@ def run_session(args, env, display, name):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--xtool", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    for tool in ("Xvfb", "xdotool", "xclip", "xmessage"):
-        if not shutil.which(tool):
-            print("SKIPPED: %s is not installed" % tool, flush=True)
-            sys.exit(SKIP)
-    os.makedirs(args.out, exist_ok=True)
-    modes = [("bare", None)]
-    if shutil.which("openbox"):
-        modes.insert(0, ("openbox", "openbox"))
-    for name, wm in modes:
-        xvfb, display = start_xvfb(args.out)
-        manager = None
-        try:
-            env = lsan_env(dict(os.environ, DISPLAY=display), args.out)
-            if wm:
-                manager = subprocess.Popen([wm], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                time.sleep(1.0)
-            run_session(args, env, display, name)
-        finally:
-            if manager:
-                manager.kill()
-            xvfb.kill()
-            xvfb.wait()
+    args = driver_args()
+    if skip_without(args, "Xvfb", "xdotool", "xclip", "xmessage"):
+        return SKIP
+
+    def session(d, name):
+            run_session(args, d.env, d.display, name)
+
+    each_manager(args, session)
     print("PASSED", flush=True)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -10,14 +10,11 @@ forms close and the program must end with exit code 0.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb).
 """
-import argparse
 import os
-import shutil
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, wait_for_line  # noqa: E402
+from e2e_driver import SKIP, Display, Program, driver_args, fail, read_log, shot, skip_without  # noqa: E402
 
 SCREEN = "1640x780x24"
 FORMS = ["FamilyGrid", "FamilyDropDowns", "FamilyOffice", "FamilyToolBars", "FamilyRibbon"]
@@ -30,27 +27,12 @@ def samples(x, y, w, h):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--xtool", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    if not shutil.which("Xvfb"):
-        print("skipped: no Xvfb")
+    args = driver_args()
+    if skip_without(args, "Xvfb"):
         return SKIP
-    os.makedirs(args.out, exist_ok=True)
-    xvfb, display = start_xvfb(args.out, SCREEN)
-    try:
-        env = dict(os.environ, DISPLAY=display)
-        lsan_env(env, args.out)
-        log = os.path.join(args.out, "family.log")
-        quit_file = os.path.join(args.out, "quit")
-        for old in (log, quit_file):
-            if os.path.exists(old):
-                os.remove(old)
-        proc = subprocess.Popen([args.program, "family", log, quit_file], env=env)
-        if not wait_for_line(log, lambda l: l == "ready", 60, proc):
-            fail("the family forms did not get ready: %s" % read_log(log))
+    with Display(args.out, SCREEN) as d:
+        program = Program(args, d, "family", verb="family", ready_timeout=60)
+        log = program.log
         lines = read_log(log)
         forms, form_colour, backgrounds, controls = {}, {}, [], []
         for line in lines:
@@ -71,15 +53,8 @@ def main():
         points = [(x, y) for x, y, _ in backgrounds]
         for _, _, r in controls:
             points += samples(*r)
-        shot = os.path.join(args.out, "family_forms.png")
-        r = subprocess.run([args.xtool, "shot", shot] + [str(v) for p in points for v in p], env=env,
-                           capture_output=True, text=True, timeout=30)
-        if r.returncode != 0:
-            fail("no screenshot: " + r.stderr)
-        colour = {}
-        for line in r.stdout.splitlines():
-            x, y, c = line.split()
-            colour[(int(x), int(y))] = c
+        picture = os.path.join(args.out, "family_forms.png")
+        colour = shot(args.xtool, d.env, picture, points)
         for x, y, want in backgrounds:
             if colour[(x, y)] != want:
                 fail("the form at (%d, %d) shows %s, not its colour %s" % (x, y, colour[(x, y)], want))
@@ -90,16 +65,9 @@ def main():
                 unpainted.append("%s.%s %s %s" % (form, name, rect, sorted(seen)))
         if unpainted:
             fail("controls not painted:\n  " + "\n  ".join(unpainted))
-        open(quit_file, "w").close()
-        proc.wait(timeout=60)
-        lines = read_log(log)
-        if proc.returncode != 0 or "exit 0" not in lines:
-            fail("exit code %d: %s" % (proc.returncode, lines[-3:]))
-        print("passed: %d forms, %d controls; screenshot %s" % (len(forms), len(controls), shot))
+        program.quit(timeout=60)
+        print("passed: %d forms, %d controls; screenshot %s" % (len(forms), len(controls), picture))
         return 0
-    finally:
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
 
 
 if __name__ == "__main__":

@@ -18,15 +18,12 @@ Screenshots of each step go to the output folder.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or openbox).
 """
-import argparse
 import os
-import shutil
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, xdo  # noqa: E402
+from e2e_driver import SKIP, Display, Program, driver_args, fail, read_log, skip_without, xdo  # noqa: E402
 from run_family_ribbon_e2e import Session, dark_points, grid_points, rgb  # noqa: E402
 
 SCREEN = "800x600x24"
@@ -114,31 +111,13 @@ class GridSession(Session):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--xtool", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    for tool in ("Xvfb", "xdotool", "openbox"):
-        if not shutil.which(tool):
-            print("skipped: no " + tool)
-            return SKIP
-    os.makedirs(args.out, exist_ok=True)
-    xvfb, display = start_xvfb(args.out, SCREEN)
-    procs = []
-    try:
-        env = dict(os.environ, DISPLAY=display)
-        lsan_env(env, args.out)
-        procs.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        time.sleep(0.3)
-        log = os.path.join(args.out, "grid.log")
-        quit_file = os.path.join(args.out, "quit")
-        for old in (log, quit_file):
-            if os.path.exists(old):
-                os.remove(old)
-        err = open(os.path.join(args.out, "grid.stderr"), "w")
-        proc = subprocess.Popen([args.program, "grid", log, quit_file], env=env, stdout=err, stderr=err)
-        err.close()
+    args = driver_args()
+    if skip_without(args, "Xvfb", "xdotool", "openbox"):
+        return SKIP
+    with Display(args.out, SCREEN, manager=True) as d:
+        display, env = d.display, d.env
+        form = Program(args, d, "grid", verb="grid", ready_timeout=60)
+        log, proc = form.log, form.proc
         s = GridSession(args, env, display, log, proc)
         s.wait("editor none", "the grid form did not come up", 60)
         time.sleep(0.3)
@@ -222,17 +201,9 @@ def main():
             fail("the empty unicode combo drops a list %d px high, not one empty row (%d px)" % (lst[3], item_height))
         xdo(display, "key", "Escape")
 
-        open(quit_file, "w").close()
-        proc.wait(timeout=60)
-        if proc.returncode != 0 or "exit 0" not in read_log(log):
-            fail("exit code %d: %s" % (proc.returncode, read_log(log)[-3:]))
+        form.quit(timeout=60)
         print("passed")
         return 0
-    finally:
-        for p in procs:
-            p.terminate()
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
 
 
 if __name__ == "__main__":

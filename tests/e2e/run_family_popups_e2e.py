@@ -13,15 +13,12 @@ screenshots stay in the output folder (popup-NAME.png).
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb or xdotool).
 """
-import argparse
 import os
-import shutil
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, wait_for_line, xdo  # noqa: E402
+from e2e_driver import SKIP, Display, Program, driver_args, fail, read_log, shot, skip_without, wait_for_line, xdo  # noqa: E402
 
 SCREEN = "1024x768x24"
 # How each drop-down is opened: "button" clicks its drop button, "altdown" clicks into its
@@ -49,15 +46,7 @@ def grid(x, y, w, h, limit=1200):
 
 
 def sample(args, env, path, points):
-    flat = [str(v) for p in points for v in p]
-    r = subprocess.run([args.xtool, "shot", path] + flat, env=env, capture_output=True, text=True, timeout=30)
-    if r.returncode != 0:
-        fail("no screenshot: " + r.stderr)
-    colour = {}
-    for line in r.stdout.splitlines():
-        x, y, c = line.split()
-        colour[(int(x), int(y))] = c
-    return colour
+    return shot(args.xtool, env, path, points)
 
 
 def dark(c):
@@ -100,28 +89,13 @@ def check_popup(args, env, name, lines):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--xtool", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("skipped: no %s" % tool)
-            return SKIP
-    os.makedirs(args.out, exist_ok=True)
-    xvfb, display = start_xvfb(args.out, SCREEN)
-    proc = None
-    try:
-        env = lsan_env(dict(os.environ, DISPLAY=display), args.out)
-        log = os.path.join(args.out, "popups.log")
-        quit_file = os.path.join(args.out, "quit")
-        for old in (log, quit_file):
-            if os.path.exists(old):
-                os.remove(old)
-        proc = subprocess.Popen([args.program, "popups", log, quit_file], env=env)
-        if not wait_for_line(log, lambda l: l == "ready", 60, proc):
-            fail("the form did not get ready: %s" % read_log(log))
+    args = driver_args()
+    if skip_without(args, "Xvfb", "xdotool"):
+        return SKIP
+    with Display(args.out, SCREEN) as d:
+        display, env = d.display, d.env
+        form = Program(args, d, "popups", verb="popups", ready_timeout=60)
+        log, proc = form.log, form.proc
         at = {}
         for line in read_log(log):
             w = line.split()
@@ -150,20 +124,9 @@ def main():
             time.sleep(0.2)
         if faults:
             fail("pop-ups without their content:\n  " + "\n  ".join(faults))
-        open(quit_file, "w").close()
-        proc.wait(timeout=60)
-        lines = read_log(log)
-        if proc.returncode != 0 or "exit 0" not in lines:
-            fail("exit code %d: %s" % (proc.returncode, lines[-3:]))
-        proc = None
+        form.quit(timeout=60)
         print("passed: %d pop-ups opened, each with its content" % len(GESTURES))
         return 0
-    finally:
-        if proc and proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
 
 
 if __name__ == "__main__":

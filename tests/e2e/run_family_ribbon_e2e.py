@@ -17,15 +17,13 @@ Screenshots of each step go to the output folder.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or openbox).
 """
-import argparse
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, wait_for_line, xdo  # noqa: E402
+from e2e_driver import SKIP, Display, Program, driver_args, fail, read_log, shot, skip_without, xdo  # noqa: E402
 
 SCREEN = "800x600x24"
 DESKTOP = "d0d4dc"
@@ -70,16 +68,7 @@ class Session:
         fail("%s: no '%s' in:\n%s" % (what, line, "\n".join(read_log(self.log)[-30:])))
 
     def shot(self, name, points=()):
-        path = os.path.join(self.args.out, name)
-        r = subprocess.run([self.args.xtool, "shot", path] + [str(v) for p in points for v in p], env=self.env,
-                           capture_output=True, text=True, timeout=30)
-        if r.returncode != 0:
-            fail("no screenshot: " + r.stderr)
-        colour = {}
-        for line in r.stdout.splitlines():
-            x, y, c = line.split()
-            colour[(int(x), int(y))] = c
-        return colour
+        return shot(self.args.xtool, self.env, os.path.join(self.args.out, name), points)
 
     def button(self, kind, name):
         for w in self.report().get(kind, []):
@@ -120,34 +109,16 @@ def edge_points(fx, fy, fw, fh):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--xtool", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    for tool in ("Xvfb", "xdotool", "openbox"):
-        if not shutil.which(tool):
-            print("skipped: no " + tool)
-            return SKIP
-    os.makedirs(args.out, exist_ok=True)
-    xvfb, display = start_xvfb(args.out, SCREEN)
-    procs = []
-    try:
-        env = dict(os.environ, DISPLAY=display)
-        lsan_env(env, args.out)
-        procs.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        time.sleep(0.3)
+    args = driver_args()
+    if skip_without(args, "Xvfb", "xdotool", "openbox"):
+        return SKIP
+    with Display(args.out, SCREEN, manager=True) as d:
+        display, env = d.display, d.env
         # A light desktop, so that the form's shadow shows on it.
         if subprocess.run([args.xtool, "root", DESKTOP], env=env, timeout=30).returncode != 0:
             fail("could not paint the desktop")
-        log = os.path.join(args.out, "ribbon.log")
-        quit_file = os.path.join(args.out, "quit")
-        for old in (log, quit_file):
-            if os.path.exists(old):
-                os.remove(old)
-        err = open(os.path.join(args.out, "ribbon.stderr"), "w")
-        proc = subprocess.Popen([args.program, "ribbon", log, quit_file], env=env, stdout=err, stderr=err)
-        err.close()
+        form = Program(args, d, "ribbon", verb="ribbon", ready_timeout=60)
+        log, proc = form.log, form.proc
         s = Session(args, env, display, log, proc)
         s.wait("expanded", "the ribbon form did not come up", 60)
         time.sleep(0.3)
@@ -194,8 +165,7 @@ def main():
 
         # A compositing manager draws the shadows itself: the floating page, shown now,
         # casts none of ours (what lies beside it stays as it was).
-        compositor = subprocess.Popen([args.xtool, "compositor"], env=env, stdout=subprocess.PIPE, text=True)
-        procs.append(compositor)
+        compositor = d.spawn([args.xtool, "compositor"], stdout=subprocess.PIPE, text=True)
         if compositor.stdout.readline().strip() != "owned":
             fail("the stand-in compositing manager did not start")
         # A click on the tab floats the page.
@@ -246,17 +216,9 @@ def main():
         check_no_shadow(colour, below, "below the moved form")
         check_no_shadow(colour, old_right, "where the form's right edge was")
         check_no_shadow(colour, old_below, "where the form's bottom edge was")
-        open(quit_file, "w").close()
-        proc.wait(timeout=60)
-        if proc.returncode != 0 or "exit 0" not in read_log(log):
-            fail("exit code %d: %s" % (proc.returncode, read_log(log)[-3:]))
+        form.quit(timeout=60)
         print("passed")
         return 0
-    finally:
-        for p in procs:
-            p.terminate()
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
 
 
 if __name__ == "__main__":

@@ -6,54 +6,29 @@ xclip puts on the clipboard pastes into the grid.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xclip).
 """
-import argparse
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, wait_for_line, xdo  # noqa: E402
+from e2e_driver import SKIP, Display, Program, driver_args, fail, skip_without, xdo  # noqa: E402
 
 RED = "255"  # clRed as the log writes colours
 
 
-class Program:
-    def __init__(self, args, env, name, fill):
-        self.log = os.path.join(args.out, name + ".log")
-        self.report = os.path.join(args.out, name + ".report")
-        self.quit = os.path.join(args.out, name + ".quit")
-        for f in (self.report, self.quit):
-            if os.path.exists(f):
-                os.remove(f)
-        cmd = [args.program, "--log", self.log, "--report", self.report, "--quit", self.quit]
-        self.proc = subprocess.Popen(cmd + (["--fill"] if fill else []), env=env)
-        if not wait_for_line(self.log, lambda l: l == "ready", 30, self.proc):
-            fail(name + " did not get ready")
+class Grid(Program):
+    """A grid form of the clipboard test: Copy (filled) or Paste."""
+
+    def __init__(self, args, d, name, fill):
+        Program.__init__(self, args, d, name, ["--fill"] if fill else [])
 
     def cells(self):
-        before = read_log(self.log).count("reported")
-        open(self.report, "w").close()
-        if not wait_for_line(self.log, lambda l: read_log(self.log).count("reported") > before, 10, self.proc):
-            fail("no report from " + self.log)
-        lines = read_log(self.log)
-        last = len(lines) - 1 - lines[::-1].index("reported")
         got = {}
-        for line in lines[last - 4:last]:
+        for line in self.report()[-4:]:
             w = line.split(" ")
             got[(int(w[1]), int(w[2]))] = (w[3], w[4], w[5])
         return got
-
-    def stop(self):
-        open(self.quit, "w").close()
-        try:
-            self.proc.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            fail("a program did not close")
-        if self.proc.returncode != 0:
-            fail("exit code %d (%s)" % (self.proc.returncode, self.log))
 
 
 def focus(display, title):
@@ -72,22 +47,12 @@ def xclip(env, *args, data=None):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    for tool in ("Xvfb", "xdotool", "xclip"):
-        if not shutil.which(tool):
-            print("skipped: no " + tool)
-            return SKIP
-    os.makedirs(args.out, exist_ok=True)
-    xvfb, display = start_xvfb(args.out)
-    programs = []
-    try:
-        env = dict(os.environ, DISPLAY=display)
-        lsan_env(env, args.out)
-        source = Program(args, env, "copy", True)
-        programs.append(source)
+    args = driver_args(xtool=None)
+    if skip_without(args, "Xvfb", "xdotool", "xclip"):
+        return SKIP
+    with Display(args.out) as d:
+        display, env = d.display, d.env
+        source = Grid(args, d, "copy", True)
         focus(display, "Copy")
         xdo(display, "key", "ctrl+c")
         time.sleep(0.5)
@@ -99,8 +64,7 @@ def main():
         if text != "Метан\tДа":
             fail("xclip read %r" % text)
 
-        target = Program(args, env, "paste", False)
-        programs.append(target)
+        target = Grid(args, d, "paste", False)
         focus(display, "Paste")
         xdo(display, "key", "ctrl+v")
         time.sleep(0.5)
@@ -117,16 +81,10 @@ def main():
         got = target.cells()
         if got[(1, 1)][0] != "Этан":
             fail("xclip's text pasted as %s" % got)
-        for p in programs:
-            p.stop()
-        print("passed")
-        return 0
-    finally:
-        for p in programs:
-            if p.proc.poll() is None:
-                p.proc.kill()
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
+        source.quit()
+        target.quit()
+    print("passed")
+    return 0
 
 
 if __name__ == "__main__":

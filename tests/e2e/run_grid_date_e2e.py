@@ -12,47 +12,23 @@ Runs under openbox when it is installed (LORM_E2E_MOUSE_WM names another window 
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb or xdotool).
 """
-import argparse
 import os
-import shutil
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, wait_for_line, xdo  # noqa: E402
-from run_grid_editors_e2e import find_window, start_manager  # noqa: E402
+from e2e_driver import (SKIP, Display, Program, chosen_manager, driver_args, fail, find_window, shot,  # noqa: E402
+                        skip_without, xdo)
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--out", required=True)
-    ap.add_argument("--xtool", required=True)
-    args = ap.parse_args()
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("skipped: no " + tool)
-            return SKIP
-    os.makedirs(args.out, exist_ok=True)
-    xvfb, display = start_xvfb(args.out)
-    proc = manager = None
-    try:
-        env = dict(os.environ, DISPLAY=display)
-        lsan_env(env, args.out)
-        manager = start_manager(env)
-        log = os.path.join(args.out, "date.log")
-        report = os.path.join(args.out, "date.report")
-        quit_file = os.path.join(args.out, "date.quit")
-        for f in (report, quit_file):
-            if os.path.exists(f):
-                os.remove(f)
-        proc = subprocess.Popen([args.program, "--log", log, "--report", report, "--quit", quit_file], env=env)
-        if not wait_for_line(log, lambda l: l == "ready" or l.startswith("error"), 30, proc):
-            fail("the program did not get ready")
-        if "ready" not in read_log(log):
-            fail("the program: " + read_log(log)[-1])
-        xdo(display, "windowfocus", "--sync", find_window(env, "Date", proc))
+    args = driver_args()
+    if skip_without(args, "Xvfb", "xdotool"):
+        return SKIP
+    with Display(args.out, manager=chosen_manager()) as d:
+        display, env = d.display, d.env
+        form = Program(args, d, "date")
+        xdo(display, "windowfocus", "--sync", find_window(env, "Date", form.proc))
         time.sleep(0.2)
 
         def key(k):
@@ -63,20 +39,9 @@ def main():
             """What the program reports: the cells of column 1, (column, row, editing,
             dropped), the current cell's and the calendar's screen rectangles, the editor's
             text."""
-            before = read_log(log).count("reported")
-            open(report, "w").close()
-            deadline = time.time() + 10
-            while read_log(log).count("reported") == before:
-                if time.time() > deadline or proc.poll() is not None:
-                    fail("no report")
-                time.sleep(0.05)
-            lines = read_log(log)
-            last = len(lines) - 1 - lines[::-1].index("reported")
-            first = last
-            while first > 0 and lines[first - 1] != "reported" and lines[first - 1] != "ready":
-                first -= 1
+            lines = form.report()
             got = {"cells": {}}
-            for l in lines[first:last]:
+            for l in lines:
                 w = l.split(" ", 1)
                 rest = w[1] if len(w) > 1 else ""
                 if w[0] == "cell":
@@ -92,12 +57,7 @@ def main():
             return got
 
         def pixel(x, y, name):
-            shot = os.path.join(args.out, name)
-            s = subprocess.run([args.xtool, "shot", shot, str(x), str(y)], env=env, capture_output=True, text=True,
-                               timeout=30)
-            if s.returncode != 0:
-                fail("no screenshot: " + s.stderr)
-            return s.stdout.split()[2]
+            return shot(args.xtool, env, os.path.join(args.out, name), [(x, y)])[(x, y)]
 
         def pixel_until(x, y, done, name, timeout=3.0):
             """The pixel at (x, y) once done(pixel) holds, or when the time is up."""
@@ -174,22 +134,9 @@ def main():
         back = pixel_until(px, py, lambda c: c == grid_colour, "date_after.png")
         if back != grid_colour:
             fail("the screen at %r shows %s after Enter, not the grid's %s" % ((px, py), back, grid_colour))
-        open(quit_file, "w").close()
-        proc.wait(timeout=20)
-        if proc.returncode != 0:
-            fail("exit code %d" % proc.returncode)
-        proc = None
+        form.quit()
         print("passed; calendar screenshot " + os.path.join(args.out, "date_calendar.png"))
         return 0
-    finally:
-        if proc and proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        if manager:
-            manager.kill()
-            manager.wait()
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
 
 
 if __name__ == "__main__":

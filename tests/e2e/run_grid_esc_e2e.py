@@ -12,16 +12,13 @@ Runs under openbox when it is installed (LORM_E2E_MOUSE_WM names another window 
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb or xdotool).
 """
-import argparse
 import os
-import shutil
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, wait_for_line, xdo  # noqa: E402
-from run_grid_editors_e2e import find_window, start_manager  # noqa: E402
+from e2e_driver import (SKIP, Display, Program, chosen_manager, driver_args, fail, find_window, shot,  # noqa: E402
+                        skip_without, xdo)
 
 # What a user does to change the value of each column's editor.
 CHANGES = {
@@ -35,31 +32,13 @@ CHANGES = {
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--out", required=True)
-    ap.add_argument("--xtool")
-    args = ap.parse_args()
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("skipped: no " + tool)
-            return SKIP
-    os.makedirs(args.out, exist_ok=True)
-    xvfb, display = start_xvfb(args.out)
-    proc = manager = None
-    try:
-        env = dict(os.environ, DISPLAY=display)
-        lsan_env(env, args.out)
-        manager = start_manager(env)
-        log = os.path.join(args.out, "esc.log")
-        report = os.path.join(args.out, "esc.report")
-        quit_file = os.path.join(args.out, "esc.quit")
-        for f in (report, quit_file):
-            if os.path.exists(f):
-                os.remove(f)
-        proc = subprocess.Popen([args.program, "--log", log, "--report", report, "--quit", quit_file], env=env)
-        if not wait_for_line(log, lambda l: l == "ready", 30, proc):
-            fail("the program did not get ready")
+    args = driver_args(xtool=False)
+    if skip_without(args, "Xvfb", "xdotool"):
+        return SKIP
+    with Display(args.out, manager=chosen_manager()) as d:
+        display, env = d.display, d.env
+        form = Program(args, d, "esc")
+        proc = form.proc
         xdo(display, "windowfocus", "--sync", find_window(env, "Esc", proc))
         time.sleep(0.2)
 
@@ -69,20 +48,9 @@ def main():
 
         def state():
             """The stored cells and (column, row, editing) from the program."""
-            before = read_log(log).count("reported")
-            open(report, "w").close()
-            deadline = time.time() + 10
-            while read_log(log).count("reported") == before:
-                if time.time() > deadline or proc.poll() is not None:
-                    fail("no report")
-                time.sleep(0.05)
-            lines = read_log(log)
-            last = len(lines) - 1 - lines[::-1].index("reported")
-            first = last
-            while first > 0 and lines[first - 1] != "reported" and lines[first - 1] != "ready":
-                first -= 1
+            lines = form.report()
             cells, at = {}, None
-            for l in lines[first:last]:
+            for l in lines:
                 w = l.split()
                 if w[0] == "cell":
                     cells[(int(w[1]), int(w[2]))] = w[3]
@@ -137,26 +105,13 @@ def main():
                 if cells != start:
                     changed = {k: (start[k], v) for k, v in cells.items() if start.get(k) != v}
                     fail("Esc in (%d, %d) changed the stored cells %r" % (c, r, changed))
-        shot = None
+        picture = None
         if args.xtool:
-            shot = os.path.join(args.out, "grid_esc.png")
-            if subprocess.run([args.xtool, "shot", shot], env=env, capture_output=True, timeout=30).returncode != 0:
-                fail("no screenshot")
-        open(quit_file, "w").close()
-        proc.wait(timeout=20)
-        if proc.returncode != 0:
-            fail("exit code %d" % proc.returncode)
-        proc = None
-        print("passed" + ("; screenshot " + shot if shot else ""))
+            picture = os.path.join(args.out, "grid_esc.png")
+            shot(args.xtool, env, picture)
+        form.quit()
+        print("passed" + ("; screenshot " + picture if picture else ""))
         return 0
-    finally:
-        if proc and proc.poll() is None:
-            proc.kill()
-        if manager:
-            manager.kill()
-            manager.wait()
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
 
 
 if __name__ == "__main__":

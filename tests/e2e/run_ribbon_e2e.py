@@ -17,7 +17,6 @@ covers (the stacking order), and docked back by its caption.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xwininfo).
 """
-import argparse
 import os
 import shutil
 import subprocess
@@ -25,8 +24,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import (SKIP, drag_steps, fail, lsan_env, read_log, start_form, start_xvfb,  # noqa: E402
-                     wait_for_line, wait_geometry, wait_quiet, window_geometry, xdo)
+from e2e_driver import (SKIP, drag_steps, driver_args, each_manager, fail, read_log, skip_without,  # noqa: E402
+                        start_form, wait_for_line, wait_geometry, wait_quiet, window_geometry, xdo)
 
 
 def caption_point(log):
@@ -252,37 +251,19 @@ def run_session(args, env, display, name):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--xtool")
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    for tool in ("Xvfb", "xdotool", "xwininfo"):
-        if not shutil.which(tool):
-            print("SKIPPED: %s is not installed" % tool, flush=True)
-            sys.exit(SKIP)
-    os.makedirs(args.out, exist_ok=True)
-    modes = [("bare", None)]
-    if shutil.which("openbox"):
-        modes.insert(0, ("openbox", "openbox"))
-    for name, wm in modes:
-        xvfb, display = start_xvfb(args.out)
-        manager = None
-        try:
-            env = lsan_env(dict(os.environ, DISPLAY=display), args.out)
-            if wm:
-                manager = subprocess.Popen([wm], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                time.sleep(1.0)
-            run_session(args, env, display, name)
-            if wm and shutil.which("xmessage") and shutil.which("xprop"):
-                run_bars_session(args, env, display)
-        finally:
-            if manager:
-                manager.kill()
-            xvfb.kill()
-            xvfb.wait()
+    args = driver_args(xtool=False)
+    if skip_without(args, "Xvfb", "xdotool", "xwininfo"):
+        return SKIP
+
+    def session(d, name):
+            run_session(args, d.env, d.display, name)
+            if name == "openbox" and shutil.which("xmessage") and shutil.which("xprop"):
+                run_bars_session(args, d.env, d.display)
+
+    each_manager(args, session)
     print("PASSED", flush=True)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
