@@ -6,6 +6,8 @@
 // with the bars (a component that leaves told every other one, a dock that arranged its
 // rows once per bar read).
 //   lorm_bench --benchmark_filter=BM_StoredToolBarsPerBar/
+// A child times at least sixteen reads or frees; where 2,000 bars take seconds each,
+// LORM_BENCH_CHILD_OPS=1 (one op a block, six in all) bounds a child's time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
