@@ -138,9 +138,17 @@ BENCHMARK(BM_LormLoadRefreshSave10000_Baseline)->Unit(benchmark::kMillisecond);
 // in a new process): so each side runs in a new process of its own
 // (BM_LormMillionStartAndCloseChild/kind, 0 the program, 1 the loop), the two taking turns
 // in the order of each repetition, and each child first does its one-time work (fonts, the
-// forms' classes) on a base of 100 records, then measures the large one in wall time.
+// forms' classes) on a base of 100 records, then measures the large one in wall time and
+// in the CPU time of the process.
 //   lorm_bench --benchmark_filter=BM_LormMillionStartAndClose/ --benchmark_repetitions=5
 constexpr int kMillionRecords = 1000000;
+
+// The CPU seconds of every thread of this process.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
 
 // The program started on the current folder's base, painted once and closed; false when the
 // base did not load whole.
@@ -195,21 +203,23 @@ void BM_LormMillionStartAndCloseChild(benchmark::State& state) {
     TBaseFolder warm(100);
     if (program ? !StartPaintAndClose(100) : PlainReadAndWrite() != 100) state.SkipWithError("the small base failed");
   }
-  double seconds = 0;
+  double seconds = 0, cpu = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ProcessSeconds();
     const bool whole = program ? StartPaintAndClose(kMillionRecords) : PlainReadAndWrite() == kMillionRecords;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu = ProcessSeconds() - c0;
     if (!whole) state.SkipWithError("the base did not load whole");
   }
-  if (!state.error_occurred()) std::ofstream(out) << seconds << '\n';
+  if (!state.error_occurred()) std::ofstream(out) << seconds << '\n' << cpu << '\n';
 }
 BENCHMARK(BM_LormMillionStartAndCloseChild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LormMillionStartAndClose(benchmark::State& state) {
   TBaseFolder folder(kMillionRecords);  // the children start in this folder
   static int round = 0;
-  double program = 0, plain = 0;
+  double program = 0, plain = 0, programCpu = 0, plainCpu = 0;
   for (auto _ : state) {
     // The program's child first in one repetition, the loop's in the next.
     const bool programFirst = round++ % 2 == 0;
@@ -217,16 +227,22 @@ void BM_LormMillionStartAndClose(benchmark::State& state) {
       const bool isProgram = (k == 0) == programFirst;
       std::vector<double> t =
           bench::RunChildBenchmark(std::string("^BM_LormMillionStartAndCloseChild/") + (isProgram ? "0" : "1") + "/");
-      if (t.size() != 1) {
+      if (t.size() != 2) {
         state.SkipWithError("a child failed");
         return;
       }
       (isProgram ? program : plain) += t[0];
+      (isProgram ? programCpu : plainCpu) += t[1];
     }
   }
   state.counters["program_ms"] = 1000 * program / double(state.iterations());
   state.counters["plain_ms"] = 1000 * plain / double(state.iterations());
   state.counters["time_ratio"] = program / plain;
+  // The process's CPU time (its page faults included): on a loaded machine the wall time
+  // is mostly waiting.
+  state.counters["cpu_program_ms"] = 1000 * programCpu / double(state.iterations());
+  state.counters["cpu_plain_ms"] = 1000 * plainCpu / double(state.iterations());
+  state.counters["cpu_time_ratio"] = programCpu / plainCpu;
 }
 BENCHMARK(BM_LormMillionStartAndClose)->Unit(benchmark::kMillisecond)->Iterations(1);
 
