@@ -1,5 +1,6 @@
 // Drag and drop for the grid: data object, format enumerator, drop source, drop target,
-// the format reader and the functions that run a drag.
+// the format reader and the functions that run a drag. The grid's own source and target,
+// built on these, are in VezIdidDragDrop.cpp.
 #include "grid/Deadd.h"
 
 #include <cstring>

@@ -5,6 +5,11 @@
 // operations; a reader of the formats a foreign data object offers; and the two functions
 // that run a whole drag.
 //
+// This is the data side of the grid's drag and drop and knows nothing of the grid;
+// VezIdidDragDrop holds the grid's side (TGridDropSource, TGridDropTarget, derived from
+// the source and target here: the move button, the drop marker, scrolling near the edges
+// and the grid changes a drop makes).
+//
 // Text is UTF-8 (the process code page), so CF_TEXT carries UTF-8. Every block read from
 // a foreign object is bounded: a block larger than the limits below, or a file list whose
 // fields point outside its block, reads as nothing.

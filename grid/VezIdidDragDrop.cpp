@@ -1,5 +1,6 @@
 // VezIdid drag and drop: the grid's drop source and drop target, the drop-target
-// registration of the grid's window and the start of a drag from a pending press.
+// registration of the grid's window and the start of a drag from a pending press. The data
+// object, the format reader and the drag loop they build on are in Deadd.cpp.
 #include "grid/VezIdidDragDrop.h"
 
 #include <algorithm>

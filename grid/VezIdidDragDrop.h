@@ -2,6 +2,10 @@
 // The grid's drop source and drop target: the source moves the move button while a drag
 // started in the grid runs; the target shows where a drop lands, scrolls near the edges
 // and turns what is dropped into grid changes and events.
+//
+// Both derive from Deadd, the data side of the grid's drag and drop: the data object that
+// carries dragged cells, rich text or a column, its formats, the reader of a foreign
+// object's formats and the functions that run a whole drag.
 #include "grid/Deadd.h"
 
 class TDavEvadurAvuz;
