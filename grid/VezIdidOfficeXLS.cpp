@@ -552,7 +552,8 @@ bool ParseXlsStream(const std::string& In, TXlsResult& Out) {
 }
 
 // Reads the .xls in a child process: the sheet names when Sheet is null, else that sheet.
-// A damaged file, or a child that did not end well, is BadFile()'s error.
+// A damaged file, or a child that did not end well or passed one of its bounds, is
+// BadFile()'s error; the stream is read only from a child that ended well.
 TXlsResult ReadXls(const std::string& FileName, const std::string* Sheet) {
   std::string stream;
   TXlsResult result;

@@ -86,7 +86,10 @@ const std::string& SoundStream(TChildReader R) {
 
 // How a refused load must go.
 struct TRefusal {
-  milliseconds AtLeast{0}, Within{10000};  // generous: a loaded machine forks slowly
+  // The upper bound is generous: a loaded machine forks slowly.
+  explicit TRefusal(milliseconds AtLeast = milliseconds(0), milliseconds Within = milliseconds(10000))
+      : AtLeast(AtLeast), Within(Within) {}
+  milliseconds AtLeast, Within;
   std::function<void()> Before;  // after the stand-in is set, before the load
   std::function<bool()> After;   // one more thing the load must have left so
 };
@@ -127,7 +130,7 @@ protected:
     TChildReader Reader;
     std::string File;
     child_load::TStandIn StandIn;
-    TRefusal How = {};
+    TRefusal How = TRefusal();
   };
   // In one forked test process under time and memory limits, each load, with its stand-in as
   // its child's work, raises the reader's error after AtLeast and within Within, and leaves
@@ -262,7 +265,7 @@ TEST_F(OfficeChildLoadTest, ChildWritingWithoutEndIsEndedAtItsBound) {
 // ending: the load ends at its deadline.
 TEST_F(OfficeChildLoadTest, StoppedOrBlockedChildIsEndedAtTheDeadline) {
   child_load::SetWaitScale({milliseconds(300), milliseconds(0)});
-  const TRefusal deadline{.AtLeast = milliseconds(250)};
+  const TRefusal deadline(milliseconds(250));
   std::vector<TRefusedLoad> loads;
   for (TChildReader r : kChildReaders) {
     const std::string file = InputFile(r);
@@ -278,9 +281,9 @@ TEST_F(OfficeChildLoadTest, DeadlineGrowsWithTheFilesSize) {
   child_load::SetWaitScale({milliseconds(200), milliseconds(3000)});
   const child_load::TStandIn blocks = SendsThen("", BlockForEver);
   ExpectRefused({{"1000 bytes", TChildReader::MdbTable, InputFile(TChildReader::MdbTable, 1000), blocks,
-                  {.AtLeast = milliseconds(190), .Within = milliseconds(3000)}},
+                  TRefusal(milliseconds(190), milliseconds(3000))},
                  {"1 MiB", TChildReader::XlsSheet, InputFile(TChildReader::XlsSheet, 1 << 20), blocks,
-                  {.AtLeast = milliseconds(3190)}}});
+                  TRefusal(milliseconds(3190))}});
 }
 
 // While it waits, the load paints the window and takes the keys typed: Esc ends it long
