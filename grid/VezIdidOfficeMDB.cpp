@@ -4,16 +4,19 @@
 // mdbtools crashes on some damaged files (it follows page numbers it read from the file
 // without checking them), so the query runs in a child process (grid/ChildLoad.h): the
 // child opens the database, runs the query and sends the field names and the records down a
-// pipe; the parent reads them all, and only when the child ended normally with the whole
-// stream does it change the grid. A crash, or a child that runs out of its CPU time, is then an error
-// of the load and the grid stays as it was.
+// pipe; the parent gathers them, and only when the child ended normally with the whole
+// stream does it read the stream and change the grid. A crash, or a child that passes one of
+// its bounds (the bytes it sends, its memory, the time it takes), is then an error of the
+// load and the grid stays as it was.
 // mdbtools.h includes glib inside its extern "C" block; glib must come first.
 #include <glib.h>
 #include <iconv.h>
 #include <mdbsql.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grid/ChildLoad.h"
@@ -70,45 +73,45 @@ void QueryInChild(child_load::TFrameWriter& Out, std::string File, const std::st
   else Out.Frame(kDone, "");
 }
 
-// What a load brings back: the field names, the records' values (field by field, record by
-// record), and how the stream closed.
+// What a load brings back: the stream itself (the rows are read from it as they go into the
+// grid), the field names, the count of rows, and how the stream closed.
 struct TQueryResult {
+  std::string Stream;
   std::vector<std::string> Fields;
-  std::vector<std::string> Values;
   std::size_t Rows = 0;
   char Closing = 0;  // kDone, kQueryError or kNotOpened; 0 when the stream was cut short
   std::string Error;
 };
 
-// Parses the whole stream; false when it is not a complete, well-formed stream.
-bool ParseStream(const std::string& In, TQueryResult& Out) {
+// Checks the whole stream and takes its field names, its count of rows and how it closed;
+// false when it is not a complete, well-formed stream: every row frame holds one counted
+// value for each field and nothing after them.
+bool ParseStream(TQueryResult& Out) {
+  const std::string& In = Out.Stream;
   std::size_t next = 0;
   child_load::TFrame f;
   while (child_load::NextFrame(In, next, f)) {
-    std::size_t at = f.At;
-    const std::size_t end = f.At + f.Size;
+    child_load::TFrameReader frame(In, f);
     switch (f.Tag) {
       case kField:
         if (Out.Rows > 0) return false;
-        Out.Fields.emplace_back(In, at, f.Size);
+        Out.Fields.emplace_back(frame.Rest());
         break;
-      case kRow:
-        for (std::size_t i = 0; i < Out.Fields.size(); ++i) {
-          std::uint32_t length = 0;
-          if (!child_load::ReadLength(In, at, length) || end - at < length) return false;
-          Out.Values.emplace_back(In, at, length);
-          at += length;
-        }
-        if (at != end) return false;
+      case kRow: {
+        std::string_view value;
+        for (std::size_t i = 0; i < Out.Fields.size(); ++i)
+          if (!frame.Counted(value)) return false;
+        if (!frame.AtEnd()) return false;
         ++Out.Rows;
         break;
+      }
       case kQueryError:
-        Out.Error.assign(In, at, f.Size);
+        Out.Error = frame.Rest();
         [[fallthrough]];
       case kDone:
       case kNotOpened:
         Out.Closing = f.Tag;
-        return end == In.size();
+        return next == In.size();
       default:
         return false;
     }
@@ -116,13 +119,14 @@ bool ParseStream(const std::string& In, TQueryResult& Out) {
   return false;
 }
 
-// Runs the query on the database in a child process; throws the load's error.
+// Runs the query on the database in a child process; throws the load's error. The stream is
+// read only when the child ended well.
 TQueryResult RunQuery(const std::string& DatabaseFile, const std::string& SQL) {
-  std::string stream;
-  const bool endedWell = child_load::RunInChild([&](child_load::TFrameWriter& Out) { QueryInChild(Out, DatabaseFile, SQL); }, stream);
   TQueryResult result;
-  const bool whole = ParseStream(stream, result);
-  if (!endedWell || !whole || result.Closing == kNotOpened) throw EVezIdidError("Cannot open database " + DatabaseFile);
+  const bool endedWell = child_load::RunInChild(
+      DatabaseFile, [&](child_load::TFrameWriter& Out) { QueryInChild(Out, DatabaseFile, SQL); }, result.Stream);
+  if (!endedWell || !ParseStream(result) || result.Closing == kNotOpened)
+    throw EVezIdidError("Cannot open database " + DatabaseFile);
   if (result.Closing == kQueryError) throw EVezIdidError(result.Error);
   return result;
 }
@@ -135,15 +139,27 @@ void TDavEvadurAvuz::LoadFromMDBTable(const std::string& DatabaseFile, const std
 void TDavEvadurAvuz::LoadFromMDBSQL(const std::string& DatabaseFile, const std::string& SQL) {
   CheckReadableFile(DatabaseFile, [&] { throw EVezIdidError("Database file not found " + DatabaseFile); });
   const TQueryResult q = RunQuery(DatabaseFile, SQL);
-  const int n = static_cast<int>(q.Fields.size());
   const int fc = FixedCols(), fr = FixedRows();
+  // The grid's new size is checked before anything changes: a load the grid cannot hold
+  // leaves it as it was.
+  const long long cols = fc + static_cast<long long>(q.Fields.size());
+  const long long rows = std::max<long long>(RowCount(), fr + static_cast<long long>(q.Rows));
+  if (cols > TCustomGrid::MaxGridCount || rows > TCustomGrid::MaxGridCount || cols * rows > TCustomGrid::MaxGridCells)
+    throw EInvalidGridOperation("Grid too large for operation");
+  const int n = static_cast<int>(q.Fields.size());
   SetColCount(fc + n);
   if (fr > 0)
     for (int i = 0; i < n; ++i) SetCellEx(fc + i, fr - 1, q.Fields[static_cast<std::size_t>(i)]);
   int row = fr;
-  for (std::size_t r = 0; r < q.Rows; ++r, ++row) {
+  std::size_t next = 0;
+  child_load::TFrame f;
+  std::string_view value;
+  while (child_load::NextFrame(q.Stream, next, f)) {
+    if (f.Tag != kRow) continue;
     if (row >= RowCount()) SetRowCount(row + 1);
-    for (int i = 0; i < n; ++i) LoadCell(fc + i, row, q.Values[r * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)]);
+    child_load::TFrameReader frame(q.Stream, f);
+    for (int i = 0; i < n && frame.Counted(value); ++i) LoadCell(fc + i, row, std::string(value));
+    ++row;
   }
   CellsLoaded();
 }

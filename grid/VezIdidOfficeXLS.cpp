@@ -161,6 +161,11 @@ struct TSheetValues {
 // a damaged file (and would carry the grid's sizes past the range of int).
 constexpr int kSheetCols = 16384, kSheetRows = 1048576;
 
+// Whether the used range lies within a worksheet, its first cell before its last.
+bool RangeInSheet(const TSheetValues& V) {
+  return V.C0 >= 1 && V.C0 <= V.C1 && V.C1 <= kSheetCols && V.R0 >= 1 && V.R0 <= V.R1 && V.R1 <= kSheetRows;
+}
+
 // A row number as a sheet writes it ("12"); false when it is none or beyond the sheet.
 bool ParseSheetRow(const char* Text, int& Row) {
   if (!std::isdigit(static_cast<unsigned char>(*Text))) return false;
@@ -465,12 +470,6 @@ enum : char {
 };
 
 void AppendInt(std::string& Out, int N) { child_load::AppendLength(Out, static_cast<std::uint32_t>(N)); }
-bool ReadInt(const std::string& In, std::size_t& At, int& N) {
-  std::uint32_t u = 0;
-  if (!child_load::ReadUInt32(In, At, u)) return false;
-  N = static_cast<int>(u);
-  return true;
-}
 
 // The child's work, in the order of checks of an in-process read: the names only when Sheet
 // is null, else the sheet of that name (the first for an empty name).
@@ -523,21 +522,20 @@ bool ParseXlsStream(const std::string& In, TXlsResult& Out) {
   std::size_t next = 0;
   child_load::TFrame f;
   while (child_load::NextFrame(In, next, f)) {
-    std::size_t at = f.At;
-    const std::size_t end = f.At + f.Size;
+    child_load::TFrameReader frame(In, f);
     switch (f.Tag) {
       case kXlsSheetName:
-        Out.Names.emplace_back(In, at, f.Size);
+        Out.Names.emplace_back(frame.Rest());
         break;
       case kXlsCell: {
         int c = 0, r = 0;
-        if (f.Size < 8 || !ReadInt(In, at, c) || !ReadInt(In, at, r)) return false;
-        Out.Values.Cells.emplace_back(c, r, In.substr(at, end - at));
+        if (!frame.Int32(c) || !frame.Int32(r)) return false;
+        Out.Values.Cells.emplace_back(c, r, std::string(frame.Rest()));
         break;
       }
       case kXlsRange:
-        if (f.Size != 16 || !ReadInt(In, at, Out.Values.C0) || !ReadInt(In, at, Out.Values.R0) ||
-            !ReadInt(In, at, Out.Values.C1) || !ReadInt(In, at, Out.Values.R1))
+        if (!frame.Int32(Out.Values.C0) || !frame.Int32(Out.Values.R0) || !frame.Int32(Out.Values.C1) ||
+            !frame.Int32(Out.Values.R1) || !frame.AtEnd())
           return false;
         Out.HaveRange = true;
         break;
@@ -545,7 +543,7 @@ bool ParseXlsStream(const std::string& In, TXlsResult& Out) {
       case kXlsBadFile:
       case kXlsNoSheet:
         Out.Closing = f.Tag;
-        return end == In.size();
+        return next == In.size();
       default:
         return false;
     }
@@ -554,12 +552,13 @@ bool ParseXlsStream(const std::string& In, TXlsResult& Out) {
 }
 
 // Reads the .xls in a child process: the sheet names when Sheet is null, else that sheet.
-// A damaged file, or a child that did not end well, is BadFile()'s error.
+// A damaged file, or a child that did not end well or passed one of its bounds, is
+// BadFile()'s error; the stream is read only from a child that ended well.
 TXlsResult ReadXls(const std::string& FileName, const std::string* Sheet) {
   std::string stream;
   TXlsResult result;
-  const bool endedWell =
-      child_load::RunInChild([&](child_load::TFrameWriter& Out) { ReadXlsInChild(Out, FileName, Sheet); }, stream);
+  const bool endedWell = child_load::RunInChild(
+      FileName, [&](child_load::TFrameWriter& Out) { ReadXlsInChild(Out, FileName, Sheet); }, stream);
   if (!endedWell || !ParseXlsStream(stream, result) || result.Closing == kXlsBadFile) BadFile();
   if (result.Closing == kXlsNoSheet && Sheet) throw EVezIdidError("Excel worksheet " + *Sheet + " not found");
   if (result.Closing != kXlsDone || (Sheet && !result.HaveRange)) BadFile();
@@ -746,6 +745,9 @@ void TDavEvadurAvuz::LoadXLS(const std::string& FileName, const std::string& She
   } else {
     values = std::move(ReadXls(FileName, &SheetName).Values);
   }
+  // The range is checked before the grid is touched: a child's stream could carry any
+  // numbers, and the counts below must not overflow.
+  if (!RangeInSheet(values)) BadFile();
   const int co = ExportFixedCells ? 0 : FixedCols(), ro = ExportFixedCells ? 0 : FixedRows();
   const int fc = FixedCols(), fr = FixedRows();
   SetColCount(values.C1 - values.C0 + 1 + co);

@@ -4,6 +4,9 @@
 // and contents, everything a failed load must leave alone, and the process's open descriptors.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,13 +16,18 @@
 class OfficeLoadTest : public GridTest {
 protected:
   explicit OfficeLoadTest(const std::string &Prefix) {
-    dir = std::filesystem::temp_directory_path() /
-          (Prefix + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (Prefix + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()))
+      dir = pattern;
+    else
+      ADD_FAILURE() << "Cannot make a temporary folder " << pattern << ": "
+                    << std::strerror(errno);
   }
   ~OfficeLoadTest() override {
     std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    if (!dir.empty())
+      std::filesystem::remove_all(dir, ec);
   }
   std::string Temp(const std::string &Name) const {
     return (dir / Name).string();
