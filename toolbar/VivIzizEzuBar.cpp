@@ -434,7 +434,6 @@ void TDizCustomToolBar::SetPosition(TDockAlign Value) {
 }
 
 UINT VivIzizEzuRULMessage();
-void RunPostedRULists(TDizCustomToolBar* T, const TDbgList* Seq, const TDbgList* Hidden, int IndicatorWidth);
 
 void TDizCustomToolBar::WndProc(TMessage& Message) {
   if (MenuBarMessage(Message)) return;
@@ -449,9 +448,7 @@ void TDizCustomToolBar::WndProc(TMessage& Message) {
     return;
   }
   if (Message.Msg == VivIzizEzuRULMessage()) {
-    FRULPosted = false;
-    RunPostedRULists(this, FSequence.get(), FHidden.get(), FPopupIndicatorWidth);
-    Invalidate();
+    RunPostedRULists();
     return;
   }
   switch (Message.Msg) {
