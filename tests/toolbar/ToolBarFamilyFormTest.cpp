@@ -40,6 +40,7 @@ protected:
     form->Show();
     dock = dynamic_cast<TDizDockPanel*>(form->FindComponent("Dock"));
     bar = dynamic_cast<TVivIzizEzu*>(form->FindComponent("Bar"));
+    open = dynamic_cast<TControl*>(form->FindComponent("Button1"));
     save = dynamic_cast<TControl*>(form->FindComponent("Button2"));
     separator = dynamic_cast<TControl*>(form->FindComponent("Separator1"));
   }
@@ -75,11 +76,41 @@ protected:
     return n;
   }
   bool Hidden(TControl* c) { return bar->HiddenList()->IndexOf(c) >= 0; }
+  // A click in the middle of the docked bar's right handle.
+  void ClickRightHandle() {
+    const TRect h = bar->RightHandleRect();
+    robot.Click(bar->Handle(), (h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2);
+  }
+  // From the open option window: the pointer on its add-or-remove item, on the bar's row of
+  // the pop-up that item opens, then a click on the check entry Caption of the bar's
+  // controls. Answers the pop-up of the check entries (none when the chain did not open).
+  TVIEPopupWindow* ClickCheckEntry(const std::string& Caption) {
+    TControlSelectorPanel* p = bar->OptionPanel();
+    if (!p || !bar->OptionWindow()->Visible()) return nullptr;
+    const TRect a = p->AddRemoveItem().Rect;
+    robot.MoveTo(p->Handle(), a.Left + 10, a.Top + 5);
+    TVIEPopupWindow* bars = p->AddAndRemovePopup();
+    if (!bars || !bars->Visible()) return nullptr;
+    const TRect row = bars->PopupPanel()->Items()->Items(0)->Rect;
+    robot.MoveTo(bars->PopupPanel()->Handle(), row.Left + 10, row.Top + 5);
+    TVIEPopupWindow* entries = bars->PopupPanel()->ItemPopup();
+    if (!entries || !entries->Visible()) return nullptr;
+    TVIEPopupPanel* panel = entries->PopupPanel();
+    for (int i = 0; i < panel->Items()->Count(); ++i)
+      if (panel->Items()->Items(i)->Caption == Caption) {
+        const TRect e = panel->Items()->Items(i)->Rect;
+        robot.MoveTo(panel->Handle(), e.Left + 10, e.Top + 5);
+        robot.Click(panel->Handle(), e.Left + 10, e.Top + 5);
+        return entries;
+      }
+    return nullptr;
+  }
 
   THeadlessScope scope;
   TForm* form = nullptr;
   TDizDockPanel* dock = nullptr;
   TVivIzizEzu* bar = nullptr;
+  TControl* open = nullptr;
   TControl* save = nullptr;
   TControl* separator = nullptr;
   TRobot robot;
@@ -230,6 +261,48 @@ TEST_F(FamilyToolBarTest, NarrowedToNothingTheBarComesBackWhole) {
     EXPECT_FALSE(Hidden(save));
     EXPECT_EQ(save->Parent(), bar);
   }
+}
+
+// With the option window open from the right handle of the narrowed bar, widening the form
+// brings "Сохранить" back onto the bar and closes the window, which would otherwise be left
+// with an empty row.
+TEST_F(FamilyToolBarTest, ABackComingButtonClosesTheOptionWindow) {
+  ASSERT_TRUE(dock && bar && save);
+  FormWidth(170);
+  ASSERT_TRUE(Hidden(save));
+  ClickRightHandle();
+  ASSERT_TRUE(bar->OptionWindow() && bar->OptionWindow()->Visible());
+  ASSERT_EQ(save->Parent(), bar->OptionPanel());
+  FormWidth(528);
+  EXPECT_FALSE(Hidden(save));
+  EXPECT_EQ(save->Parent(), bar);
+  EXPECT_FALSE(bar->OptionWindow()->Visible()) << "the option window stays open without its button";
+  Advance(60);
+  EXPECT_FALSE(bar->OptionWindow()->Visible());
+  EXPECT_EQ(save->Parent(), bar);
+}
+
+// Floating, the bar loses "Открыть" through its customize menu: the bar closes up behind
+// "Сохранить" and its window follows it.
+TEST_F(FamilyToolBarTest, AFloatingBarAndItsWindowCloseUpBehindARemovedButton) {
+  ASSERT_TRUE(dock && bar && open && save);
+  FloatByTheGrip();
+  ASSERT_EQ(bar->ToolBarState(), tsFloating);
+  TFloatingWindow* w = bar->FloatingWindow();
+  ASSERT_TRUE(w && w->Visible());
+  const int before = bar->Width(), gap = before - (save->Left() + save->Width());
+  const int border = 2 * (w->BorderWidth() + 1);
+  ASSERT_EQ(w->Width(), before + border);
+  const TRect c = bar->FWCustomizedBtnRect();
+  robot.Click(bar->Handle(), (c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2);
+  ASSERT_TRUE(ClickCheckEntry("Открыть"));
+  ASSERT_FALSE(open->Visible());
+  EXPECT_EQ(bar->Width(), before - open->Width());
+  EXPECT_EQ(bar->Width() - (save->Left() + save->Width()), gap) << "the bar keeps the removed button's room";
+  EXPECT_EQ(w->Width(), bar->Width() + border) << "the floating window keeps its old width";
+  EXPECT_EQ(bar->Left(), border / 2);
+  // The window's right border is drawn where the window now ends.
+  EXPECT_EQ(WindowPixel(w->Handle(), w->Width() - 1, w->Height() / 2), COLORREF(w->BorderColor()));
 }
 
 }  // namespace
