@@ -13,6 +13,7 @@
 #include "platform/backend/Robot.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Backend.h"
 #include "platform/win/WinUser.h"
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuFloating.h"
@@ -47,6 +48,15 @@ protected:
   ~FamilyToolBarTest() override { Application->Restart(); }
 
   void Pump() { Application->ProcessMessages(); }
+  // The program goes idle, as it does between the user's moves (the control under the pointer
+  // is looked up again then).
+  void GoIdle() {
+    Pump();
+    Application->OnIdle = [](TObject*, bool& Done) { Done = false; };
+    Application->HandleMessage();
+    Application->OnIdle = nullptr;
+    Pump();
+  }
   void Advance(int ms) {
     for (int t = 0; t < ms; t += 20) {
       scope.Backend().Advance(20);
@@ -303,6 +313,43 @@ TEST_F(FamilyToolBarTest, AFloatingBarAndItsWindowCloseUpBehindARemovedButton) {
   EXPECT_EQ(bar->Left(), border / 2);
   // The window's right border is drawn where the window now ends.
   EXPECT_EQ(WindowPixel(w->Handle(), w->Width() - 1, w->Height() / 2), COLORREF(w->BorderColor()));
+}
+
+// The pointer rests on the right handle of the narrowed bar after opening the option window
+// from it; the form is widened a little under it (not enough for "Сохранить"), so that the
+// pointer is left on the bar short of the handle, and the user then turns to another
+// program: the window closes with the program's activation, and the handle, no longer under
+// the pointer, loses its hot face.
+TEST_F(FamilyToolBarTest, TheRightHandleCoolsWhenItsWindowClosesWithThePointerAway) {
+  ASSERT_TRUE(dock && bar && save);
+  FormWidth(170);
+  ASSERT_TRUE(Hidden(save));
+  auto handleFace = [&] {
+    const TRect h = bar->RightHandleRect();
+    return WindowPixel(bar->Handle(), (h.Left + h.Right) / 2 - 3, h.Top + 3);
+  };
+  robot.MoveTo(form->Handle(), 60, 150);
+  const COLORREF plain = handleFace();
+  ClickRightHandle();
+  ASSERT_TRUE(bar->OptionWindow() && bar->OptionWindow()->Visible());
+  const TRect h = bar->RightHandleRect();
+  const int x = (h.Left + h.Right) / 2, y = (h.Top + h.Bottom) / 2;
+  robot.MoveTo(bar->Handle(), x + 1, y);
+  ASSERT_NE(handleFace(), plain) << "the pointer on the handle does not light it";
+  const POINT pointer = ScreenOf(bar, x + 1, y);
+  FormWidth(170 + 14);
+  GoIdle();
+  ASSERT_TRUE(Hidden(save));
+  ASSERT_TRUE(bar->OptionWindow()->Visible());
+  POINT p = pointer;
+  ::ScreenToClient(bar->Handle(), &p);
+  ASSERT_LT(p.x, bar->RightHandleRect().Left) << "the pointer is still on the handle";
+  ASSERT_GE(p.x, open->Left() + open->Width()) << "the pointer is not on the bar itself";
+  InputAppActivation(false);
+  Advance(60);
+  GoIdle();
+  ASSERT_FALSE(bar->OptionWindow()->Visible()) << "the option window outlives the program's activation";
+  EXPECT_EQ(handleFace(), plain) << "the handle stays hot with the pointer away from it";
 }
 
 }  // namespace
