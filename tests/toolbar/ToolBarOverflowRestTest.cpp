@@ -199,8 +199,9 @@ protected:
       const int avail = LengthOf(bar) - bar->PopupIndicatorWidth();
       for (int i = 0; i < bar->GetToolBarControlCount(); ++i) {
         TControl* c = bar->GetToolBarControls(i);
-        if (c->Visible() && !IsHidden(bar, c))
+        if (c->Visible() && !IsHidden(bar, c)) {
           ASSERT_LE(EndOf(bar, c), avail) << c->Name() << " is shown under the right handle";
+        }
       }
     }
   }
