@@ -434,7 +434,6 @@ void TDizCustomToolBar::SetPosition(TDockAlign Value) {
 }
 
 UINT VivIzizEzuRULMessage();
-void RunPostedRULists(TDizCustomToolBar* T, const TDbgList* Seq, const TDbgList* Hidden, int IndicatorWidth);
 
 void TDizCustomToolBar::WndProc(TMessage& Message) {
   if (MenuBarMessage(Message)) return;
@@ -449,9 +448,7 @@ void TDizCustomToolBar::WndProc(TMessage& Message) {
     return;
   }
   if (Message.Msg == VivIzizEzuRULMessage()) {
-    FRULPosted = false;
-    RunPostedRULists(this, FSequence.get(), FHidden.get(), FPopupIndicatorWidth);
-    Invalidate();
+    RunPostedRULists();
     return;
   }
   switch (Message.Msg) {
@@ -822,24 +819,30 @@ void TDizCustomToolBar::SetControlsPosition(bool Resize) {
       x += c->Width();
     }
   } else if (FState == tsFloating) {
-    // Wrapped into FloatingRows rows at the width the floating sizes give.
-    FPositioning = false;
-    if (Resize) UpdateSize();
-    FPositioning = true;
+    // One row: side by side, and the bar then sizes itself to them. More rows: wrapped at
+    // the width the floating sizes give.
+    const bool oneRow = FFloatingRows <= 1;
+    auto resize = [&] {
+      FPositioning = false;
+      UpdateSize();
+      FPositioning = true;
+    };
+    if (!oneRow && Resize) resize();
     int x = 2, y = FCaptionHeight + 2;
     for (int i = 0; i < n; ++i) {
       TControl* c = At(FSequence.get(), i);
-      if (!c->Visible()) {
-        Park(c);
-        continue;
-      }
-      if (Width() - x - 2 < c->Width() && x > 2) {
+      if (!c->Visible()) continue;
+      if (!oneRow && Width() - x - 2 < c->Width() && x > 2) {
         y += FDockedThickness;
         x = 2;
       }
       PlaceControl(c, x, y);
       x += c->Width();
     }
+    if (oneRow && Resize) resize();
+    // Parked below the bar's final height.
+    for (int i = 0; i < n; ++i)
+      if (TControl* c = At(FSequence.get(), i); !c->Visible()) Park(c);
   } else if (Horizontal() && Page()) {
     int x = GripInset();
     const int y = CaptionInset();
@@ -916,9 +919,21 @@ void TDizCustomToolBar::UpdateSize() {
     k->SetMaxWidth(0);
     k->SetMinHeight(0);
     k->SetMaxHeight(0);
-    int h = 0, w = 0;
-    GetFloatingSizes(h, w);
+    int h = FDockedThickness + FCaptionHeight, w = FMinLength;
+    if (FFloatingRows > 1) {
+      GetFloatingSizes(h, w);
+    } else {
+      // One row: as long as its shown controls, so a control hidden (through the customize
+      // menu, say) takes its room with it.
+      for (int i = FSequence->Count() - 1; i >= 0; --i)
+        if (TControl* c = At(FSequence.get(), i); c->Visible()) {
+          w = std::max(FMinLength, c->Left() + c->Width() + 2);
+          break;
+        }
+    }
     SetBounds(Left(), Top(), w, h);
+    // The window follows its bar, also while it is hidden, so that it shows at its size.
+    if (FFloatingWindow) FFloatingWindow->SetWindowSize();
     return;
   }
   if (Horizontal()) UpdateSizeHorizontal();

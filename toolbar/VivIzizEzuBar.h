@@ -620,8 +620,14 @@ private:
   bool MDIMouseUp(int X, int Y);
   void MDIMouseLeave();
   TCustomForm* CurrentMDIChild();
-  void RULHide(int S, int Avail);
-  void RULGiveBack(int S, int Avail);
+  // Overflow (VivIzizEzuOverflow.cpp): the length the controls may take along the bar, where
+  // the last shown one ends, whether a pass would give a control back now, what a pass reads
+  // (equal keys, equal passes), and the pass posted by painting.
+  int AvailableLength() const;
+  int LastShownEnd() const;
+  bool RoomForHidden();
+  std::vector<intptr_t> OverflowKey() const;
+  void RunPostedRULists();
   void StylerChanged();
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   bool IsDesigning() const { return ComponentState().Contains(csDesigning); }
@@ -737,6 +743,7 @@ private:
   bool FCloseHot = false, FCloseDown = false, FCustomizeHot = false, FCustomizeDown = false;
   bool FPositionLoaded = false;
   bool FRULPosted = false;
+  std::vector<intptr_t> FRULRestKey;  // what the last posted pass left the bar holding
   // Menu-bar mode.
   bool MenuBarMessage(TMessage& Message);
   bool FocusMessage(TMessage& Message);

@@ -1054,6 +1054,18 @@ void TDizCustomToolBar::HideOptionWindow() {
 
 void TDizCustomToolBar::OnOptionWindowHide(TObject*) {
   UpdateRULists();
+  // The right handle that opened the window may have moved from under the pointer while it
+  // was open (the bar laid out again, or the pointer left for the window without the bar
+  // hearing of it): its hot face ends with the window unless the pointer is on it now.
+  if ((FRightHandleHot || FRightHandleDown) && HandleAllocated()) {
+    POINT p{0, 0};
+    bool on = GetCursorPos(&p) && WindowFromPoint(p) == Handle();
+    if (on) {
+      ::ScreenToClient(Handle(), &p);
+      on = PtOnPopupIndicator(p.x, p.y);
+    }
+    if (!on) FRightHandleHot = FRightHandleDown = false;
+  }
   Invalidate();
 }
 

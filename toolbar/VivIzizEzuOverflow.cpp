@@ -101,14 +101,60 @@ TControl* GroupSeparator(const TDbgList* Seq, TSeparators& Seps, const THidden& 
   if (g.After && Hidden.count(g.After)) return g.After;
   return nullptr;
 }
+
+// The next step of giving back while controls are shown: the most recently hidden control
+// that is not a separator (searched from entry K of the hidden list towards its front),
+// with its group's separator when the rest of the group is hidden. Control is null when
+// there is none, or when the step does not fit into Room (the pass stops there). Painting
+// asks the same question, so that it never sees room where the pass would find none.
+struct TGiveBackStep {
+  TControl* Control = nullptr;
+  TControl* Separator = nullptr;
+  int K = -1;  // the control's entry in the hidden list
+};
+
+TGiveBackStep NextGiveBack(const TDbgList* Seq, const TDbgList* HiddenList, TSeparators& Seps, const THidden& Hidden,
+                           const TPtrIndex& Index, int K, int Room, bool H) {
+  TGiveBackStep st;
+  auto len = [H](TControl* c) { return H ? c->Width() : c->Height(); };
+  while (K >= 0 && Seps.Of(OverflowAt(HiddenList, K), Index.IndexOf(OverflowAt(HiddenList, K)))) --K;
+  if (K < 0 || Room <= 0) return st;
+  TControl* c = OverflowAt(HiddenList, K);
+  if (len(c) > Room) return st;
+  TControl* sep = GroupSeparator(Seq, Seps, Hidden, std::max(Index.IndexOf(c), 0));
+  if (sep && len(c) + len(sep) > Room) return st;
+  st.Control = c;
+  st.Separator = sep;
+  st.K = K;
+  return st;
+}
+
+TPtrIndex IndexOfSequence(const TDbgList* Seq) {
+  TPtrIndex index;
+  index.reserve(size_t(Seq->Count()));
+  for (int i = 0; i < Seq->Count(); ++i) index.emplace(Seq->Get(i), i);
+  return index;
+}
 }  // namespace
+
+int TDizCustomToolBar::AvailableLength() const {
+  return (Horizontal() ? Width() : Height()) - FPopupIndicatorWidth;
+}
+
+// Where the last shown control ends along the bar; -1 when none is shown.
+int TDizCustomToolBar::LastShownEnd() const {
+  const THidden hidden = HiddenSet();
+  for (int i = FSequence->Count() - 1; i >= 0; --i) {
+    TControl* c = OverflowAt(FSequence.get(), i);
+    if (c->Visible() && !hidden.count(c)) return Horizontal() ? c->Left() + c->Width() : c->Top() + c->Height();
+  }
+  return -1;
+}
 
 void TDizCustomToolBar::UpdateRULists() {
   if (FState != tsDocked || !FSequence || !FRUL || !FHidden || FOverflowGuard) return;
   const int n = FSequence->Count();
-  TPtrIndex index;
-  index.reserve(size_t(n));
-  for (int i = 0; i < n; ++i) index.emplace(FSequence->Get(i), i);
+  const TPtrIndex index = IndexOfSequence(FSequence.get());
   if (FAutoRUL) {
     // Controls that left are dropped; new ones are appended in layout order.
     TPtrSet inRUL;
@@ -137,7 +183,9 @@ void TDizCustomToolBar::UpdateRULists() {
   // between never fed into it. A step is the controls one give-back takes out together.
   std::vector<TControl*> lastStep;
   TControl* lastBack = nullptr;
+  bool broughtBack = false;
   auto giveBack = [&](TControl* c, std::initializer_list<TControl*> step) {
+    broughtBack = true;
     if (IsDesigning() || IsLoading() || c->Parent() == this) return;
     // Whether the parent change lays the bar out (alignment not held back).
     const bool aligns = !AlignDisabled() && !ControlState().Contains(csAligning);
@@ -186,10 +234,24 @@ void TDizCustomToolBar::UpdateRULists() {
       s = i;
       break;
     }
+  // Controls given back and laid out: the bar is laid out once more (the row may have taken
+  // length back meanwhile), and a control that no longer fits is hidden again at once, by
+  // the hiding step of one more pass, instead of being left over the right handle for a
+  // later pass or paint to find. The option window shows the hidden controls; one that came
+  // back leaves it with an empty row, so it closes.
+  auto settle = [&] {
+    layOutGivenBack();
+    SetControlsPosition(false);
+    if (!broughtBack) return;
+    if (LastShownEnd() > AvailableLength()) UpdateRULists();
+    HideOptionWindow();
+  };
   if (s < 0) {
     if (FHidden->Count() == 0) return;
-    int room = avail;
-    if (FStylerInForce && FStylerInForce->DragGripStyle() != dsNone && !Page()) room -= FDragGripWidth;
+    // The first control comes back where the layout places it, behind the grip inset (the
+    // grip's width and the 2 px after it): the room is measured from there, or the control
+    // would end past the available length and be hidden again by the next pass.
+    int room = avail - GripInset();
     while (room > 0 && FHidden->Count() > 0) {
       TControl* c = OverflowAt(FHidden.get(), FHidden->Count() - 1);
       if (len(c) > room) break;
@@ -198,8 +260,7 @@ void TDizCustomToolBar::UpdateRULists() {
       hidden.erase(c);
       room -= len(c);
     }
-    layOutGivenBack();
-    SetControlsPosition(false);
+    settle();
     return;
   }
   TControl* last = OverflowAt(FSequence.get(), s);
@@ -234,35 +295,33 @@ void TDizCustomToolBar::UpdateRULists() {
     SetControlsPosition(false);
     return;
   }
-  if (FHidden->Count() > 0) {
-    int room = avail - end(last);
-    int k = FHidden->Count() - 1;
-    for (;;) {
-      while (k >= 0 && seps.Of(OverflowAt(FHidden.get(), k), index.IndexOf(OverflowAt(FHidden.get(), k)))) --k;
-      if (k < 0 || room <= 0) break;
-      TControl* c = OverflowAt(FHidden.get(), k);
-      if (len(c) > room) break;
-      TControl* sep = GroupSeparator(FSequence.get(), seps, hidden, std::max(index.IndexOf(c), 0));
-      if (!sep) {
-        giveBack(c, {c});
-        FHidden->Delete(k);
-        hidden.erase(c);
-        room -= len(c);
-      } else {
-        if (len(c) + len(sep) > room) break;
-        giveBack(sep, {sep, c});
-        giveBack(c, {sep, c});
-        FHidden->Delete(k);
-        FHidden->Remove(sep);
-        hidden.erase(c);
-        hidden.erase(sep);
-        room -= len(c) + len(sep);
-      }
-      k = std::min(k, FHidden->Count()) - 1;
-    }
-    layOutGivenBack();
+  if (FHidden->Count() == 0) {
+    SetControlsPosition(false);
+    return;
   }
-  SetControlsPosition(false);
+  int room = avail - end(last);
+  int k = FHidden->Count() - 1;
+  for (;;) {
+    const TGiveBackStep st = NextGiveBack(FSequence.get(), FHidden.get(), seps, hidden, index, k, room, h);
+    TControl* c = st.Control;
+    if (!c) break;
+    if (TControl* sep = st.Separator) {
+      giveBack(sep, {sep, c});
+      giveBack(c, {sep, c});
+      FHidden->Delete(st.K);
+      FHidden->Remove(sep);
+      hidden.erase(c);
+      hidden.erase(sep);
+      room -= len(c) + len(sep);
+    } else {
+      giveBack(c, {c});
+      FHidden->Delete(st.K);
+      hidden.erase(c);
+      room -= len(c);
+    }
+    k = std::min(st.K, FHidden->Count()) - 1;
+  }
+  settle();
 }
 
 void TDizCustomToolBar::UpControlInRUL(TControl* Control) {
@@ -291,44 +350,56 @@ void TDizCustomToolBar::MoveUpInRUList(TControl* Control) {
   UpdateRULists();
 }
 
-// Whether the most recently hidden control would fit into the room behind the last shown
-// one; measured along the bar (Top and Height on a vertical bar).
-static bool RoomForHidden(TDizCustomToolBar* T, const TDbgList* Seq, const TDbgList* Hidden, int IndicatorWidth) {
-  const bool h = T->Horizontal();
-  TControl* last = nullptr;
-  for (int i = Seq->Count() - 1; i >= 0 && !last; --i) {
-    TControl* c = OverflowAt(Seq, i);
-    if (c->Visible() && Hidden->IndexOf(c) < 0) last = c;
+// Whether the give-back step of a pass would bring a control back now: the same step that
+// UpdateRULists takes, measured along the bar (Top and Height on a vertical bar).
+bool TDizCustomToolBar::RoomForHidden() {
+  const int e = LastShownEnd();
+  if (e < 0) return false;
+  TSeparators seps(FSequence.get());
+  return NextGiveBack(FSequence.get(), FHidden.get(), seps, HiddenSet(), IndexOfSequence(FSequence.get()),
+                      FHidden->Count() - 1, AvailableLength() - e, Horizontal())
+             .Control != nullptr;
+}
+
+// What a pass reads: the bar's size, each control's size and whether it shows, and the
+// hidden list. Equal keys give equal passes.
+std::vector<intptr_t> TDizCustomToolBar::OverflowKey() const {
+  std::vector<intptr_t> key{Width(), Height(), FPopupIndicatorWidth, GripInset(), FSequence->Count()};
+  key.reserve(key.size() + size_t(4 * FSequence->Count() + FHidden->Count()));
+  for (void* p : FSequence->List()) {
+    auto* c = static_cast<TControl*>(p);
+    key.insert(key.end(), {reinterpret_cast<intptr_t>(p), c->Visible(), c->Width(), c->Height()});
   }
-  if (!last) return false;
-  const int room = h ? T->Width() - IndicatorWidth - (last->Left() + last->Width())
-                     : T->Height() - IndicatorWidth - (last->Top() + last->Height());
-  if (room <= 0) return false;
-  for (int k = Hidden->Count() - 1; k >= 0; --k) {
-    TControl* c = OverflowAt(Hidden, k);
-    if (IsOverflowSep(c)) continue;
-    return (h ? c->Width() : c->Height()) <= room;
-  }
-  return false;
+  for (void* p : FHidden->List()) key.push_back(reinterpret_cast<intptr_t>(p));
+  return key;
 }
 
 void TDizCustomToolBar::CheckAndUpdateRUList() {
   if (FState != tsDocked || FRULPosted || FHidden->Count() == 0) return;
-  if (!RoomForHidden(this, FSequence.get(), FHidden.get(), FPopupIndicatorWidth)) return;
+  if (!RoomForHidden()) return;
+  // A posted pass already ran on exactly what the bar holds now: running it again would
+  // give the same result and paint again, for ever.
+  if (OverflowKey() == FRULRestKey) return;
   // Painting only notices the room; the controls come back after it, from the queue.
   if (HandleAllocated() && PostMessage(Handle(), RULMessage(), 0, 0)) FRULPosted = true;
 }
 
-// The posted pass: give back while controls come back and room remains.
-void RunPostedRULists(TDizCustomToolBar* T, const TDbgList* Seq, const TDbgList* Hidden, int IndicatorWidth) {
-  while (RoomForHidden(T, Seq, Hidden, IndicatorWidth)) {
-    const int before = Hidden->Count();
-    T->UpdateRULists();
-    if (Hidden->Count() >= before) break;
+// The posted pass: give back while controls come back and room remains; then the bar is at
+// rest for what it holds now, until its room or its content changes.
+void TDizCustomToolBar::RunPostedRULists() {
+  FRULPosted = false;
+  const std::vector<intptr_t> before = OverflowKey();
+  while (RoomForHidden()) {
+    const int count = FHidden->Count();
+    UpdateRULists();
+    if (FHidden->Count() >= count) break;
   }
+  FRULRestKey = OverflowKey();
+  if (FRULRestKey != before) Invalidate();
 }
 
 void TDizCustomToolBar::UnHideAllControls() {
+  const bool any = FHidden->Count() > 0;
   if (!IsDesigning() && !IsLoading()) {
     const bool t = FControlTransfer, g = FOverflowGuard;
     FControlTransfer = FOverflowGuard = true;
@@ -340,6 +411,7 @@ void TDizCustomToolBar::UnHideAllControls() {
     FOverflowGuard = g;
   }
   FHidden->Clear();
+  if (any) HideOptionWindow();
 }
 
 }  // namespace VivIzizEzu

@@ -10,8 +10,8 @@
 // it is docked), "handle X Y" (the middle of its right handle, docked), "closebtn" and
 // "custbtn X Y W H" (its floating caption's buttons, floating), "hidden NAME" for each control
 // the bar hides for lack of room, "optionwindow X Y W H" while its option window shows,
-// "barhidden" once it was closed, and "form X Y W H" (the form's client area), then
-// "ready". While the program runs it adds "menu X Y W H" when a pop-up menu window is on the
+// "barhidden" once it was closed, "form X Y W H" (the form's client area) and "pointer X Y"
+// (where the program last saw the pointer, for the driver's round trips), then "ready". While the program runs it adds "menu X Y W H" when a pop-up menu window is on the
 // screen and "menu none" when it has gone, "floating X Y W H" (the floating tool bar's
 // window) or "docked" when the tool bar changes its state, and "check N" and "option N"
 // when the office check box or radio button is clicked (N: its state). The forms close, and
@@ -127,13 +127,15 @@ int ShowFamilyGestures(const std::string& LogPath, const std::string& QuitPath) 
       ++idle;
       if (idle >= 40) {
         std::string now;
-        for (const char* name : {"Dock", "Bar", "MenuButton", "Button2", "GlowMenu"})
+        for (const char* name : {"Dock", "Bar", "MenuButton", "Button1", "Button2", "GlowMenu"})
           if (auto* c = dynamic_cast<TControl*>(bars->FindComponent(name)); c && c->Visible())
             now += "control " + bars->Name() + " " + name + " " + ScreenRect(c) + "\n";
         for (const char* name : {"Check", "Option"})
           if (auto* c = dynamic_cast<TControl*>(office->FindComponent(name)))
             now += "control " + office->Name() + " " + name + " " + ScreenRect(c) + "\n";
         now += "form " + ScreenRect(bars) + "\n";
+        POINT pointer;
+        if (GetCursorPos(&pointer)) now += "pointer " + std::to_string(pointer.x) + " " + std::to_string(pointer.y) + "\n";
         if (!bar->Visible()) now += "barhidden\n";
         if (bar->ToolBarState() == VivIzizEzu::tsFloating) {
           for (auto [what, r] : {std::pair{"closebtn", bar->FWCloseBtnRect()}, {"custbtn", bar->FWCustomizedBtnRect()}}) {

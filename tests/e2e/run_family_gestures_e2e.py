@@ -17,7 +17,9 @@ person would, reading the screen back after each step:
   option window; dragged back by its caption the bar docks at 26 px in a 28-px dock; the
   form narrowed to 170 px makes the bar end inside it and hide "Сохранить" into the option
   window of its right handle, widened to 528 px gives the bar its length and the button
-  back; floated again, its close button hides it;
+  back; swept from 528 px down to 60 and back, the program answers after every step, the
+  option window opened on the way back closes when the button comes back, and every button
+  ends on the bar; floated again, its close button hides it;
 - office: the pointer resting on the check box lights its box and leaving it puts the plain
   box back, before and after a click that toggles it; the radio button lights up the same.
 
@@ -379,6 +381,56 @@ def resize(s):
         s.shot([], "tools-wide-%d.png" % rnd)
 
 
+def sweep(s):
+    """The form swept through the window manager from 528 px down to 60 and back in small
+    steps (pixel by pixel where the bar hides and gives back its last controls), the option
+    window opened from the right handle on the way back: after every step the program
+    answers (the size it was given and a pointer move come back within a second), the option
+    window closes once "Сохранить" is back on the bar, and at the end every button is."""
+    win, (_, _, width0, height) = form_window(s)
+    steps = list(range(528, 150, -12)) + list(range(150, 110, -1)) + list(range(110, 60, -5)) + [60]
+    open_at = 168  # on the way back, with "Сохранить" hidden
+    if open_at not in steps:
+        fail("the sweep does not stop at %d px" % open_at)
+    st = s.state()
+    form = st["control"]["Dock"]
+    offset = int(st["form"][0][2]) - width0  # the form's reported width less its window's
+    flip = 0
+    opened = False
+    for up, width in [(False, w) for w in steps] + [(True, w) for w in steps[::-1][1:]]:
+        xdo(s.display, "windowsize", win, str(width), str(height))
+        want = width + offset
+        # The pointer on the form below its glow button, a little lower at every other step.
+        flip ^= 1
+        px, py = form[0] + min(20, want // 2), form[1] + 110 + 10 * flip
+        s.move(px, py)
+        st = s.wait_state(lambda st: int(st["form"][0][2]) == want and st.get("pointer") == [[str(px), str(py)]],
+                          "at %d px the program does not answer within a second" % width, timeout=1.0)
+        if opened and "optionwindow" in st and "hidden" not in st:
+            s.wait_state(lambda st: "optionwindow" not in st,
+                         "at %d px Сохранить is back on the bar but the option window stays open" % width, timeout=1.0)
+        if up and width == open_at:
+            if ["Button2"] not in st.get("hidden", []):
+                fail("at %d px the bar does not hide Сохранить: %s" % (width, st["hidden"]))
+            hx, hy = (int(v) for v in st["handle"][0])
+            s.click(hx, hy)
+            s.wait_state(lambda st: "optionwindow" in st,
+                         "at %d px the right handle did not open the option window" % width)
+            s.shot([], "tools-sweep-option.png")
+            opened = True
+    if not opened:
+        fail("the sweep never opened the option window")
+    st = s.wait_state(lambda st: "hidden" not in st and "optionwindow" not in st,
+                      "swept back to 528 px, the bar keeps controls hidden or its option window open")
+    bar = st["control"]["Bar"]
+    for name in ("MenuButton", "Button1", "Button2"):
+        r = st["control"].get(name)
+        if r is None or not (bar[0] <= r[0] and r[0] + r[2] <= bar[0] + bar[2] and bar[1] <= r[1] and
+                             r[1] + r[3] <= bar[1] + bar[3]):
+            fail("swept back, %s %s is not on the bar %s" % (name, r, bar))
+    s.shot([], "tools-swept.png")
+
+
 def close_bar(s):
     """Floated again, the close button of its caption hides the bar and its window."""
     float_bar(s)
@@ -468,6 +520,7 @@ def main():
         floating_buttons(s)
         dock_back(s)
         resize(s)
+        sweep(s)
         close_bar(s)
         open(quit_file, "w").close()
         proc.wait(timeout=60)

@@ -13,6 +13,7 @@
 #include "platform/backend/Robot.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Backend.h"
 #include "platform/win/WinUser.h"
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuFloating.h"
@@ -40,12 +41,22 @@ protected:
     form->Show();
     dock = dynamic_cast<TDizDockPanel*>(form->FindComponent("Dock"));
     bar = dynamic_cast<TVivIzizEzu*>(form->FindComponent("Bar"));
+    open = dynamic_cast<TControl*>(form->FindComponent("Button1"));
     save = dynamic_cast<TControl*>(form->FindComponent("Button2"));
     separator = dynamic_cast<TControl*>(form->FindComponent("Separator1"));
   }
   ~FamilyToolBarTest() override { Application->Restart(); }
 
   void Pump() { Application->ProcessMessages(); }
+  // The program goes idle, as it does between the user's moves (the control under the pointer
+  // is looked up again then).
+  void GoIdle() {
+    Pump();
+    Application->OnIdle = [](TObject*, bool& Done) { Done = false; };
+    Application->HandleMessage();
+    Application->OnIdle = nullptr;
+    Pump();
+  }
   void Advance(int ms) {
     for (int t = 0; t < ms; t += 20) {
       scope.Backend().Advance(20);
@@ -75,11 +86,41 @@ protected:
     return n;
   }
   bool Hidden(TControl* c) { return bar->HiddenList()->IndexOf(c) >= 0; }
+  // A click in the middle of the docked bar's right handle.
+  void ClickRightHandle() {
+    const TRect h = bar->RightHandleRect();
+    robot.Click(bar->Handle(), (h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2);
+  }
+  // From the open option window: the pointer on its add-or-remove item, on the bar's row of
+  // the pop-up that item opens, then a click on the check entry Caption of the bar's
+  // controls. Answers the pop-up of the check entries (none when the chain did not open).
+  TVIEPopupWindow* ClickCheckEntry(const std::string& Caption) {
+    TControlSelectorPanel* p = bar->OptionPanel();
+    if (!p || !bar->OptionWindow()->Visible()) return nullptr;
+    const TRect a = p->AddRemoveItem().Rect;
+    robot.MoveTo(p->Handle(), a.Left + 10, a.Top + 5);
+    TVIEPopupWindow* bars = p->AddAndRemovePopup();
+    if (!bars || !bars->Visible()) return nullptr;
+    const TRect row = bars->PopupPanel()->Items()->Items(0)->Rect;
+    robot.MoveTo(bars->PopupPanel()->Handle(), row.Left + 10, row.Top + 5);
+    TVIEPopupWindow* entries = bars->PopupPanel()->ItemPopup();
+    if (!entries || !entries->Visible()) return nullptr;
+    TVIEPopupPanel* panel = entries->PopupPanel();
+    for (int i = 0; i < panel->Items()->Count(); ++i)
+      if (panel->Items()->Items(i)->Caption == Caption) {
+        const TRect e = panel->Items()->Items(i)->Rect;
+        robot.MoveTo(panel->Handle(), e.Left + 10, e.Top + 5);
+        robot.Click(panel->Handle(), e.Left + 10, e.Top + 5);
+        return entries;
+      }
+    return nullptr;
+  }
 
   THeadlessScope scope;
   TForm* form = nullptr;
   TDizDockPanel* dock = nullptr;
   TVivIzizEzu* bar = nullptr;
+  TControl* open = nullptr;
   TControl* save = nullptr;
   TControl* separator = nullptr;
   TRobot robot;
@@ -230,6 +271,85 @@ TEST_F(FamilyToolBarTest, NarrowedToNothingTheBarComesBackWhole) {
     EXPECT_FALSE(Hidden(save));
     EXPECT_EQ(save->Parent(), bar);
   }
+}
+
+// With the option window open from the right handle of the narrowed bar, widening the form
+// brings "Сохранить" back onto the bar and closes the window, which would otherwise be left
+// with an empty row.
+TEST_F(FamilyToolBarTest, ABackComingButtonClosesTheOptionWindow) {
+  ASSERT_TRUE(dock && bar && save);
+  FormWidth(170);
+  ASSERT_TRUE(Hidden(save));
+  ClickRightHandle();
+  ASSERT_TRUE(bar->OptionWindow() && bar->OptionWindow()->Visible());
+  ASSERT_EQ(save->Parent(), bar->OptionPanel());
+  FormWidth(528);
+  EXPECT_FALSE(Hidden(save));
+  EXPECT_EQ(save->Parent(), bar);
+  EXPECT_FALSE(bar->OptionWindow()->Visible()) << "the option window stays open without its button";
+  Advance(60);
+  EXPECT_FALSE(bar->OptionWindow()->Visible());
+  EXPECT_EQ(save->Parent(), bar);
+}
+
+// Floating, the bar loses "Открыть" through its customize menu: the bar closes up behind
+// "Сохранить" and its window follows it.
+TEST_F(FamilyToolBarTest, AFloatingBarAndItsWindowCloseUpBehindARemovedButton) {
+  ASSERT_TRUE(dock && bar && open && save);
+  FloatByTheGrip();
+  ASSERT_EQ(bar->ToolBarState(), tsFloating);
+  TFloatingWindow* w = bar->FloatingWindow();
+  ASSERT_TRUE(w && w->Visible());
+  const int before = bar->Width(), gap = before - (save->Left() + save->Width());
+  const int border = 2 * (w->BorderWidth() + 1);
+  ASSERT_EQ(w->Width(), before + border);
+  const TRect c = bar->FWCustomizedBtnRect();
+  robot.Click(bar->Handle(), (c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2);
+  ASSERT_TRUE(ClickCheckEntry("Открыть"));
+  ASSERT_FALSE(open->Visible());
+  EXPECT_EQ(bar->Width(), before - open->Width());
+  EXPECT_EQ(bar->Width() - (save->Left() + save->Width()), gap) << "the bar keeps the removed button's room";
+  EXPECT_EQ(w->Width(), bar->Width() + border) << "the floating window keeps its old width";
+  EXPECT_EQ(bar->Left(), border / 2);
+  // The window's right border is drawn where the window now ends.
+  EXPECT_EQ(WindowPixel(w->Handle(), w->Width() - 1, w->Height() / 2), COLORREF(w->BorderColor()));
+}
+
+// The pointer rests on the right handle of the narrowed bar after opening the option window
+// from it; the form is widened a little under it (not enough for "Сохранить"), so that the
+// pointer is left on the bar short of the handle, and the user then turns to another
+// program: the window closes with the program's activation, and the handle, no longer under
+// the pointer, loses its hot face.
+TEST_F(FamilyToolBarTest, TheRightHandleCoolsWhenItsWindowClosesWithThePointerAway) {
+  ASSERT_TRUE(dock && bar && save);
+  FormWidth(170);
+  ASSERT_TRUE(Hidden(save));
+  auto handleFace = [&] {
+    const TRect h = bar->RightHandleRect();
+    return WindowPixel(bar->Handle(), (h.Left + h.Right) / 2 - 3, h.Top + 3);
+  };
+  robot.MoveTo(form->Handle(), 60, 150);
+  const COLORREF plain = handleFace();
+  ClickRightHandle();
+  ASSERT_TRUE(bar->OptionWindow() && bar->OptionWindow()->Visible());
+  const TRect h = bar->RightHandleRect();
+  const int x = (h.Left + h.Right) / 2, y = (h.Top + h.Bottom) / 2;
+  robot.MoveTo(bar->Handle(), x + 1, y);
+  ASSERT_NE(handleFace(), plain) << "the pointer on the handle does not light it";
+  const POINT pointer = ScreenOf(bar, x + 1, y);
+  FormWidth(170 + 14);
+  GoIdle();
+  ASSERT_TRUE(Hidden(save));
+  ASSERT_TRUE(bar->OptionWindow()->Visible());
+  POINT p = pointer;
+  ::ScreenToClient(bar->Handle(), &p);
+  ASSERT_LT(p.x, bar->RightHandleRect().Left) << "the pointer is still on the handle";
+  ASSERT_GE(p.x, open->Left() + open->Width()) << "the pointer is not on the bar itself";
+  InputAppActivation(false);
+  Advance(60);
+  GoIdle();
+  ASSERT_FALSE(bar->OptionWindow()->Visible()) << "the option window outlives the program's activation";
+  EXPECT_EQ(handleFace(), plain) << "the handle stays hot with the pointer away from it";
 }
 
 }  // namespace

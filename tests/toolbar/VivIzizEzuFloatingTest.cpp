@@ -117,7 +117,7 @@ TEST_F(FloatingTest, FloatingWindowIsTheBarPlusItsBorder) {
   EXPECT_EQ(w->Height(), bar->Height() + 6);
   EXPECT_EQ(bar->Left(), 3);
   EXPECT_EQ(bar->Top(), 3);
-  EXPECT_EQ(bar->Width(), 80);
+  EXPECT_EQ(bar->Width(), 2 + 3 * 23 + 2);  // one row: as long as its controls
   EXPECT_EQ(bar->Height(), 26 + bar->CaptionHeight());
   EXPECT_EQ(w->Left(), 200);
   EXPECT_EQ(w->Top(), 150);
@@ -210,10 +210,11 @@ TEST_F(FloatingTest, FloatingRowsCountEveryControlOfTheBar) {
     EXPECT_EQ(w, c.width) << c.rows;
     EXPECT_EQ(h, c.height) << c.rows;
   }
-  // One row: the shown controls side by side, the hidden box parked below.
+  // One row: the shown controls side by side, the bar as long as they are (the hidden box
+  // takes no room on it), the hidden box parked below.
   bar->SetFloating(100, 100, true);
   ASSERT_EQ(bar->ToolBarState(), tsFloating);
-  EXPECT_EQ(bar->Width(), 174);
+  EXPECT_EQ(bar->Width(), 2 + 23 + 10 + 70 + 23 + 2);
   const std::vector<TControl*> shown{boxes[0], sep, box, last};
   auto places = [&] {
     std::vector<TPoint> p;
@@ -814,10 +815,10 @@ TEST_F(FloatingTest, FloatingOptionWindowOpensUnderTheCaption) {
     ASSERT_EQ(bar->ToolBarState(), tsFloating);
     ASSERT_EQ(bar->Left(), 3);
     ASSERT_EQ(bar->Top(), 3);
-    ASSERT_EQ(bar->Width(), 80);
+    ASSERT_EQ(bar->Width(), 73);
     const TRect glyph = bar->FWCustomizedBtnRect();
     robot.Click(bar->Handle(), (glyph.Left + glyph.Right) / 2, (glyph.Top + glyph.Bottom) / 2);
-    const TPoint expected{3 + 80 - (close ? 40 : 20), 3 + bar->CaptionHeight() - 2};
+    const TPoint expected{3 + 73 - (close ? 40 : 20), 3 + bar->CaptionHeight() - 2};
     EXPECT_EQ(client, expected) << close;
     const TPoint origin = bar->ClientToScreen(TPoint{0, 0});
     EXPECT_EQ(screen, (TPoint{origin.X + expected.X, origin.Y + expected.Y})) << close;
