@@ -276,6 +276,10 @@ struct TScrollProp {
 
 class TDavEvadurAvuz : public TBaseGrid, public IDizStyle {
   LORM_PUBLISHED(TDavEvadurAvuz, TBaseGrid)
+  // The settings and the events of the published surface (VezIdidPublish.cpp).
+  static void PublishSettings(TClassBuilder<TDavEvadurAvuz>& P);
+  static void PublishEvents(TClassBuilder<TDavEvadurAvuz>& P);
+
 public:
   explicit TDavEvadurAvuz(TComponent* AOwner);
   ~TDavEvadurAvuz() override;
@@ -564,6 +568,19 @@ private:
   int SortImageIndex(int ACol, int ARow);
   // The order of rows Left..Right: entry k is the row that goes to Left + k.
   TLargeVector<int> SortedOrder(TSortKind Kind, int ACol, int Left, int Right);
+  // The order by keys read once per cell, where a column allows it (VezIdidSort.cpp).
+  struct TSortKeys;
+  struct TKeyedSort;
+  struct TSortNumbersAhead;
+  bool SortedByKeys(TLargeVector<int>& Order, int Key, int Left);
+  void KeyColumn(TKeyedSort& K, int ACol, const int* Rows, size_t N, TSortKeys& k);
+  bool SortOnKeys(TKeyedSort& K, int Col, size_t From, size_t To);
+  template <class TEntries, class TRowOf, class TSame>
+  void SortRunsOn(TKeyedSort& K, int Col, size_t From, size_t n, TEntries& Entries, TRowOf RowOf, TSame Same);
+  void ReadNumbersAhead(TKeyedSort& K, int Col, const std::vector<std::pair<size_t, size_t>>& Runs,
+                        TSortNumbersAhead& ahead);
+  void SortNumberKeys(TKeyedSort& K, int Col, size_t From, size_t n, TSortKeys& k);
+  void SortTextKeys(TKeyedSort& K, int Col, size_t From, size_t To, TSortKeys& k);
   // Moves row Src[k] to row Dest[k] for every k (together a permutation of those rows),
   // as SortSwapRows exchanges them; SortColumn is the one column SingleColumn moves.
   void MoveSortRows(std::span<const int> Dest, std::span<const int> Src, int SortColumn);
@@ -1577,6 +1594,28 @@ public:
 
 private:
   void ReadBackEditControl(int ACol, int ARow);
+  // Where an editor control opens: the cell (display column, row, real column), its
+  // rectangle and inner size, the edit colour and the key typed to open it.
+  struct TEditorPlacement {
+    int Col, Row, RealCol;
+    TRect R;
+    int W, H;
+    TColor Color;
+    char32_t Pending;
+    void Place(TControl* C) const { C->SetBounds(R.Left, R.Top, W, H); }
+  };
+  // The editor kinds of ShowEditControl (VezIdidEditControl.cpp).
+  std::u16string EditorWideText(const TEditorPlacement& P);
+  void AskEditorProp(const TEditorPlacement& P);
+  void ShowSpinEditor(const TEditorPlacement& P);
+  void ShowComboEditor(const TEditorPlacement& P);
+  void ShowUnitEditor(const TEditorPlacement& P);
+  void ShowDatePickerEditor(const TEditorPlacement& P);
+  void ShowUniEditor(const TEditorPlacement& P);
+  void ShowUniComboEditor(const TEditorPlacement& P);
+  void PrepareDropDownEditor(DizDropDown::TDizCustomDropDown* D, const TEditorPlacement& P);
+  void FocusDropDownEditor(DizDropDown::TDizCustomDropDown* D, char32_t Pending);
+  void ShowDropDownEditor(const TEditorPlacement& P);
   int FComboSelection = -1;
 
 protected:
@@ -1588,6 +1627,16 @@ private:
   friend class TDizInplaceEdit;
   void WMChar(TMessage& Message);
   void WMKeyDown(TMessage& Message);
+  // The steps of the key-down (VezIdidKeys.cpp).
+  bool KeyScrollOnly(WORD key);
+  void KeyCellControl(WORD key, int rc);
+  void KeyHomeEnd(WORD key, THomeEndAction he, bool sh);
+  bool KeySkipFixedCells(WORD key);
+  void ReportKeySelection();
+  void KeyAfterNavigation(WORD key, bool ctrl, bool sh, bool alt, bool rowSelect);
+  bool KeyClipboard(WORD ck, bool ctrl, bool sh);
+  bool KeyInsertRow();
+  void KeySelectAll(bool rowSelect);
   void WMTimer(TMessage& Message);
   void WMSetFocus(TMessage& Message);
   void ShowInvalidBalloon();
@@ -1893,6 +1942,15 @@ protected:
   struct TCellPaint;
   // The text layer of a cell: colours, backgrounds, the text and the sort mark.
   void DrawTextLayer(TCanvas* Canvas, TCellPaint& P);
+  // Steps of the text layer (VezIdidPaintText.cpp).
+  TColor TextSelectionColors(TCanvas* Canvas, TCellPaint& P);
+  void ShowOutOfDisjunctSelection(TCanvas* Canvas, TCellPaint& P, TColor& link);
+  void DrawTextLayerBackground(TCanvas* Canvas, TCellPaint& P, const TRect& TR);
+  void DrawSelectionRectangle(TCanvas* Canvas, int ACol, int ARow, const TRect& TR);
+  // Steps of a cell's paint (VezIdidPaint.cpp).
+  void DrawFixedGradient(TCanvas* Canvas, TCellPaint& P, TColor colorTo, TColor mirror, TColor mirrorTo);
+  void DrawListViewHeader(TCanvas* Canvas, TCellPaint& P);
+  void DrawFixedCellEdges(TCanvas* Canvas, TRect& R);
   // The tree lines of a node grid in column 0.
   void DrawTreeLines(TCanvas* Canvas, int ARow, TRect& R);
 
@@ -2142,6 +2200,12 @@ private:
   // Cell, and the node button of a ctNode cell.
   void DrawCellButton(TCanvas* Canvas, const TRect& Cell, TRect GR, TCellGraphic* G, bool Editable);
   void DrawNodeButton(TCanvas* Canvas, int ACol, int ARow, TRect R, TCellGraphic* G, bool Selected);
+  TRect PlaceGraphic(TCellGraphic* G, TRect& R, int W, int H, TVAlignment VA, TAlignment HA, int TextWidth);
+  void DrawPictureGraphic(TCanvas* Canvas, TCellGraphic* G, const TRect& GR, double value, bool selected);
+  void DrawRotatedGraphic(TCanvas* Canvas, TCellGraphic* G, const TRect& R, int rcol, int ARow, TVAlignment VA,
+                          TAlignment HA);
+  void DrawProgressGraphic(TCanvas* Canvas, TCellGraphic* G, const TRect& R, double value, TGridControlStyle style);
+  void DrawXPProgressGraphic(TCanvas* Canvas, TCellGraphic* G, const TRect& R, double value);
   // The size of graphic G in cell (real column ACol, ARow) and whether it stands beside text.
   void GraphicSize(TCellGraphic* G, int ACol, int ARow, int& Width, int& Height, bool& BesideText);
 
@@ -2246,6 +2310,10 @@ private:
   bool WheelByFramework(bool Down, TShiftState Shift, TPoint MousePos);
   bool MouseWndProc(TMessage& Message);
   bool WMLButtonDown(TMessage& Message);
+  // Steps of the button down (VezIdidMouseClick.cpp).
+  bool PressOnCellParts(int col, int row, int rc, int X, int Y, const TRect& cr, bool node, TShiftState shift);
+  bool NoteDisjunctPress(TMessage& Message, int col, int row, const TGridRect& old, TShiftState shift);
+  bool PressOnAnchor(int col, int row, int rc, int X, int Y, const TRect& cr);
   void WMLButtonUp(TMessage& Message);
   bool WMLButtonDblClk(TMessage& Message);
   bool WMRButtonDown(TMessage& Message);

@@ -99,140 +99,25 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
   const TColor editColor = Canvas()->Brush()->GetColor();
   FActiveEditControl = nullptr;
   FEntryValid = true;
-  const char32_t pending = FPendingEditChar;
-  auto editText = [&] { return GetEditText(ACol, ARow); };
-  auto wideText = [&] {
-    std::u16string v = GetWideCells(realCol, ARow);
-    if (OnGetEditWideText) OnGetEditWideText(this, realCol, ARow, v);
-    return v;
-  };
-  auto editorProp = [&] {
-    if (OnGetEditorProp) OnGetEditorProp(this, realCol, ARow, FEditLink);
-  };
-  auto place = [&](TControl* C) { C->SetBounds(R.Left, R.Top, W, H); };
-  auto spinCommon = [&](auto&& Value) {
-    FSpin->ReCreate();
-    place(FSpin);
-    FSpin->SetVisible(true);
-    FSpin->SetEnabled(true);
-    FSpin->SetColor(editColor);
-    editorProp();
-    Value(editText());
-    FActiveEditControl = FSpin;
-    Focus(FSpin);
-    PostPending(FSpin, pending);
-    if (SpinUpRequest) FSpin->UpClick(FSpin);
-    if (SpinDownRequest) FSpin->DownClick(FSpin);
-    SpinUpRequest = SpinDownRequest = false;
-  };
-  auto comboPlace = [&](TCustomComboBox* C) {
-    C->SetBounds(R.Left, R.Top, 0, 0);
-    C->SetDroppedDown(false);
-  };
-  auto dropCommon = [&](TDizCustomDropDown* D) {
-    D->SetDropDownFooter(ControlLook()->DropDownFooter());
-    D->SetDropDownHeader(ControlLook()->DropDownHeader());
-    D->SetComponentStyle(FEditorsStyle);
-    D->OnDropDownHeaderButtonClick = [this](TObject*, int i) {
-      if (OnDropDownHeaderButtonClick) OnDropDownHeaderButtonClick(this, Col(), Row(), i);
-    };
-    D->OnDropDownFooterButtonClick = [this](TObject*, int i) {
-      if (OnDropDownFooterButtonClick) OnDropDownFooterButtonClick(this, Col(), Row(), i);
-    };
-    editorProp();
-    D->SetBounds(R.Left, R.Top, 0, 0);
-    D->SetEnabled(true);
-    D->SetBorderStyle(bsNone);
-    D->SetBounds(R.Left, R.Top, W, H);
-  };
-  auto dropTail = [&](TDizCustomDropDown* D) {
-    FActiveEditControl = D;
-    Focus(D);
-    PostPending(D, pending);
-    if (MouseActions()->DirectComboDrop) D->ShowDropDown();
-  };
+  const TEditorPlacement P{ACol, ARow, realCol, R, W, H, editColor, FPendingEditChar};
 
   switch (FActiveEditorType) {
     case edSpinEdit:
-      spinCommon([&](const std::string& t) {
-        FSpin->SetValue(std::atoi(t.c_str()));
-        FSpin->SetSpinType(sptNormal);
-      });
-      break;
     case edFloatSpinEdit:
-      spinCommon([&](const std::string& t) {
-        FSpin->SetFloatValue(std::strtod(RemoveSeps(t).c_str(), nullptr));
-        FSpin->SetSpinType(sptFloat);
-      });
-      break;
     case edTimeSpinEdit:
-      spinCommon([&](const std::string& t) {
-        FSpin->SetText(t);
-        FSpin->SetSpinType(sptTime);
-      });
-      break;
     case edDateSpinEdit:
-      spinCommon([&](const std::string& t) {
-        FSpin->SetDateValue(DateOrNow(t, ReadDate));
-        FSpin->SetSpinType(sptDate);
-      });
+      ShowSpinEditor(P);
       break;
     case edComboEdit:
-    case edComboList: {
-      const bool list = FActiveEditorType == edComboList;
-      TGridCombo* C = FCombo;
-      editorProp();
-      comboPlace(C);
-      bool defaultEvents = false;
-      if (!list) {
-        C->SetStyle(csDropDown);
-        if (C->HandleAllocated()) SendMessage(C->Handle(), CB_SETITEMHEIGHT, WPARAM(-1), H - 6);
-        // The combo is shared by every combo cell: the selection follows this cell's text,
-        // not the item picked in the edit before.
-        const std::string text = editText();
-        C->SetItemIndex(C->Items()->IndexOf(text));
-        C->SetText(text);
-        if (FComboSelection != -1 && C->ItemIndex() == -1) C->SetItemIndex(FComboSelection);
-      } else {
-        C->SetStyle(csDropDownList);
-        C->SetItemIndex(C->Items()->IndexOf(Cells(realCol, ARow)));
-        if (FComboSelection == -1 && C->ItemIndex() == -1) {
-          C->SetItemIndex(0);
-          defaultEvents = C->Items()->Count() > 0;
-        } else if (C->ItemIndex() == -1) {
-          C->SetItemIndex(FComboSelection);
-        }
-        if (C->Items()->IndexOf(editText()) >= 0) C->SetText(editText());
-      }
-      C->SetColor(editColor);
-      if (!list) C->SetMaxLength(MaxComboLength);
-      C->SetBounds(R.Left, R.Top, W, C->ItemHeight() * (C->DropDownCount() + 1) + H);
-      C->SetEnabled(true);
-      C->SetVisible(true);
-      C->SetFlat(EtchedLook(Look()));
-      C->SetEtched(EtchedLook(Look()));
-      if (Navigation()->AutoComboDropSize) C->SizeDropDownWidth();
-      else if (C->DropWidth() > 0 && C->HandleAllocated())
-        SendMessage(C->Handle(), CB_SETDROPPEDWIDTH, C->DropWidth(), 0);
-      FActiveEditControl = C;
-      Focus(C);
-      C->SetDroppedDown(MouseActions()->DirectComboDrop || ControlLook()->DropDownAlwaysVisible);
-      if (defaultEvents) {
-        const std::string first = C->Items()->Strings(0);
-        if (OnComboChange) OnComboChange(this, realCol, ARow, 0, first);
-        if (OnComboObjectChange) OnComboObjectChange(this, realCol, ARow, 0, first, C->Items()->Objects(0));
-      }
-      // The character goes to the edit part, where the typing happens.
-      if (pending && C->EditHandle()) PostMessage(C->EditHandle(), WM_CHAR, WPARAM(pending), 0);
-      else PostPending(C, pending);
+    case edComboList:
+      ShowComboEditor(P);
       break;
-    }
     case edEditBtn:
     case edNumericEditBtn:
     case edFloatEditBtn:
       FEditBtn->ReCreate();
-      place(FEditBtn);
-      FEditBtn->SetText(editText());
+      P.Place(FEditBtn);
+      FEditBtn->SetText(GetEditText(ACol, ARow));
       FEditBtn->SetMaxLength(GetEditLimit());
       FEditBtn->SetVisible(true);
       FEditBtn->SetEnabled(true);
@@ -240,35 +125,15 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
       FActiveEditControl = FEditBtn;
       Focus(FEditBtn);
       FEditBtn->SetHeight(H);
-      PostTypedKey(FEditBtn, pending);
+      PostTypedKey(FEditBtn, P.Pending);
       break;
-    case edUnitEditBtn: {
-      FUnitEditBtn->ReCreate();
-      place(FUnitEditBtn);
-      FUnitEditBtn->SetMaxLength(GetEditLimit());
-      FUnitEditBtn->SetUnitID("");
-      FUnitEditBtn->SetText("");
-      std::string num, unit;
-      const char ts = FormatSettings().ThousandSeparator, ds = FormatSettings().DecimalSeparator;
-      for (char ch : editText()) {
-        if ((ch >= '0' && ch <= '9') || ch == '-' || ch == ts || ch == ds) num += ch;
-        else unit += ch;
-      }
-      FUnitEditBtn->SetText(num);
-      FUnitEditBtn->SetUnitID(unit);
-      FUnitEditBtn->SetVisible(true);
-      FUnitEditBtn->SetEnabled(true);
-      FUnitEditBtn->SetColor(editColor);
-      FActiveEditControl = FUnitEditBtn;
-      Focus(FUnitEditBtn);
-      FUnitEditBtn->SetHeight(H);
-      PostTypedKey(FUnitEditBtn, pending);
+    case edUnitEditBtn:
+      ShowUnitEditor(P);
       break;
-    }
     case edCheckBox:
       FCheckBox->ReCreate();
-      place(FCheckBox);
-      FCheckBox->SetCaption(editText());
+      P.Place(FCheckBox);
+      FCheckBox->SetCaption(GetEditText(ACol, ARow));
       FCheckBox->SetEnabled(true);
       FCheckBox->SetCheckedValue(false);
       FCheckBox->SetState(cbUnchecked);
@@ -278,7 +143,7 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
     case edButton:
       FButton->ReCreate();
       FButton->SetBounds(R.Left - 1, R.Top - 1, W + 2, H + 2);
-      FButton->SetCaption(editText());
+      FButton->SetCaption(GetEditText(ACol, ARow));
       FButton->SetVisible(true);
       FButton->SetEnabled(true);
       FActiveEditControl = FButton;
@@ -286,38 +151,9 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
       break;
     case edDateEdit:
     case edDateEditUpDown:
-    case edTimeEdit: {
-      if (!FDatePicker) break;
-      TGridDatePicker* D = FDatePicker;
-      D->SetParent(this);
-      D->ReCreate();
-      const std::string t = editText();
-      if (FActiveEditorType == edTimeEdit) {
-        D->SetTime(DateOrNow(t, ReadTime));
-        D->SetKind(dtkTime);
-      } else {
-        TDateTime d = Now();
-        if (!t.empty()) {
-          if (OnCustomStrToDate) OnCustomStrToDate(this, t, d);
-          else d = DateOrNow(t, ReadDate);
-        }
-        D->SetDate(d);
-        D->SetKind(dtkDate);
-        D->SetDateMode(FActiveEditorType == edDateEdit ? dmComboBox : dmUpDown);
-      }
-      editorProp();
-      D->SetBounds(R.Left, R.Top, W, H);
-      D->SetEnabled(true);
-      D->SetVisible(true);
-      D->SetColor(editColor);
-      FActiveEditControl = D;
-      Focus(D);
-      if (FActiveEditorType != edTimeEdit) {
-        if (MouseActions()->DirectDateDrop && D->HandleAllocated()) SendMessage(D->Handle(), WM_KEYDOWN, VK_F4, 0);
-        PostPending(D, pending);
-      }
+    case edTimeEdit:
+      ShowDatePickerEditor(P);
       break;
-    }
     case edDateTimeEdit: {
       if (!FDateTimePicker) break;
       TGridDateTimePicker* D = FDateTimePicker;
@@ -325,7 +161,7 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
         FDatePicker->SetParent(this);
         FDatePicker->ReCreate();
       }
-      TDateTime v = DateOrNow(editText(), ReadDateTime);
+      TDateTime v = DateOrNow(GetEditText(ACol, ARow), ReadDateTime);
       EditStartDateTime = v;
       D->SetDateTimeEx(v);
       D->SetKind(DizDropDown::dkDateTime);
@@ -338,101 +174,319 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
       break;
     }
     case edUniEdit:
-    case edUniMemo: {
-      TCustomUNIEdit* E = FActiveEditorType == edUniEdit ? static_cast<TCustomUNIEdit*>(FUniEdit)
-                                                          : static_cast<TCustomUNIEdit*>(FUniMemo);
-      if (FActiveEditorType == edUniEdit) FUniEdit->ReCreate();
-      else FUniMemo->ReCreate();
-      E->SetBounds(R.Left + XYOffset.X + 1, R.Top + XYOffset.Y + 1, W - XOffsetSize() - 2, H - YOffsetSize() - 2);
-      E->SetVisible(true);
-      E->SetEnabled(true);
-      E->SetColor(editColor);
-      E->Font()->Assign(Canvas()->Font());
-      E->SetWideText(wideText());
-      FActiveEditControl = E;
-      Focus(E);
-      if (FActiveEditorType == edUniMemo && !E->GetWideText().empty()) E->SelectAll();
-      PostPending(E, pending);
+    case edUniMemo:
+      ShowUniEditor(P);
       break;
-    }
     case edUniEditBtn:
       FUniEditBtn->ReCreate();
-      place(FUniEditBtn);
+      P.Place(FUniEditBtn);
       FUniEditBtn->SetVisible(true);
       FUniEditBtn->SetEnabled(true);
       FUniEditBtn->SetColor(editColor);
       FUniEditBtn->Font()->Assign(Canvas()->Font());
-      FUniEditBtn->SetWideText(wideText());
+      FUniEditBtn->SetWideText(EditorWideText(P));
       FActiveEditControl = FUniEditBtn;
       Focus(FUniEditBtn);
       // Without EditSelectAll the unicode editor puts its caret after the text instead.
-      PostTypedKey(FUniEditBtn, pending, Navigation()->EditSelectAll);
+      PostTypedKey(FUniEditBtn, P.Pending, Navigation()->EditSelectAll);
       break;
     case edUniComboEdit:
-    case edUniComboList: {
-      TGridUniCombo* C = FUniCombo;
-      std::vector<std::pair<std::u16string, TObject*>> copy;
-      for (int i = 0; i < C->Items()->Count(); ++i) copy.emplace_back(C->Items()->Get(i), C->Items()->GetObject(i));
-      FEditActive = true;
-      comboPlace(C);
-      C->SetEnabled(true);
-      C->SetStyle(FActiveEditorType == edUniComboList ? csDropDownList : csDropDown);
-      C->Items()->Clear();
-      for (auto& [s, o] : copy) C->Items()->PutObject(C->Items()->Add(s), o);
-      const std::u16string wt = wideText();
-      if (FActiveEditorType == edUniComboList) {
-        C->SetItemIndex(C->Items()->IndexOf(wt));
-        if (FComboSelection == -1 && C->ItemIndex() == -1) C->SetItemIndex(0);
-        else if (C->ItemIndex() == -1) C->SetItemIndex(FComboSelection);
-      }
-      C->SetBounds(R.Left, R.Top, W, C->ItemHeight() * (C->DropDownCount() + 1) + H);
-      C->SetWideText(wt);
-      C->SetColor(editColor);
-      C->SetVisible(true);
-      C->Font()->Assign(Canvas()->Font());
-      C->SetFlat(EtchedLook(Look()));
-      C->SetEtched(EtchedLook(Look()));
-      if (Navigation()->AutoComboDropSize) C->SizeDropDownWidth();
-      FActiveEditControl = C;
-      Focus(C);
-      C->SetDroppedDown(MouseActions()->DirectComboDrop || ControlLook()->DropDownAlwaysVisible);
-      if (C->DropWidth() > 0 && C->HandleAllocated()) SendMessage(C->Handle(), CB_SETDROPPEDWIDTH, C->DropWidth(), 0);
+    case edUniComboList:
+      ShowUniComboEditor(P);
       break;
-    }
     case edTrackbarDropDown:
-      dropCommon(FTrackbarDropDown);
+    case edMemoDropDown:
+    case edCalculatorDropDown:
+    case edTimePickerDropDown:
+    case edDetailDropDown:
+    case edGridDropDown:
+    case edColorPickerDropDown:
+    case edImagePickerDropDown:
+      ShowDropDownEditor(P);
+      break;
+    default:
+      break;
+  }
+  FPendingEditChar = 0;
+}
+
+// The cell's wide text as the unicode editors start it, through OnGetEditWideText.
+std::u16string TDavEvadurAvuz::EditorWideText(const TEditorPlacement& P) {
+  std::u16string v = GetWideCells(P.RealCol, P.Row);
+  if (OnGetEditWideText) OnGetEditWideText(this, P.RealCol, P.Row, v);
+  return v;
+}
+
+void TDavEvadurAvuz::AskEditorProp(const TEditorPlacement& P) {
+  if (OnGetEditorProp) OnGetEditorProp(this, P.RealCol, P.Row, FEditLink);
+}
+
+// The spin editors: integer, floating point, time and date.
+void TDavEvadurAvuz::ShowSpinEditor(const TEditorPlacement& P) {
+  FSpin->ReCreate();
+  P.Place(FSpin);
+  FSpin->SetVisible(true);
+  FSpin->SetEnabled(true);
+  FSpin->SetColor(P.Color);
+  AskEditorProp(P);
+  const std::string t = GetEditText(P.Col, P.Row);
+  switch (FActiveEditorType) {
+    case edSpinEdit:
+      FSpin->SetValue(std::atoi(t.c_str()));
+      FSpin->SetSpinType(sptNormal);
+      break;
+    case edFloatSpinEdit:
+      FSpin->SetFloatValue(std::strtod(RemoveSeps(t).c_str(), nullptr));
+      FSpin->SetSpinType(sptFloat);
+      break;
+    case edTimeSpinEdit:
+      FSpin->SetText(t);
+      FSpin->SetSpinType(sptTime);
+      break;
+    default:
+      FSpin->SetDateValue(DateOrNow(t, ReadDate));
+      FSpin->SetSpinType(sptDate);
+      break;
+  }
+  FActiveEditControl = FSpin;
+  Focus(FSpin);
+  PostPending(FSpin, P.Pending);
+  if (SpinUpRequest) FSpin->UpClick(FSpin);
+  if (SpinDownRequest) FSpin->DownClick(FSpin);
+  SpinUpRequest = SpinDownRequest = false;
+}
+
+namespace {
+void PlaceCombo(TCustomComboBox* C, const TRect& R) {
+  C->SetBounds(R.Left, R.Top, 0, 0);
+  C->SetDroppedDown(false);
+}
+}  // namespace
+
+// The combo editors: an editable combo or a pick list over the shared item list.
+void TDavEvadurAvuz::ShowComboEditor(const TEditorPlacement& P) {
+  const bool list = FActiveEditorType == edComboList;
+  TGridCombo* C = FCombo;
+  AskEditorProp(P);
+  PlaceCombo(C, P.R);
+  bool defaultEvents = false;
+  if (!list) {
+    C->SetStyle(csDropDown);
+    if (C->HandleAllocated()) SendMessage(C->Handle(), CB_SETITEMHEIGHT, WPARAM(-1), P.H - 6);
+    // The combo is shared by every combo cell: the selection follows this cell's text,
+    // not the item picked in the edit before.
+    const std::string text = GetEditText(P.Col, P.Row);
+    C->SetItemIndex(C->Items()->IndexOf(text));
+    C->SetText(text);
+    if (FComboSelection != -1 && C->ItemIndex() == -1) C->SetItemIndex(FComboSelection);
+  } else {
+    C->SetStyle(csDropDownList);
+    C->SetItemIndex(C->Items()->IndexOf(Cells(P.RealCol, P.Row)));
+    if (FComboSelection == -1 && C->ItemIndex() == -1) {
+      C->SetItemIndex(0);
+      defaultEvents = C->Items()->Count() > 0;
+    } else if (C->ItemIndex() == -1) {
+      C->SetItemIndex(FComboSelection);
+    }
+    if (C->Items()->IndexOf(GetEditText(P.Col, P.Row)) >= 0) C->SetText(GetEditText(P.Col, P.Row));
+  }
+  C->SetColor(P.Color);
+  if (!list) C->SetMaxLength(MaxComboLength);
+  C->SetBounds(P.R.Left, P.R.Top, P.W, C->ItemHeight() * (C->DropDownCount() + 1) + P.H);
+  C->SetEnabled(true);
+  C->SetVisible(true);
+  C->SetFlat(EtchedLook(Look()));
+  C->SetEtched(EtchedLook(Look()));
+  if (Navigation()->AutoComboDropSize) C->SizeDropDownWidth();
+  else if (C->DropWidth() > 0 && C->HandleAllocated())
+    SendMessage(C->Handle(), CB_SETDROPPEDWIDTH, C->DropWidth(), 0);
+  FActiveEditControl = C;
+  Focus(C);
+  C->SetDroppedDown(MouseActions()->DirectComboDrop || ControlLook()->DropDownAlwaysVisible);
+  if (defaultEvents) {
+    const std::string first = C->Items()->Strings(0);
+    if (OnComboChange) OnComboChange(this, P.RealCol, P.Row, 0, first);
+    if (OnComboObjectChange) OnComboObjectChange(this, P.RealCol, P.Row, 0, first, C->Items()->Objects(0));
+  }
+  // The character goes to the edit part, where the typing happens.
+  if (P.Pending && C->EditHandle()) PostMessage(C->EditHandle(), WM_CHAR, WPARAM(P.Pending), 0);
+  else PostPending(C, P.Pending);
+}
+
+// The edit with a unit: the cell's text splits into its number and its unit.
+void TDavEvadurAvuz::ShowUnitEditor(const TEditorPlacement& P) {
+  FUnitEditBtn->ReCreate();
+  P.Place(FUnitEditBtn);
+  FUnitEditBtn->SetMaxLength(GetEditLimit());
+  FUnitEditBtn->SetUnitID("");
+  FUnitEditBtn->SetText("");
+  std::string num, unit;
+  const char ts = FormatSettings().ThousandSeparator, ds = FormatSettings().DecimalSeparator;
+  for (char ch : GetEditText(P.Col, P.Row)) {
+    if ((ch >= '0' && ch <= '9') || ch == '-' || ch == ts || ch == ds) num += ch;
+    else unit += ch;
+  }
+  FUnitEditBtn->SetText(num);
+  FUnitEditBtn->SetUnitID(unit);
+  FUnitEditBtn->SetVisible(true);
+  FUnitEditBtn->SetEnabled(true);
+  FUnitEditBtn->SetColor(P.Color);
+  FActiveEditControl = FUnitEditBtn;
+  Focus(FUnitEditBtn);
+  FUnitEditBtn->SetHeight(P.H);
+  PostTypedKey(FUnitEditBtn, P.Pending);
+}
+
+// The date picker as a date combo, a date up-down or a time editor.
+void TDavEvadurAvuz::ShowDatePickerEditor(const TEditorPlacement& P) {
+  if (!FDatePicker) return;
+  TGridDatePicker* D = FDatePicker;
+  D->SetParent(this);
+  D->ReCreate();
+  const std::string t = GetEditText(P.Col, P.Row);
+  if (FActiveEditorType == edTimeEdit) {
+    D->SetTime(DateOrNow(t, ReadTime));
+    D->SetKind(dtkTime);
+  } else {
+    TDateTime d = Now();
+    if (!t.empty()) {
+      if (OnCustomStrToDate) OnCustomStrToDate(this, t, d);
+      else d = DateOrNow(t, ReadDate);
+    }
+    D->SetDate(d);
+    D->SetKind(dtkDate);
+    D->SetDateMode(FActiveEditorType == edDateEdit ? dmComboBox : dmUpDown);
+  }
+  AskEditorProp(P);
+  D->SetBounds(P.R.Left, P.R.Top, P.W, P.H);
+  D->SetEnabled(true);
+  D->SetVisible(true);
+  D->SetColor(P.Color);
+  FActiveEditControl = D;
+  Focus(D);
+  if (FActiveEditorType != edTimeEdit) {
+    if (MouseActions()->DirectDateDrop && D->HandleAllocated()) SendMessage(D->Handle(), WM_KEYDOWN, VK_F4, 0);
+    PostPending(D, P.Pending);
+  }
+}
+
+// The unicode edit and memo, inside the cell's text offsets.
+void TDavEvadurAvuz::ShowUniEditor(const TEditorPlacement& P) {
+  TCustomUNIEdit* E = FActiveEditorType == edUniEdit ? static_cast<TCustomUNIEdit*>(FUniEdit)
+                                                      : static_cast<TCustomUNIEdit*>(FUniMemo);
+  if (FActiveEditorType == edUniEdit) FUniEdit->ReCreate();
+  else FUniMemo->ReCreate();
+  E->SetBounds(P.R.Left + XYOffset.X + 1, P.R.Top + XYOffset.Y + 1, P.W - XOffsetSize() - 2, P.H - YOffsetSize() - 2);
+  E->SetVisible(true);
+  E->SetEnabled(true);
+  E->SetColor(P.Color);
+  E->Font()->Assign(Canvas()->Font());
+  E->SetWideText(EditorWideText(P));
+  FActiveEditControl = E;
+  Focus(E);
+  if (FActiveEditorType == edUniMemo && !E->GetWideText().empty()) E->SelectAll();
+  PostPending(E, P.Pending);
+}
+
+// The unicode combo editors.
+void TDavEvadurAvuz::ShowUniComboEditor(const TEditorPlacement& P) {
+  TGridUniCombo* C = FUniCombo;
+  std::vector<std::pair<std::u16string, TObject*>> copy;
+  for (int i = 0; i < C->Items()->Count(); ++i) copy.emplace_back(C->Items()->Get(i), C->Items()->GetObject(i));
+  FEditActive = true;
+  PlaceCombo(C, P.R);
+  C->SetEnabled(true);
+  C->SetStyle(FActiveEditorType == edUniComboList ? csDropDownList : csDropDown);
+  C->Items()->Clear();
+  for (auto& [s, o] : copy) C->Items()->PutObject(C->Items()->Add(s), o);
+  const std::u16string wt = EditorWideText(P);
+  if (FActiveEditorType == edUniComboList) {
+    C->SetItemIndex(C->Items()->IndexOf(wt));
+    if (FComboSelection == -1 && C->ItemIndex() == -1) C->SetItemIndex(0);
+    else if (C->ItemIndex() == -1) C->SetItemIndex(FComboSelection);
+  }
+  C->SetBounds(P.R.Left, P.R.Top, P.W, C->ItemHeight() * (C->DropDownCount() + 1) + P.H);
+  C->SetWideText(wt);
+  C->SetColor(P.Color);
+  C->SetVisible(true);
+  C->Font()->Assign(Canvas()->Font());
+  C->SetFlat(EtchedLook(Look()));
+  C->SetEtched(EtchedLook(Look()));
+  if (Navigation()->AutoComboDropSize) C->SizeDropDownWidth();
+  FActiveEditControl = C;
+  Focus(C);
+  C->SetDroppedDown(MouseActions()->DirectComboDrop || ControlLook()->DropDownAlwaysVisible);
+  if (C->DropWidth() > 0 && C->HandleAllocated()) SendMessage(C->Handle(), CB_SETDROPPEDWIDTH, C->DropWidth(), 0);
+}
+
+// What every drop-down editor takes before its value: the grid's header and footer, style
+// and their button events, then its place over the cell.
+void TDavEvadurAvuz::PrepareDropDownEditor(TDizCustomDropDown* D, const TEditorPlacement& P) {
+  D->SetDropDownFooter(ControlLook()->DropDownFooter());
+  D->SetDropDownHeader(ControlLook()->DropDownHeader());
+  D->SetComponentStyle(FEditorsStyle);
+  D->OnDropDownHeaderButtonClick = [this](TObject*, int i) {
+    if (OnDropDownHeaderButtonClick) OnDropDownHeaderButtonClick(this, Col(), Row(), i);
+  };
+  D->OnDropDownFooterButtonClick = [this](TObject*, int i) {
+    if (OnDropDownFooterButtonClick) OnDropDownFooterButtonClick(this, Col(), Row(), i);
+  };
+  AskEditorProp(P);
+  D->SetBounds(P.R.Left, P.R.Top, 0, 0);
+  D->SetEnabled(true);
+  D->SetBorderStyle(bsNone);
+  D->SetBounds(P.R.Left, P.R.Top, P.W, P.H);
+}
+
+// A drop-down editor filled and shown takes the focus and the typed key, and drops down
+// at once with DirectComboDrop.
+void TDavEvadurAvuz::FocusDropDownEditor(TDizCustomDropDown* D, char32_t Pending) {
+  FActiveEditControl = D;
+  Focus(D);
+  PostPending(D, Pending);
+  if (MouseActions()->DirectComboDrop) D->ShowDropDown();
+}
+
+// The drop-down editors: track bar, memo, calculator, time picker, detail list, grid,
+// colour picker and image picker.
+void TDavEvadurAvuz::ShowDropDownEditor(const TEditorPlacement& P) {
+  const int realCol = P.RealCol, ARow = P.Row;
+  auto editText = [&] { return GetEditText(P.Col, P.Row); };
+  switch (FActiveEditorType) {
+    case edTrackbarDropDown:
+      PrepareDropDownEditor(FTrackbarDropDown, P);
       FTrackbarDropDown->SetPosition(std::atoi(editText().c_str()));
-      FTrackbarDropDown->SetColor(editColor);
+      FTrackbarDropDown->SetColor(P.Color);
       FTrackbarDropDown->SetVisible(true);
-      dropTail(FTrackbarDropDown);
+      FocusDropDownEditor(FTrackbarDropDown, P.Pending);
       break;
     case edMemoDropDown:
-      dropCommon(FMemoDropDown);
+      PrepareDropDownEditor(FMemoDropDown, P);
       FMemoDropDown->SetText(editText());
-      FMemoDropDown->SetColor(editColor);
+      FMemoDropDown->SetColor(P.Color);
       FMemoDropDown->SetVisible(true);
-      dropTail(FMemoDropDown);
+      FocusDropDownEditor(FMemoDropDown, P.Pending);
       break;
     case edCalculatorDropDown:
-      dropCommon(FCalculatorDropDown);
+      PrepareDropDownEditor(FCalculatorDropDown, P);
       FCalculatorDropDown->SetText(editText());
-      FCalculatorDropDown->SetColor(editColor);
+      FCalculatorDropDown->SetColor(P.Color);
       FCalculatorDropDown->SetVisible(true);
-      dropTail(FCalculatorDropDown);
+      FocusDropDownEditor(FCalculatorDropDown, P.Pending);
       break;
     case edTimePickerDropDown:
-      dropCommon(FTimepickerDropDown);
+      PrepareDropDownEditor(FTimepickerDropDown, P);
       FTimepickerDropDown->SetText(editText());
-      FTimepickerDropDown->SetColor(editColor);
+      FTimepickerDropDown->SetColor(P.Color);
       FTimepickerDropDown->SetEditorEnabled(true);
       FTimepickerDropDown->SetVisible(true);
-      dropTail(FTimepickerDropDown);
+      FocusDropDownEditor(FTimepickerDropDown, P.Pending);
       break;
     case edDetailDropDown: {
       TGridDetailPickerDropDown* D = FDetailPickerDropDown;
-      dropCommon(D);
+      PrepareDropDownEditor(D, P);
       D->SetText(editText());
-      D->SetColor(editColor);
+      D->SetColor(P.Color);
       D->SetEditorEnabled(true);
       D->SetVisible(true);
       FActiveEditControl = D;
@@ -442,33 +496,33 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
           D->SetItemIndex(i);
           break;
         }
-      PostPending(D, pending);
+      PostPending(D, P.Pending);
       if (MouseActions()->DirectComboDrop) D->ShowDropDown();
       break;
     }
     case edGridDropDown: {
       TGridGridDropDown* D = FGridDropDown;
-      dropCommon(D);
+      PrepareDropDownEditor(D, P);
       D->BeginUpdate();
       D->EndUpdate();
       if (editText().empty()) D->SetItemIndex(0);
       D->SetText(editText());
-      D->SetColor(editColor);
+      D->SetColor(P.Color);
       D->SetEditorEnabled(true);
       D->SetVisible(true);
-      dropTail(D);
+      FocusDropDownEditor(D, P.Pending);
       break;
     }
     case edColorPickerDropDown:
-      dropCommon(FColorDropDown);
+      PrepareDropDownEditor(FColorDropDown, P);
       FColorDropDown->SetSelectedColor(GetCellType(realCol, ARow) == ctShape ? GetShapeColor(realCol, ARow)
                                                                             : Colors(realCol, ARow));
       FColorDropDown->SetVisible(true);
-      dropTail(FColorDropDown);
+      FocusDropDownEditor(FColorDropDown, P.Pending);
       break;
     case edImagePickerDropDown: {
       TGridImageDropDown* D = FImageDropDown;
-      dropCommon(D);
+      PrepareDropDownEditor(D, P);
       const TCellType ct = GetCellType(realCol, ARow);
       if (ct == ctImageList || ct == ctDataImage) {
         D->SetImages(GridImages());
@@ -480,13 +534,12 @@ void TDavEvadurAvuz::ShowEditControl(int ACol, int ARow) {
         D->SetText(idx == -1 || D->ItemIndex() < 0 ? std::string() : D->Items()->Items(D->ItemIndex())->Caption());
       }
       D->SetVisible(true);
-      dropTail(D);
+      FocusDropDownEditor(D, P.Pending);
       break;
     }
     default:
       break;
   }
-  FPendingEditChar = 0;
 }
 
 // ---------------------------------------------------------------------------------------

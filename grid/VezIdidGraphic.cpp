@@ -407,13 +407,133 @@ void TDavEvadurAvuz::DrawGraphicLayer(TCanvas* Canvas, int ACol, int ARow, TRect
   int W = 0, H = 0;
   bool beside = true;
   GraphicSize(G, rcol, ARow, W, H, beside);
-  TCellHAlign cha = G->CellHAlign;
-  TCellVAlign cva = G->CellVAlign;
   if (kind == ctNode && rcol == 0) {
     TCellProperties* p = Props(0, ARow);
     W = (p ? p->NodeLevel : 0) * 12 + 4;
   }
 
+  TRect GR = PlaceGraphic(G, R, W, H, VA, HA, TextWidth);
+
+  bool editable = true;
+  FControlLookQuery = true;
+  try {
+    GetCellReadOnly(rcol, ARow, editable);
+  } catch (...) {
+    FControlLookQuery = false;
+    throw;
+  }
+  FControlLookQuery = false;
+  const TGridControlStyle style = FControlLook->ControlStyle();
+  const bool selected =
+      FShowSelection &&
+      ((AState.Contains(gdSelected) && !FMouseActions->DisjunctRowSelect()) ||
+       (FMouseActions->DisjunctRowSelect() && Options().Contains(goRowSelect) && ACol >= FixedCols() &&
+        GetRowSelect(ARow)));
+  const double value = kind == ctProgress || kind == ctRangeIndicator || kind == ctXPProgress || kind == ctRating ||
+                               kind == ctDataImage
+                           ? CellNumber(GetCellEx(rcol, ARow))
+                           : 0;
+
+  // Pictures right to left stand in the mirrored place, the right way round.
+  const bool picture = kind == ctBitmap || kind == ctIcon || kind == ctImageList || kind == ctDataImage ||
+                       kind == ctImages || kind == ctPicture || kind == ctFilePicture;
+  TTextMirror pictureMirror(this, GR, false);
+  if (picture) pictureMirror.Begin();
+  switch (kind) {
+    case ctBitmap:
+    case ctIcon:
+    case ctImageList:
+    case ctDataImage:
+    case ctImages:
+    case ctPicture:
+    case ctFilePicture: DrawPictureGraphic(Canvas, G, GR, value, selected); break;
+    case ctCheckBox:
+    case ctRowCheckBox: DrawCheck(GR, G->CellBoolean, editable, style); break;
+    case ctDataCheckBox:
+    case ctVirtCheckBox:
+      DrawCheck(GR, GetCellEx(rcol, ARow) == GetCheckTrue(rcol, ARow), editable, style);
+      break;
+    case ctRadioButton: {
+      const int rs = FControlLook->RadioSize();
+      GR.Left += XYOffset.X;
+      GR.Right = GR.Left + rs;
+      GR.Bottom = GR.Top + rs;
+      DrawRadio(Canvas, GR, rcol, ARow, false, !editable, nullptr, false, G->CellBoolean ? 0 : -1, 1, style, 1.0,
+                false);
+      break;
+    }
+    case ctRadio: {
+      TStrings* options = G->CellStrings ? G->CellStrings : dynamic_cast<TStrings*>(G->CellRef.Object);
+      const int count = options ? options->Count() : 0;
+      DrawRadio(Canvas, R, rcol, ARow, AState.Contains(gdSelected), !editable, options, G->CellBoolean, G->CellIndex,
+                count, style, 1.0, false);
+      break;
+    }
+    case ctRotated: DrawRotatedGraphic(Canvas, G, R, rcol, ARow, VA, HA); break;
+    case ctNode: DrawNodeButton(Canvas, ACol, ARow, R, G, selected); break;
+    case ctProgress: DrawProgressGraphic(Canvas, G, R, value, style); break;
+    case ctProgressPie:
+      DrawProgressPie(Canvas, TRect{GR.Left, GR.Top, GR.Left + 20, GR.Top + 20}, G->CellRef.Color, G->CellAngle,
+                      false);
+      break;
+    case ctRangeIndicator: {
+      const TRect b{R.Left + FControlLook->ProgressMarginX(), R.Top + FControlLook->ProgressMarginY(),
+                    R.Right - FControlLook->ProgressMarginX(), R.Bottom - FControlLook->ProgressMarginY()};
+      DrawRangeIndicator(Canvas, b, Truncated(value), G->CellIndex, G->CellBoolean, G->CellRef.Color,
+                         G->CellRef2.Color);
+      break;
+    }
+    case ctXPProgress: DrawXPProgressGraphic(Canvas, G, R, value); break;
+    case ctComment: {
+      if (FControlLook->CommentColor() == clNone) break;
+      const TColor c = TColor(G->CellAngle) != clNone ? TColor(G->CellAngle) : FControlLook->CommentColor();
+      Canvas->Brush()->SetStyle(bsSolid);
+      Canvas->Brush()->SetColor(c);
+      Canvas->Pen()->SetStyle(psSolid);
+      Canvas->Pen()->SetWidth(1);
+      Canvas->Pen()->SetColor(c);
+      Canvas->Polygon({{cell.Right - 7, cell.Top}, {cell.Right - 2, cell.Top}, {cell.Right - 2, cell.Top + 5}});
+      Canvas->Brush()->SetColor(Color());
+      break;
+    }
+    case ctButton:
+    case ctBitButton: DrawCellButton(Canvas, cell, GR, G, editable); break;
+    case ctInterface:
+      if (auto* i = dynamic_cast<ICellGraphic*>(G->CellRef.Object)) {
+        TRect r{R.Left - 1, R.Top - 1, R.Right, R.Bottom};
+        i->Draw(Canvas, r, rcol, ARow, AState.Contains(gdSelected), this);
+      }
+      break;
+    case ctShape:
+      DrawShape(Canvas, GR.Left, GR.Top, GR.Width() - 1, GR.Height() - 1, static_cast<TCellShape>(G->CellAngle & 0xFF),
+                TColor(G->CellIndex), G->CellRef.Color);
+      break;
+    case ctRating: {
+      const double halves = Truncated(value * 2) / 2.0;
+      const TColor full = TColor(G->CellIndex), empty = G->CellRef.Color;
+      for (int n = 1; n <= G->CellAngle; ++n) {
+        const int x = GR.Left + (n - 1) * 18;
+        if (n <= halves) {
+          DrawShape(Canvas, x, GR.Top, 16, 16, csStar, full, full);
+        } else {
+          DrawShape(Canvas, x, GR.Top, 16, 16, csStar, empty, empty);
+          if (n - 1 < halves) DrawShape(Canvas, x, GR.Top, 16, 16, csHalfStar, full, full);
+        }
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+// Steps 1 to 4 of the graphic layer: the cell rectangle R inset (for the kinds that do not
+// fill the cell), and the graphic's W x H rectangle in it by its own alignment, the text's
+// alignment and the text's width.
+TRect TDavEvadurAvuz::PlaceGraphic(TCellGraphic* G, TRect& R, int W, int H, TVAlignment VA, TAlignment HA,
+                                   int TextWidth) {
+  const TCellType kind = G->CellType;
+  TCellHAlign cha = G->CellHAlign;
+  TCellVAlign cva = G->CellVAlign;
   // 1. The inset, except for the kinds that fill the cell themselves.
   if (kind != ctNode && kind != ctProgress && kind != ctRangeIndicator && kind != ctXPProgress) {
     R = TRect{R.Left + XYOffset.X - 1, R.Top + XYOffset.Y - 1, R.Right - (XYOffset.X - 1),
@@ -485,33 +605,14 @@ void TDavEvadurAvuz::DrawGraphicLayer(TCanvas* Canvas, int ACol, int ARow, TRect
     }
     if (GR.Left < R.Left) startAt(R.Left + 1);  // the box keeps its size
   }
+  return GR;
+}
 
-  bool editable = true;
-  FControlLookQuery = true;
-  try {
-    GetCellReadOnly(rcol, ARow, editable);
-  } catch (...) {
-    FControlLookQuery = false;
-    throw;
-  }
-  FControlLookQuery = false;
-  const TGridControlStyle style = FControlLook->ControlStyle();
-  const bool selected =
-      FShowSelection &&
-      ((AState.Contains(gdSelected) && !FMouseActions->DisjunctRowSelect()) ||
-       (FMouseActions->DisjunctRowSelect() && Options().Contains(goRowSelect) && ACol >= FixedCols() &&
-        GetRowSelect(ARow)));
-  const double value = kind == ctProgress || kind == ctRangeIndicator || kind == ctXPProgress || kind == ctRating ||
-                               kind == ctDataImage
-                           ? CellNumber(GetCellEx(rcol, ARow))
-                           : 0;
-
-  // Pictures right to left stand in the mirrored place, the right way round.
-  const bool picture = kind == ctBitmap || kind == ctIcon || kind == ctImageList || kind == ctDataImage ||
-                       kind == ctImages || kind == ctPicture || kind == ctFilePicture;
-  TTextMirror pictureMirror(this, GR, false);
-  if (picture) pictureMirror.Begin();
-  switch (kind) {
+// The picture kinds of the graphic layer: bitmap, icon, image list index, data image,
+// image list run, picture and file picture, at GR.
+void TDavEvadurAvuz::DrawPictureGraphic(TCanvas* Canvas, TCellGraphic* G, const TRect& GR, double value,
+                                        bool selected) {
+  switch (G->CellType) {
     case ctBitmap: {
       auto* b = dynamic_cast<TBitmap*>(G->CellRef.Object);
       if (!b || b->GetEmpty()) break;
@@ -567,164 +668,97 @@ void TDavEvadurAvuz::DrawGraphicLayer(TCanvas* Canvas, int ACol, int ARow, TRect
     case ctFilePicture:
       if (auto* p = dynamic_cast<TFilePicture*>(G->CellRef.Object)) p->DrawPicture(Canvas, GR);
       break;
-    case ctCheckBox:
-    case ctRowCheckBox: DrawCheck(GR, G->CellBoolean, editable, style); break;
-    case ctDataCheckBox:
-    case ctVirtCheckBox:
-      DrawCheck(GR, GetCellEx(rcol, ARow) == GetCheckTrue(rcol, ARow), editable, style);
-      break;
-    case ctRadioButton: {
-      const int rs = FControlLook->RadioSize();
-      GR.Left += XYOffset.X;
-      GR.Right = GR.Left + rs;
-      GR.Bottom = GR.Top + rs;
-      DrawRadio(Canvas, GR, rcol, ARow, false, !editable, nullptr, false, G->CellBoolean ? 0 : -1, 1, style, 1.0,
-                false);
-      break;
-    }
-    case ctRadio: {
-      TStrings* options = G->CellStrings ? G->CellStrings : dynamic_cast<TStrings*>(G->CellRef.Object);
-      const int count = options ? options->Count() : 0;
-      DrawRadio(Canvas, R, rcol, ARow, AState.Contains(gdSelected), !editable, options, G->CellBoolean, G->CellIndex,
-                count, style, 1.0, false);
-      break;
-    }
-    case ctRotated: {
-      GR = R;
-      const std::string text = GetFormattedCell(rcol, ARow);
-      // Right to left the text stands in the mirrored cell with its alignment mirrored,
-      // drawn the right way round as the cell's other texts are.
-      TRect TR = R;
-      TTextMirror mirror(this, TR, false);
-      mirror.Begin();
-      const TPoint at = CalcTextPos(Canvas, TR, G->CellAngle, text, mirror.Alignment(HA), VA);
-      TFont* f = Canvas->Font();
-      const int savedOrientation = f->GetOrientation();
-      f->SetOrientation(G->CellAngle * 10);
-      const TBrushStyle savedBrush = Canvas->Brush()->GetStyle();
-      Canvas->Brush()->SetStyle(bsClear);
-      const TRect clip{TR.Left + 2, TR.Top + 2, TR.Right - 2, TR.Bottom - 2};
-      Canvas->TextRect(clip, at.X, at.Y, text);
-      Canvas->Brush()->SetStyle(savedBrush);
-      f->SetOrientation(savedOrientation);
-      mirror.End();
-      if (FSortSettings->Show && FSortSettings->Column == rcol && ARow == FSortSettings->Row())
-        DrawSortIndicator(Canvas, rcol, GR.Right - 10, GR.Top + 8);
-      break;
-    }
-    case ctNode: DrawNodeButton(Canvas, ACol, ARow, R, G, selected); break;
-    case ctProgress: {
-      const double v = std::clamp(value, 0.0, 100.0);
-      HTHEME theme = nullptr;
-      if ((style == csWinXP || style == csTheme) && FIsWinXP && FControlLook->ProgressXP())
-        theme = OpenThemeData(Handle(), "Progress");
-      if (theme) {
-        TRect b{R.Left + FControlLook->ProgressMarginX(), R.Top + FControlLook->ProgressMarginY(),
-                R.Right - FControlLook->ProgressMarginX(), R.Bottom - FControlLook->ProgressMarginY()};
-        RECT rc{b.Left, b.Top, b.Right, b.Bottom};
-        DrawThemeBackground(theme, Canvas->GetHandle(), PP_BAR, 0, &rc, nullptr);
-        b = TRect{b.Left + 2, b.Top + 2, b.Right - 2, b.Bottom - 2};
-        RECT chunk{b.Left, b.Top, b.Left + static_cast<int>(std::nearbyint(b.Width() * v / 100.0)), b.Bottom};
-        if (chunk.right > chunk.left) DrawThemeBackground(theme, Canvas->GetHandle(), PP_CHUNK, 1, &chunk, nullptr);
-        CloseThemeData(theme);
-        break;
-      }
-      const TRect b{R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2};
-      const TColor bar = G->CellRef.Color, back = G->CellRef2.Color;
-      const TColor barText = G->CellBoolean ? TColor(G->CellIndex) : TColor(ColorToRGB(bar) ^ 0xFFFFFF);
-      const TColor backText = G->CellBoolean ? TColor(G->CellAngle) : TColor(ColorToRGB(back) ^ 0xFFFFFF);
-      DrawProgressLin(Canvas, b, bar, barText, back, backText, value, FControlLook->ProgressMarginX(),
-                      FControlLook->ProgressMarginY(), G->CellErrFrom, G->CellErrLen, G->CellText,
-                      FControlLook->ProgressBorderColor, false);
-      break;
-    }
-    case ctProgressPie:
-      DrawProgressPie(Canvas, TRect{GR.Left, GR.Top, GR.Left + 20, GR.Top + 20}, G->CellRef.Color, G->CellAngle,
-                      false);
-      break;
-    case ctRangeIndicator: {
-      const TRect b{R.Left + FControlLook->ProgressMarginX(), R.Top + FControlLook->ProgressMarginY(),
-                    R.Right - FControlLook->ProgressMarginX(), R.Bottom - FControlLook->ProgressMarginY()};
-      DrawRangeIndicator(Canvas, b, Truncated(value), G->CellIndex, G->CellBoolean, G->CellRef.Color,
-                         G->CellRef2.Color);
-      break;
-    }
-    case ctXPProgress: {
-      TGridProgressAppearance* pa = FProgressAppearance.get();
-      const TRect b{R.Left + FControlLook->ProgressMarginX(), R.Top + FControlLook->ProgressMarginY(),
-                    R.Right - FControlLook->ProgressMarginX() - 1, R.Bottom - FControlLook->ProgressMarginY() - 1};
-      TGaugeSettings s;
-      s.Level0Color = pa->Level0Color();
-      s.Level0ColorTo = pa->Level0ColorTo();
-      s.Level1Color = pa->Level1Color();
-      s.Level1ColorTo = pa->Level1ColorTo();
-      s.Level2Color = pa->Level2Color();
-      s.Level2ColorTo = pa->Level2ColorTo();
-      s.Level3Color = pa->Level3Color();
-      s.Level3ColorTo = pa->Level3ColorTo();
-      s.Level1Perc = pa->Level1Perc();
-      s.Level2Perc = pa->Level2Perc();
-      s.ShowBorder = pa->ShowBorder();
-      s.BorderColor = pa->BorderColor();
-      s.Stacked = pa->Stacked();
-      s.ShowPercentage = pa->ShowPercentage();
-      s.CompletionSmooth = pa->CompletionSmooth();
-      s.ShowGradient = pa->ShowGradient();
-      s.Steps = pa->Steps();
-      s.BackgroundColor = pa->UnCompleteColor() != clNone ? pa->UnCompleteColor() : Canvas->Brush()->GetColor();
-      // A copy of the grid's font in the complete colour: the grid's own font keeps its colour.
-      TFont gaugeFont;
-      gaugeFont.Assign(Font());
-      gaugeFont.SetColor(pa->CompleteFontColor());
-      s.Font = &gaugeFont;
-      // An empty range (minimum = maximum) has nothing done.
-      const int span = G->CellErrLen - G->CellErrFrom;
-      const int pos = span != 0 ? Truncated(std::nearbyint(std::abs(Truncated(value) - G->CellErrFrom) /
-                                                           static_cast<double>(span) * 100.0))
-                                : 0;
-      DrawGauge(Canvas, b, pos, s);
-      break;
-    }
-    case ctComment: {
-      if (FControlLook->CommentColor() == clNone) break;
-      const TColor c = TColor(G->CellAngle) != clNone ? TColor(G->CellAngle) : FControlLook->CommentColor();
-      Canvas->Brush()->SetStyle(bsSolid);
-      Canvas->Brush()->SetColor(c);
-      Canvas->Pen()->SetStyle(psSolid);
-      Canvas->Pen()->SetWidth(1);
-      Canvas->Pen()->SetColor(c);
-      Canvas->Polygon({{cell.Right - 7, cell.Top}, {cell.Right - 2, cell.Top}, {cell.Right - 2, cell.Top + 5}});
-      Canvas->Brush()->SetColor(Color());
-      break;
-    }
-    case ctButton:
-    case ctBitButton: DrawCellButton(Canvas, cell, GR, G, editable); break;
-    case ctInterface:
-      if (auto* i = dynamic_cast<ICellGraphic*>(G->CellRef.Object)) {
-        TRect r{R.Left - 1, R.Top - 1, R.Right, R.Bottom};
-        i->Draw(Canvas, r, rcol, ARow, AState.Contains(gdSelected), this);
-      }
-      break;
-    case ctShape:
-      DrawShape(Canvas, GR.Left, GR.Top, GR.Width() - 1, GR.Height() - 1, static_cast<TCellShape>(G->CellAngle & 0xFF),
-                TColor(G->CellIndex), G->CellRef.Color);
-      break;
-    case ctRating: {
-      const double halves = Truncated(value * 2) / 2.0;
-      const TColor full = TColor(G->CellIndex), empty = G->CellRef.Color;
-      for (int n = 1; n <= G->CellAngle; ++n) {
-        const int x = GR.Left + (n - 1) * 18;
-        if (n <= halves) {
-          DrawShape(Canvas, x, GR.Top, 16, 16, csStar, full, full);
-        } else {
-          DrawShape(Canvas, x, GR.Top, 16, 16, csStar, empty, empty);
-          if (n - 1 < halves) DrawShape(Canvas, x, GR.Top, 16, 16, csHalfStar, full, full);
-        }
-      }
-      break;
-    }
     default: break;
   }
+}
+
+// A rotated text, with the sort indicator when its cell is the sort column's header.
+void TDavEvadurAvuz::DrawRotatedGraphic(TCanvas* Canvas, TCellGraphic* G, const TRect& R, int rcol, int ARow,
+                                        TVAlignment VA, TAlignment HA) {
+  const TRect GR = R;
+  const std::string text = GetFormattedCell(rcol, ARow);
+  // Right to left the text stands in the mirrored cell with its alignment mirrored,
+  // drawn the right way round as the cell's other texts are.
+  TRect TR = R;
+  TTextMirror mirror(this, TR, false);
+  mirror.Begin();
+  const TPoint at = CalcTextPos(Canvas, TR, G->CellAngle, text, mirror.Alignment(HA), VA);
+  TFont* f = Canvas->Font();
+  const int savedOrientation = f->GetOrientation();
+  f->SetOrientation(G->CellAngle * 10);
+  const TBrushStyle savedBrush = Canvas->Brush()->GetStyle();
+  Canvas->Brush()->SetStyle(bsClear);
+  const TRect clip{TR.Left + 2, TR.Top + 2, TR.Right - 2, TR.Bottom - 2};
+  Canvas->TextRect(clip, at.X, at.Y, text);
+  Canvas->Brush()->SetStyle(savedBrush);
+  f->SetOrientation(savedOrientation);
+  mirror.End();
+  if (FSortSettings->Show && FSortSettings->Column == rcol && ARow == FSortSettings->Row())
+    DrawSortIndicator(Canvas, rcol, GR.Right - 10, GR.Top + 8);
+}
+
+// A progress bar: themed where the style asks for it, else drawn with its own colours.
+void TDavEvadurAvuz::DrawProgressGraphic(TCanvas* Canvas, TCellGraphic* G, const TRect& R, double value,
+                                         TGridControlStyle style) {
+  const double v = std::clamp(value, 0.0, 100.0);
+  HTHEME theme = nullptr;
+  if ((style == csWinXP || style == csTheme) && FIsWinXP && FControlLook->ProgressXP())
+    theme = OpenThemeData(Handle(), "Progress");
+  if (theme) {
+    TRect b{R.Left + FControlLook->ProgressMarginX(), R.Top + FControlLook->ProgressMarginY(),
+            R.Right - FControlLook->ProgressMarginX(), R.Bottom - FControlLook->ProgressMarginY()};
+    RECT rc{b.Left, b.Top, b.Right, b.Bottom};
+    DrawThemeBackground(theme, Canvas->GetHandle(), PP_BAR, 0, &rc, nullptr);
+    b = TRect{b.Left + 2, b.Top + 2, b.Right - 2, b.Bottom - 2};
+    RECT chunk{b.Left, b.Top, b.Left + static_cast<int>(std::nearbyint(b.Width() * v / 100.0)), b.Bottom};
+    if (chunk.right > chunk.left) DrawThemeBackground(theme, Canvas->GetHandle(), PP_CHUNK, 1, &chunk, nullptr);
+    CloseThemeData(theme);
+    return;
+  }
+  const TRect b{R.Left + 2, R.Top + 2, R.Right - 2, R.Bottom - 2};
+  const TColor bar = G->CellRef.Color, back = G->CellRef2.Color;
+  const TColor barText = G->CellBoolean ? TColor(G->CellIndex) : TColor(ColorToRGB(bar) ^ 0xFFFFFF);
+  const TColor backText = G->CellBoolean ? TColor(G->CellAngle) : TColor(ColorToRGB(back) ^ 0xFFFFFF);
+  DrawProgressLin(Canvas, b, bar, barText, back, backText, value, FControlLook->ProgressMarginX(),
+                  FControlLook->ProgressMarginY(), G->CellErrFrom, G->CellErrLen, G->CellText,
+                  FControlLook->ProgressBorderColor, false);
+}
+
+// A gauge in the grid's progress appearance, over the range the graphic holds.
+void TDavEvadurAvuz::DrawXPProgressGraphic(TCanvas* Canvas, TCellGraphic* G, const TRect& R, double value) {
+  TGridProgressAppearance* pa = FProgressAppearance.get();
+  const TRect b{R.Left + FControlLook->ProgressMarginX(), R.Top + FControlLook->ProgressMarginY(),
+                R.Right - FControlLook->ProgressMarginX() - 1, R.Bottom - FControlLook->ProgressMarginY() - 1};
+  TGaugeSettings s;
+  s.Level0Color = pa->Level0Color();
+  s.Level0ColorTo = pa->Level0ColorTo();
+  s.Level1Color = pa->Level1Color();
+  s.Level1ColorTo = pa->Level1ColorTo();
+  s.Level2Color = pa->Level2Color();
+  s.Level2ColorTo = pa->Level2ColorTo();
+  s.Level3Color = pa->Level3Color();
+  s.Level3ColorTo = pa->Level3ColorTo();
+  s.Level1Perc = pa->Level1Perc();
+  s.Level2Perc = pa->Level2Perc();
+  s.ShowBorder = pa->ShowBorder();
+  s.BorderColor = pa->BorderColor();
+  s.Stacked = pa->Stacked();
+  s.ShowPercentage = pa->ShowPercentage();
+  s.CompletionSmooth = pa->CompletionSmooth();
+  s.ShowGradient = pa->ShowGradient();
+  s.Steps = pa->Steps();
+  s.BackgroundColor = pa->UnCompleteColor() != clNone ? pa->UnCompleteColor() : Canvas->Brush()->GetColor();
+  // A copy of the grid's font in the complete colour: the grid's own font keeps its colour.
+  TFont gaugeFont;
+  gaugeFont.Assign(Font());
+  gaugeFont.SetColor(pa->CompleteFontColor());
+  s.Font = &gaugeFont;
+  // An empty range (minimum = maximum) has nothing done.
+  const int span = G->CellErrLen - G->CellErrFrom;
+  const int pos = span != 0 ? Truncated(std::nearbyint(std::abs(Truncated(value) - G->CellErrFrom) /
+                                                       static_cast<double>(span) * 100.0))
+                            : 0;
+  DrawGauge(Canvas, b, pos, s);
 }
 
 // A button in a cell: its offset in the cell is kept in CellValue for the mouse handling.

@@ -165,31 +165,11 @@ void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
     Message.WParam = 0;
     Message.Result = 1;
   };
-  auto selectionReport = [&] {
-    TGridRect s = Selection();
-    if (!(s == FKeySavedSelection)) SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
-  };
   int rc = GetRealCol();
   const bool rowSelect = Options().Contains(goRowSelect);
 
   // 1. Scroll-only keys.
-  if (Navigation()->MoveScrollOnly &&
-      (key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_UP || key == VK_DOWN)) {
-    int vis = VisibleRowCount();
-    switch (key) {
-      case VK_PRIOR: SetTopRow(vis + FixedRows() < TopRow() ? TopRow() - vis : FixedRows()); break;
-      case VK_NEXT:
-        if (TopRow() + vis < RowCount()) SetTopRow(std::min(TopRow() + vis, std::max(FixedRows(), RowCount() - vis)));
-        break;
-      case VK_END: SetTopRow(std::max(FixedRows(), RowCount() - vis)); break;
-      case VK_HOME: SetTopRow(FixedRows()); break;
-      case VK_UP:
-        if (TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
-        break;
-      case VK_DOWN:
-        if (TopRow() + vis < RowCount()) SetTopRow(TopRow() + 1);
-        break;
-    }
+  if (KeyScrollOnly(key)) {
     Message.Result = 1;
     return;
   }
@@ -268,29 +248,7 @@ void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
       return;
     }
     // 8. Enter or Space on a check box, radio group, radio button or cell button.
-    if ((key == VK_RETURN || key == VK_SPACE) && HasStaticEdit(rc, Row())) {
-      bool allowed = Options().Contains(goEditing) || MouseActions()->RangeSelectAndEdit;
-      GetCellReadOnly(rc, Row(), allowed);
-      int row = Row();
-      if (key == VK_SPACE && (allowed || ControlLook()->CheckAlwaysActive) && HasCheckBox(rc, row)) {
-        ToggleCheck(rc, row, true);
-        if (ShowModified()->Enabled()) SetRowModified(row, true);
-        bool state = false;
-        GetCheckBoxState(rc, RealRowIndex(row), state);
-        if (OnCheckBoxClick) OnCheckBoxClick(this, rc, row, state);
-      } else if (key == VK_SPACE && (allowed || ControlLook()->RadioAlwaysActive) && IsRadio(rc, row)) {
-        ToggleRadio(rc, row, true);
-        int idx = -1;
-        GetRadioIdx(rc, row, idx);
-        if (OnRadioClick) OnRadioClick(this, rc, row, idx);
-      } else if (key == VK_SPACE && (allowed || ControlLook()->RadioAlwaysActive) && HasRadioButton(rc, row)) {
-        SetRadioButtonColumnIndex(rc, row);
-        if (OnRadioButtonClick) OnRadioButtonClick(this, rc, row);
-      } else if (allowed && HasButton(rc, row)) {
-        if (OnButtonClick) OnButtonClick(this, rc, row);
-      }
-      if (row >= 0 && row < RowCount()) RepaintCell(Col(), row);
-    }
+    if ((key == VK_RETURN || key == VK_SPACE) && HasStaticEdit(rc, Row())) KeyCellControl(key, rc);
     // 9. Home and End.
     if ((key == VK_HOME || key == VK_END) && (Navigation()->HomeEndKey == heFirstLastRow || rowSelect)) {
       if (FixedRowAlways && RowCount() == 1) {
@@ -298,36 +256,8 @@ void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
         release();
         return;
       }
-      THomeEndAction he = Navigation()->HomeEndKey;
-      int entryRow = Row();
-      if (key == VK_HOME && he == heFirstLastRow) {
-        SetRowEx(FixedRows());
-      } else if (key == VK_HOME) {
-        SetCol(FixedColsVis());
-        SetLeftCol(FixedColsVis());
-      } else if (he == heFirstLastRow) {
-        bool footer = FloatingFooter()->Visible() && RowCount() > 2;
-        SetRowEx(footer ? RowCount() - 2 : RowCount() - FixedFooters() - 1);
-        if (FixedFooters() > 0 && !FloatingFooter()->Visible())
-          SetTopRow(std::max(FixedRows(), RowCount() - VisibleRowCount()));
-      } else {
-        SetCol(ColCount() - 1);
-        SetLeftCol(std::max(FixedCols(), std::min(ColCount() - 1, ColCount() - VisibleColCount())));
-      }
-      SelectBaseCell();
-      if (he == heFirstLastRow) {
-        bool disjunct = MouseActions()->DisjunctRowSelect();
-        if (sh) {
-          int bottom = Row();
-          SetSelection(TGridRect{0, std::min(entryRow, bottom), ColCount() - 1, std::max(entryRow, bottom)});
-          if (disjunct) SelectToRowSelect(false);
-        } else if (disjunct) {
-          ClearRowSelect();
-          SelectToRowSelect(false);
-        }
-        if (key == VK_END && FloatingFooter()->Visible())
-          SetTopRow(std::max(FixedRows(), RowCount() - VisibleRowCount()));
-      }
+      const THomeEndAction he = Navigation()->HomeEndKey;
+      KeyHomeEnd(key, he, sh);
       report();
       Message.Result = 0;
       if (he == heFirstLastRow && rowSelect && Navigation()->KeepHorizScroll) {
@@ -337,7 +267,7 @@ void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
         if (FUpdateCount > 0) --FUpdateCount;
       }
       release();
-      selectionReport();
+      ReportKeySelection();
       return;
     }
     // 10. Node keys: on a node row whose current cell is merged, Right expands and Left
@@ -364,38 +294,13 @@ void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
     // 12. Tab with goTabs.
     if (key == VK_TAB && Options().Contains(goTabs)) {
       TabEdit(GridKeyHeld(VK_SHIFT) || sh);
-      selectionReport();
+      ReportKeySelection();
       release();
       return;
     }
     // 13. Skipping fixed cells.
     if (Navigation()->SkipFixedCells && !ctrl) {
-      int c = Col(), r = Row();
-      // In a right-to-left layout Left and Right swap their roles.
-      WORD k = key;
-      if (UseRightToLeftAlignment() && (k == VK_LEFT || k == VK_RIGHT)) k = k == VK_LEFT ? VK_RIGHT : VK_LEFT;
-      if (k == VK_LEFT && c > FixedCols() && IsFixed(c - 1, r)) {
-        int i = c - 1;
-        while (i >= FixedCols() && IsFixed(i, r)) --i;
-        if (i >= FixedCols()) SetCol(i);
-        report();
-        key = 0;
-      } else if (k == VK_RIGHT && c < ColCount() - FixedRightCols() - 1 && IsFixed(c + 1, r)) {
-        int i = c + 1;
-        while (i < ColCount() - FixedRightCols() && IsFixed(i, r)) ++i;
-        if (i < ColCount() - FixedRightCols()) SetCol(i);
-        report();
-        key = 0;
-      } else if (k == VK_UP && r > FixedRows() && IsFixed(c, r - 1)) {
-        int i = r - 1;
-        while (i >= FixedRows() && IsFixed(c, i)) --i;
-        if (i >= FixedRows()) SetRowEx(i);
-        report();
-        key = 0;
-      } else if (k == VK_DOWN && r < RowCount() - FixedFooters() - 1 && IsFixed(c, r + 1)) {
-        int i = r + 1;
-        while (i < RowCount() - FixedFooters() && IsFixed(c, i)) ++i;
-        if (i < RowCount() - FixedFooters()) SetRowEx(i);
+      if (KeySkipFixedCells(key)) {
         report();
         key = 0;
       }
@@ -457,96 +362,141 @@ void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
     release();
     throw;
   }
+  KeyAfterNavigation(key, ctrl, sh, alt, rowSelect);
+}
+
+// Step 1 of the key-down: with MoveScrollOnly the paging and vertical arrow keys scroll
+// the view and leave the current cell. True when the key was one of them.
+bool TDavEvadurAvuz::KeyScrollOnly(WORD key) {
+  if (!Navigation()->MoveScrollOnly ||
+      !(key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_UP || key == VK_DOWN))
+    return false;
+  int vis = VisibleRowCount();
+  switch (key) {
+    case VK_PRIOR: SetTopRow(vis + FixedRows() < TopRow() ? TopRow() - vis : FixedRows()); break;
+    case VK_NEXT:
+      if (TopRow() + vis < RowCount()) SetTopRow(std::min(TopRow() + vis, std::max(FixedRows(), RowCount() - vis)));
+      break;
+    case VK_END: SetTopRow(std::max(FixedRows(), RowCount() - vis)); break;
+    case VK_HOME: SetTopRow(FixedRows()); break;
+    case VK_UP:
+      if (TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
+      break;
+    case VK_DOWN:
+      if (TopRow() + vis < RowCount()) SetTopRow(TopRow() + 1);
+      break;
+  }
+  return true;
+}
+
+// Step 8: Enter or Space on a check box, radio group, radio button or cell button uses it in
+// place.
+void TDavEvadurAvuz::KeyCellControl(WORD key, int rc) {
+  bool allowed = Options().Contains(goEditing) || MouseActions()->RangeSelectAndEdit;
+  GetCellReadOnly(rc, Row(), allowed);
+  int row = Row();
+  if (key == VK_SPACE && (allowed || ControlLook()->CheckAlwaysActive) && HasCheckBox(rc, row)) {
+    ToggleCheck(rc, row, true);
+    if (ShowModified()->Enabled()) SetRowModified(row, true);
+    bool state = false;
+    GetCheckBoxState(rc, RealRowIndex(row), state);
+    if (OnCheckBoxClick) OnCheckBoxClick(this, rc, row, state);
+  } else if (key == VK_SPACE && (allowed || ControlLook()->RadioAlwaysActive) && IsRadio(rc, row)) {
+    ToggleRadio(rc, row, true);
+    int idx = -1;
+    GetRadioIdx(rc, row, idx);
+    if (OnRadioClick) OnRadioClick(this, rc, row, idx);
+  } else if (key == VK_SPACE && (allowed || ControlLook()->RadioAlwaysActive) && HasRadioButton(rc, row)) {
+    SetRadioButtonColumnIndex(rc, row);
+    if (OnRadioButtonClick) OnRadioButtonClick(this, rc, row);
+  } else if (allowed && HasButton(rc, row)) {
+    if (OnButtonClick) OnButtonClick(this, rc, row);
+  }
+  if (row >= 0 && row < RowCount()) RepaintCell(Col(), row);
+}
+
+// Step 9: Home and End move to the first or last row, or the first or last column.
+void TDavEvadurAvuz::KeyHomeEnd(WORD key, THomeEndAction he, bool sh) {
+  int entryRow = Row();
+  if (key == VK_HOME && he == heFirstLastRow) {
+    SetRowEx(FixedRows());
+  } else if (key == VK_HOME) {
+    SetCol(FixedColsVis());
+    SetLeftCol(FixedColsVis());
+  } else if (he == heFirstLastRow) {
+    bool footer = FloatingFooter()->Visible() && RowCount() > 2;
+    SetRowEx(footer ? RowCount() - 2 : RowCount() - FixedFooters() - 1);
+    if (FixedFooters() > 0 && !FloatingFooter()->Visible())
+      SetTopRow(std::max(FixedRows(), RowCount() - VisibleRowCount()));
+  } else {
+    SetCol(ColCount() - 1);
+    SetLeftCol(std::max(FixedCols(), std::min(ColCount() - 1, ColCount() - VisibleColCount())));
+  }
+  SelectBaseCell();
+  if (he == heFirstLastRow) {
+    bool disjunct = MouseActions()->DisjunctRowSelect();
+    if (sh) {
+      int bottom = Row();
+      SetSelection(TGridRect{0, std::min(entryRow, bottom), ColCount() - 1, std::max(entryRow, bottom)});
+      if (disjunct) SelectToRowSelect(false);
+    } else if (disjunct) {
+      ClearRowSelect();
+      SelectToRowSelect(false);
+    }
+    if (key == VK_END && FloatingFooter()->Visible())
+      SetTopRow(std::max(FixedRows(), RowCount() - VisibleRowCount()));
+  }
+}
+
+// Step 13: an arrow key that would land on a fixed cell moves past it. True when it moved.
+bool TDavEvadurAvuz::KeySkipFixedCells(WORD key) {
+  int c = Col(), r = Row();
+  // In a right-to-left layout Left and Right swap their roles.
+  WORD k = key;
+  if (UseRightToLeftAlignment() && (k == VK_LEFT || k == VK_RIGHT)) k = k == VK_LEFT ? VK_RIGHT : VK_LEFT;
+  if (k == VK_LEFT && c > FixedCols() && IsFixed(c - 1, r)) {
+    int i = c - 1;
+    while (i >= FixedCols() && IsFixed(i, r)) --i;
+    if (i >= FixedCols()) SetCol(i);
+    return true;
+  } else if (k == VK_RIGHT && c < ColCount() - FixedRightCols() - 1 && IsFixed(c + 1, r)) {
+    int i = c + 1;
+    while (i < ColCount() - FixedRightCols() && IsFixed(i, r)) ++i;
+    if (i < ColCount() - FixedRightCols()) SetCol(i);
+    return true;
+  } else if (k == VK_UP && r > FixedRows() && IsFixed(c, r - 1)) {
+    int i = r - 1;
+    while (i >= FixedRows() && IsFixed(c, i)) --i;
+    if (i >= FixedRows()) SetRowEx(i);
+    return true;
+  } else if (k == VK_DOWN && r < RowCount() - FixedFooters() - 1 && IsFixed(c, r + 1)) {
+    int i = r + 1;
+    while (i < RowCount() - FixedFooters() && IsFixed(c, i)) ++i;
+    if (i < RowCount() - FixedFooters()) SetRowEx(i);
+    return true;
+  }
+  return false;
+}
+
+void TDavEvadurAvuz::ReportKeySelection() {
+  TGridRect s = Selection();
+  if (!(s == FKeySavedSelection)) SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
+}
+
+// The keys acted on after the framework's navigation: clipboard, insert and delete row,
+// select all, the disjunct selections and the start of an edit.
+void TDavEvadurAvuz::KeyAfterNavigation(WORD key, bool ctrl, bool sh, bool alt, bool rowSelect) {
   // 21. The row the disjunct row selection uses.
   int selRow = MouseActions()->DisjunctRowSelect() && MouseActions()->RowSelectPersistent ? RemapRowInv(Row()) : Row();
   // 22. Clipboard keys, each gated by its event.
   WORD ck = key;
-  if (Navigation()->AllowClipboardShortCuts && ck != 0) {
-    auto gate = [&](const std::function<void(TObject*, bool&)>& ev) {
-      bool allow = true;
-      if (ev) ev(this, allow);
-      return allow;
-    };
-    if (ctrl && ck == 'X') {
-      if (gate(OnClipboardCut)) CutSelectionToClipboard();
-      return;
-    }
-    if (ctrl && ck == 'V') {
-      if (gate(OnClipboardPaste)) PasteSelectionFromClipboard();
-      return;
-    }
-    if (ctrl && (ck == VK_INSERT || ck == 'C')) {
-      if (gate(OnClipboardCopy)) CopySelectionToClipboard();
-      return;
-    }
-    if (sh && ck == VK_INSERT) {
-      if (gate(OnClipboardPaste)) PasteSelectionFromClipboard();
-      return;
-    }
-    if (sh && ck == VK_DELETE) {
-      if (gate(OnClipboardCut)) CutSelectionToClipboard();
-      return;
-    }
-  }
+  if (Navigation()->AllowClipboardShortCuts && ck != 0 && KeyClipboard(ck, ctrl, sh)) return;
   // 23. Insert row.
-  if (ck == VK_INSERT && Navigation()->AllowInsertRow && !ctrl && !sh && !alt) {
-    bool allow = true;
-    if (OnCanInsertRow) OnCanInsertRow(this, Row(), allow);
-    if (!allow) return;
-    auto insertAt = [&](int r) {
-      r = std::clamp(r, 0, RowCount());
-      int current = Row();
-      SetRowCountEx(RowCount() + 1);
-      // The store keeps cells beyond the row count: the new row starts empty.
-      for (int k = 0; k < ColCount() + NumHiddenColumns(); ++k) {
-        SetGridCell(k, RowCount() - 1, std::string());
-        SetGridObject(k, RowCount() - 1, nullptr);
-      }
-      if (r < RowCount() - 1) MoveRow(RowCount() - 1, r);
-      if (Row() != current) {
-        // The current row stays where it was rather than follow its moved data.
-        SelectCellSuppressed = true;
-        MoveColRow(Col(), current, true, true);
-        SelectCellSuppressed = false;
-      }
-      if (OnAutoInsertRow) OnAutoInsertRow(this, r);
-    };
-    if (FixedRowAlways && GetFixedRowsEx() >= RowCount()) {
-      // Only the header shows: the new row goes below it, whatever the position, and
-      // becomes current (a row inserted before the header would push it into the data).
-      insertAt(RowCount());
-      FocusCell(std::clamp(Col(), FixedColsVis(), ColCount() - 1), RowCount() - 1, true);
-    } else if (Navigation()->InsertPosition == pInsertAfter) {
-      bool wasLast = Row() + 1 >= RowCount();
-      insertAt(Row() + 1);
-      if (!wasLast) SetRow(Row() + 1);
-    } else {
-      insertAt(Row());
-    }
-    CalcFooter(-1);
-  }
+  if (ck == VK_INSERT && Navigation()->AllowInsertRow && !ctrl && !sh && !alt && !KeyInsertRow()) return;
   // 24. Ctrl+A selects every normal cell (with whole-row or range selection only).
   if (ck == 'A' && ctrl) {
-    if (rowSelect || Options().Contains(goRangeSelect)) {
-      TGridRect r{FixedColsVis(), FixedRows(), ColCount() - FixedRightCols() - 1, RowCount() - FixedFooters() - 1};
-      if (r.Right >= r.Left && r.Bottom >= r.Top) {
-        if (MouseActions()->DisjunctRowSelect())
-          for (int i = r.Top; i <= r.Bottom; ++i) SetRowSelect(i, true);
-        SetSelection(r);
-        FocusCell(r.Right, r.Bottom, false);
-        // A left click on the bottom-right cell, 2 pixels inside its top-left corner, as the
-        // grid's own mouse steps; the range is selected again after it.
-        const TRect cr = CellRect(r.Right, r.Bottom);
-        FDownSelection = Selection();
-        MouseDown(mbLeft, TShiftState{}, cr.Left + 2, cr.Top + 2);
-        FDownSelection = Selection();
-        MouseUp(mbLeft, TShiftState{}, cr.Left + 2, cr.Top + 2);
-        if (OnClickCell) OnClickCell(this, r.Bottom, r.Right);
-        FocusCell(r.Right, r.Bottom, false);
-        SetSelection(r);
-      }
-    }
-    selectionReport();
+    KeySelectAll(rowSelect);
+    ReportKeySelection();
     return;
   }
   // 25. Disjunct row and column selection follow the keys.
@@ -589,7 +539,100 @@ void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
     }
   }
   // 28.
-  selectionReport();
+  ReportKeySelection();
+}
+
+// Step 22: the clipboard keys, each gated by its event. True when the key was one of them.
+bool TDavEvadurAvuz::KeyClipboard(WORD ck, bool ctrl, bool sh) {
+  auto gate = [&](const std::function<void(TObject*, bool&)>& ev) {
+    bool allow = true;
+    if (ev) ev(this, allow);
+    return allow;
+  };
+  if (ctrl && ck == 'X') {
+    if (gate(OnClipboardCut)) CutSelectionToClipboard();
+    return true;
+  }
+  if (ctrl && ck == 'V') {
+    if (gate(OnClipboardPaste)) PasteSelectionFromClipboard();
+    return true;
+  }
+  if (ctrl && (ck == VK_INSERT || ck == 'C')) {
+    if (gate(OnClipboardCopy)) CopySelectionToClipboard();
+    return true;
+  }
+  if (sh && ck == VK_INSERT) {
+    if (gate(OnClipboardPaste)) PasteSelectionFromClipboard();
+    return true;
+  }
+  if (sh && ck == VK_DELETE) {
+    if (gate(OnClipboardCut)) CutSelectionToClipboard();
+    return true;
+  }
+  return false;
+}
+
+// Step 23: Insert adds a row before or after the current one. False when OnCanInsertRow
+// refused it.
+bool TDavEvadurAvuz::KeyInsertRow() {
+  bool allow = true;
+  if (OnCanInsertRow) OnCanInsertRow(this, Row(), allow);
+  if (!allow) return false;
+  auto insertAt = [&](int r) {
+    r = std::clamp(r, 0, RowCount());
+    int current = Row();
+    SetRowCountEx(RowCount() + 1);
+    // The store keeps cells beyond the row count: the new row starts empty.
+    for (int k = 0; k < ColCount() + NumHiddenColumns(); ++k) {
+      SetGridCell(k, RowCount() - 1, std::string());
+      SetGridObject(k, RowCount() - 1, nullptr);
+    }
+    if (r < RowCount() - 1) MoveRow(RowCount() - 1, r);
+    if (Row() != current) {
+      // The current row stays where it was rather than follow its moved data.
+      SelectCellSuppressed = true;
+      MoveColRow(Col(), current, true, true);
+      SelectCellSuppressed = false;
+    }
+    if (OnAutoInsertRow) OnAutoInsertRow(this, r);
+  };
+  if (FixedRowAlways && GetFixedRowsEx() >= RowCount()) {
+    // Only the header shows: the new row goes below it, whatever the position, and
+    // becomes current (a row inserted before the header would push it into the data).
+    insertAt(RowCount());
+    FocusCell(std::clamp(Col(), FixedColsVis(), ColCount() - 1), RowCount() - 1, true);
+  } else if (Navigation()->InsertPosition == pInsertAfter) {
+    bool wasLast = Row() + 1 >= RowCount();
+    insertAt(Row() + 1);
+    if (!wasLast) SetRow(Row() + 1);
+  } else {
+    insertAt(Row());
+  }
+  CalcFooter(-1);
+  return true;
+}
+
+// Step 24: Ctrl+A selects every normal cell.
+void TDavEvadurAvuz::KeySelectAll(bool rowSelect) {
+  if (rowSelect || Options().Contains(goRangeSelect)) {
+    TGridRect r{FixedColsVis(), FixedRows(), ColCount() - FixedRightCols() - 1, RowCount() - FixedFooters() - 1};
+    if (r.Right >= r.Left && r.Bottom >= r.Top) {
+      if (MouseActions()->DisjunctRowSelect())
+        for (int i = r.Top; i <= r.Bottom; ++i) SetRowSelect(i, true);
+      SetSelection(r);
+      FocusCell(r.Right, r.Bottom, false);
+      // A left click on the bottom-right cell, 2 pixels inside its top-left corner, as the
+      // grid's own mouse steps; the range is selected again after it.
+      const TRect cr = CellRect(r.Right, r.Bottom);
+      FDownSelection = Selection();
+      MouseDown(mbLeft, TShiftState{}, cr.Left + 2, cr.Top + 2);
+      FDownSelection = Selection();
+      MouseUp(mbLeft, TShiftState{}, cr.Left + 2, cr.Top + 2);
+      if (OnClickCell) OnClickCell(this, r.Bottom, r.Right);
+      FocusCell(r.Right, r.Bottom, false);
+      SetSelection(r);
+    }
+  }
 }
 
 void TDavEvadurAvuz::ScrollLastRowAboveFooter() {

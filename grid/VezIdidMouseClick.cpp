@@ -346,7 +346,7 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
   if (keys & MK_SHIFT) shift += ssShift;
   if (keys & MK_CONTROL) shift += ssCtrl;
   if (GetKeyState(VK_MENU) < 0) shift += ssAlt;
-  const bool shiftKey = shift.Contains(ssShift), ctrl = shift.Contains(ssCtrl), alt = shift.Contains(ssAlt);
+  const bool shiftKey = shift.Contains(ssShift), ctrl = shift.Contains(ssCtrl);
   if (FMouseActions->DisjunctCellSelect() && !ctrl && !FDisjunctCells.empty()) {
     FDisjunctCells.clear();
     Invalidate();
@@ -395,65 +395,7 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
     node = false;
   }
   const int rc = RemapCol(col) < 0 ? col : RemapCol(col);
-  if (!Designing()) {
-    if (FControlLook->SpinButtonsAlwaysVisible && HasSpinEdit(rc, row) && X > cr.Right - 18) {
-      if (cr.Top + (cr.Bottom - cr.Top) / 2 < Y) SpinDownRequest = true;
-      else SpinUpRequest = true;
-    }
-    const bool onNodeButton = col == 0 && node && InNodeRect(row, X);
-    if (onNodeButton && row < FixedRows() && FMouseActions->NodeAllExpandContract) {
-      TCellGraphic* g = GetCellGraphic(0, row);
-      if (g) {
-        if (g->CellBoolean) ExpandAll();
-        else ContractAll();
-        g->CellBoolean = !g->CellBoolean;
-        RepaintCell(0, row);
-      }
-    }
-    if (onNodeButton && row >= FixedRows()) {
-      if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
-      if (OnClickCell) OnClickCell(this, row, col);
-      const int realRow = RemapRowInv(row);
-      bool allowNode = true;
-      if (GetNodeState(row)) {
-        if (OnBeforeExpandNode) OnBeforeExpandNode(this, row, realRow, allowNode);
-        if (allowNode) {
-          ExpandNode(realRow);
-          if (OnExpandNode) OnExpandNode(this, row, realRow);
-        }
-      } else {
-        if (OnBeforeContractNode) OnBeforeContractNode(this, row, realRow, allowNode);
-        if (allowNode) {
-          ContractNode(realRow);
-          if (OnContractNode) OnContractNode(this, row, realRow);
-        }
-      }
-      if (FMouseActions->MoveRowOnNodeClick) SetRow(row);
-      return true;
-    }
-    if (IsRadio(rc, row) && (IsEditable(rc, row) || FControlLook->RadioAlwaysActive)) {
-      HideInplaceEdit();
-      HandleRadioClick(rc, row, X - cr.Left, Y - cr.Top);
-      return true;
-    }
-    if (col == 0 && row >= FixedRows() && HasNodes() && !FMouseActions->RowSelect &&
-        !Options().Contains(goRowSizing)) {
-      if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
-      if (OnClickCell) OnClickCell(this, row, col);
-      return true;
-    }
-    // A press on a selected cell may start a drag: nothing moves before the mouse does.
-    const bool headerSelect = row < FixedRows() && (FMouseActions->ColSelect || FMouseActions->AllSelect);
-    if ((IsSelected(col, row) || (row < FixedRows() && !EnhRowColMove)) && !Options().Contains(goEditing) &&
-        !HasButton(rc, row) && !HasCheckBox(rc, row) && FDragDropSettings->OleDropSource && !headerSelect &&
-        col >= FixedCols() && ((X - cr.Left > 3 && cr.Right - X > 3) || !Options().Contains(goColSizing))) {
-      if (CanFocus()) SetFocus();
-      if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
-      OleDragPending = true;
-      if (OnClickCell) OnClickCell(this, row, col);
-      return true;
-    }
-  }
+  if (!Designing() && PressOnCellParts(col, row, rc, X, Y, cr, node, shift)) return true;
   // Rating: half a star per 9 pixels, never beyond the cell's stars.
   if (HasRating(rc, row) && IsEditable(rc, row)) {
     HideInplaceEdit();
@@ -482,6 +424,110 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
     SizingEdgeOffset = TPoint{X, Y};
   }
   // Disjunct rows and columns: the button up decides from what is noted here.
+  if (NoteDisjunctPress(Message, col, row, old, shift)) return true;
+  // Anchors: a plain address with URLShow, or a link of mark-up text under the mouse.
+  if (PressOnAnchor(col, row, rc, X, Y, cr)) return true;
+  MoveIndex = -1;
+  HeaderSelect(col, row, shiftKey, old);
+  DownCellOffset = TPoint{X - cr.Left, Y - cr.Top};
+  bool allowed = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit;
+  GetCellReadOnly(rc, row, allowed);
+  if (CheckBoxClick(col, row, X, Y, allowed, shift)) return true;
+  const bool combo =
+      col >= FixedCols() && row >= FixedRows() && FControlLook->DropDownAlwaysVisible && HasCombo(rc, row);
+  const bool dataCell = col >= FixedCols() && row >= FixedRows();
+  const bool dblOnlyCombo = FMouseActions->EditOnDblClickOnly() && combo;
+  if (dataCell && (allowed || dblOnlyCombo) && (FMouseActions->DirectEdit || combo)) {
+    if (dblOnlyCombo) FDoneEditingPending = false;
+    HideEditor();
+    if (CanFocus()) SetFocus();
+  }
+  const TGridRect sel = Selection();
+  const bool onCurrent = X >= cr.Left && X < cr.Right && Y >= cr.Top && Y < cr.Bottom && sel.Left == col &&
+                         sel.Right == col && sel.Top == row && sel.Bottom == row;
+  bool rangeClick = false;
+  if (!onCurrent && FMouseActions->RangeSelectAndEdit && !fixedCell && !allowed) {
+    rangeClick = true;
+    SetOptions(Options() - goEditing);
+  }
+  if (onCurrent && !allowed && !HasStaticEdit(rc, row)) SetOptions(Options() - goEditing);
+  if (fixedInData) {
+    const bool footer = row == RowCount() - 1 && FFloatingFooter->Visible() &&
+                        FFloatingFooter->FooterStyle == fsFixedLastRow;
+    if (!footer && OnClickCell) OnClickCell(this, row, col);
+    return true;
+  }
+  return DataCellClick(Message, col, row, cr, allowed, combo, onCurrent, rangeClick);
+}
+
+// Outside design: a spin button shown always, a node button, a radio group, a node column's
+// cell and a selected cell where a drag may start. True when the press was taken.
+bool TDavEvadurAvuz::PressOnCellParts(int col, int row, int rc, int X, int Y, const TRect& cr, bool node,
+                                      TShiftState shift) {
+  if (FControlLook->SpinButtonsAlwaysVisible && HasSpinEdit(rc, row) && X > cr.Right - 18) {
+    if (cr.Top + (cr.Bottom - cr.Top) / 2 < Y) SpinDownRequest = true;
+    else SpinUpRequest = true;
+  }
+  const bool onNodeButton = col == 0 && node && InNodeRect(row, X);
+  if (onNodeButton && row < FixedRows() && FMouseActions->NodeAllExpandContract) {
+    TCellGraphic* g = GetCellGraphic(0, row);
+    if (g) {
+      if (g->CellBoolean) ExpandAll();
+      else ContractAll();
+      g->CellBoolean = !g->CellBoolean;
+      RepaintCell(0, row);
+    }
+  }
+  if (onNodeButton && row >= FixedRows()) {
+    if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+    if (OnClickCell) OnClickCell(this, row, col);
+    const int realRow = RemapRowInv(row);
+    bool allowNode = true;
+    if (GetNodeState(row)) {
+      if (OnBeforeExpandNode) OnBeforeExpandNode(this, row, realRow, allowNode);
+      if (allowNode) {
+        ExpandNode(realRow);
+        if (OnExpandNode) OnExpandNode(this, row, realRow);
+      }
+    } else {
+      if (OnBeforeContractNode) OnBeforeContractNode(this, row, realRow, allowNode);
+      if (allowNode) {
+        ContractNode(realRow);
+        if (OnContractNode) OnContractNode(this, row, realRow);
+      }
+    }
+    if (FMouseActions->MoveRowOnNodeClick) SetRow(row);
+    return true;
+  }
+  if (IsRadio(rc, row) && (IsEditable(rc, row) || FControlLook->RadioAlwaysActive)) {
+    HideInplaceEdit();
+    HandleRadioClick(rc, row, X - cr.Left, Y - cr.Top);
+    return true;
+  }
+  if (col == 0 && row >= FixedRows() && HasNodes() && !FMouseActions->RowSelect &&
+      !Options().Contains(goRowSizing)) {
+    if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+    if (OnClickCell) OnClickCell(this, row, col);
+    return true;
+  }
+  // A press on a selected cell may start a drag: nothing moves before the mouse does.
+  const bool headerSelect = row < FixedRows() && (FMouseActions->ColSelect || FMouseActions->AllSelect);
+  if ((IsSelected(col, row) || (row < FixedRows() && !EnhRowColMove)) && !Options().Contains(goEditing) &&
+      !HasButton(rc, row) && !HasCheckBox(rc, row) && FDragDropSettings->OleDropSource && !headerSelect &&
+      col >= FixedCols() && ((X - cr.Left > 3 && cr.Right - X > 3) || !Options().Contains(goColSizing))) {
+    if (CanFocus()) SetFocus();
+    if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+    OleDragPending = true;
+    if (OnClickCell) OnClickCell(this, row, col);
+    return true;
+  }
+  return false;
+}
+
+// Disjunct rows and columns: what the button up decides from. True when a press with
+// Shift selected the range at once.
+bool TDavEvadurAvuz::NoteDisjunctPress(TMessage& Message, int col, int row, const TGridRect& old, TShiftState shift) {
+  const bool shiftKey = shift.Contains(ssShift), ctrl = shift.Contains(ssCtrl), alt = shift.Contains(ssAlt);
   if (FMouseActions->DisjunctRowSelect() && row >= FixedRows() && (col != 0 || !FMouseActions->HotmailRowSelect())) {
     if (shiftKey) {
       TBaseGrid::WndProc(Message);
@@ -504,7 +550,11 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
       ClearColSelect();
     }
   }
-  // Anchors: a plain address with URLShow, or a link of mark-up text under the mouse.
+  return false;
+}
+
+// A press on a link or a form control of the cell's text. True when the press was taken.
+bool TDavEvadurAvuz::PressOnAnchor(int col, int row, int rc, int X, int Y, const TRect& cr) {
   const std::string text = GetCellEx(rc, row);
   const bool markup = EnableHTML && Upper(text).find('<') != std::string::npos;
   std::string anchor, ctlID, ctlValue, ctlType;
@@ -560,37 +610,7 @@ bool TDavEvadurAvuz::WMLButtonDown(TMessage& Message) {
     SetSelection(TGridRect{col, row, col, row});
     return true;
   }
-  MoveIndex = -1;
-  HeaderSelect(col, row, shiftKey, old);
-  DownCellOffset = TPoint{X - cr.Left, Y - cr.Top};
-  bool allowed = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit;
-  GetCellReadOnly(rc, row, allowed);
-  if (CheckBoxClick(col, row, X, Y, allowed, shift)) return true;
-  const bool combo =
-      col >= FixedCols() && row >= FixedRows() && FControlLook->DropDownAlwaysVisible && HasCombo(rc, row);
-  const bool dataCell = col >= FixedCols() && row >= FixedRows();
-  const bool dblOnlyCombo = FMouseActions->EditOnDblClickOnly() && combo;
-  if (dataCell && (allowed || dblOnlyCombo) && (FMouseActions->DirectEdit || combo)) {
-    if (dblOnlyCombo) FDoneEditingPending = false;
-    HideEditor();
-    if (CanFocus()) SetFocus();
-  }
-  const TGridRect sel = Selection();
-  const bool onCurrent = X >= cr.Left && X < cr.Right && Y >= cr.Top && Y < cr.Bottom && sel.Left == col &&
-                         sel.Right == col && sel.Top == row && sel.Bottom == row;
-  bool rangeClick = false;
-  if (!onCurrent && FMouseActions->RangeSelectAndEdit && !fixedCell && !allowed) {
-    rangeClick = true;
-    SetOptions(Options() - goEditing);
-  }
-  if (onCurrent && !allowed && !HasStaticEdit(rc, row)) SetOptions(Options() - goEditing);
-  if (fixedInData) {
-    const bool footer = row == RowCount() - 1 && FFloatingFooter->Visible() &&
-                        FFloatingFooter->FooterStyle == fsFixedLastRow;
-    if (!footer && OnClickCell) OnClickCell(this, row, col);
-    return true;
-  }
-  return DataCellClick(Message, col, row, cr, allowed, combo, onCurrent, rangeClick);
+  return false;
 }
 
 // The selection by the column and row headers and the corner (goRangeSelect on and the mouse

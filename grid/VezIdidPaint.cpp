@@ -427,54 +427,7 @@ void TDavEvadurAvuz::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   // 6. The fixed-cell look of the gradient looks.
   const bool gradientLook =
       FLook == glZAD || FLook == glXP || FLook == glVista || FLook == glWin7 || FLook == glOffice2007;
-  if (fixed && gradientLook && !Flat) {
-    const bool moving = MovingColumn >= 0;
-    const bool hovered = HoverFixedCell(ACol, ARow) &&
-                         ((HoverCell.X == ACol && HoverCell.Y == ARow && !moving) || (moving && MovingColumn == ACol)) &&
-                         !Designing();
-    const int fcLast = GetFixedColsEx() - 1, frLast = GetFixedRowsEx() - 1;
-    if (hovered) {
-      R.Bottom += 1;
-      const TColor* hv = FZADGradHover;
-      const TColor* dn = FZADGradDown;
-      const bool pressed = FixedCellPressed || moving;
-      const bool button = FControlLook->FixedDropDownButton;
-      auto paint = [&](const TRect& r, const TColor* set) {
-        DrawVistaGradient(Canvas, r, set[0], set[1], set[2], set[3], true, set[4], false, true);
-      };
-      if (!pressed) {
-        paint(R, hv);
-      } else if (!button) {
-        paint(R, dn);
-      } else {
-        TRect left = R, right = R;
-        left.Right = R.Right - kFixedDropDownWidth;
-        right.Left = R.Right - kFixedDropDownWidth;
-        paint(left, FixedDropDownPressed ? hv : dn);
-        paint(right, FixedDropDownPressed ? dn : hv);
-      }
-      if (button) {
-        Canvas->Pen()->SetWidth(1);
-        Canvas->Pen()->SetColor(pressed ? dn[4] : hv[4]);
-        Canvas->MoveTo(R.Right - kFixedDropDownWidth, R.Top);
-        Canvas->LineTo(R.Right - kFixedDropDownWidth, R.Bottom);
-        DrawTriangle(Canvas, R.Right - kFixedDropDownWidth / 2, R.Top + 8, clBlack);
-        R.Right -= kFixedDropDownWidth;
-      }
-    } else if (FActiveCellShow && ((fcLast >= 0 && ACol == fcLast && ARow == GetRowEx()) ||
-                                   (frLast >= 0 && ARow == frLast && ACol == Col()))) {
-      DrawVistaGradient(Canvas, R, FActiveCellColor, FActiveCellColorTo, clNone, clNone, true, clNone, false, true);
-    } else if (FSortSettings->Column != -1 && FSortSettings->Column == rcol && FSortSettings->HeaderColor() != clNone &&
-               ARow == frLast && (ACol >= GetFixedColsEx() || FSortSettings->FixedCols)) {
-      DrawVistaGradient(Canvas, R, FSortSettings->HeaderColor(), FSortSettings->HeaderColorTo(),
-                        FSortSettings->HeaderMirrorColor(), FSortSettings->HeaderMirrorColorTo(), true, clWhite, true,
-                        true);
-    } else {
-      DrawVistaGradient(Canvas, R, Canvas->Brush()->GetColor(), colorTo, mirror, mirrorTo, true,
-                        FLook == glVista ? clWhite : clNone, true, true);
-    }
-    Canvas->Brush()->SetColor(P.UnselBrush);
-  }
+  if (fixed && gradientLook && !Flat) DrawFixedGradient(Canvas, P, colorTo, mirror, mirrorTo);
 
   // 7. The row indicator in column 0 of the current row.
   TBitmap* indicator = FRowIndicator.get();
@@ -489,32 +442,7 @@ void TDavEvadurAvuz::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   }
 
   // 8. The list-view header: themed header items.
-  if (fixed && FLook == glListView && !Flat) {
-    if (FIsWinXP) {
-      R.Bottom += 1;
-      POINT pt{-1, -1};
-      if (HandleAllocated() && GetCursorPos(&pt)) ::ScreenToClient(Handle(), &pt);
-      const bool inside = pt.x >= R.Left && pt.x < R.Right && pt.y >= R.Top && pt.y < R.Bottom;
-      int part = HP_HEADERITEMRIGHT, state = HIS_NORMAL;
-      if (inside && FixedCellPressed) part = HP_HEADERITEM, state = HIS_PRESSED;
-      else if (inside) part = HP_HEADERITEM, state = HIS_HOT;
-      HTHEME theme = OpenThemeData(HandleAllocated() ? Handle() : nullptr, "header");
-      RECT rc{R.Left, R.Top, R.Right, R.Bottom};
-      if (theme) {
-        DrawThemeBackground(theme, Canvas->GetHandle(), part, state, &rc, nullptr);
-        CloseThemeData(theme);
-      }
-      Canvas->Pen()->SetWidth(1);
-      Canvas->Pen()->SetColor(clWhite);
-      Canvas->MoveTo(R.Left, R.Top);
-      Canvas->LineTo(R.Right, R.Top);
-    } else {
-      Canvas->Brush()->SetColor(clBtnFace);
-      Canvas->Pen()->SetColor(clWhite);
-      Canvas->Rectangle(R);
-      Canvas->Brush()->SetColor(P.UnselBrush);
-    }
-  }
+  if (fixed && FLook == glListView && !Flat) DrawListViewHeader(Canvas, P);
 
   // 9. The modified marker of a row.
   if (ACol == 0 && GetRowModified(ARow) && FShowModified->Enabled()) {
@@ -560,49 +488,7 @@ void TDavEvadurAvuz::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   if (showIndicator) R.Left -= indicator->GetWidth();
 
   // 13. The look edges of fixed cells.
-  if (fixed && !Flat) {
-    TPen* pen = Canvas->Pen();
-    pen->SetWidth(1);
-    const TColor dark = DarkenColor(ColorToRGB(FixedColor()));
-    auto topLeftAndBottom = [&] {
-      pen->SetColor(dark);
-      Canvas->MoveTo(R.Left, R.Bottom - 1);
-      Canvas->LineTo(R.Right - 1, R.Bottom - 1);
-      pen->SetColor(clWhite);
-      Canvas->MoveTo(R.Right, R.Top + 1);
-      Canvas->LineTo(R.Left + 1, R.Top + 1);
-      Canvas->LineTo(R.Left + 1, R.Bottom - 1);
-    };
-    if (FLook == glClassic) {
-      R.Top += 1;
-      R.Left += 1;
-      R.Bottom += 1;
-      RECT rc{R.Left, R.Top, R.Right, R.Bottom};
-      DrawEdge(Canvas->GetHandle(), &rc, BDR_RAISEDINNER, BF_LEFT | BF_TOP);
-      rc = RECT{R.Left, R.Top, R.Right, R.Bottom};
-      DrawEdge(Canvas->GetHandle(), &rc, EDGE_RAISED, BF_RIGHT | BF_BOTTOM);
-      pen->SetColor(clBlack);
-      Canvas->MoveTo(R.Right - 1, R.Top);
-      Canvas->LineTo(R.Right - 1, R.Bottom);
-      Canvas->MoveTo(R.Left, R.Bottom - 1);
-      Canvas->LineTo(R.Right, R.Bottom - 1);
-    } else if (FLook == glZAD || FLook == glXP) {
-      R.Bottom += 1;
-      if (Options().Contains(goFixedHorzLine)) topLeftAndBottom();
-    } else if (FLook == glSoft) {
-      R.Right += 1;
-      R.Bottom += 1;
-      if (Options().Contains(goFixedHorzLine)) topLeftAndBottom();
-      if (Options().Contains(goFixedVertLine)) {
-        pen->SetColor(dark);
-        Canvas->MoveTo(R.Right - 2, R.Top);
-        Canvas->LineTo(R.Right - 2, R.Bottom - 1);
-        pen->SetColor(clWhite);
-        Canvas->MoveTo(R.Right - 1, R.Top);
-        Canvas->LineTo(R.Right - 1, R.Bottom - 1);
-      }
-    }
-  }
+  if (fixed && !Flat) DrawFixedCellEdges(Canvas, R);
 
   // 14. Fixed right columns in the flat look: gray lines just outside the cell.
   if (Flat && FLook != glClassic && FFixedRightCols > 0 && rcol >= GetAllColCount() - FFixedRightCols) {
@@ -642,6 +528,135 @@ void TDavEvadurAvuz::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
       int g = GridLineWidth() - 1;
       TRect f{R.Left - g, R.Top - g, R.Right + g - 1, R.Bottom + g - 1};
       Canvas->DrawFocusRect(f);
+    }
+  }
+}
+
+// Step 6 of a cell's paint: a fixed cell of the gradient looks, hovered, pressed (with its
+// drop-down button), the active cell's header, the sort column's header or plain.
+void TDavEvadurAvuz::DrawFixedGradient(TCanvas* Canvas, TCellPaint& P, TColor colorTo, TColor mirror,
+                                       TColor mirrorTo) {
+  const int ACol = P.Col, ARow = P.Row, rcol = P.RealCol;
+  TRect& R = P.R;
+  const bool moving = MovingColumn >= 0;
+  const bool hovered = HoverFixedCell(ACol, ARow) &&
+                       ((HoverCell.X == ACol && HoverCell.Y == ARow && !moving) || (moving && MovingColumn == ACol)) &&
+                       !Designing();
+  const int fcLast = GetFixedColsEx() - 1, frLast = GetFixedRowsEx() - 1;
+  if (hovered) {
+    R.Bottom += 1;
+    const TColor* hv = FZADGradHover;
+    const TColor* dn = FZADGradDown;
+    const bool pressed = FixedCellPressed || moving;
+    const bool button = FControlLook->FixedDropDownButton;
+    auto paint = [&](const TRect& r, const TColor* set) {
+      DrawVistaGradient(Canvas, r, set[0], set[1], set[2], set[3], true, set[4], false, true);
+    };
+    if (!pressed) {
+      paint(R, hv);
+    } else if (!button) {
+      paint(R, dn);
+    } else {
+      TRect left = R, right = R;
+      left.Right = R.Right - kFixedDropDownWidth;
+      right.Left = R.Right - kFixedDropDownWidth;
+      paint(left, FixedDropDownPressed ? hv : dn);
+      paint(right, FixedDropDownPressed ? dn : hv);
+    }
+    if (button) {
+      Canvas->Pen()->SetWidth(1);
+      Canvas->Pen()->SetColor(pressed ? dn[4] : hv[4]);
+      Canvas->MoveTo(R.Right - kFixedDropDownWidth, R.Top);
+      Canvas->LineTo(R.Right - kFixedDropDownWidth, R.Bottom);
+      DrawTriangle(Canvas, R.Right - kFixedDropDownWidth / 2, R.Top + 8, clBlack);
+      R.Right -= kFixedDropDownWidth;
+    }
+  } else if (FActiveCellShow && ((fcLast >= 0 && ACol == fcLast && ARow == GetRowEx()) ||
+                                 (frLast >= 0 && ARow == frLast && ACol == Col()))) {
+    DrawVistaGradient(Canvas, R, FActiveCellColor, FActiveCellColorTo, clNone, clNone, true, clNone, false, true);
+  } else if (FSortSettings->Column != -1 && FSortSettings->Column == rcol && FSortSettings->HeaderColor() != clNone &&
+             ARow == frLast && (ACol >= GetFixedColsEx() || FSortSettings->FixedCols)) {
+    DrawVistaGradient(Canvas, R, FSortSettings->HeaderColor(), FSortSettings->HeaderColorTo(),
+                      FSortSettings->HeaderMirrorColor(), FSortSettings->HeaderMirrorColorTo(), true, clWhite, true,
+                      true);
+  } else {
+    DrawVistaGradient(Canvas, R, Canvas->Brush()->GetColor(), colorTo, mirror, mirrorTo, true,
+                      FLook == glVista ? clWhite : clNone, true, true);
+  }
+  Canvas->Brush()->SetColor(P.UnselBrush);
+}
+
+// Step 8: a fixed cell of the list-view look, a themed header item (hot or pressed under
+// the mouse) or a plain button face.
+void TDavEvadurAvuz::DrawListViewHeader(TCanvas* Canvas, TCellPaint& P) {
+  TRect& R = P.R;
+  if (FIsWinXP) {
+    R.Bottom += 1;
+    POINT pt{-1, -1};
+    if (HandleAllocated() && GetCursorPos(&pt)) ::ScreenToClient(Handle(), &pt);
+    const bool inside = pt.x >= R.Left && pt.x < R.Right && pt.y >= R.Top && pt.y < R.Bottom;
+    int part = HP_HEADERITEMRIGHT, state = HIS_NORMAL;
+    if (inside && FixedCellPressed) part = HP_HEADERITEM, state = HIS_PRESSED;
+    else if (inside) part = HP_HEADERITEM, state = HIS_HOT;
+    HTHEME theme = OpenThemeData(HandleAllocated() ? Handle() : nullptr, "header");
+    RECT rc{R.Left, R.Top, R.Right, R.Bottom};
+    if (theme) {
+      DrawThemeBackground(theme, Canvas->GetHandle(), part, state, &rc, nullptr);
+      CloseThemeData(theme);
+    }
+    Canvas->Pen()->SetWidth(1);
+    Canvas->Pen()->SetColor(clWhite);
+    Canvas->MoveTo(R.Left, R.Top);
+    Canvas->LineTo(R.Right, R.Top);
+  } else {
+    Canvas->Brush()->SetColor(clBtnFace);
+    Canvas->Pen()->SetColor(clWhite);
+    Canvas->Rectangle(R);
+    Canvas->Brush()->SetColor(P.UnselBrush);
+  }
+}
+
+// Step 13: the raised edges of a fixed cell in the classic, ZAD, XP and soft looks.
+void TDavEvadurAvuz::DrawFixedCellEdges(TCanvas* Canvas, TRect& R) {
+  TPen* pen = Canvas->Pen();
+  pen->SetWidth(1);
+  const TColor dark = DarkenColor(ColorToRGB(FixedColor()));
+  auto topLeftAndBottom = [&] {
+    pen->SetColor(dark);
+    Canvas->MoveTo(R.Left, R.Bottom - 1);
+    Canvas->LineTo(R.Right - 1, R.Bottom - 1);
+    pen->SetColor(clWhite);
+    Canvas->MoveTo(R.Right, R.Top + 1);
+    Canvas->LineTo(R.Left + 1, R.Top + 1);
+    Canvas->LineTo(R.Left + 1, R.Bottom - 1);
+  };
+  if (FLook == glClassic) {
+    R.Top += 1;
+    R.Left += 1;
+    R.Bottom += 1;
+    RECT rc{R.Left, R.Top, R.Right, R.Bottom};
+    DrawEdge(Canvas->GetHandle(), &rc, BDR_RAISEDINNER, BF_LEFT | BF_TOP);
+    rc = RECT{R.Left, R.Top, R.Right, R.Bottom};
+    DrawEdge(Canvas->GetHandle(), &rc, EDGE_RAISED, BF_RIGHT | BF_BOTTOM);
+    pen->SetColor(clBlack);
+    Canvas->MoveTo(R.Right - 1, R.Top);
+    Canvas->LineTo(R.Right - 1, R.Bottom);
+    Canvas->MoveTo(R.Left, R.Bottom - 1);
+    Canvas->LineTo(R.Right, R.Bottom - 1);
+  } else if (FLook == glZAD || FLook == glXP) {
+    R.Bottom += 1;
+    if (Options().Contains(goFixedHorzLine)) topLeftAndBottom();
+  } else if (FLook == glSoft) {
+    R.Right += 1;
+    R.Bottom += 1;
+    if (Options().Contains(goFixedHorzLine)) topLeftAndBottom();
+    if (Options().Contains(goFixedVertLine)) {
+      pen->SetColor(dark);
+      Canvas->MoveTo(R.Right - 2, R.Top);
+      Canvas->LineTo(R.Right - 2, R.Bottom - 1);
+      pen->SetColor(clWhite);
+      Canvas->MoveTo(R.Right - 1, R.Top);
+      Canvas->LineTo(R.Right - 1, R.Bottom - 1);
     }
   }
 }

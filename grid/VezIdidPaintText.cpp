@@ -39,28 +39,13 @@ std::string Masked(const std::string& s, char mask) {
 
 void TDavEvadurAvuz::DrawTextLayer(TCanvas* Canvas, TCellPaint& P) {
   const int ACol = P.Col, ARow = P.Row, rcol = P.RealCol;
-  const int fc = GetFixedColsEx(), fr = GetFixedRowsEx();
   const int glw = GridLineWidth();
   TGridDrawState& AState = P.State;
   TBrush* brush = Canvas->Brush();
   TFont* font = Canvas->Font();
 
   // 1. Selection colours of the text.
-  TColor link = FURLColor;
-  bool rowSelected = false;
-  if (Options().Contains(goRowSelect) && rcol >= fc && rcol < GetColCountEx() - FFixedRightCols && P.SelRow >= 0 &&
-      P.SelRow < GetAllRowCount())
-    rowSelected = GetRowSelect(P.SelRow);
-  if ((AState.Contains(gdSelected) || rowSelected) && !P.Fixed) {
-    if (FShowSelection) {
-      if (FSelectionColor != clNone) brush->SetColor(FSelectionColor);
-      if (FSelectionTextColor != clNone) font->SetColor(FSelectionTextColor);
-      link = FSelectionTextColor;
-    } else if (!Focused() || HasCheckBox(rcol, ARow)) {
-      brush->SetColor(P.UnselBrush);
-      font->SetColor(P.UnselFont);
-    }
-  }
+  TColor link = TextSelectionColors(Canvas, P);
 
   // 2. The text and its kind.
   std::string text = GetFormattedCell(rcol, ARow);
@@ -115,101 +100,13 @@ void TDavEvadurAvuz::DrawTextLayer(TCanvas* Canvas, TCellPaint& P) {
   const TRect afterFilter = TR;
 
   // 5. Rows (columns) left out of a disjunct selection show unselected.
-  if (ACol >= fc && ARow >= fr && !DisjunctDragActive) {
-    bool out = false;
-    if (FMouseActions->DisjunctRowSelect())
-      out = !(P.SelRow >= 0 && P.SelRow < GetAllRowCount() && GetRowSelect(P.SelRow));
-    else if (FMouseActions->DisjunctColSelect())
-      out = !(ACol < ColCount() && GetColSelect(ACol));
-    if (out) {
-      brush->SetColor(Color());
-      font->SetColor(Font()->GetColor());
-      link = FURLColor;
-      GetCellColor(rcol, ARow, AState, brush, font);
-      if (ZoomLevel != 0) font->SetSize(font->GetSize() + ZoomLevel);
-    }
-  }
+  ShowOutOfDisjunctSelection(Canvas, P, link);
 
   // 6. and 7. The background picture or gradient of cells without a colour of their own.
-  TCellProperties* props = Props(rcol, ARow);
-  const bool ownColor = props && props->BrushColor != clNone;
-  const TBackGroundCells which = FBackGround->Cells();
-  const bool chosen =
-      which == bcAll || (which == bcFixed) == AState.Contains(gdFixed);
-  TBitmap* picture = FBackGround->Bitmap();
-  if (!picture->GetEmpty() && !ownColor && chosen && (!FShowSelection || !AState.Contains(gdSelected))) {
-    TRect A{TR.Left - (glw - 1), TR.Top - (glw - 1), TR.Right, TR.Bottom};
-    if (FBackGround->Display() == bdTile) {
-      const int bw = picture->GetWidth(), bh = picture->GetHeight();
-      const int x0 = int(TileOrigin(FTileLeft, which == bcNormal ? fc : 0, ACol, false) % bw);
-      const int y0 = int(TileOrigin(FTileTop, which == bcNormal ? fr : 0, ARow, true) % bh);
-      HDC dc = Canvas->GetHandle();
-      int saved = SaveDC(dc);
-      IntersectClipRect(dc, A.Left, A.Top, A.Right, A.Bottom);
-      for (int y = A.Top - 1, sy = y0; y < A.Bottom; y += bh - sy, sy = 0)
-        for (int x = A.Left - 1, sx = x0; x < A.Right; x += bw - sx, sx = 0) {
-          int w = std::min(bw - sx, A.Right - x), h = std::min(bh - sy, A.Bottom - y);
-          Canvas->CopyRect(TRect{x, y, x + w, y + h}, picture->Canvas(), TRect{sx, sy, sx + w, sy + h});
-        }
-      RestoreDC(dc, saved);
-      Canvas->Refresh();
-    } else {
-      DrawWallPaperFixed(A);
-    }
-  }
-  const TBackGroundDisplay display = FBackGround->Display();
-  const TCellType type = GetCellType(rcol, ARow);
-  const bool controlCell =
-      type == ctCheckBox || type == ctDataCheckBox || type == ctRadio || type == ctButton || type == ctRadioButton;
-  if ((display == bdGradientHorz || display == bdGradientVert) && (!ownColor || controlCell) && chosen &&
-      (!FShowSelection || (!AState.Contains(gdSelected) && !AState.Contains(gdFocused)) ||
-       (AState.Contains(gdFocused) && !Options().Contains(goDrawFocusSelected)))) {
-    const bool horz = display == bdGradientHorz;
-    const int extent = horz ? ClientWidth() : ClientHeight();
-    TColor from = GradientAt(FBackGround->Color(), FBackGround->ColorTo(), 0, extent, horz ? TR.Left : TR.Top);
-    TColor to = GradientAt(FBackGround->Color(), FBackGround->ColorTo(), 0, extent, horz ? TR.Right : TR.Bottom);
-    TRect g = TR;
-    if (horz) --g.Right;
-    else --g.Bottom;
-    brush->SetColor(to);
-    Canvas->Pen()->SetColor(to);
-    DrawGradient(Canvas, from, to, 128, g, horz);
-  }
+  DrawTextLayerBackground(Canvas, P, TR);
 
   // 8. The selection rectangle and its resizer.
-  if (SelectionRectangle) {
-    TGridRect s = GetSelectionEx();
-    if (ACol >= s.Left && ACol <= s.Right && ARow >= s.Top && ARow <= s.Bottom) {
-      TPen* pen = Canvas->Pen();
-      pen->SetColor(clBlack);
-      pen->SetWidth(2);
-      const int right = ACol == s.Right ? TR.Right - 1 : TR.Right;
-      if (ACol == s.Left) {
-        Canvas->MoveTo(TR.Left - glw + 1, TR.Bottom);
-        Canvas->LineTo(TR.Left - glw + 1, TR.Top - glw);
-      }
-      if (ACol == s.Right) {
-        Canvas->MoveTo(TR.Right - 1, TR.Top - glw);
-        Canvas->LineTo(TR.Right - 1, TR.Bottom);
-      }
-      if (ARow == s.Top) {
-        Canvas->MoveTo(TR.Left - glw, TR.Top - glw + 1);
-        Canvas->LineTo(right, TR.Top - glw + 1);
-      }
-      if (ARow == s.Bottom) {
-        Canvas->MoveTo(TR.Left - glw, TR.Bottom);
-        Canvas->LineTo(right, TR.Bottom);
-      }
-      if (SelectionResizer && ACol == s.Right && ARow == s.Bottom) {
-        // On the mirrored canvas of a right-to-left grid this puts the handle at the
-        // cell's bottom-left corner on the screen.
-        TRect cr = CanvasRect(CellRect(ACol, ARow));
-        brush->SetColor(clBlack);
-        Canvas->Rectangle(TRect{TR.Right - 4, TR.Bottom - 4, cr.Right, cr.Bottom});
-      }
-      pen->SetWidth(1);
-    }
-  }
+  if (SelectionRectangle) DrawSelectionRectangle(Canvas, ACol, ARow, TR);
 
   // 9. The text goes beside the graphic, or not at all.
   if (!P.BesideText) return;
@@ -353,6 +250,148 @@ void TDavEvadurAvuz::DrawTextLayer(TCanvas* Canvas, TCellPaint& P) {
     if (P.VAlign == vtaTop) y = markRect.Top + 8;
     else if (P.VAlign == vtaBottom) y = markRect.Bottom - 8;
     DrawSortIndicator(Canvas, rcol, markX, y);
+  }
+}
+
+// Step 1 of the text layer: the selection's colours on the canvas for a selected cell
+// (or one in a selected row). Returns the colour links are drawn in.
+TColor TDavEvadurAvuz::TextSelectionColors(TCanvas* Canvas, TCellPaint& P) {
+  const int ARow = P.Row, rcol = P.RealCol;
+  const int fc = GetFixedColsEx();
+  TGridDrawState& AState = P.State;
+  TBrush* brush = Canvas->Brush();
+  TFont* font = Canvas->Font();
+  TColor link = FURLColor;
+  bool rowSelected = false;
+  if (Options().Contains(goRowSelect) && rcol >= fc && rcol < GetColCountEx() - FFixedRightCols && P.SelRow >= 0 &&
+      P.SelRow < GetAllRowCount())
+    rowSelected = GetRowSelect(P.SelRow);
+  if ((AState.Contains(gdSelected) || rowSelected) && !P.Fixed) {
+    if (FShowSelection) {
+      if (FSelectionColor != clNone) brush->SetColor(FSelectionColor);
+      if (FSelectionTextColor != clNone) font->SetColor(FSelectionTextColor);
+      link = FSelectionTextColor;
+    } else if (!Focused() || HasCheckBox(rcol, ARow)) {
+      brush->SetColor(P.UnselBrush);
+      font->SetColor(P.UnselFont);
+    }
+  }
+  return link;
+}
+
+// Step 5: a cell of a row (column) left out of a disjunct selection takes its unselected
+// colours again.
+void TDavEvadurAvuz::ShowOutOfDisjunctSelection(TCanvas* Canvas, TCellPaint& P, TColor& link) {
+  const int ACol = P.Col, ARow = P.Row, rcol = P.RealCol;
+  const int fc = GetFixedColsEx(), fr = GetFixedRowsEx();
+  TGridDrawState& AState = P.State;
+  TBrush* brush = Canvas->Brush();
+  TFont* font = Canvas->Font();
+  if (ACol >= fc && ARow >= fr && !DisjunctDragActive) {
+    bool out = false;
+    if (FMouseActions->DisjunctRowSelect())
+      out = !(P.SelRow >= 0 && P.SelRow < GetAllRowCount() && GetRowSelect(P.SelRow));
+    else if (FMouseActions->DisjunctColSelect())
+      out = !(ACol < ColCount() && GetColSelect(ACol));
+    if (out) {
+      brush->SetColor(Color());
+      font->SetColor(Font()->GetColor());
+      link = FURLColor;
+      GetCellColor(rcol, ARow, AState, brush, font);
+      if (ZoomLevel != 0) font->SetSize(font->GetSize() + ZoomLevel);
+    }
+  }
+}
+
+// Steps 6 and 7: the background picture (tiled or as wall paper) or the gradient of a
+// cell without a colour of its own, under its text rectangle TR.
+void TDavEvadurAvuz::DrawTextLayerBackground(TCanvas* Canvas, TCellPaint& P, const TRect& TR) {
+  const int ACol = P.Col, ARow = P.Row, rcol = P.RealCol;
+  const int fc = GetFixedColsEx(), fr = GetFixedRowsEx();
+  const int glw = GridLineWidth();
+  TGridDrawState& AState = P.State;
+  TBrush* brush = Canvas->Brush();
+  TCellProperties* props = Props(rcol, ARow);
+  const bool ownColor = props && props->BrushColor != clNone;
+  const TBackGroundCells which = FBackGround->Cells();
+  const bool chosen =
+      which == bcAll || (which == bcFixed) == AState.Contains(gdFixed);
+  TBitmap* picture = FBackGround->Bitmap();
+  if (!picture->GetEmpty() && !ownColor && chosen && (!FShowSelection || !AState.Contains(gdSelected))) {
+    TRect A{TR.Left - (glw - 1), TR.Top - (glw - 1), TR.Right, TR.Bottom};
+    if (FBackGround->Display() == bdTile) {
+      const int bw = picture->GetWidth(), bh = picture->GetHeight();
+      const int x0 = int(TileOrigin(FTileLeft, which == bcNormal ? fc : 0, ACol, false) % bw);
+      const int y0 = int(TileOrigin(FTileTop, which == bcNormal ? fr : 0, ARow, true) % bh);
+      HDC dc = Canvas->GetHandle();
+      int saved = SaveDC(dc);
+      IntersectClipRect(dc, A.Left, A.Top, A.Right, A.Bottom);
+      for (int y = A.Top - 1, sy = y0; y < A.Bottom; y += bh - sy, sy = 0)
+        for (int x = A.Left - 1, sx = x0; x < A.Right; x += bw - sx, sx = 0) {
+          int w = std::min(bw - sx, A.Right - x), h = std::min(bh - sy, A.Bottom - y);
+          Canvas->CopyRect(TRect{x, y, x + w, y + h}, picture->Canvas(), TRect{sx, sy, sx + w, sy + h});
+        }
+      RestoreDC(dc, saved);
+      Canvas->Refresh();
+    } else {
+      DrawWallPaperFixed(A);
+    }
+  }
+  const TBackGroundDisplay display = FBackGround->Display();
+  const TCellType type = GetCellType(rcol, ARow);
+  const bool controlCell =
+      type == ctCheckBox || type == ctDataCheckBox || type == ctRadio || type == ctButton || type == ctRadioButton;
+  if ((display == bdGradientHorz || display == bdGradientVert) && (!ownColor || controlCell) && chosen &&
+      (!FShowSelection || (!AState.Contains(gdSelected) && !AState.Contains(gdFocused)) ||
+       (AState.Contains(gdFocused) && !Options().Contains(goDrawFocusSelected)))) {
+    const bool horz = display == bdGradientHorz;
+    const int extent = horz ? ClientWidth() : ClientHeight();
+    TColor from = GradientAt(FBackGround->Color(), FBackGround->ColorTo(), 0, extent, horz ? TR.Left : TR.Top);
+    TColor to = GradientAt(FBackGround->Color(), FBackGround->ColorTo(), 0, extent, horz ? TR.Right : TR.Bottom);
+    TRect g = TR;
+    if (horz) --g.Right;
+    else --g.Bottom;
+    brush->SetColor(to);
+    Canvas->Pen()->SetColor(to);
+    DrawGradient(Canvas, from, to, 128, g, horz);
+  }
+}
+
+// Step 8: the selection rectangle's edges that pass through the cell, and its resizer
+// at the bottom-right cell.
+void TDavEvadurAvuz::DrawSelectionRectangle(TCanvas* Canvas, int ACol, int ARow, const TRect& TR) {
+  const int glw = GridLineWidth();
+  TBrush* brush = Canvas->Brush();
+  TGridRect s = GetSelectionEx();
+  if (ACol >= s.Left && ACol <= s.Right && ARow >= s.Top && ARow <= s.Bottom) {
+    TPen* pen = Canvas->Pen();
+    pen->SetColor(clBlack);
+    pen->SetWidth(2);
+    const int right = ACol == s.Right ? TR.Right - 1 : TR.Right;
+    if (ACol == s.Left) {
+      Canvas->MoveTo(TR.Left - glw + 1, TR.Bottom);
+      Canvas->LineTo(TR.Left - glw + 1, TR.Top - glw);
+    }
+    if (ACol == s.Right) {
+      Canvas->MoveTo(TR.Right - 1, TR.Top - glw);
+      Canvas->LineTo(TR.Right - 1, TR.Bottom);
+    }
+    if (ARow == s.Top) {
+      Canvas->MoveTo(TR.Left - glw, TR.Top - glw + 1);
+      Canvas->LineTo(right, TR.Top - glw + 1);
+    }
+    if (ARow == s.Bottom) {
+      Canvas->MoveTo(TR.Left - glw, TR.Bottom);
+      Canvas->LineTo(right, TR.Bottom);
+    }
+    if (SelectionResizer && ACol == s.Right && ARow == s.Bottom) {
+      // On the mirrored canvas of a right-to-left grid this puts the handle at the
+      // cell's bottom-left corner on the screen.
+      TRect cr = CanvasRect(CellRect(ACol, ARow));
+      brush->SetColor(clBlack);
+      Canvas->Rectangle(TRect{TR.Right - 4, TR.Bottom - 4, cr.Right, cr.Bottom});
+    }
+    pen->SetWidth(1);
   }
 }
 

@@ -23,7 +23,6 @@ static const TEnumInfo* GridScrollStyleNames =
 
 void TDavEvadurAvuz::Publish(TClassBuilder<TDavEvadurAvuz>& P) {
   using G = TDavEvadurAvuz;
-  const TIntConsts* colors = ColorConsts();
   P  // Owned settings objects.
       .Object("Balloon", &G::Balloon, &G::SetBalloon)
       .Object("Bands", &G::Bands, &G::SetBands)
@@ -58,8 +57,17 @@ void TDavEvadurAvuz::Publish(TClassBuilder<TDavEvadurAvuz>& P) {
       .Component("CellChecker", &G::CellChecker, &G::SetCellChecker)
       .Component("FixedDropDownMenu", &G::FixedDropDownMenu, &G::SetFixedDropDownMenu)
       .Component("GridImages", &G::GridImages, &G::SetGridImages)
-      .Component("PictureContainer", &G::PictureContainer, &G::SetPictureContainer)
-      // Structure and sizes.
+      .Component("PictureContainer", &G::PictureContainer, &G::SetPictureContainer);
+  PublishSettings(P);
+  PublishEvents(P);
+}
+
+// The grid's own settings: structure and sizes, selection, text, hints, scrolling, editing,
+// filtering, look and behaviour.
+void TDavEvadurAvuz::PublishSettings(TClassBuilder<TDavEvadurAvuz>& P) {
+  using G = TDavEvadurAvuz;
+  const TIntConsts* colors = ColorConsts();
+  P  // Structure and sizes.
       .Int("ColCount", &G::GetColCountEx, &G::SetColCountEx, 5)
       .Int("RowCount", &G::GetRowCountEx, &G::SetRowCountEx, 10)
       .Int("FixedCols", &G::GetFixedColsEx, &G::SetFixedColsEx, 1)
@@ -154,8 +162,12 @@ void TDavEvadurAvuz::Publish(TClassBuilder<TDavEvadurAvuz>& P) {
       .Int("Cursor", &G::GridCursor, &G::SetGridCursor, crDefault)
       .Consts(GetPropInfo(TControl::StaticClass(), "Cursor")->Consts)
       .Str("Version", &G::Version, &G::SetVersion)
-      .Stored(false)
-      // Events.
+      .Stored(false);
+}
+
+void TDavEvadurAvuz::PublishEvents(TClassBuilder<TDavEvadurAvuz>& P) {
+  using G = TDavEvadurAvuz;
+  P  // Events.
       .Event("OnResize", &G::OnResize)
       .Event("OnCustomCellDraw", &G::OnCustomCellDraw)
       .Event("OnCustomCellSize", &G::OnCustomCellSize)
@@ -309,8 +321,7 @@ void TDavEvadurAvuz::Publish(TClassBuilder<TDavEvadurAvuz>& P) {
       .Event("OnCellsChanged", &G::OnCellsChanged)
       .Event("OnFileProgress", &G::OnFileProgress)
       .Event("OnSaveCell", &G::OnSaveCell)
-      .Event("OnLoadCell", &G::OnLoadCell)
-      ;
+      .Event("OnLoadCell", &G::OnLoadCell);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -717,296 +717,354 @@ void TDavEvadurAvuz::InitSortXRef() {
   for (int r = 0; r < RowCount(); ++r) FSortList->Add(r);
 }
 
-TLargeVector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, int Right) {
-  TLargeVector<int> order(static_cast<size_t>(Right - Left + 1));
-  std::iota(order.begin(), order.end(), Left);
-  // The common case of a sort on a column whose cells all give the same kind of key, texts
-  // or numbers, with no handler to ask: each cell is read and converted once, and the
-  // quicksort compares the keys instead of the cells (equal keys go on to the next columns
-  // as before, so the order is the same). False when the column needs the full comparison
-  // (a handler, blanks placed apart, check boxes, dates, mixed or unreadable numbers);
-  // Order is then untouched.
-  struct TColumnKeys {
-    int Kind = -1;  // 0 texts, 1 texts without case, 2 numbers; -1 the full comparison
-    // The texts: the stored ones, read in place, when InPlace; else copies.
-    bool InPlace = false;
-    std::vector<std::string> Owned;
-    TLargeVector<double> Values;
-  };
-  // The numbers of one column read ahead for the rows of many runs of equal keys, in the
-  // order the rows lie in the store: sorting the runs one by one would visit the store in
-  // their order, a jump for every row. By row - Left: State 0 not read, 1 a number of an
-  // automatic column (Value holds it), 2 anything else (the run takes the usual way).
-  struct TAheadValue {
+// The common case of a sort on a column whose cells all give the same kind of key, texts
+// or numbers, with no handler to ask: each cell is read and converted once, and the
+// quicksort compares the keys instead of the cells (equal keys go on to the next columns
+// as before, so the order is the same).
+//
+// The keys of one column for some rows, or Kind -1 when the column cannot be keyed for
+// them (a handler, blanks placed apart, check boxes, dates, mixed or unreadable numbers).
+struct TDavEvadurAvuz::TSortKeys {
+  int Kind = -1;  // 0 texts, 1 texts without case, 2 numbers; -1 the full comparison
+  // The texts: the stored ones, read in place, when InPlace; else copies.
+  bool InPlace = false;
+  std::vector<std::string> Owned;
+  TLargeVector<double> Values;
+};
+
+// The numbers of one column read ahead for the rows of many runs of equal keys, in the
+// order the rows lie in the store: sorting the runs one by one would visit the store in
+// their order, a jump for every row. By row - Left: State 0 not read, 1 a number of an
+// automatic column (Value holds it), 2 anything else (the run takes the usual way).
+struct TDavEvadurAvuz::TSortNumbersAhead {
+  struct TValue {
     double Value;
     unsigned char State;
   };
-  struct TNumbersAhead {
-    int Col = -1;
-    std::string Prefix, Suffix;
-    TLargeVector<TAheadValue> Rows;
-  };
-  TNumbersAhead* numbersAhead = nullptr;
-  // The keys of one column for the rows Rows[0..N), or Kind -1 when the column cannot be
-  // keyed for them.
-  auto columnKeys = [this, &numbersAhead, Left](int ACol, const int* Rows, size_t N) {
-    TColumnKeys k;
-    TSortSettings* s = SortSettings();
-    TSortStyle style = s->AutoFormat ? ssAutomatic : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
-    std::string prefix, suffix;
-    GetColFormat(ACol, style, prefix, suffix);
-    if (const TNumbersAhead* a = numbersAhead;
-        a && a->Col == ACol && style == ssAutomatic && a->Prefix == prefix && a->Suffix == suffix) {
-      k.Values.resize(N);
-      size_t i = 0;
-      for (; i < N; ++i) {
-        const TAheadValue& v = a->Rows[size_t(Rows[i] - Left)];
-        if (v.State != 1) break;
-        k.Values[i] = v.Value;
-      }
-      if (i == N) {
-        k.Kind = 2;
-        return k;
-      }
-      k.Values.clear();
+  int Col = -1;
+  std::string Prefix, Suffix;
+  TLargeVector<TValue> Rows;
+};
+
+// One keyed sort of the rows Order holds (Left the first of them) on column Key and the
+// columns after it.
+struct TDavEvadurAvuz::TKeyedSort {
+  TLargeVector<int>& Order;
+  int Key = 0, Left = 0;
+  TSortSettings* S = nullptr;
+  int Columns = 0;
+  // A row goes before another when the comparison answers the opposite of the sort's
+  // sign; equal rows keep their order.
+  int Before = -1;
+  TSortNumbersAhead* NumbersAhead = nullptr;
+};
+
+// The keys of column ACol for the rows Rows[0..N).
+void TDavEvadurAvuz::KeyColumn(TKeyedSort& K, int ACol, const int* Rows, size_t N, TSortKeys& k) {
+  k = TSortKeys{};
+  TSortSettings* s = SortSettings();
+  TSortStyle style = s->AutoFormat ? ssAutomatic : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
+  std::string prefix, suffix;
+  GetColFormat(ACol, style, prefix, suffix);
+  if (const TSortNumbersAhead* a = K.NumbersAhead;
+      a && a->Col == ACol && style == ssAutomatic && a->Prefix == prefix && a->Suffix == suffix) {
+    k.Values.resize(N);
+    size_t i = 0;
+    for (; i < N; ++i) {
+      const TSortNumbersAhead::TValue& v = a->Rows[size_t(Rows[i] - K.Left)];
+      if (v.State != 1) break;
+      k.Values[i] = v.Value;
     }
-    // No cell has properties here: every cell is its own base cell and has no graphic.
-    // The texts stay in place while the order is decided unless a comparison handler,
-    // which may change cells, runs for a later column.
-    const bool inPlace = (s->SortOnVirtualCells ? ShowsStoredTexts() : !CellPropertiesCreated()) &&
-                         !OnCustomCompare && !OnRawCompare;
-    k.InPlace = inPlace;
-    if (!inPlace) {
-      k.Owned.resize(N);
-      for (size_t i = 0; i < N; ++i) {
-        const int row = Rows[i];
-        if (style == ssAutomatic) {
-          TCellGraphic* g = GetCellGraphic(ACol, row);
-          if (g && g->CellType != ctNone) return TColumnKeys{};
-        }
-        k.Owned[i] = SortText(ACol, row);
-      }
-    }
-    auto text = [&](size_t I) -> std::string_view { return inPlace ? CellText(ACol, Rows[I]) : k.Owned[I]; };
-    if (style == ssAutomatic) {
-      size_t numbers = 0;
-      const TFormatSettings& fs = FormatSettings();
-      for (size_t i = 0; i < N; ++i) {
-        const std::string_view t = text(i);
-        if (IsNumberText(t, fs)) ++numbers;
-        else if (DateShaped(t, fs.DateSeparator)) return TColumnKeys{};
-      }
-      if (numbers != 0 && numbers != N) return TColumnKeys{};
-      style = numbers == N ? ssNumeric : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
-    }
-    if (style == ssNumeric) {
-      k.Values.resize(N);
-      for (size_t i = 0; i < N; ++i)
-        if (!SortNumber(text(i), prefix, suffix, false, k.Values[i])) return TColumnKeys{};
-      k.Owned.clear();
+    if (i == N) {
       k.Kind = 2;
-    } else if (style == ssAlphabetic || style == ssAlphaCase) {
-      k.Kind = 0;
-    } else if (style == ssAlphaNoCase) {
-      k.Kind = 1;
+      return;
     }
-    return k;
-  };
-  auto plainKeyOrder = [&, this](TLargeVector<int>& Order) -> bool {
-    TSortSettings* s = SortSettings();
-    if (OnGetFormat || s->IgnoreBlanks || IsIgnoredColumn(Key) || Order.size() < 2) return false;
-    const int columns = TotalColCount();
-    // A row goes before another when the comparison answers the opposite of the sort's
-    // sign; equal rows keep their order.
-    const int before = s->Direction == sdAscending ? -1 : 1;
-    // Sorts Order[From..To), rows equal on the columns before Col, on column Col: its keys
-    // are read once and sorted next to their rows, then each run of equal keys is sorted
-    // on the next column the same way. This gives the order of one sort comparing the
-    // columns in turn, and reads a later column only for the rows that need it. False
-    // when the first column cannot be keyed (Order is then untouched).
-    std::function<bool(int, size_t, size_t)> sortOn = [&](int Col, size_t From, size_t To) -> bool {
-      const size_t n = To - From;
-      TColumnKeys k = IsIgnoredColumn(Col) ? TColumnKeys{} : columnKeys(Col, Order.data() + From, n);
-      const auto first = Order.begin() + std::ptrdiff_t(From), last = Order.begin() + std::ptrdiff_t(To);
-      if (k.Kind < 0) {
-        if (Col == Key) return false;
-        std::stable_sort(first, last, [&](int A, int B) { return CompareLine(Col, A, B) == before; });
-        return true;
-      }
-      const bool more = s->Full && Col <= columns - 2;
-      auto byRuns = [&](auto& Entries, auto RowOf, auto Same) {
-        for (size_t i = 0; i < n; ++i) Order[From + i] = RowOf(Entries[i]);
-        if (!more) return;
-        std::vector<std::pair<size_t, size_t>> runs;
-        size_t inRuns = 0;
-        for (size_t i = 0; i < n;) {
-          size_t j = i + 1;
-          while (j < n && Same(Entries[i], Entries[j])) ++j;
-          if (j - i > 1) {
-            runs.emplace_back(From + i, From + j);
-            inRuns += j - i;
-          }
-          i = j;
-        }
-        TNumbersAhead ahead;
-        TNumbersAhead* outer = numbersAhead;
-        bool automatic = false;
-        if (inRuns >= 4096 && s->AutoFormat && !IsIgnoredColumn(Col + 1)) {
-          TSortStyle style = ssAutomatic;
-          GetColFormat(Col + 1, style, ahead.Prefix, ahead.Suffix);
-          automatic = style == ssAutomatic;
-        }
-        if (automatic) {
-          const size_t span = Order.size();
-          ahead.Col = Col + 1;
-          ahead.Rows.assign(span, TAheadValue{0, 0});
-          for (const auto& [a, b] : runs)
-            for (size_t k = a; k < b; ++k) ahead.Rows[size_t(Order[k] - Left)].State = 2;
-          const bool graphics = CellPropertiesCreated() || (Col + 1 == 0 && FMouseActions->HotmailRowSelect());
-          // Nothing runs between the reads: the stored texts may be read in place.
-          const bool inPlace = s->SortOnVirtualCells ? ShowsStoredTexts() : !CellPropertiesCreated();
-          const TFormatSettings& fs = FormatSettings();
-          std::string copy;
-          for (size_t at = 0; at < span; ++at) {
-            TAheadValue& value = ahead.Rows[at];
-            if (!value.State) continue;
-            const int row = Left + int(at);
-            if (graphics) {
-              TCellGraphic* g = GetCellGraphic(Col + 1, row);
-              if (g && g->CellType != ctNone) continue;
-            }
-            std::string_view text;
-            if (inPlace) {
-              text = CellText(Col + 1, row);
-            } else {
-              copy = SortText(Col + 1, row);
-              text = copy;
-            }
-            if (IsNumberText(text, fs) && SortNumber(text, ahead.Prefix, ahead.Suffix, false, value.Value))
-              value.State = 1;
-          }
-          numbersAhead = &ahead;
-        }
-        try {
-          for (const auto& [a, b] : runs) sortOn(Col + 1, a, b);
-        } catch (...) {
-          numbersAhead = outer;
-          throw;
-        }
-        numbersAhead = outer;
-      };
-      if (k.Kind == 2) {
-        if (std::any_of(k.Values.begin(), k.Values.end(), [](double V) { return std::isnan(V); })) {
-          // Not a number orders with nothing: the comparison itself decides.
-          struct TEntry {
-            double Value;
-            int Row;
-          };
-          TLargeVector<TEntry> entries(n);
-          for (size_t i = 0; i < n; ++i) entries[i] = {k.Values[i], Order[From + i]};
-          std::stable_sort(entries.begin(), entries.end(), [before](const TEntry& X, const TEntry& Y) {
-            return CompareValues(X.Value, Y.Value) == before;
-          });
-          byRuns(entries, [](const TEntry& X) { return X.Row; },
-                 [](const TEntry& X, const TEntry& Y) { return X.Value == Y.Value; });
-          return true;
-        }
-        struct TEntry {
-          uint64_t Key;
-          int Row;
-        };
-        TLargeVector<TEntry> entries(n), buffer(n <= kBucketRows ? n : 0);
-        for (size_t i = 0; i < n; ++i) entries[i] = {NumberKey(k.Values[i], before == 1), Order[From + i]};
-        if (n <= kBucketRows) SortByKey(entries.data(), entries.data() + n, buffer.data());
-        else std::stable_sort(entries.begin(), entries.end(), [](const TEntry& X, const TEntry& Y) { return X.Key < Y.Key; });
-        byRuns(entries, [](const TEntry& X) { return X.Row; },
-               [](const TEntry& X, const TEntry& Y) { return X.Key == Y.Key; });
-        return true;
-      }
-      // Texts: eight bytes (upper-cased without case) as one number, the head, decide most
-      // comparisons; equal ones go on to the whole texts. The heads start as the first
-      // eight bytes; in a long run of texts that share them, the next eight.
-      const bool noCase = k.Kind == 1;
-      // Sixteen bytes per row: the head, the key's index and its length.
-      struct TEntry {
-        uint64_t Head;
-        uint32_t Index, Size;
-      };
-      const TLargeVector<int> rows(Order.begin() + std::ptrdiff_t(From), Order.begin() + std::ptrdiff_t(To));
-      // The stored texts are looked up again when needed rather than kept for every row.
-      auto texts = [this, &k, &rows, Col](uint32_t I) -> std::string_view {
-        return k.InPlace ? std::string_view(CellText(Col, rows[I])) : std::string_view(k.Owned[I]);
-      };
-      auto headAt = [noCase](std::string_view T, size_t Offset) {
-        uint64_t head = 0;
-        for (size_t b = Offset; b < Offset + 8; ++b)
-          head = (head << 8) | (b < T.size() ? (noCase ? FoldedByte(T, b) : static_cast<unsigned char>(T[b])) : 0u);
-        return head;
-      };
-      TLargeVector<TEntry> entries(n);
-      for (size_t i = 0; i < n; ++i) {
-        std::string_view t = texts(uint32_t(i));
-        entries[i] = {headAt(t, 0), uint32_t(i), uint32_t(std::min<size_t>(t.size(), UINT32_MAX))};
-      }
-      auto cmp = [noCase, &texts](const TEntry& X, const TEntry& Y) {
-        if (X.Head != Y.Head) return X.Head < Y.Head ? -1 : 1;
-        if (noCase) return CompareNoCase(texts(X.Index), texts(Y.Index));
-        // Texts of eight bytes or fewer are whole in their heads: the shorter goes first.
-        if (X.Size <= 8 && Y.Size <= 8) return X.Size == Y.Size ? 0 : (X.Size < Y.Size ? -1 : 1);
-        return Sign(texts(X.Index).compare(texts(Y.Index)));
-      };
-      auto less = [&](const TEntry& X, const TEntry& Y) { return cmp(X, Y) == before; };
-      // Whether two keys hold the same text.
-      auto same = [&texts, noCase](const TEntry& X, const TEntry& Y) {
-        if (X.Head != Y.Head || X.Size != Y.Size) return false;
-        // Equal heads of equal texts of eight bytes or fewer hold the same bytes.
-        return (!noCase && X.Size <= 8) || texts(X.Index) == texts(Y.Index);
-      };
-      // Orders entries [A, B), whose texts agree on their first Offset bytes, by their heads
-      // taken at Offset: in a few byte passes when there are many, then each run of equal
-      // heads on (unless its texts are all the same, as in long runs of equal keys).
-      auto sortRange = [&](auto& Self, size_t A, size_t B, size_t Offset) -> void {
-        const auto first = entries.begin() + std::ptrdiff_t(A);
-        if (B - A < kRadixRows) {
-          std::stable_sort(first, entries.begin() + std::ptrdiff_t(B), less);
+    k.Values.clear();
+  }
+  // No cell has properties here: every cell is its own base cell and has no graphic.
+  // The texts stay in place while the order is decided unless a comparison handler,
+  // which may change cells, runs for a later column.
+  const bool inPlace = (s->SortOnVirtualCells ? ShowsStoredTexts() : !CellPropertiesCreated()) &&
+                       !OnCustomCompare && !OnRawCompare;
+  k.InPlace = inPlace;
+  if (!inPlace) {
+    k.Owned.resize(N);
+    for (size_t i = 0; i < N; ++i) {
+      const int row = Rows[i];
+      if (style == ssAutomatic) {
+        TCellGraphic* g = GetCellGraphic(ACol, row);
+        if (g && g->CellType != ctNone) {
+          k = TSortKeys{};
           return;
         }
-        RadixSortByHead(entries.data() + A, B - A, before == 1);
-        for (size_t i = A; i < B;) {
-          size_t j = i + 1;
-          while (j < B && entries[j].Head == entries[i].Head) ++j;
-          size_t m = i + 1;
-          while (m < j && same(entries[i], entries[m])) ++m;
-          if (m < j) {
-            const auto from = entries.begin() + std::ptrdiff_t(i), to = entries.begin() + std::ptrdiff_t(j);
-            // Texts that all hold the head's bytes share them, and any more bytes that they
-            // all hold alike: the eight bytes after those decide, within the first 64 bytes;
-            // beyond, whole texts are compared.
-            if (Offset < 64 && std::all_of(from, to, [Offset](const TEntry& E) { return E.Size >= Offset + 8; })) {
-              const std::string_view lead = texts(from->Index);
-              size_t shared = std::min<size_t>(lead.size(), 64);
-              for (auto e = from + 1; e != to && shared > Offset + 8; ++e) {
-                const std::string_view t = texts(e->Index);
-                const size_t most = std::min(shared, t.size());
-                shared = size_t(std::mismatch(lead.begin(), lead.begin() + std::ptrdiff_t(most), t.begin()).first -
-                                lead.begin());
-              }
-              const size_t next = std::max(Offset + 8, shared);
-              for (auto e = from; e != to; ++e) e->Head = headAt(texts(e->Index), next);
-              Self(Self, i, j, next);
-            } else {
-              std::stable_sort(from, to, less);
-            }
-          }
-          i = j;
-        }
-      };
-      sortRange(sortRange, 0, n, 0);
-      byRuns(entries, [&rows](const TEntry& X) { return rows[X.Index]; }, same);
-      return true;
+      }
+      k.Owned[i] = SortText(ACol, row);
+    }
+  }
+  auto text = [&](size_t I) -> std::string_view { return inPlace ? CellText(ACol, Rows[I]) : k.Owned[I]; };
+  if (style == ssAutomatic) {
+    size_t numbers = 0;
+    const TFormatSettings& fs = FormatSettings();
+    for (size_t i = 0; i < N; ++i) {
+      const std::string_view t = text(i);
+      if (IsNumberText(t, fs)) ++numbers;
+      else if (DateShaped(t, fs.DateSeparator)) {
+        k = TSortKeys{};
+        return;
+      }
+    }
+    if (numbers != 0 && numbers != N) {
+      k = TSortKeys{};
+      return;
+    }
+    style = numbers == N ? ssNumeric : (s->IgnoreCase ? ssAlphaNoCase : ssAlphabetic);
+  }
+  if (style == ssNumeric) {
+    k.Values.resize(N);
+    for (size_t i = 0; i < N; ++i)
+      if (!SortNumber(text(i), prefix, suffix, false, k.Values[i])) {
+        k = TSortKeys{};
+        return;
+      }
+    k.Owned.clear();
+    k.Kind = 2;
+  } else if (style == ssAlphabetic || style == ssAlphaCase) {
+    k.Kind = 0;
+  } else if (style == ssAlphaNoCase) {
+    k.Kind = 1;
+  }
+}
+
+// Orders the rows Order by their keys of column Key and the columns after it. False when
+// the column needs the full comparison; Order is then untouched.
+bool TDavEvadurAvuz::SortedByKeys(TLargeVector<int>& Order, int Key, int Left) {
+  TSortSettings* s = SortSettings();
+  if (OnGetFormat || s->IgnoreBlanks || IsIgnoredColumn(Key) || Order.size() < 2) return false;
+  TKeyedSort K{Order, Key, Left, s, TotalColCount(), s->Direction == sdAscending ? -1 : 1, nullptr};
+  return SortOnKeys(K, Key, 0, Order.size());
+}
+
+// Sorts Order[From..To), rows equal on the columns before Col, on column Col: its keys
+// are read once and sorted next to their rows, then each run of equal keys is sorted
+// on the next column the same way. This gives the order of one sort comparing the
+// columns in turn, and reads a later column only for the rows that need it. False
+// when the first column cannot be keyed (Order is then untouched).
+bool TDavEvadurAvuz::SortOnKeys(TKeyedSort& K, int Col, size_t From, size_t To) {
+  TLargeVector<int>& Order = K.Order;
+  const int before = K.Before;
+  const size_t n = To - From;
+  TSortKeys k;
+  if (!IsIgnoredColumn(Col)) KeyColumn(K, Col, Order.data() + From, n, k);
+  const auto first = Order.begin() + std::ptrdiff_t(From), last = Order.begin() + std::ptrdiff_t(To);
+  if (k.Kind < 0) {
+    if (Col == K.Key) return false;
+    std::stable_sort(first, last, [&](int A, int B) { return CompareLine(Col, A, B) == before; });
+    return true;
+  }
+  if (k.Kind == 2) SortNumberKeys(K, Col, From, n, k);
+  else SortTextKeys(K, Col, From, To, k);
+  return true;
+}
+
+// The sorted entries back into Order[From..From + N), then, when more columns take part,
+// each run of entries with the same key sorted on the next column.
+template <class TEntries, class TRowOf, class TSame>
+void TDavEvadurAvuz::SortRunsOn(TKeyedSort& K, int Col, size_t From, size_t n, TEntries& Entries, TRowOf RowOf,
+                                TSame Same) {
+  TLargeVector<int>& Order = K.Order;
+  TSortSettings* s = K.S;
+  for (size_t i = 0; i < n; ++i) Order[From + i] = RowOf(Entries[i]);
+  if (!(s->Full && Col <= K.Columns - 2)) return;
+  std::vector<std::pair<size_t, size_t>> runs;
+  size_t inRuns = 0;
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && Same(Entries[i], Entries[j])) ++j;
+    if (j - i > 1) {
+      runs.emplace_back(From + i, From + j);
+      inRuns += j - i;
+    }
+    i = j;
+  }
+  TSortNumbersAhead ahead;
+  TSortNumbersAhead* outer = K.NumbersAhead;
+  bool automatic = false;
+  if (inRuns >= 4096 && s->AutoFormat && !IsIgnoredColumn(Col + 1)) {
+    TSortStyle style = ssAutomatic;
+    GetColFormat(Col + 1, style, ahead.Prefix, ahead.Suffix);
+    automatic = style == ssAutomatic;
+  }
+  if (automatic) {
+    ReadNumbersAhead(K, Col + 1, runs, ahead);
+    K.NumbersAhead = &ahead;
+  }
+  try {
+    for (const auto& [a, b] : runs) SortOnKeys(K, Col + 1, a, b);
+  } catch (...) {
+    K.NumbersAhead = outer;
+    throw;
+  }
+  K.NumbersAhead = outer;
+}
+
+// The numbers of column Col for the rows of Runs, read in the order the rows lie in the
+// store.
+void TDavEvadurAvuz::ReadNumbersAhead(TKeyedSort& K, int Col, const std::vector<std::pair<size_t, size_t>>& Runs,
+                                      TSortNumbersAhead& ahead) {
+  TLargeVector<int>& Order = K.Order;
+  TSortSettings* s = K.S;
+  const int Left = K.Left;
+  const size_t span = Order.size();
+  ahead.Col = Col;
+  ahead.Rows.assign(span, TSortNumbersAhead::TValue{0, 0});
+  for (const auto& [a, b] : Runs)
+    for (size_t k = a; k < b; ++k) ahead.Rows[size_t(Order[k] - Left)].State = 2;
+  const bool graphics = CellPropertiesCreated() || (Col == 0 && FMouseActions->HotmailRowSelect());
+  // Nothing runs between the reads: the stored texts may be read in place.
+  const bool inPlace = s->SortOnVirtualCells ? ShowsStoredTexts() : !CellPropertiesCreated();
+  const TFormatSettings& fs = FormatSettings();
+  std::string copy;
+  for (size_t at = 0; at < span; ++at) {
+    TSortNumbersAhead::TValue& value = ahead.Rows[at];
+    if (!value.State) continue;
+    const int row = Left + int(at);
+    if (graphics) {
+      TCellGraphic* g = GetCellGraphic(Col, row);
+      if (g && g->CellType != ctNone) continue;
+    }
+    std::string_view text;
+    if (inPlace) {
+      text = CellText(Col, row);
+    } else {
+      copy = SortText(Col, row);
+      text = copy;
+    }
+    if (IsNumberText(text, fs) && SortNumber(text, ahead.Prefix, ahead.Suffix, false, value.Value))
+      value.State = 1;
+  }
+}
+
+// Rows Order[From..From + n) by the numbers of column Col.
+void TDavEvadurAvuz::SortNumberKeys(TKeyedSort& K, int Col, size_t From, size_t n, TSortKeys& k) {
+  TLargeVector<int>& Order = K.Order;
+  const int before = K.Before;
+  if (std::any_of(k.Values.begin(), k.Values.end(), [](double V) { return std::isnan(V); })) {
+    // Not a number orders with nothing: the comparison itself decides.
+    struct TEntry {
+      double Value;
+      int Row;
     };
-    return sortOn(Key, 0, Order.size());
+    TLargeVector<TEntry> entries(n);
+    for (size_t i = 0; i < n; ++i) entries[i] = {k.Values[i], Order[From + i]};
+    std::stable_sort(entries.begin(), entries.end(), [before](const TEntry& X, const TEntry& Y) {
+      return CompareValues(X.Value, Y.Value) == before;
+    });
+    SortRunsOn(K, Col, From, n, entries, [](const TEntry& X) { return X.Row; },
+               [](const TEntry& X, const TEntry& Y) { return X.Value == Y.Value; });
+    return;
+  }
+  struct TEntry {
+    uint64_t Key;
+    int Row;
   };
+  TLargeVector<TEntry> entries(n), buffer(n <= kBucketRows ? n : 0);
+  for (size_t i = 0; i < n; ++i) entries[i] = {NumberKey(k.Values[i], before == 1), Order[From + i]};
+  if (n <= kBucketRows) SortByKey(entries.data(), entries.data() + n, buffer.data());
+  else std::stable_sort(entries.begin(), entries.end(), [](const TEntry& X, const TEntry& Y) { return X.Key < Y.Key; });
+  SortRunsOn(K, Col, From, n, entries, [](const TEntry& X) { return X.Row; },
+             [](const TEntry& X, const TEntry& Y) { return X.Key == Y.Key; });
+}
+
+// Rows Order[From..To) by the texts of column Col. Eight bytes (upper-cased without case)
+// as one number, the head, decide most comparisons; equal ones go on to the whole texts.
+// The heads start as the first eight bytes; in a long run of texts that share them, the
+// next eight.
+void TDavEvadurAvuz::SortTextKeys(TKeyedSort& K, int Col, size_t From, size_t To, TSortKeys& k) {
+  TLargeVector<int>& Order = K.Order;
+  const int before = K.Before;
+  const size_t n = To - From;
+  const bool noCase = k.Kind == 1;
+  // Sixteen bytes per row: the head, the key's index and its length.
+  struct TEntry {
+    uint64_t Head;
+    uint32_t Index, Size;
+  };
+  const TLargeVector<int> rows(Order.begin() + std::ptrdiff_t(From), Order.begin() + std::ptrdiff_t(To));
+  // The stored texts are looked up again when needed rather than kept for every row.
+  auto texts = [this, &k, &rows, Col](uint32_t I) -> std::string_view {
+    return k.InPlace ? std::string_view(CellText(Col, rows[I])) : std::string_view(k.Owned[I]);
+  };
+  auto headAt = [noCase](std::string_view T, size_t Offset) {
+    uint64_t head = 0;
+    for (size_t b = Offset; b < Offset + 8; ++b)
+      head = (head << 8) | (b < T.size() ? (noCase ? FoldedByte(T, b) : static_cast<unsigned char>(T[b])) : 0u);
+    return head;
+  };
+  TLargeVector<TEntry> entries(n);
+  for (size_t i = 0; i < n; ++i) {
+    std::string_view t = texts(uint32_t(i));
+    entries[i] = {headAt(t, 0), uint32_t(i), uint32_t(std::min<size_t>(t.size(), UINT32_MAX))};
+  }
+  auto cmp = [noCase, &texts](const TEntry& X, const TEntry& Y) {
+    if (X.Head != Y.Head) return X.Head < Y.Head ? -1 : 1;
+    if (noCase) return CompareNoCase(texts(X.Index), texts(Y.Index));
+    // Texts of eight bytes or fewer are whole in their heads: the shorter goes first.
+    if (X.Size <= 8 && Y.Size <= 8) return X.Size == Y.Size ? 0 : (X.Size < Y.Size ? -1 : 1);
+    return Sign(texts(X.Index).compare(texts(Y.Index)));
+  };
+  auto less = [&](const TEntry& X, const TEntry& Y) { return cmp(X, Y) == before; };
+  // Whether two keys hold the same text.
+  auto same = [&texts, noCase](const TEntry& X, const TEntry& Y) {
+    if (X.Head != Y.Head || X.Size != Y.Size) return false;
+    // Equal heads of equal texts of eight bytes or fewer hold the same bytes.
+    return (!noCase && X.Size <= 8) || texts(X.Index) == texts(Y.Index);
+  };
+  // Orders entries [A, B), whose texts agree on their first Offset bytes, by their heads
+  // taken at Offset: in a few byte passes when there are many, then each run of equal
+  // heads on (unless its texts are all the same, as in long runs of equal keys).
+  auto sortRange = [&](auto& Self, size_t A, size_t B, size_t Offset) -> void {
+    const auto first = entries.begin() + std::ptrdiff_t(A);
+    if (B - A < kRadixRows) {
+      std::stable_sort(first, entries.begin() + std::ptrdiff_t(B), less);
+      return;
+    }
+    RadixSortByHead(entries.data() + A, B - A, before == 1);
+    for (size_t i = A; i < B;) {
+      size_t j = i + 1;
+      while (j < B && entries[j].Head == entries[i].Head) ++j;
+      size_t m = i + 1;
+      while (m < j && same(entries[i], entries[m])) ++m;
+      if (m < j) {
+        const auto from = entries.begin() + std::ptrdiff_t(i), to = entries.begin() + std::ptrdiff_t(j);
+        // Texts that all hold the head's bytes share them, and any more bytes that they
+        // all hold alike: the eight bytes after those decide, within the first 64 bytes;
+        // beyond, whole texts are compared.
+        if (Offset < 64 && std::all_of(from, to, [Offset](const TEntry& E) { return E.Size >= Offset + 8; })) {
+          const std::string_view lead = texts(from->Index);
+          size_t shared = std::min<size_t>(lead.size(), 64);
+          for (auto e = from + 1; e != to && shared > Offset + 8; ++e) {
+            const std::string_view t = texts(e->Index);
+            const size_t most = std::min(shared, t.size());
+            shared = size_t(std::mismatch(lead.begin(), lead.begin() + std::ptrdiff_t(most), t.begin()).first -
+                            lead.begin());
+          }
+          const size_t next = std::max(Offset + 8, shared);
+          for (auto e = from; e != to; ++e) e->Head = headAt(texts(e->Index), next);
+          Self(Self, i, j, next);
+        } else {
+          std::stable_sort(from, to, less);
+        }
+      }
+      i = j;
+    }
+  };
+  sortRange(sortRange, 0, n, 0);
+  SortRunsOn(K, Col, From, n, entries, [&rows](const TEntry& X) { return rows[X.Index]; }, same);
+}
+
+TLargeVector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left, int Right) {
+  TLargeVector<int> order(static_cast<size_t>(Right - Left + 1));
+  std::iota(order.begin(), order.end(), Left);
   // A handler may sort again while this order is decided: each sort keeps its own cache.
   TSortCache cache;
   TSortCache* outerCache = FSortCache;
@@ -1014,7 +1072,7 @@ TLargeVector<int> TDavEvadurAvuz::SortedOrder(TSortKind Kind, int Key, int Left,
   FSortCache = &cache;
   FSortColumns = TotalColCount();
   try {
-    if (Kind == TSortKind::Column && plainKeyOrder(order)) {
+    if (Kind == TSortKind::Column && SortedByKeys(order, Key, Left)) {
       // ordered by the keys
     } else if (Kind == TSortKind::Column) {
       auto cmp = [this, Key](int A, int B) { return CompareLine(Key, A, B); };
