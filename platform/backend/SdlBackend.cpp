@@ -615,9 +615,7 @@ bool TSdlBackend::CaptionPressed(HWND h, POINT screen) {
   // Only presses count (the left button is down), not the pointer passing over.
   if (!(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) return false;
   unsigned long long now = Now();
-  bool twice = FCaptionPressWindow == h && now - FCaptionPressAt <= GetDoubleClickTime() &&
-               std::abs(screen.x - FCaptionPressPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-               std::abs(screen.y - FCaptionPressPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  bool twice = FCaptionPressWindow == h && ClickFollows(now - FCaptionPressAt, FCaptionPressPoint, screen);
   if (twice) {
     FCaptionPressWindow = nullptr;
     FCaptionDoubleClick = h;
