@@ -194,6 +194,13 @@ void TDizDetailDropDown::UpdateDropDownSize() {
   TDizCustomDropDown::UpdateDropDownSize();
 }
 
+void TDizDetailDropDown::AfterDropDown() {
+  TDizCustomDropDown::AfterDropDown();
+  // The list was scrolled to the selection while it was prepared, before the pop-up took
+  // its size and placed the list between its strips: it is scrolled to it again as shown.
+  if (FSelector) FSelector->ScrollItemInView(FSelector->GetItemIndex());
+}
+
 void TDizDetailDropDown::OnDropDownSizing(TObject* Sender) {
   TDizCustomDropDown::OnDropDownSizing(Sender);
   if (FSelector) FSelector->UpdateSelectorPanel();

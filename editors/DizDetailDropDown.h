@@ -114,6 +114,7 @@ protected:
   void CreateDropDownForm() override;
   void BeforeDropDown() override;
   void UpdateDropDownSize() override;
+  void AfterDropDown() override;
   void DoHideDropDown(bool Cancelled) override;
   void OnDropDownSizing(TObject* Sender) override;
 

@@ -525,9 +525,14 @@ void TDizCustomDropDown::WMLButtonDown(TMessage& Message) {
     int index = CharFromPos(TPoint{x, y});
     int ss = SelStart(), sl = SelLength();
     // A press inside the selection keeps it until the release. With Shift held it is a
-    // selecting press: the edit extends the selection from its anchor.
+    // selecting press: the edit extends the selection from its anchor. The third press of
+    // a triple click, inside the double click's selection, is the edit's too: it selects
+    // the line.
     bool shift = (Message.WParam & MK_SHIFT) != 0;
-    if (!shift && sl > 0 && index >= ss && index <= ss + sl && Focused()) {
+    const bool triple =
+        FDoubleClicked && ClickFollows(DWORD(GetMessageTime() - FDoubleClickTime), FDoubleClickPoint, POINT{x, y});
+    FDoubleClicked = false;
+    if (!shift && !triple && sl > 0 && index >= ss && index <= ss + sl && Focused()) {
       FClickInSelection = true;
       return;
     }
@@ -612,6 +617,11 @@ void TDizCustomDropDown::WndProc(TMessage& Message) {
       return;
     case WM_LBUTTONDOWN: WMLButtonDown(Message); return;
     case WM_LBUTTONUP: WMLButtonUp(Message); return;
+    case WM_LBUTTONDBLCLK:
+      FDoubleClicked = true;
+      FDoubleClickTime = GetMessageTime();
+      FDoubleClickPoint = POINT{SHORT(LOWORD(DWORD(Message.LParam))), SHORT(HIWORD(DWORD(Message.LParam)))};
+      break;
     case WM_CUT: WMCut(Message); return;
     case WM_COPY: WMCopy(Message); return;
     case WM_PASTE: WMPaste(Message); return;

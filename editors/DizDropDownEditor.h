@@ -447,6 +447,10 @@ protected:
   bool FSkipNextChange = false;
   bool FCutInProgress = false;
   bool FClickInSelection = false;
+  // The last double click in the edit (message time, client point), until the next press.
+  bool FDoubleClicked = false;
+  DWORD FDoubleClickTime = 0;
+  POINT FDoubleClickPoint{};
   bool FModified = false;
   bool FEditorEnabled = true;
   TDropDownEditType FEditType = etString;

@@ -615,9 +615,7 @@ bool TSdlBackend::CaptionPressed(HWND h, POINT screen) {
   // Only presses count (the left button is down), not the pointer passing over.
   if (!(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) return false;
   unsigned long long now = Now();
-  bool twice = FCaptionPressWindow == h && now - FCaptionPressAt <= GetDoubleClickTime() &&
-               std::abs(screen.x - FCaptionPressPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-               std::abs(screen.y - FCaptionPressPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  bool twice = FCaptionPressWindow == h && ClickFollows(now - FCaptionPressAt, FCaptionPressPoint, screen);
   if (twice) {
     FCaptionPressWindow = nullptr;
     FCaptionDoubleClick = h;
@@ -809,6 +807,10 @@ void TSdlBackend::PullClipboard() {
   FClipboardSeqKnown = true;
 }
 
+bool TSdlBackend::WindowScreenOrigin(SDL_Window* window, int* x, int* y) {
+  return SdlWindowScreenOrigin(window, x, y);
+}
+
 // --- input ---------------------------------------------------------------------------------
 POINT TSdlBackend::ToScreen(std::uint32_t windowId, int x, int y) {
   HWND h = nullptr;
@@ -889,7 +891,18 @@ void TSdlBackend::HandleWindowEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT_MOVED: {
       // The position the display really shows (see SdlWindowScreenOrigin), else the event's.
       int rx = e.window.data1, ry = e.window.data2;
-      SdlWindowScreenOrigin(m->Window, &rx, &ry);
+      if (WindowScreenOrigin(m->Window, &rx, &ry) && (rx != e.window.data1 || ry != e.window.data2) &&
+          !m->Popup && m->PendingMoves.empty() && !IsIconic(h) &&
+          !(SDL_GetGlobalMouseState(nullptr, nullptr) & (SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK))) {
+        // SDL keeps the event's position as the window's own and starts the window
+        // manager's move or resize from it when the caption or a border is pressed: kept
+        // wrong, the first drag of an edge would leave it short of the pointer by as much.
+        // SDL is told where the window is (a request to stay where it is). Not while a
+        // move of ours is on its way, which brings SDL the right position itself, nor
+        // while a button is held (the window manager may be dragging the window, and the
+        // drag's own last event sets SDL right).
+        SDL_SetWindowPosition(m->Window, rx, ry);
+      }
       POINT p{rx, ry};
       auto it = std::find_if(m->PendingMoves.begin(), m->PendingMoves.end(),
                              [&](const POINT& q) { return q.x == p.x && q.y == p.y; });

@@ -94,6 +94,12 @@ public:
   // programs' windows casts none.
   bool ShadowCanFollow(HWND window) override;
 
+protected:
+  // Where the display shows the client area of `window` now (X11: asked of the server, as
+  // a window manager's frame may have moved it since SDL's last report); false when only
+  // SDL's reports are known.
+  virtual bool WindowScreenOrigin(SDL_Window* window, int* x, int* y);
+
 private:
   struct TMapped {
     SDL_Window* Window = nullptr;

@@ -210,9 +210,7 @@ void CookMouse(const TRawInput& raw) {
   // Double clicks: a second press of the same button, soon and near, on the same window.
   if (raw.Kind == TRawInput::KButton && raw.Down) {
     bool dbl = !s.LastClickWasDouble && s.LastClickWnd == target && s.LastClickMsg == msg &&
-               raw.Time - s.LastClickTime <= GetDoubleClickTime() &&
-               std::abs(raw.Pt.x - s.LastClickPos.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-               std::abs(raw.Pt.y - s.LastClickPos.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+               ClickFollows(DWORD(raw.Time - s.LastClickTime), s.LastClickPos, raw.Pt);
     s.LastClickWnd = target;
     s.LastClickMsg = msg;
     s.LastClickTime = raw.Time;
@@ -690,6 +688,11 @@ BOOL SetCursorPos(int x, int y) {
 }
 
 UINT GetDoubleClickTime() { return 500; }
+
+bool ClickFollows(unsigned long long elapsed, POINT earlier, POINT later) {
+  return elapsed <= GetDoubleClickTime() && std::abs(later.x - earlier.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+         std::abs(later.y - earlier.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+}
 BOOL SwapMouseButton(BOOL) { return FALSE; }
 
 // --- cursors -----------------------------------------------------------------------------------

@@ -952,9 +952,7 @@ void SelectLineAt(TEditState* e, POINT p) {
 bool IsTripleClick(TEditState* e, POINT p) {
   if (!e->DoubleClicked) return false;
   e->DoubleClicked = false;
-  return GetMessageTime() - e->DoubleClickTime <= GetDoubleClickTime() &&
-         std::abs(p.x - e->DoubleClickPt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-         std::abs(p.y - e->DoubleClickPt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  return ClickFollows(DWORD(GetMessageTime() - e->DoubleClickTime), e->DoubleClickPt, p);
 }
 
 }  // namespace

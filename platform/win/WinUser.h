@@ -410,6 +410,10 @@ SHORT VkKeyScan(char ch);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 UINT GetDoubleClickTime();
+// Whether a press at `later`, `elapsed` milliseconds after one at `earlier`, comes soon and
+// near enough to make one click with it (a double click, or the third press of a triple
+// click); points in one coordinate space.
+bool ClickFollows(unsigned long long elapsed, POINT earlier, POINT later);
 BOOL SwapMouseButton(BOOL swap);
 
 // Cursors: the system cursors are fixed handle values the back end maps to its shapes.

@@ -22,6 +22,10 @@
 //   e2e_lorm_geometry gestures LOG QUIT
 //
 // the tool bar and office family forms for their gestures (FamilyGestures.cpp).
+//
+//   e2e_lorm_geometry sizing LOG QUIT
+//
+// the same two forms placed in code, for their borders dragged (FamilySizing.cpp).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -77,11 +81,13 @@ int ShowFamilyForms(const std::string& LogPath, const std::string& QuitPath);
 int ShowFamilyPopups(const std::string& LogPath, const std::string& QuitPath);
 
 int ShowFamilyGestures(const std::string& LogPath, const std::string& QuitPath);
+int ShowFamilySizing(const std::string& LogPath, const std::string& QuitPath);
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "family") return ShowFamilyForms(argv[2], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "popups") return ShowFamilyPopups(argv[2], argv[3]);
   if (argc == 4 && std::string(argv[1]) == "gestures") return ShowFamilyGestures(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "sizing") return ShowFamilySizing(argv[2], argv[3]);
   if (argc < 3) {
     std::fprintf(stderr, "usage: e2e_lorm_geometry WIDTH HEIGHT\n");
     return 2;

@@ -329,6 +329,38 @@ TEST_F(CalculatorTest, TypedOperationsCalculate) {
   EXPECT_EQ(d->Text(), "20.00");
 }
 
+// The edit selects by the mouse as every edit does: a double click the number under the
+// pointer, a third click soon after it (landing inside that selection) all of the text. A
+// click inside a selection at another time still puts the caret where it lands.
+TEST_F(CalculatorTest, TripleClickSelectsTheWholeNumber) {
+  auto* d = new TDizCalculatorDropdown(form);
+  d->SetParent(form);
+  d->SetBounds(20, 20, 200, 21);
+  d->SetValue(1234.5L);
+  ASSERT_EQ(d->Text(), "1234.5");
+  HWND h = d->Handle();
+  const DWORD second = DWORD(SendMessage(h, EM_POSFROMCHAR, 2, 0));
+  const int x = LOWORD(second), y = HIWORD(second) + 3;
+  for (bool popupSeen : {false, true}) {
+    SCOPED_TRACE(popupSeen ? "after the pop-up was shown" : "never dropped down");
+    if (popupSeen) {
+      d->ShowDropDown();
+      d->HideDropDown(false);
+    }
+    scope.Backend().Advance(1000);
+    robot.DoubleClick(h, x, y);
+    ASSERT_TRUE(d->Focused());
+    EXPECT_EQ(d->SelText(), d->Text());
+    robot.Click(h, x + 1, y);
+    EXPECT_EQ(d->SelText(), d->Text());
+    EXPECT_EQ(d->SelStart(), 0);
+    scope.Backend().Advance(1000);
+    robot.Click(h, x, y);
+    EXPECT_EQ(d->SelLength(), 0);
+    EXPECT_EQ(d->SelStart(), 2);
+  }
+}
+
 // "." after an operation starts the new number at 0.
 TEST_F(CalculatorTest, PointAfterAnOperationShowsZero) {
   auto* d = NewCalc();

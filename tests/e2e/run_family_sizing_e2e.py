@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""The borders of forms placed in code follow the pointer from the first drag, in real windows
+under Xvfb.
+
+Starts its own Xvfb (with openbox when installed, or the window manager LORM_E2E_MOUSE_WM
+names; "none" runs it bare), runs "e2e_lorm_geometry sizing", which shows
+forms/FamilyToolBars.dfm at (40, 40) and forms/FamilyOffice.dfm beside it, and drags their
+borders with xdotool as a person would: the first drag of the tool bar form's right border and
+of the office form's bottom border, then a later drag of the other border of each. After each
+drag the window on the screen and the form as the program knows it have grown by as much as
+the pointer went, and stay where they were placed.
+
+Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xwininfo).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from run_e2e import (SKIP, drag_steps, fail, lsan_env, read_log, start_xvfb, wait_for_line,  # noqa: E402
+                     window_geometry, xdo)
+from run_grid_editors_e2e import start_manager  # noqa: E402
+
+SCREEN = "1400x820x24"
+
+
+def windows(log):
+    """The forms' window rectangles as last reported, by form class."""
+    lines = read_log(log)
+    end = max(i for i, l in enumerate(lines) if l == "ready")
+    start = max([i for i, l in enumerate(lines[:end]) if l == "ready"] or [-1]) + 1
+    return {w[1]: tuple(int(v) for v in w[2:6]) for w in (l.split() for l in lines[start:end]) if w[0] == "window"}
+
+
+def x_windows(env, proc, reported):
+    """The X window of each form, found by the rectangle the program reports for it."""
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=env,
+                               capture_output=True, text=True, timeout=15).stdout.split()
+        ids = {}
+        for win in found:
+            g = window_geometry(env, win)
+            for name, r in reported.items():
+                if g == r:
+                    ids[name] = win
+        if len(ids) == len(reported):
+            return ids
+        time.sleep(0.1)
+    fail("the forms' windows %s are not found on the screen" % reported)
+
+
+def drag_border(display, env, log, proc, name, win, edge, by):
+    """Drags the right or bottom border of a form's window by `by` pixels and waits until
+    the window on the screen and the program's form agree on the result; checks it."""
+    before = windows(log)[name]
+    x, y, w, h = window_geometry(env, win)
+    if (x, y, w, h) != before:
+        fail("%s: the screen shows its window at %s, the program at %s" % (name, (x, y, w, h), before))
+    if edge == "right":
+        press, move, want = (x + w - 2, y + h // 2), (by, 0), (x, y, w + by, h)
+    else:
+        press, move, want = (x + w // 2, y + h - 2), (0, by), (x, y, w, h + by)
+    xdo(display, *drag_steps(press[0], press[1], move))
+    deadline = time.time() + 8
+    while True:
+        screen, program = window_geometry(env, win), windows(log)[name]
+        if screen == want and program == want:
+            return
+        if time.time() > deadline or proc.poll() is not None:
+            fail("%s: its %s border dragged by %d px from %s leaves the window at %s on the screen and %s in the "
+                 "program, not %s" % (name, edge, by, (x, y, w, h), screen, program, want))
+        time.sleep(0.1)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--xtool", required=True)
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+    if not all(shutil.which(t) for t in ("Xvfb", "xdotool", "xwininfo")):
+        print("skipped: no Xvfb, xdotool or xwininfo")
+        return SKIP
+    os.makedirs(args.out, exist_ok=True)
+    xvfb, display = start_xvfb(args.out, SCREEN)
+    manager = proc = None
+    try:
+        env = dict(os.environ, DISPLAY=display)
+        lsan_env(env, args.out)
+        manager = start_manager(env)
+        log = os.path.join(args.out, "sizing.log")
+        quit_file = os.path.join(args.out, "quit")
+        for old in (log, quit_file):
+            if os.path.exists(old):
+                os.remove(old)
+        proc = subprocess.Popen([args.program, "sizing", log, quit_file], env=env)
+        if not wait_for_line(log, lambda l: l == "ready", 60, proc):
+            fail("the family forms did not get ready: %s" % read_log(log))
+        for line in read_log(log):
+            if line.startswith("error"):
+                fail(line)
+        time.sleep(0.5)  # the window manager has framed the windows
+        reported = windows(log)
+        for name, placed in (("TFamilyToolBarsForm", (40, 40)), ("TFamilyOfficeForm", (680, 40))):
+            if reported.get(name, ())[:2] != placed:
+                fail("%s is at %s, not where it was placed %s" % (name, reported.get(name), placed))
+        ids = x_windows(env, proc, reported)
+        for name, edge, by in (("TFamilyToolBarsForm", "right", 100), ("TFamilyOfficeForm", "bottom", 100),
+                               ("TFamilyToolBarsForm", "bottom", 60), ("TFamilyOfficeForm", "right", 60)):
+            drag_border(display, env, log, proc, name, ids[name], edge, by)
+        subprocess.run([args.xtool, "shot", os.path.join(args.out, "sized.png")], env=env, capture_output=True,
+                       timeout=30)
+        open(quit_file, "w").close()
+        proc.wait(timeout=60)
+        lines = read_log(log)
+        if proc.returncode != 0 or "exit 0" not in lines:
+            fail("exit code %d: %s" % (proc.returncode, lines[-3:]))
+        print("passed (%s); screenshot in %s" % ("openbox" if manager else "bare", args.out))
+        return 0
+    finally:
+        for p in (proc, manager):
+            if p is not None and p.poll() is None:
+                p.kill()
+                p.wait()
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
