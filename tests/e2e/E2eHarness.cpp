@@ -73,6 +73,29 @@ int RunE2eForm(const TE2eArgs& A, const std::function<TE2eLoop(std::ostream& Log
   return 0;
 }
 
+void CloseE2eForms(std::vector<std::unique_ptr<TForm>>& Forms) {
+  for (auto it = Forms.rbegin(); it != Forms.rend(); ++it) (*it)->Close();
+}
+
+int RunE2eForms(const std::string& LogPath,
+                const std::function<void(std::ostream& Log, std::vector<std::unique_ptr<TForm>>& Forms)>& Body) {
+  std::ofstream log(LogPath, std::ios::trunc);
+  try {
+    TSdlBackend display;
+    TSdlBackendScope use(display);
+    std::vector<std::unique_ptr<TForm>> forms;
+    Body(log, forms);
+    while (!forms.empty()) forms.pop_back();
+    Application->Restart();
+    ResetWindowSystem();
+  } catch (const std::exception& e) {
+    log << "error " << e.what() << "\n";
+    return 1;
+  }
+  log << "exit 0\n";
+  return 0;
+}
+
 namespace {
 std::ofstream gLog;
 }

@@ -15,6 +15,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/Forms.h"
 
@@ -54,6 +55,14 @@ C* PlaceE2eControl(TWinControl* Parent, int Left, int Top, int Width, int Height
 // Opens the display, builds the form with Build (which may write to the log), and runs the
 // loop until the form closes. Gives the program's exit code.
 int RunE2eForm(const TE2eArgs& A, const std::function<TE2eLoop(std::ostream& Log)>& Build);
+
+// For the programs that show several forms of their own. RunE2eForms opens the display and the
+// log at LogPath, and runs Body, which shows the forms in Forms and runs the application until
+// they close; they are then freed, the last shown first. The log ends with "exit 0", or "error TEXT" when an exception ends the program.
+// CloseE2eForms closes them, the last shown first.
+int RunE2eForms(const std::string& LogPath,
+                const std::function<void(std::ostream& Log, std::vector<std::unique_ptr<TForm>>& Forms)>& Body);
+void CloseE2eForms(std::vector<std::unique_ptr<TForm>>& Forms);
 
 // A log written a line at a time, each line flushed at once, for the programs that log what
 // happens as it happens.

@@ -21,10 +21,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "E2eHarness.h"
 #include "app/LibraryClasses.h"
 #include "platform/backend/SdlBackend.h"
 #include "platform/vcl/Filer.h"
@@ -66,22 +68,17 @@ std::string MenuOnScreen() {
 }  // namespace
 
 int ShowFamilyGestures(const std::string& LogPath, const std::string& QuitPath) {
-  std::ofstream log(LogPath, std::ios::trunc);
-  auto say = [&log](const std::string& line) {
-    log << line << "\n";
-    log.flush();
-  };
-  try {
-    TSdlBackend display;
-    TSdlBackendScope use(display);
+  return RunE2eForms(LogPath, [&](std::ostream& log, std::vector<std::unique_ptr<TForm>>& forms) {
+    auto say = [&log](const std::string& line) {
+      log << line << "\n";
+      log.flush();
+    };
     RegisterLibraryClasses();
-    std::vector<std::unique_ptr<TForm>> forms;
     int index = 0;
     for (const char* formClass : {"TFamilyToolBarsForm", "TFamilyOfficeForm"}) {
       const auto text = FindStoredForm(formClass);
       if (!text) {
-        say(std::string("error no stored form ") + formClass);
-        return 1;
+        throw std::runtime_error(std::string("no stored form ") + formClass);
       }
       forms.emplace_back(new TForm(nullptr));
       TForm* form = forms.back().get();
@@ -97,8 +94,7 @@ int ShowFamilyGestures(const std::string& LogPath, const std::string& QuitPath) 
     auto* check = dynamic_cast<TControl*>(office->FindComponent("Check"));
     auto* option = dynamic_cast<TControl*>(office->FindComponent("Option"));
     if (!bar || !check || !option) {
-      say("error the family forms lack their tool bar, check box or radio button");
-      return 1;
+      throw std::runtime_error("the family forms lack their tool bar, check box or radio button");
     }
     check->OnClick = [&](TObject*) { say("check " + std::to_string(GetOrdProp(check, "Checked"))); };
     option->OnClick = [&](TObject*) { say("option " + std::to_string(GetOrdProp(option, "Checked"))); };
@@ -169,19 +165,11 @@ int ShowFamilyGestures(const std::string& LogPath, const std::string& QuitPath) 
       }
       if (idle > 40 && std::filesystem::exists(QuitPath)) {
         watch.SetEnabled(false);
-        for (auto it = forms.rbegin(); it != forms.rend(); ++it) (*it)->Close();
+        CloseE2eForms(forms);
         closing = true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(15));
     };
     Application->Run();
-    while (!forms.empty()) forms.pop_back();
-    Application->Restart();
-    ResetWindowSystem();
-  } catch (const std::exception& e) {
-    say(std::string("error ") + e.what());
-    return 1;
-  }
-  say("exit 0");
-  return 0;
+  });
 }

@@ -12,32 +12,29 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "E2eHarness.h"
 #include "app/LibraryClasses.h"
 #include "platform/backend/SdlBackend.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 
 int ShowFamilySizing(const std::string& LogPath, const std::string& QuitPath) {
-  std::ofstream log(LogPath, std::ios::trunc);
-  auto say = [&log](const std::string& line) {
-    log << line << "\n";
-    log.flush();
-  };
-  try {
-    TSdlBackend display;
-    TSdlBackendScope use(display);
+  return RunE2eForms(LogPath, [&](std::ostream& log, std::vector<std::unique_ptr<TForm>>& forms) {
+    auto say = [&log](const std::string& line) {
+      log << line << "\n";
+      log.flush();
+    };
     RegisterLibraryClasses();
     const std::pair<const char*, int> placed[] = {{"TFamilyToolBarsForm", 40}, {"TFamilyOfficeForm", 680}};
-    std::vector<std::unique_ptr<TForm>> forms;
     for (const auto& [formClass, left] : placed) {
       const auto text = FindStoredForm(formClass);
       if (!text) {
-        say(std::string("error no stored form ") + formClass);
-        return 1;
+        throw std::runtime_error(std::string("no stored form ") + formClass);
       }
       forms.emplace_back(new TForm(nullptr));
       TForm* form = forms.back().get();
@@ -63,19 +60,11 @@ int ShowFamilySizing(const std::string& LogPath, const std::string& QuitPath) {
         say("ready");
       }
       if (std::filesystem::exists(QuitPath)) {
-        for (auto it = forms.rbegin(); it != forms.rend(); ++it) (*it)->Close();
+        CloseE2eForms(forms);
         closing = true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(15));
     };
     Application->Run();
-    while (!forms.empty()) forms.pop_back();
-    Application->Restart();
-    ResetWindowSystem();
-  } catch (const std::exception& e) {
-    say(std::string("error ") + e.what());
-    return 1;
-  }
-  say("exit 0");
-  return 0;
+  });
 }

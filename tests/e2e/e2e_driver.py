@@ -82,17 +82,6 @@ def chosen_manager(default="openbox"):
     return wm if wm not in ("", "none") and shutil.which(wm) else None
 
 
-def start_manager(env):
-    """Starts the window manager chosen_manager() names and waits until it has taken the
-    display; None when there is none to start. The caller ends it."""
-    wm = chosen_manager()
-    if not wm:
-        return None
-    manager = subprocess.Popen([wm], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wait_manager(env, manager)
-    return manager
-
-
 def find_window(env, name, proc):
     """The id of the window titled name, once it is there."""
     deadline = time.time() + 15

@@ -26,17 +26,14 @@ person would, reading the screen back after each step:
 Screenshots of the main steps are kept in the output folder. Exit codes: 0 passed, 1 failed,
 77 skipped (no Xvfb or xdotool).
 """
-import argparse
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import (SKIP, drag_steps, fail, lsan_env, read_log, start_xvfb, wait_for_line,  # noqa: E402
-                     window_geometry, xdo)
-from run_grid_editors_e2e import start_manager  # noqa: E402
+from e2e_driver import (SKIP, Display, Program, chosen_manager, drag_steps, driver_args, fail,  # noqa: E402
+                        read_log, skip_without, wait_for_line, window_geometry, xdo)
 
 SCREEN = "1180x560x24"
 
@@ -486,30 +483,13 @@ def office(s):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--xtool", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
-        print("skipped: no Xvfb or xdotool")
+    args = driver_args()
+    if skip_without(args, "Xvfb", "xdotool"):
         return SKIP
-    os.makedirs(args.out, exist_ok=True)
-    xvfb, display = start_xvfb(args.out, SCREEN)
-    manager = proc = None
-    try:
-        env = dict(os.environ, DISPLAY=display)
-        lsan_env(env, args.out)
-        manager = start_manager(env)
-        log = os.path.join(args.out, "gestures.log")
-        quit_file = os.path.join(args.out, "quit")
-        for old in (log, quit_file):
-            if os.path.exists(old):
-                os.remove(old)
-        proc = subprocess.Popen([args.program, "gestures", log, quit_file], env=env)
-        if not wait_for_line(log, lambda l: l == "ready", 60, proc):
-            fail("the family forms did not get ready: %s" % read_log(log))
-        s = Session(args, env, display, log, proc)
+    wm = chosen_manager()
+    with Display(args.out, SCREEN, manager=wm) as d:
+        form = Program(args, d, "gestures", verb="gestures", ready_timeout=60)
+        s = Session(args, d.env, d.display, form.log, form.proc)
         s.settle()
         for line in s.lines():
             if line.startswith("error"):
@@ -522,20 +502,9 @@ def main():
         resize(s)
         sweep(s)
         close_bar(s)
-        open(quit_file, "w").close()
-        proc.wait(timeout=60)
-        lines = read_log(log)
-        if proc.returncode != 0 or "exit 0" not in lines:
-            fail("exit code %d: %s" % (proc.returncode, lines[-3:]))
-        print("passed (%s); screenshots in %s" % ("openbox" if manager else "bare", args.out))
-        return 0
-    finally:
-        for p in (proc, manager):
-            if p is not None and p.poll() is None:
-                p.kill()
-                p.wait()
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
+        form.quit(timeout=60)
+    print("passed (%s); screenshots in %s" % (wm or "bare", args.out))
+    return 0
 
 
 if __name__ == "__main__":

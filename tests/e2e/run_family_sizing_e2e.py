@@ -12,17 +12,14 @@ the pointer went, and stay where they were placed.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xwininfo).
 """
-import argparse
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_e2e import (SKIP, drag_steps, fail, lsan_env, read_log, start_xvfb, wait_for_line,  # noqa: E402
-                     window_geometry, xdo)
-from run_grid_editors_e2e import start_manager  # noqa: E402
+from e2e_driver import (SKIP, Display, Program, chosen_manager, drag_steps, driver_args, fail,  # noqa: E402
+                        read_log, shot, skip_without, window_geometry, xdo)
 
 SCREEN = "1400x820x24"
 
@@ -77,57 +74,26 @@ def drag_border(display, env, log, proc, name, win, edge, by):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--xtool", required=True)
-    ap.add_argument("--out", required=True)
-    args = ap.parse_args()
-    if not all(shutil.which(t) for t in ("Xvfb", "xdotool", "xwininfo")):
-        print("skipped: no Xvfb, xdotool or xwininfo")
+    args = driver_args()
+    if skip_without(args, "Xvfb", "xdotool", "xwininfo"):
         return SKIP
-    os.makedirs(args.out, exist_ok=True)
-    xvfb, display = start_xvfb(args.out, SCREEN)
-    manager = proc = None
-    try:
-        env = dict(os.environ, DISPLAY=display)
-        lsan_env(env, args.out)
-        manager = start_manager(env)
-        log = os.path.join(args.out, "sizing.log")
-        quit_file = os.path.join(args.out, "quit")
-        for old in (log, quit_file):
-            if os.path.exists(old):
-                os.remove(old)
-        proc = subprocess.Popen([args.program, "sizing", log, quit_file], env=env)
-        if not wait_for_line(log, lambda l: l == "ready", 60, proc):
-            fail("the family forms did not get ready: %s" % read_log(log))
-        for line in read_log(log):
-            if line.startswith("error"):
-                fail(line)
+    wm = chosen_manager()
+    with Display(args.out, SCREEN, manager=wm) as d:
+        form = Program(args, d, "sizing", verb="sizing", ready_timeout=60)
+        log, proc = form.log, form.proc
         time.sleep(0.5)  # the window manager has framed the windows
         reported = windows(log)
         for name, placed in (("TFamilyToolBarsForm", (40, 40)), ("TFamilyOfficeForm", (680, 40))):
             if reported.get(name, ())[:2] != placed:
                 fail("%s is at %s, not where it was placed %s" % (name, reported.get(name), placed))
-        ids = x_windows(env, proc, reported)
+        ids = x_windows(d.env, proc, reported)
         for name, edge, by in (("TFamilyToolBarsForm", "right", 100), ("TFamilyOfficeForm", "bottom", 100),
                                ("TFamilyToolBarsForm", "bottom", 60), ("TFamilyOfficeForm", "right", 60)):
-            drag_border(display, env, log, proc, name, ids[name], edge, by)
-        subprocess.run([args.xtool, "shot", os.path.join(args.out, "sized.png")], env=env, capture_output=True,
-                       timeout=30)
-        open(quit_file, "w").close()
-        proc.wait(timeout=60)
-        lines = read_log(log)
-        if proc.returncode != 0 or "exit 0" not in lines:
-            fail("exit code %d: %s" % (proc.returncode, lines[-3:]))
-        print("passed (%s); screenshot in %s" % ("openbox" if manager else "bare", args.out))
-        return 0
-    finally:
-        for p in (proc, manager):
-            if p is not None and p.poll() is None:
-                p.kill()
-                p.wait()
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
+            drag_border(d.display, d.env, log, proc, name, ids[name], edge, by)
+        shot(args.xtool, d.env, os.path.join(args.out, "sized.png"))
+        form.quit(timeout=60)
+    print("passed (%s); screenshot in %s" % (wm or "bare", args.out))
+    return 0
 
 
 if __name__ == "__main__":

@@ -25,7 +25,6 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_driver import (SKIP, Display, Program, chosen_manager, driver_args, fail, find_window,  # noqa: E402
                         read_log, shot, skip_without, xdo)
-from e2e_driver import start_manager  # noqa: E402,F401  (the tool bar gestures' driver takes it from here)
 from run_e2e import window_geometry  # noqa: E402
 
 
