@@ -20,6 +20,8 @@ import subprocess
 import sys
 import time
 
+# The scripts import one another: Python writes no byte code beside them, into the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, wait_for_line, xdo  # noqa: E402
 from run_family_popups_e2e import grid, sample  # noqa: E402

@@ -16,6 +16,8 @@ import subprocess
 import sys
 import time
 
+# The scripts import one another: Python writes no byte code beside them, into the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, wait_for_line, window_geometry, xdo  # noqa: E402
 

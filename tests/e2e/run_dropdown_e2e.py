@@ -17,6 +17,8 @@ import subprocess
 import sys
 import time
 
+# The scripts import one another: Python writes no byte code beside them, into the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import SKIP, fail, start_xvfb, lsan_env, read_log, wait_for_line, positions, xdo  # noqa: E402
 

@@ -16,6 +16,8 @@ import shutil
 import subprocess
 import sys
 
+# The scripts import one another: Python writes no byte code beside them, into the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from run_e2e import SKIP, fail, lsan_env, read_log, start_xvfb, wait_for_line  # noqa: E402
 

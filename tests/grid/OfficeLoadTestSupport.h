@@ -9,11 +9,12 @@
 #include <string>
 
 #include "GridTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 class OfficeLoadTest : public GridTest {
 protected:
   explicit OfficeLoadTest(const std::string &Prefix) {
-    dir = std::filesystem::temp_directory_path() /
+    dir = TestTempFolder() /
           (Prefix + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
   }
