@@ -520,6 +520,8 @@ TEST_F(OfficeFilesTest, OfficeSavesKeepTheFilesOwnerAndGroup) {
     check("root", OtherUser, OtherUser, here);
     // A user whose supplementary group owns the file saves it.
     constexpr gid_t Extra = 4242;
+    // The other user passes through the test process's folder (it may not list it).
+    ASSERT_EQ(::chmod(TestTempFolder().c_str(), 0711), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
     check("user", OtherUser, Extra, [&](const std::function<void()>& Save) {
       const TChildResult run = RunLimitedChild({}, [&] {

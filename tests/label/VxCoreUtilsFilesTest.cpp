@@ -332,6 +332,8 @@ TEST_F(TempDir, SaveTextFileLeavesAReadOnlyFile) {
   ASSERT_EQ(::chmod(P("locked.txt").c_str(), 0444), 0);
   TChildLimits limits;
   if (::geteuid() == 0) {
+    // The other user passes through the test process's folder (it may not list it).
+    ASSERT_EQ(::chmod(TestTempFolder().c_str(), 0711), 0);
     ASSERT_EQ(::chown(dir.c_str(), OtherUser, OtherUser), 0);
     ASSERT_EQ(::chown(P("locked.txt").c_str(), OtherUser, OtherUser), 0);
     limits.User = OtherUser;
