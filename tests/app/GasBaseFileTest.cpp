@@ -16,6 +16,7 @@
 #include "platform/rtl/MessageService.h"
 #include "tests/support/FifoGuard.h"
 #include "tests/support/LimitedChild.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using namespace GasBaseMessages;
@@ -53,11 +54,9 @@ TMyRecord Gas(const std::string& name, const std::string& formula, float density
 class GasBaseFileTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lorm-gasbase-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    Dir = pattern;
+    ASSERT_TRUE(Folder.Made()) << Folder.Error();
+    Dir = Folder.Path();
   }
-  void TearDown() override { fs::remove_all(Dir); }
 
   bool Load(const fs::path& path, TRecordList& list) {
     return LoadGasBase(path.string(), list, [this] { ++Refreshes; });
@@ -65,6 +64,7 @@ protected:
 
   std::vector<TRecordedMessageBox> Shown() const { return Boxes.Shown(); }
 
+  TTempFolder Folder{"lorm-gasbase"};
   fs::path Dir;
   int Refreshes = 0;
   TMessageBoxRecorder Boxes;

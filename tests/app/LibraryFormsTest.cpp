@@ -36,6 +36,7 @@
 #include "platform/gdi/Drawing.h"
 #include "office/RavUvure.h"
 #include "toolbar/VivIzizEzuForm.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 
@@ -369,7 +370,7 @@ class TSweepFolder {
 public:
   TSweepFolder()
       : FOld(std::filesystem::current_path()),
-        FDir(std::filesystem::temp_directory_path() / ("lorm_sweep_" + std::to_string(::getpid()))) {
+        FDir(TestTempFolder() / ("lorm_sweep_" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(FDir);
     std::filesystem::current_path(FDir);
   }
@@ -419,7 +420,7 @@ std::string ThisExecutable() { return std::filesystem::read_symlink("/proc/self/
 // Runs the child test with Input (a text or binary form) and returns what it wrote back
 // (empty, with the child's messages in Log, when it failed).
 std::string ReadInFreshProcess(const std::string& Input, bool Binary, std::string& Log) {
-  const auto dir = std::filesystem::temp_directory_path() / ("lorm_fresh_" + std::to_string(::getpid()));
+  const auto dir = TestTempFolder() / ("lorm_fresh_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto in = dir / "form.in", out = dir / "form.out", log = dir / "child.log";
   { std::ofstream(in, std::ios::binary) << Input; }

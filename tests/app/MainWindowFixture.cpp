@@ -8,6 +8,7 @@
 #include "grid/VezIdid.h"
 #include "office/ZorOzirazIrezi.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/TempFolder.h"
 
 void MainWindowTest::SetUp() {
   RegisterLibraryClasses();
@@ -16,7 +17,7 @@ void MainWindowTest::SetUp() {
   FBoxes = std::make_unique<TMessageBoxRecorder>(IDOK);
   FDialogs = std::make_unique<TFileDialogRecorder>();
   FOldDir = std::filesystem::current_path();
-  FDir = std::filesystem::temp_directory_path() /
+  FDir = TestTempFolder() /
          ("lorm_app_" + std::to_string(::getpid()) + "_" +
           ::testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::remove_all(FDir);

@@ -43,6 +43,7 @@
 #include "platform/rtl/MessageService.h"
 #include "platform/win/WinMenu.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // An empty folder of its own: the window's start-up reads and its close would write there.
-  auto dir = std::filesystem::temp_directory_path() / ("lorm_geometry_" + std::to_string(::getpid()));
+  auto dir = TestTempFolder() / ("lorm_geometry_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
   int rc = 0;
@@ -194,7 +195,7 @@ int main(int argc, char** argv) {
     Form1 = nullptr;
     FormAbout = nullptr;
   }
-  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  std::filesystem::current_path(TestTempFolder());
   std::filesystem::remove_all(dir);
   return rc;
 }

@@ -15,6 +15,8 @@ import subprocess
 import sys
 import time
 
+# The scripts import one another: Python writes no byte code beside them, into the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_driver import (SKIP, driver_args, each_manager, fail, positions, read_log, skip_without,  # noqa: E402
                         wait_for_line, xdo)

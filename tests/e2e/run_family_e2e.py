@@ -13,6 +13,8 @@ Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb).
 import os
 import sys
 
+# The scripts import one another: Python writes no byte code beside them, into the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_driver import SKIP, Display, Program, driver_args, fail, read_log, shot, skip_without  # noqa: E402
 

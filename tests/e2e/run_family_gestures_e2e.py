@@ -31,6 +31,8 @@ import subprocess
 import sys
 import time
 
+# The scripts import one another: Python writes no byte code beside them, into the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_driver import (SKIP, Display, Program, chosen_manager, drag_steps, driver_args, fail,  # noqa: E402
                         read_log, skip_without, wait_for_line, window_geometry, xdo)

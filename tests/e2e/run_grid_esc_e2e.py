@@ -16,6 +16,8 @@ import os
 import sys
 import time
 
+# The scripts import one another: Python writes no byte code beside them, into the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_driver import (SKIP, Display, Program, chosen_manager, driver_args, fail, find_window, shot,  # noqa: E402
                         skip_without, xdo)

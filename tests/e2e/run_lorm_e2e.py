@@ -19,6 +19,8 @@ import tempfile
 import time
 import zlib
 
+# The scripts import one another: Python writes no byte code beside them, into the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import select  # noqa: E402
 

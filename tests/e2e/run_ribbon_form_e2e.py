@@ -18,6 +18,8 @@ import subprocess
 import sys
 import time
 
+# The scripts import one another: Python writes no byte code beside them, into the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_e2e  # noqa: E402
 

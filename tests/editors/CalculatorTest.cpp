@@ -13,6 +13,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/TempFolder.h"
 
 using namespace DizDropDown;
 
@@ -203,7 +204,7 @@ TEST_F(CalculatorTest, PictureOfThePadWithAHotKey) {
   robot.MoveTo(p->Handle(), r.Left + 5, r.Top + 5);
   EXPECT_EQ(p->ButtonHot(), i5);
   const char* keep = std::getenv("LORM_KEEP_PNG");
-  auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / "calculator_hot.png";
+  auto path = (keep ? std::filesystem::path(keep) : TestTempFolder()) / "calculator_hot.png";
   EXPECT_TRUE(SaveWindowPng(form->Handle(), path.string()));
   if (!keep) std::filesystem::remove(path);
   // The hot key's face differs from a cold key's at the same spot (the one below it, out
@@ -230,7 +231,7 @@ TEST_F(CalculatorTest, PopupHoldsTheFullPadFromTheFirstOpening) {
     EXPECT_EQ(seven.Height(), 26) << opening;
     if (opening == 0) {
       const char* keep = std::getenv("LORM_KEEP_PNG");
-      auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / "calculator_popup.png";
+      auto path = (keep ? std::filesystem::path(keep) : TestTempFolder()) / "calculator_popup.png";
       EXPECT_TRUE(SaveWindowPng(pop->Handle(), path.string()));
       if (!keep) std::filesystem::remove(path);
       // A key's face is no plain white, the pad's background between the rows is, and the
@@ -288,7 +289,7 @@ TEST_F(CalculatorTest, PopupGrowsByTheVisibleStrips) {
       EXPECT_TRUE(HasInk(p->Handle(), point)) << "the \".\" key shows its caption";
       if (c.header && c.footer && opening == 0) {
         const char* keep = std::getenv("LORM_KEEP_PNG");
-        auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) /
+        auto path = (keep ? std::filesystem::path(keep) : TestTempFolder()) /
                     "calculator_popup_strips.png";
         EXPECT_TRUE(SaveWindowPng(pop->Handle(), path.string()));
         if (!keep) std::filesystem::remove(path);

@@ -43,7 +43,7 @@ protected:
   }
   void Keep(const std::string& name) {
     const char* keep = std::getenv("LORM_KEEP_PNG");
-    auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
+    auto path = (keep ? std::filesystem::path(keep) : TestTempFolder()) / name;
     EXPECT_TRUE(SaveWindowPng(form->Handle(), path.string()));
     if (!keep) std::filesystem::remove(path);
   }
@@ -201,6 +201,7 @@ TEST_F(ColorPickerTest, ColumnGapSpacesTheBoxesOfARow) {
 // ---- the picker ------------------------------------------------------------------------
 
 #include "editors/DizColorPickerDropDown.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -292,7 +293,7 @@ TEST_F(ColorPickerDropTest, ListPopupFitsTheWidestColourName) {
     EXPECT_LE(s->Items()->Items(13)->ItemRect.Right, s->ClientWidth()) << opening;
     if (opening == 0) {
       const char* keep = std::getenv("LORM_KEEP_PNG");
-      auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / "color_list_popup.png";
+      auto path = (keep ? std::filesystem::path(keep) : TestTempFolder()) / "color_list_popup.png";
       EXPECT_TRUE(SaveWindowPng(pop->Handle(), path.string()));
       if (!keep) std::filesystem::remove(path);
       // The last row, chosen, is scrolled into view and painted in the selection look.
@@ -387,7 +388,7 @@ TEST_F(ColorPickerDropTest, PicturesOfThePopups) {
       ASSERT_TRUE(d->DroppedDown());
       const char* keep = std::getenv("LORM_KEEP_PNG");
       std::string name = "color_popup_" + std::to_string(int(look)) + "_" + std::to_string(int(st)) + ".png";
-      auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
+      auto path = (keep ? std::filesystem::path(keep) : TestTempFolder()) / name;
       EXPECT_TRUE(SaveScreenPng(path.string()));
       if (!keep) std::filesystem::remove(path);
       d->HideDropDown(false);

@@ -15,6 +15,7 @@
 #include "platform/backend/Robot.h"
 #include "platform/gdi/FontMap.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/TempFolder.h"
 
 using namespace DizDropDown;
 
@@ -210,7 +211,7 @@ TEST_F(DetailTest, PageDownWhileClosedMovesByTheVisibleRows) {
 
 void KeepDetailPng(HWND h, const std::string& name) {
   const char* keep = std::getenv("LORM_KEEP_PNG");
-  auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
+  auto path = (keep ? std::filesystem::path(keep) : TestTempFolder()) / name;
   EXPECT_TRUE(SaveWindowPng(h, path.string()));
   if (!keep) std::filesystem::remove(path);
 }

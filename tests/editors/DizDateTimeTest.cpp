@@ -24,6 +24,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/MonthCalendar.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/TempFolder.h"
 
 using namespace DizDropDown;
 
@@ -50,7 +51,7 @@ protected:
   static void Save(HWND h, const std::string& name) {
     // Kept in the folder the pictures are asked for, else in the temporary folder.
     const char* dir = std::getenv("LORM_TEST_PNG_DIR");
-    const std::filesystem::path to = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "lorm-pictures";
+    const std::filesystem::path to = dir ? std::filesystem::path(dir) : TestTempFolder() / "lorm-pictures";
     std::filesystem::create_directories(to);
     SaveWindowPng(h, (to / (name + ".png")).string());
   }
@@ -250,7 +251,7 @@ struct TRussianLocale {
       Ready = true;
       return;
     }
-    Dir = std::filesystem::temp_directory_path() / ("lorm-locale-" + std::to_string(getpid()));
+    Dir = TestTempFolder() / ("lorm-locale-" + std::to_string(getpid()));
     std::filesystem::create_directories(Dir);
     const std::string cmd = "localedef -i ru_RU -f UTF-8 '" + (Dir / "ru_RU.UTF-8").string() + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(Dir / "ru_RU.UTF-8")) return;

@@ -18,6 +18,7 @@
 #include "platform/win/StdEdit.h"
 #include "platform/win/WinInternal.h"
 #include "platform/win/WinResource.h"
+#include "tests/support/TempFolder.h"
 
 using namespace DizDropDown;
 
@@ -728,20 +729,20 @@ TEST_F(DropDownTest, ButtonWidthIsForcedOnContainerAndButton) {
 TEST_F(DropDownTest, ReadOnlyOrDisabledPaintsTheButtonDisabled) {
   TDizDropDown* d = NewDropDown();
   UpdateWindow(form->Handle());
-  SaveWindowPng(form->Handle(), (std::filesystem::temp_directory_path() / "lorm_dd_ro0.png").string());
+  SaveWindowPng(form->Handle(), (TestTempFolder() / "lorm_dd_ro0.png").string());
   EXPECT_EQ(d->DropDownButton()->Button()->PaintedThemeState(), 1);
   d->SetReadOnly(true);
   d->DropDownButton()->Button()->Invalidate();
-  SaveWindowPng(form->Handle(), (std::filesystem::temp_directory_path() / "lorm_dd_ro.png").string());
+  SaveWindowPng(form->Handle(), (TestTempFolder() / "lorm_dd_ro.png").string());
   EXPECT_EQ(d->DropDownButton()->Button()->PaintedThemeState(), 4);
   EXPECT_FALSE(d->DropDownButton()->Button()->Enabled());
   d->SetReadOnly(false);
   d->SetEnabled(false);
   d->DropDownButton()->Button()->Invalidate();
-  SaveWindowPng(form->Handle(), (std::filesystem::temp_directory_path() / "lorm_dd_ro.png").string());
+  SaveWindowPng(form->Handle(), (TestTempFolder() / "lorm_dd_ro.png").string());
   EXPECT_EQ(d->DropDownButton()->Button()->PaintedThemeState(), 4);
-  std::filesystem::remove(std::filesystem::temp_directory_path() / "lorm_dd_ro.png");
-  std::filesystem::remove(std::filesystem::temp_directory_path() / "lorm_dd_ro0.png");
+  std::filesystem::remove(TestTempFolder() / "lorm_dd_ro.png");
+  std::filesystem::remove(TestTempFolder() / "lorm_dd_ro0.png");
 }
 
 TEST_F(DropDownTest, TheSystemComboArrowBitmap) {
@@ -898,7 +899,7 @@ TEST_F(DropDownTest, DrawEventsReplaceStripPaintingAndTextEventsChangeCaptions) 
 // is removed again.
 void KeepEditorPng(HWND h, const std::string& name, bool screen = false) {
   const char* keep = std::getenv("LORM_KEEP_PNG");
-  auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
+  auto path = (keep ? std::filesystem::path(keep) : TestTempFolder()) / name;
   EXPECT_TRUE(screen ? SaveScreenPng(path.string()) : SaveWindowPng(h, path.string()));
   if (!keep) std::filesystem::remove(path);
 }

@@ -15,6 +15,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/TempFolder.h"
 
 using namespace DizDropDown;
 
@@ -344,7 +345,7 @@ TEST_F(PickerTest, ImagePickerImageIndexAndClickPicks) {
 
 TEST_F(PickerTest, ImagePickerFromAFolderOfRealFiles) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("lorm_pick_" + std::to_string(::getpid()));
+  fs::path dir = TestTempFolder() / ("lorm_pick_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   TBitmap bmp;
   bmp.SetWidth(12);
@@ -386,7 +387,7 @@ TEST_F(PickerTest, ImagePickerFromAFolderOfRealFiles) {
 
 void KeepPickerPng(const std::string& name) {
   const char* keep = std::getenv("LORM_KEEP_PNG");
-  auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
+  auto path = (keep ? std::filesystem::path(keep) : TestTempFolder()) / name;
   EXPECT_TRUE(SaveScreenPng(path.string()));
   if (!keep) std::filesystem::remove(path);
 }

@@ -16,6 +16,7 @@
 #include "foundation/DizThemeBinding.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -889,7 +890,7 @@ TEST(SpinForm, TheApplicationsSpinEditsLoadClampAndRender) {
   EXPECT_EQ(WindowPixel(form->SpinNewN->Handle(), 30, 16), ColorToRGB(clBtnFace));
 
   const char* keep = std::getenv("LORM_KEEP_PNG");
-  auto png = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / "lorm_spin_form.png";
+  auto png = keep ? std::filesystem::path(keep) : TestTempFolder() / "lorm_spin_form.png";
   EXPECT_TRUE(SaveWindowPng(form->Handle(), png.string()));
   if (!keep) std::filesystem::remove(png);
   Application->Restart();
@@ -926,7 +927,7 @@ TEST_F(SpinTest, ClassicArrowsFlatLookLabelAndFocusFrameRender) {
     dark = dark || WindowPixel(classic->SpinButtonPair()->Handle(), p.X, p.Y + dy) == 0;
   EXPECT_TRUE(dark);
   const char* keep = std::getenv("LORM_KEEP_PNG2");
-  auto png = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / "lorm_spin_looks.png";
+  auto png = keep ? std::filesystem::path(keep) : TestTempFolder() / "lorm_spin_looks.png";
   EXPECT_TRUE(SaveWindowPng(form->Handle(), png.string()));
   if (!keep) std::filesystem::remove(png);
   SetThemeActive(true);

@@ -25,6 +25,7 @@
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TypInfo.h"
+#include "tests/support/TempFolder.h"
 
 using namespace DizDropDown;
 
@@ -544,7 +545,7 @@ bool ColumnNear(COLORREF got, TColor want, int tol) {
 
 void KeepColumnPng(HWND h, const std::string& name) {
   const char* keep = std::getenv("LORM_KEEP_PNG");
-  auto path = (keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path()) / name;
+  auto path = (keep ? std::filesystem::path(keep) : TestTempFolder()) / name;
   EXPECT_TRUE(SaveWindowPng(h, path.string()));
   if (!keep) std::filesystem::remove(path);
 }

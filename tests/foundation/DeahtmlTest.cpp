@@ -13,6 +13,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/image/PngCodec.h"
 #include "platform/vcl/Graphics.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -79,11 +80,8 @@ protected:
   }
   void Save(const std::string& name) {
     const TByteBuffer png = EncodePng(bmp->ToRawImage());
-    const std::string path = ::testing::TempDir() + "deahtml_" + name + ".png";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fwrite(png.data(), 1, png.size(), f);
-      std::fclose(f);
-    }
+    const std::string path = TestTempDir() + "deahtml_" + name + ".png";
+    EXPECT_EQ(WriteTestFile(path, png), "");
   }
   std::unique_ptr<TBitmap> bmp;
   TCanvas* c = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/win/WinDef.h"  // both point helpers in one file
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(DizGDIPNames, PointHelpersOfBothLayersLiveTogether) {
   EXPECT_EQ(gp.Y, wp.y);
 }
 
-std::string OutPath(const std::string& name) { return ::testing::TempDir() + "dizgdip_" + name; }
+std::string OutPath(const std::string& name) { return TestTempDir() + "dizgdip_" + name; }
 
 std::u16string Wide(const std::string& s) { return Utf8ToUtf16(s); }
 

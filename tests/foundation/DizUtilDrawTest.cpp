@@ -11,6 +11,7 @@
 #include "platform/image/Resources.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Graphics.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -28,11 +29,8 @@ protected:
   TColor At(int x, int y) { return c->GetPixel(x, y) & 0xFFFFFF; }
   void Save(const std::string& name) {
     const TByteBuffer png = EncodePng(bmp->ToRawImage());
-    const std::string path = ::testing::TempDir() + "dizutildraw_" + name;
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fwrite(png.data(), 1, png.size(), f);
-      std::fclose(f);
-    }
+    const std::string path = TestTempDir() + "dizutildraw_" + name;
+    EXPECT_EQ(WriteTestFile(path, png), "");
   }
   // Number of pixels in the rectangle that are not white.
   int Ink(const TRect& r) {

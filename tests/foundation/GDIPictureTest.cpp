@@ -15,6 +15,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Filer.h"
 #include "tests/support/FifoGuard.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -41,11 +42,8 @@ std::string SampleBmp() {
 std::string AsString(const TByteBuffer& b) { return std::string(b.begin(), b.end()); }
 
 std::string TempFile(const std::string& name, const std::string& bytes) {
-  const std::string path = ::testing::TempDir() + "gdipicture_" + name;
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
+  const std::string path = TestTempDir() + "gdipicture_" + name;
+  EXPECT_EQ(WriteTestFile(path, bytes), "");
   return path;
 }
 
@@ -148,7 +146,7 @@ TEST(GDIPicture, FailedFileLoadLeavesAnEmptyPictureQuietly) {
   int events = 0;
   pic.OnChange = [&](TObject*) { ++events; };
   pic.OnClear = [&](TObject*) { ++events; };
-  EXPECT_NO_THROW(pic.LoadFromFile(::testing::TempDir() + "gdipicture_missing.png"));
+  EXPECT_NO_THROW(pic.LoadFromFile(TestTempDir() + "gdipicture_missing.png"));
   EXPECT_TRUE(pic.GetEmpty());
   EXPECT_EQ(events, 0);
 }
@@ -274,13 +272,11 @@ TEST(GDIPicture, DrawsPngScaledAndBmpAtItsOwnSizeWithTransparency) {
 }
 
 TEST(GDIPicture, AFifoNamedAsAPictureLeavesItEmptyWithoutBlocking) {
-  char pattern[] = "/tmp/lorm-gdipicture-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string fifo = std::string(pattern) + "/image.png";
+  const TTempFolder folder("lorm-gdipicture");
+  ASSERT_TRUE(folder.Made()) << folder.Error();
+  const std::string fifo = folder / "image.png";
   ASSERT_TRUE(MakeFifo(fifo));
   TGDIPPicture pic;
   ASSERT_TRUE(ReturnsWithoutBlocking(fifo, [&] { pic.LoadFromFile(fifo); }));
   EXPECT_TRUE(pic.GetEmpty());
-  std::remove(fifo.c_str());
-  ::rmdir(pattern);
 }

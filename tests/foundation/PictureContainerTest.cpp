@@ -15,6 +15,7 @@
 #include "platform/image/Resources.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Filer.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -49,10 +50,8 @@ std::string AsciiUpper(std::string s) {
 }
 
 std::string TempFile(const std::string& name, const TByteBuffer& bytes) {
-  const std::string path = ::testing::TempDir() + name;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  const std::string path = TestTempDir() + name;
+  EXPECT_EQ(WriteTestFile(path, bytes), "");
   return path;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "GridTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(CellTextReadPathTest, APastedBlockIsRepaintedAndReadBack) {
 // A CSV file loaded into a shown grid reaches the screen; while the in-place editor is
 // open on another cell, what the user typed there stays.
 TEST_F(CellTextReadPathTest, ALoadedCSVFileIsRepaintedAndLeavesTheTypedTextBe) {
-  const auto dir = std::filesystem::temp_directory_path() / ("lorm-csv-paint-" + std::to_string(::getpid()));
+  const auto dir = TestTempFolder() / ("lorm-csv-paint-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string file = (dir / "a.csv").string();
   std::ofstream(file, std::ios::binary) << "h1,h2,h3\r\na,b,c\r\n\"x,y\",,z\r\n";

@@ -13,6 +13,7 @@
 #include "platform/rtl/MessageService.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -335,7 +336,7 @@ TEST_F(GridDragDropTest, WithoutInsertedRowsTheDraggedRowsStayWhereTheyAre) {
 }
 
 TEST_F(GridDragDropTest, FilesLoadByTheirFinalExtensionOnce) {
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = TestTempDir();
   const std::string csv = dir + "drop.CSV", both = dir + "x.csv.xls.txt", fake = dir + "x.csv.exe";
   for (const std::string& n : {csv, both, fake}) std::ofstream(n) << "q,w\n1,2\n";
   int drops = 0;

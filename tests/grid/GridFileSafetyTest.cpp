@@ -16,6 +16,7 @@
 #include "tests/support/FifoGuard.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LimitedRun.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -23,14 +24,9 @@ namespace {
 
 class GridFileSafetyTest : public GridTest {
 protected:
-  GridFileSafetyTest() {
-    char pattern[] = "/tmp/lorm-gridfiles-XXXXXX";
-    dir = ::mkdtemp(pattern);
-  }
-  ~GridFileSafetyTest() override {
-    std::error_code ec;
-    fs::permissions(dir, fs::perms::owner_all, ec);
-    fs::remove_all(dir, ec);
+  void SetUp() override {
+    GridTest::SetUp();
+    ASSERT_TRUE(folder.Made()) << folder.Error();
   }
   std::string Path(const std::string& Name) const { return (fs::path(dir) / Name).string(); }
   static void Put(const std::string& Path, const std::string& Bytes) { std::ofstream(Path, std::ios::binary) << Bytes; }
@@ -49,7 +45,8 @@ protected:
     for (int r = 1; r < Rows; ++r)
       for (int c = 1; c < Cols; ++c) grid->SetCellEx(c, r, "cell " + std::to_string(c) + ":" + std::to_string(r));
   }
-  std::string dir;
+  TTempFolder folder{"lorm-gridfiles"};
+  std::string dir = folder.Path();
 };
 
 // ---- a failed save keeps the old file -----------------------------------------------------

@@ -16,6 +16,7 @@
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/UxTheme.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ TEST_F(GridHooksTest, TheHtmlFileIsOpenedWithTheDesktopsOpenerWhenAsked) {
     calls.push_back(argv);
     return true;
   });
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lorm-hooks-html";
+  const std::filesystem::path dir = TestTempFolder() / "lorm-hooks-html";
   std::filesystem::create_directories(dir);
   const std::string file = (dir / "grid.html").string();
   grid->SaveToHTML(file, false);

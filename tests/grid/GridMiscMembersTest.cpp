@@ -7,6 +7,7 @@
 #include "GridTestSupport.h"
 #include "grid/ZevUni.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -83,7 +84,7 @@ TEST_F(MiscMembersTest, LoadFromBinFileReadsWhatSaveToBinFileWrote) {
   Load(5);
   grid->SetCellEx(2, 3, "Коэффициент");
   const std::string file =
-      (fs::temp_directory_path() / ("lorm-binfile-" + std::to_string(::getpid()) + ".bin")).string();
+      (TestTempFolder() / ("lorm-binfile-" + std::to_string(::getpid()) + ".bin")).string();
   grid->SaveToBinFile(file);
   auto* g2 = new TDavEvadurAvuz(form);
   g2->SetParent(form);

@@ -11,6 +11,7 @@
 #include "platform/vcl/Printers.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,7 @@ namespace {
 class PrintMembersTest : public GridTest {
 protected:
   PrintMembersTest() {
-    dir = fs::temp_directory_path() / ("lorm-printmembers-" + std::to_string(::getpid()) + "-" +
+    dir = TestTempFolder() / ("lorm-printmembers-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -17,12 +17,13 @@
 #include "grid/XMLCellReader.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/LimitedChild.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 class OfficeFilesTest : public GridTest {
 protected:
   OfficeFilesTest() {
-    dir = std::filesystem::temp_directory_path() / ("lorm-office-" + std::to_string(::getpid()));
+    dir = TestTempFolder() / ("lorm-office-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
   }
   ~OfficeFilesTest() override {
@@ -40,7 +41,7 @@ protected:
   // Runs a Python script with the file as its argument; its standard output. The
   // system's Python, where the Debian packages of the readers are.
   static std::string Python(const std::string& Script, const std::string& Arg) {
-    const std::string path = std::filesystem::temp_directory_path() / ("lorm-office-" + std::to_string(::getpid()) + ".py");
+    const std::string path = TestTempFolder() / ("lorm-office-" + std::to_string(::getpid()) + ".py");
     WriteAll(path, Script);
     std::string out;
     FILE* p = ::popen(("/usr/bin/python3 '" + path + "' '" + Arg + "' 2>&1").c_str(), "r");
@@ -519,6 +520,8 @@ TEST_F(OfficeFilesTest, OfficeSavesKeepTheFilesOwnerAndGroup) {
     check("root", OtherUser, OtherUser, here);
     // A user whose supplementary group owns the file saves it.
     constexpr gid_t Extra = 4242;
+    // The other user passes through the test process's folder (it may not list it).
+    ASSERT_EQ(::chmod(TestTempFolder().c_str(), 0711), 0);
     ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
     check("user", OtherUser, Extra, [&](const std::function<void()>& Save) {
       const TChildResult run = RunLimitedChild({}, [&] {

@@ -12,17 +12,14 @@
 #include <string>
 
 #include "GridTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 class OfficeLoadTest : public GridTest {
 protected:
   explicit OfficeLoadTest(const std::string &Prefix) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (Prefix + "XXXXXX")).string();
-    if (::mkdtemp(pattern.data()))
-      dir = pattern;
-    else
-      ADD_FAILURE() << "Cannot make a temporary folder " << pattern << ": "
-                    << std::strerror(errno);
+    dir = TestTempFolder() /
+          (Prefix + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
   }
   ~OfficeLoadTest() override {
     std::error_code ec;

@@ -16,6 +16,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/vcl/Filer.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -254,7 +255,7 @@ TEST_F(SmallControlsTest, ArrowWindowShowsAndTakesTheMouseOnlyInsideItsPolygon) 
   EXPECT_EQ(WindowFromPoint(POINT{o.x + 1, o.y + 8}), grid->Handle());
   EXPECT_EQ(WindowFromPoint(POINT{o.x + 5, o.y + 8}), arrow->Handle());
 
-  std::filesystem::path png = std::filesystem::temp_directory_path() / ("lorm_arrow_" + std::to_string(::getpid()) + ".png");
+  std::filesystem::path png = TestTempFolder() / ("lorm_arrow_" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(SaveWindowPng(arrow->Handle(), png.string()));
   cairo_surface_t* shot = cairo_image_surface_create_from_png(png.string().c_str());
   std::filesystem::remove(png);
@@ -290,7 +291,7 @@ TEST_F(SmallControlsTest, ArrowWindowShowsAndTakesTheMouseOnlyInsideItsPolygon) 
 
 TEST_F(SmallControlsTest, FilePictureLoadsOnceAndDrawsNothingWhenMissing) {
   namespace fs = std::filesystem;
-  fs::path file = fs::temp_directory_path() / ("lorm_file_picture_" + std::to_string(::getpid()) + ".bmp");
+  fs::path file = TestTempFolder() / ("lorm_file_picture_" + std::to_string(::getpid()) + ".bmp");
   {
     TBitmap bmp(3, 2);
     bmp.SaveToFile(file.string());

@@ -11,6 +11,7 @@
 
 #include "GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
   cairo_surface_t* Shot() {
     UpdateWindow(form->Handle());
     const std::filesystem::path png =
-        std::filesystem::temp_directory_path() / ("lorm_search_" + std::to_string(::getpid()) + ".png");
+        TestTempFolder() / ("lorm_search_" + std::to_string(::getpid()) + ".png");
     EXPECT_TRUE(SaveWindowPng(Panel()->Handle(), png.string()));
     cairo_surface_t* s = cairo_image_surface_create_from_png(png.string().c_str());
     std::filesystem::remove(png);

@@ -8,6 +8,7 @@
 #include "GridTestSupport.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 class CellContentTest : public GridTest {
@@ -17,7 +18,7 @@ protected:
     grid->SetRowCount(6);
   }
   std::string TempFile(const std::string& Name) {
-    auto dir = std::filesystem::temp_directory_path() / ("lorm-cell-" + std::to_string(::getpid()));
+    auto dir = TestTempFolder() / ("lorm-cell-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / Name).string();
   }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "GridTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ std::string Python(const std::string& Code) {
 class IniDir {
 public:
   IniDir() : FOld(std::filesystem::current_path()) {
-    FDir = std::filesystem::temp_directory_path() / ("lorm-colsize-" + std::to_string(getpid()));
+    FDir = TestTempFolder() / ("lorm-colsize-" + std::to_string(getpid()));
     std::filesystem::create_directories(FDir);
     std::filesystem::current_path(FDir);
   }

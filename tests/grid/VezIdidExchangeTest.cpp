@@ -11,6 +11,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Filer.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 class ExchangeTest : public GridTest {
@@ -20,7 +21,7 @@ protected:
     grid->SetRowCount(5);
   }
   std::string TempFile(const std::string& Name) {
-    auto dir = std::filesystem::temp_directory_path() / ("lorm-exch-" + std::to_string(::getpid()));
+    auto dir = TestTempFolder() / ("lorm-exch-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / Name).string();
   }

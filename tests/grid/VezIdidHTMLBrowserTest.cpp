@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "GridTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 std::string Chromium() {
@@ -21,7 +22,7 @@ class HTMLBrowserTest : public GridTest {};
 TEST_F(HTMLBrowserTest, ChromiumShowsThePictureAndTheCyrillicText) {
   const std::string browser = Chromium();
   if (browser.empty()) GTEST_SKIP() << "no chromium";
-  const auto dir = std::filesystem::temp_directory_path() / ("lorm html " + std::to_string(::getpid()));
+  const auto dir = TestTempFolderUnlessKept("LORM_KEEP_SHOT") / ("lorm html " + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   grid->SetColCount(3);

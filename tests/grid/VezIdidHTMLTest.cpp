@@ -7,6 +7,7 @@
 #include "GridTestSupport.h"
 #include "platform/win/WinUser.h"
 #include "tests/support/LimitedChild.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 class HTMLTest : public GridTest {
@@ -17,7 +18,7 @@ protected:
   }
   ~HTMLTest() override {
     std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("lorm-html-" + std::to_string(::getpid())), ec);
+    std::filesystem::remove_all(TestTempFolder() / ("lorm-html-" + std::to_string(::getpid())), ec);
   }
   std::string Html() {
     std::string s;
@@ -25,7 +26,7 @@ protected:
     return s;
   }
   std::string TempDir() {
-    auto dir = std::filesystem::temp_directory_path() / ("lorm-html-" + std::to_string(::getpid()));
+    auto dir = TestTempFolder() / ("lorm-html-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir.string();
   }

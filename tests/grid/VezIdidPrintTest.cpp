@@ -16,6 +16,7 @@
 #include "grid/VezIdidPreview.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -24,8 +25,8 @@ namespace {
 class PrintTest : public GridTest {
 protected:
   PrintTest() {
-    dir = fs::temp_directory_path() / ("lorm-gridprint-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = TestTempFolderUnlessKept("LORM_KEEP_PRINTS") / ("lorm-gridprint-" + std::to_string(::getpid()) + "-" +
+                                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     printer = SetPrinter(new TPrinter());

@@ -8,6 +8,7 @@
 
 #include "GridTestSupport.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 // A grid whose SaveCell is its own (changing nothing).
@@ -24,7 +25,7 @@ public:
 class SavePathsTest : public GridTest {
 protected:
   std::string TempFile() {
-    auto dir = std::filesystem::temp_directory_path() / ("lorm-paths-" + std::to_string(::getpid()));
+    auto dir = TestTempFolder() / ("lorm-paths-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return (dir / "out.csv").string();
   }

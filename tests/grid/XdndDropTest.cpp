@@ -10,6 +10,7 @@
 #include "GridTestSupport.h"
 #include "grid/VezIdidDragDrop.h"
 #include "platform/rtl/MessageService.h"
+#include "tests/support/TempFolder.h"
 
 namespace xdndbridge {
 bool ParseUriList(const std::string& list, std::vector<std::string>& names);
@@ -81,7 +82,7 @@ TEST_F(XdndDropTest, Utf8TextDropsIntoTwoCells) {
 }
 
 TEST_F(XdndDropTest, ACsvFileLoadsItsCells) {
-  const std::string name = ::testing::TempDir() + "газы.csv";
+  const std::string name = TestTempDir() + "газы.csv";
   std::ofstream(name) << "\"Имя\",\"a,b\"\r\n\"Метан \"\"x\"\"\",1\r\n";
   std::string uri = "file://";
   for (unsigned char ch : name) {
@@ -113,7 +114,7 @@ TEST_F(XdndDropTest, AFileTheGridCannotLoadReportsTheGridsError) {
       {"книга.xls", "not a workbook at all"},  // not a workbook
   };
   for (const Case& c : cases) {
-    const std::string name = ::testing::TempDir() + c.name;
+    const std::string name = TestTempDir() + c.name;
     std::remove(name.c_str());
     if (c.bytes) std::ofstream(name) << c.bytes;
     // What the grid raises when asked to load the file itself.

@@ -10,6 +10,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -385,7 +386,7 @@ TEST_F(LabelTest, StoredLabelsShowTheirCaptionsSteadilyUntilRestarted) {
   Advance(2000);
   EXPECT_FALSE(density->UseEffectText());  // started while loading: no timer
 
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lorm-label";
+  const std::filesystem::path dir = TestTempFolder() / "lorm-label";
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(SaveWindowPng(stored.Handle(), (dir / "air-labels-steady.png").string()));
   // Ink of the blinking label: its pixels that differ from the form just right of it.

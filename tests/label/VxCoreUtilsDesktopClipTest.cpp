@@ -28,6 +28,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 
@@ -220,7 +221,7 @@ TEST_F(DesktopClip, IconsTravelBothWaysWithXclip) {
   EXPECT_EQ(RunServed({"xclip", "-selection", "clipboard", "-t", "Kelvane Icon", "-o"}), ico);
 
   // Another program's icon file comes in after the paste key; a cut one raises.
-  const fs::path dir = fs::temp_directory_path() / ("lorm-vxclip-" + std::to_string(::getpid()));
+  const fs::path dir = TestTempFolder() / ("lorm-vxclip-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string single = IconBytes(false);
   std::ofstream((dir / "a.ico").string(), std::ios::binary) << single;

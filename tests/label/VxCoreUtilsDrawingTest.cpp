@@ -19,6 +19,7 @@
 #include "platform/win/GlobalMemory.h"
 #include "platform/win/WinIcon.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/TempFolder.h"
 
 using namespace VxCoreUtils;
 namespace fs = std::filesystem;
@@ -36,7 +37,7 @@ protected:
   TColor Px(int X, int Y) { return C()->GetPixel(X, Y) & 0xFFFFFF; }
   // Saves the bitmap as a PNG for a person to look at.
   void SavePng(TBitmap& B, const std::string& Name) {
-    const fs::path dir = fs::temp_directory_path() / "lorm-label";
+    const fs::path dir = TestTempFolder() / "lorm-label";
     fs::create_directories(dir);
     const TByteBuffer png = EncodePng(B.ToRawImage());
     std::ofstream((dir / Name).string(), std::ios::binary)

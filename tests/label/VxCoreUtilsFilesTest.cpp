@@ -24,6 +24,7 @@
 #include "tests/support/FifoGuard.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LimitedChild.h"
+#include "tests/support/TempFolder.h"
 
 using namespace VxCoreUtils;
 namespace fs = std::filesystem;
@@ -33,7 +34,7 @@ namespace {
 class TempDir : public ::testing::Test {
 protected:
   TempDir() {
-    dir = fs::temp_directory_path() / ("lorm-vxfiles-" + std::to_string(::getpid()) + "-" +
+    dir = TestTempFolder() / ("lorm-vxfiles-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -331,6 +332,8 @@ TEST_F(TempDir, SaveTextFileLeavesAReadOnlyFile) {
   ASSERT_EQ(::chmod(P("locked.txt").c_str(), 0444), 0);
   TChildLimits limits;
   if (::geteuid() == 0) {
+    // The other user passes through the test process's folder (it may not list it).
+    ASSERT_EQ(::chmod(TestTempFolder().c_str(), 0711), 0);
     ASSERT_EQ(::chown(dir.c_str(), OtherUser, OtherUser), 0);
     ASSERT_EQ(::chown(P("locked.txt").c_str(), OtherUser, OtherUser), 0);
     limits.User = OtherUser;
@@ -402,6 +405,13 @@ TEST_F(TempDir, TextFilesAndIniSections) {
 }
 
 TEST_F(TempDir, TempFileNamesKeepTheirFile) {
+  // The run's own TMPDIR comes back at the end, however the test ends: the tests after it
+  // write inside it.
+  struct TRunTmpDir {
+    const char* was = std::getenv("TMPDIR");
+    const std::string value = was ? was : "";
+    ~TRunTmpDir() { was ? ::setenv("TMPDIR", value.c_str(), 1) : ::unsetenv("TMPDIR"); }
+  } runTmpDir;
   ::setenv("TMPDIR", dir.string().c_str(), 1);
   EXPECT_EQ(GetTempDir(), dir.string() + "/");
   const std::string a = GenTempFileName(""), b = GenTempFileName("");

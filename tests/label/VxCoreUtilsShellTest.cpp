@@ -26,6 +26,7 @@
 #include "platform/win/OSError.h"
 #include "platform/win/WinUser.h"
 #include "tests/support/StubPortal.h"
+#include "tests/support/TempFolder.h"
 
 using namespace VxCoreUtils;
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ namespace {
 class ShellDir : public ::testing::Test {
 protected:
   ShellDir() {
-    dir = fs::temp_directory_path() / ("lorm-vxshell-" + std::to_string(::getpid()) + "-" +
+    dir = TestTempFolder() / ("lorm-vxshell-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -13,6 +13,7 @@
 #include "platform/rtl/MessageService.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/TempFolder.h"
 
 using namespace glowdraw;
 
@@ -1041,7 +1042,7 @@ TEST_F(GlowTest, StripOfStatesAndSizesRendersToPng) {
   }
   ASSERT_NE(tip, nullptr);
   const char* keep = std::getenv("LORM_KEEP_PNG");
-  std::filesystem::path dir = keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
+  std::filesystem::path dir = keep ? std::filesystem::path(keep).parent_path() : TestTempFolder();
   for (size_t row = 0; row < hot.size(); ++row) {
     // The mouse shows one state at a time: hot, then pressed.
     robot.MoveTo(hot[row]->Handle(), 20, 10);

@@ -21,6 +21,7 @@
 #include "platform/win/LayeredWindow.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ protected:
   }
   std::string Png(const std::string& name) {
     const char* env = std::getenv("LORM_TEST_PNG_DIR");
-    auto dir = env ? std::filesystem::path(env) : std::filesystem::temp_directory_path() / "lorm-menus_png";
+    auto dir = env ? std::filesystem::path(env) : TestTempFolder() / "lorm-menus_png";
     std::filesystem::create_directories(dir);
     return (dir / (name + ".png")).string();
   }

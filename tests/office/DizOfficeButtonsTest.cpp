@@ -19,6 +19,7 @@
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -474,7 +475,7 @@ TEST_F(OfficeButtonsTest, TheShowcaseLooksRightThemedAndClassic) {
       "    Columns = 3\n    Items.Strings = (\n      'CH<sub>4</sub>'\n      'N<sub>2</sub>'\n"
       "      'CO<sub>2</sub>'\n      '<font color=\"clRed\">H<sub>2</sub>S</font>')\n  end\n"
       "end\n";
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "lorm-office";
+  const std::filesystem::path dir = TestTempFolder() / "lorm-office";
   std::filesystem::create_directories(dir);
   for (bool themed : {true, false}) {
     SCOPED_TRACE(themed);

@@ -13,6 +13,7 @@
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/TempFolder.h"
 
 using namespace DizOfficeStatusBar;
 
@@ -28,7 +29,7 @@ protected:
     form->Show();
     bar = new TDizOfficeStatusBar(form);
     bar->SetParent(form);
-    dir = std::filesystem::temp_directory_path() / "lorm-statusbar";
+    dir = TestTempFolder() / "lorm-statusbar";
     std::filesystem::create_directories(dir);
   }
   ~StatusBarTest() override { Application->Restart(); }

@@ -17,6 +17,7 @@
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/TempFolder.h"
 
 using namespace RavUvure;
 
@@ -29,7 +30,7 @@ protected:
     Application->CreateForm(form);
     form->SetBounds(100, 100, 520, 420);
     form->Show();
-    dir = std::filesystem::temp_directory_path() / "lorm-panel";
+    dir = TestTempFolder() / "lorm-panel";
     std::filesystem::create_directories(dir);
   }
   ~PanelTest() override { Application->Restart(); }

@@ -20,6 +20,7 @@
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/TempFolder.h"
 
 using namespace ZorOzirazIrezi;
 
@@ -27,7 +28,7 @@ namespace {
 
 std::filesystem::path PngDir() {
   const char* keep = std::getenv("LORM_KEEP_PNG");
-  return keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
+  return keep ? std::filesystem::path(keep).parent_path() : TestTempFolder();
 }
 
 class PagerTest : public ::testing::Test {

@@ -11,16 +11,15 @@
 #include "platform/backend/Headless.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
+#include "tests/support/TempFolder.h"
 
 namespace fuzz_support {
 
-// A folder of its own for this process, made on first use.
+// A folder of its own for this process, made on first use and removed at exit.
 inline const std::string& Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/lorm-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    return std::string(pattern);
-  }();
+  static const TTempFolder made("lorm-fuzz");
+  if (!made.Made()) std::abort();
+  static const std::string folder = made.Path().string();
   return folder;
 }
 

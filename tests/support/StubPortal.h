@@ -22,13 +22,15 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 extern char** environ;
 
 // A dbus-daemon of the test's own, listening on a socket in a temporary folder.
 class TPrivateBus {
 public:
   TPrivateBus() {
-    FDir = std::filesystem::temp_directory_path() / ("lorm_bus_" + std::to_string(::getpid()) + "_" +
+    FDir = TestTempFolder() / ("lorm_bus_" + std::to_string(::getpid()) + "_" +
                                                       std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(FDir);
     std::string config = (FDir / "bus.conf").string();

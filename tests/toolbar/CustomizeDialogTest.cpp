@@ -14,6 +14,7 @@
 #include "platform/vcl/Forms.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LimitedChild.h"
+#include "tests/support/TempFolder.h"
 #include "toolbar/VivIzizEzuCustomizeDialog.h"
 
 namespace {
@@ -27,7 +28,7 @@ protected:
     Application->CreateForm(form);
     form->SetName("DlgForm");
     form->SetBounds(0, 0, 600, 200);
-    dir = fs::temp_directory_path() / ("lorm_custdlg_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = TestTempFolder() / ("lorm_custdlg_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     bar = new TVivIzizEzu(form);

@@ -23,6 +23,7 @@
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuCustomizer.h"
 #include "toolbar/VivIzizEzuStylers.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST_F(DockPanelTest, MainWindowDockRendersToPng) {
   }
   const char* keep = std::getenv("LORM_KEEP_PNG");
   const std::filesystem::path dir =
-      keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
+      keep ? std::filesystem::path(keep).parent_path() : TestTempFolder();
   const auto png = dir / "lorm_dock_panel.png";
   EXPECT_TRUE(SaveWindowPng(form->Handle(), png.string()));
   if (keep) {
@@ -593,7 +594,7 @@ TEST_F(DockPanelTest, VerticalRowStartsAtTheFarEnd) {
 
 // ---- persistence ------------------------------------------------------------------------
 TEST_F(DockPanelTest, PersistenceOffWritesNothing) {
-  const auto dir = std::filesystem::temp_directory_path() / "lorm_dock_persistence";
+  const auto dir = TestTempFolder() / "lorm_dock_persistence";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string ini = (dir / "dock.ini").string();
@@ -639,7 +640,7 @@ TEST_F(DockPanelTest, DockedToolBarsFollowThePanelsPersistence) {
   EXPECT_FALSE(bar->Persistence()->Enabled());
   // An enabled panel saves its layout when it goes: into the temporary directory, not
   // wherever the tests run.
-  const std::string other = (std::filesystem::temp_directory_path() / "lorm_dock_other.ini").string();
+  const std::string other = (TestTempFolder() / "lorm_dock_other.ini").string();
   panel->Persistence()->SetEnabled(true);
   panel->Persistence()->SetKey(other);
   EXPECT_TRUE(bar->Persistence()->Enabled());
@@ -657,7 +658,7 @@ TEST_F(DockPanelTest, DockedToolBarsFollowThePanelsPersistence) {
 }
 
 TEST_F(DockPanelTest, LoadingRestoresTheSavedRows) {
-  const auto dir = std::filesystem::temp_directory_path() / "lorm_dock_restore";
+  const auto dir = TestTempFolder() / "lorm_dock_restore";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string ini = (dir / "dock.ini").string();
@@ -702,7 +703,7 @@ TEST_F(DockPanelTest, LoadingRestoresTheSavedRows) {
 // Rows stored empty count for the rows, not against the tool bars: three rows with bars named
 // for rows 0 and 2 end as two rows; a row index outside the stored rows loses no bar.
 TEST_F(DockPanelTest, LoadingKeepsBarsOfRowsBeyondTheBarCount) {
-  const auto dir = std::filesystem::temp_directory_path() / "lorm_dock_rowcount";
+  const auto dir = TestTempFolder() / "lorm_dock_rowcount";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string ini = (dir / "dock.ini").string();

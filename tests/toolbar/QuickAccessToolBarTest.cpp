@@ -23,6 +23,7 @@
 #include "toolbar/VivIzizEzuPager.h"
 #include "toolbar/VivIzizEzuRibbonWindow.h"
 #include "toolbar/VivIzizEzuStylers.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ protected:
     Application->ProcessMessages();
     const char* keep = std::getenv("LORM_KEEP_PNG");
     const std::filesystem::path dir =
-        keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
+        keep ? std::filesystem::path(keep).parent_path() : TestTempFolder();
     const auto png = dir / name;
     EXPECT_TRUE(screen ? SaveScreenPng(png.string()) : SaveWindowPng(form->Handle(), png.string()));
     if (!keep) std::filesystem::remove(png);

@@ -18,6 +18,7 @@
 #include "toolbar/DizQuickAccessToolBar.h"
 #include "toolbar/VivIzizEzuPager.h"
 #include "toolbar/VivIzizEzuRibbonWindow.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
     form->SetBounds(0, 0, 700, 400);
     form->SetClientWidth(704);
     form->Show();
-    ini = (std::filesystem::temp_directory_path() / ("lorm_ribbon_state_" + std::to_string(getpid()) + ".ini")).string();
+    ini = (TestTempFolder() / ("lorm_ribbon_state_" + std::to_string(getpid()) + ".ini")).string();
     std::filesystem::remove(ini);
   }
   ~RibbonStateTest() override {

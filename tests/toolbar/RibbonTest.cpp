@@ -24,6 +24,7 @@
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuPager.h"
 #include "toolbar/VivIzizEzuStylers.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ protected:
   void SavePng(const std::string& name) {
     const char* keep = std::getenv("LORM_KEEP_PNG");
     const std::filesystem::path dir =
-        keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
+        keep ? std::filesystem::path(keep).parent_path() : TestTempFolder();
     const auto png = dir / name;
     EXPECT_TRUE(SaveWindowPng(form->Handle(), png.string()));
     if (!keep) std::filesystem::remove(png);

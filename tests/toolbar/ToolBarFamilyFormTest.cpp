@@ -19,6 +19,7 @@
 #include "toolbar/VivIzizEzuFloating.h"
 #include "toolbar/VivIzizEzuOption.h"
 #include "toolbar/VivIzizEzuStylers.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST_F(FamilyToolBarTest, TheFloatingCaptionDrawsItsCustomizeAndCloseButtons) {
   ASSERT_GT(close.Width(), 0);
   ASSERT_GT(customize.Width(), 0);
   ASSERT_LT(customize.Right, close.Left);
-  EXPECT_TRUE(SaveWindowPng(w->Handle(), (std::filesystem::temp_directory_path() / "lorm_family_floating.png").string()));
+  EXPECT_TRUE(SaveWindowPng(w->Handle(), (TestTempFolder() / "lorm_family_floating.png").string()));
   TCustomVivIzizEzuStyler* s = bar->ToolBarStyler();
   ASSERT_TRUE(s);
   const COLORREF caption = COLORREF(s->CaptionAppearance()->CaptionColor());
@@ -219,7 +220,7 @@ TEST_F(FamilyToolBarTest, DockedBackTheBarHasItsDockedHeight) {
   EXPECT_EQ(separator->Top(), sepTop);
   EXPECT_EQ(separator->Height(), sepHeight);
   EXPECT_EQ(save->Height(), saveHeight);
-  EXPECT_TRUE(SaveWindowPng(form->Handle(), (std::filesystem::temp_directory_path() / "lorm_family_docked.png").string()));
+  EXPECT_TRUE(SaveWindowPng(form->Handle(), (TestTempFolder() / "lorm_family_docked.png").string()));
 }
 
 // Every resize of the form lays the dock's row out again: narrowed, the bar ends inside
@@ -237,7 +238,7 @@ TEST_F(FamilyToolBarTest, NarrowingAndWideningTheFormLaysTheBarOutAgain) {
     EXPECT_TRUE(Hidden(save));
     EXPECT_GT(bar->CanExpand(), 0);
     EXPECT_TRUE(SaveWindowPng(form->Handle(),
-                              (std::filesystem::temp_directory_path() / "lorm_family_narrow.png").string()));
+                              (TestTempFolder() / "lorm_family_narrow.png").string()));
     // The right handle offers the hidden button.
     const TRect h = bar->RightHandleRect();
     robot.Click(bar->Handle(), (h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2);

@@ -16,6 +16,7 @@
 #include "platform/win/WinUser.h"
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuPager.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(ToolBarFocusTest, KeyTipsTypedOnAButtonPressTheMatchAndGiveTheFocusBack) 
 TEST_F(ToolBarFocusTest, KeyTipRowsAndTheCompactWindowToPng) {
   const char* keep = std::getenv("LORM_KEEP_PNG");
   const std::filesystem::path dir =
-      keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
+      keep ? std::filesystem::path(keep).parent_path() : TestTempFolder();
   TVivIzizEzuPager* p = NewPager();
   TDizPage* page = p->GetDizPages(0);
   TVivIzizEzu* t = page->CreateVivIzizEzu();

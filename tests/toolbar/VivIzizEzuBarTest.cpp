@@ -24,6 +24,7 @@
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuBar.h"
 #include "toolbar/VivIzizEzuStylers.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -1000,7 +1001,7 @@ TEST_F(ToolBarTest, RecordEditorStripRendersToPng) {
   btn[0]->SetHot(true);  // the picture shows both looks at once
   const char* keep = std::getenv("LORM_KEEP_PNG");
   const std::filesystem::path dir =
-      keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
+      keep ? std::filesystem::path(keep).parent_path() : TestTempFolder();
   const auto png = dir / "lorm_toolbar_strip.png";
   EXPECT_TRUE(SaveWindowPng(form->Handle(), png.string()));
   if (keep) {

@@ -18,6 +18,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LimitedChild.h"
+#include "tests/support/TempFolder.h"
 #include "toolbar/VivIzizEzuCustomizer.h"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
     Application->CreateForm(form);
     form->SetName("CustForm");
     form->SetBounds(0, 0, 600, 200);
-    dir = fs::temp_directory_path() /
+    dir = TestTempFolder() /
           ("lorm_customizer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);

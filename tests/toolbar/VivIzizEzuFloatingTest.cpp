@@ -23,6 +23,7 @@
 #include "toolbar/VivIzizEzuFloating.h"
 #include "toolbar/VivIzizEzuOption.h"
 #include "toolbar/VivIzizEzuStylers.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
 
 std::filesystem::path PngDir() {
   const char* keep = std::getenv("LORM_KEEP_PNG");
-  return keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
+  return keep ? std::filesystem::path(keep).parent_path() : TestTempFolder();
 }
 
 class FloatingTest : public ::testing::Test {
@@ -847,7 +848,7 @@ TEST_F(FloatingTest, NothingToOfferShowsNothing) {
 class FloatingStoreTest : public FloatingTest {
 protected:
   FloatingStoreTest() {
-    ini = (std::filesystem::temp_directory_path() / ("lorm_floating_" + std::to_string(::getpid()) + ".ini")).string();
+    ini = (TestTempFolder() / ("lorm_floating_" + std::to_string(::getpid()) + ".ini")).string();
     std::filesystem::remove(ini);
   }
   ~FloatingStoreTest() override { std::filesystem::remove(ini); }

@@ -15,6 +15,7 @@
 #include "platform/win/WinUser.h"
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuBar.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(MdiButtonsTest, RendersTheButtonsToPng) {
       EXPECT_EQ(WindowPixel(frame->ClientHandle(), x, y), face) << x << "," << y;
   const char* keep = std::getenv("LORM_KEEP_PNG");
   const std::filesystem::path dir =
-      keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
+      keep ? std::filesystem::path(keep).parent_path() : TestTempFolder();
   EXPECT_TRUE(SaveWindowPng(frame->Handle(), (dir / "lorm_mdi_buttons.png").string()));
 }
 

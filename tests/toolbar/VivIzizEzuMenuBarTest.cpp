@@ -16,6 +16,7 @@
 #include "platform/win/WinUser.h"
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuBar.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ TEST_F(MenuBarTest, AButtonWithNeitherItemNorMenuOnlyPostsTheClosedNotice) {
 TEST_F(MenuBarTest, RendersAnOpenMenuToPng) {
   const char* keep = std::getenv("LORM_KEEP_PNG");
   const std::filesystem::path dir =
-      keep ? std::filesystem::path(keep).parent_path() : std::filesystem::temp_directory_path();
+      keep ? std::filesystem::path(keep).parent_path() : TestTempFolder();
   gPng = (dir / "lorm_menu_bar.png").string();
   std::filesystem::remove(gPng);
   edit->OnClick = [&](TObject*) {

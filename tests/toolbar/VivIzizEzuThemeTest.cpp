@@ -11,6 +11,7 @@
 #include "platform/backend/Headless.h"
 #include "platform/vcl/Filer.h"
 #include "tests/support/FifoGuard.h"
+#include "tests/support/TempFolder.h"
 #include "tests/toolbar/ToolBarTestSupport.h"
 #include "toolbar/VivIzizEzuStylers.h"
 
@@ -289,7 +290,7 @@ TEST_F(ThemeTest, Windows7PresetFollowsTheWindows7Look) {
 }
 
 TEST_F(ThemeTest, StyleFilesNameTheStyleFirst) {
-  const std::string file = ::testing::TempDir() + "toolbar_style.txt";
+  const std::string file = TestTempDir() + "toolbar_style.txt";
   auto* s = new TVivIzizEzuOfficeStyler(&Form);
   s->SetToolBarStyle(VivIzizEzu::bsWhidbeyStyle);
   s->SaveToFile(file);
@@ -341,7 +342,7 @@ TEST_F(ThemeTest, StyleFilesNameTheStyleFirst) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Cannot open file " + file + ".missing");
   }
-  const std::string bad = ::testing::TempDir() + "no/such/dir/style.txt";
+  const std::string bad = TestTempDir() + "no/such/dir/style.txt";
   try {
     s->SaveToFile(bad);
     ADD_FAILURE();
@@ -355,9 +356,9 @@ TEST_F(ThemeTest, StyleFilesNameTheStyleFirst) {
 // error (a reader that opened the FIFO would wait for a writer; one that read /dev/zero
 // would never end), and so is a file far larger than a style file.
 TEST_F(ThemeTest, StyleFilesThatAreNoRegularFilesAreRefusedWithoutBlocking) {
-  char pattern[] = "/tmp/lorm-stylefile-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string dir = pattern, fifo = dir + "/style.fifo", big = dir + "/big.txt";
+  const TTempFolder folder("lorm-stylefile");
+  ASSERT_TRUE(folder.Made()) << folder.Error();
+  const std::string dir = folder.Path(), fifo = dir + "/style.fifo", big = dir + "/big.txt";
   ASSERT_TRUE(MakeFifo(fifo));
   {
     auto* s = new TVivIzizEzuOfficeStyler(&Form);

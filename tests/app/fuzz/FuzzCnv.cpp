@@ -7,16 +7,14 @@
 
 #include "app/GasBaseFile.h"
 #include "platform/rtl/MessageService.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 std::string Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/lorm-fuzz-cnv-XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    return std::string(pattern);
-  }();
-  return folder;
+  static const TTempFolder folder("lorm-fuzz-cnv");
+  if (!folder.Made()) std::abort();
+  return folder.Path().string();
 }
 
 bool SameRecords(const TRecordList& a, const TRecordList& b) {

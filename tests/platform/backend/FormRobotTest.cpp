@@ -8,6 +8,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ end
   EXPECT_EQ(form->Blinks, 3);
   EXPECT_EQ(WindowPixel(form->Recalculate->Handle(), 50, 12), ColorToRGB(clNavy));
   EXPECT_EQ(WindowPixel(form->Handle(), 250, 120), ColorToRGB(clBtnFace));
-  auto png = std::filesystem::temp_directory_path() / "lorm_form_robot.png";
+  auto png = TestTempFolder() / "lorm_form_robot.png";
   EXPECT_TRUE(SaveWindowPng(form->Handle(), png.string()));
   std::filesystem::remove(png);
   Application->Restart();

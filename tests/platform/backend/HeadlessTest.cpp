@@ -17,6 +17,7 @@
 #include "platform/gdi/Drawing.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/rtl/CodePage.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -271,7 +272,7 @@ TEST_F(Headless, SnapshotsShowWhatWindowsPainted) {
   b.Color = RGB(0, 200, 0);
   InvalidateRect(b.Handle, nullptr, FALSE);
   EXPECT_EQ(WindowPixel(b.Handle, 1, 1), RGB(0, 200, 0));
-  auto path = std::filesystem::temp_directory_path() / "lorm_headless_snapshot.png";
+  auto path = TestTempFolder() / "lorm_headless_snapshot.png";
   ASSERT_TRUE(SaveWindowPng(form, path.string()));
   EXPECT_GT(std::filesystem::file_size(path), 100u);
   std::filesystem::remove(path);
@@ -306,7 +307,7 @@ TEST_F(Headless, DraggingTheCaptionMovesTheWindow) {
 // again for the child test below, with the leak checker of a sanitizer build watching its
 // exit (the drawing library's own caches aside, which hold no window's buffer).
 TEST(HeadlessExit, KeptBackBuffersAreFreedAtExit) {
-  const std::string supp = (std::filesystem::temp_directory_path() / ("lorm-exit-" + std::to_string(::getpid()) + ".supp")).string();
+  const std::string supp = (TestTempFolder() / ("lorm-exit-" + std::to_string(::getpid()) + ".supp")).string();
   {
     // The usual suppressions, apart from the drawing library's: a kept buffer is one of its surfaces.
     std::ofstream out(supp);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "tests/support/TempFolder.h"
 
 // A memory DC with a top-down 32-bit DIB section selected, cleared to `fill`.
 class Canvas32 {
@@ -73,7 +74,7 @@ public:
     return r;
   }
   void savePng(const std::string& name) const {
-    auto dir = std::filesystem::temp_directory_path() / "lorm-gdi";
+    auto dir = TestTempFolder() / "lorm-gdi";
     std::filesystem::create_directories(dir);
     cairo_surface_t* s = GetBitmapSurface(bmp);
     cairo_surface_flush(s);

@@ -9,6 +9,7 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Text.h"
 #include "platform/image/PngCodec.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -339,7 +340,7 @@ TEST(GdiPlusImages, PngFromMemoryDrawnWithColourKeyAndScaled) {
   GdipDisposeImageAttributes(attr);
 
   // Save and load again.
-  const std::string path = ::testing::TempDir() + "gdiplus_roundtrip.png";
+  const std::string path = TestTempDir() + "gdiplus_roundtrip.png";
   std::u16string wpath(path.begin(), path.end());
   ASSERT_EQ(GdipSaveImageToFile(img, wpath.c_str(), &EncoderClsidPNG, nullptr), Ok);
   GpImage* again = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/image/PngCodec.h"
 #include "platform/win/ComStream.h"
 #include "tests/support/FifoGuard.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -194,9 +195,9 @@ TEST(GdiPlusStreams, SavingWritesAtTheStreamsPositionAndReportsAFullStream) {
 // A folder, a FIFO or an endless device named as an image file: a failure status, no
 // image, no exception and no hang.
 TEST(GdiPlusStreams, OddFilesComeBackAsStatusWithoutBlocking) {
-  char pattern[] = "/tmp/lorm-gdipfile-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string dir = pattern, fifo = dir + "/image.png";
+  const TTempFolder folder("lorm-gdipfile");
+  ASSERT_TRUE(folder.Made()) << folder.Error();
+  const std::string dir = folder.Path(), fifo = dir + "/image.png";
   ASSERT_TRUE(MakeFifo(fifo));
   struct Case {
     std::string path;

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ TEST(ClassesTest, OwnedObjectsAreFreedWithTheirStrings) {
 }
 
 TEST(ClassesTest, FilesRoundTripAndSkipByteOrderMark) {
-  std::string path = ::testing::TempDir() + "classes_strings.txt";
+  std::string path = TestTempDir() + "classes_strings.txt";
   TStringList out;
   out.Add("Первая");
   out.Add("second");

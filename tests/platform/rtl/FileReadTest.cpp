@@ -12,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/FifoGuard.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,16 +21,15 @@ namespace {
 class FileReadTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lorm-fileread-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    Dir = pattern;
+    ASSERT_TRUE(Folder.Made()) << Folder.Error();
+    Dir = Folder.Path();
     ASSERT_TRUE(MakeFifo((Dir / "fifo").string()));
     fs::create_directory(Dir / "folder");
     std::ofstream(Dir / "text.txt") << "one\ntwo\n";
   }
-  void TearDown() override { fs::remove_all(Dir); }
   std::string Path(const char* name) const { return (Dir / name).string(); }
 
+  TTempFolder Folder{"lorm-fileread"};
   fs::path Dir;
 };
 

@@ -17,6 +17,7 @@
 #include "tests/support/FifoGuard.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LimitedChild.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,15 +26,14 @@ namespace {
 class FileWriteTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    char pattern[] = "/tmp/lorm-filewrite-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    Dir = pattern;
+    ASSERT_TRUE(Folder.Made()) << Folder.Error();
+    Dir = Folder.Path();
   }
-  void TearDown() override { fs::remove_all(Dir); }
   std::string Path(const std::string& Name) const { return (Dir / Name).string(); }
   void Put(const std::string& Name, const std::string& Bytes) const {
     std::ofstream(Dir / Name, std::ios::binary) << Bytes;
   }
+  TTempFolder Folder{"lorm-filewrite"};
   fs::path Dir;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/rtl/Streams.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(StreamsTest, CopyFromWholeAndPart) {
 }
 
 TEST(StreamsTest, FileStreamModesAndErrors) {
-  std::string path = ::testing::TempDir() + "streams_test.bin";
+  std::string path = TestTempDir() + "streams_test.bin";
   {
     TFileStream f(path, fmCreate);
     f.WriteString("hello world");
@@ -75,7 +76,7 @@ TEST(StreamsTest, FileStreamModesAndErrors) {
     EXPECT_EQ(e.Message().rfind("Cannot open file \"" + path + ".none\". ", 0), 0u) << e.Message();
   }
   try {
-    TFileStream f(::testing::TempDir() + "no/such/dir/x.bin", fmCreate);
+    TFileStream f(TestTempDir() + "no/such/dir/x.bin", fmCreate);
     FAIL();
   } catch (const EFCreateError& e) {
     EXPECT_EQ(e.Message().rfind("Cannot create file \"", 0), 0u);

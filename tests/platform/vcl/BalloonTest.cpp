@@ -16,12 +16,13 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/StdEdit.h"
 #include "platform/win/ToolTip.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 // Draws the form and the balloon at their places on one picture.
 void ComposeSnapshot(HWND form, HWND tip, const std::string& path) {
-  const auto dir = std::filesystem::temp_directory_path();
+  const auto dir = TestTempFolder();
   const std::string formPng = (dir / "lorm_balloon_form.png").string(), tipPng = (dir / "lorm_balloon_tip.png").string();
   ASSERT_TRUE(SaveWindowPng(form, formPng));
   ASSERT_TRUE(SaveWindowPng(tip, tipPng));
@@ -258,7 +259,7 @@ TEST_F(BalloonTest, LooksLikeABalloon) {
   EXPECT_GT(dark, 150);
 
   const char* dir = std::getenv("LORM_SNAPSHOT_DIR");
-  const auto png = std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) /
+  const auto png = std::filesystem::path(dir ? dir : TestTempFolder().string()) /
                    "lorm_edit_balloon.png";
   ComposeSnapshot(Form->Handle(), tip, png.string());
   if (!dir) std::filesystem::remove(png);

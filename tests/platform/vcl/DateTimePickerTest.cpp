@@ -13,6 +13,7 @@
 #include "platform/vcl/DateTimePicker.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/MonthCalendar.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
   static void Save(HWND h, const std::string& name) {
     // Kept in the folder the pictures are asked for, else in the temporary folder.
     const char* dir = std::getenv("LORM_TEST_PNG_DIR");
-    const std::filesystem::path to = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path() / "lorm-pictures";
+    const std::filesystem::path to = dir ? std::filesystem::path(dir) : TestTempFolder() / "lorm-pictures";
     std::filesystem::create_directories(to);
     SaveWindowPng(h, (to / (name + ".png")).string());
   }

@@ -15,6 +15,7 @@
 #include "platform/vcl/Filer.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/WinInternal.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,7 @@ protected:
 
   void SetUp() override {
     Application->Restart();
-    Dir = fs::temp_directory_path() /
+    Dir = TestTempFolder() /
           ("lorm_dialogs_" + std::to_string(::getpid()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Dir);

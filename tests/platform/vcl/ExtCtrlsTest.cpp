@@ -15,6 +15,7 @@
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ListBoxes.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ end
   if (const char* dir = std::getenv("LORM_SNAPSHOT_DIR")) {
     EXPECT_TRUE(SaveWindowPng(form->Handle(), std::string(dir) + "/lists_form.png"));
   } else {
-    auto png = std::filesystem::temp_directory_path() / "lorm_lists_form.png";
+    auto png = TestTempFolder() / "lorm_lists_form.png";
     EXPECT_TRUE(SaveWindowPng(form->Handle(), png.string()));
     std::filesystem::remove(png);
   }

@@ -16,6 +16,7 @@
 #include "platform/image/Resources.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/FifoGuard.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -350,7 +351,7 @@ TEST(Picture, AssignCopiesTheGraphicAndBitmapReplacesOtherKinds) {
 }
 
 TEST(Picture, FileWithUnknownContentNamesItsExtension) {
-  std::string path = std::filesystem::temp_directory_path() / "gfx_graphics_test.xyz";
+  std::string path = TestTempFolder() / "gfx_graphics_test.xyz";
   {
     TFileStream f(path, fmCreate);
     f.WriteString("hello");
@@ -458,7 +459,7 @@ TEST(Canvas, RendersASceneToPng) {
   list.Draw(c, 70, 55, 0, true);
   list.Draw(c, 92, 55, 0, false);
   TByteBuffer png = EncodePng(b.ToRawImage());
-  std::string path = std::filesystem::temp_directory_path() / "gfx_canvas_scene.png";
+  std::string path = TestTempFolder() / "gfx_canvas_scene.png";
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fwrite(png.data(), 1, png.size(), f);
@@ -531,9 +532,9 @@ TEST(Canvas, WithoutADeviceContextTheHandleIsNull) {
 }
 
 TEST(Picture, AFifoNamedAsAPictureIsRefusedWithoutBlocking) {
-  char pattern[] = "/tmp/lorm-picture-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string fifo = std::string(pattern) + "/image.png";
+  const TTempFolder folder("lorm-picture");
+  ASSERT_TRUE(folder.Made()) << folder.Error();
+  const std::string fifo = folder / "image.png";
   ASSERT_TRUE(MakeFifo(fifo));
   bool refused = false;
   ASSERT_TRUE(ReturnsWithoutBlocking(fifo, [&] {
@@ -544,5 +545,4 @@ TEST(Picture, AFifoNamedAsAPictureIsRefusedWithoutBlocking) {
     }
   }));
   EXPECT_TRUE(refused);
-  std::filesystem::remove_all(pattern);
 }

@@ -10,6 +10,7 @@
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -382,7 +383,7 @@ TEST_F(MenusTest, RadioItemsOfAGroupAndItemChanges) {
 }
 
 TEST_F(MenusTest, RenderFormWithMenuBarAndPopup) {
-  auto dir = std::filesystem::temp_directory_path();
+  auto dir = TestTempFolder();
   auto formPng = (dir / "lorm_menu_form.png").string();
   auto popupPng = (dir / "lorm_menu_popup.png").string();
   Scope.Backend().WhenIdle([&] {

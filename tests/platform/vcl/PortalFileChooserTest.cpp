@@ -14,6 +14,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/PortalFileChooser.h"
 #include "tests/support/StubPortal.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -92,7 +93,7 @@ protected:
     Application->Restart();
     Scope.Backend().SetDesktopFileChooser(true);
     Env = std::make_unique<TEnvScope>("DBUS_SESSION_BUS_ADDRESS", Bus.Address().c_str());
-    Dir = fs::temp_directory_path() / ("lorm_portal_" + std::to_string(::getpid()));
+    Dir = TestTempFolder() / ("lorm_portal_" + std::to_string(::getpid()));
     fs::remove_all(Dir);
     fs::create_directories(Dir);
   }

@@ -15,13 +15,14 @@
 #include "platform/vcl/Graphics.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/PdfTools.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 struct PrinterFixture : ::testing::Test {
-  fs::path dir = fs::temp_directory_path() / ("lorm-printers-" + std::to_string(::getpid()));
+  fs::path dir = TestTempFolderUnlessKept("LORM_KEEP_PRINTS") / ("lorm-printers-" + std::to_string(::getpid()));
   TPrinter printer;
   void SetUp() override {
     fs::remove_all(dir);

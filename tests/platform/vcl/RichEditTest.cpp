@@ -17,6 +17,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/RichEdit.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST(RichText, WriterOutputReadsBackUnchanged) {
 
 TEST(RichText, UnrtfReadsWhatTheWriterWrites) {
   if (std::system("command -v unrtf >/dev/null 2>&1") != 0) GTEST_SKIP() << "no unrtf";
-  const auto file = std::filesystem::temp_directory_path() / "lorm_rich_writer.rtf";
+  const auto file = TestTempFolder() / "lorm_rich_writer.rtf";
   {
     std::ofstream f(file, std::ios::binary);
     f << Formula().WriteRtf();

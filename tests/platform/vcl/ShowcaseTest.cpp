@@ -20,6 +20,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/gdi/UxTheme.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -303,7 +304,7 @@ TEST_F(ShowcaseTest, EveryControlLoadsPaintsAndTakesInput) {
   EXPECT_EQ(WindowPixel(form->Handle(), 630, 420), ColorToRGB(clBtnFace));
 
   const char* dir = std::getenv("LORM_SNAPSHOT_DIR");
-  auto png = std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) /
+  auto png = std::filesystem::path(dir ? dir : TestTempFolder().string()) /
              "lorm_showcase.png";
   EXPECT_TRUE(SaveWindowPng(form->Handle(), png.string()));
   if (!dir) std::filesystem::remove(png);
@@ -327,7 +328,7 @@ TEST_F(ShowcaseTest, ClassicLookWhenThemesAreOff) {
   EXPECT_EQ(ColorToRGB(clBtnFace), RGB(212, 208, 200));
   EXPECT_EQ(WindowPixel(form->Handle(), 630, 420), RGB(212, 208, 200));
   const char* dir = std::getenv("LORM_SNAPSHOT_DIR");
-  auto png = std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) /
+  auto png = std::filesystem::path(dir ? dir : TestTempFolder().string()) /
              "lorm_showcase_classic.png";
   EXPECT_TRUE(SaveWindowPng(form->Handle(), png.string()));
   if (!dir) std::filesystem::remove(png);

@@ -11,6 +11,7 @@
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -919,7 +920,7 @@ TEST_F(StdCtrlsTest, AClassicFormRendersWithItsControls) {
   EXPECT_EQ(WindowPixel(e->Handle(), e->ClientWidth() - 3, 3), ColorToRGB(clWindow));
   EXPECT_EQ(WindowPixel(Form->Handle(), 5, 240), ColorToRGB(clBtnFace));
   const char* dir = std::getenv("LORM_TEST_PNG_DIR");
-  auto png = std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / "lorm_stdctrls.png";
+  auto png = std::filesystem::path(dir ? dir : TestTempFolder().string()) / "lorm_stdctrls.png";
   EXPECT_TRUE(SaveWindowPng(Form->Handle(), png.string()));
   if (!dir) std::filesystem::remove(png);
 }

@@ -19,6 +19,7 @@
 #include "platform/win/WinResource.h"
 #include "tests/platform/win/WinTestSupport.h"
 #include "tests/support/FifoGuard.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ TEST_F(ResourceTest, BitmapsFromResourcesAndFiles) {
   DeleteDC(dc);
 
   // From files: a bitmap and an icon; missing files and damaged data give nothing.
-  std::string dir = ::testing::TempDir();
+  std::string dir = TestTempDir();
   std::string bmpPath = dir + "/lorm_res_test.bmp", icoPath = dir + "/lorm_res_test.ico";
   for (auto [path, bytes] : {std::pair{bmpPath, EncodeBmp(pic, 24)}, std::pair{icoPath, TwoSizeIcon()}}) {
     std::ofstream out(path, std::ios::binary);
@@ -545,9 +546,9 @@ TEST_F(WindowIconTest, SetIconReturnsThePreviousAndTheCaptionShowsTheSmallIcon) 
 
 // A folder, a FIFO or an endless device named as an image file: no handle and no hang.
 TEST(Resources, LoadFromFileRefusesOddFilesWithoutBlocking) {
-  char pattern[] = "/tmp/lorm-loadimage-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string dir = pattern, fifo = dir + "/icon.ico";
+  const TTempFolder folder("lorm-loadimage");
+  ASSERT_TRUE(folder.Made()) << folder.Error();
+  const std::string dir = folder.Path(), fifo = dir + "/icon.ico";
   ASSERT_TRUE(MakeFifo(fifo));
   for (const std::string& path : {dir, fifo, std::string("/dev/zero")}) {
     for (UINT type : {UINT(IMAGE_BITMAP), UINT(IMAGE_ICON)}) {
