@@ -322,4 +322,30 @@ TEST(OfficePagerStylerLooks, EveryLookLeavesItsValuesWalkingForwardThenBack) {
   ExpectWalk(s, {std::begin(BackwardWalk), std::end(BackwardWalk)});
 }
 
+// A highlight colour and a checked glow border set by hand: the looks that give their own
+// replace them, the others keep them.
+TEST(OfficePagerStylerLooks, HandSetValuesSurviveOnlyTheLooksThatDoNotGiveTheirOwn) {
+  struct TCase {
+    TOfficePagerStyle Style;
+    bool KeepsHighLight, KeepsGlowBorderChecked;
+  };
+  const TCase cases[] = {
+      {psOffice2003Blue, false, true},     {psOffice2003Silver, false, true},  {psOffice2003Olive, false, true},
+      {psOffice2003Classic, false, true},  {psOffice2007Luna, false, false},   {psOffice2007Obsidian, false, false},
+      {psWindowsXP, false, false},         {psWhidbey, false, true},           {psOffice2007Silver, false, false},
+      {psWindowsVista, true, false},       {psWindows7, true, false},          {psTerminal, true, true},
+  };
+  const TColor handHighLight = 0x123456, handBorder = 0x654321;
+  for (const TCase& c : cases) {
+    TZorOzirazIreziOfficeStyler s(nullptr);
+    s.SetOfficePagerStyle(psCustom);
+    s.TabAppearance()->HighLightColor = handHighLight;
+    s.GlowButtonAppearance()->SetBorderColorChecked(handBorder);
+    s.SetOfficePagerStyle(c.Style);
+    EXPECT_EQ(s.TabAppearance()->HighLightColor == handHighLight, c.KeepsHighLight) << "look " << c.Style;
+    EXPECT_EQ(s.GlowButtonAppearance()->BorderColorChecked() == handBorder, c.KeepsGlowBorderChecked)
+        << "look " << c.Style;
+  }
+}
+
 }  // namespace
