@@ -1,6 +1,8 @@
 // Colour presets of the pager stylers.
 #include "office/ZorOzirazIreziStylers.h"
 
+#include <optional>
+
 #include "foundation/StylerBaseline.h"
 #include "menus/ZedIvadUtil.h"
 
@@ -8,296 +10,164 @@ using namespace ZorOzirazIrezi;
 
 namespace {
 
-void ApplyFull_psOffice2003Blue(TCustomZorOzirazIreziStyler* S) {
-  TTabAppearance* T = S->TabAppearance(); TVistaBackground* P = S->PageAppearance(); TGlowButtonAppearance* G = S->GlowButtonAppearance();
-  (void)T; (void)P; (void)G;
-  S->SetRoundEdges(true);
-  T->BackGround()->SetColor(TColor(0xE4AE88));
-  T->BackGround()->SetColorTo(TColor(0xFADAC4));
-  T->SetBorderColor(clNone);
-  T->BorderColorHot = clHighlight;
-  T->SetBorderColorSelected(clBlack);
-  T->SetBorderColorSelectedHot(TColor(0x60CCF9));
-  T->SetTextColor(clBlack);
-  T->SetTextColorHot(clBlack);
-  T->SetTextColorSelected(clBlack);
-  T->SetColorSelected(TColor(0xFCDCC4));
-  T->SetColorSelectedTo(TColor(0xFAF1E9));
-  T->SetColorMirrorSelected(TColor(0xFAF1E9));
-  T->SetColorMirrorSelectedTo(TColor(0xF6EAE0));
-  T->SetColorDisabled(clWhite);
-  T->SetColorDisabledTo(clSilver);
-  T->SetColorMirrorDisabled(clWhite);
-  T->SetColorMirrorDisabledTo(clSilver);
-  T->SetColorHot(TColor(0xCCF4FF));
-  T->SetColorHotTo(TColor(0xCCF4FF));
-  T->SetColorMirrorHot(TColor(0xCCF4FF));
-  T->SetColorMirrorHotTo(TColor(0x91D0FF));
-  T->SetGradientHot(ggVertical);
-  T->SetGradientMirrorHot(ggVertical);
-  T->ShadowColor = TColor(0xA3673F);
-  T->HighLightColor = TColor(0xFFFABF);
-  T->HighLightColorSelected = TColor(0x63CCF8);
-  T->HighLightColorSelectedHot = TColor(0xBDFFFF);
-  T->HighLightColorDown = TColor(0xFFFBD0);
-  T->HighLightColorHot = TColor(0xFDF4ED);
-  P->SetBorderColor(TColor(0xE3B28D));
-  P->SetColor(TColor(0xFDEADA));
-  P->SetColorTo(TColor(0xFADAC4));
-  P->SetColorMirror(TColor(0xFADAC4));
-  P->SetColorMirrorTo(TColor(0xFADAC4));
-  G->SetColor(TColor(0xEEDBC8));
-  G->SetColorTo(TColor(0xF6DDC9));
-  G->SetColorMirror(TColor(0xEDD4C0));
-  G->SetColorMirrorTo(TColor(0xF7E1D0));
-  G->SetBorderColor(TColor(0xE0B99B));
-  G->SetColorHot(TColor(0xEBFDFF));
-  G->SetColorHotTo(TColor(0xACECFF));
-  G->SetColorMirrorHot(TColor(0x59DAFF));
-  G->SetColorMirrorHotTo(TColor(0xA4E9FF));
-  G->SetBorderColorHot(TColor(0x99CEDB));
-  G->SetColorDown(TColor(0x76AFF1));
-  G->SetColorDownTo(TColor(0x4190F3));
-  G->SetColorMirrorDown(TColor(0x0E72F1));
-  G->SetColorMirrorDownTo(TColor(0x4C9FFD));
-  G->SetBorderColorDown(TColor(0x45667B));
-  G->SetColorChecked(TColor(0xB5DBFB));
-  G->SetColorCheckedTo(TColor(0x78C7FE));
-  G->SetColorMirrorChecked(TColor(0x9FEBFD));
-  G->SetColorMirrorCheckedTo(TColor(0x56B4FE));
-}
-void ApplyFull_psOffice2007Luna(TCustomZorOzirazIreziStyler* S) {
-  TTabAppearance* T = S->TabAppearance(); TVistaBackground* P = S->PageAppearance(); TGlowButtonAppearance* G = S->GlowButtonAppearance();
-  (void)T; (void)P; (void)G;
-  S->SetRoundEdges(true);
-  T->BackGround()->SetColor(TColor(0xFFDBBF));
-  T->BackGround()->SetColorTo(clNone);
-  T->SetBorderColor(clNone);
-  T->BorderColorHot = TColor(0xEABC99);
-  T->SetBorderColorSelected(TColor(0xE3B28D));
-  T->SetBorderColorSelectedHot(TColor(0x60CCF9));
-  T->SetTextColor(TColor(0x8B4215));
-  T->SetTextColorHot(TColor(0x8B4215));
-  T->SetTextColorSelected(TColor(0x8B4215));
-  T->SetColorSelected(TColor(0xFEF6F0));
-  T->SetColorSelectedTo(TColor(0xFAF1E9));
-  T->SetColorMirrorSelected(TColor(0xFAF1E9));
-  T->SetColorMirrorSelectedTo(TColor(0xF6EAE0));
-  T->SetColorDisabled(clWhite);
-  T->SetColorDisabledTo(clSilver);
-  T->SetColorMirrorDisabled(clWhite);
-  T->SetColorMirrorDisabledTo(clSilver);
-  T->SetColorHot(TColor(0xDDE5E4));
-  T->SetColorHotTo(TColor(0xFFDEC5));
-  T->SetColorMirrorHot(TColor(0xD5DFDD));
-  T->SetColorMirrorHotTo(TColor(0xA3D3E1));
-  T->SetGradientHot(ggRadial);
-  T->SetGradientMirrorHot(ggVertical);
-  T->ShadowColor = TColor(0xE8C7AE);
-  T->HighLightColor = TColor(0xFFFABF);
-  T->HighLightColorSelected = TColor(0x63CCF8);
-  T->HighLightColorSelectedHot = TColor(0xBDFFFF);
-  T->HighLightColorDown = TColor(0xFFFBD0);
-  T->HighLightColorHot = TColor(0xFDF4ED);
-  P->SetBorderColor(TColor(0xE3B28D));
-  P->SetColor(TColor(0xFAF1E9));
-  P->SetColorTo(TColor(0xEDD8C7));
-  P->SetColorMirror(TColor(0xEDD8C7));
-  P->SetColorMirrorTo(TColor(0xFFF2E7));
-  G->SetColor(TColor(0xEEDBC8));
-  G->SetColorTo(TColor(0xF6DDC9));
-  G->SetColorMirror(TColor(0xEDD4C0));
-  G->SetColorMirrorTo(TColor(0xF7E1D0));
-  G->SetBorderColor(TColor(0xE0B99B));
-  G->SetColorHot(TColor(0xEBFDFF));
-  G->SetColorHotTo(TColor(0xACECFF));
-  G->SetColorMirrorHot(TColor(0x59DAFF));
-  G->SetColorMirrorHotTo(TColor(0xA4E9FF));
-  G->SetBorderColorHot(TColor(0x99CEDB));
-  G->SetColorDown(TColor(0x76AFF1));
-  G->SetColorDownTo(TColor(0x4190F3));
-  G->SetColorMirrorDown(TColor(0x0E72F1));
-  G->SetColorMirrorDownTo(TColor(0x4C9FFD));
-  G->SetBorderColorDown(TColor(0x45667B));
-  G->SetColorChecked(TColor(0xB5DBFB));
-  G->SetColorCheckedTo(TColor(0x78C7FE));
-  G->SetColorMirrorChecked(TColor(0x9FEBFD));
-  G->SetColorMirrorCheckedTo(TColor(0x56B4FE));
-  G->SetBorderColorChecked(TColor(0x45667B));
-}
-void ApplyFull_psWindowsXP(TCustomZorOzirazIreziStyler* S) {
-  TTabAppearance* T = S->TabAppearance(); TVistaBackground* P = S->PageAppearance(); TGlowButtonAppearance* G = S->GlowButtonAppearance();
-  (void)T; (void)P; (void)G;
-  S->SetRoundEdges(false);
-  T->BackGround()->SetColor(clBtnFace);
-  T->BackGround()->SetColorTo(clBtnFace);
-  T->SetBorderColor(clNone);
-  T->BorderColorHot = clHighlight;
-  T->SetBorderColorSelected(clBlack);
-  T->SetBorderColorSelectedHot(clHighlight);
-  T->SetTextColor(clBlack);
-  T->SetTextColorHot(clBlack);
-  T->SetTextColorSelected(clBlack);
-  T->SetColorSelected(TColor(0xEFD3C6));
-  T->SetColorSelectedTo(clBtnFace);
-  T->SetColorMirrorSelected(clBtnFace);
-  T->SetColorMirrorSelectedTo(clBtnFace);
-  T->SetColorDisabled(clWhite);
-  T->SetColorDisabledTo(clBtnFace);
-  T->SetColorMirrorDisabled(clWhite);
-  T->SetColorMirrorDisabledTo(clBtnFace);
-  T->SetColorHot(TColor(0xEFD3C6));
-  T->SetColorHotTo(TColor(0xEFD3C6));
-  T->SetColorMirrorHot(TColor(0xEFD3C6));
-  T->SetColorMirrorHotTo(TColor(0xEFD3C6));
-  T->SetGradientHot(ggVertical);
-  T->SetGradientMirrorHot(ggVertical);
-  T->ShadowColor = TColor(0xBFA99E);
-  T->HighLightColor = TColor(0xFFFABF);
-  T->HighLightColorSelected = TColor(0x63CCF8);
-  T->HighLightColorSelectedHot = TColor(0xBDFFFF);
-  T->HighLightColorDown = TColor(0xFFFBD0);
-  T->HighLightColorHot = TColor(0xFDF4ED);
-  P->SetBorderColor(clBlack);
-  P->SetColor(clBtnFace);
-  P->SetColorTo(clBtnFace);
-  P->SetColorMirror(clBtnFace);
-  P->SetColorMirrorTo(clBtnFace);
-  G->SetColor(clWhite);
-  G->SetColorTo(TColor(0xB9D8DC));
-  G->SetColorMirror(TColor(0xB9D8DC));
-  G->SetColorMirrorTo(TColor(0xB9D8DC));
-  G->SetBorderColor(TColor(0xB9D8DC));
-  G->SetColorHot(TColor(0xEFD3C6));
-  G->SetColorHotTo(TColor(0xEFD3C6));
-  G->SetColorMirrorHot(TColor(0xEFD3C6));
-  G->SetColorMirrorHotTo(TColor(0xEFD3C6));
-  G->SetBorderColorHot(clHighlight);
-  G->SetColorDown(TColor(0xB59284));
-  G->SetColorDownTo(TColor(0xB59284));
-  G->SetColorMirrorDown(TColor(0xB59284));
-  G->SetColorMirrorDownTo(TColor(0xB59284));
-  G->SetBorderColorDown(clHighlight);
-  G->SetColorChecked(TColor(0xB9D8DC));
-  G->SetColorCheckedTo(TColor(0xB9D8DC));
-  G->SetColorMirrorChecked(TColor(0xB9D8DC));
-  G->SetColorMirrorCheckedTo(TColor(0xB9D8DC));
-  G->SetBorderColorChecked(clBlack);
-}
-void ApplyFull_psWindows7(TCustomZorOzirazIreziStyler* S) {
-  TTabAppearance* T = S->TabAppearance(); TVistaBackground* P = S->PageAppearance(); TGlowButtonAppearance* G = S->GlowButtonAppearance();
-  (void)T; (void)P; (void)G;
-  S->SetRoundEdges(false);
-  T->BackGround()->SetColor(TColor(0xFCEBDC));
-  T->BackGround()->SetColorTo(TColor(0xFCDBC1));
-  T->SetBorderColor(TColor(0xCEA27D));
-  T->BorderColorHot = TColor(0xE3B28D);
-  T->SetBorderColorSelected(TColor(0xCEA27D));
-  T->SetBorderColorSelectedHot(clHighlight);
-  T->SetTextColor(clBlack);
-  T->SetTextColorHot(clBlack);
-  T->SetTextColorSelected(clBlack);
-  T->SetColorSelected(TColor(0xFCEBDC));
-  T->SetColorSelectedTo(TColor(0xFCDBC1));
-  T->SetColorMirrorSelected(TColor(0xFCDBC1));
-  T->SetColorMirrorSelectedTo(TColor(0xFCEBDC));
-  T->SetColorDisabled(clWhite);
-  T->SetColorDisabledTo(clSilver);
-  T->SetColorMirrorDisabled(clWhite);
-  T->SetColorMirrorDisabledTo(clSilver);
-  T->SetColorHot(TColor(0xFDFBFA));
-  T->SetColorHotTo(TColor(0xFDF3EB));
-  T->SetColorMirrorHot(TColor(0xFDF3EB));
-  T->SetColorMirrorHotTo(TColor(0xFDFBFA));
-  T->SetGradientHot(ggVertical);
-  T->SetGradientMirrorHot(ggVertical);
-  T->ShadowColor = TColor(0xFAE9C6);
-  T->HighLightColorSelected = TColor(0xFDF3EB);
-  T->HighLightColorSelectedHot = TColor(0xFBD6B8);
-  T->HighLightColorDown = TColor(0xFDEFE3);
-  T->HighLightColorHot = TColor(0xCEA27D);
-  P->SetBorderColor(TColor(0xCEA27D));
-  P->SetColor(TColor(0xFCEBDC));
-  P->SetColorTo(TColor(0xFCDBC1));
-  P->SetColorMirror(TColor(0xFCDBC1));
-  P->SetColorMirrorTo(TColor(0xFCEBDC));
-  G->SetColor(TColor(0xFCEBDC));
-  G->SetColorTo(TColor(0xFCDBC1));
-  G->SetColorMirror(TColor(0xFCDBC1));
-  G->SetColorMirrorTo(TColor(0xFCDBC1));
-  G->SetBorderColor(TColor(0xCEA27D));
-  G->SetColorHot(TColor(0xFDFBFA));
-  G->SetColorHotTo(TColor(0xFDF3EB));
-  G->SetColorMirrorHot(TColor(0xFDF3EB));
-  G->SetColorMirrorHotTo(TColor(0xFDFBFA));
-  G->SetBorderColorHot(TColor(0xFBD6B8));
-  G->SetColorDown(TColor(0xFCEBDC));
-  G->SetColorDownTo(TColor(0xFCDBC1));
-  G->SetColorMirrorDown(TColor(0xFCDBC1));
-  G->SetColorMirrorDownTo(TColor(0xFCEBDC));
-  G->SetBorderColorDown(TColor(0xCEA27D));
-  G->SetColorChecked(TColor(0xFDFBFA));
-  G->SetColorCheckedTo(TColor(0xFDF3EB));
-  G->SetColorMirrorChecked(TColor(0xFCEBDC));
-  G->SetColorMirrorCheckedTo(TColor(0xFCEBDC));
-  G->SetBorderColorChecked(clHighlight);
-}
-void ApplyFull_psTerminal(TCustomZorOzirazIreziStyler* S) {
-  TTabAppearance* T = S->TabAppearance(); TVistaBackground* P = S->PageAppearance(); TGlowButtonAppearance* G = S->GlowButtonAppearance();
-  (void)T; (void)P; (void)G;
-  S->SetRoundEdges(false);
-  T->BackGround()->SetColor(clBtnFace);
-  T->BackGround()->SetColorTo(clBtnFace);
-  T->SetBorderColor(clGray);
-  T->BorderColorHot = clGray;
-  T->SetBorderColorSelected(clHighlight);
-  T->SetBorderColorSelectedHot(clGray);
-  T->SetTextColor(clBlack);
-  T->SetTextColorHot(clBlack);
-  T->SetTextColorSelected(clWhite);
-  T->SetColorSelected(clHighlight);
-  T->SetColorSelectedTo(clHighlight);
-  T->SetColorMirrorSelected(clHighlight);
-  T->SetColorMirrorSelectedTo(clHighlight);
-  T->SetColorDisabled(clGray);
-  T->SetColorDisabledTo(clGray);
-  T->SetColorMirrorDisabled(clGray);
-  T->SetColorMirrorDisabledTo(clGray);
-  T->SetColorHot(clSilver);
-  T->SetColorHotTo(clSilver);
-  T->SetColorMirrorHot(clSilver);
-  T->SetColorMirrorHotTo(clSilver);
-  T->SetGradientHot(ggVertical);
-  T->SetGradientMirrorHot(ggVertical);
-  T->ShadowColor = clGray;
-  T->HighLightColorSelected = clBtnFace;
-  T->HighLightColorSelectedHot = clHighlight;
-  T->HighLightColorDown = clHighlight;
-  T->HighLightColorHot = clGray;
-  P->SetBorderColor(clGray);
-  P->SetColor(clBtnFace);
-  P->SetColorTo(clBtnFace);
-  P->SetColorMirror(clBtnFace);
-  P->SetColorMirrorTo(clBtnFace);
-  G->SetColor(clBtnFace);
-  G->SetColorTo(clBtnFace);
-  G->SetColorMirror(clBtnFace);
-  G->SetColorMirrorTo(clBtnFace);
-  G->SetBorderColor(clGray);
-  G->SetColorHot(clSilver);
-  G->SetColorHotTo(clSilver);
-  G->SetColorMirrorHot(clSilver);
-  G->SetColorMirrorHotTo(clSilver);
-  G->SetBorderColorHot(clGray);
-  G->SetColorDown(clHighlight);
-  G->SetColorDownTo(clHighlight);
-  G->SetColorMirrorDown(clHighlight);
-  G->SetColorMirrorDownTo(clHighlight);
-  G->SetBorderColorDown(clHighlight);
-  G->SetColorChecked(clGray);
-  G->SetColorCheckedTo(clGray);
-  G->SetColorMirrorChecked(clGray);
-  G->SetColorMirrorCheckedTo(clGray);
+// The four colours of one state: upper gradient and lower (mirror) gradient.
+struct TStateColors {
+  TColor Color, ColorTo, Mirror, MirrorTo;
+};
+
+// Everything a full look gives the tab, page and glow-button appearances. A value left
+// empty is not touched: the styler keeps what the look before gave it.
+struct TFullLook {
+  bool RoundEdges;
+  TColor BackGround, BackGroundTo;
+  TColor TabBorder, TabBorderHot, TabBorderSelected, TabBorderSelectedHot;
+  TColor Text, TextHot, TextSelected;
+  TStateColors TabSelected, TabDisabled, TabHot;
+  TGDIPGradient TabGradientHot, TabGradientMirrorHot;
+  TColor Shadow;
+  std::optional<TColor> HighLight;
+  TColor HighLightSelected, HighLightSelectedHot, HighLightDown, HighLightHot;
+  TColor PageBorder;
+  TStateColors Page;
+  TStateColors Glow;
+  TColor GlowBorder;
+  TStateColors GlowHot;
+  TColor GlowBorderHot;
+  TStateColors GlowDown;
+  TColor GlowBorderDown;
+  TStateColors GlowChecked;
+  std::optional<TColor> GlowBorderChecked;
+};
+
+const TFullLook Office2003BlueLook = {
+    true, 0xE4AE88, 0xFADAC4,
+    clNone, clHighlight, clBlack, 0x60CCF9,
+    clBlack, clBlack, clBlack,
+    {0xFCDCC4, 0xFAF1E9, 0xFAF1E9, 0xF6EAE0}, {clWhite, clSilver, clWhite, clSilver},
+    {0xCCF4FF, 0xCCF4FF, 0xCCF4FF, 0x91D0FF}, ggVertical, ggVertical,
+    0xA3673F, 0xFFFABF, 0x63CCF8, 0xBDFFFF, 0xFFFBD0, 0xFDF4ED,
+    0xE3B28D, {0xFDEADA, 0xFADAC4, 0xFADAC4, 0xFADAC4},
+    {0xEEDBC8, 0xF6DDC9, 0xEDD4C0, 0xF7E1D0}, 0xE0B99B,
+    {0xEBFDFF, 0xACECFF, 0x59DAFF, 0xA4E9FF}, 0x99CEDB,
+    {0x76AFF1, 0x4190F3, 0x0E72F1, 0x4C9FFD}, 0x45667B,
+    {0xB5DBFB, 0x78C7FE, 0x9FEBFD, 0x56B4FE}, std::nullopt,
+};
+
+const TFullLook Office2007LunaLook = {
+    true, 0xFFDBBF, clNone,
+    clNone, 0xEABC99, 0xE3B28D, 0x60CCF9,
+    0x8B4215, 0x8B4215, 0x8B4215,
+    {0xFEF6F0, 0xFAF1E9, 0xFAF1E9, 0xF6EAE0}, {clWhite, clSilver, clWhite, clSilver},
+    {0xDDE5E4, 0xFFDEC5, 0xD5DFDD, 0xA3D3E1}, ggRadial, ggVertical,
+    0xE8C7AE, 0xFFFABF, 0x63CCF8, 0xBDFFFF, 0xFFFBD0, 0xFDF4ED,
+    0xE3B28D, {0xFAF1E9, 0xEDD8C7, 0xEDD8C7, 0xFFF2E7},
+    {0xEEDBC8, 0xF6DDC9, 0xEDD4C0, 0xF7E1D0}, 0xE0B99B,
+    {0xEBFDFF, 0xACECFF, 0x59DAFF, 0xA4E9FF}, 0x99CEDB,
+    {0x76AFF1, 0x4190F3, 0x0E72F1, 0x4C9FFD}, 0x45667B,
+    {0xB5DBFB, 0x78C7FE, 0x9FEBFD, 0x56B4FE}, 0x45667B,
+};
+
+const TFullLook WindowsXPLook = {
+    false, clBtnFace, clBtnFace,
+    clNone, clHighlight, clBlack, clHighlight,
+    clBlack, clBlack, clBlack,
+    {0xEFD3C6, clBtnFace, clBtnFace, clBtnFace}, {clWhite, clBtnFace, clWhite, clBtnFace},
+    {0xEFD3C6, 0xEFD3C6, 0xEFD3C6, 0xEFD3C6}, ggVertical, ggVertical,
+    0xBFA99E, 0xFFFABF, 0x63CCF8, 0xBDFFFF, 0xFFFBD0, 0xFDF4ED,
+    clBlack, {clBtnFace, clBtnFace, clBtnFace, clBtnFace},
+    {clWhite, 0xB9D8DC, 0xB9D8DC, 0xB9D8DC}, 0xB9D8DC,
+    {0xEFD3C6, 0xEFD3C6, 0xEFD3C6, 0xEFD3C6}, clHighlight,
+    {0xB59284, 0xB59284, 0xB59284, 0xB59284}, clHighlight,
+    {0xB9D8DC, 0xB9D8DC, 0xB9D8DC, 0xB9D8DC}, clBlack,
+};
+
+const TFullLook Windows7Look = {
+    false, 0xFCEBDC, 0xFCDBC1,
+    0xCEA27D, 0xE3B28D, 0xCEA27D, clHighlight,
+    clBlack, clBlack, clBlack,
+    {0xFCEBDC, 0xFCDBC1, 0xFCDBC1, 0xFCEBDC}, {clWhite, clSilver, clWhite, clSilver},
+    {0xFDFBFA, 0xFDF3EB, 0xFDF3EB, 0xFDFBFA}, ggVertical, ggVertical,
+    0xFAE9C6, std::nullopt, 0xFDF3EB, 0xFBD6B8, 0xFDEFE3, 0xCEA27D,
+    0xCEA27D, {0xFCEBDC, 0xFCDBC1, 0xFCDBC1, 0xFCEBDC},
+    {0xFCEBDC, 0xFCDBC1, 0xFCDBC1, 0xFCDBC1}, 0xCEA27D,
+    {0xFDFBFA, 0xFDF3EB, 0xFDF3EB, 0xFDFBFA}, 0xFBD6B8,
+    {0xFCEBDC, 0xFCDBC1, 0xFCDBC1, 0xFCEBDC}, 0xCEA27D,
+    {0xFDFBFA, 0xFDF3EB, 0xFCEBDC, 0xFCEBDC}, clHighlight,
+};
+
+const TFullLook TerminalLook = {
+    false, clBtnFace, clBtnFace,
+    clGray, clGray, clHighlight, clGray,
+    clBlack, clBlack, clWhite,
+    {clHighlight, clHighlight, clHighlight, clHighlight}, {clGray, clGray, clGray, clGray},
+    {clSilver, clSilver, clSilver, clSilver}, ggVertical, ggVertical,
+    clGray, std::nullopt, clBtnFace, clHighlight, clHighlight, clGray,
+    clGray, {clBtnFace, clBtnFace, clBtnFace, clBtnFace},
+    {clBtnFace, clBtnFace, clBtnFace, clBtnFace}, clGray,
+    {clSilver, clSilver, clSilver, clSilver}, clGray,
+    {clHighlight, clHighlight, clHighlight, clHighlight}, clHighlight,
+    {clGray, clGray, clGray, clGray}, std::nullopt,
+};
+
+void ApplyFull(TCustomZorOzirazIreziStyler* S, const TFullLook& L) {
+  TTabAppearance* T = S->TabAppearance();
+  TVistaBackground* P = S->PageAppearance();
+  TGlowButtonAppearance* G = S->GlowButtonAppearance();
+  S->SetRoundEdges(L.RoundEdges);
+  T->BackGround()->SetColor(L.BackGround);
+  T->BackGround()->SetColorTo(L.BackGroundTo);
+  T->SetBorderColor(L.TabBorder);
+  T->BorderColorHot = L.TabBorderHot;
+  T->SetBorderColorSelected(L.TabBorderSelected);
+  T->SetBorderColorSelectedHot(L.TabBorderSelectedHot);
+  T->SetTextColor(L.Text);
+  T->SetTextColorHot(L.TextHot);
+  T->SetTextColorSelected(L.TextSelected);
+  T->SetColorSelected(L.TabSelected.Color);
+  T->SetColorSelectedTo(L.TabSelected.ColorTo);
+  T->SetColorMirrorSelected(L.TabSelected.Mirror);
+  T->SetColorMirrorSelectedTo(L.TabSelected.MirrorTo);
+  T->SetColorDisabled(L.TabDisabled.Color);
+  T->SetColorDisabledTo(L.TabDisabled.ColorTo);
+  T->SetColorMirrorDisabled(L.TabDisabled.Mirror);
+  T->SetColorMirrorDisabledTo(L.TabDisabled.MirrorTo);
+  T->SetColorHot(L.TabHot.Color);
+  T->SetColorHotTo(L.TabHot.ColorTo);
+  T->SetColorMirrorHot(L.TabHot.Mirror);
+  T->SetColorMirrorHotTo(L.TabHot.MirrorTo);
+  T->SetGradientHot(L.TabGradientHot);
+  T->SetGradientMirrorHot(L.TabGradientMirrorHot);
+  T->ShadowColor = L.Shadow;
+  if (L.HighLight) T->HighLightColor = *L.HighLight;
+  T->HighLightColorSelected = L.HighLightSelected;
+  T->HighLightColorSelectedHot = L.HighLightSelectedHot;
+  T->HighLightColorDown = L.HighLightDown;
+  T->HighLightColorHot = L.HighLightHot;
+  P->SetBorderColor(L.PageBorder);
+  P->SetColor(L.Page.Color);
+  P->SetColorTo(L.Page.ColorTo);
+  P->SetColorMirror(L.Page.Mirror);
+  P->SetColorMirrorTo(L.Page.MirrorTo);
+  G->SetColor(L.Glow.Color);
+  G->SetColorTo(L.Glow.ColorTo);
+  G->SetColorMirror(L.Glow.Mirror);
+  G->SetColorMirrorTo(L.Glow.MirrorTo);
+  G->SetBorderColor(L.GlowBorder);
+  G->SetColorHot(L.GlowHot.Color);
+  G->SetColorHotTo(L.GlowHot.ColorTo);
+  G->SetColorMirrorHot(L.GlowHot.Mirror);
+  G->SetColorMirrorHotTo(L.GlowHot.MirrorTo);
+  G->SetBorderColorHot(L.GlowBorderHot);
+  G->SetColorDown(L.GlowDown.Color);
+  G->SetColorDownTo(L.GlowDown.ColorTo);
+  G->SetColorMirrorDown(L.GlowDown.Mirror);
+  G->SetColorMirrorDownTo(L.GlowDown.MirrorTo);
+  G->SetBorderColorDown(L.GlowBorderDown);
+  G->SetColorChecked(L.GlowChecked.Color);
+  G->SetColorCheckedTo(L.GlowChecked.ColorTo);
+  G->SetColorMirrorChecked(L.GlowChecked.Mirror);
+  G->SetColorMirrorCheckedTo(L.GlowChecked.MirrorTo);
+  if (L.GlowBorderChecked) G->SetBorderColorChecked(*L.GlowBorderChecked);
 }
 struct TOverviewRow { TOfficePagerStyle Style; bool RoundEdges; TColor BgColor, BgColorTo, ColorSelected, ColorSelectedTo, TextColor, TextColorSelected, PageBorder, PageColor, PageColorTo; };
 const TOverviewRow OverviewRows[] = {
@@ -342,9 +212,9 @@ void ApplyOverview(TCustomZorOzirazIreziStyler* S, TOfficePagerStyle Style) {
     if (r.Style != Style) continue;
     switch (Style) {
       case psOffice2007Obsidian:
-      case psOffice2007Silver: ApplyFull_psOffice2007Luna(S); break;
-      case psWindowsVista: ApplyFull_psWindows7(S); break;
-      default: ApplyFull_psOffice2003Blue(S); break;
+      case psOffice2007Silver: ApplyFull(S, Office2007LunaLook); break;
+      case psWindowsVista: ApplyFull(S, Windows7Look); break;
+      default: ApplyFull(S, Office2003BlueLook); break;
     }
     TTabAppearance* T = S->TabAppearance();
     TVistaBackground* P = S->PageAppearance();
@@ -414,11 +284,11 @@ void TZorOzirazIreziOfficeStyler::SetOfficePagerStyle(TOfficePagerStyle Value) {
     TColor keepHighlight = TabAppearance()->HighLightColor;
     ApplyCommon(this);
     switch (Value) {
-      case psOffice2003Blue: ApplyFull_psOffice2003Blue(this); break;
-      case psOffice2007Luna: ApplyFull_psOffice2007Luna(this); break;
-      case psWindowsXP: ApplyFull_psWindowsXP(this); break;
-      case psWindows7: ApplyFull_psWindows7(this); break;
-      case psTerminal: ApplyFull_psTerminal(this); break;
+      case psOffice2003Blue: ApplyFull(this, Office2003BlueLook); break;
+      case psOffice2007Luna: ApplyFull(this, Office2007LunaLook); break;
+      case psWindowsXP: ApplyFull(this, WindowsXPLook); break;
+      case psWindows7: ApplyFull(this, Windows7Look); break;
+      case psTerminal: ApplyFull(this, TerminalLook); break;
       default: ApplyOverview(this, Value); break;
     }
     if (Value == psWindowsVista) TabAppearance()->HighLightColor = keepHighlight;
