@@ -76,22 +76,30 @@ void TDizDockPanel::Loaded() {
   std::vector<TPlaced> sorted;
   for (int i = 0; i < FToolBars->Count(); ++i) {
     auto* bar = GetVivIzizEzus(i);
-    TPlaced p{bar, bar->Left(), bar->Top()};
-    auto greater = [&](const TPlaced& q) {
-      return horz ? (q.Top > p.Top || (q.Top == p.Top && q.Left > p.Left))
-                  : (q.Left > p.Left || (q.Left == p.Left && q.Top > p.Top));
-    };
-    sorted.insert(std::find_if(sorted.begin(), sorted.end(), greater), p);
+    sorted.push_back({bar, bar->Left(), bar->Top()});
   }
-  for (const TPlaced& p : sorted) {
-    if (!p.Bar->Visible() && !IsDesigning()) {
-      if (FHidden->IndexOf(p.Bar) < 0) FHidden->Add(p.Bar);
-      continue;
+  std::stable_sort(sorted.begin(), sorted.end(), [horz](const TPlaced& a, const TPlaced& b) {
+    return horz ? (a.Top < b.Top || (a.Top == b.Top && a.Left < b.Left))
+                : (a.Left < b.Left || (a.Left == b.Left && a.Top < b.Top));
+  });
+  {
+    // Each tool bar placed changes only the last rows: the rows before them are not
+    // arranged again for every tool bar.
+    struct TBatch {
+      TRowCollection* Rows;
+      ~TBatch() { Rows->EndBatch(); }
+    } batch{FRows.get()};
+    FRows->BeginBatch();
+    for (const TPlaced& p : sorted) {
+      if (!p.Bar->Visible() && !IsDesigning()) {
+        if (FHidden->IndexOf(p.Bar) < 0) FHidden->Add(p.Bar);
+        continue;
+      }
+      FRows->Add()->AddToolBar(p.Bar);
+      // The stored place again, through the row rules: tool bars designed side by side
+      // come back into one row.
+      p.Bar->SetBounds(p.Left, p.Top, p.Bar->Width(), p.Bar->Height());
     }
-    FRows->Add()->AddToolBar(p.Bar);
-    // The stored place again, through the row rules: tool bars designed side by side
-    // come back into one row.
-    p.Bar->SetBounds(p.Left, p.Top, p.Bar->Width(), p.Bar->Height());
   }
   if (FPersistence->Enabled() && !IsDesigning()) {
     try {
@@ -209,10 +217,11 @@ void TDizDockPanel::RemoveToolBar(TDizCustomToolBar* ToolBar) {
     if (row >= 0) FRows->GetItem(row)->RemoveToolBar(ToolBar, true);
   }
   // No row keeps a tool bar that has left the panel.
-  for (int row; (row = FRows->IsToolBarAlreadyAdded(ToolBar)) >= 0;)
-    FRows->GetItem(row)->FToolBars.erase(std::remove(FRows->GetItem(row)->FToolBars.begin(),
-                                                     FRows->GetItem(row)->FToolBars.end(), ToolBar),
-                                         FRows->GetItem(row)->FToolBars.end());
+  for (int row; (row = FRows->IsToolBarAlreadyAdded(ToolBar)) >= 0;) {
+    FRows->RowChanged(row);
+    auto& list = FRows->GetItem(row)->FToolBars;
+    list.erase(std::remove(list.begin(), list.end(), ToolBar), list.end());
+  }
   ToolBar->SetRow(-1);
   FToolBars->Remove(ToolBar);
   FHidden->Remove(ToolBar);
@@ -220,7 +229,10 @@ void TDizDockPanel::RemoveToolBar(TDizCustomToolBar* ToolBar) {
 
 void TDizDockPanel::SetToolBarBounds(TDizCustomToolBar* ToolBar, int& ALeft, int& ATop, int& AWidth,
                                      int& AHeight) {
-  if (!ToolBar || IsLoading() || !ToolBar->Visible()) return;
+  if (!ToolBar) return;
+  // The tool bar takes the bounds that come back: its row (before and after) is changed.
+  FRows->RowChanged(ToolBar->Row());
+  if (IsLoading() || !ToolBar->Visible()) return;
   // Requests far outside any screen are brought into range first, so the row arithmetic
   // cannot overflow.
   constexpr int kFar = 1 << 24;
@@ -239,6 +251,7 @@ void TDizDockPanel::SetToolBarBounds(TDizCustomToolBar* ToolBar, int& ALeft, int
     if (row >= 0 && row < FRows->Count() && FRows->GetItem(row)->IndexOf(ToolBar) >= 0)
       FRows->GetItem(row)->SetToolBarTopAndHeight(ToolBar, ATop, AHeight);
   }
+  FRows->RowChanged(ToolBar->Row());
 }
 
 void TDizDockPanel::UpdateToolBarVisibility(TDizCustomToolBar* ToolBar) {

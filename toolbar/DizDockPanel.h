@@ -75,10 +75,14 @@ private:
   void SetFullLength(TDizCustomToolBar* T);
   void RemoveOverlap(int K, int& O);
   void AlongRow(TDizCustomToolBar* ToolBar, int& P, int& L);
+  void Arrange();
+  void Changed();
 
   TRowCollection* FCollection;
   std::vector<TDizCustomToolBar*> FToolBars;
   TRect FRowRect{0, 0, 0, 0};
+  // Where the next row starts, as the last layout found it.
+  int FNextStart = 0;
 };
 
 // The rows of a dock panel.
@@ -118,6 +122,13 @@ public:
   bool Horizontal() const;
   // Removes every row (the tool bars stay where they are).
   void Clear();
+  // While a batch is open (a stored form's tool bars being placed), laying the rows out
+  // arranges only the rows from the first one changed since the last layout: the rows
+  // before it keep their place, their tool bars and their arrangement.
+  void BeginBatch();
+  void EndBatch();
+  // Row Index (and so every row after it) is to be arranged at the next layout.
+  void RowChanged(int Index);
 
 private:
   void Delete(int Index);
@@ -125,6 +136,11 @@ private:
   TDizDockPanel* FOwner;
   std::vector<std::unique_ptr<TRowCollectionItem>> FItems;
   bool FLaying = false;
+  bool FBatch = false;
+  // In a batch: the first row to arrange at the next layout, and the panel's length along
+  // the rows at the last layout (a change of it changes every row).
+  int FFirstChanged = 0;
+  int FLaidExtent = -1;
 };
 
 class TDizDockPanel : public TCustomControl, public IToolBarDockSite, public IVivIzizEzuStylerClient {

@@ -2,6 +2,7 @@
 // sizing tool bars along a row and across the rows, laying the rows out and sizing the
 // panel to them.
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 #include "platform/rtl/Exceptions.h"
@@ -113,8 +114,11 @@ int TRowCollectionItem::GetSpace(TDizCustomToolBar* A, TDizCustomToolBar* B) con
   return 0;
 }
 
+void TRowCollectionItem::Changed() { FCollection->RowChanged(Index()); }
+
 int TRowCollectionItem::AddToolBar(TDizCustomToolBar* ToolBar) {
   if (!ToolBar || IndexOf(ToolBar) >= 0 || !IsAllowed(ToolBar)) return -1;
+  Changed();
   FToolBars.push_back(ToolBar);
   const int index = ToolBarCount() - 1;
   const int sp = FCollection->Spacing();
@@ -141,6 +145,7 @@ int TRowCollectionItem::AddToolBar(TDizCustomToolBar* ToolBar) {
 void TRowCollectionItem::RemoveToolBar(TDizCustomToolBar* ToolBar, bool DeleteIfEmpty) {
   const int i = IndexOf(ToolBar);
   if (i < 0) return;
+  Changed();
   FToolBars.erase(FToolBars.begin() + i);
   if (ToolBar->Row() == Index()) ToolBar->SetRow(-1);
   ArrangeToolBars();
@@ -168,6 +173,11 @@ void TRowCollectionItem::RemoveOverlap(int K, int& O) {
 }
 
 void TRowCollectionItem::ArrangeToolBars() {
+  Changed();
+  Arrange();
+}
+
+void TRowCollectionItem::Arrange() {
   const int n = ToolBarCount();
   const int index = Index();
   const bool horz = Horz();
@@ -245,6 +255,7 @@ void TRowCollectionItem::SetToolBarTopAndHeight(TDizCustomToolBar* ToolBar, int&
 void TRowCollectionItem::AlongRow(TDizCustomToolBar* T, int& P, int& L) {
   const int i = IndexOf(T);
   if (i < 0) throw Exception("Invalid ToolBar Index");
+  Changed();
   const int n = ToolBarCount();
   const int sp = FCollection->Spacing();
   const int p = Pos(T), len = Len(T);
@@ -393,6 +404,7 @@ TRowCollectionItem* TRowCollection::Insert(int Index) {
   Index = std::clamp(Index, 0, Count());
   auto* row = new TRowCollectionItem(this);
   FItems.insert(FItems.begin() + Index, std::unique_ptr<TRowCollectionItem>(row));
+  RowChanged(Index);
   SetRowsPosition();
   return row;
 }
@@ -400,6 +412,7 @@ TRowCollectionItem* TRowCollection::Insert(int Index) {
 void TRowCollection::Delete(int Index) {
   if (Index < 0 || Index >= Count()) return;
   FItems.erase(FItems.begin() + Index);
+  RowChanged(Index);
 }
 
 void TRowCollection::Clear() { FItems.clear(); }
@@ -430,19 +443,41 @@ void TRowCollection::DeleteMeIfEmpty(TRowCollectionItem* Row) {
   SetRowsPosition();
 }
 
+void TRowCollection::BeginBatch() {
+  FBatch = true;
+  FFirstChanged = 0;
+  FLaidExtent = -1;
+}
+
+void TRowCollection::EndBatch() { FBatch = false; }
+
+void TRowCollection::RowChanged(int Index) {
+  if (Index >= 0) FFirstChanged = std::min(FFirstChanged, Index);
+}
+
 void TRowCollection::SetRowsPosition() {
   if (FLaying) return;
   FLaying = true;
   const int gap = RowGap();
   const int margin = FOwner->RowMargin();
   const bool horz = Horizontal();
+  const int extent = horz ? FOwner->Width() : FOwner->Height();
+  // In a batch the rows before the first changed one are as the last layout left them.
+  const int first = FBatch && extent == FLaidExtent ? FFirstChanged : 0;
+  FFirstChanged = std::numeric_limits<int>::max();
+  FLaidExtent = extent;
   int p = gap;
-  for (auto& row : FItems) {
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    TRowCollectionItem* row = FItems[i].get();
+    if (static_cast<int>(i) < first) {
+      p = row->FNextStart;
+      continue;
+    }
     const int h = row->GetHeight();
-    row->SetRowRect(horz ? TRect{margin, p, FOwner->Width() - margin, p + h + gap}
-                         : TRect{p, margin, p + h + gap, FOwner->Height() - margin});
-    row->ArrangeToolBars();
+    row->SetRowRect(horz ? TRect{margin, p, extent - margin, p + h + gap} : TRect{p, margin, p + h + gap, extent - margin});
+    row->Arrange();
     p += row->GetHeight() + gap;
+    row->FNextStart = p;
   }
   FLaying = false;
   SetParentSize();
@@ -589,6 +624,7 @@ void TRowCollection::AcrossRows(TDizCustomToolBar* ToolBar, int& T, int& H) {
       if (horz) ToolBar->SetBounds(ToolBar->Left(), ToolBar->Top(), ToolBar->Width(), H);
       else ToolBar->SetBounds(ToolBar->Left(), ToolBar->Top(), H, ToolBar->Height());
     }
+    RowChanged(ToolBar->Row());
     SetRowsPosition();
   }
 }

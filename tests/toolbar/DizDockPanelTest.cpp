@@ -3,6 +3,7 @@
 // main window's stored dock panel.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -756,6 +757,78 @@ TEST_F(DockPanelTest, StylerLinkAndFlatDockColour) {
   delete styler;
   EXPECT_EQ(panel->StylerInForce(), panel->InternalStyler());
   EXPECT_EQ(panel->ToolBarStyler(), nullptr);
+}
+
+// ---- reading many bars ------------------------------------------------------------------
+// A stored dock panel of Bars tool bars of captioned buttons, designed in rows of four with
+// bars that overlap or leave gaps, so that reading pushes, shrinks and moves them between
+// rows; the layout read back as "row,left,top,width,height" per bar in load order.
+std::string ReadBarsLayout(TForm* form, const std::string& align, int Bars) {
+  std::string t = "object F: TForm\n  Width = 640\n  Height = 480\n  object Dock: TDizDockPanel\n    Width = 640\n"
+                  "    Height = 2\n    Align = " + align + "\n";
+  for (int i = 0; i < Bars; ++i) {
+    const std::string n = std::to_string(i);
+    const int along = (i % 4) * 140 + (i * 37) % 60, across = 1 + (i / 4) * 27 + (i * 11) % 5;
+    const bool horz = align == "daTop" || align == "daBottom";
+    t += "    object T" + n + ": TVivIzizEzu\n      Left = " + std::to_string(horz ? along : across) +
+         "\n      Top = " + std::to_string(horz ? across : along) + "\n";
+    for (int k = 0; k <= i % 3; ++k)
+      t += "      object B" + n + "_" + std::to_string(k) + ": TVivIzizEzuButton\n        Caption = '" +
+           std::string(static_cast<size_t>(1 + (i + k) % 7), 'w') + "'\n        ShowCaption = True\n      end\n";
+    t += "    end\n";
+  }
+  ReadComponentFromText(t + "  end\nend\n", form);
+  std::string out;
+  for (int i = 0; i < Bars; ++i) {
+    auto* b = static_cast<TVivIzizEzu*>(form->FindComponent("T" + std::to_string(i)));
+    if (!b) return "missing T" + std::to_string(i);
+    out += std::to_string(b->Row()) + "," + std::to_string(b->Left()) + "," + std::to_string(b->Top()) + "," +
+           std::to_string(b->Width()) + "," + std::to_string(b->Height()) + " ";
+  }
+  auto* panel = static_cast<TDizDockPanel*>(form->FindComponent("Dock"));
+  return out + "rows " + std::to_string(panel->GetRowCount()) + " size " + std::to_string(panel->Width()) + "x" +
+         std::to_string(panel->Height());
+}
+
+// Every bar's row and place after reading is the layout the rows have always produced;
+// the larger forms are compared by a digest of the same text.
+TEST_F(DockPanelTest, ReadingManyBarsKeepsTheirRowsAndPlaces) {
+  struct TCase {
+    const char* Align;
+    int Bars;
+    const char* Layout;
+  };
+  const TCase cases[] = {
+      {"daTop", 14,
+       "0,3,1,39,26 0,177,1,79,26 0,294,1,143,26 0,471,1,63,26 1,331,28,127,26 "
+       "1,3,28,159,26 1,171,28,87,26 1,260,28,63,26 2,309,55,119,26 2,430,55,55,26 "
+       "2,3,55,111,26 2,116,55,191,26 3,24,82,79,26 3,141,82,103,26 rows 4 size 632x109"},
+      {"daLeft", 14,
+       "0,1,3,27,39 0,1,154,27,79 0,1,235,27,143 0,1,380,27,63 1,29,316,27,127 "
+       "1,29,3,27,159 1,29,164,27,87 1,29,253,27,61 2,57,267,27,119 2,57,388,27,55 "
+       "2,57,3,27,111 2,57,116,27,149 3,85,24,27,79 3,85,141,27,103 rows 4 size 114x446"},
+      {"daBottom", 14,
+       "0,3,1,39,26 0,177,1,79,26 0,294,1,143,26 0,471,1,63,26 1,331,28,127,26 "
+       "1,3,28,159,26 1,171,28,87,26 1,260,28,63,26 2,309,55,119,26 2,430,55,55,26 "
+       "2,3,55,111,26 2,116,55,191,26 3,24,82,79,26 3,141,82,103,26 rows 4 size 632x109"},
+      {"daTop", 120, "2a335ac4fe2fb0c"},
+      {"daLeft", 120, "e06ad85acbf5ba34"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Align) + " " + std::to_string(c.Bars));
+    TForm* f = nullptr;
+    Application->CreateForm(f);
+    std::string layout = ReadBarsLayout(f, c.Align, c.Bars);
+    delete f;
+    if (c.Bars > 20) {
+      uint64_t h = 1469598103934665603ull;  // FNV-1a
+      for (unsigned char ch : layout) h = (h ^ ch) * 1099511628211ull;
+      char digest[20];
+      std::snprintf(digest, sizeof digest, "%llx", static_cast<unsigned long long>(h));
+      layout = digest;
+    }
+    EXPECT_EQ(layout, c.Layout);
+  }
 }
 
 }  // namespace
