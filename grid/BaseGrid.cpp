@@ -300,6 +300,9 @@ void TBaseGrid::ClearPropCell(int ACol, int ARow) { FreeProps(ACol, ARow); }
 
 void TBaseGrid::ClearPropRect(int ACol1, int ARow1, int ACol2, int ARow2) {
   if (!FPropsCreated) return;
+  // Rows past those that hold objects have no properties: a grid shrunk by many rows
+  // spares a look-up for each of their cells.
+  ARow2 = int(std::min<std::int64_t>(ARow2, ObjectRowEnd() - 1));
   for (int r = ARow1; r <= ARow2; ++r)
     for (int c = ACol1; c <= ACol2; ++c) {
       TCellProperties* p = Props(c, r);

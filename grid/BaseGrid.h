@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Grids.h"
@@ -216,6 +217,20 @@ public:
   TObject* BaseGraphicObject(int ACol, int ARow) const;
   void SetGraphicObjectEx(int ACol, int ARow, TObject* Value);
   TObject* GetCPGraphicObject(TCellProperties* Props) const { return Props ? Props->GraphicObject : nullptr; }
+  // Walks that read the graphics of column ACol down rows lying far apart in memory ask
+  // for them early, in three steps some rows apart, each reading only what the step before
+  // asked for: the store's entry of row Row16, the properties of row Row8 and the graphic
+  // of row Row4 (negative rows are passed). A hint only: nothing changes.
+  void PrefetchGraphics(int ACol, int Row16, int Row8, int Row4) const {
+    if (!FPropsCreated) return;
+    if (Row16 >= 0) PrefetchObjectEntry(ACol, Row16);
+    if (Row8 >= 0)
+      if (TObject* o = EntryObject(ACol, Row8)) __builtin_prefetch(o);
+    if (Row4 >= 0)
+      if (TObject* o = EntryObject(ACol, Row4); o && typeid(*o) == typeid(TCellProperties))
+        if (TObject* g = static_cast<TCellProperties*>(o)->GraphicObject) __builtin_prefetch(g);
+  }
+
   void ClearPropCell(int ACol, int ARow);
   void ClearPropRect(int ACol1, int ARow1, int ACol2, int ARow2);
   void ClearPropRow(int ARow);

@@ -972,7 +972,9 @@ private:
   // column; heights too when MoveHeights.
   void PermuteRowsByOrder(int First, std::span<const int> Order, bool MoveHeights);
   void RotateRows(int First, int Last, int Shift, bool MoveHeights);
-  void RowsMovedOwners(int First, int Count, const std::function<bool(int)>& moved);
+  void RowsMovedOwners(int First, int Count);
+  void PrefetchNodesAhead(const std::vector<int>& Rows, size_t K) const;
+  void PrefetchRowsAhead(int D, int Rows) const;
   void BeyondOwners(int ARow);
   // Frees the properties rows First..Last hold right of the columns (kept there for
   // columns still to come): for rows the grid drops, and when it goes.

@@ -341,7 +341,7 @@ void TDavEvadurAvuz::InsertEmptyRowsAt(const std::vector<int>& Places) {
       order.push_back(old++);
     }
   PermuteRowsByOrder(first, order, true);
-  RowsMovedOwners(first, newCount - first, [](int) { return true; });
+  RowsMovedOwners(first, newCount - first);
   for (int p : Places) {
     if (RowHeights(p) != GetDefRowHeightEx()) SetRowHeights(p, GetDefRowHeightEx());
     NilStoreRow(p);
@@ -377,7 +377,7 @@ void TDavEvadurAvuz::RemoveRowsAt(const std::vector<int>& Rows, const std::vecto
     else order.push_back(r);
   order.insert(order.end(), Rows.begin(), Rows.end());
   PermuteRowsByOrder(first, order, true);
-  RowsMovedOwners(first, count - n - first, [](int) { return true; });
+  RowsMovedOwners(first, count - n - first);
   RemoveRowBlock(count - n, n, false, false, true, first);
   for (size_t k = 0; k < Taken.size() && OnRowMoved; ++k) ReportRowsDeleted(placeOf(k), 1, count - int(k));
 }

@@ -89,28 +89,29 @@ void TDavEvadurAvuz::RotateRows(int First, int Last, int Shift, bool MoveHeights
     for (int j = 0; j < n; ++j) order[size_t(j)] = First + (j - k + n) % n;
     PermuteRowsByOrder(First, order, MoveHeights);
   }
-  RowsMovedOwners(First, n, [](int) { return true; });
+  RowsMovedOwners(First, n);
 }
 
-// Cell property records name their row: those of the moved rows take the new one.
-void TDavEvadurAvuz::RowsMovedOwners(int First, int Count, const std::function<bool(int)>& moved) {
-  if (!CellPropertiesCreated()) return;
-  int cols = TotalColCount();
-  const bool beyond = MaxPropertiesCol() >= cols;
-  for (int k = 0; k < Count; ++k) {
-    if (!moved(k)) continue;
-    for (int c = 0; c < cols; ++c)
-      if (TCellProperties* p = Props(c, First + k)) p->OwnerRow = First + k;
-    if (beyond) BeyondOwners(First + k);
-  }
+// Cell property records name their row: those of the moved rows take the new one. One
+// pass down the store's objects (rows that hold none cost nothing more).
+void TDavEvadurAvuz::RowsMovedOwners(int First, int Count) {
+  if (!CellPropertiesCreated() || Count <= 0) return;
+  const int cols = TotalColCount();
+  // A row already named is not written: a walk that puts rows back where they were
+  // leaves their memory clean.
+  VisitRowObjects(First, First + Count - 1, cols, [](int, int r, TObject* o) {
+    if (auto* p = ObjectAs<TCellProperties>(o); p && p->OwnerRow != r) p->OwnerRow = r;
+  });
+  if (MaxPropertiesCol() >= cols)
+    for (int k = 0; k < Count; ++k) BeyondOwners(First + k);
 }
 
 // Properties a row holds right of the columns name the row too.
 void TDavEvadurAvuz::BeyondOwners(int ARow) {
   for (int c : RowColumnsFrom(ARow, TotalColCount()))
     if (auto* props = ObjectAs<TCellProperties>(GetGridObject(c, ARow))) {
-      props->OwnerRow = ARow;
-      props->OwnerCol = c;
+      if (props->OwnerRow != ARow) props->OwnerRow = ARow;
+      if (props->OwnerCol != c) props->OwnerCol = c;
     }
 }
 
@@ -308,7 +309,7 @@ void TDavEvadurAvuz::TakeOutRows(std::span<int> Rows, bool Ordered, int Level, b
     }
     // Only the rows that stay take new owners (all from the first taken row on moved);
     // the taken ones get theirs when shown again.
-    RowsMovedOwners(first, count - n - first, [](int) { return true; });
+    RowsMovedOwners(first, count - n - first);
     // A visible floating footer row is a row like any other here.
     int newCount = std::max(count - n, 1);
     bool footer = FFloatingFooter->Visible();
@@ -393,6 +394,9 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
     // own cells still tells it).
     TLargeVector<int> shownAt(shown);
     TLargeVector<int> slots(shown, -1);
+    // The heights are read with the rest, so that the records are read in one pass: a row
+    // shown with its handle needs nothing more of its record.
+    TLargeVector<int> heights(shown);
     std::vector<bool> carried(shown, false);
     std::vector<std::pair<size_t, int>> wide;
     {
@@ -403,6 +407,7 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
         while (above < staying.size() && staying[above] < idx) ++above;
         const int target = idx - int(above);
         shownAt[t] = std::min(std::max(target, t > 0 ? shownAt[t - 1] + 1 : 0), oldCount + int(t));
+        heights[t] = item->Height;
         if (item->HoldsSlot()) {
           const int count = item->CellCount();
           if (count > cols) wide.push_back({t, count});
@@ -413,26 +418,41 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
     }
     TLargeVector<int>().swap(staying);
     PutRowSlots(shownAt, slots, true);
-    {
+    // The properties from the first row shown on name their rows, in one pass down the
+    // store: the old rows that moved take their new row, the rows shown with their handle
+    // their row and column (columns may have moved while the row was hidden). The rows
+    // shown from a record's own cells hold nothing yet: they take theirs below.
+    if (CellPropertiesCreated()) {
       size_t t = 0;
-      RowsMovedOwners(shownAt[0], newCount - shownAt[0], [&](int k) {
-        while (t < shownAt.size() && shownAt[t] < shownAt[0] + k) ++t;
-        return t == shownAt.size() || shownAt[t] != shownAt[0] + k;
+      auto shownHere = [&](int r) {
+        while (t < shown && shownAt[t] < r) ++t;
+        return t < shown && shownAt[t] == r;
+      };
+      VisitRowObjects(shownAt[0], newCount - 1, cols, [&](int c, int r, TObject* o) {
+        auto* props = ObjectAs<TCellProperties>(o);
+        if (!props) return;
+        // Rows back where they were are named already: their memory is left clean.
+        if (props->OwnerRow != r) props->OwnerRow = r;
+        if (shownHere(r) && carried[t] && props->OwnerCol != c) props->OwnerCol = c;
       });
+      if (MaxPropertiesCol() >= cols) {
+        t = 0;
+        for (int r = shownAt[0]; r < newCount; ++r)
+          if (!shownHere(r) || carried[t]) BeyondOwners(r);
+      }
     }
     size_t nextWide = 0;
     for (size_t k = 0; k < shown; ++k) {
-      TGridItem* item = record(k);
-      int p = shownAt[k];
-      int held = item->CellCount();
-      if (nextWide < wide.size() && wide[nextWide].first == k) held = wide[nextWide++].second;
-      if (carried[k]) {
-        for (int c = 0; c < cols; ++c)
-          if (auto* props = ObjectAs<TCellProperties>(GetGridObject(c, p))) {
-            props->OwnerRow = p;
-            props->OwnerCol = c;
-          }
+      const int p = shownAt[k];
+      const bool isWide = nextWide < wide.size() && wide[nextWide].first == k;
+      if (carried[k] && !isWide) {
+        // The handle brought every cell: the row only takes its height.
+        if (p < RowCount() && RowHeights(p) != heights[k] && heights[k] > 0) SetRowHeights(p, heights[k]);
+        continue;
       }
+      TGridItem* item = record(k);
+      int held = item->CellCount();
+      if (isWide) held = wide[nextWide++].second;
       for (int c = 0; c < item->CellCount() && c < cols; ++c) {
         const std::string s = item->CellText(c);
         if (!s.empty()) SetGridCell(c, p, s);
@@ -458,8 +478,6 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
         else if (GetGridObject(c, p)) SetGridObject(c, p, nullptr);
         if (carried[k] && !GetGridCell(c, p).empty()) SetGridCell(c, p, "");
       }
-      // Properties the handle brought along right of the columns name their new row.
-      if (carried[k] && MaxPropertiesCol() >= cols) BeyondOwners(p);
       // Cells right of the record's own come back to their columns (a handle brought
       // them along; those the record's cells have grown to cover stay with it).
       if (std::vector<TGridItem::TBeyondCell>* beyond = carried[k] ? nullptr : item->BeyondCells())
@@ -475,7 +493,7 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
             b.Object = nullptr;
           }
         }
-      if (p < RowCount() && RowHeights(p) != item->Height && item->Height > 0) SetRowHeights(p, item->Height);
+      if (p < RowCount() && RowHeights(p) != heights[k] && heights[k] > 0) SetRowHeights(p, heights[k]);
     }
     FCurrent.Y = std::min(oldRow, RowCount() - 1);
     SetTopRow(std::min(oldTop, RowCount() - 1));

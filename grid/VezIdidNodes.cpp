@@ -22,6 +22,19 @@ TCellGraphic* NodeOf(TDavEvadurAvuz* G, int ARow) {
 }
 }  // namespace
 
+// A walk of the node rows Rows, at Rows[K]: the graphics of the node rows some places
+// ahead are asked for early (node rows lie apart in memory, a row's entry, properties and
+// graphic each a wait of its own).
+void TDavEvadurAvuz::PrefetchNodesAhead(const std::vector<int>& Rows, size_t K) const {
+  const size_t n = Rows.size();
+  PrefetchGraphics(0, K + 16 < n ? Rows[K + 16] : -1, K + 8 < n ? Rows[K + 8] : -1, K + 4 < n ? Rows[K + 4] : -1);
+}
+
+// The same for a walk down every display row, at row D of Rows.
+void TDavEvadurAvuz::PrefetchRowsAhead(int D, int Rows) const {
+  PrefetchGraphics(0, D + 16 < Rows ? D + 16 : -1, D + 8 < Rows ? D + 8 : -1, D + 4 < Rows ? D + 4 : -1);
+}
+
 void TDavEvadurAvuz::AddNode(int ARow, int Span) {
   const int D = RemapRow(ARow);
   TCellGraphic* g = CreateCellGraphic(0, D);
@@ -57,12 +70,16 @@ const std::vector<int>* TDavEvadurAvuz::NodeRows() {
   bool known = !FUncountedNodes && NodeCount > 0 && int(FNodeRows.size()) == NodeCount;
   for (size_t k = 0; known && k < FNodeRows.size(); ++k) {
     const int r = FNodeRows[k];
+    PrefetchNodesAhead(FNodeRows, k);
     known = (k == 0 || FNodeRows[k - 1] < r) && r < RowCount() && NodeOf(this, r);
   }
   if (!known) {
     FNodeRows.clear();
-    for (int r = 0; r < RowCount(); ++r)
+    const int rows = RowCount();
+    for (int r = 0; r < rows; ++r) {
+      PrefetchRowsAhead(r, rows);
       if (NodeOf(this, r)) FNodeRows.push_back(r);
+    }
   }
   return &FNodeRows;
 }
@@ -99,7 +116,8 @@ void TDavEvadurAvuz::RemoveAllNodes() {
 void TDavEvadurAvuz::EndNodesOfRows(int First, int Last) {
   if (NodeCount == 0) return;
   First = std::max(First, 0);
-  Last = std::min(Last, RowCount() - 1);
+  // Rows past those that hold objects hold no node.
+  Last = int(std::min<std::int64_t>({std::int64_t(Last), std::int64_t(RowCount()) - 1, ObjectRowEnd() - 1}));
   // With hidden rows, real rows are walked beside the hidden ones (ascending, read at the
   // first expanded node): display row D is real row D + h, h the hidden rows before it.
   const bool anyHidden = NumHiddenRows() > 0;
@@ -449,6 +467,7 @@ void TDavEvadurAvuz::ExpandAllAtOnce() {
       return true;
     };
     for (int d = 0; d < rows; ++d) {
+      PrefetchRowsAhead(d, rows);
       // The hidden rows at or below this row's real index lie before it.
       int real = d + int(h);
       for (; h < hiddenCount && idxAt(placeOf(h)) <= real; ++h, ++real)
@@ -497,11 +516,16 @@ void TDavEvadurAvuz::ExpandAllAtOnce() {
     MouseActions()->SetDisjunctRowSelect(disjunct);
   }
   if (const std::vector<int>* nodes = NodeRows()) {
-    for (int d : *nodes)
-      if (d >= FixedRows()) NodeOf(this, d)->CellBoolean = false;
+    for (size_t k = 0; k < nodes->size(); ++k) {
+      PrefetchNodesAhead(*nodes, k);
+      if (const int d = (*nodes)[k]; d >= FixedRows()) NodeOf(this, d)->CellBoolean = false;
+    }
   } else {
-    for (int d = FixedRows(); d < RowCount(); ++d)
+    const int rows = RowCount();
+    for (int d = FixedRows(); d < rows; ++d) {
+      PrefetchRowsAhead(d, rows);
       if (TCellGraphic* g = NodeOf(this, d)) g->CellBoolean = false;
+    }
   }
 }
 
@@ -512,8 +536,14 @@ void TDavEvadurAvuz::ContractAll() {
     // The rows to hide, in a list of large blocks: a million of them on small pages cost
     // a fault each 1,024 rows, more than the hiding itself on first use.
     TLargeVector<int> list;
+    // The node rows listed by the expansion tell which rows the walk reads next (a hint
+    // only: the walk itself reads every row it passes).
+    const std::vector<int>& nodes = FNodeRows;
+    size_t next = 0;
     int r = FixedRows();
     while (r < RowCount()) {
+      while (next < nodes.size() && nodes[next] < r) ++next;
+      PrefetchNodesAhead(nodes, next);
       TCellGraphic* g = NodeOf(this, r);
       if (!g) { ++r; continue; }
       g->CellBoolean = true;

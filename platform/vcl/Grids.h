@@ -647,6 +647,60 @@ public:
   // Nothing moves for the grid (texts, objects and rows stay as they are), and nothing
   // happens while handles are detached: their holders know them by number.
   void PackRowSlots();
+  // For walks that read the objects of rows spread over the store: asks early for the
+  // store's entry of cell (ACol, ARow), or reads the object that entry holds (null for a
+  // cell the store keeps elsewhere, whose object Objects still finds).
+  void PrefetchObjectEntry(int ACol, int ARow) const {
+    if (size_t(ARow) < FRowSlot.size() && size_t(ACol) < size_t(FStride) && !FCellObjects.empty())
+      __builtin_prefetch(FCellObjects.data() + size_t(FRowSlot[size_t(ARow)]) * size_t(FStride) + size_t(ACol));
+  }
+  TObject* EntryObject(int ACol, int ARow) const {
+    if (size_t(ARow) < FRowSlot.size() && size_t(ACol) < size_t(FStride) && !FCellObjects.empty())
+      return FCellObjects[size_t(FRowSlot[size_t(ARow)]) * size_t(FStride) + size_t(ACol)];
+    return nullptr;
+  }
+  // The rows from this one on hold no object: the store ends before it and keeps no object
+  // by row number. A walk of the objects of many rows stops here.
+  std::int64_t ObjectRowEnd() const {
+    return FFarObjects.empty() ? std::int64_t(FRowSlot.size()) : std::int64_t(INT32_MAX) + 1;
+  }
+  // Fn(ACol, ARow, Object) for every object of rows First..Last in columns 0..Cols-1, as
+  // Objects would give them, row by row and left to right: one pass down the store
+  // instead of a look-up per cell, with the objects a few rows ahead asked for early, so
+  // that a walk over rows spread across much memory does not wait on each one in turn.
+  // Fn may change the objects it is given, not the store.
+  template <class TFn>
+  void VisitRowObjects(int First, int Last, int Cols, TFn&& Fn) const {
+    First = std::max(First, 0);
+    if (Last < First || Cols <= 0) return;
+    if (!FFarObjects.empty()) {
+      for (int r = First; r <= Last; ++r)
+        for (int c = 0; c < Cols; ++c)
+          if (TObject* o = Objects(c, r)) Fn(c, r, o);
+      return;
+    }
+    const int held = int(std::min<std::int64_t>(std::int64_t(FRowSlot.size()), std::int64_t(Last) + 1));
+    const int dense = FCellObjects.empty() ? 0 : std::min(Cols, FStride);
+    const int hashedEnd = FObjects.empty() ? FStride : std::min(Cols, FMaxObjectCol + 1);
+    if (dense == 0 && hashedEnd <= FStride) return;
+    const size_t stride = size_t(FStride);
+    constexpr int kAhead = 8;
+    for (int r = First; r < held; ++r) {
+      if (dense > 0) {
+        if (r + 2 * kAhead < held) __builtin_prefetch(FCellObjects.data() + size_t(FRowSlot[size_t(r + 2 * kAhead)]) * stride);
+        if (r + kAhead < held) {
+          TObject* const* ahead = FCellObjects.data() + size_t(FRowSlot[size_t(r + kAhead)]) * stride;
+          for (int c = 0; c < dense; ++c)
+            if (ahead[c]) __builtin_prefetch(ahead[c], 1);
+        }
+        TObject* const* row = FCellObjects.data() + size_t(FRowSlot[size_t(r)]) * stride;
+        for (int c = 0; c < dense; ++c)
+          if (TObject* o = row[c]) Fn(c, r, o);
+      }
+      for (int c = FStride; c < hashedEnd; ++c)
+        if (TObject* o = HandleObject(size_t(FRowSlot[size_t(r)]), c)) Fn(c, r, o);
+    }
+  }
 
 protected:
   // While a hold lasts, a changed cell is not repainted on its own: the grid is repainted
