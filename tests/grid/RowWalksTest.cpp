@@ -187,10 +187,13 @@ protected:
       const std::string serial = grid->GetGridCell(serialCol, r);
       auto it = looks.find(serial);
       ASSERT_NE(it, looks.end()) << "row " << r << " holds " << serial << "\n" << log.str();
-      if (log.str().find("Group(1)") == std::string::npos)
+      if (log.str().find("Group(1)") == std::string::npos) {
         EXPECT_EQ(serial, "s" + std::to_string(expected++)) << log.str();
+      }
       EXPECT_EQ(grid->RowHeights(r), it->second.Height) << serial << "\n" << log.str();
-      if (it->second.Colour != clNone) EXPECT_EQ(grid->Colors(serialCol, r), it->second.Colour) << serial << "\n" << log.str();
+      if (it->second.Colour != clNone) {
+        EXPECT_EQ(grid->Colors(serialCol, r), it->second.Colour) << serial << "\n" << log.str();
+      }
       EXPECT_EQ(grid->GetObjectEx(serialCol, r), it->second.Object) << serial << "\n" << log.str();
     }
   }
