@@ -113,22 +113,51 @@ std::string TableFace(const std::string& face) {
 // order.
 using ShapedRun = FontMapRun;
 
+// The blocks of kept glyph strings (KeptGlyphs) whose texts left the cache, by room (a
+// multiple of kGlyphBlockStep glyphs, up to kGlyphBlockSteps of them), for the next texts
+// kept: a list paged through keeps a text's runs for every text it shows and frees those of
+// a text that leaves, which would otherwise allocate and free a block each time.
+constexpr int kGlyphBlockStep = 8;
+constexpr int kGlyphBlockSteps = 8;
+constexpr std::size_t kGlyphBlocksKept = 64;  // a room's blocks at most
+struct GlyphBlocks {
+  std::vector<void*> free[kGlyphBlockSteps];
+};
+GlyphBlocks& KeptGlyphBlocks() {
+  static GlyphBlocks* blocks = new GlyphBlocks();  // lives for the whole run
+  return *blocks;
+}
+constexpr std::size_t GlyphBlockHead() {
+  return (sizeof(PangoGlyphString) + alignof(PangoGlyphInfo) - 1) & ~(alignof(PangoGlyphInfo) - 1);
+}
+
 // A kept copy of a glyph string in one block: the string, its glyphs and their clusters
-// (a copy pango makes takes three). Never resized; freed with std::free (FreeRuns).
+// (a copy pango makes takes three). Never resized; its room (`space`) is a multiple of
+// kGlyphBlockStep glyphs for a short text, so that the block serves another text once its
+// own leaves; freed by FreeRuns.
 PangoGlyphString* KeptGlyphs(const PangoGlyphString* from) {
   const std::size_t n = std::size_t(std::max(from->num_glyphs, 0));
-  const std::size_t head = (sizeof(PangoGlyphString) + alignof(PangoGlyphInfo) - 1) & ~(alignof(PangoGlyphInfo) - 1);
-  const std::size_t glyphBytes = n * sizeof(PangoGlyphInfo);
+  const std::size_t steps = std::max<std::size_t>(1, (n + kGlyphBlockStep - 1) / kGlyphBlockStep);
+  const std::size_t room = steps <= std::size_t(kGlyphBlockSteps) ? steps * kGlyphBlockStep : n;
+  const std::size_t head = GlyphBlockHead();
   static_assert(sizeof(PangoGlyphInfo) % alignof(gint) == 0, "clusters follow the glyphs aligned");
+  char* block = nullptr;
+  if (steps <= std::size_t(kGlyphBlockSteps)) {
+    std::vector<void*>& kept = KeptGlyphBlocks().free[steps - 1];
+    if (!kept.empty()) {
+      block = static_cast<char*>(kept.back());
+      kept.pop_back();
+    }
+  }
   // Allocated as glib allocates: a failure ends the program, as pango's copy would.
-  auto* block = static_cast<char*>(g_malloc(head + glyphBytes + n * sizeof(gint)));
+  if (!block) block = static_cast<char*>(g_malloc(head + room * (sizeof(PangoGlyphInfo) + sizeof(gint))));
   auto* to = reinterpret_cast<PangoGlyphString*>(block);
   to->num_glyphs = int(n);
-  to->space = int(n);
+  to->space = int(room);
   to->glyphs = reinterpret_cast<PangoGlyphInfo*>(block + head);
-  to->log_clusters = reinterpret_cast<gint*>(block + head + glyphBytes);
+  to->log_clusters = reinterpret_cast<gint*>(block + head + room * sizeof(PangoGlyphInfo));
   if (n != 0) {
-    std::memcpy(to->glyphs, from->glyphs, glyphBytes);
+    std::memcpy(to->glyphs, from->glyphs, n * sizeof(PangoGlyphInfo));
     std::memcpy(to->log_clusters, from->log_clusters, n * sizeof(gint));
   }
   return to;
@@ -136,7 +165,16 @@ PangoGlyphString* KeptGlyphs(const PangoGlyphString* from) {
 
 void FreeRuns(std::vector<ShapedRun>& runs) {
   for (ShapedRun& r : runs) {
-    g_free(r.glyphs);  // the one block KeptGlyphs made
+    // The one block KeptGlyphs made: kept for another text where its room is one of the
+    // kept rooms.
+    const int room = r.glyphs->space;
+    std::vector<void*>* kept = room > 0 && room % kGlyphBlockStep == 0 && room / kGlyphBlockStep <= kGlyphBlockSteps
+                                   ? &KeptGlyphBlocks().free[room / kGlyphBlockStep - 1]
+                                   : nullptr;
+    if (kept && kept->size() < kGlyphBlocksKept)
+      kept->push_back(r.glyphs);
+    else
+      g_free(r.glyphs);
     g_object_unref(r.font);
   }
   runs.clear();
@@ -1308,6 +1346,13 @@ TextNode& TextNodeOf(const ResolvedFont& font, std::string_view text) {
     node.entry.endsReady = true;
   } else {
     LayOut(font, node);
+  }
+  // The text that leaves next was last used long ago: a list paged through brings a new
+  // text again soon, and the evicted node is then in the cache instead of in memory.
+  if (s.room() + kLayoutRoom >= kFontMapMeasuredTextCacheLimit) {
+    // The list's node: its links, then the text node.
+    const char* last = reinterpret_cast<const char*>(&s.texts.back()) - 2 * sizeof(void*);
+    for (std::size_t line = 0; line < sizeof(TextNode) + 2 * sizeof(void*); line += 64) __builtin_prefetch(last + line);
   }
   return node;
 }
