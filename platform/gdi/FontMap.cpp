@@ -341,6 +341,8 @@ struct RecentMask {
 // its first drawing (a list's row repainted as the selection leaves it) takes its mask over
 // from here instead of making it once more. A paint draws a few texts between the two.
 constexpr int kRecentMasks = 8;
+// The evicted text nodes kept for new texts (FontMapState::evictOne).
+constexpr std::size_t kSpareTextNodes = 16;
 
 struct FontMapState {
   PangoFontMap* fontMap = nullptr;
@@ -360,6 +362,7 @@ struct FontMapState {
   RecentFont recent[8];
   int recentNext = 0;
   TextList texts;  // most recently used first
+  TextList spareNodes;  // evicted nodes, emptied, for the next texts (evictOne)
   std::uint64_t moves = 0;  // nodes put at the front so far
   std::size_t maskBytes = 0;  // the pixels of the masks the cached texts hold
   std::size_t layouts = 0;    // the cached texts ready to draw: holding a layout, a mask or both
@@ -471,11 +474,13 @@ struct FontMapState {
     std::free(block);
   }
 
-  // Evicts the least recently used text. Given `spare` (empty), the node goes there instead
-  // of being freed, emptied but keeping the room its text, character edges and runs took,
-  // for the text that replaces it: a list paged through replaces a text for every text it
-  // shows, and would otherwise free and allocate those blocks each time.
-  void evictOne(TextList* spare = nullptr) {
+  // Evicts the least recently used text. The node goes to the spare nodes instead of being
+  // freed while they are fewer than kSpareTextNodes, emptied but keeping the room its text,
+  // character edges and runs took, for the next text the cache takes: a list paged through
+  // replaces a text for every text it shows, and would otherwise free and allocate the node
+  // and those blocks each time (a text becoming ready to draw evicts one after the new text
+  // has entered).
+  void evictOne() {
     TextNode& last = texts.back();
     textIndex.Erase(std::prev(texts.end()));
     releaseRun(last);
@@ -485,7 +490,7 @@ struct FontMapState {
       maskBytes -= MaskBytes(last.entry);
       recycleMask(last.entry.mask, SumBlockBytes(last.entry.maskStride, last.entry.maskHeight));
     }
-    if (!spare) {
+    if (spareNodes.size() >= kSpareTextNodes) {
       texts.pop_back();
       return;
     }
@@ -496,7 +501,7 @@ struct FontMapState {
     emptied.entry.ends.clear();
     emptied.runs = std::move(last.runs);  // released: empty
     last = std::move(emptied);
-    spare->splice(spare->begin(), texts, std::prev(texts.end()));
+    spareNodes.splice(spareNodes.begin(), texts, std::prev(texts.end()));
   }
 };
 
@@ -1115,7 +1120,9 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
   long long pen = 0;  // pango units from the line's start
   if (ends) {
     ends->clear();
-    ends->reserve(codePoints);
+    // Room in steps of 8 characters, at least 16: the short texts of a list take one
+    // another's room when they replace one another in the cache.
+    ends->reserve(std::max<std::size_t>(16, (codePoints + 7) & ~std::size_t(7)));
   }
   int running = 0;
   // The runs the node keeps: of a font that draws no lines (drawn lines are left to a layout).
@@ -1328,13 +1335,12 @@ TextNode& TextNodeOf(const ResolvedFont& font, std::string_view text) {
     }
     return node;
   }
-  TextList spare;  // the first node evicted, emptied, to take the new text
   while (!s.texts.empty() && (s.room() >= kFontMapMeasuredTextCacheLimit || s.maskBytes > kFontMapTextMaskBudget))
-    s.evictOne(spare.empty() ? &spare : nullptr);
-  if (spare.empty())
+    s.evictOne();
+  if (s.spareNodes.empty())
     s.texts.emplace_front();
   else
-    s.texts.splice(s.texts.begin(), spare);
+    s.texts.splice(s.texts.begin(), s.spareNodes, s.spareNodes.begin());  // evicted last: still in the cache
   TextNode& node = s.texts.front();
   node.moved = ++s.moves;
   node.hash = hash;
