@@ -78,6 +78,7 @@ void BM_TextRevisit(benchmark::State& state) {
   }
   state.counters["measured_first_draw_ns"] = 1e9 * measuredFirst / kTexts;
   state.counters["mask_draw_ns"] = 1e9 * fromMasks / kTexts;
+  state.counters["new_text_draw_ns"] = 1e9 * newTexts / kTexts;
   state.counters["measured_first_draw_ratio_to_mask_draw"] = measuredFirst / fromMasks;
   state.counters["measured_first_draw_ratio_to_new_text_draw"] = measuredFirst / newTexts;
   state.counters["new_text_second_draw_ratio_to_mask_draw"] = newSecond / fromMasks;

@@ -113,22 +113,51 @@ std::string TableFace(const std::string& face) {
 // order.
 using ShapedRun = FontMapRun;
 
+// The blocks of kept glyph strings (KeptGlyphs) whose texts left the cache, by room (a
+// multiple of kGlyphBlockStep glyphs, up to kGlyphBlockSteps of them), for the next texts
+// kept: a list paged through keeps a text's runs for every text it shows and frees those of
+// a text that leaves, which would otherwise allocate and free a block each time.
+constexpr int kGlyphBlockStep = 8;
+constexpr int kGlyphBlockSteps = 8;
+constexpr std::size_t kGlyphBlocksKept = 64;  // a room's blocks at most
+struct GlyphBlocks {
+  std::vector<void*> free[kGlyphBlockSteps];
+};
+GlyphBlocks& KeptGlyphBlocks() {
+  static GlyphBlocks* blocks = new GlyphBlocks();  // lives for the whole run
+  return *blocks;
+}
+constexpr std::size_t GlyphBlockHead() {
+  return (sizeof(PangoGlyphString) + alignof(PangoGlyphInfo) - 1) & ~(alignof(PangoGlyphInfo) - 1);
+}
+
 // A kept copy of a glyph string in one block: the string, its glyphs and their clusters
-// (a copy pango makes takes three). Never resized; freed with std::free (FreeRuns).
+// (a copy pango makes takes three). Never resized; its room (`space`) is a multiple of
+// kGlyphBlockStep glyphs for a short text, so that the block serves another text once its
+// own leaves; freed by FreeRuns.
 PangoGlyphString* KeptGlyphs(const PangoGlyphString* from) {
   const std::size_t n = std::size_t(std::max(from->num_glyphs, 0));
-  const std::size_t head = (sizeof(PangoGlyphString) + alignof(PangoGlyphInfo) - 1) & ~(alignof(PangoGlyphInfo) - 1);
-  const std::size_t glyphBytes = n * sizeof(PangoGlyphInfo);
+  const std::size_t steps = std::max<std::size_t>(1, (n + kGlyphBlockStep - 1) / kGlyphBlockStep);
+  const std::size_t room = steps <= std::size_t(kGlyphBlockSteps) ? steps * kGlyphBlockStep : n;
+  const std::size_t head = GlyphBlockHead();
   static_assert(sizeof(PangoGlyphInfo) % alignof(gint) == 0, "clusters follow the glyphs aligned");
+  char* block = nullptr;
+  if (steps <= std::size_t(kGlyphBlockSteps)) {
+    std::vector<void*>& kept = KeptGlyphBlocks().free[steps - 1];
+    if (!kept.empty()) {
+      block = static_cast<char*>(kept.back());
+      kept.pop_back();
+    }
+  }
   // Allocated as glib allocates: a failure ends the program, as pango's copy would.
-  auto* block = static_cast<char*>(g_malloc(head + glyphBytes + n * sizeof(gint)));
+  if (!block) block = static_cast<char*>(g_malloc(head + room * (sizeof(PangoGlyphInfo) + sizeof(gint))));
   auto* to = reinterpret_cast<PangoGlyphString*>(block);
   to->num_glyphs = int(n);
-  to->space = int(n);
+  to->space = int(room);
   to->glyphs = reinterpret_cast<PangoGlyphInfo*>(block + head);
-  to->log_clusters = reinterpret_cast<gint*>(block + head + glyphBytes);
+  to->log_clusters = reinterpret_cast<gint*>(block + head + room * sizeof(PangoGlyphInfo));
   if (n != 0) {
-    std::memcpy(to->glyphs, from->glyphs, glyphBytes);
+    std::memcpy(to->glyphs, from->glyphs, n * sizeof(PangoGlyphInfo));
     std::memcpy(to->log_clusters, from->log_clusters, n * sizeof(gint));
   }
   return to;
@@ -136,7 +165,16 @@ PangoGlyphString* KeptGlyphs(const PangoGlyphString* from) {
 
 void FreeRuns(std::vector<ShapedRun>& runs) {
   for (ShapedRun& r : runs) {
-    g_free(r.glyphs);  // the one block KeptGlyphs made
+    // The one block KeptGlyphs made: kept for another text where its room is one of the
+    // kept rooms.
+    const int room = r.glyphs->space;
+    std::vector<void*>* kept = room > 0 && room % kGlyphBlockStep == 0 && room / kGlyphBlockStep <= kGlyphBlockSteps
+                                   ? &KeptGlyphBlocks().free[room / kGlyphBlockStep - 1]
+                                   : nullptr;
+    if (kept && kept->size() < kGlyphBlocksKept)
+      kept->push_back(r.glyphs);
+    else
+      g_free(r.glyphs);
     g_object_unref(r.font);
   }
   runs.clear();
@@ -303,6 +341,8 @@ struct RecentMask {
 // its first drawing (a list's row repainted as the selection leaves it) takes its mask over
 // from here instead of making it once more. A paint draws a few texts between the two.
 constexpr int kRecentMasks = 8;
+// The evicted text nodes kept for new texts (FontMapState::evictOne).
+constexpr std::size_t kSpareTextNodes = 16;
 
 struct FontMapState {
   PangoFontMap* fontMap = nullptr;
@@ -322,6 +362,7 @@ struct FontMapState {
   RecentFont recent[8];
   int recentNext = 0;
   TextList texts;  // most recently used first
+  TextList spareNodes;  // evicted nodes, emptied, for the next texts (evictOne)
   std::uint64_t moves = 0;  // nodes put at the front so far
   std::size_t maskBytes = 0;  // the pixels of the masks the cached texts hold
   std::size_t layouts = 0;    // the cached texts ready to draw: holding a layout, a mask or both
@@ -433,11 +474,13 @@ struct FontMapState {
     std::free(block);
   }
 
-  // Evicts the least recently used text. Given `spare` (empty), the node goes there instead
-  // of being freed, emptied but keeping the room its text, character edges and runs took,
-  // for the text that replaces it: a list paged through replaces a text for every text it
-  // shows, and would otherwise free and allocate those blocks each time.
-  void evictOne(TextList* spare = nullptr) {
+  // Evicts the least recently used text. The node goes to the spare nodes instead of being
+  // freed while they are fewer than kSpareTextNodes, emptied but keeping the room its text,
+  // character edges and runs took, for the next text the cache takes: a list paged through
+  // replaces a text for every text it shows, and would otherwise free and allocate the node
+  // and those blocks each time (a text becoming ready to draw evicts one after the new text
+  // has entered).
+  void evictOne() {
     TextNode& last = texts.back();
     textIndex.Erase(std::prev(texts.end()));
     releaseRun(last);
@@ -447,7 +490,7 @@ struct FontMapState {
       maskBytes -= MaskBytes(last.entry);
       recycleMask(last.entry.mask, SumBlockBytes(last.entry.maskStride, last.entry.maskHeight));
     }
-    if (!spare) {
+    if (spareNodes.size() >= kSpareTextNodes) {
       texts.pop_back();
       return;
     }
@@ -458,7 +501,7 @@ struct FontMapState {
     emptied.entry.ends.clear();
     emptied.runs = std::move(last.runs);  // released: empty
     last = std::move(emptied);
-    spare->splice(spare->begin(), texts, std::prev(texts.end()));
+    spareNodes.splice(spareNodes.begin(), texts, std::prev(texts.end()));
   }
 };
 
@@ -1077,7 +1120,9 @@ bool MeasureShaped(const ResolvedFont& rf, std::string_view text, int& width, st
   long long pen = 0;  // pango units from the line's start
   if (ends) {
     ends->clear();
-    ends->reserve(codePoints);
+    // Room in steps of 8 characters, at least 16: the short texts of a list take one
+    // another's room when they replace one another in the cache.
+    ends->reserve(std::max<std::size_t>(16, (codePoints + 7) & ~std::size_t(7)));
   }
   int running = 0;
   // The runs the node keeps: of a font that draws no lines (drawn lines are left to a layout).
@@ -1290,13 +1335,12 @@ TextNode& TextNodeOf(const ResolvedFont& font, std::string_view text) {
     }
     return node;
   }
-  TextList spare;  // the first node evicted, emptied, to take the new text
   while (!s.texts.empty() && (s.room() >= kFontMapMeasuredTextCacheLimit || s.maskBytes > kFontMapTextMaskBudget))
-    s.evictOne(spare.empty() ? &spare : nullptr);
-  if (spare.empty())
+    s.evictOne();
+  if (s.spareNodes.empty())
     s.texts.emplace_front();
   else
-    s.texts.splice(s.texts.begin(), spare);
+    s.texts.splice(s.texts.begin(), s.spareNodes, s.spareNodes.begin());  // evicted last: still in the cache
   TextNode& node = s.texts.front();
   node.moved = ++s.moves;
   node.hash = hash;
@@ -1308,6 +1352,13 @@ TextNode& TextNodeOf(const ResolvedFont& font, std::string_view text) {
     node.entry.endsReady = true;
   } else {
     LayOut(font, node);
+  }
+  // The text that leaves next was last used long ago: a list paged through brings a new
+  // text again soon, and the evicted node is then in the cache instead of in memory.
+  if (s.room() + kLayoutRoom >= kFontMapMeasuredTextCacheLimit) {
+    // The list's node: its links, then the text node.
+    const char* last = reinterpret_cast<const char*>(&s.texts.back()) - 2 * sizeof(void*);
+    for (std::size_t line = 0; line < sizeof(TextNode) + 2 * sizeof(void*); line += 64) __builtin_prefetch(last + line);
   }
   return node;
 }

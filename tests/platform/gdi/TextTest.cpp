@@ -1268,6 +1268,17 @@ TEST(GdiText, LaidOutTextsStayWithinTheCacheAndMeasuredOnesTakeLessRoom) {
   DeleteObject(SelectObject(cv.dc, GetStockObject(SYSTEM_FONT)));
 }
 
+// A text drawn with TextOut at (x, y) on a cleared white canvas of w x h pixels: the
+// canvas's pixels as one hash.
+std::uint64_t DrawnTextHash(Canvas32& cv, int w, int h, const std::string& text, int x, int y) {
+  cv.clear(kWhite);
+  TextOut(cv.dc, x, y, text.c_str(), int(text.size()));
+  std::uint64_t hash = 1469598103934665603ull;
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col) hash = (hash ^ cv.at(col, row)) * 1099511628211ull;
+  return hash;
+}
+
 // Long texts whose masks together pass the cache's mask budget, drawn in turn and again:
 // masks leave the cache by their bytes and are made again, and every text draws the same
 // pixels each time.
@@ -1278,15 +1289,7 @@ TEST(GdiText, DrawingStaysRightAcrossTheMaskBudget) {
   SetBkMode(cv.dc, TRANSPARENT);
   // About 25 KB of mask each (under the size kept as a mask), 1000 of them past 16 MB.
   auto textOf = [](int i) { return std::to_string(i) + std::string(126, 'W'); };
-  auto draw = [&](int i) {
-    cv.clear(kWhite);
-    std::string t = textOf(i);
-    TextOut(cv.dc, 2, 3, t.c_str(), int(t.size()));
-    std::uint64_t h = 1469598103934665603ull;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) h = (h ^ cv.at(x, y)) * 1099511628211ull;
-    return h;
-  };
+  auto draw = [&](int i) { return DrawnTextHash(cv, kWidth, kHeight, textOf(i), 2, 3); };
   constexpr int kTexts = 1000;
   SIZE size{};
   GetTextExtentPoint32(cv.dc, textOf(0).c_str(), int(textOf(0).size()), &size);
@@ -1300,6 +1303,38 @@ TEST(GdiText, DrawingStaysRightAcrossTheMaskBudget) {
   EXPECT_EQ(wrong, 0);
   EXPECT_NE(first[0], first[1]) << "the texts differ";
   EXPECT_GT(cv.inkBox(kWhite).right, 1300) << "the whole text is drawn";
+  DeleteObject(SelectObject(cv.dc, GetStockObject(SYSTEM_FONT)));
+}
+
+// More texts drawn than the cache holds ready to draw, of many lengths (a few glyphs to more
+// than seventy): a text drawn once keeps its shaped runs, and a text leaving the cache hands
+// the room of its runs to the texts that come after it. Every text drawn again after the
+// texts before it left and came back puts the pixels it put the first time.
+TEST(GdiText, TextsDrawnAgainAfterLeavingTheCacheDrawAsBefore) {
+  constexpr int kWidth = 640, kHeight = 18;
+  Canvas32 cv(kWidth, kHeight);
+  SelectObject(cv.dc, MakeFont("Tahoma", -11));
+  SetBkMode(cv.dc, TRANSPARENT);
+  auto textOf = [](int i) {
+    const int extra = i % 97 == 0 ? 70 : i % 41;
+    std::string t = std::to_string(i);
+    for (int k = 0; k < extra; ++k) t += k % 3 == 0 ? "ж" : (k % 3 == 1 ? "i" : "W");
+    return t;
+  };
+  auto draw = [&](int i) { return DrawnTextHash(cv, kWidth, kHeight, textOf(i), 1, 2); };
+  constexpr int kTexts = int(kFontMapTextCacheLimit) + 1200;
+  std::vector<std::uint64_t> first;
+  for (int i = 0; i < kTexts; ++i) first.push_back(draw(i));
+  int wrong = 0;
+  for (int i = kTexts - 1; i >= 0; i -= 3) wrong += draw(i) != first[std::size_t(i)];
+  for (int i = 0; i < kTexts; i += 7) wrong += draw(i) != first[std::size_t(i)];
+  EXPECT_EQ(wrong, 0);
+  EXPECT_NE(first[1], first[2]) << "the texts differ";
+  EXPECT_GT(FontMapTextsDrawnFromRuns(), std::size_t(kTexts)) << "texts drawn from their runs";
+  cv.clear(kWhite);
+  const std::string longest = textOf(97);
+  TextOut(cv.dc, 1, 2, longest.c_str(), int(longest.size()));
+  EXPECT_GT(cv.inkBox(kWhite).right, 300) << "the long texts are drawn whole";
   DeleteObject(SelectObject(cv.dc, GetStockObject(SYSTEM_FONT)));
 }
 
