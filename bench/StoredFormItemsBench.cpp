@@ -54,13 +54,17 @@ void ReadPerItem(benchmark::State& state, const char* Name, std::string (*Text)(
   THeadlessScope scope;
   RegisterOfficeClasses();
   const std::string text = Text(int(state.range(0)));
+  const auto read = [&] {
+    auto* form = new TForm(nullptr);
+    ReadComponentFromText(text, form);
+    return form;
+  };
+  // A first read does the process's one-time work; timed, it would size the blocks at a few
+  // reads each.
+  delete read();
   TForm* form = nullptr;
   bench::WritePerOp(out, bench::TimePerOp(
-                             state,
-                             [&] {
-                               form = new TForm(nullptr);
-                               ReadComponentFromText(text, form);
-                             },
+                             state, [&] { form = read(); },
                              [&] {
                                delete form;
                                form = nullptr;

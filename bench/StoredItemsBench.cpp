@@ -63,6 +63,9 @@ void ReadPerItem(benchmark::State& state, const char* Name, bool Ribbon) {
   RegisterToolBarClasses();
   const int n = int(state.range(0));
   const std::string text = Ribbon ? RibbonText(n) : ToolBarText(n);
+  // A first read does the process's one-time work; timed, it would size the blocks at a few
+  // reads each.
+  delete ReadForm(text, Ribbon);
   TForm* form = nullptr;
   bench::WritePerOp(out, bench::TimePerOp(
                              state, [&] { form = ReadForm(text, Ribbon); },
