@@ -229,12 +229,18 @@ inline void RunPerOpChild(benchmark::State& State, const std::string& Filter, st
   State.counters["wall_us_per_op"] = 1e6 * wall / double(State.iterations());
 }
 
+// The filter that selects the child benchmark Child at Size alone.
+inline std::string SizeFilter(const std::string& Child, std::int64_t Size) {
+  return Numbered(("^" + Child + "/").c_str(), Size) + "/iterations:1$";
+}
+
 // One size of a series in a process of its own: the child benchmark Child at this benchmark's
 // size (its first argument), ItemsPerOp items an operation.
 inline void RunSizeInChild(benchmark::State& State, const std::string& Child, std::int64_t ItemsPerOp) {
-  RunPerOpChild(State, Numbered(("^" + Child + "/").c_str(), State.range(0)) + "/iterations:1$", ItemsPerOp);
+  RunPerOpChild(State, SizeFilter(Child, State.range(0)), ItemsPerOp);
 }
 
+// The median of V (the mean of the middle two for an even count); 0 for none.
 inline double Median(std::vector<double> V) {
   if (V.empty()) return 0;
   std::sort(V.begin(), V.end());
@@ -268,10 +274,6 @@ inline std::vector<double> Column(const std::vector<std::vector<double>>& Runs, 
   return v;
 }
 
-inline std::string SizeFilter(const std::string& Child, std::int64_t Size) {
-  return Numbered(("^" + Child + "/").c_str(), Size) + "/iterations:1$";
-}
-
 // One size of a series in a process of its own, its cost per item taken as the slope from a
 // quarter of its size: the child benchmark Child at this benchmark's size n (its first
 // argument) in turns with Child at n / 4, Pairs rounds (RunInTurns). The iteration's time is
@@ -280,7 +282,7 @@ inline std::string SizeFilter(const std::string& Child, std::int64_t Size) {
 // against the smallest size, are then the cost of one more item at each size. What a form
 // costs once (its own making or freeing, and what comes with its first item) drops out, where
 // in the smallest size's own figure it would hide a cost per item that grows with the items.
-// quarter_us_per_op gives the median at n / 4, wall_us_per_op the wall time at n.
+// quarter_us_per_op gives the median CPU time at n / 4, wall_us_per_op the wall time at n.
 inline void RunSizeSlopeInChild(benchmark::State& State, const std::string& Child, int Pairs = 3) {
   const std::int64_t n = State.range(0), quarter = n / 4;
   const std::string filters[2] = {SizeFilter(Child, n), SizeFilter(Child, quarter)};
@@ -321,8 +323,7 @@ inline void RunSizeInTurnsInChild(benchmark::State& State, const std::string& Ch
 }
 
 // How a parent of RunPerOpChild, RunSizeInChild, RunSizeSlopeInChild or
-// RunSizeInTurnsInChild is registered: one iteration, timed by
-// the child.
+// RunSizeInTurnsInChild is registered: one iteration, timed by the child.
 inline void InChildProcesses(benchmark::internal::Benchmark* B) { B->Iterations(1)->UseManualTime(); }
 
 // A work and its baselines that each take fresh memory, each measured in processes of their
