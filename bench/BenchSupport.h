@@ -277,19 +277,23 @@ inline std::vector<double> Column(const std::vector<std::vector<double>>& Runs, 
 // One size of a series in a process of its own, its cost per item taken as the slope from a
 // quarter of its size: the child benchmark Child at this benchmark's size n (its first
 // argument) in turns with Child at n / 4, Pairs rounds (RunInTurns). The iteration's time is
-// the median CPU seconds of one operation at n less the median at n / 4, with the 3n / 4 items
-// between counted for it: items_per_second, and the ratios bench/ratios.py takes from it
+// the median over the rounds of the CPU seconds of one operation at n less those at n / 4 in
+// the same round (a spell of the machine mostly falls on both or on neither), with the 3n / 4
+// items between counted for it: items_per_second, and the ratios bench/ratios.py takes from it
 // against the smallest size, are then the cost of one more item at each size. What a form
 // costs once (its own making or freeing, and what comes with its first item) drops out, where
 // in the smallest size's own figure it would hide a cost per item that grows with the items.
-// quarter_us_per_op gives the median CPU time at n / 4, wall_us_per_op the wall time at n.
+// The smallest size's slope, the least of its series, is the most moved by the machine: the
+// series give it five rounds. quarter_us_per_op gives the median CPU time at n / 4, wall_us_per_op the wall time at n.
 inline void RunSizeSlopeInChild(benchmark::State& State, const std::string& Child, int Pairs = 3) {
   const std::int64_t n = State.range(0), quarter = n / 4;
   const std::string filters[2] = {SizeFilter(Child, n), SizeFilter(Child, quarter)};
   std::vector<std::vector<double>> runs[2];
   for (auto _ : State) {
     if (!RunInTurns(State, filters, Pairs, runs)) return;
-    const double slope = Median(Column(runs[0], 0)) - Median(Column(runs[1], 0));
+    std::vector<double> slopes;
+    for (size_t i = 0; i < runs[0].size(); ++i) slopes.push_back(runs[0][i][0] - runs[1][i][0]);
+    const double slope = Median(slopes);
     if (slope <= 0) {
       State.SkipWithError("the larger size took no longer than its quarter");
       return;

@@ -77,7 +77,7 @@ void BM_StoredPagerReadPerPageChild(benchmark::State& state) {
 BENCHMARK(BM_StoredPagerReadPerPageChild)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 
 void BM_StoredPagerReadPerPage(benchmark::State& state) {
-  bench::RunSizeSlopeInChild(state, "BM_StoredPagerReadPerPageChild");
+  bench::RunSizeSlopeInChild(state, "BM_StoredPagerReadPerPageChild", state.range(0) == 100 ? 5 : 3);
 }
 BENCHMARK(BM_StoredPagerReadPerPage)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
@@ -87,7 +87,7 @@ void BM_StoredPanelGroupReadPerPanelChild(benchmark::State& state) {
 BENCHMARK(BM_StoredPanelGroupReadPerPanelChild)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Iterations(1);
 
 void BM_StoredPanelGroupReadPerPanel(benchmark::State& state) {
-  bench::RunSizeSlopeInChild(state, "BM_StoredPanelGroupReadPerPanelChild");
+  bench::RunSizeSlopeInChild(state, "BM_StoredPanelGroupReadPerPanelChild", state.range(0) == 100 ? 5 : 3);
 }
 BENCHMARK(BM_StoredPanelGroupReadPerPanel)
     ->Arg(100)
@@ -116,7 +116,7 @@ void BM_StoredRadioGroupFreePerButtonChild(benchmark::State& state) {
 BENCHMARK(BM_StoredRadioGroupFreePerButtonChild)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 
 void BM_StoredRadioGroupFreePerButton(benchmark::State& state) {
-  bench::RunSizeSlopeInChild(state, "BM_StoredRadioGroupFreePerButtonChild");
+  bench::RunSizeSlopeInChild(state, "BM_StoredRadioGroupFreePerButtonChild", state.range(0) == 100 ? 5 : 3);
 }
 BENCHMARK(BM_StoredRadioGroupFreePerButton)
     ->Arg(100)

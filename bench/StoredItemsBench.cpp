@@ -81,7 +81,7 @@ void BM_StoredToolBarReadPerButtonChild(benchmark::State& state) {
 BENCHMARK(BM_StoredToolBarReadPerButtonChild)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 
 void BM_StoredToolBarReadPerButton(benchmark::State& state) {
-  bench::RunSizeSlopeInChild(state, "BM_StoredToolBarReadPerButtonChild");
+  bench::RunSizeSlopeInChild(state, "BM_StoredToolBarReadPerButtonChild", state.range(0) == 100 ? 5 : 3);
 }
 BENCHMARK(BM_StoredToolBarReadPerButton)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
@@ -91,7 +91,7 @@ void BM_StoredRibbonReadPerPageChild(benchmark::State& state) {
 BENCHMARK(BM_StoredRibbonReadPerPageChild)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 
 void BM_StoredRibbonReadPerPage(benchmark::State& state) {
-  bench::RunSizeSlopeInChild(state, "BM_StoredRibbonReadPerPageChild");
+  bench::RunSizeSlopeInChild(state, "BM_StoredRibbonReadPerPageChild", state.range(0) == 100 ? 5 : 3);
 }
 BENCHMARK(BM_StoredRibbonReadPerPage)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
@@ -106,7 +106,7 @@ void BM_StoredPopupMenuFreePerItemChild(benchmark::State& state) {
 BENCHMARK(BM_StoredPopupMenuFreePerItemChild)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Iterations(1);
 
 void BM_StoredPopupMenuFreePerItem(benchmark::State& state) {
-  bench::RunSizeSlopeInChild(state, "BM_StoredPopupMenuFreePerItemChild");
+  bench::RunSizeSlopeInChild(state, "BM_StoredPopupMenuFreePerItemChild", state.range(0) == 400 ? 5 : 3);
 }
 BENCHMARK(BM_StoredPopupMenuFreePerItem)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
@@ -128,7 +128,7 @@ void BM_StoredMenuBarPaintPerItemChild(benchmark::State& state) {
 BENCHMARK(BM_StoredMenuBarPaintPerItemChild)->Arg(6)->Arg(25)->Arg(100)->Arg(400)->Iterations(1);
 
 void BM_StoredMenuBarPaintPerItem(benchmark::State& state) {
-  bench::RunSizeSlopeInChild(state, "BM_StoredMenuBarPaintPerItemChild");
+  bench::RunSizeSlopeInChild(state, "BM_StoredMenuBarPaintPerItemChild", state.range(0) == 25 ? 5 : 3);
 }
 BENCHMARK(BM_StoredMenuBarPaintPerItem)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
