@@ -229,14 +229,105 @@ inline void RunPerOpChild(benchmark::State& State, const std::string& Filter, st
   State.counters["wall_us_per_op"] = 1e6 * wall / double(State.iterations());
 }
 
+// The filter that selects the child benchmark Child at Size alone.
+inline std::string SizeFilter(const std::string& Child, std::int64_t Size) {
+  return Numbered(("^" + Child + "/").c_str(), Size) + "/iterations:1$";
+}
+
 // One size of a series in a process of its own: the child benchmark Child at this benchmark's
 // size (its first argument), ItemsPerOp items an operation.
 inline void RunSizeInChild(benchmark::State& State, const std::string& Child, std::int64_t ItemsPerOp) {
-  RunPerOpChild(State, Numbered(("^" + Child + "/").c_str(), State.range(0)) + "/iterations:1$", ItemsPerOp);
+  RunPerOpChild(State, SizeFilter(Child, State.range(0)), ItemsPerOp);
 }
 
-// How a parent of RunPerOpChild or RunSizeInChild is registered: one iteration, timed by
-// the child.
+// The median of V (the mean of the middle two for an even count); 0 for none.
+inline double Median(std::vector<double> V) {
+  if (V.empty()) return 0;
+  std::sort(V.begin(), V.end());
+  const size_t n = V.size();
+  return n % 2 ? V[n / 2] : (V[n / 2 - 1] + V[n / 2]) / 2;
+}
+
+// Pairs rounds of one child of each of Filters[0] and Filters[1] (RunChildBenchmark), the
+// order turning from round to round, so that a spell of the shared machine, in which every
+// process runs some seconds slower, falls on both sides of a round or on few children: the
+// figures each child wrote (see WritePerOp), by side, in the order they ran. False, the
+// benchmark skipped, when a child failed.
+inline bool RunInTurns(benchmark::State& State, const std::string (&Filters)[2], int Pairs,
+                       std::vector<std::vector<double>> (&Runs)[2]) {
+  for (int pair = 0; pair < Pairs; ++pair)
+    for (int k = 0; k < 2; ++k) {
+      const int side = (k + pair) % 2;
+      std::vector<double> t = RunChildBenchmark(Filters[side]);
+      if (t.size() < 2 || t[0] <= 0) {
+        State.SkipWithError("a child failed");
+        return false;
+      }
+      Runs[side].push_back(std::move(t));
+    }
+  return true;
+}
+
+inline std::vector<double> Column(const std::vector<std::vector<double>>& Runs, size_t Index) {
+  std::vector<double> v;
+  for (const auto& r : Runs) v.push_back(r[Index]);
+  return v;
+}
+
+// One size of a series in a process of its own, its cost per item taken as the slope from a
+// quarter of its size: the child benchmark Child at this benchmark's size n (its first
+// argument) in turns with Child at n / 4, Pairs rounds (RunInTurns). The iteration's time is
+// the median over the rounds of the CPU seconds of one operation at n less those at n / 4 in
+// the same round (a spell of the machine mostly falls on both or on neither), with the 3n / 4
+// items between counted for it: items_per_second, and the ratios bench/ratios.py takes from it
+// against the smallest size, are then the cost of one more item at each size. What a form
+// costs once (its own making or freeing, and what comes with its first item) drops out, where
+// in the smallest size's own figure it would hide a cost per item that grows with the items.
+// The smallest size's slope, the least of its series, is the most moved by the machine: the
+// series give it five rounds. quarter_us_per_op gives the median CPU time at n / 4, wall_us_per_op the wall time at n.
+inline void RunSizeSlopeInChild(benchmark::State& State, const std::string& Child, int Pairs = 3) {
+  const std::int64_t n = State.range(0), quarter = n / 4;
+  const std::string filters[2] = {SizeFilter(Child, n), SizeFilter(Child, quarter)};
+  std::vector<std::vector<double>> runs[2];
+  for (auto _ : State) {
+    if (!RunInTurns(State, filters, Pairs, runs)) return;
+    std::vector<double> slopes;
+    for (size_t i = 0; i < runs[0].size(); ++i) slopes.push_back(runs[0][i][0] - runs[1][i][0]);
+    const double slope = Median(slopes);
+    if (slope <= 0) {
+      State.SkipWithError("the larger size took no longer than its quarter");
+      return;
+    }
+    State.SetIterationTime(slope);
+  }
+  State.SetItemsProcessed(std::int64_t(State.iterations()) * (n - quarter));
+  State.counters["quarter_us_per_op"] = 1e6 * Median(Column(runs[1], 0));
+  State.counters["wall_us_per_op"] = 1e6 * Median(Column(runs[0], 1));
+}
+
+// One size of a series in a process of its own, in turns with the series' size BaseSize
+// (Pairs rounds, RunInTurns): the iteration's time is this size's median CPU seconds of one
+// operation, with ItemsPerOp items counted; the counter per_item_ratio_to_<BaseSize> is the
+// median over the rounds of this size's cost per item against BaseSize's in the same round.
+inline void RunSizeInTurnsInChild(benchmark::State& State, const std::string& Child, std::int64_t ItemsPerOp,
+                                  std::int64_t BaseSize, int Pairs = 3) {
+  const std::string filters[2] = {SizeFilter(Child, State.range(0)), SizeFilter(Child, BaseSize)};
+  std::vector<std::vector<double>> runs[2];
+  for (auto _ : State) {
+    if (!RunInTurns(State, filters, Pairs, runs)) return;
+    State.SetIterationTime(Median(Column(runs[0], 0)));
+  }
+  if (State.error_occurred()) return;
+  std::vector<double> ratios;
+  for (size_t i = 0; i < runs[0].size(); ++i)
+    ratios.push_back(runs[0][i][0] / double(ItemsPerOp) / (runs[1][i][0] / double(BaseSize)));
+  State.SetItemsProcessed(std::int64_t(State.iterations()) * ItemsPerOp);
+  State.counters[Numbered("per_item_ratio_to_", BaseSize)] = Median(ratios);
+  State.counters["wall_us_per_op"] = 1e6 * Median(Column(runs[0], 1));
+}
+
+// How a parent of RunPerOpChild, RunSizeInChild, RunSizeSlopeInChild or
+// RunSizeInTurnsInChild is registered: one iteration, timed by the child.
 inline void InChildProcesses(benchmark::internal::Benchmark* B) { B->Iterations(1)->UseManualTime(); }
 
 // A work and its baselines that each take fresh memory, each measured in processes of their
@@ -268,19 +359,14 @@ inline bool CompareInChildren(benchmark::State& State, const std::string& Child,
         wall[side].push_back(t[1]);
         Last[side] = std::move(t);
       }
-  const auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  };
-  State.counters["grid_ms"] = 1000 * median(cpu[0]);
-  State.counters["wall_grid_ms"] = 1000 * median(wall[0]);
+  State.counters["grid_ms"] = 1000 * Median(cpu[0]);
+  State.counters["wall_grid_ms"] = 1000 * Median(wall[0]);
   for (size_t k = 1; k < sides; ++k) {
     const std::string& name = Baselines[k - 1];
-    State.counters["plain" + name + "_ms"] = 1000 * median(cpu[k]);
-    State.counters["wall_plain" + name + "_ms"] = 1000 * median(wall[k]);
-    State.counters["time_ratio" + name] = median(cpu[0]) / median(cpu[k]);
-    State.counters["wall_time_ratio" + name] = median(wall[0]) / median(wall[k]);
+    State.counters["plain" + name + "_ms"] = 1000 * Median(cpu[k]);
+    State.counters["wall_plain" + name + "_ms"] = 1000 * Median(wall[k]);
+    State.counters["time_ratio" + name] = Median(cpu[0]) / Median(cpu[k]);
+    State.counters["wall_time_ratio" + name] = Median(wall[0]) / Median(wall[k]);
   }
   return true;
 }

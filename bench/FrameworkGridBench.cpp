@@ -107,6 +107,34 @@ void BM_GridSetCells1M(benchmark::State& state) {
 }
 BENCHMARK(BM_GridSetCells1M)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The sum of the texts' lengths, read where they lie / through a copy of each text.
+std::size_t ReadInPlace(const std::vector<std::string>& Cells) {
+  std::size_t total = 0;
+  for (const std::string& text : Cells) {
+    benchmark::DoNotOptimize(text.data());
+    total += text.size();
+  }
+  return total;
+}
+
+std::size_t ReadCopying(const std::vector<std::string>& Cells) {
+  std::size_t total = 0;
+  for (const std::string& text : Cells) {
+    std::string copy = text;
+    benchmark::DoNotOptimize(copy.data());
+    total += copy.size();
+  }
+  return total;
+}
+
+// Reading a million cells through Cells, which hands out a copy of each text, against a
+// vector read in place (BM_GridGetCells1M_Baseline) and read with a copy of each text
+// (BM_GridGetCells1M_BaselineCopy). Every iteration also reads the two vectors, the three
+// reads in turns (the order turning from one iteration to the next), each timed in the
+// thread's CPU time: time_ratio_in_place and time_ratio_copy are the medians over the
+// iterations of the grid's read against each, where the three reads ran milliseconds apart
+// (this machine has spells of some seconds in which every process runs slower, and
+// benchmarks run apart fall in them apart). The benchmark's own time is the grid's read.
 void BM_GridGetCells1M(benchmark::State& state) {
   const auto& texts = ShortTexts();
   auto* grid = new TStringGrid(nullptr);
@@ -114,42 +142,47 @@ void BM_GridGetCells1M(benchmark::State& state) {
   grid->SetRowCount(kStoreRows);
   for (int r = 0, i = 0; r < kStoreRows; ++r)
     for (int c = 0; c < kStoreCols; ++c, ++i) grid->SetCells(c, r, texts[std::size_t(i)]);
-  for (auto _ : state) {
+  const std::vector<std::string> cells = texts;
+  const auto readGrid = [&] {
     std::size_t total = 0;
     for (int r = 0; r < kStoreRows; ++r)
       for (int c = 0; c < kStoreCols; ++c) total += grid->Cells(c, r).size();
-    benchmark::DoNotOptimize(total);
+    return total;
+  };
+  std::vector<double> inPlace, copy;
+  std::size_t totals[3] = {0, 0, 0};
+  int round = 0;
+  for (auto _ : state) {
+    double t[3];
+    for (int k = 0; k < 3; ++k, ++round) {
+      const int side = (k + round / 3) % 3;
+      const double t0 = bench::ThreadSeconds();
+      totals[side] = side == 0 ? readGrid() : side == 1 ? ReadInPlace(cells) : ReadCopying(cells);
+      t[side] = bench::ThreadSeconds() - t0;
+      benchmark::DoNotOptimize(totals[side]);
+    }
+    state.SetIterationTime(t[0]);
+    inPlace.push_back(t[0] / t[1]);
+    copy.push_back(t[0] / t[2]);
   }
+  if (totals[0] != totals[1] || totals[0] != totals[2]) state.SkipWithError("the reads differ");
+  state.counters["time_ratio_in_place"] = bench::Median(inPlace);
+  state.counters["time_ratio_copy"] = bench::Median(copy);
   delete grid;
 }
-BENCHMARK(BM_GridGetCells1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridGetCells1M)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The least a vector does to give the same sums: reading each text where it lies.
 void BM_GridGetCells1M_Baseline(benchmark::State& state) {
-  std::vector<std::string> cells = ShortTexts();
-  for (auto _ : state) {
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      benchmark::DoNotOptimize(cells[i].data());
-      total += cells[i].size();
-    }
-    benchmark::DoNotOptimize(total);
-  }
+  const std::vector<std::string> cells = ShortTexts();
+  for (auto _ : state) benchmark::DoNotOptimize(ReadInPlace(cells));
 }
 BENCHMARK(BM_GridGetCells1M_Baseline)->Unit(benchmark::kMillisecond);
 
 // Beside it, the read that copies each text, as the grid's Cells hands out a copy.
 void BM_GridGetCells1M_BaselineCopy(benchmark::State& state) {
-  std::vector<std::string> cells = ShortTexts();
-  for (auto _ : state) {
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      std::string s = cells[i];
-      benchmark::DoNotOptimize(s.data());
-      total += s.size();
-    }
-    benchmark::DoNotOptimize(total);
-  }
+  const std::vector<std::string> cells = ShortTexts();
+  for (auto _ : state) benchmark::DoNotOptimize(ReadCopying(cells));
 }
 BENCHMARK(BM_GridGetCells1M_BaselineCopy)->Unit(benchmark::kMillisecond);
 

@@ -56,50 +56,77 @@ void BM_GridColumnSumAgainstLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_GridColumnSumAgainstLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Seconds per change registered on an undo list already at its limit.
-double RegisterAtLimit(int Limit) {
-  constexpr int kChanges = 200'000;
-  TVezIdidUndoRedo undo(nullptr);
-  undo.MaxLevel = Limit;
-  const std::string oldText = "old text", newText = "new text";
-  for (int i = 0; i < Limit; ++i) undo.RegisterChange(1, i % 100, oldText, newText);
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kChanges; ++i) undo.RegisterChange(1, i % 100, oldText, newText);
-  const double s = Seconds(t0);
-  if (undo.Level != Limit) throw std::runtime_error("limit not kept");
-  return s / kChanges;
-}
+// An undo list filled to its limit, which then takes changes at that limit.
+struct TUndoAtLimit {
+  explicit TUndoAtLimit(int Limit) : Undo(nullptr), Limit(Limit) {
+    Undo.MaxLevel = Limit;
+    Register(Limit);
+  }
+  void Register(int Changes) {
+    for (int i = 0; i < Changes; ++i) Undo.RegisterChange(1, i % 100, kOld, kNew);
+  }
+  TVezIdidUndoRedo Undo;
+  int Limit;
+  const std::string kOld = "old text", kNew = "new text";
+};
 
 // The three limits are measured in a process of their own (a new one every iteration): in
 // one process with the other benchmarks the longer lists lay where the heap those left put
-// them, and their cost per change moved with what had run before.
+// them, and their cost per change moved with what had run before. The child fills the three
+// lists, then times blocks of 50,000 changes on each in turns (the order turning from round
+// to round), in the thread's CPU time: this machine has spells of some seconds in which every
+// process runs slower, and a round's three blocks, some milliseconds apart, fall in the same
+// spell. It writes, for each limit, the median seconds per change over the rounds, then the
+// medians over the rounds of the 10,000 and 100,000 limits' blocks against the 1,000's.
 void BM_UndoRegisterChangeAtLimitChild(benchmark::State& state) {
   const char* out = bench::ChildOut(state, "BM_UndoRegisterChangeAtLimit");
   if (!out) return;
+  constexpr int kRounds = 15, kChanges = 50'000;
   const int limits[] = {1'000, 10'000, 100'000};
-  double seconds[3] = {0, 0, 0};
-  for (auto _ : state)
-    for (int i = 0; i < 3; ++i) seconds[i] = RegisterAtLimit(limits[i]);
-  std::ofstream(out) << seconds[0] << '\n' << seconds[1] << '\n' << seconds[2] << '\n';
+  std::vector<double> perChange[3], ratios[2];
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<TUndoAtLimit>> lists;
+    for (int limit : limits) lists.push_back(std::make_unique<TUndoAtLimit>(limit));
+    for (auto& list : lists) list->Register(kChanges);  // every list once round before timing
+    for (int round = 0; round < kRounds; ++round) {
+      double t[3];
+      for (int k = 0; k < 3; ++k) {
+        const int i = (k + round) % 3;
+        const double t0 = bench::ThreadSeconds();
+        lists[size_t(i)]->Register(kChanges);
+        t[i] = (bench::ThreadSeconds() - t0) / kChanges;
+      }
+      for (int i = 0; i < 3; ++i) perChange[i].push_back(t[i]);
+      ratios[0].push_back(t[1] / t[0]);
+      ratios[1].push_back(t[2] / t[0]);
+    }
+    for (auto& list : lists)
+      if (list->Undo.Level != list->Limit) state.SkipWithError("limit not kept");
+  }
+  std::ofstream(out) << bench::Median(perChange[0]) << '\n'
+                     << bench::Median(perChange[1]) << '\n'
+                     << bench::Median(perChange[2]) << '\n'
+                     << bench::Median(ratios[0]) << '\n'
+                     << bench::Median(ratios[1]) << '\n';
 }
 BENCHMARK(BM_UndoRegisterChangeAtLimitChild)->Iterations(1);
 
+// Each iteration a child; the counters are the medians over the children.
 void BM_UndoRegisterChangeAtLimit(benchmark::State& state) {
-  double total[3] = {0, 0, 0};
+  std::vector<double> figures[5];
   for (auto _ : state) {
     const std::vector<double> t = bench::RunChildBenchmark("^BM_UndoRegisterChangeAtLimitChild/iterations:1$");
-    if (t.size() < 3) {
+    if (t.size() < 5) {
       state.SkipWithError("the child failed");
       return;
     }
-    for (int i = 0; i < 3; ++i) total[i] += t[size_t(i)];
+    for (size_t i = 0; i < 5; ++i) figures[i].push_back(t[i]);
   }
-  const double n = double(state.iterations());
-  state.counters["ns_per_change_1k"] = 1e9 * total[0] / n;
-  state.counters["ns_per_change_10k"] = 1e9 * total[1] / n;
-  state.counters["ns_per_change_100k"] = 1e9 * total[2] / n;
-  state.counters["ratio_10k_to_1k"] = total[1] / total[0];
-  state.counters["ratio_100k_to_1k"] = total[2] / total[0];
+  state.counters["ns_per_change_1k"] = 1e9 * bench::Median(figures[0]);
+  state.counters["ns_per_change_10k"] = 1e9 * bench::Median(figures[1]);
+  state.counters["ns_per_change_100k"] = 1e9 * bench::Median(figures[2]);
+  state.counters["ratio_10k_to_1k"] = bench::Median(figures[3]);
+  state.counters["ratio_100k_to_1k"] = bench::Median(figures[4]);
 }
 BENCHMARK(BM_UndoRegisterChangeAtLimit)->Unit(benchmark::kMillisecond)->Iterations(5);
 

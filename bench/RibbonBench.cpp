@@ -93,8 +93,12 @@ void BM_RibbonPageFitToCompactChild(benchmark::State& state) {
 }
 BENCHMARK(BM_RibbonPageFitToCompactChild)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1);
 
+// 100 and 1,000 tool bars run in turns with 10 (RunSizeInTurnsInChild, counter
+// per_item_ratio_to_10): in this machine's spells of some seconds every process runs the fit
+// up to half as long again, and sizes measured apart fell in them apart.
 void BM_RibbonPageFitToCompact(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_RibbonPageFitToCompactChild", state.range(0));
+  if (state.range(0) == 10) bench::RunSizeInChild(state, "BM_RibbonPageFitToCompactChild", 10);
+  else bench::RunSizeInTurnsInChild(state, "BM_RibbonPageFitToCompactChild", state.range(0), 10);
 }
 BENCHMARK(BM_RibbonPageFitToCompact)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 

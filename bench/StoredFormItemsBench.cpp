@@ -1,8 +1,9 @@
-// Stored forms of many items, per item, each size in a process of its own (bench/ratios.py
-// compares the cost per item at each size with the smallest): reading a pager of n pages,
-// reading a group of n panels (a group aligns its scroll bar whenever a panel moves or is
-// loaded), and freeing a shown radio group of n buttons. None may cost a walk of every item
-// for each item.
+// Stored forms of many items, per item, each size in a process of its own in turns with a
+// quarter of its size, counting the cost of one more item between the two
+// (RunSizeSlopeInChild; bench/ratios.py compares that cost at each size with the smallest's):
+// reading a pager of n pages, reading a group of n panels (a group aligns its scroll bar
+// whenever a panel moves or is loaded), and freeing a shown radio group of n buttons. None
+// may cost a walk of every item for each item.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -53,13 +54,17 @@ void ReadPerItem(benchmark::State& state, const char* Name, std::string (*Text)(
   THeadlessScope scope;
   RegisterOfficeClasses();
   const std::string text = Text(int(state.range(0)));
+  const auto read = [&] {
+    auto* form = new TForm(nullptr);
+    ReadComponentFromText(text, form);
+    return form;
+  };
+  // A first read does the process's one-time work; timed, it would size the blocks at a few
+  // reads each.
+  delete read();
   TForm* form = nullptr;
   bench::WritePerOp(out, bench::TimePerOp(
-                             state,
-                             [&] {
-                               form = new TForm(nullptr);
-                               ReadComponentFromText(text, form);
-                             },
+                             state, [&] { form = read(); },
                              [&] {
                                delete form;
                                form = nullptr;
@@ -69,20 +74,20 @@ void ReadPerItem(benchmark::State& state, const char* Name, std::string (*Text)(
 void BM_StoredPagerReadPerPageChild(benchmark::State& state) {
   ReadPerItem(state, "BM_StoredPagerReadPerPage", &PagerText);
 }
-BENCHMARK(BM_StoredPagerReadPerPageChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
+BENCHMARK(BM_StoredPagerReadPerPageChild)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 
 void BM_StoredPagerReadPerPage(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_StoredPagerReadPerPageChild", state.range(0));
+  bench::RunSizeSlopeInChild(state, "BM_StoredPagerReadPerPageChild", state.range(0) == 100 ? 5 : 3);
 }
 BENCHMARK(BM_StoredPagerReadPerPage)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
 void BM_StoredPanelGroupReadPerPanelChild(benchmark::State& state) {
   ReadPerItem(state, "BM_StoredPanelGroupReadPerPanel", &GroupText);
 }
-BENCHMARK(BM_StoredPanelGroupReadPerPanelChild)->Arg(100)->Arg(1600)->Arg(6400)->Iterations(1);
+BENCHMARK(BM_StoredPanelGroupReadPerPanelChild)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Iterations(1);
 
 void BM_StoredPanelGroupReadPerPanel(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_StoredPanelGroupReadPerPanelChild", state.range(0));
+  bench::RunSizeSlopeInChild(state, "BM_StoredPanelGroupReadPerPanelChild", state.range(0) == 100 ? 5 : 3);
 }
 BENCHMARK(BM_StoredPanelGroupReadPerPanel)
     ->Arg(100)
@@ -108,10 +113,10 @@ void BM_StoredRadioGroupFreePerButtonChild(benchmark::State& state) {
   };
   bench::WritePerOp(out, bench::TimeFreeing(state, make, [&] { scope.Backend().Pump(); }));
 }
-BENCHMARK(BM_StoredRadioGroupFreePerButtonChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
+BENCHMARK(BM_StoredRadioGroupFreePerButtonChild)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 
 void BM_StoredRadioGroupFreePerButton(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_StoredRadioGroupFreePerButtonChild", state.range(0));
+  bench::RunSizeSlopeInChild(state, "BM_StoredRadioGroupFreePerButtonChild", state.range(0) == 100 ? 5 : 3);
 }
 BENCHMARK(BM_StoredRadioGroupFreePerButton)
     ->Arg(100)

@@ -1,9 +1,11 @@
 // Stored forms of many items, per item: reading a tool bar of n buttons, reading a ribbon of
 // n pages, freeing a form whose owner-drawn pop-up menu holds n items, and painting an
-// owner-drawn menu bar of n items. Each size runs in a process of its own; bench/ratios.py
-// compares the sizes (a cost per item that grows with n is a fault: reading laid every bar
-// out, or measured every tab, once per item read; freeing walked every remaining item once
-// per item freed; painting the bar looked each item's place up once per item before it).
+// owner-drawn menu bar of n items. Each size runs in a process of its own, in turns with a
+// quarter of its size, and counts the cost of one more item between the two
+// (RunSizeSlopeInChild); bench/ratios.py compares the sizes (a cost per item that grows with n
+// is a fault: reading laid every bar out, or measured every tab, once per item read; freeing
+// walked every remaining item once per item freed; painting the bar looked each item's place
+// up once per item before it).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -61,6 +63,9 @@ void ReadPerItem(benchmark::State& state, const char* Name, bool Ribbon) {
   RegisterToolBarClasses();
   const int n = int(state.range(0));
   const std::string text = Ribbon ? RibbonText(n) : ToolBarText(n);
+  // A first read does the process's one-time work; timed, it would size the blocks at a few
+  // reads each.
+  delete ReadForm(text, Ribbon);
   TForm* form = nullptr;
   bench::WritePerOp(out, bench::TimePerOp(
                              state, [&] { form = ReadForm(text, Ribbon); },
@@ -73,20 +78,20 @@ void ReadPerItem(benchmark::State& state, const char* Name, bool Ribbon) {
 void BM_StoredToolBarReadPerButtonChild(benchmark::State& state) {
   ReadPerItem(state, "BM_StoredToolBarReadPerButton", false);
 }
-BENCHMARK(BM_StoredToolBarReadPerButtonChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
+BENCHMARK(BM_StoredToolBarReadPerButtonChild)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 
 void BM_StoredToolBarReadPerButton(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_StoredToolBarReadPerButtonChild", state.range(0));
+  bench::RunSizeSlopeInChild(state, "BM_StoredToolBarReadPerButtonChild", state.range(0) == 100 ? 5 : 3);
 }
 BENCHMARK(BM_StoredToolBarReadPerButton)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
 void BM_StoredRibbonReadPerPageChild(benchmark::State& state) {
   ReadPerItem(state, "BM_StoredRibbonReadPerPage", true);
 }
-BENCHMARK(BM_StoredRibbonReadPerPageChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
+BENCHMARK(BM_StoredRibbonReadPerPageChild)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 
 void BM_StoredRibbonReadPerPage(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_StoredRibbonReadPerPageChild", state.range(0));
+  bench::RunSizeSlopeInChild(state, "BM_StoredRibbonReadPerPageChild", state.range(0) == 100 ? 5 : 3);
 }
 BENCHMARK(BM_StoredRibbonReadPerPage)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
@@ -98,10 +103,10 @@ void BM_StoredPopupMenuFreePerItemChild(benchmark::State& state) {
   const std::string text = MenuText(int(state.range(0)), false);
   bench::WritePerOp(out, bench::TimeFreeing(state, [&] { return ReadForm(text, false); }));
 }
-BENCHMARK(BM_StoredPopupMenuFreePerItemChild)->Arg(400)->Arg(1600)->Arg(6400)->Iterations(1);
+BENCHMARK(BM_StoredPopupMenuFreePerItemChild)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Iterations(1);
 
 void BM_StoredPopupMenuFreePerItem(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_StoredPopupMenuFreePerItemChild", state.range(0));
+  bench::RunSizeSlopeInChild(state, "BM_StoredPopupMenuFreePerItemChild", state.range(0) == 400 ? 5 : 3);
 }
 BENCHMARK(BM_StoredPopupMenuFreePerItem)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
@@ -120,10 +125,10 @@ void BM_StoredMenuBarPaintPerItemChild(benchmark::State& state) {
   }));
   delete form;
 }
-BENCHMARK(BM_StoredMenuBarPaintPerItemChild)->Arg(25)->Arg(100)->Arg(400)->Iterations(1);
+BENCHMARK(BM_StoredMenuBarPaintPerItemChild)->Arg(6)->Arg(25)->Arg(100)->Arg(400)->Iterations(1);
 
 void BM_StoredMenuBarPaintPerItem(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_StoredMenuBarPaintPerItemChild", state.range(0));
+  bench::RunSizeSlopeInChild(state, "BM_StoredMenuBarPaintPerItemChild", state.range(0) == 25 ? 5 : 3);
 }
 BENCHMARK(BM_StoredMenuBarPaintPerItem)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
