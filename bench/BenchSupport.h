@@ -9,6 +9,8 @@
 // (one command line)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -71,35 +73,88 @@ inline std::string Numbered(const char* Prefix, long long N) {
 // is not set (an ordinary run of every benchmark).
 inline constexpr const char* kChildOut = "LORM_BENCH_CHILD_OUT";
 
+// What a child process gave back: the figures it wrote (empty when it failed), the bytes
+// its measured operation made resident (TResidentMark; below zero when it wrote none) and
+// the process's peak resident bytes.
+struct TChildRun {
+  std::vector<double> Figures;
+  double Resident = -1;
+  double PeakResident = 0;
+};
+
 // Runs the benchmarks that Filter selects in a new process of this program (its output
-// dropped, in the current folder), with the variables of Env set in the child alone; the
-// seconds the child wrote, empty when it failed.
-inline std::vector<double> RunChildBenchmark(const std::string& Filter,
-                                             const std::vector<std::pair<std::string, std::string>>& Env = {}) {
+// dropped, in the current folder), with the variables of Env set in the child alone. With
+// SmallPagesOnly the child runs with transparent large pages off (asked for before its
+// memory is mapped, and kept across the exec), for a figure with large pages against one
+// without in processes alike.
+inline TChildRun RunChild(const std::string& Filter, const std::vector<std::pair<std::string, std::string>>& Env = {},
+                          bool SmallPagesOnly = false) {
+  TChildRun run;
   char path[] = "/tmp/lorm_bench_child_XXXXXX";
   const int fd = mkstemp(path);
-  if (fd < 0) return {};
+  if (fd < 0) return run;
   close(fd);
+  const std::string resident = std::string(path) + ".resident";
   const std::string filter = "--benchmark_filter=" + Filter;
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
+    if (SmallPagesOnly && prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) _exit(126);
     setenv(kChildOut, path, 1);
     for (const auto& [name, value] : Env) setenv(name.c_str(), value.c_str(), 1);
     execl("/proc/self/exe", "lorm_bench", filter.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
-  if (pid > 0) waitpid(pid, &status, 0);
+  rusage usage{};
+  if (pid > 0) wait4(pid, &status, 0, &usage);
   std::vector<double> seconds;
-  std::ifstream f(path);
-  for (double t; f >> t;) seconds.push_back(t);
+  {
+    std::ifstream f(path);
+    for (double t; f >> t;) seconds.push_back(t);
+    std::ifstream r(resident);
+    if (!(r >> run.Resident)) run.Resident = -1;
+  }
   std::remove(path);
-  if (pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-  return seconds;
+  std::remove(resident.c_str());
+  if (pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+  run.Figures = std::move(seconds);
+  run.PeakResident = 1024.0 * double(usage.ru_maxrss);
+  return run;
 }
+
+// The figures of RunChild, empty when the child failed.
+inline std::vector<double> RunChildBenchmark(const std::string& Filter,
+                                             const std::vector<std::pair<std::string, std::string>>& Env = {}) {
+  return RunChild(Filter, Env).Figures;
+}
+
+// In a child: the bytes an operation makes resident, its passing peak included (memory it
+// takes and gives back was still cleared by the system). Made before the operation, it
+// forgets the process's peak so far; Bytes is the peak since then less what was resident
+// then. Write gives it to the parent (TChildRun::Resident).
+class TResidentMark {
+public:
+  TResidentMark() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    FStart = StatusKb("VmRSS:");
+  }
+  double Bytes() const { return 1024.0 * (StatusKb("VmHWM:") - FStart); }
+  void Write() const {
+    if (const char* out = std::getenv(kChildOut)) std::ofstream(std::string(out) + ".resident") << Bytes() << '\n';
+  }
+
+private:
+  static double StatusKb(const std::string& Field) {
+    std::ifstream f("/proc/self/status");
+    for (std::string line; std::getline(f, line);)
+      if (line.compare(0, Field.size(), Field) == 0) return std::atof(line.c_str() + Field.size());
+    return 0;
+  }
+  double FStart = 0;
+};
 
 // The CPU time of the calling thread: the page faults of the memory it takes are in it, the
 // waits of a loaded machine are not.
@@ -337,36 +392,59 @@ inline void InChildProcesses(benchmark::internal::Benchmark* B) { B->Iterations(
 // from round to round), so a stall of the shared machine falls on one child only. The
 // counters: the median CPU and wall milliseconds of the work (grid_ms, wall_grid_ms) and of
 // each baseline (plain<name>_ms, wall_plain<name>_ms, its name from Baselines) and the
-// work's ratios to them (time_ratio<name> in CPU time, wall_time_ratio<name>). Last gets
-// each side's last child's figures; false (the benchmark skipped) when a child failed.
+// work's ratios to them (time_ratio<name> in CPU time, wall_time_ratio<name>); with more
+// than one baseline, time_ratio_best against the fastest of them. Children that write the
+// bytes their operation made resident (TResidentMark) give resident_mb (the work's) and
+// plain<name>_resident_mb. With SmallPagesToo the work runs once more a round with large
+// pages off (grid_small_pages_ms; time_ratio_large_to_small_pages, the work's CPU time with
+// large pages against without; resident_mb_small_pages and
+// resident_ratio_large_to_small_pages). Last gets each side's last child's figures; false
+// (the benchmark skipped) when a child failed.
 inline bool CompareInChildren(benchmark::State& State, const std::string& Child, int Pairs,
                               const std::vector<std::pair<std::string, std::string>>& Env,
-                              std::vector<std::vector<double>>& Last, const std::vector<std::string>& Baselines = {""}) {
-  const size_t sides = Baselines.size() + 1;
-  std::vector<std::vector<double>> cpu(sides), wall(sides);
-  Last.assign(sides, {});
+                              std::vector<std::vector<double>>& Last, const std::vector<std::string>& Baselines = {""},
+                              bool SmallPagesToo = false) {
+  const size_t named = Baselines.size() + 1, sides = named + (SmallPagesToo ? 1 : 0);
+  std::vector<std::vector<double>> cpu(sides), wall(sides), resident(sides);
+  Last.assign(named, {});
   size_t round = 0;
   for (auto _ : State)
     for (int pair = 0; pair < Pairs; ++pair, ++round)
       for (size_t k = 0; k < sides; ++k) {
         const size_t side = (k + round) % sides;
-        std::vector<double> t = RunChildBenchmark("^" + Child + "/" + std::to_string(side) + "/", Env);
-        if (t.size() < 2) {
+        const bool small = side == named;
+        TChildRun run = RunChild("^" + Child + "/" + std::to_string(small ? 0 : side) + "/", Env, small);
+        if (run.Figures.size() < 2) {
           State.SkipWithError("a child failed");
           return false;
         }
-        cpu[side].push_back(t[0]);
-        wall[side].push_back(t[1]);
-        Last[side] = std::move(t);
+        cpu[side].push_back(run.Figures[0]);
+        wall[side].push_back(run.Figures[1]);
+        if (run.Resident >= 0) resident[side].push_back(run.Resident);
+        if (!small) Last[side] = std::move(run.Figures);
       }
+  const auto mb = [&](size_t Side) { return Median(resident[Side]) / double(1 << 20); };
   State.counters["grid_ms"] = 1000 * Median(cpu[0]);
   State.counters["wall_grid_ms"] = 1000 * Median(wall[0]);
-  for (size_t k = 1; k < sides; ++k) {
+  if (!resident[0].empty()) State.counters["resident_mb"] = mb(0);
+  double fastest = 0;
+  for (size_t k = 1; k < named; ++k) {
     const std::string& name = Baselines[k - 1];
     State.counters["plain" + name + "_ms"] = 1000 * Median(cpu[k]);
     State.counters["wall_plain" + name + "_ms"] = 1000 * Median(wall[k]);
     State.counters["time_ratio" + name] = Median(cpu[0]) / Median(cpu[k]);
     State.counters["wall_time_ratio" + name] = Median(wall[0]) / Median(wall[k]);
+    if (!resident[k].empty()) State.counters["plain" + name + "_resident_mb"] = mb(k);
+    if (k == 1 || Median(cpu[k]) < fastest) fastest = Median(cpu[k]);
+  }
+  if (named > 2) State.counters["time_ratio_best"] = Median(cpu[0]) / fastest;
+  if (SmallPagesToo) {
+    State.counters["grid_small_pages_ms"] = 1000 * Median(cpu[named]);
+    State.counters["time_ratio_large_to_small_pages"] = Median(cpu[0]) / Median(cpu[named]);
+    if (!resident[named].empty() && !resident[0].empty()) {
+      State.counters["resident_mb_small_pages"] = mb(named);
+      State.counters["resident_ratio_large_to_small_pages"] = mb(0) / mb(named);
+    }
   }
   return true;
 }

@@ -164,16 +164,20 @@ void BM_DropMillionCellsIntoNewGridChild(benchmark::State& state) {
     if (grid) {
       GridForm f(100001, 11);
       const TPoint p = f.Cell(1, 1);
+      const bench::TResidentMark resident;
       const double c0 = bench::ThreadSeconds(), w0 = bench::WallSeconds();
       f.target->DropText(p, text);
       cpu = bench::ThreadSeconds() - c0;
       wall = bench::WallSeconds() - w0;
+      resident.Write();
       if (f.grid->GetCellEx(10, 100000) != "999999") state.SkipWithError("the drop did not fill the grid");
     } else {
+      const bench::TResidentMark resident;
       const double c0 = bench::ThreadSeconds(), w0 = bench::WallSeconds();
       std::vector<std::string> cells = PlainSplit(text, largePages);
       cpu = bench::ThreadSeconds() - c0;
       wall = bench::WallSeconds() - w0;
+      resident.Write();
       if (cells.size() != 1000000 || cells.back() != "999999") state.SkipWithError("the parse lost cells");
     }
   }
@@ -183,7 +187,7 @@ BENCHMARK(BM_DropMillionCellsIntoNewGridChild)->DenseRange(0, 2)->Iterations(1)-
 
 void BM_DropMillionCellsIntoNewGrid(benchmark::State& state) {
   std::vector<std::vector<double>> last;
-  bench::CompareInChildren(state, "BM_DropMillionCellsIntoNewGridChild", 3, {}, last, {"", "_large_pages"});
+  bench::CompareInChildren(state, "BM_DropMillionCellsIntoNewGridChild", 3, {}, last, {"", "_large_pages"}, true);
 }
 BENCHMARK(BM_DropMillionCellsIntoNewGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,10 @@ void BM_GridSetCells1MChild(benchmark::State& state) {
     benchmark::DoNotOptimize(small.data());
   }
   double cpu = 0, wall = 0, bytes = 0;
+  std::optional<bench::TResidentMark> resident;
   for (auto _ : state) {
     const std::size_t before = HeapInUse();
+    resident.emplace();
     TStringGrid* g = nullptr;
     std::vector<std::string>* v = nullptr;
     if (grid) {
@@ -90,6 +93,7 @@ void BM_GridSetCells1MChild(benchmark::State& state) {
     cpu = bench::ThreadSeconds() - c0;
     wall = bench::WallSeconds() - w0;
     bytes = double(HeapInUse() - before) / double(texts.size());
+    resident->Write();
     if (grid ? g->Cells(kStoreCols - 1, kStoreRows - 1) != texts.back() : v->back() != texts.back())
       state.SkipWithError("the cells were not set");
     delete g;
@@ -101,7 +105,7 @@ BENCHMARK(BM_GridSetCells1MChild)->DenseRange(0, 2)->Iterations(1)->Unit(benchma
 
 void BM_GridSetCells1M(benchmark::State& state) {
   std::vector<std::vector<double>> last;
-  if (!bench::CompareInChildren(state, "BM_GridSetCells1MChild", 3, {}, last, {"", "_large_pages"})) return;
+  if (!bench::CompareInChildren(state, "BM_GridSetCells1MChild", 3, {}, last, {"", "_large_pages"}, true)) return;
   state.counters["bytes_per_cell"] = last[0][2];
   state.counters["vector_bytes_per_cell"] = last[1][2];
 }

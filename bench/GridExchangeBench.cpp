@@ -433,18 +433,22 @@ void BM_GridExchangeCSVLoadNewChild(benchmark::State& State) {
     if (grid) {
       auto* fresh = new TDavEvadurAvuz(&form);
       fresh->SetParent(&form);
+      const bench::TResidentMark resident;
       const double c0 = bench::ThreadSeconds(), w0 = bench::WallSeconds();
       fresh->LoadFromCSV(file);
       cpu = bench::ThreadSeconds() - c0;
       wall = bench::WallSeconds() - w0;
+      resident.Write();
       if (fresh->GetCellEx(kCols - 1, kRows - 1) != CellText(kCols - 1, kRows - 1))
         State.SkipWithError("the new grid did not load the file");
       delete fresh;
     } else {
+      const bench::TResidentMark resident;
       const double c0 = bench::ThreadSeconds(), w0 = bench::WallSeconds();
       const std::vector<std::string> cells = PlainSplit(ReadFile(file), ',', largePages);
       cpu = bench::ThreadSeconds() - c0;
       wall = bench::WallSeconds() - w0;
+      resident.Write();
       if (cells.size() != size_t(kRows) * kCols || cells.back() != CellText(kCols - 1, kRows - 1))
         State.SkipWithError("the parse lost cells");
     }
@@ -463,7 +467,7 @@ void BM_GridExchangeCSVLoadNew(benchmark::State& State) {
   }
   std::vector<std::vector<double>> last;
   bench::CompareInChildren(State, "BM_GridExchangeCSVLoadNewChild", 3, {{kCSVFileVariable, file}}, last,
-                           {"", "_large_pages"});
+                           {"", "_large_pages"}, true);
   std::remove(file.c_str());
 }
 BENCHMARK(BM_GridExchangeCSVLoadNew)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -318,12 +319,16 @@ void BM_GridFirstUseChild(benchmark::State& State) {
   for (auto _ : State) {
     times.clear();
     for (int use = 0; use < 2; ++use) {
+      // The memory the first round made resident, its building of the grid included.
+      std::optional<bench::TResidentMark> resident;
+      if (use == 0) resident.emplace();
       if (kind == 0) {
         TGroupTimes t = GroupRound(rows);
         times.insert(times.end(), std::begin(t.Op), std::end(t.Op));
       } else {
         times.push_back(ContractExpand(rows));
       }
+      if (resident) resident->Write();
     }
   }
   std::ofstream f(out);
@@ -334,10 +339,12 @@ BENCHMARK(BM_GridFirstUseChild)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// Runs BM_GridFirstUseChild/Rows/Kind in a new process; its seconds, empty on a failure.
-std::vector<double> RunFirstUseChild(int Rows, int Kind) {
-  return bench::RunChildBenchmark("^BM_GridFirstUseChild/" + std::to_string(Rows) + "/" + std::to_string(Kind) +
-                                  "/iterations:1$");
+// Runs BM_GridFirstUseChild/Rows/Kind in a new process (with large pages off when
+// SmallPages).
+bench::TChildRun RunFirstUseChild(int Rows, int Kind, bool SmallPages = false) {
+  return bench::RunChild(
+      "^BM_GridFirstUseChild/" + std::to_string(Rows) + "/" + std::to_string(Kind) + "/iterations:1$", {},
+      SmallPages);
 }
 
 void BM_GridFirstUse(benchmark::State& State) {
@@ -349,10 +356,15 @@ void BM_GridFirstUse(benchmark::State& State) {
   // One child measures one short operation: the smaller sizes run in more children a
   // round, so that one child's stall does not decide their figure.
   const int children[] = {5, 2, 1};
+  // At 1,000,000 rows each kind runs once more a round with large pages off (kind + 2):
+  // the first use's time and the memory it made resident, with large pages against without.
   std::vector<std::pair<int, int>> runs;
   for (int i = 0; i < 3; ++i)
     for (int kind = 0; kind < 2; ++kind)
       for (int k = 0; k < children[i]; ++k) runs.push_back({i, kind});
+  runs.push_back({2, 2});
+  runs.push_back({2, 3});
+  double firstAt1M[4] = {}, residentAt1M[4] = {};
   unsigned seed = 12345;
   for (auto _ : State) {
     // A shuffled order each round.
@@ -360,13 +372,20 @@ void BM_GridFirstUse(benchmark::State& State) {
       seed = seed * 1103515245u + 12345u;
       std::swap(runs[k - 1], runs[(seed >> 16) % k]);
     }
-    for (auto [i, kind] : runs) {
-      std::vector<double> t = RunFirstUseChild(sizes[i], kind);
+    for (auto [i, run] : runs) {
+      const int kind = run % 2;
+      const bench::TChildRun child = RunFirstUseChild(sizes[i], kind, run >= 2);
+      const std::vector<double>& t = child.Figures;
       if (t.size() != (kind == 0 ? 8u : 2u)) {
         State.SkipWithError("a child failed");
         return;
       }
       const size_t ops = kind == 0 ? 4 : 1;
+      if (i == 2) {
+        for (size_t o = 0; o < ops; ++o) firstAt1M[run] += t[o];
+        residentAt1M[run] += std::max(child.Resident, 0.0);
+      }
+      if (run >= 2) continue;
       for (size_t o = 0; o < ops; ++o) {
         total[i][kind == 0 ? o : 4] += t[o];
         second[i][kind == 0 ? o : 4] += t[ops + o];
@@ -384,6 +403,17 @@ void BM_GridFirstUse(benchmark::State& State) {
   // ContractAll + ExpandAll of the grouped grid together.
   const double both[3] = {total[0][1] + total[0][2], total[1][1] + total[1][2], total[2][1] + total[2][2]};
   PerRowCounters(State, "group_contract_expand", both, children, sizes);
+  // At 1,000,000 rows, large pages against none: the first round's time (group: its four
+  // operations) and the memory it made resident.
+  const char* kinds[] = {"group_round", "nodes_contract_expand"};
+  for (int kind = 0; kind < 2; ++kind) {
+    const std::string k = kinds[kind];
+    const double n = double(State.iterations());
+    State.counters[k + "_1M_time_ratio_large_to_small_pages"] = firstAt1M[kind] / firstAt1M[kind + 2];
+    State.counters[k + "_1M_resident_mb"] = residentAt1M[kind] / n / double(1 << 20);
+    State.counters[k + "_1M_resident_mb_small_pages"] = residentAt1M[kind + 2] / n / double(1 << 20);
+    State.counters[k + "_1M_resident_ratio_large_to_small_pages"] = residentAt1M[kind] / residentAt1M[kind + 2];
+  }
 }
 BENCHMARK(BM_GridFirstUse)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -319,9 +321,12 @@ void BM_GridXMLLoadChild(benchmark::State& State) {
         fresh->SetFixedCols(0);
         grid = fresh.get();
       }
+      std::optional<bench::TResidentMark> resident;
+      if (use == 0) resident.emplace();
       const double t0 = ThreadSeconds();
       grid->LoadFromXML(file);
       times.push_back(ThreadSeconds() - t0);
+      if (resident) resident->Write();
       if (grid->GetRowCountEx() < kRows || grid->GetCellEx(kCols - 1, kRows - 1) != CellText(kCols - 1, kRows - 1))
         State.SkipWithError("the grid did not load the file");
     }
@@ -340,25 +345,30 @@ void BM_GridXMLLoadOwnProcess(benchmark::State& State) {
     grid.XMLEncoding = "UTF-8";
     grid.SaveToXML(file, "list", "rec", nullptr, true);
   }
+  // Run 3: the load into a new grid once more with large pages off for the process.
   std::vector<int> runs;
-  for (int kind = 0; kind < 3; ++kind)
+  for (int kind = 0; kind < 4; ++kind)
     for (int k = 0; k < 3; ++k) runs.push_back(kind);
-  double first[3] = {}, second[3] = {};
+  double first[4] = {}, second[4] = {}, resident[4] = {};
   unsigned seed = 12345;
   for (auto _ : State) {
     for (std::size_t k = runs.size(); k > 1; --k) {
       seed = seed * 1103515245u + 12345u;
       std::swap(runs[k - 1], runs[(seed >> 16) % k]);
     }
-    for (int kind : runs) {
-      const std::vector<double> t = bench::RunChildBenchmark("^BM_GridXMLLoadChild/" + std::to_string(kind) + "/iterations:1$");
+    for (int run : runs) {
+      const int kind = run == 3 ? 1 : run;
+      const bench::TChildRun child =
+          bench::RunChild("^BM_GridXMLLoadChild/" + std::to_string(kind) + "/iterations:1$", {}, run == 3);
+      const std::vector<double>& t = child.Figures;
       if (t.size() != 2) {
         State.SkipWithError("a child failed");
         std::remove(file.c_str());
         return;
       }
-      first[kind] += t[0];
-      second[kind] += t[1];
+      first[run] += t[0];
+      second[run] += t[1];
+      resident[run] += std::max(child.Resident, 0.0);
     }
   }
   std::remove(file.c_str());
@@ -375,6 +385,13 @@ void BM_GridXMLLoadOwnProcess(benchmark::State& State) {
   // The filled grid reuses its store: against the parse on freed memory, and on new.
   State.counters["load_ratio_second_use"] = second[2] / second[0];
   State.counters["load_ratio_first_use"] = first[2] / first[0];
+  // The load into a new grid with large pages against without: its time on first use and
+  // the memory it made resident.
+  State.counters["load_new_grid_first_small_pages_ms"] = 1000 * first[3] / n;
+  State.counters["load_new_grid_time_ratio_large_to_small_pages"] = first[1] / first[3];
+  State.counters["load_new_grid_resident_mb"] = resident[1] / n / double(1 << 20);
+  State.counters["load_new_grid_resident_mb_small_pages"] = resident[3] / n / double(1 << 20);
+  State.counters["load_new_grid_resident_ratio_large_to_small_pages"] = resident[1] / resident[3];
 }
 BENCHMARK(BM_GridXMLLoadOwnProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace

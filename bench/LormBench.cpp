@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -205,11 +206,13 @@ void BM_LormMillionStartAndCloseChild(benchmark::State& state) {
   }
   double seconds = 0, cpu = 0;
   for (auto _ : state) {
+    const bench::TResidentMark resident;
     const auto t0 = std::chrono::steady_clock::now();
     const double c0 = ProcessSeconds();
     const bool whole = program ? StartPaintAndClose(kMillionRecords) : PlainReadAndWrite() == kMillionRecords;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     cpu = ProcessSeconds() - c0;
+    resident.Write();
     if (!whole) state.SkipWithError("the base did not load whole");
   }
   if (!state.error_occurred()) std::ofstream(out) << seconds << '\n' << cpu << '\n';
@@ -220,19 +223,25 @@ void BM_LormMillionStartAndClose(benchmark::State& state) {
   TBaseFolder folder(kMillionRecords);  // the children start in this folder
   static int round = 0;
   double program = 0, plain = 0, programCpu = 0, plainCpu = 0;
+  // The program once more with large pages off for its process: its CPU time and the memory
+  // it made resident, with large pages against without.
+  double smallCpu = 0, resident = 0, smallResident = 0;
   for (auto _ : state) {
-    // The program's child first in one repetition, the loop's in the next.
-    const bool programFirst = round++ % 2 == 0;
-    for (int k = 0; k < 2; ++k) {
-      const bool isProgram = (k == 0) == programFirst;
-      std::vector<double> t =
-          bench::RunChildBenchmark(std::string("^BM_LormMillionStartAndCloseChild/") + (isProgram ? "0" : "1") + "/");
+    // The sides in turns: 0 the program, 1 the loop, 2 the program on small pages; the first
+    // moves on each repetition.
+    const int first = round++ % 3;
+    for (int k = 0; k < 3; ++k) {
+      const int side = (first + k) % 3;
+      const bench::TChildRun child = bench::RunChild(
+          std::string("^BM_LormMillionStartAndCloseChild/") + (side == 1 ? "1" : "0") + "/", {}, side == 2);
+      const std::vector<double>& t = child.Figures;
       if (t.size() != 2) {
         state.SkipWithError("a child failed");
         return;
       }
-      (isProgram ? program : plain) += t[0];
-      (isProgram ? programCpu : plainCpu) += t[1];
+      if (side == 0) program += t[0], programCpu += t[1], resident += std::max(child.Resident, 0.0);
+      else if (side == 1) plain += t[0], plainCpu += t[1];
+      else smallCpu += t[1], smallResident += std::max(child.Resident, 0.0);
     }
   }
   state.counters["program_ms"] = 1000 * program / double(state.iterations());
@@ -243,6 +252,11 @@ void BM_LormMillionStartAndClose(benchmark::State& state) {
   state.counters["cpu_program_ms"] = 1000 * programCpu / double(state.iterations());
   state.counters["cpu_plain_ms"] = 1000 * plainCpu / double(state.iterations());
   state.counters["cpu_time_ratio"] = programCpu / plainCpu;
+  state.counters["cpu_program_small_pages_ms"] = 1000 * smallCpu / double(state.iterations());
+  state.counters["cpu_time_ratio_large_to_small_pages"] = programCpu / smallCpu;
+  state.counters["resident_mb"] = resident / double(state.iterations()) / double(1 << 20);
+  state.counters["resident_mb_small_pages"] = smallResident / double(state.iterations()) / double(1 << 20);
+  state.counters["resident_ratio_large_to_small_pages"] = resident / smallResident;
 }
 BENCHMARK(BM_LormMillionStartAndClose)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -18,9 +18,9 @@
 // these first, and their pages, unless taken, are still in place. A million objects
 // made, freed and made again (a million-row grid grouped anew) otherwise had the system
 // clear every page of them again, which took more time than making the objects.
-// Once the objects fill a chunk, the next chunks ask for large pages: taking fresh memory
-// from the system a small page at a time is what making a million objects spends most
-// of its time on. Safe to use from several threads.
+// Once the objects fill a chunk, the next chunks ask for large pages where they pay
+// (LargePagesPay): there taking fresh memory from the system a small page at a time is
+// what making a million objects spends most of its time on. Safe to use from several threads.
 class TBlockPool {
 public:
   // Whether objects that may come from a pool use one: under the address sanitizer each

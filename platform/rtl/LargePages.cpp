@@ -1,13 +1,70 @@
 #include "platform/rtl/LargePages.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 constexpr std::uintptr_t kLargePage = LargePageBytes;
+
+// The decision: unknown until the first block asks, then no or yes.
+enum : int { kUndecided = -1, kNo = 0, kYes = 1 };
+std::atomic<int> gPay{kUndecided};
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Seconds a MB of the first touch of fresh small pages, in the thread's CPU time (the
+// faults are in it, a wait of a loaded machine is not): the least of two rounds of 32 pages,
+// so that the page tables the first round may need do not count. Below zero when no memory
+// could be mapped.
+double SmallPageSecondsPerMB() {
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = 32 * page;
+  double least = -1;
+  for (int round = 0; round < 2; ++round) {
+    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return least;
+    madvise(mapped, bytes, MADV_NOHUGEPAGE);
+    auto* p = static_cast<volatile char*>(mapped);
+    const double t0 = ThreadSeconds();
+    for (std::size_t i = 0; i < bytes; i += page) p[i] = 1;
+    const double t = ThreadSeconds() - t0;
+    munmap(mapped, bytes);
+    if (least < 0 || t < least) least = t;
+  }
+  return least * double(1 << 20) / double(bytes);
+}
+}  // namespace
+
+bool DecideLargePages(double SmallPageSecondsPerMB) noexcept {
+  const bool pay = SmallPageSecondsPerMB > DearSmallPageSecondsPerMB;
+  gPay.store(pay ? kYes : kNo, std::memory_order_relaxed);
+  return pay;
+}
+
+bool LargePagesPay() noexcept {
+  const int known = gPay.load(std::memory_order_relaxed);
+  if (known != kUndecided) return known == kYes;
+  // With large pages off for the process nothing is gained by asking.
+  int pay = kNo;
+  if (prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) != 1) {
+    const double cost = SmallPageSecondsPerMB();
+    pay = cost > DearSmallPageSecondsPerMB ? kYes : kNo;
+  }
+  // A decision made meanwhile (another thread's probe, DecideLargePages) stands.
+  int expected = kUndecided;
+  if (!gPay.compare_exchange_strong(expected, pay, std::memory_order_relaxed)) pay = expected;
+  return pay == kYes;
 }
 
 void AdviseLargePages(void* P, std::size_t Bytes) {
@@ -15,7 +72,7 @@ void AdviseLargePages(void* P, std::size_t Bytes) {
   if (!P || Bytes < kLargePage || start > UINTPTR_MAX - Bytes) return;
   const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
   const std::uintptr_t last = (start + Bytes) & ~(kLargePage - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  if (last > first && LargePagesPay()) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 namespace {
@@ -74,7 +131,7 @@ void* AllocateLargeBlock(std::size_t Bytes) {
   const std::uintptr_t tail = start + size + kLargePage - (aligned + size);
   if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
   void* block = reinterpret_cast<void*>(aligned);
-  madvise(block, size, MADV_HUGEPAGE);
+  if (LargePagesPay()) madvise(block, size, MADV_HUGEPAGE);
   return block;
 }
 

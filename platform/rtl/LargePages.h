@@ -1,6 +1,6 @@
 // Asking the system for large pages under a big block of memory that is about to be
-// filled: taking fresh memory a small page at a time is what filling hundreds of
-// megabytes spends most of its time on.
+// filled, where that pays: on a machine whose page faults are dear, taking fresh memory a
+// small page at a time is what filling hundreds of megabytes spends most of its time on.
 #pragma once
 
 #include <cstddef>
@@ -9,20 +9,37 @@
 
 inline constexpr std::size_t LargePageBytes = std::size_t(1) << 21;
 
+// Whether this process asks for large pages at all. A large page is cleared whole at its
+// first touch, and on a virtual machine a fresh one is mostly memory the host took back
+// and provides again as it is cleared: 2 to 4 ms a MB has been measured, against about
+// 0.1 for a large page the process freed a moment before. Small pages cost a fault each:
+// 0.3 to 0.5 ms a MB on a machine whose faults are cheap, where large pages lose, and 3 to
+// 9 ms a MB on one whose faults are dear, where they win even fresh. Decided once a process,
+// the first time a block of at least a large page would ask, by timing the first touch of
+// a few small pages (about a millisecond where faults are dear); false without a probe
+// where large pages are off for the process.
+bool LargePagesPay() noexcept;
+// A first touch of small pages above this is dear: large pages pay.
+inline constexpr double DearSmallPageSecondsPerMB = 1.2e-3;
+// Makes the decision as for small pages whose first touch costs SecondsPerMB (LargePagesPay
+// answers so from then on, without a probe) and returns it: for a process that knows its
+// machine, and for tests.
+bool DecideLargePages(double SmallPageSecondsPerMB) noexcept;
+
 // Hints that the whole large-page-aligned part of [P, P + Bytes) be backed by large pages
-// when it is first touched. Blocks smaller than a large page are left alone; the hint
-// changes no contents and the system may ignore it.
+// when it is first touched, where they pay (LargePagesPay). Blocks smaller than a large
+// page are left alone; the hint changes no contents and the system may ignore it.
 void AdviseLargePages(void* P, std::size_t Bytes);
 
-// Room for Count elements in V, backed by large pages where the system allows. A large
-// block is reserved with a large page's worth of elements beyond Count (address space
-// only: nothing touches it until it is filled), so the large-page-aligned part of the block
+// Room for Count elements in V, backed by large pages where they pay. A large block is
+// then reserved with a large page's worth of elements beyond Count (address space only:
+// nothing touches it until it is filled), so the large-page-aligned part of the block
 // covers every page the elements fill but those before the first aligned one. Elements
 // already held move before the hint and keep small pages. Nothing changes when V has room.
 template <class T>
 void ReserveLargePages(std::vector<T>& V, std::size_t Count) {
   if (Count <= V.capacity()) return;
-  if (Count < LargePageBytes / sizeof(T)) {
+  if (Count < LargePageBytes / sizeof(T) || !LargePagesPay()) {
     V.reserve(Count);
     return;
   }
@@ -31,7 +48,7 @@ void ReserveLargePages(std::vector<T>& V, std::size_t Count) {
 }
 
 // Blocks of at least LargeBlockBytes are mapped on their own, starting at a large page and
-// hinted to take large pages; smaller ones come from the heap. For the lists an operation
+// hinted to take large pages where they pay; smaller ones come from the heap. For the lists an operation
 // on many rows makes and drops (row numbers, handles, records): a list of a million rows
 // then takes a few large pages instead of a fault per small page, which on first use cost
 // more than the operation's own work.

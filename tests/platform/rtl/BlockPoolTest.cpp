@@ -254,9 +254,22 @@ bool HasFlag(const std::string& Flags, const std::string& Flag) {
   return false;
 }
 
+// Sets the process's large-page decision for a test and puts back the one made before.
+class TLargePagesDecided {
+public:
+  explicit TLargePagesDecided(bool Pay) : FBefore(LargePagesPay()) {
+    DecideLargePages(Pay ? 1.0 : 0.0);
+  }
+  ~TLargePagesDecided() { DecideLargePages(FBefore ? 1.0 : 0.0); }
+
+private:
+  bool FBefore;
+};
+
 // A pool serves small needs from small pages at first; one made to take large pages from
 // its first chunk asks for them with its first block, and both hand out sound blocks.
 TEST(BlockPoolTest, LargePagesFromTheFirstChunkOnlyWhenAsked) {
+  const TLargePagesDecided pay(true);
   TBlockPool small(64), large(64, 1, true);
   void* a = small.Allocate();
   void* b = large.Allocate();
@@ -270,6 +283,58 @@ TEST(BlockPoolTest, LargePagesFromTheFirstChunkOnlyWhenAsked) {
   small.Release(a);
   large.Release(b);
   EXPECT_EQ(large.ChunkCount(), 1u);
+}
+
+// Large pages are asked for only where a small page's first touch is dear: the figures of
+// a machine whose faults are cheap (0.4 ms a MB) and of one whose faults are dear (4 ms a
+// MB). Where they are cheap, neither a large block, nor a vector's large room, nor any chunk
+// of a pool, the first included, is hinted onto large pages; where they are dear, all are.
+TEST(BlockPoolTest, LargePagesOnlyWhereASmallPageIsDear) {
+  struct Case {
+    const char* name;
+    double secondsPerMB;
+    bool pay;
+  } cases[] = {{"cheap faults", 0.4e-3, false}, {"dear faults", 4e-3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TLargePagesDecided before(false);
+    EXPECT_EQ(DecideLargePages(c.secondsPerMB), c.pay);
+    EXPECT_EQ(LargePagesPay(), c.pay);
+
+    // A spare block keeps the hint it was mapped with: the block is mapped now.
+    ReleaseSpareLargeBlocks();
+    const std::size_t bytes = 3 * LargePageBytes;
+    void* block = AllocateLargeBlock(bytes);
+    static_cast<unsigned char*>(block)[0] = 1;
+    // The room of a vector of large pages' worth of elements, from its first whole large
+    // page; too large for the heap to give a place it had before (mapped on its own).
+    const std::size_t count = 20 * LargePageBytes / sizeof(std::uint64_t);
+    std::vector<std::uint64_t> room;
+    ReserveLargePages(room, count);
+    const auto aligned = (reinterpret_cast<std::uintptr_t>(room.data()) + LargePageBytes - 1) & ~(LargePageBytes - 1);
+    TBlockPool pool(64, 1, true);
+    std::vector<void*> blocks(kMany);
+    pool.AllocateMany(blocks.size(), blocks.data());
+
+    const std::string blockFlags = MappingFlags(block);
+    const std::string roomFlags = MappingFlags(reinterpret_cast<void*>(aligned));
+    ASSERT_FALSE(blockFlags.empty());
+    ASSERT_FALSE(roomFlags.empty());
+    EXPECT_EQ(HasFlag(blockFlags, "hg"), c.pay) << blockFlags;
+    EXPECT_EQ(HasFlag(roomFlags, "hg"), c.pay) << roomFlags;
+    // Without large pages the room is just what was asked for.
+    if (!c.pay) {
+      EXPECT_EQ(room.capacity(), count);
+    }
+    ASSERT_GE(pool.ChunkCount(), 3u);
+    for (void* b : {blocks.front(), blocks[blocks.size() / 2], blocks.back()}) {
+      const std::string flags = MappingFlags(b);
+      ASSERT_FALSE(flags.empty());
+      EXPECT_EQ(HasFlag(flags, "hg"), c.pay) << flags;
+    }
+    pool.ReleaseMany(blocks.data(), blocks.size());
+    FreeLargeBlock(block, bytes);
+  }
 }
 
 }  // namespace
