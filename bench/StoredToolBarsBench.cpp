@@ -6,8 +6,8 @@
 // with the bars (a component that leaves told every other one, a dock that arranged its
 // rows once per bar read).
 //   lorm_bench --benchmark_filter=BM_StoredToolBarsPerBar/
-// A child times at least sixteen reads or frees; where 2,000 bars take seconds each,
-// LORM_BENCH_CHILD_OPS=1 (one op a block, six in all) bounds a child's time.
+// A child times at least sixteen reads or frees; LORM_BENCH_CHILD_OPS=1 (one op a block, six
+// in all) bounds a child's time at the larger sizes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -78,17 +78,21 @@ BENCHMARK(BM_StoredToolBarsPerBarChild)
     ->ArgsProduct({{0, 10, 200, 2000, 8000}, {0, 1}, {0, 1}})
     ->Iterations(1);
 
-// /docked/free: per bar at 200 and 2,000 bars against 10 (ratio_200, ratio_2000), each
-// size's time less that of the form without bars; us_per_bar_<n> the cost of a bar.
+// /docked/free: per bar at 200, 2,000 and 8,000 bars against 10 (ratio_200, ratio_2000,
+// ratio_8000), each size's time less that of the form without bars; us_per_bar_<n> the cost
+// of a bar. Freeing a shown dock of 8,000 bars is left out: showing it first (not timed)
+// paints a panel of 1,600 rows, which alone takes most of a minute.
 void BM_StoredToolBarsPerBar(benchmark::State& state) {
-  const int sizes[] = {0, 10, 200, 2000};
+  std::vector<int> sizes = {0, 10, 200, 2000};
+  if (!(state.range(0) && state.range(1))) sizes.push_back(8000);
+  const int n = int(sizes.size());
   const std::string tail = "/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)) + "/";
-  std::vector<double> times[4];
+  std::vector<std::vector<double>> times(sizes.size());
   int round = 0;
   for (auto _ : state)
     for (int pass = 0; pass < 3; ++pass, ++round)
-      for (int k = 0; k < 4; ++k) {
-        const int i = (k + round) % 4;
+      for (int k = 0; k < n; ++k) {
+        const int i = (k + round) % n;
         const std::vector<double> t =
             bench::RunChildBenchmark("^BM_StoredToolBarsPerBarChild/" + std::to_string(sizes[i]) + tail);
         if (t.empty()) {
@@ -98,14 +102,13 @@ void BM_StoredToolBarsPerBar(benchmark::State& state) {
         times[i].push_back(t[0]);
       }
   for (auto& v : times) std::sort(v.begin(), v.end());
-  double perBar[4] = {0, 0, 0, 0};
-  for (int i = 1; i < 4; ++i) {
+  std::vector<double> perBar(sizes.size(), 0.0);
+  for (int i = 1; i < n; ++i) {
     perBar[i] = (times[i][times[i].size() / 2] - times[0][times[0].size() / 2]) / sizes[i];
     state.counters["us_per_bar_" + std::to_string(sizes[i])] = 1e6 * perBar[i];
+    if (i > 1) state.counters["ratio_" + std::to_string(sizes[i])] = perBar[i] / perBar[1];
   }
   state.counters["us_empty_form"] = 1e6 * times[0][times[0].size() / 2];
-  state.counters["ratio_200"] = perBar[2] / perBar[1];
-  state.counters["ratio_2000"] = perBar[3] / perBar[1];
 }
 BENCHMARK(BM_StoredToolBarsPerBar)
     ->ArgsProduct({{1, 0}, {0, 1}})

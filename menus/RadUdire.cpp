@@ -725,6 +725,9 @@ TCustomRadUdirEtyler::TCustomRadUdirEtyler(TComponent* AOwner)
       FCache(std::make_unique<TBitmap>()),
       FNotesFont(MenuFontCopy(2)),
       FButtonAppearance(std::make_unique<TButtonAppearance>()) {
+  // Its Notification only forgets its menu, linked when set.
+  static const bool declared = (DeclareReferenceNotification(this), true);
+  (void)declared;
   FNotesFont->SetColor(0x808080);
 }
 

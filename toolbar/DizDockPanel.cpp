@@ -123,10 +123,17 @@ void TDizDockPanel::Notification(TComponent* AComponent, TOperation Operation) {
       FStylerInForce = FInternalStyler;
     }
     if (auto* bar = dynamic_cast<TDizCustomToolBar*>(AComponent)) {
-      FToolBars->Remove(bar);
-      FHidden->Remove(bar);
-      for (int r = 0; r < FRows->Count(); ++r) {
-        auto& list = FRows->GetItem(r)->FToolBars;
+      // From the end, and from the bar's own row when it names one that holds it: the
+      // bars go last first, and a walk of every row per bar would make freeing many of
+      // them take time growing with the square of their count.
+      FToolBars->RemoveFromEnd(bar);
+      FHidden->RemoveFromEnd(bar);
+      // A bar is held by one row at most.
+      int row = bar->Row();
+      if (row < 0 || row >= FRows->Count() || FRows->GetItem(row)->IndexOf(bar) < 0)
+        row = FRows->IsToolBarAlreadyAdded(bar);
+      if (row >= 0) {
+        auto& list = FRows->GetItem(row)->FToolBars;
         list.erase(std::remove(list.begin(), list.end(), bar), list.end());
       }
     }

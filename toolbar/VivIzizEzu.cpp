@@ -9,6 +9,11 @@
 namespace VivIzizEzu {
 
 TCustomVivIzizEzuStyler::TCustomVivIzizEzuStyler(TComponent* AOwner) : TComponent(AOwner) {
+  // Its Notification only forgets its registered controls and linked menu styler, each
+  // linked when registered or set: a form of many tool bars, each owning a styler, is not
+  // told to every styler of each component that leaves.
+  static const bool declared = (DeclareReferenceNotification(this), true);
+  (void)declared;
   FBackGround = std::make_unique<TBitmap>();
   FFont = std::make_unique<TFont>();
   FDragGripImage = std::make_unique<TBitmap>();

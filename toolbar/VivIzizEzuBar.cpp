@@ -76,6 +76,12 @@ void TPersistence::SetEnabled(bool Value) {
 
 // ---- construction -----------------------------------------------------------------------
 TDizCustomToolBar::TDizCustomToolBar(TComponent* AOwner) : TCustomControl(AOwner) {
+  // Its Notification only forgets what it is linked with: its stylers, image lists, menus,
+  // customizer, the forms of its window menu, the merged menu and the controls of its
+  // sequence, each linked when taken. A form of many tool bars then tells a component
+  // that leaves only to the bars that refer to it.
+  static const bool declared = (DeclareReferenceNotification(this), true);
+  (void)declared;
   FInternalStyler = new TCustomVivIzizEzuStyler(this);
   FInternalStyler->SetName("InternalStyler");
   FInternalStyler->SetSubComponent(true);
@@ -170,14 +176,14 @@ void TDizCustomToolBar::Loaded() {
 
 void TDizCustomToolBar::SetCustomizer(TComponent* Value) {
   if (FCustomizer == Value) return;
-  if (FCustomizer) FCustomizer->RemoveFreeNotification(this);
+  // An old one stays linked (it may be referred to otherwise, as a menu may be): a link
+  // no longer needed only costs a call when it goes.
   FCustomizer = Value;
   if (FCustomizer) FCustomizer->FreeNotification(this);
 }
 
 void TDizCustomToolBar::SetOptionMenu(TComponent* Value) {
   if (FOptionMenu == Value) return;
-  if (FOptionMenu) FOptionMenu->RemoveFreeNotification(this);
   FOptionMenu = Value;
   if (Value) Value->FreeNotification(this);
 }
@@ -610,6 +616,7 @@ void TDizCustomToolBar::InsertVivIzizEzuControl(TDizCustomToolBarControl* Contro
   if (Index > FSequence->Count() || Index < 0) throw Exception("Invalid Index");
   if (!Control || FSequence->IndexOf(Control) >= 0) return;
   FSequence->Insert(Index, Control);
+  LinkControl(Control);
   Control->FVivIzizEzu = this;
   SetControlsPosition(true);
 }
@@ -640,7 +647,10 @@ void TDizCustomToolBar::InsertControl(TControl* Control) {
   // From the end, as a control met again is mostly one of the latest.
   const int i = FSequence->LastIndexOf(Control);
   if (i >= 0) ReorderControl(i, Control->Left(), Control->Top());
-  else FSequence->Insert(ControlIndex(-1, Control->Left(), Control->Top()), Control);
+  else {
+    FSequence->Insert(ControlIndex(-1, Control->Left(), Control->Top()), Control);
+    LinkControl(Control);
+  }
   if (FAutoRUL && FRUL->IndexOf(Control) < 0) FRUL->Add(Control);
   SetControlsPosition(true);
 }
@@ -1295,7 +1305,7 @@ void TDizCustomToolBar::SetImages(TCustomImageList* Value) {
   FImages = Value;
   FImagesWidth = Value ? Value->GetWidth() : 0;
   FImagesHeight = Value ? Value->GetHeight() : 0;
-  if (Value) Value->FreeNotification(this);
+  LinkImages(Value);
   auto adjustAll = [this] {
     for (int i = 0; i < FSequence->Count(); ++i)
       if (auto* item = dynamic_cast<TDizCustomToolBarControl*>(At(FSequence.get(), i))) item->AdjustSize();
@@ -1310,6 +1320,21 @@ void TDizCustomToolBar::SetImages(TCustomImageList* Value) {
       if (auto* b = dynamic_cast<TDizCustomToolBarButton*>(At(FSequence.get(), i))) b->GenerateShade();
   }
   Invalidate();
+}
+
+void TDizCustomToolBar::LinkImages(TCustomImageList* Value) {
+  if (!Value) return;
+  Value->FreeNotification(this);
+  // A button forgets its image index when the bar's images go.
+  for (int i = 0; i < FSequence->Count(); ++i)
+    if (auto* b = dynamic_cast<TDizCustomToolBarButton*>(At(FSequence.get(), i))) Value->FreeNotification(b);
+}
+
+void TDizCustomToolBar::LinkControl(TControl* Control) {
+  // The bar forgets a control of its sequence that leaves; a button, the bar's images.
+  Control->FreeNotification(this);
+  if (FImages)
+    if (auto* b = dynamic_cast<TDizCustomToolBarButton*>(Control)) FImages->FreeNotification(b);
 }
 
 void TDizCustomToolBar::SetDisabledImages(TCustomImageList* Value) {

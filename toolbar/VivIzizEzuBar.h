@@ -767,6 +767,10 @@ private:
   void AddMergedMenuItems();
   void DeleteMergedMenuItems();
   void ForgetMenuBarComponent(TComponent* AComponent, bool Destroying);
+  // Links the bar's images with the bar and its buttons, and a control of its sequence with
+  // the bar (and a button with the bar's images), so that each is told when the other goes.
+  void LinkImages(TCustomImageList* Value);
+  void LinkControl(TControl* Control);
   friend LRESULT MenuFilterHookProc(int, WPARAM, LPARAM);
   friend LRESULT MenuKeyHookProc(int, WPARAM, LPARAM);
   // MDI buttons.

@@ -110,6 +110,10 @@ void TVivIzizEzuButtonDrawPosition::Assign(TPersistent* Source) {
 
 // ---- TDizCustomToolBarButton --------------------------------------------------------------
 TDizCustomToolBarButton::TDizCustomToolBarButton(TComponent* AOwner) : TDizCustomToolBarControl(AOwner) {
+  // Its Notification only forgets its drop-down menu and its bar's images, linked when set
+  // (the bar links its images with its buttons), and what a control forgets.
+  static const bool declared = (DeclareReferenceNotification(this), true);
+  (void)declared;
   SetBounds(Left(), Top(), 23, 22);
   SetControlStyle(TControlStyle{csCaptureMouse, csDoubleClicks});
   FAppearance = std::make_unique<TButtonAppearance>();

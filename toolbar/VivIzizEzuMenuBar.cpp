@@ -139,7 +139,6 @@ void TDizCustomToolBar::SetMenu(TComponent* Value) {
   if (FMenu) {
     for (int i = GetToolBarControlCount() - 1; i >= 0; --i)
       if (auto* b = madeForMenu(i)) delete b;
-    FMenu->RemoveFreeNotification(this);
   }
   FMenu = Value;
   auto* menu = dynamic_cast<TMenu*>(Value);
@@ -147,7 +146,10 @@ void TDizCustomToolBar::SetMenu(TComponent* Value) {
   Value->FreeNotification(this);
   if (!menu) return;
   menu->Handle();
-  if (!IsLoading() || menu->Images()) FImages = menu->Images();
+  if (!IsLoading() || menu->Images()) {
+    FImages = menu->Images();
+    LinkImages(FImages);
+  }
   for (int i = 0; i < menu->Items()->Count(); ++i) {
     auto* b = new TVivIzizEzuMenuButton(this);
     try {

@@ -84,7 +84,9 @@ void TComponent::DeclareReferenceNotification(TComponent* Self) {
 
 bool TComponent::NotifiedOfReferencesOnly() {
 #ifdef LORM_NOTIFICATION_OF
-  return Listed(ReferenceNotifications(), LORM_NOTIFICATION_OF(this));
+  // A plain Notification forgets nothing but links: it is one of these too.
+  const TNotificationFn fn = LORM_NOTIFICATION_OF(this);
+  return Listed(ReferenceNotifications(), fn) || Listed(PlainNotifications(), fn);
 #else
   return false;
 #endif
@@ -103,14 +105,29 @@ bool TComponent::IgnoresOwnerNotifications() {
 #ifdef LORM_NOTIFICATION_OF
   FQuietRefs = false;
   if (IgnoresAllNotifications()) return true;
-  // One that only forgets what it asked to be told of: its links and the components
-  // someone asked of are told to it apart. What it owns must ignore notifications
-  // altogether, as it is then passed nothing else.
+  // One that only forgets what it asked to be told of: every such reference is a link,
+  // and a link is told apart (by the owner's removal of a component of its own, by the
+  // freeing of one of another owner). What it owns must be so too, or ignore
+  // notifications altogether, as it is then passed nothing else.
   if (FOwnerNotices || !NotifiedOfReferencesOnly()) return false;
-  for (TComponent* c : FComponents)
-    if (c->FQuiet ? c->FQuietRefs : !c->IgnoresAllNotifications()) return false;
-  for (TComponent* c : FComponents) c->FQuiet = true;
+  bool all = true, quieted = false;
+  for (TComponent* c : FComponents) {
+    if (c->FQuiet) continue;
+    if (c->IgnoresOwnerNotifications()) {
+      c->FQuiet = true;
+      quieted = true;
+    } else {
+      all = false;
+    }
+  }
+  if (!all) {
+    if (quieted) RebuildListeners();
+    return false;
+  }
   FListeners.clear();
+  FHasQuietRefs = false;
+  for (TComponent* c : FComponents)
+    if (c->FQuietRefs) FHasQuietRefs = true;
   FQuietRefs = true;
   return true;
 #else
@@ -152,16 +169,25 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
   Destroying();
-  // Tell the components that asked for it; each forgets this one.
-  while (!FFreeNotifies.empty()) {
-    TComponent* other = FFreeNotifies.back();
-    FFreeNotifies.pop_back();
-    auto& theirs = other->FFreeNotifies;
-    theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
+  // Tell the components linked with this one; each forgets it. The owner and those of the
+  // same owner are told once, by the owner's removal of this one below (which reaches its
+  // links), so that none hears it twice.
+  size_t kept = 0;
+  while (FFreeNotifies.size() > kept) {
+    TComponent* other = FFreeNotifies[FFreeNotifies.size() - 1 - kept];
+    if (FOwner && (other == FOwner || other->FOwner == FOwner)) {
+      ++kept;
+      continue;
+    }
+    FFreeNotifies.erase(FFreeNotifies.end() - 1 - static_cast<std::ptrdiff_t>(kept));
+    other->RemoveNotification(this);
     other->Notification(this, opRemove);
   }
   DestroyComponents();
   if (FOwner) FOwner->RemoveComponent(this);
+  // Any left (its owner's removal told them already, or none was made): no one may keep
+  // a link to this one.
+  for (TComponent* other : FFreeNotifies) other->RemoveNotification(this);
 }
 
 void TComponent::Destroying() {
@@ -423,38 +449,33 @@ void TComponent::TellListeners(TComponent* AComponent, TOperation Operation) {
 }
 
 void TComponent::TellReferrers(TComponent* AComponent) {
-  // The quiet components that only forget what they asked to be told of: all of them
-  // when someone asked of AComponent (a component of the same owner leaves no link),
-  // else those linked with it.
+  // The quiet components that only forget what they asked to be told of, among those
+  // linked with AComponent: a reference is always a link, so no other needs the call.
   std::vector<TComponent*> told;
-  if (AComponent->FComponentState.Contains(csFreeNotification)) {
-    for (TComponent* c : FComponents)
-      if (c->FQuiet && c->FQuietRefs) told.push_back(c);
-  } else {
-    for (TComponent* c : AComponent->FFreeNotifies)
-      if (c->FOwner == this && c->FQuiet && c->FQuietRefs) told.push_back(c);
-  }
+  for (TComponent* c : AComponent->FFreeNotifies)
+    if (c->FOwner == this && c->FQuiet && c->FQuietRefs) told.push_back(c);
   for (TComponent* c : told)
     if (c->FOwner == this && c->FQuiet && c->FQuietRefs) c->Notification(AComponent, opRemove);
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
-  if (FOwner == nullptr || AComponent->FOwner != FOwner) {
-    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
-      FFreeNotifies.push_back(AComponent);
-    if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) ==
-        AComponent->FFreeNotifies.end())
-      AComponent->FFreeNotifies.push_back(this);
-    Wake(true);
-    AComponent->Wake(true);
-  }
+  // Linked both ways, whatever their owners: a component that leaves is told to exactly
+  // the components it is linked with.
+  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
+    FFreeNotifies.push_back(AComponent);
+  if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) ==
+      AComponent->FFreeNotifies.end())
+    AComponent->FFreeNotifies.push_back(this);
+  Wake(true);
+  AComponent->Wake(true);
   FComponentState.Include(csFreeNotification);
 }
 
 void TComponent::RemoveNotification(TComponent* AComponent) {
-  FFreeNotifies.erase(std::remove(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent),
-                      FFreeNotifies.end());
+  // A link is held once; the latest are mostly the first to go.
+  auto it = std::find(FFreeNotifies.rbegin(), FFreeNotifies.rend(), AComponent);
+  if (it != FFreeNotifies.rend()) FFreeNotifies.erase(std::next(it).base());
 }
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {

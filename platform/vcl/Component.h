@@ -78,7 +78,7 @@ public:
   void DestroyComponents();
   void Destroying();
 
-  // AComponent will tell this component (through Notification opRemove) when it is freed.
+  // Links both ways, any owners: each is told (Notification opRemove) once when the other goes.
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
 
@@ -139,8 +139,8 @@ protected:
   static void DeclarePlainNotification(TComponent* Self);
   // For subclasses whose Notification, beyond the base's, only forgets components it
   // asked FreeNotification of: called in their constructor. The owner then tells such an
-  // object only of removals it may care about (a component that someone asked to be told
-  // of, or one linked with it), so that a long list of them costs nothing per change.
+  // object only of removals of components linked with it, so that a long list of them
+  // costs nothing per change. Every component such a kind refers to must be linked.
   static void DeclareReferenceNotification(TComponent* Self);
   // This component reacts to its owner's notifications whatever its links and owned
   // components (it holds a reference that the base does not know of).

@@ -398,7 +398,7 @@ void TControl::Publish(TClassBuilder<TControl>& P) {
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
   // Here the object is a plain TControl: its Notification adds only the action and pop-up
-  // menu references, which ask for their owner's notifications when set.
+  // menu references, each linked when set (FreeNotification).
   static const bool declared = (DeclarePlainNotification(this), true);
   (void)declared;
   FFont = std::make_unique<TFont>();
@@ -652,7 +652,6 @@ void TControl::SetAction(TBasicAction* Value) {
   if (!FActionLink) FActionLink = CreateActionLink();
   FActionLink->SetAction(Value);
   FControlStyle += csActionClient;
-  NeedOwnerNotifications();
   ActionChange(Value, Value->ComponentState().Contains(csLoading));
   Value->FreeNotification(this);
 }
@@ -954,12 +953,10 @@ void TControl::SetParentShowHint(bool Value) {
 
 void TControl::SetPopupMenu(TComponent* Value) {
   if (FPopupMenu == Value) return;
-  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  // The old menu stays linked: a descendant may refer to it otherwise (a drop-down menu),
+  // and a link to a menu no longer referred to only costs a call when it goes.
   FPopupMenu = Value;
-  if (Value) {
-    NeedOwnerNotifications();
-    Value->FreeNotification(this);
-  }
+  if (Value) Value->FreeNotification(this);
 }
 
 void TControl::SetCursor(TCursor Value) {

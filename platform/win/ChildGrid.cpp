@@ -75,31 +75,53 @@ void TChildGrid::Rehash() {
 
 void TChildGrid::Insert(HWND c) {
   c->GridRect = c->Rect;
+  c->GridSlots.clear();
   if (RectEmpty(c->GridRect)) return;
   TEntry e{c, c->GridRect};
   TSpan s = SpanOf(c->GridRect);
   if ((long long)(s.X1 - s.X0 + 1) * (s.Y1 - s.Y0 + 1) > kMaxCells) {
+    c->GridSlots.assign(1, std::uint32_t(Large.size()));
     Large.push_back(e);
     return;
   }
+  c->GridSlots.resize(SlotOf(s, s.X1, s.Y1) + 1);
   for (int y = s.Y0; y <= s.Y1; ++y)
-    for (int x = s.X0; x <= s.X1; ++x) FindOrAdd(Key(x, y)).List.push_back(e);
+    for (int x = s.X0; x <= s.X1; ++x) {
+      std::vector<TEntry>& list = FindOrAdd(Key(x, y)).List;
+      c->GridSlots[SlotOf(s, x, y)] = std::uint32_t(list.size());
+      list.push_back(e);
+    }
+}
+
+void TChildGrid::Drop(std::vector<TEntry>& list, HWND c, std::uint32_t& slot, int x, int y, bool large) {
+  std::size_t at = slot;
+  if (at >= list.size() || list[at].Wnd != c) {
+    // Not where it was recorded (never expected): looked for.
+    auto it = std::find_if(list.rbegin(), list.rend(), [c](const TEntry& e) { return e.Wnd == c; });
+    if (it == list.rend()) return;
+    at = std::size_t(std::next(it).base() - list.begin());
+  }
+  if (at + 1 != list.size()) {
+    list[at] = list.back();
+    HWND moved = list[at].Wnd;
+    const std::size_t k = large ? 0 : SlotOf(SpanOf(list[at].Rect), x, y);
+    if (k < moved->GridSlots.size()) moved->GridSlots[k] = std::uint32_t(at);
+  }
+  list.pop_back();
 }
 
 void TChildGrid::Remove(HWND c) {
-  auto drop = [c](std::vector<TEntry>& list) {
-    auto it = std::find_if(list.rbegin(), list.rend(), [c](const TEntry& e) { return e.Wnd == c; });
-    if (it != list.rend()) list.erase(std::next(it).base());
-  };
-  if (RectEmpty(c->GridRect)) return;
+  if (RectEmpty(c->GridRect) || c->GridSlots.empty()) return;
   TSpan s = SpanOf(c->GridRect);
   if ((long long)(s.X1 - s.X0 + 1) * (s.Y1 - s.Y0 + 1) > kMaxCells) {
-    drop(Large);
-    return;
+    Drop(Large, c, c->GridSlots[0], 0, 0, true);
+  } else {
+    for (int y = s.Y0; y <= s.Y1; ++y)
+      for (int x = s.X0; x <= s.X1; ++x)
+        if (const TCell* cell = Find(Key(x, y)))
+          Drop(const_cast<TCell*>(cell)->List, c, c->GridSlots[SlotOf(s, x, y)], x, y, false);
   }
-  for (int y = s.Y0; y <= s.Y1; ++y)
-    for (int x = s.X0; x <= s.X1; ++x)
-      if (const TCell* cell = Find(Key(x, y))) drop(const_cast<TCell*>(cell)->List);
+  c->GridSlots.clear();
 }
 
 // A child in several cells is reported from the first cell it shares with the query.

@@ -187,6 +187,11 @@ private:
     std::vector<TEntry> List;
   };
   static TSpan SpanOf(const RECT& r);
+  // The place of cell (x, y) among the slots of a child spanning s.
+  static std::size_t SlotOf(const TSpan& s, int x, int y) { return std::size_t(y - s.Y0) * std::size_t(s.X1 - s.X0 + 1) + std::size_t(x - s.X0); }
+  // Takes c's entry out of a list at its recorded place: the last entry fills the hole and
+  // its window's slot follows (the lists keep no order).
+  void Drop(std::vector<TEntry>& list, HWND c, std::uint32_t& slot, int x, int y, bool large);
   static std::uint64_t Key(int cx, int cy) { return (std::uint64_t(std::uint32_t(cx)) << 32) | std::uint32_t(cy); }
   std::size_t Home(std::uint64_t key) const;
   const TCell* Find(std::uint64_t key) const;
@@ -335,6 +340,9 @@ struct alignas(64) HWND__ {
   std::unique_ptr<winsys::TRectSet> Shape;
   std::unique_ptr<winsys::TChildGrid> Grid;  // parents with many children
   RECT GridRect{};                       // children: the rectangle the parent's grid holds
+  // Children: where in each cell's list of the parent's grid it is, row by row over its span
+  // (one place in the list of large children), so that it leaves without a search.
+  std::vector<std::uint32_t> GridSlots;
   struct _cairo_surface* Surface = nullptr;  // top-level back buffer
   LONG_PTR UserData = 0;
   // Less often read.

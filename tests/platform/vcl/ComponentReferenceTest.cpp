@@ -63,7 +63,7 @@ TEST(ComponentReferenceTest, AFreedComponentIsForgottenByEveryReferrer) {
   EXPECT_EQ(refs[0]->Target, sibling);
   EXPECT_EQ(refs[4]->Target, far);
 
-  delete sibling;  // same owner: no link, the owner tells both referrers
+  delete sibling;  // same owner: the owner's removal tells both referrers
   EXPECT_EQ(refs[0]->Target, nullptr);
   EXPECT_EQ(refs[3]->Target, nullptr);
   EXPECT_EQ(refs[4]->Target, far);
@@ -104,6 +104,90 @@ TEST(ComponentReferenceTest, AnOwnedComponentThatStartsListeningHearsItsOwnersRe
   next->SetName("Next");
   delete next;
   EXPECT_EQ(listener->Heard, std::vector<std::string>{"Next"});
+}
+
+// Counts the removals it hears; its Notification only forgets links, and says so.
+class TCountingRef : public TComponent {
+  LORM_CLASS(TCountingRef, TComponent)
+public:
+  explicit TCountingRef(TComponent* AOwner) : TComponent(AOwner) {
+    static const bool declared = (DeclareReferenceNotification(this), true);
+    (void)declared;
+  }
+  std::vector<std::string> Heard;
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove) Heard.push_back(AComponent->Name());
+  }
+};
+
+// The same, told of every removal from its owner (its Notification is not declared).
+class TCountingListener : public TComponent {
+  LORM_CLASS(TCountingListener, TComponent)
+public:
+  using TComponent::TComponent;
+  std::vector<std::string> Heard;
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove) Heard.push_back(AComponent->Name());
+  }
+};
+
+TComponent* NamedComponent(TComponent* Owner, const std::string& Name) {
+  auto* c = new TComponent(Owner);
+  c->SetName(Name);
+  return c;
+}
+
+// A component that leaves is told to the components linked with it, each once, and to no
+// other component that only forgets its links, however it leaves.
+TEST(ComponentReferenceTest, ARemovalReachesEachLinkedComponentOnceAndNoOther) {
+  TComponent owner(nullptr);
+  std::vector<TCountingRef*> refs;
+  std::vector<TComponent*> targets;
+  for (int i = 0; i < 100; ++i) {
+    refs.push_back(new TCountingRef(&owner));
+    targets.push_back(NamedComponent(&owner, "T" + std::to_string(i)));
+    targets.back()->FreeNotification(refs.back());
+  }
+  auto* listener = new TCountingListener(&owner);
+  targets[5]->FreeNotification(listener);
+  auto expectHeard = [&](int Index, const std::vector<std::string>& Names) {
+    for (int i = 0; i < 100; ++i)
+      EXPECT_EQ(refs[size_t(i)]->Heard, i == Index ? Names : std::vector<std::string>{}) << "referrer " << i;
+  };
+
+  delete targets[5];  // freed while its owner lives
+  expectHeard(5, {"T5"});
+  EXPECT_EQ(listener->Heard, std::vector<std::string>{"T5"});
+
+  refs[5]->Heard.clear();
+  listener->Heard.clear();
+  TComponent elsewhere(nullptr);
+  elsewhere.InsertComponent(targets[7]);  // removed from the owner, then freed
+  expectHeard(7, {"T7"});
+  refs[7]->Heard.clear();
+  delete targets[7];
+  expectHeard(-1, {});
+  EXPECT_EQ(listener->Heard, (std::vector<std::string>{"T7"}));  // it hears its owner's removals
+
+  // Linked across owners: freed with its owner.
+  listener->Heard.clear();
+  auto* far = new TComponent(nullptr);
+  auto* farChild = NamedComponent(far, "FarChild");
+  farChild->FreeNotification(refs[9]);
+  farChild->FreeNotification(listener);
+  delete far;
+  expectHeard(9, {"FarChild"});
+  EXPECT_EQ(listener->Heard, std::vector<std::string>{"FarChild"});
+
+  // Linked with its own owner (as a control with the styler it owns): the owner hears it once.
+  auto* holder = new TCountingRef(&owner);
+  auto* held = NamedComponent(holder, "Held");
+  held->FreeNotification(holder);
+  holder->FreeNotification(held);
+  delete held;
+  EXPECT_EQ(holder->Heard, std::vector<std::string>{"Held"});
 }
 
 }  // namespace
