@@ -1984,9 +1984,15 @@ TWinControl* TWinControl::FindChildByCtlID(UINT CtlID) const {
 }
 
 void TWinControl::Broadcast(TMessage& Message) {
+  // A control that a handler removed meanwhile is skipped. Unless the list changed, each
+  // control is still where the copy has it, so only a changed list is searched: a search
+  // per control made a broadcast to many take time growing with the square of their count.
   std::vector<TControl*> copy = FControls;
-  for (TControl* c : copy) {
-    if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
+  for (size_t i = 0; i < copy.size(); ++i) {
+    TControl* c = copy[i];
+    if ((i >= FControls.size() || FControls[i] != c) &&
+        std::find(FControls.begin(), FControls.end(), c) == FControls.end())
+      continue;
     c->Dispatch(Message);
     if (Message.Result != 0) return;
   }
