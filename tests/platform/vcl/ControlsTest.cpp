@@ -878,4 +878,41 @@ TEST_F(Controls, AParentColorChangeReachesEachControlStillThere) {
   }
 }
 
+// Canvases that drew outside a paint cycle give their device contexts back once the message
+// they drew in has been handled: each once, whichever order they took them in, one taken
+// twice included; a locked one keeps its own until a message after it was unlocked; one
+// freed while it holds a device context is forgotten.
+TEST_F(Controls, CanvasesGiveBackTheirDeviceContextsAfterTheMessage) {
+  TForm* form = MakeForm();
+  form->Show();
+  std::vector<TTestShape*> shapes;
+  std::vector<TTestPanel*> panels;
+  for (int i = 0; i < 6; ++i) {
+    shapes.push_back(new TTestShape(form));
+    shapes.back()->SetParent(form);
+    panels.push_back(new TTestPanel(form));
+    panels.back()->SetParent(form);
+  }
+  std::vector<TCanvas*> canvases;
+  for (int i = 0; i < 6; ++i) {
+    canvases.push_back(shapes[size_t(i)]->Canvas());
+    canvases.push_back(panels[size_t(5 - i)]->Canvas());
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (TCanvas* c : canvases) EXPECT_GT(c->TextWidth("Wide"), 0);
+    canvases[3]->TextWidth("again");  // taken twice, listed once
+    delete shapes[size_t(round)];  // freed while it holds a device context
+    canvases.erase(canvases.begin() + (round == 0 ? 0 : 1));
+    canvases[5]->Lock();
+    for (TCanvas* c : canvases) EXPECT_TRUE(c->HandleAllocated());
+    SendMessage(form->Handle(), WM_NULL, 0, 0);
+    for (size_t i = 0; i < canvases.size(); ++i) EXPECT_EQ(canvases[i]->HandleAllocated(), i == 5) << i;
+    canvases[5]->Unlock();
+    SendMessage(form->Handle(), WM_NULL, 0, 0);
+    for (TCanvas* c : canvases) EXPECT_FALSE(c->HandleAllocated());
+  }
+  delete form;
+}
+
 }  // namespace
