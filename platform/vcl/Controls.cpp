@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <cairo.h>
 
@@ -256,6 +257,13 @@ static std::vector<TControlCanvas*>& CanvasesWithDC() {
   static std::vector<TControlCanvas*> list;
   return list;
 }
+// The same canvases as a set, so that whether one is listed is known without a search of
+// the list (one per canvas made taking many device contexts take time growing with the
+// square of their count).
+static std::unordered_set<TControlCanvas*>& ListedCanvases() {
+  static std::unordered_set<TControlCanvas*> set;
+  return set;
+}
 
 void FreeDeviceContexts() {
   std::vector<TControlCanvas*>& list = CanvasesWithDC();
@@ -273,8 +281,11 @@ void TControlCanvas::SetControl(TControl* Value) {
 
 void TControlCanvas::FreeHandle() {
   if (FDeviceContext) {
-    std::vector<TControlCanvas*>& list = CanvasesWithDC();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    // Looked for from the end, where FreeDeviceContexts gives them back from.
+    if (ListedCanvases().erase(this)) {
+      std::vector<TControlCanvas*>& list = CanvasesWithDC();
+      list.erase(std::next(std::find(list.rbegin(), list.rend(), this)).base());
+    }
     // Given back, the device context shows what was drawn through it.
     const HDC dc = FDeviceContext;
     FDeviceContext = nullptr;
@@ -300,8 +311,7 @@ void TControlCanvas::CreateHandle() {
     }
   }
   if (FDeviceContext) {
-    std::vector<TControlCanvas*>& list = CanvasesWithDC();
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    if (ListedCanvases().insert(this).second) CanvasesWithDC().push_back(this);
     SetHandle(FDeviceContext);
   }
 }
@@ -1981,9 +1991,15 @@ TWinControl* TWinControl::FindChildByCtlID(UINT CtlID) const {
 }
 
 void TWinControl::Broadcast(TMessage& Message) {
+  // A control that a handler removed meanwhile is skipped. Unless the list changed, each
+  // control is still where the copy has it, so only a changed list is searched: a search
+  // per control made a broadcast to many take time growing with the square of their count.
   std::vector<TControl*> copy = FControls;
-  for (TControl* c : copy) {
-    if (std::find(FControls.begin(), FControls.end(), c) == FControls.end()) continue;
+  for (size_t i = 0; i < copy.size(); ++i) {
+    TControl* c = copy[i];
+    if ((i >= FControls.size() || FControls[i] != c) &&
+        std::find(FControls.begin(), FControls.end(), c) == FControls.end())
+      continue;
     c->Dispatch(Message);
     if (Message.Result != 0) return;
   }

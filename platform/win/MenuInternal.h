@@ -34,6 +34,12 @@ struct HMENU__ {
   ULONG_PTR MenuData = 0;
   HWND Window = nullptr;  // the pop-up window while shown
   int Selected = -1;      // highlighted item while shown
+  // The entries' rectangles as a menu bar: laid out for BarLaidFor while Changes, counted
+  // up by every change of the entries and by a pop-up layout, stays BarLaidAt.
+  unsigned Changes = 0;
+  bool BarLaid = false;
+  unsigned BarLaidAt = 0;
+  RECT BarLaidFor{};
 };
 
 namespace winsys {

@@ -183,6 +183,7 @@ void MeasureMenuEntry(HWND owner, HMENU menu, int index, bool bar) {
 // Lays out a pop-up menu in columns (MFT_MENUBREAK starts a new one) and returns the
 // window size it needs.
 SIZE LayoutPopupMenu(HWND owner, HMENU menu) {
+  ++menu->Changes;  // the entries' rectangles are no longer the bar's
   int x = 0, y = 0, colWidth = 0, height = 0;
   size_t colStart = 0;
   auto closeColumn = [&](size_t end) {
@@ -213,9 +214,12 @@ SIZE LayoutPopupMenu(HWND owner, HMENU menu) {
   return SIZE{std::max(width, 16) + 2 * kPopupBorder, std::max(height, 4) + 2 * kPopupBorder};
 }
 
-void LayoutMenuBar(HWND h, const RECT& bar) {
-  HMENU menu = h->Menu;
-  if (!ValidMenu(menu)) return;
+static bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The bar's entries measured and placed in the bar rectangle.
+static void LayOutBar(HWND h, HMENU menu, const RECT& bar) {
   int x = bar.left;
   size_t right = menu->Items.size();
   for (size_t i = 0; i < menu->Items.size(); ++i) {
@@ -242,6 +246,20 @@ void LayoutMenuBar(HWND h, const RECT& bar) {
     rx -= e.Size.cx;
     e.Rect = RECT{rx, bar.top, rx + e.Size.cx, bar.bottom};
   }
+}
+
+void LayoutMenuBar(HWND h, const RECT& bar) {
+  HMENU menu = h->Menu;
+  if (!ValidMenu(menu)) return;
+  // Unchanged since it was laid out for this bar: the rectangles stand (each look-up of an
+  // item's place laid every item out again, a paint of the bar once per item).
+  if (menu->BarLaid && menu->BarLaidAt == menu->Changes && SameRect(menu->BarLaidFor, bar)) return;
+  const unsigned changes = menu->Changes;
+  LayOutBar(h, menu, bar);
+  if (!ValidMenu(menu)) return;  // freed by a handler of the measuring
+  menu->BarLaid = true;
+  menu->BarLaidAt = changes;
+  menu->BarLaidFor = bar;
 }
 
 void DrawMenuEntry(HWND owner, HMENU menu, int index, HDC dc, UINT action, bool bar) {

@@ -54,6 +54,7 @@ bool Locate(HMENU menu, UINT item, bool byPosition, HMENU* owner, int* index, in
 // Something about the menu changed: its layout is measured again and a shown menu or
 // bar is repainted.
 void Changed(HMENU m, int index = -1) {
+  ++m->Changes;
   if (index >= 0 && index < int(m->Items.size())) m->Items[size_t(index)].Measured = false;
   else
     for (auto& e : m->Items) e.Measured = false;

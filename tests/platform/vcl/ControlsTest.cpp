@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 
 #include "platform/gdi/DeviceContext.h"
@@ -15,6 +16,24 @@ public:
   explicit TTestPanel(TComponent* AOwner) : TCustomControl(AOwner) {
     FControlStyle += csAcceptsControls;
     SetBounds(0, 0, 100, 50);
+  }
+};
+
+// A control that counts the parent colour changes it is told of; OnParentColor runs on each.
+class TColorWatcher : public TGraphicControl {
+  LORM_CLASS(TColorWatcher, TGraphicControl)
+public:
+  explicit TColorWatcher(TComponent* AOwner) : TGraphicControl(AOwner) {}
+  int Told = 0;
+  std::function<void()> OnParentColor;
+
+protected:
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == CM_PARENTCOLORCHANGED) {
+      ++Told;
+      if (OnParentColor) OnParentColor();
+    }
+    TGraphicControl::WndProc(Message);
   }
 };
 
@@ -819,6 +838,80 @@ TEST_F(Controls, AlignmentFollowsChildrenThatChangeTheirAlignmentComeAndGo) {
   box->SetWidth(200);
   EXPECT_EQ(plain[3]->Left(), left + 50);
   EXPECT_EQ(plain[1]->BoundsRect(), (TRect{0, box->ClientRect().Bottom - 15, box->ClientRect().Right, box->ClientRect().Bottom}));
+  delete form;
+}
+
+// A change of a parent's colour reaches each of its controls once, in order; a control that
+// a handler takes off the parent before its turn is not told, whether the controls before
+// it stay where they are or move up.
+TEST_F(Controls, AParentColorChangeReachesEachControlStillThere) {
+  struct TCase {
+    const char* Name;
+    int Taker, Taken;  // control Taker takes control Taken off the parent when told
+  };
+  for (const TCase& c : {TCase{"none taken", -1, -1}, TCase{"a later one taken", 2, 5},
+                         TCase{"an earlier one taken", 4, 1}, TCase{"itself taken", 3, 3},
+                         TCase{"the last taken by the first", 0, 7}}) {
+    SCOPED_TRACE(c.Name);
+    TForm* form = MakeForm();
+    std::vector<TColorWatcher*> w;
+    for (int i = 0; i < 8; ++i) {
+      w.push_back(new TColorWatcher(form));
+      w.back()->SetParent(form);
+    }
+    for (TColorWatcher* x : w) x->Told = 0;
+    std::vector<TColorWatcher*> order;
+    for (int i = 0; i < 8; ++i) {
+      TColorWatcher* x = w[size_t(i)];
+      x->OnParentColor = [&order, &w, &c, x, i] {
+        order.push_back(x);
+        if (i == c.Taker) w[size_t(c.Taken)]->SetParent(nullptr);
+      };
+    }
+    form->SetColor(clRed);
+    std::vector<TColorWatcher*> want;
+    for (int i = 0; i < 8; ++i)
+      if (!(i == c.Taken && c.Taken > c.Taker) || c.Taker < 0) want.push_back(w[size_t(i)]);
+    EXPECT_EQ(order, want);
+    for (TColorWatcher* x : want) EXPECT_EQ(x->Told, 1);
+    delete form;
+  }
+}
+
+// Canvases that drew outside a paint cycle give their device contexts back once the message
+// they drew in has been handled: each once, whichever order they took them in, one taken
+// twice included; a locked one keeps its own until a message after it was unlocked; one
+// freed while it holds a device context is forgotten.
+TEST_F(Controls, CanvasesGiveBackTheirDeviceContextsAfterTheMessage) {
+  TForm* form = MakeForm();
+  form->Show();
+  std::vector<TTestShape*> shapes;
+  std::vector<TTestPanel*> panels;
+  for (int i = 0; i < 6; ++i) {
+    shapes.push_back(new TTestShape(form));
+    shapes.back()->SetParent(form);
+    panels.push_back(new TTestPanel(form));
+    panels.back()->SetParent(form);
+  }
+  std::vector<TCanvas*> canvases;
+  for (int i = 0; i < 6; ++i) {
+    canvases.push_back(shapes[size_t(i)]->Canvas());
+    canvases.push_back(panels[size_t(5 - i)]->Canvas());
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (TCanvas* c : canvases) EXPECT_GT(c->TextWidth("Wide"), 0);
+    canvases[3]->TextWidth("again");  // taken twice, listed once
+    delete shapes[size_t(round)];  // freed while it holds a device context
+    canvases.erase(canvases.begin() + (round == 0 ? 0 : 1));
+    canvases[5]->Lock();
+    for (TCanvas* c : canvases) EXPECT_TRUE(c->HandleAllocated());
+    SendMessage(form->Handle(), WM_NULL, 0, 0);
+    for (size_t i = 0; i < canvases.size(); ++i) EXPECT_EQ(canvases[i]->HandleAllocated(), i == 5) << i;
+    canvases[5]->Unlock();
+    SendMessage(form->Handle(), WM_NULL, 0, 0);
+    for (TCanvas* c : canvases) EXPECT_FALSE(c->HandleAllocated());
+  }
   delete form;
 }
 

@@ -636,4 +636,60 @@ TEST_F(RightToLeftMenuTest, AFilterThatTurnsTheKeyIsNotTurnedAgain) {
   UnhookWindowsHookEx(hook);
 }
 
+// A bar's rectangles (relative to its window) after each change of its items, of the window's
+// size, and after it was shown as a pop-up menu, are those of a bar built with the same items
+// from the start on a window of the same size: no change after a layout is missed.
+TEST_F(MenuTest, BarRectanglesFollowEveryChangeOfTheBar) {
+  struct TItem {
+    UINT Flags;
+    std::string Text;
+  };
+  std::vector<TItem> items{{MF_STRING, "&One"}, {MF_STRING, "&Two"}, {MF_STRING, "T&hree"}};
+  HMENU bar = CreateMenu();
+  for (const TItem& i : items) AppendMenu(bar, i.Flags, 0, i.Text.c_str());
+  SetMenu(Wnd, bar);
+  DestroyMenu(Bar);
+  HWND ref = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{120, 150, 520, 450});
+  const auto rects = [](HWND w) {
+    RECT wr{};
+    GetWindowRect(w, &wr);
+    std::vector<std::vector<LONG>> v;
+    for (int i = 0; i < GetMenuItemCount(GetMenu(w)); ++i) {
+      RECT r{};
+      GetMenuItemRect(w, GetMenu(w), UINT(i), &r);
+      v.push_back({r.left - wr.left, r.top - wr.top, r.right - wr.left, r.bottom - wr.top});
+    }
+    return v;
+  };
+  const auto same = [&](const char* after) {
+    HMENU fresh = CreateMenu();
+    for (const TItem& i : items) AppendMenu(fresh, i.Flags, 0, i.Text.c_str());
+    HMENU old = GetMenu(ref);
+    SetMenu(ref, fresh);
+    if (old) DestroyMenu(old);
+    const auto want = rects(ref);
+    EXPECT_EQ(rects(Wnd), want) << after;
+    EXPECT_EQ(rects(Wnd), want) << after << ", asked again";
+  };
+  same("built");
+  ModifyMenu(bar, 0, MF_BYPOSITION | MF_STRING, 0, "A much longer first item");
+  items[0].Text = "A much longer first item";
+  same("a caption changed");
+  InsertMenu(bar, 1, MF_BYPOSITION | MF_STRING, 0, "&Inserted");
+  items.insert(items.begin() + 1, TItem{MF_STRING, "&Inserted"});
+  same("an item inserted");
+  RemoveMenu(bar, 0, MF_BYPOSITION);
+  items.erase(items.begin());
+  same("an item removed");
+  ModifyMenu(bar, 2, MF_BYPOSITION | MF_STRING | MF_RIGHTJUSTIFY, 0, "&Help");
+  items[2] = TItem{MF_STRING | MF_RIGHTJUSTIFY, "&Help"};
+  same("an item right-justified");
+  for (HWND w : {Wnd, ref}) SetWindowPos(w, nullptr, 0, 0, 640, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  same("the window widened");
+  Step([] { EndMenu(); });
+  TrackPopupMenu(bar, 0, 10, 10, 0, Wnd, nullptr);
+  Pump();
+  same("shown as a pop-up menu");
+}
+
 }  // namespace
