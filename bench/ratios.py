@@ -37,9 +37,14 @@ def spread(values):
     return statistics.median(values), min(values), max(values)
 
 
-def main():
-    data = json.load(open(sys.argv[1]))
-    filt = sys.argv[2] if len(sys.argv) > 2 else ""
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def read_run(path):
+    """The runs of a benchmark output file, each benchmark's values in repetition order: its
+    time in ns, its cost per item in ns where it counts items, and its own numeric counters
+    (keyed by benchmark and counter)."""
+    data = json.load(open(path))
     times, per_item, counters = {}, {}, {}
     for b in data["benchmarks"]:
         if b.get("run_type") != "iteration":
@@ -48,12 +53,31 @@ def main():
             continue  # a child benchmark, which measures only in a process of its own
         # A benchmark timed by its own process's child (manual time) reads as the others do.
         name = re.sub(r"/(iterations|min_time|repeats):[^/]*|/manual_time$", "", b.get("run_name", b["name"]))
-        times.setdefault(name, []).append(b["real_time"])
+        times.setdefault(name, []).append(b["real_time"] * UNIT_NS[b.get("time_unit", "ns")])
         if "items_per_second" in b and b["items_per_second"] > 0:
             per_item.setdefault(name, []).append(1e9 / b["items_per_second"])
         for key, value in b.items():
-            if "ratio" in key and key not in STANDARD and isinstance(value, (int, float)):
+            if key not in STANDARD and isinstance(value, (int, float)):
                 counters.setdefault((name, key), []).append(float(value))
+    return times, per_item, counters
+
+
+def against_smallest(name, times, per_item):
+    """A size series run's cost against the smallest size of its series, per repetition: per
+    item where the benchmark counts items, else per run. Returns the smallest size's name with
+    " per item" or " per run", and the ratios."""
+    group = series_key(name)[1]
+    cost, unit = (per_item, " per item") if name in per_item else (times, " per run")
+    series = sorted((series_key(k)[0], k) for k in cost if series_key(k)[1] == group)
+    smallest = series[0][1]
+    pairs = list(zip(cost[name], cost[smallest]))
+    return smallest + unit, [a / b for a, b in pairs if b > 0]
+
+
+def main():
+    times, per_item, counters = read_run(sys.argv[1])
+    filt = sys.argv[2] if len(sys.argv) > 2 else ""
+    counters = {k: v for k, v in counters.items() if "ratio" in k[1]}
     rows = []
     for name in sorted(times):
         if filt and filt not in name:
@@ -66,18 +90,15 @@ def main():
                 pairs = list(zip(times[name], times[base]))
                 rows.append((name, base, [a / b for a, b in pairs if b > 0]))
             continue
-        size, group = series_key(name)
+        size = series_key(name)[0]
         has_own_ratio = any(n == name for n, _ in counters)
         if size is not None and (name in per_item or not has_own_ratio):
             # Per item where the benchmark counts items, else per iteration (a keystroke, a
             # repaint) unless it gives ratios of its own: either way against the smallest
             # size of the series.
-            cost, unit = (per_item, " per item") if name in per_item else (times, " per run")
-            series = sorted((series_key(k)[0], k) for k in cost if series_key(k)[1] == group)
-            smallest = series[0][1]
-            if smallest != name:
-                pairs = list(zip(cost[name], cost[smallest]))
-                rows.append((name, smallest + unit, [a / b for a, b in pairs if b > 0]))
+            base, ratios = against_smallest(name, times, per_item)
+            if not base.startswith(name + " "):
+                rows.append((name, base, ratios))
     for (name, key), values in sorted(counters.items()):
         if filt and filt not in name:
             continue
