@@ -16,6 +16,8 @@ import re
 import statistics
 import sys
 
+# Importing ratios.py must leave no byte code beside it in the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ratios import against_smallest, read_run  # noqa: E402
 
