@@ -259,33 +259,6 @@ char DetectDelimiter(const std::string& a, const std::string& b) {
   return best;
 }
 
-// The bytes of a file being written. The end of what is written is kept apart from the
-// string's size, which grows by doubling: a cell's text is copied in by a plain loop that
-// also looks at each byte, with no call per cell.
-class TOutBytes {
-public:
-  char* Room(size_t N) {
-    if (FBytes.size() - FLen < N) FBytes.resize(std::max(FBytes.size() * 2, FLen + N + 4096));
-    return FBytes.data() + FLen;
-  }
-  void Add(char C) {
-    *Room(1) = C;
-    ++FLen;
-  }
-  void Add(std::string_view S) {
-    if (!S.empty()) std::memcpy(Room(S.size()), S.data(), S.size());
-    FLen += S.size();
-  }
-  // Takes N bytes written at Room(N).
-  void Took(size_t N) { FLen += N; }
-  char Last() const { return FLen ? FBytes[FLen - 1] : '\0'; }
-  std::string_view Text() const { return {FBytes.data(), FLen}; }
-
-private:
-  std::string FBytes;
-  size_t FLen = 0;
-};
-
 // True when a field goes out as it is: none of the delimiter, a quote or a line break.
 bool PlainField(const std::string& v, char Delim) {
   return Delim == ',' ? !HoldsAnyOf<',', '"', '\r', '\n'>(v) : !HoldsAnyOf4(v, Delim, '"', '\r', '\n');
@@ -311,7 +284,8 @@ void TDavEvadurAvuz::OutputToCSV(const std::string& FileName, bool Append) {
   if (Append && !std::filesystem::exists(FileName)) throw EFOpenError("Cannot open file \"" + FileName + "\"");
   const int hidden = ExchangeHiddenColumns ? NumHiddenColumns() : 0;
   const char delim = CSVDelimiter ? CSVDelimiter : ',';
-  TOutBytes out;
+  TSafeFileWrite file(FileName);
+  TOutBytes out(file);
   if (Append) {
     out.Add(LoadBytes(FileName));
     if (!out.Text().empty() && out.Last() != '\n' && out.Last() != '\r') out.Add("\r\n");
@@ -337,21 +311,7 @@ void TDavEvadurAvuz::OutputToCSV(const std::string& FileName, bool Append) {
       // through SaveCell and the quoting.
       if (stored) {
         const std::string& t = CellText(col, r);
-        if (!t.empty() && (!props || !HasCellProperties(col, r))) {
-          const char* p = t.data();
-          const size_t n = t.size();
-          char* o = out.Room(n);
-          bool plain = true;
-          for (size_t j = 0; j < n; ++j) {
-            const char c = p[j];
-            o[j] = c;
-            plain &= !special[static_cast<unsigned char>(c)];
-          }
-          if (plain) {
-            out.Took(n);
-            continue;
-          }
-        }
+        if (!t.empty() && (!props || !HasCellProperties(col, r)) && out.AddPlain(t, special)) continue;
       }
       SaveCell(col, r, v);
       if (!v.empty() && !OemConvert && !CSVAlwaysQuote && PlainField(v, delim)) {
@@ -386,10 +346,11 @@ void TDavEvadurAvuz::OutputToCSV(const std::string& FileName, bool Append) {
       out.Add(f);
     }
     out.Add("\r\n");
+    out.Spill();
     if (OnFileProgress) RaiseProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, RowCount() - 1))), last);
   }
   ExportNotification(esExportDone, -1);
-  SaveFileBytes(FileName, out.Text());
+  out.Commit();
 }
 
 void TDavEvadurAvuz::InputFromCSV(const std::string& FileName, bool Insert, int MaxRows) {

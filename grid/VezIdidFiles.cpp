@@ -45,15 +45,20 @@ int ReadLooseInteger(std::string_view s) {
   return static_cast<int>(neg ? -v : v);
 }
 
+// The start of one cell's line "col,row,text": the column and row.
+void AppendCellPrefix(TOutBytes& Out, int Col, int Row) {
+  Out.AddInt(Col);
+  Out.Add(',');
+  Out.AddInt(Row);
+  Out.Add(',');
+}
+
 // One cell's line "col,row,text" with the text kept on the line.
-void AppendCellLine(std::string& Out, int Col, int Row, const std::string& Text) {
-  AppendInt(Out, Col);
-  Out += ',';
-  AppendInt(Out, Row);
-  Out += ',';
-  if (!HoldsAnyOf<'\r', '\n', '\b'>(Text)) Out += Text;  // nothing to encode
-  else Out += LfToFile(Text);
-  Out += "\r\n";
+void AppendCellLine(TOutBytes& Out, int Col, int Row, const std::string& Text) {
+  AppendCellPrefix(Out, Col, Row);
+  if (!HoldsAnyOf<'\r', '\n', '\b'>(Text)) Out.Add(Text);  // nothing to encode
+  else Out.Add(LfToFile(Text));
+  Out.Add("\r\n");
 }
 
 // The lines of a text, read in place; a line ends at CR, LF or CR LF.
@@ -131,23 +136,46 @@ void TDavEvadurAvuz::SaveToFile(const std::string& FileName) {
   const int hidden = ExchangeHiddenColumns ? NumHiddenColumns() : 0;
   const int c0 = GetSaveStartCol(), c1 = GetSaveEndCol() + hidden;
   const int r0 = GetSaveStartRow(), r1 = GetSaveEndRow();
-  std::string out = std::to_string(GetSaveColCount() + hidden) + "," + std::to_string(GetSaveRowCount()) + "\r\n";
+  TSafeFileWrite file(FileName);
+  TOutBytes out(file);
+  out.Add(std::to_string(GetSaveColCount() + hidden) + "," + std::to_string(GetSaveRowCount()) + "\r\n");
   for (int c = c0; c <= c1; ++c)
-    out += "cw " + std::to_string(c) + "," + std::to_string(c < ColCount() ? ColWidths(c) : DefaultColWidth()) + "\r\n";
+    out.Add("cw " + std::to_string(c) + "," + std::to_string(c < ColCount() ? ColWidths(c) : DefaultColWidth()) + "\r\n");
   ExportNotification(esExportStart, -1);
   int last = -1;
   std::string v;
+  const bool stored = SavesStoredTexts();
+  const bool props = CellPropertiesCreated();
+  // The bytes that send a stored text through SaveCell and the line encoding: the line
+  // breaks, the encoding's BS and "<" (the text may be HTML).
+  bool special[256] = {};
+  for (const char c : {'\r', '\n', '\b', '<'}) special[static_cast<unsigned char>(c)] = true;
   for (int r = r0; r <= r1; ++r) {
     ExportNotification(esExportNewRow, r);
     for (int c = c0; c <= c1; ++c) {
-      SaveCell(ExchangeHiddenColumns || FHiddenColCount == 0 ? c : RemapCol(c), r, v);
-      if (v.empty()) continue;
-      AppendCellLine(out, c, r, v);
+      const int col = ExchangeHiddenColumns || FHiddenColCount == 0 ? c : RemapCol(c);
+      // A plain stored text goes as it is, copied while its bytes are looked at; the rest
+      // (and the line begun for it) through SaveCell and the encoding.
+      if (stored) {
+        const std::string& t = CellText(col, r);
+        if (!t.empty() && (!props || !HasCellProperties(col, r))) {
+          const size_t mark = out.Size();
+          AppendCellPrefix(out, c, r);
+          if (out.AddPlain(t, special)) {
+            out.Add("\r\n");
+            continue;
+          }
+          out.Cut(mark);
+        }
+      }
+      SaveCell(col, r, v);
+      if (!v.empty()) AppendCellLine(out, c, r, v);
     }
-    RaiseProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, GetSaveRowCount() - 1))), last);
+    out.Spill();
+    if (OnFileProgress) RaiseProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, GetSaveRowCount() - 1))), last);
   }
   ExportNotification(esExportDone, -1);
-  SaveFileBytes(FileName, out);
+  out.Commit();
 }
 
 void TDavEvadurAvuz::LoadFromFile(const std::string& FileName) {
@@ -219,8 +247,9 @@ void TDavEvadurAvuz::LoadFromFile(const std::string& FileName) {
 }
 
 void TDavEvadurAvuz::SaveToStream(TStream& Stream) {
-  std::string out = std::to_string(GetSaveColCount()) + "," + std::to_string(GetSaveRowCount()) + "\r\n";
-  for (int c = 0; c < ColCount(); ++c) out += "cw " + std::to_string(c) + "," + std::to_string(ColWidths(c)) + "\r\n";
+  TOutBytes out;
+  out.Add(std::to_string(GetSaveColCount()) + "," + std::to_string(GetSaveRowCount()) + "\r\n");
+  for (int c = 0; c < ColCount(); ++c) out.Add("cw " + std::to_string(c) + "," + std::to_string(ColWidths(c)) + "\r\n");
   ExportNotification(esExportStart, -1);
   const int c0 = GetSaveStartCol(), r0 = GetSaveStartRow();
   std::string v;
@@ -233,7 +262,7 @@ void TDavEvadurAvuz::SaveToStream(TStream& Stream) {
     }
   }
   ExportNotification(esExportDone, -1);
-  Stream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+  Stream.WriteBuffer(out.Text().data(), static_cast<int64_t>(out.Text().size()));
 }
 
 void TDavEvadurAvuz::LoadFromStream(TStream& Stream) {

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers of the grid's text writers (CSV, the text cell file, the clipboard text).
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -7,6 +8,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileWrite.h"
 
 // Appends N in decimal.
 inline void AppendInt(std::string& Out, int64_t N) {
@@ -56,3 +60,75 @@ inline bool HoldsAnyOf4(std::string_view S, char A, char B, char C, char D) {
   }
   return false;
 }
+
+// The bytes of a file being written. The end of what is written is kept apart from the
+// string's size, which grows by doubling: a cell's text is copied in by a plain loop that
+// also looks at each byte, with no call per cell. Given the file, the bytes go to it a
+// block at a time (Spill), so a long file never sits whole in memory: the same block is
+// filled again while it is in the caches, where a whole file's buffer would take fresh
+// memory and copy itself at each doubling.
+class TOutBytes {
+public:
+  TOutBytes() = default;
+  explicit TOutBytes(TSafeFileWrite& File) : FFile(&File) {}
+  TOutBytes(const TOutBytes&) = delete;
+  TOutBytes& operator=(const TOutBytes&) = delete;
+
+  char* Room(size_t N) {
+    if (FBytes.size() - FLen < N) FBytes.resize(std::max(FBytes.size() * 2, FLen + N + 4096));
+    return FBytes.data() + FLen;
+  }
+  void Add(char C) {
+    *Room(1) = C;
+    ++FLen;
+  }
+  void Add(std::string_view S) {
+    if (!S.empty()) std::memcpy(Room(S.size()), S.data(), S.size());
+    FLen += S.size();
+  }
+  void AddInt(int64_t N) {
+    char* o = Room(24);
+    FLen += static_cast<size_t>(std::to_chars(o, o + 24, N).ptr - o);
+  }
+  // Copies S when none of its bytes is marked in Special (256 flags), looking at each byte
+  // as it is copied; false, with nothing taken, when one is.
+  bool AddPlain(std::string_view S, const bool* Special) {
+    const char* p = S.data();
+    const size_t n = S.size();
+    char* o = Room(n);
+    bool plain = true;
+    for (size_t j = 0; j < n; ++j) {
+      const char c = p[j];
+      o[j] = c;
+      plain &= !Special[static_cast<unsigned char>(c)];
+    }
+    if (plain) FLen += n;
+    return plain;
+  }
+  // Drops what was added after the first Size bytes.
+  void Cut(size_t Size) { FLen = std::min(FLen, Size); }
+  size_t Size() const { return FLen; }
+  char Last() const { return FLen ? FBytes[FLen - 1] : '\0'; }
+  std::string_view Text() const { return {FBytes.data(), FLen}; }
+  // Hands what is held to the file once a block is full. Called only where nothing held
+  // may be Cut any more (at the end of a row).
+  void Spill() {
+    if (FFile && FLen >= kBlock) {
+      FFile->Write(Text());
+      FLen = 0;
+    }
+  }
+  // Writes the rest to the file and commits it: raises EWriteError "Stream write error"
+  // when any of it failed, the old file kept.
+  void Commit() {
+    FFile->Write(Text());
+    FLen = 0;
+    if (!FFile->Commit()) throw EWriteError("Stream write error");
+  }
+
+private:
+  static constexpr size_t kBlock = size_t(1) << 18;
+  TSafeFileWrite* FFile = nullptr;
+  std::string FBytes;
+  size_t FLen = 0;
+};
