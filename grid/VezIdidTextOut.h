@@ -121,9 +121,13 @@ public:
   // Writes the rest to the file and commits it: raises EWriteError "Stream write error"
   // when any of it failed, the old file kept.
   void Commit() {
+    if (!Finish()) throw EWriteError("Stream write error");
+  }
+  // The same without raising: false when any of it failed.
+  bool Finish() {
     FFile->Write(Text());
     FLen = 0;
-    if (!FFile->Commit()) throw EWriteError("Stream write error");
+    return FFile->Commit();
   }
 
 private:

@@ -20,6 +20,7 @@
 
 #include "grid/ReadableFile.h"
 #include "grid/VezIdid.h"
+#include "grid/VezIdidTextOut.h"
 #include "grid/XMLCellReader.h"
 #include "platform/rtl/FileRead.h"
 #include "platform/rtl/FileWrite.h"
@@ -33,7 +34,7 @@ void ReplaceAll(std::string& S, const std::string& From, const std::string& To) 
 // A cell's text as it goes into the file, appended to Out: an ampersand becomes "$amp;",
 // the brackets and the double quote their entities. One pass; none of the replacements
 // holds a character that another one replaces.
-void AppendXMLCellEscaped(std::string& Out, const std::string& S) {
+void AppendXMLCellEscaped(TOutBytes& Out, const std::string& S) {
   std::size_t from = 0;
   for (std::size_t i = 0; i < S.size(); ++i) {
     const char* entity;
@@ -44,11 +45,11 @@ void AppendXMLCellEscaped(std::string& Out, const std::string& S) {
       case '"': entity = "&quot;"; break;
       default: continue;
     }
-    Out.append(S, from, i - from);
-    Out += entity;
+    Out.Add(std::string_view(S).substr(from, i - from));
+    Out.Add(entity);
     from = i + 1;
   }
-  Out.append(S, from, std::string::npos);
+  Out.Add(std::string_view(S).substr(from));
 }
 
 // Whether a cell's text holds what XMLCellUnescape replaces (each replacement starts with
@@ -67,33 +68,58 @@ std::string XMLCellUnescape(std::string S) {
   return S;
 }
 
-// Output sink of libxml2's encoding buffer: the open file.
-int WriteToFile(void* Context, const char* Buffer, int Len) {
-  return static_cast<TSafeFileWrite*>(Context)->Write(Buffer, static_cast<size_t>(Len)) ? Len : -1;
+// Output sink of libxml2's encoding buffer: the bytes on their way to the file.
+int AppendToBytes(void* Context, const char* Buffer, int Len) {
+  try {
+    static_cast<TOutBytes*>(Context)->Add(std::string_view(Buffer, static_cast<size_t>(Len)));
+    return Len;
+  } catch (...) {  // nothing may leave through the library's frames
+    return -1;
+  }
 }
 
 }  // namespace
 
 void TDavEvadurAvuz::SaveToXML(const std::string& FileName, const std::string& ListDescr, const std::string& RecordDescr,
                                TStrings* FieldDescr, bool ExportEmptyCells) {
-  xmlCharEncodingHandler* encoder = xmlFindCharEncodingHandler(XMLEncoding.c_str());
-  if (!encoder) throw EVezIdidError("Unknown XML encoding " + XMLEncoding);
+  // The cells hold UTF-8: in that encoding the file takes their bytes as they are, with no
+  // encoder between.
+  const bool utf8 = SameText(XMLEncoding, "UTF-8");
+  xmlCharEncodingHandler* encoder = nullptr;
+  if (!utf8) {
+    encoder = xmlFindCharEncodingHandler(XMLEncoding.c_str());
+    if (!encoder) throw EVezIdidError("Unknown XML encoding " + XMLEncoding);
+  }
   std::unique_ptr<TSafeFileWrite> file;
   try {
     file = std::make_unique<TSafeFileWrite>(FileName);
   } catch (const EStreamError&) {
-    xmlCharEncCloseFunc(encoder);
+    if (encoder) xmlCharEncCloseFunc(encoder);
     throw EVezIdidError("Cannot Create file " + FileName);
   }
-  // The buffer owns the encoder from here on and frees it when closed.
-  xmlOutputBuffer* out = xmlOutputBufferCreateIO(WriteToFile, nullptr, file.get(), encoder);
-  if (!out) throw EVezIdidError("Cannot Create file " + FileName);
+  // What goes to the file, a block at a time; in another encoding the encoder's output,
+  // else the text itself. Each record's text is made in `line`, then encoded.
+  TOutBytes bytes(*file), encoded;
+  TOutBytes& line = utf8 ? bytes : encoded;
+  xmlOutputBuffer* out = nullptr;
+  if (encoder) {
+    // The buffer owns the encoder from here on and frees it when closed.
+    out = xmlOutputBufferCreateIO(AppendToBytes, nullptr, &bytes, encoder);
+    if (!out) throw EVezIdidError("Cannot Create file " + FileName);
+  }
   bool failed = false;
-  auto put = [&](const std::string& s) {
-    if (!failed && xmlOutputBufferWrite(out, static_cast<int>(s.size()), s.data()) < 0) failed = true;
+  // Hands the text made so far on.
+  auto put = [&] {
+    if (out) {
+      const std::string_view t = line.Text();
+      if (!failed && xmlOutputBufferWrite(out, static_cast<int>(t.size()), t.data()) < 0) failed = true;
+      line.Cut(0);
+    }
+    bytes.Spill();
   };
-  put("<?xml version=\"1.0\" encoding=\"" + XMLEncoding + "\" ?>\r\n");
-  put("<" + ListDescr + ">\r\n");
+  line.Add("<?xml version=\"1.0\" encoding=\"" + XMLEncoding + "\" ?>\r\n");
+  line.Add("<" + ListDescr + ">\r\n");
+  put();
   ExportNotification(esExportStart, -1);
   const int c0 = GetSaveStartCol(), c1 = GetSaveEndCol(), r0 = GetSaveStartRow(), r1 = GetSaveEndRow();
   // Each field's opening and closing tags, made once.
@@ -105,31 +131,52 @@ void TDavEvadurAvuz::SaveToXML(const std::string& FileName, const std::string& L
     closes.push_back("</" + tag + ">\r\n");
   }
   const std::string openRecord = "<" + RecordDescr + ">\r\n", closeRecord = "</" + RecordDescr + ">\r\n";
+  const bool stored = SavesStoredTexts();
+  const bool props = CellPropertiesCreated();
+  // The bytes that send a stored text through SaveCell and the escaping: what is escaped,
+  // "<" among them (the text may be HTML).
+  bool special[256] = {};
+  for (const char c : {'&', '>', '<', '"'}) special[static_cast<unsigned char>(c)] = true;
   int last = -1;
-  std::string v, line;
-  for (int r = r0; r <= r1 && !failed; ++r) {
+  std::string v;
+  for (int r = r0; r <= r1 && !failed && file->Error() == 0; ++r) {
     ExportNotification(esExportNewRow, r);
-    line = openRecord;
+    line.Add(openRecord);
     for (int c = c0; c <= c1; ++c) {
       const int rc = RemapCol(c);
+      const auto k = static_cast<size_t>(c - c0);
+      // A plain stored text goes as it is, copied while its bytes are looked at; the rest
+      // (and the field begun for it) through SaveCell and the escaping.
+      if (stored) {
+        const std::string& t = CellText(rc, r);
+        if (!t.empty() && (!props || !HasCellProperties(rc, r))) {
+          const size_t mark = line.Size();
+          line.Add(opens[k]);
+          if (line.AddPlain(t, special)) {
+            line.Add(closes[k]);
+            continue;
+          }
+          line.Cut(mark);
+        }
+      }
       if (!IsBaseCell(rc, r)) continue;
       SaveCell(rc, r, v);
       if (v.empty() && !ExportEmptyCells) continue;
-      const auto k = static_cast<size_t>(c - c0);
-      line += opens[k];
+      line.Add(opens[k]);
       // Two plain double quotes mark an empty cell, apart from a cell holding them.
-      if (v.empty() && QuoteEmptyCells) line += "\"\"";
+      if (v.empty() && QuoteEmptyCells) line.Add("\"\"");
       else AppendXMLCellEscaped(line, v);
-      line += closes[k];
+      line.Add(closes[k]);
     }
-    line += closeRecord;
-    put(line);
+    line.Add(closeRecord);
+    put();
     if (OnFileProgress) RaiseProgress(static_cast<int>(std::lround(r * 100.0 / std::max(1, r1 - r0))), last);
   }
-  put("</" + ListDescr + ">\r\n");
+  line.Add("</" + ListDescr + ">\r\n");
+  put();
   ExportNotification(esExportDone, -1);
-  if (xmlOutputBufferClose(out) < 0) failed = true;
-  if (failed || !file->Commit()) throw EVezIdidError("Cannot Create file " + FileName);
+  if (out && xmlOutputBufferClose(out) < 0) failed = true;
+  if (!bytes.Finish() || failed) throw EVezIdidError("Cannot Create file " + FileName);
 }
 
 // ---------------------------------------------------------------------------------------
