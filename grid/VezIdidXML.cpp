@@ -176,7 +176,7 @@ void TDavEvadurAvuz::SaveToXML(const std::string& FileName, const std::string& L
   put();
   ExportNotification(esExportDone, -1);
   if (out && xmlOutputBufferClose(out) < 0) failed = true;
-  if (!bytes.Finish() || failed) throw EVezIdidError("Cannot Create file " + FileName);
+  if (failed || !bytes.Finish()) throw EVezIdidError("Cannot Create file " + FileName);
 }
 
 // ---------------------------------------------------------------------------------------
