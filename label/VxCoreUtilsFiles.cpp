@@ -777,8 +777,7 @@ inline bool EndAsWord(const MaskSubject& subject) {
 
 // The last Size (1 to 8) bytes of the name against a text of as many bytes without "*" as
 // one word each, "?" matching any byte: no branch per byte.
-[[gnu::always_inline]] inline bool EndIsWord(const MaskSubject& subject, std::size_t Size, uint64_t Text,
-                                             bool CaseSensitive) {
+inline bool EndIsWord(const MaskSubject& subject, std::size_t Size, uint64_t Text, bool CaseSensitive) {
   uint64_t name;
   std::memcpy(&name, subject.f.data() + subject.f.size() - 8, 8);
   name >>= 8 * (8 - Size);
@@ -915,33 +914,11 @@ struct MaskList {
     }
   }
 };
-
-// Whether two texts hold the same bytes, compared a word at a time in line: a list of masks
-// is a few bytes, and a library call for them cost a third of a name's matching.
-inline bool SameBytes(std::string_view A, std::string_view B) {
-  const std::size_t n = A.size();
-  if (n != B.size()) return false;
-  if (n < 8) {
-    for (std::size_t k = 0; k < n; ++k)
-      if (A[k] != B[k]) return false;
-    return true;
-  }
-  uint64_t a, b, differ = 0;
-  for (std::size_t k = 0; k + 8 <= n; k += 8) {
-    std::memcpy(&a, A.data() + k, 8);
-    std::memcpy(&b, B.data() + k, 8);
-    differ |= a ^ b;
-  }
-  // The last word ends at the end, overlapping bytes already compared.
-  std::memcpy(&a, A.data() + n - 8, 8);
-  std::memcpy(&b, B.data() + n - 8, 8);
-  return (differ | (a ^ b)) == 0;
-}
 }  // namespace
 
 bool FileEquMasks(const std::string& FileName, const std::string& Masks, bool CaseSensitive) {
   thread_local MaskList list;
-  if (!SameBytes(list.text, Masks)) list.Read(Masks);
+  if (list.text != Masks) list.Read(Masks);
   const MaskSubject subject(FileName, CaseSensitive);
   const bool endAsWord = EndAsWord(subject);
   for (const MaskList::Item& item : list.items) {
