@@ -235,16 +235,11 @@ void TDizCustomToolBarButton::AdjustSize() {
     }
   }
   TCanvas* c = Canvas();
-  // A device context taken here only to measure is given back at once: buttons read from a
-  // stored form are measured before any message runs, which would keep one for each button.
-  auto* own = dynamic_cast<TControlCanvas*>(c);
-  if (own && own->HandleAllocated()) own = nullptr;
   c->SetFont(Font());
   TCustomVivIzizEzuStyler* s = Styler();
   if (FParentStyler && s && s->CurrentMenuStyler() && !IsMenuButton()) c->SetFont(s->ButtonAppearance()->CaptionFont());
   const int cw = FShowCaption && !Caption().empty() ? CalcText(c, Caption()).Right : 0;
   const int th = c->TextHeight("gh");
-  if (own) own->FreeHandle();
   const int o = FInnerOffset, S = FSpacing;
   const bool horizontal = IsHorizontal(FPosition);
   TDizCustomToolBar* bar = FVivIzizEzu;

@@ -322,14 +322,18 @@ TEST(MenuStyler, GivenGlyphsReplaceTheProgramsOwn) {
                {"cleared after", true, true}};
   for (const Case& c : cases) {
     TCustomRadUdirEtyler s(nullptr), copy(nullptr);
-    if (c.AskFirst) EXPECT_EQ(s.Glyphs()->Check()->GetWidth(), 16) << c.Name;
+    if (c.AskFirst) {
+      EXPECT_EQ(s.Glyphs()->Check()->GetWidth(), 16) << c.Name;
+    }
     s.Glyphs()->SetCheck(c.Clear ? nullptr : &own);
     copy.Glyphs()->Assign(s.Glyphs());
     for (TCustomRadUdirEtyler* t : {&s, &copy}) {
       TBitmap* check = t->Glyphs()->Check();
       EXPECT_EQ(check->GetWidth(), c.Clear ? 0 : 5) << c.Name;
       EXPECT_TRUE(check->GetTransparent()) << c.Name;
-      if (!c.Clear) EXPECT_EQ(check->Canvas()->GetPixel(2, 4), clRed) << c.Name;
+      if (!c.Clear) {
+        EXPECT_EQ(check->Canvas()->GetPixel(2, 4), clRed) << c.Name;
+      }
       // The others stay the program's.
       EXPECT_EQ(t->Glyphs()->SubMenu()->GetHeight(), 7) << c.Name;
       EXPECT_EQ(t->Glyphs()->Radio()->GetWidth(), 16) << c.Name;
@@ -742,8 +746,9 @@ TEST_F(MenusTest, VisiblePlacesOfBarItemsFollowEveryChange) {
       for (int i = 0; i < root->Count(); ++i) {
         TMenuItem* item = root->Items(i);
         EXPECT_EQ(VisibleMenuIndex(item), item->Visible() ? shown : -1) << step.Name << ", " << item->Caption();
-        if (item->Visible())
+        if (item->Visible()) {
           EXPECT_EQ(IsRightmost(item), item == LastVisibleItem(root)) << step.Name << ", " << item->Caption();
+        }
         shown += item->Visible();
       }
     }
