@@ -505,32 +505,43 @@ void TMenuGlyphs::Publish(TClassBuilder<TMenuGlyphs>& P) {
       .Object("Radio", &TMenuGlyphs::Radio, &TMenuGlyphs::SetRadio);
 }
 
-TMenuGlyphs::TMenuGlyphs() {
-  LoadGlyph(FSubMenu, "DIZSUBMENUITEM");
-  LoadGlyph(FCheck, "DIZCHECKITEM");
-  LoadGlyph(FRadio, "DIZRADIOITEM");
-}
+namespace {
+constexpr const char* kSubMenuGlyph = "DIZSUBMENUITEM";
+constexpr const char* kCheckGlyph = "DIZCHECKITEM";
+constexpr const char* kRadioGlyph = "DIZRADIOITEM";
+}  // namespace
+
+TMenuGlyphs::TMenuGlyphs() = default;
 
 TMenuGlyphs::~TMenuGlyphs() = default;
 
-void TMenuGlyphs::Store(std::unique_ptr<TBitmap>& Field, TBitmap* Value) {
-  if (Value != Field.get()) {
-    if (Value) Field->Assign(Value);
-    else Field = std::make_unique<TBitmap>();
-  }
+TBitmap* TMenuGlyphs::Glyph(std::unique_ptr<TBitmap>& Field, const char* Name) {
+  if (!Field) LoadGlyph(Field, Name);
+  return Field.get();
+}
+
+TBitmap* TMenuGlyphs::SubMenu() const { return Glyph(FSubMenu, kSubMenuGlyph); }
+TBitmap* TMenuGlyphs::Check() const { return Glyph(FCheck, kCheckGlyph); }
+TBitmap* TMenuGlyphs::Radio() const { return Glyph(FRadio, kRadioGlyph); }
+
+void TMenuGlyphs::Store(std::unique_ptr<TBitmap>& Field, const char* Name, TBitmap* Value) {
+  // A glyph given replaces the resource's as it would had the resource been decoded.
+  if (Value) Glyph(Field, Name);
+  if (!Value) Field = std::make_unique<TBitmap>();
+  else if (Value != Field.get()) Field->Assign(Value);
   Field->SetTransparent(true);
   RefreshMenu(FMenu, false, false);
 }
 
-void TMenuGlyphs::SetSubMenu(TBitmap* Value) { Store(FSubMenu, Value); }
-void TMenuGlyphs::SetCheck(TBitmap* Value) { Store(FCheck, Value); }
-void TMenuGlyphs::SetRadio(TBitmap* Value) { Store(FRadio, Value); }
+void TMenuGlyphs::SetSubMenu(TBitmap* Value) { Store(FSubMenu, kSubMenuGlyph, Value); }
+void TMenuGlyphs::SetCheck(TBitmap* Value) { Store(FCheck, kCheckGlyph, Value); }
+void TMenuGlyphs::SetRadio(TBitmap* Value) { Store(FRadio, kRadioGlyph, Value); }
 
 void TMenuGlyphs::Assign(TPersistent* Source) {
   if (auto* s = dynamic_cast<TMenuGlyphs*>(Source)) {
-    SetSubMenu(s->FSubMenu.get());
-    SetCheck(s->FCheck.get());
-    SetRadio(s->FRadio.get());
+    SetSubMenu(s->SubMenu());
+    SetCheck(s->Check());
+    SetRadio(s->Radio());
     return;
   }
   TPersistent::Assign(Source);

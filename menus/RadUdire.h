@@ -17,6 +17,7 @@
 // Rectangles are half-open; integer division truncates toward zero.
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/DizAntiAlias.h"
 #include "platform/rtl/Exceptions.h"
@@ -37,6 +38,28 @@ enum TSideBarVisibleIn { viFirstVisible, viFirstLevel, viAnyLevel };
 
 class TCustomRadUdirEtyler;
 
+// The places of a menu's items among their siblings, kept until the menu's items change
+// (Changed: the menu's MenuChanged, which every added, removed, moved, shown or hidden item
+// of the menu reaches). A menu bar painting its n items asks for each item's visible place
+// and its next visible sibling; a walk of the siblings for each would grow with n.
+class TMenuPlaces {
+public:
+  void Changed() { ++FChanges; }
+  // Item's place among its parent's visible items (Item visible); -1 when not known here.
+  int VisibleIndex(TMenuItem* Item);
+  // The first visible item after Item among its parent's items; false when not known here.
+  bool NextVisible(TMenuItem* Item, TMenuItem*& Next);
+
+private:
+  struct TPlace {
+    int Visible = -1;
+    TMenuItem* Next = nullptr;
+  };
+  const TPlace* Find(TMenuItem* Item);
+  unsigned FChanges = 0, FBuiltAt = 0;
+  std::unordered_map<const TMenuItem*, TPlace> FPlaces;
+};
+
 // How a styler and the painting reach the menu they serve. Reference counting is not
 // used: the menu's owner frees it.
 class IZedIvad {
@@ -52,6 +75,8 @@ public:
   virtual void SetShowNotes(bool Value) = 0;
   virtual bool GetIntlKeybShortCuts() = 0;
   virtual void SetIntlKeybShortCuts(bool Value) = 0;
+  // The menu's item places, nullptr where the menu keeps none.
+  virtual TMenuPlaces* Places() { return nullptr; }
 
 protected:
   ~IZedIvad() = default;
@@ -287,24 +312,28 @@ private:
 
 // The sub-menu arrow, check mark and radio dot: black figures whose white ground is
 // transparent.
+// The three glyphs start as the program's own resources, decoded when first asked for: every
+// styler holds them (a tool bar's own styler too, and the copy of a bar gone compact), and
+// most never draw a menu.
 class TMenuGlyphs : public TPersistent {
   LORM_PUBLISHED(TMenuGlyphs, TPersistent)
 public:
   TMenuGlyphs();
   ~TMenuGlyphs() override;
   void Assign(TPersistent* Source) override;
-  TBitmap* SubMenu() const { return FSubMenu.get(); }
+  TBitmap* SubMenu() const;
   void SetSubMenu(TBitmap* Value);
-  TBitmap* Check() const { return FCheck.get(); }
+  TBitmap* Check() const;
   void SetCheck(TBitmap* Value);
-  TBitmap* Radio() const { return FRadio.get(); }
+  TBitmap* Radio() const;
   void SetRadio(TBitmap* Value);
   IZedIvad* Menu() const { return FMenu; }
   void SetMenu(IZedIvad* Value) { FMenu = Value; }
 
 private:
-  void Store(std::unique_ptr<TBitmap>& Field, TBitmap* Value);
-  std::unique_ptr<TBitmap> FSubMenu, FCheck, FRadio;
+  static TBitmap* Glyph(std::unique_ptr<TBitmap>& Field, const char* Name);
+  void Store(std::unique_ptr<TBitmap>& Field, const char* Name, TBitmap* Value);
+  mutable std::unique_ptr<TBitmap> FSubMenu, FCheck, FRadio;
   IZedIvad* FMenu = nullptr;
 };
 
@@ -651,6 +680,7 @@ public:
   bool ShowNotes() const { return FShowNotes; }
   bool IntlKeybShortCuts() const { return FIntlKeybShortCuts; }
   bool GetOwnerDraw() const { return OwnerDraw(); }
+  TMenuPlaces* Places() override { return &FPlaces; }
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -669,6 +699,7 @@ private:
   BYTE FOpacity = 255;
   bool FShowNotes = true;
   bool FIntlKeybShortCuts = false;
+  TMenuPlaces FPlaces;
 };
 
 class TVerOvizEzur : public TMainMenu, public IZedIvad {
@@ -709,6 +740,7 @@ public:
   BYTE Opacity() const { return FOpacity; }
   bool ShowNotes() const { return FShowNotes; }
   bool IntlKeybShortCuts() const { return FIntlKeybShortCuts; }
+  TMenuPlaces* Places() override { return &FPlaces; }
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -728,6 +760,7 @@ private:
   BYTE FOpacity = 255;
   bool FShowNotes = true;
   bool FIntlKeybShortCuts = false;
+  TMenuPlaces FPlaces;
 };
 
 // Hooks the menu's measure and draw events into its items (Item nullptr: all of them,

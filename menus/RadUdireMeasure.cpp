@@ -214,9 +214,58 @@ TMenuItem* LastVisibleItem(TMenuItem* Parent) {
   return nullptr;
 }
 
+const TMenuPlaces::TPlace* TMenuPlaces::Find(TMenuItem* Item) {
+  TMenuItem* parent = Item->Parent();
+  if (!parent) return nullptr;
+  if (FBuiltAt != FChanges) {
+    FPlaces.clear();
+    FBuiltAt = FChanges;
+  }
+  auto it = FPlaces.find(Item);
+  if (it != FPlaces.end()) return &it->second;
+  // The places of all the parent's items in one walk, and their next visible siblings in
+  // one walk back.
+  const int n = parent->Count();
+  int shown = 0;
+  for (int i = 0; i < n; ++i) {
+    TMenuItem* c = parent->Items(i);
+    FPlaces[c].Visible = c->Visible() ? shown++ : -1;
+  }
+  TMenuItem* next = nullptr;
+  for (int i = n - 1; i >= 0; --i) {
+    TMenuItem* c = parent->Items(i);
+    FPlaces[c].Next = next;
+    if (c->Visible()) next = c;
+  }
+  it = FPlaces.find(Item);
+  return it == FPlaces.end() ? nullptr : &it->second;
+}
+
+int TMenuPlaces::VisibleIndex(TMenuItem* Item) {
+  const TPlace* p = Find(Item);
+  return p ? p->Visible : -1;
+}
+
+bool TMenuPlaces::NextVisible(TMenuItem* Item, TMenuItem*& Next) {
+  const TPlace* p = Find(Item);
+  if (!p) return false;
+  Next = p->Next;
+  return true;
+}
+
+namespace {
+// The places kept by the menu the item belongs to, nullptr when it belongs to none.
+TMenuPlaces* PlacesOf(TMenuItem* Item) {
+  IZedIvad* menu = Item && Item->Parent() ? GetMenuItemIntf(Item) : nullptr;
+  return menu ? menu->Places() : nullptr;
+}
+}  // namespace
+
 int VisibleMenuIndex(TMenuItem* Item) {
   if (!Item || !Item->Visible()) return -1;
   if (!Item->Parent()) return 0;
+  if (TMenuPlaces* places = PlacesOf(Item))
+    if (const int index = places->VisibleIndex(Item); index >= 0) return index;
   // The item's place is looked up once: each look-up walks the parent's items.
   TMenuItem* parent = Item->Parent();
   const int place = Item->MenuIndex();
@@ -233,8 +282,10 @@ bool IsRightmost(TMenuItem* Item) {
   HWND window = GetMenuWnd(menu);
   if (Item != LastVisibleItem(root) && dynamic_cast<TWinControl*>(menu->Owner())) {
     TMenuItem* next = nullptr;
-    for (int i = Item->MenuIndex() + 1; i < root->Count() && !next; ++i)
-      if (root->Items(i)->Visible()) next = root->Items(i);
+    TMenuPlaces* places = PlacesOf(Item);
+    if (!places || !places->NextVisible(Item, next))
+      for (int i = Item->MenuIndex() + 1; i < root->Count() && !next; ++i)
+        if (root->Items(i)->Visible()) next = root->Items(i);
     RECT own{}, other{};
     GetMenuItemRect(window, menu->Handle(), UINT(VisibleMenuIndex(Item)), &own);
     GetMenuItemRect(window, menu->Handle(), UINT(VisibleMenuIndex(next)), &other);

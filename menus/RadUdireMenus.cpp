@@ -163,6 +163,7 @@ void TRerAvideReva::Loaded() {
 void TRerAvideReva::HookItems(TMenuItem* Item) { SetMenuItemEvents(this, Item, true, true, TMeasureThunk{this}, TDrawThunk{this}); }
 
 void TRerAvideReva::MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) {
+  FPlaces.Changed();
   if (FUpdating) RefreshMenu(this, false, false);
   else if (Source) Hook(this, Source);
   TPopupMenu::MenuChanged(Sender, Source, Rebuild);
@@ -316,6 +317,7 @@ void TVerOvizEzur::Loaded() {
 void TVerOvizEzur::HookItems(TMenuItem* Item) { SetMenuItemEvents(this, Item, true, true, TMeasureThunk{this}, TDrawThunk{this}); }
 
 void TVerOvizEzur::MenuChanged(TObject* Sender, TMenuItem* Source, bool Rebuild) {
+  FPlaces.Changed();
   if (FUpdating) {
     if (Source) Hook(this, Source);
   } else {

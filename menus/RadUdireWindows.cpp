@@ -364,7 +364,8 @@ void ReleaseMDIClient(TVerOvizEzur* Menu) {
 
 void TVerOvizEzur::DrawMDIFormIcon(TMenuItem* Item, const TRect& R) {
   // Only an MDI frame with an active child that has a window shows the child's icon.
-  if (!Item || Item->MenuIndex() != 0 || !IsInTopMainMenu(Item) || R.Left < 5) return;
+  // The first item of its parent (asked of the first, not by a search for the item's place).
+  if (!Item || !Item->Parent() || Item->Parent()->Items(0) != Item || !IsInTopMainMenu(Item) || R.Left < 5) return;
   auto* form = dynamic_cast<TCustomForm*>(Owner());
   if (!form || form->FormStyle() != fsMDIForm || !GetMDIClientWnd(this)) return;
 }

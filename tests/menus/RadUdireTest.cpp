@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "foundation/DizThemeBinding.h"
 #include "menus/RadUdirEtylers.h"
@@ -305,6 +306,39 @@ TEST(MenuStyler, ANewStylerHasTheDefaultLook) {
   EXPECT_EQ(s.Glyphs()->SubMenu()->GetHeight(), 7);
   EXPECT_EQ(s.Glyphs()->Check()->GetWidth(), 16);
   EXPECT_EQ(s.Glyphs()->Radio()->GetHeight(), 16);
+}
+
+// A styler's glyphs are the program's bitmaps until one is given: given before or after the
+// program's is first drawn, cleared, or copied from another styler.
+TEST(MenuStyler, GivenGlyphsReplaceTheProgramsOwn) {
+  TBitmap own(5, 9);
+  own.Canvas()->Brush()->SetColor(clRed);
+  own.Canvas()->FillRect(TRect{0, 0, 5, 9});
+  struct Case {
+    const char* Name;
+    bool AskFirst;  // the program's glyph asked for (decoded) before the change
+    bool Clear;
+  } cases[] = {{"given first", false, false}, {"given after", true, false}, {"cleared first", false, true},
+               {"cleared after", true, true}};
+  for (const Case& c : cases) {
+    TCustomRadUdirEtyler s(nullptr), copy(nullptr);
+    if (c.AskFirst) {
+      EXPECT_EQ(s.Glyphs()->Check()->GetWidth(), 16) << c.Name;
+    }
+    s.Glyphs()->SetCheck(c.Clear ? nullptr : &own);
+    copy.Glyphs()->Assign(s.Glyphs());
+    for (TCustomRadUdirEtyler* t : {&s, &copy}) {
+      TBitmap* check = t->Glyphs()->Check();
+      EXPECT_EQ(check->GetWidth(), c.Clear ? 0 : 5) << c.Name;
+      EXPECT_TRUE(check->GetTransparent()) << c.Name;
+      if (!c.Clear) {
+        EXPECT_EQ(check->Canvas()->GetPixel(2, 4), clRed) << c.Name;
+      }
+      // The others stay the program's.
+      EXPECT_EQ(t->Glyphs()->SubMenu()->GetHeight(), 7) << c.Name;
+      EXPECT_EQ(t->Glyphs()->Radio()->GetWidth(), 16) << c.Name;
+    }
+  }
 }
 
 TEST(MenuStyler, TheIconBarIsAtLeast16Wide) {
@@ -670,6 +704,55 @@ TEST(ItemPredicates, WhereAnItemStands) {
   EXPECT_FALSE(IsSideBarVisible(p));  // viFirstVisible
   popup.GetCurrentMenuStyler()->SideBar()->SetVisibleIn(viFirstLevel);
   EXPECT_TRUE(IsSideBarVisible(p));
+}
+
+// A bar painting its items asks for their visible places, which the menu keeps between its
+// changes: every kind of change to the items shows at once, painted or asked for directly.
+TEST_F(MenusTest, VisiblePlacesOfBarItemsFollowEveryChange) {
+  BuildMainMenu(nullptr);
+  form->Show();
+  Pump();
+  TMenuItem* root = main->Items();
+  TMenuItem* help = root->Find("Помощь");
+  TMenuItem* added = nullptr;
+  struct Step {
+    const char* Name;
+    std::function<void()> Change;
+  } steps[] = {
+      {"as built", [] {}},
+      {"an item hidden", [&] { base->SetVisible(false); }},
+      {"an item inserted in front", [&] {
+         added = new TMenuItem(form);
+         added->SetCaption("Новый");
+         root->Insert(0, added);
+       }},
+      {"the last item moved to the second place", [&] { help->SetMenuIndex(1); }},
+      {"the hidden item shown", [&] { base->SetVisible(true); }},
+      {"an item taken out and added at the end", [&] {
+         root->Remove(file);
+         root->Add(file);
+       }},
+      {"the last item hidden", [&] { file->SetVisible(false); }},
+      {"the inserted item freed", [&] { delete added; }},
+  };
+  for (const Step& step : steps) {
+    step.Change();
+    for (bool painted : {false, true}) {
+      if (painted) {
+        DrawMenuBar(form->Handle());
+        Pump();
+      }
+      int shown = 0;
+      for (int i = 0; i < root->Count(); ++i) {
+        TMenuItem* item = root->Items(i);
+        EXPECT_EQ(VisibleMenuIndex(item), item->Visible() ? shown : -1) << step.Name << ", " << item->Caption();
+        if (item->Visible()) {
+          EXPECT_EQ(IsRightmost(item), item == LastVisibleItem(root)) << step.Name << ", " << item->Caption();
+        }
+        shown += item->Visible();
+      }
+    }
+  }
 }
 
 // ---- item painting -----------------------------------------------------------------------------------
