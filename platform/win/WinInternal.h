@@ -328,13 +328,15 @@ struct alignas(64) HWND__ {
   winsys::TWndClass* Class = nullptr;
   WNDPROC Proc = nullptr;
   RECT Rect;                             // window rectangle: parent client coords or screen
-  // The second line: the update region's simple part (its rarely read rest follows).
-  winsys::TRectSet Update;               // update region, client coordinates
+  // The second line: what invalidating and painting read of every window besides the first.
   RECT Client;                           // client rectangle in window coordinates
   long long ZKey = 0;                    // children: grows down the z-order of the siblings
   unsigned long long PaintCount = 0;     // BeginPaint calls so far
-  winsys::TPendingKids PendingKids;
   winsys::TChildList Children;           // z-order, top first
+  // The third line: the update region's simple part (its rarely read rest follows), then
+  // the count of children with painting pending, read when a window's painting changes.
+  winsys::TRectSet Update;               // update region, client coordinates
+  winsys::TPendingKids PendingKids;
   // The window region (SetWindowRgn), window coordinates; null: the whole rectangle.
   // Read for every child when a parent's visible area leaves its children out.
   std::unique_ptr<winsys::TRectSet> Shape;
