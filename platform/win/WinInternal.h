@@ -84,12 +84,13 @@ bool RectContains(const RECT& r, POINT p);
 RECT RectOffset(const RECT& r, int dx, int dy);
 
 // The live windows: telling whether a handle is live is asked several times for every
-// message and paint, so the handles are kept in a flat table.
+// message and paint, so the handles are kept in a flat table of the handles alone (eight
+// bytes a slot).
 class TWindowSet {
 public:
   bool Contains(HWND h) const { return FTable.Contains(h); }
   void Insert(HWND h) {
-    if (h) FTable[h] = true;
+    if (h) FTable[h];
   }
   void Erase(HWND h) { FTable.Erase(h); }
   void Clear() { FTable.Clear(); }
@@ -97,11 +98,12 @@ public:
   // Every window, in no given order. The set must not change while this runs.
   template <class F>
   void ForEach(F f) const {
-    FTable.ForEach([&](HWND h, bool) { f(h); });
+    FTable.ForEach([&](HWND h, TNothing) { f(h); });
   }
 
 private:
-  TPointerMap<HWND, bool> FTable;
+  struct TNothing {};
+  TPointerMap<HWND, TNothing> FTable;
 };
 
 struct TWndClass {
