@@ -190,7 +190,16 @@ void TDizOfficeStatusPanel::ParentBiDiModeChanged() {
 bool TDizOfficeStatusPanel::UseRightToLeftReading() const { return SysLocale.MiddleEast && FBiDiMode != bdLeftToRight; }
 bool TDizOfficeStatusPanel::UseRightToLeftAlignment() const { return SysLocale.MiddleEast && FBiDiMode == bdRightToLeft; }
 
+namespace {
+// Panels alive with a negative width, in any bar: while there are none, the panels of a bar
+// lie left to right without going back, which lets a paint stop at the first panel past its clip.
+int gNegativeWidthPanels = 0;
+}  // namespace
+
+bool TDizOfficeStatusPanel::AnyNegativeWidth() { return gNegativeWidthPanels > 0; }
+
 TDizOfficeStatusPanel::~TDizOfficeStatusPanel() {
+  if (FWidth < 0) --gNegativeWidthPanels;
   if (FAnimationImages) FAnimationImages->RemoveFreeNotification(Bar());
   if (Collection()) Changed(true);
 }
@@ -274,6 +283,7 @@ void TDizOfficeStatusPanel::SetText(const std::string& Value) {
 void TDizOfficeStatusPanel::SetWidth(int Value) {
   Value = ClampCoordinate(Value);
   if (FWidth == Value) return;
+  gNegativeWidthPanels += int(Value < 0) - int(FWidth < 0);
   FWidth = Value;
   ItemChanged(true);
   Change();

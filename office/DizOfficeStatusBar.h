@@ -174,6 +174,8 @@ public:
   const std::string& TimeFormat() const { return FTimeFormat; }
   void SetTimeFormat(const std::string& Value);
   int Width() const { return FWidth; }
+  // Whether some panel of any bar has a negative width.
+  static bool AnyNegativeWidth();
   void SetWidth(int Value);
   TDizHintInfo* OfficeHint() const { return FOfficeHint.get(); }
   void SetOfficeHint(TDizHintInfo* Value) { FOfficeHint->Assign(Value); }

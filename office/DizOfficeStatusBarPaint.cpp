@@ -346,12 +346,18 @@ void TDizOfficeStatusBar::DrawAllPanels() {
     DrawSimplePanel();
   } else {
     int x = 0;
-    const int fixed = PanelFixedSize();
+    const int count = FPanels->Count();
+    // The widths of the other panels count only for a stretching panel.
+    const int fixed = FStretchPanel >= 0 && FStretchPanel < count ? PanelFixedSize() : 0;
     // Only the panels the paint's clip (the update region) reaches are drawn; a panel draws
-    // nothing outside its rectangle.
+    // nothing outside its rectangle. Without negative widths the panels lie left to right, so
+    // the first one starting at or past the clip's right edge ends the walk: a bar of many
+    // panels reads none of those out of view.
     RECT clip{};
     const bool clipped = GetClipBox(c->GetHandle(), &clip) != ERROR;
+    const bool ordered = !TDizOfficeStatusPanel::AnyNegativeWidth();
     for (int i = 0; i < FPanels->Count(); ++i) {
+      if (clipped && ordered && x >= clip.right) break;
       TDizOfficeStatusPanel* p = FPanels->Items(i);
       TRect r{x, 0, 0, Height() - 1};
       if (i == FStretchPanel) r.Right = std::max(Width() - fixed + x, x);

@@ -156,8 +156,10 @@ bool FindPending(HWND h, HWND filter, bool inFilter, HWND* out) {
   return h->PendingKids.AnyOf([&](HWND c) { return FindPending(c, filter, inFilter, out); });
 }
 
-void InvalidateTree(HWND h, const TRectSet& area /*client coords*/, UINT flags) {
-  if (!Valid(h)) return;
+// InvalidateTree below a window known to be live: a child listed by a live parent is live
+// (a window leaves its parent's list before it is marked destroyed, and invalidating sends no
+// message that could destroy one), so the children are not looked up in the live set again.
+void InvalidateLiveTree(HWND h, const TRectSet& area /*client coords*/, UINT flags) {
   RECT client = MakeRect(0, 0, RectWidth(h->Client), RectHeight(h->Client));
   TRectSet own = area;
   own.Intersect(client);
@@ -203,8 +205,12 @@ void InvalidateTree(HWND h, const TRectSet& area /*client coords*/, UINT flags) 
     part.Offset(-cr.left, -cr.top);
     UINT childFlags = flags & ~RDW_FRAME;
     if (touchesFrame && (flags & RDW_INVALIDATE)) childFlags |= RDW_FRAME;
-    InvalidateTree(c, part, childFlags);
+    InvalidateLiveTree(c, part, childFlags);
   }
+}
+
+void InvalidateTree(HWND h, const TRectSet& area /*client coords*/, UINT flags) {
+  if (Valid(h)) InvalidateLiveTree(h, area, flags);
 }
 
 // Asks the processor to fetch, for writing, the part of the back buffer a small window

@@ -62,7 +62,8 @@ private:
   static constexpr std::size_t kNone = ~std::size_t(0);
   struct TSlot {
     K Key{};  // null: empty
-    V Value{};
+    // An empty value type takes no room: a set of pointers is a table of the pointers alone.
+    [[no_unique_address]] V Value{};
   };
   std::size_t Mask() const { return FSlots.size() - 1; }
   std::size_t Next(std::size_t i) const { return (i + 1) & Mask(); }

@@ -84,12 +84,13 @@ bool RectContains(const RECT& r, POINT p);
 RECT RectOffset(const RECT& r, int dx, int dy);
 
 // The live windows: telling whether a handle is live is asked several times for every
-// message and paint, so the handles are kept in a flat table.
+// message and paint, so the handles are kept in a flat table of the handles alone (eight
+// bytes a slot).
 class TWindowSet {
 public:
   bool Contains(HWND h) const { return FTable.Contains(h); }
   void Insert(HWND h) {
-    if (h) FTable[h] = true;
+    if (h) FTable[h];
   }
   void Erase(HWND h) { FTable.Erase(h); }
   void Clear() { FTable.Clear(); }
@@ -97,11 +98,12 @@ public:
   // Every window, in no given order. The set must not change while this runs.
   template <class F>
   void ForEach(F f) const {
-    FTable.ForEach([&](HWND h, bool) { f(h); });
+    FTable.ForEach([&](HWND h, TNothing) { f(h); });
   }
 
 private:
-  TPointerMap<HWND, bool> FTable;
+  struct TNothing {};
+  TPointerMap<HWND, TNothing> FTable;
 };
 
 struct TWndClass {
@@ -328,13 +330,15 @@ struct alignas(64) HWND__ {
   winsys::TWndClass* Class = nullptr;
   WNDPROC Proc = nullptr;
   RECT Rect;                             // window rectangle: parent client coords or screen
-  // The second line: the update region's simple part (its rarely read rest follows).
-  winsys::TRectSet Update;               // update region, client coordinates
+  // The second line: what invalidating and painting read of every window besides the first.
   RECT Client;                           // client rectangle in window coordinates
   long long ZKey = 0;                    // children: grows down the z-order of the siblings
   unsigned long long PaintCount = 0;     // BeginPaint calls so far
-  winsys::TPendingKids PendingKids;
   winsys::TChildList Children;           // z-order, top first
+  // The third line: the update region's simple part (its rarely read rest follows), then
+  // the count of children with painting pending, read when a window's painting changes.
+  winsys::TRectSet Update;               // update region, client coordinates
+  winsys::TPendingKids PendingKids;
   // The window region (SetWindowRgn), window coordinates; null: the whole rectangle.
   // Read for every child when a parent's visible area leaves its children out.
   std::unique_ptr<winsys::TRectSet> Shape;
