@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "foundation/DizUtil.h"
 #include "office/DizOfficeStatusBar.h"
@@ -524,6 +525,46 @@ TEST_F(StatusBarTest, PanelTextIsCentredAndMarkupKeepsItsTopOffset) {
         EXPECT_EQ(far.first, near.first + 4);
         EXPECT_LE(near.first, top + 2 + 4);  // from the top, not centred
       }
+}
+
+// A panel of negative width takes the next panels back to the left: a panel after one that ends
+// past the bar's right edge can still be in view, and its text is drawn. Checked with the
+// negative panel in the middle, first, and with none.
+TEST_F(StatusBarTest, APanelBroughtBackIntoViewByANegativeWidthIsDrawn) {
+  struct Case {
+    std::vector<int> widths;
+    int inked;  // the panel whose text must show
+  };
+  const int w = bar->Width();
+  const Case cases[] = {
+      {{w - 100, 300, -(w - 100) - 150, 80, 50}, 3},  // back from past the edge
+      {{-40, w + 100, -(w + 100) + 100, 80, 50}, 3},  // a negative panel first
+      {{w / 2, 80, 50}, 1},                           // no negative panel at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case with " << c.widths.size() << " panels");
+    // The dark pixels inside the panel, painted with the given text.
+    auto dark = [&](const std::string& text) {
+      bar->Panels()->Clear();
+      for (size_t i = 0; i < c.widths.size(); ++i) {
+        TDizOfficeStatusPanel* p = bar->Panels()->Add();
+        p->SetWidth(c.widths[i]);
+        if (int(i) == c.inked) p->SetText(text);
+      }
+      bar->Repaint();
+      const TRect r = bar->GetPanelRect(c.inked);
+      EXPECT_EQ(r.Right - r.Left, 80);
+      int n = 0;
+      for (int y = 2; y < bar->Height() - 2; ++y)
+        for (int x = std::max(r.Left + 4, 0); x < std::min(r.Right - 4, w); ++x) {
+          const COLORREF px = WindowPixel(bar->Handle(), x, y);
+          if (GetRValue(px) + GetGValue(px) + GetBValue(px) < 300) ++n;
+        }
+      return n;
+    };
+    const int blank = dark(""), inked = dark("WWWW");
+    EXPECT_GT(inked, blank + 10) << "panel " << c.inked;
+  }
 }
 
 TEST_F(StatusBarTest, EveryPanelStyleAndTheMainWindowBarLookRight) {
