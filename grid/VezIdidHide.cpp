@@ -267,9 +267,9 @@ void TDavEvadurAvuz::TakeOutRows(std::span<int> Rows, bool Ordered, int Level, b
       ++made;
       if (listed) records.push_back(item);
       item->Idx = reals.empty() ? walk(Rows[k]) : reals[k];
-      item->Level = Level;
-      item->FromList = FromList;
-      item->Height = RowHeights(Rows[k]);
+      item->SetLevel(Level);
+      item->SetFromList(FromList);
+      item->SetHeight(RowHeights(Rows[k]));
     }
     placeOrdered(made);
   } catch (...) {
@@ -446,7 +446,7 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
         while (above < staying.size() && staying[above] < idx) ++above;
         const int target = idx - int(above);
         shownAt[t] = std::min(std::max(target, t > 0 ? shownAt[t - 1] + 1 : 0), oldCount + int(t));
-        heights.Add(t, item->Height);
+        heights.Add(t, item->Height());
         if (item->HoldsSlot()) {
           const int count = item->CellCount();
           if (count > cols) wide.push_back({t, count});
@@ -486,7 +486,7 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
       const bool isWide = nextWide < wide.size() && wide[nextWide].first == k;
       if (carried[k] && !isWide) {
         // The handle brought every cell: the row only takes its height.
-        const int height = heights.At(k, [&] { return record(k)->Height; });
+        const int height = heights.At(k, [&] { return record(k)->Height(); });
         if (p < RowCount() && RowHeights(p) != height && height > 0) SetRowHeights(p, height);
         continue;
       }
@@ -533,7 +533,7 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
             b.Object = nullptr;
           }
         }
-      const int height = heights.At(k, [&] { return item->Height; });
+      const int height = heights.At(k, [&] { return item->Height(); });
       if (p < RowCount() && RowHeights(p) != height && height > 0) SetRowHeights(p, height);
     }
     FCurrent.Y = std::min(oldRow, RowCount() - 1);
@@ -635,7 +635,7 @@ void TDavEvadurAvuz::UnHideRowsAll() {
 void TDavEvadurAvuz::UnHideRowList() {
   int level = HideLevel - 1;
   if (level < 0) return;
-  PutBackRecords([level](TGridItem* item) { return item->FromList && item->Level == level; });
+  PutBackRecords([level](TGridItem* item) { return item->FromList() && item->Level() == level; });
 }
 
 void TDavEvadurAvuz::HideSelectedRows() {
