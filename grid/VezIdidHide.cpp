@@ -267,9 +267,9 @@ void TDavEvadurAvuz::TakeOutRows(std::span<int> Rows, bool Ordered, int Level, b
       ++made;
       if (listed) records.push_back(item);
       item->Idx = reals.empty() ? walk(Rows[k]) : reals[k];
-      item->Level = Level;
-      item->FromList = FromList;
-      item->Height = RowHeights(Rows[k]);
+      item->SetLevel(Level);
+      item->SetFromList(FromList);
+      item->SetHeight(RowHeights(Rows[k]));
     }
     placeOrdered(made);
   } catch (...) {
@@ -342,6 +342,43 @@ void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick)
   if (shown > 0) PutBackMarked(leaving);
 }
 
+namespace {
+// The heights of rows 0..Count-1 of a walk, told in rising order: kept as runs of equal
+// heights while they come in few runs (at most one for every 8 rows), else not at all
+// (At then asks the caller's own source).
+class THeightRuns {
+public:
+  explicit THeightRuns(size_t Count) : FLimit(std::max<size_t>(Count / 8, 1)) {}
+  void Add(size_t K, int Height) {
+    if (FGaveUp || (!FRuns.empty() && FRuns.back().Height == Height)) return;
+    if (FRuns.size() >= FLimit) {
+      FGaveUp = true;
+      std::vector<TRun>().swap(FRuns);
+      return;
+    }
+    FRuns.push_back({K, Height});
+  }
+  // The height of row K (K rising from call to call), or Source() when the runs were
+  // given up.
+  template <class TSource>
+  int At(size_t K, TSource&& Source) {
+    if (FGaveUp) return Source();
+    while (FNext < FRuns.size() && FRuns[FNext].First <= K) ++FNext;
+    return FRuns[FNext - 1].Height;
+  }
+
+private:
+  struct TRun {
+    size_t First;
+    int Height;
+  };
+  std::vector<TRun> FRuns;
+  size_t FLimit;
+  size_t FNext = 0;
+  bool FGaveUp = false;
+};
+}  // namespace
+
 void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrder) {
   // The lists of the records shown and of those staying hidden take their final size at
   // once (grown a row at a time, each list took and copied every smaller size on the way,
@@ -395,8 +432,10 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
     TLargeVector<int> shownAt(shown);
     TLargeVector<int> slots(shown, -1);
     // The heights are read with the rest, so that the records are read in one pass: a row
-    // shown with its handle needs nothing more of its record.
-    TLargeVector<int> heights(shown);
+    // shown with its handle needs nothing more of its record. They are kept by runs of
+    // equal heights (rows mostly share one): a height a row took a list of fresh memory on
+    // first use. Rows of many different heights are read from their records again below.
+    THeightRuns heights(shown);
     std::vector<bool> carried(shown, false);
     std::vector<std::pair<size_t, int>> wide;
     {
@@ -407,7 +446,7 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
         while (above < staying.size() && staying[above] < idx) ++above;
         const int target = idx - int(above);
         shownAt[t] = std::min(std::max(target, t > 0 ? shownAt[t - 1] + 1 : 0), oldCount + int(t));
-        heights[t] = item->Height;
+        heights.Add(t, item->Height());
         if (item->HoldsSlot()) {
           const int count = item->CellCount();
           if (count > cols) wide.push_back({t, count});
@@ -447,7 +486,8 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
       const bool isWide = nextWide < wide.size() && wide[nextWide].first == k;
       if (carried[k] && !isWide) {
         // The handle brought every cell: the row only takes its height.
-        if (p < RowCount() && RowHeights(p) != heights[k] && heights[k] > 0) SetRowHeights(p, heights[k]);
+        const int height = heights.At(k, [&] { return record(k)->Height(); });
+        if (p < RowCount() && RowHeights(p) != height && height > 0) SetRowHeights(p, height);
         continue;
       }
       TGridItem* item = record(k);
@@ -493,7 +533,8 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
             b.Object = nullptr;
           }
         }
-      if (p < RowCount() && RowHeights(p) != heights[k] && heights[k] > 0) SetRowHeights(p, heights[k]);
+      const int height = heights.At(k, [&] { return item->Height(); });
+      if (p < RowCount() && RowHeights(p) != height && height > 0) SetRowHeights(p, height);
     }
     FCurrent.Y = std::min(oldRow, RowCount() - 1);
     SetTopRow(std::min(oldTop, RowCount() - 1));
@@ -594,7 +635,7 @@ void TDavEvadurAvuz::UnHideRowsAll() {
 void TDavEvadurAvuz::UnHideRowList() {
   int level = HideLevel - 1;
   if (level < 0) return;
-  PutBackRecords([level](TGridItem* item) { return item->FromList && item->Level == level; });
+  PutBackRecords([level](TGridItem* item) { return item->FromList() && item->Level() == level; });
 }
 
 void TDavEvadurAvuz::HideSelectedRows() {

@@ -525,9 +525,9 @@ void TFilterDropDown::Publish(TClassBuilder<TFilterDropDown>& P) {
 // No stream defaults: every value is stored.
 void TGridItem::Publish(TClassBuilder<TGridItem>& P) {
   P.Int("Idx", &TGridItem::Idx, &TGridItem::Idx)
-      .Int("Height", &TGridItem::Height, &TGridItem::Height)
+      .Int("Height", &TGridItem::Height, &TGridItem::SetHeight)
       .Object("Items", &TGridItem::Items, &TGridItem::SetItems)
-      .Int("Level", &TGridItem::Level, &TGridItem::Level);
+      .Int("Level", &TGridItem::Level, &TGridItem::SetLevel);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -992,7 +992,7 @@ constexpr std::size_t kRecordSpareChunks = 32;
 
 TBlockPool& RecordPool() {
   // Never freed: records may outlive statics.
-  static TBlockPool* pool = new TBlockPool(sizeof(TGridItem), kRecordSpareChunks, true, true);
+  static TBlockPool* pool = new TBlockPool(sizeof(TGridItem), kRecordSpareChunks, true, true, alignof(TGridItem));
   return *pool;
 }
 }  // namespace
@@ -1074,11 +1074,86 @@ static TStringGrid* OwnerStore(TCollection* Collection) {
 
 // A hidden row's record is one block a row: every byte of it is fresh memory the first
 // time a large grid is contracted.
-static_assert(sizeof(void*) != 8 || sizeof(TGridItem) <= 48, "a hidden-row record grew");
+static_assert(sizeof(void*) != 8 || sizeof(TGridItem) <= 40, "a hidden-row record grew");
+
+namespace {
+// What records keep aside: values their bits cannot hold and the cells they hold
+// themselves, by record (only records with kEntryBit have one).
+struct TAsideEntry {
+  int Values[3] = {0, 0, 0};  // by TGridItem::TAside
+  void* Own = nullptr;
+};
+std::mutex EntryLock;
+std::unordered_map<const void*, TAsideEntry>& Entries() {
+  static auto* entries = new std::unordered_map<const void*, TAsideEntry>;  // never freed: records may outlive statics
+  return *entries;
+}
+}  // namespace
+
+int TGridItem::AsideValue(TAside Aside) const {
+  std::lock_guard<std::mutex> lock(EntryLock);
+  auto it = Entries().find(this);
+  return it == Entries().end() ? 0 : it->second.Values[Aside];
+}
+
+void TGridItem::SetFieldAside(unsigned Shift, unsigned Bits, TAside Aside, int Value) const {
+  const std::uint32_t escape = (1u << Bits) - 1;
+  const bool fits = Value >= 0 && std::uint32_t(Value) < escape;
+  FBits = (FBits & ~(escape << Shift)) | (fits ? std::uint32_t(Value) : escape) << Shift;
+  if (fits) {
+    TidyEntry();
+    return;
+  }
+  std::lock_guard<std::mutex> lock(EntryLock);
+  Entries()[this].Values[Aside] = Value;
+  FBits |= kEntryBit;
+}
+
+TGridItem::TOwnCells* TGridItem::EntryOwn() const {
+  std::lock_guard<std::mutex> lock(EntryLock);
+  auto it = Entries().find(this);
+  return it == Entries().end() ? nullptr : static_cast<TOwnCells*>(it->second.Own);
+}
+
+void TGridItem::TidyEntry() const {
+  if (!(FBits & kEntryBit)) return;
+  auto escaped = [this](unsigned Shift, unsigned Bits) {
+    const std::uint32_t escape = (1u << Bits) - 1;
+    return ((FBits >> Shift) & escape) == escape;
+  };
+  if (escaped(kCountShift, kCountBits) || escaped(kHeightShift, kHeightBits) || escaped(kLevelShift, kLevelBits))
+    return;
+  std::lock_guard<std::mutex> lock(EntryLock);
+  auto it = Entries().find(this);
+  if (it != Entries().end() && it->second.Own) return;
+  if (it != Entries().end()) Entries().erase(it);
+  FBits &= ~kEntryBit;
+}
+
+void TGridItem::SetOwn(TOwnCells* Own) const {
+  // No handle and no count: the record's cells are Own (none when null).
+  FSlot = 0;
+  SetField(kCountShift, kCountBits, kAsideCount, 0);
+  FBits &= ~std::uint32_t(3);
+  if (Own) {
+    std::lock_guard<std::mutex> lock(EntryLock);
+    Entries()[this].Own = Own;
+    FBits |= kEntryBit;
+    return;
+  }
+  if (FBits & kEntryBit) {
+    {
+      std::lock_guard<std::mutex> lock(EntryLock);
+      if (auto it = Entries().find(this); it != Entries().end()) it->second.Own = nullptr;
+    }
+    TidyEntry();
+  }
+}
 
 void TGridItem::SetSlot(TKind Kind, int Slot, int Count) const {
-  const std::uint64_t count = std::uint64_t(std::min<std::int64_t>(std::max(Count, 0), (std::int64_t(1) << kCountBits) - 1));
-  FCells = std::uint64_t(Kind) | std::uint64_t(std::uint32_t(Slot)) << 2 | count << (2 + kSlotBits);
+  FBits = (FBits & ~std::uint32_t(3)) | std::uint32_t(Kind);
+  FSlot = std::uint32_t(Slot);
+  SetField(kCountShift, kCountBits, kAsideCount, std::min(std::max(Count, 0), kMaxCount));
 }
 
 TStringGrid* TGridItem::Store() const {
@@ -1103,7 +1178,7 @@ void TGridItem::DropSlot() const {
 
 TGridItem::~TGridItem() {
   // A record whose row was shown gave its cells up: nothing to free (most records go so).
-  if (FCells == 0) return;
+  if (Kind() == kOwn && !(FBits & kEntryBit)) return;
   try {
     if (TOwnCells* own = Own()) {
       for (int c = 0; c < CellCount(); ++c) FreeProperties(CellObject(c));
@@ -1126,6 +1201,10 @@ TGridItem::~TGridItem() {
   } catch (const Exception&) {
   }
   delete Own();
+  if (FBits & kEntryBit) {
+    std::lock_guard<std::mutex> lock(EntryLock);
+    Entries().erase(this);
+  }
 }
 
 THiddenRowStore::THiddenRowStore(TStringGrid* Grid) : TOwnedCollection(Grid, ItemClassOf<TGridItem>()), FGrid(Grid) {}
@@ -1167,8 +1246,8 @@ void TGridItem::ReserveCells(int Count) {
 }
 
 void TGridItem::TakeSlot(TStringGrid* Store, int Slot, int Count) {
-  // A new record holds nothing (FCells 0): the common case, checked first.
-  if (FCells != 0) {
+  // A new record holds nothing: the common case, checked first.
+  if (Kind() != kOwn || Own()) {
     const TOwnCells* own = Own();
     if (Kind() != kOwn || (own && (!own->Cells.empty() || own->Items || own->Beyond)))
       throw EInvalidOperation("The record holds cells already");

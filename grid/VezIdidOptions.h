@@ -833,11 +833,15 @@ public:
     void* FGiven[kRun];
   };
   int Idx = 0;
-  int Height = 0;
-  int Level = 0;
-  // Made by a list hide (a range hide leaves Level 0 too). One bit, sharing its word with
-  // where the record's cells are.
-  bool FromList : 1 = false;
+  // The row's height.
+  int Height() const { return Field(kHeightShift, kHeightBits, kAsideHeight); }
+  void SetHeight(int Value) { SetField(kHeightShift, kHeightBits, kAsideHeight, Value); }
+  // The list hide that made the record (a range hide leaves 0).
+  int Level() const { return Field(kLevelShift, kLevelBits, kAsideLevel); }
+  void SetLevel(int Value) { SetField(kLevelShift, kLevelBits, kAsideLevel, Value); }
+  // Made by a list hide (a range hide leaves Level 0 too).
+  bool FromList() const { return (FBits & kFromListBit) != 0; }
+  void SetFromList(bool Value) { FBits = Value ? FBits | kFromListBit : FBits & ~kFromListBit; }
   // The cells as a string list, made from the cells on first use; from then on the list
   // holds them.
   TStringList* Items() const;
@@ -891,30 +895,54 @@ private:
     std::unique_ptr<TStringList> Items;
     std::unique_ptr<std::vector<TBeyondCell>> Beyond;
   };
-  // Where the cells are, in the 63 bits beside FromList (a record is a block of its own
-  // for every hidden row, so it is kept to 48 bytes): the low two bits tell the kind,
-  //   kOwn:      the rest the TOwnCells address (null: no cells);
-  //   kSlot:     the rest a handle detached from the store of the grid that owns the
-  //              record's collection (-1: empty cells) and the count of its cells;
+  // A record is a block of its own for every hidden row, so it is kept to 40 bytes: Idx
+  // in the base's last word, then the handle and one word of bits. The bits hold the kind
+  // of the cells (low two), FromList, whether the record has an entry in a table aside,
+  // and the cell count, height and level where they fit (the usual small values); a value
+  // that does not fit, and the cells a record holds itself, are kept in the entry:
+  //   kOwn:      the record's own cells, if any, in the entry;
+  //   kSlot:     FSlot is a handle detached from the store of the grid that owns the
+  //              record's collection (-1: empty cells), with the count of its cells;
   //   kSlotAside: the same, the store (another one) kept in a table aside.
   enum TKind : unsigned { kOwn = 0, kSlot = 1, kSlotAside = 2 };
-  static constexpr unsigned kSlotBits = 32, kCountBits = 29;
-  TKind Kind() const { return TKind(FCells & 3); }
-  int SlotOf() const { return int(std::uint32_t(FCells >> 2)); }
-  int CountOf() const { return int(FCells >> (2 + kSlotBits)); }
-  void SetOwn(TOwnCells* Own) const { FCells = std::uint64_t(reinterpret_cast<std::uintptr_t>(Own)) >> 1; }
-  void SetSlot(TKind Kind, int Slot, int Count) const;
-  TOwnCells* Own() const {
-    return Kind() == kOwn ? reinterpret_cast<TOwnCells*>(std::uintptr_t(FCells) << 1) : nullptr;
+  static constexpr std::uint32_t kFromListBit = 1u << 2, kEntryBit = 1u << 3;
+  static constexpr unsigned kCountShift = 4, kCountBits = 9, kHeightShift = 13, kHeightBits = 12,
+                            kLevelShift = 25, kLevelBits = 7;
+  // The largest count a record keeps (as before: counts beyond are cut to it).
+  static constexpr int kMaxCount = (1 << 29) - 1;
+  TKind Kind() const { return TKind(FBits & 3); }
+  int SlotOf() const { return int(FSlot); }
+  int CountOf() const { return Field(kCountShift, kCountBits, kAsideCount); }
+  // A field of the bits (Shift, Bits): its value, or the entry's value Aside when it holds
+  // the escape (all ones); set to Value, or to the escape with Value in the entry.
+  enum TAside : unsigned { kAsideCount, kAsideHeight, kAsideLevel };
+  int Field(unsigned Shift, unsigned Bits, TAside Aside) const {
+    const std::uint32_t escape = (1u << Bits) - 1, v = (FBits >> Shift) & escape;
+    return v != escape ? int(v) : AsideValue(Aside);
   }
+  void SetField(unsigned Shift, unsigned Bits, TAside Aside, int Value) const {
+    const std::uint32_t escape = (1u << Bits) - 1;
+    if (Value >= 0 && std::uint32_t(Value) < escape && !(FBits & kEntryBit))
+      FBits = (FBits & ~(escape << Shift)) | std::uint32_t(Value) << Shift;
+    else
+      SetFieldAside(Shift, Bits, Aside, Value);
+  }
+  void SetFieldAside(unsigned Shift, unsigned Bits, TAside Aside, int Value) const;
+  int AsideValue(TAside Aside) const;
+  void SetOwn(TOwnCells* Own) const;
+  void SetSlot(TKind Kind, int Slot, int Count) const;
+  TOwnCells* Own() const { return Kind() == kOwn && (FBits & kEntryBit) ? EntryOwn() : nullptr; }
+  TOwnCells* EntryOwn() const;
+  // Drops the entry once it holds nothing the bits cannot.
+  void TidyEntry() const;
   TOwnCells* MakeOwn() const;
   // The store of a record holding a handle (null when there is none to read).
   TStringGrid* Store() const;
   // Gives the record's handle back to its store and forgets it; the record then holds no
   // cells.
   void DropSlot() const;
-  // TOwnCells addresses are 8-aligned: shifted right by one the low two bits are 0 (kOwn).
-  mutable std::uint64_t FCells : 63 = 0;
+  mutable std::uint32_t FSlot = 0;
+  mutable std::uint32_t FBits = 0;
 };
 
 // The grid's hidden-row records: a record holding a handle of the grid finds the grid

@@ -8,8 +8,13 @@
 
 #include <sys/mman.h>
 
-TBlockPool::TBlockPool(std::size_t BlockSize, std::size_t SpareChunks, bool LargeFromFirst, bool FromSpareBlocks)
-    : FBlockSize((std::max<std::size_t>(BlockSize, sizeof(TFree)) + 15) & ~std::size_t(15)),
+namespace {
+std::size_t BlockAlign(std::size_t Align) { return Align <= 8 ? 8 : 16; }
+}  // namespace
+
+TBlockPool::TBlockPool(std::size_t BlockSize, std::size_t SpareChunks, bool LargeFromFirst, bool FromSpareBlocks,
+                       std::size_t Align)
+    : FBlockSize((std::max<std::size_t>(BlockSize, sizeof(TFree)) + BlockAlign(Align) - 1) & ~(BlockAlign(Align) - 1)),
       FSpareLimit(std::max<std::size_t>(SpareChunks, 1)),
       FLargeFromFirst(LargeFromFirst),
       FFromSpareBlocks(FromSpareBlocks) {

@@ -36,14 +36,16 @@ public:
   // there is one, before asking the system: for a pool whose objects are made right after
   // an operation on as many rows freed its lists, whose pages are then in place already
   // instead of fresh ones the system clears first.
+  // Align: the blocks' alignment, a power of two from 8 to 16 (objects needing less than 16
+  // then take no bytes they do not use, a million of them a few MB less).
   explicit TBlockPool(std::size_t BlockSize, std::size_t SpareChunks = 1, bool LargeFromFirst = false,
-                      bool FromSpareBlocks = false);
+                      bool FromSpareBlocks = false, std::size_t Align = 16);
   TBlockPool(const TBlockPool&) = delete;
   TBlockPool& operator=(const TBlockPool&) = delete;
   // Chunks still holding blocks stay mapped: blocks must not outlive their pool.
   ~TBlockPool();
   std::size_t BlockSize() const { return FBlockSize; }
-  // A block of BlockSize bytes, aligned to 16; throws std::bad_alloc when no memory is left.
+  // A block of BlockSize bytes, aligned to Align; throws std::bad_alloc when no memory is left.
   void* Allocate();
   // P must come from Allocate of this pool.
   void Release(void* P);

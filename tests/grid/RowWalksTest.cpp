@@ -26,6 +26,9 @@ protected:
   std::map<std::string, TRowLook> looks;  // by the row's serial (last column)
   std::vector<std::unique_ptr<TObject>> objects;
   int serialCol = 0;
+  // Heights in runs of rows of one height (as rows mostly are) instead of a few rows of
+  // their own height here and there.
+  bool runsOfHeights = false;
 
   void Load(int Cols, int Rows) {
     looks.clear();
@@ -35,13 +38,21 @@ protected:
     grid->SetFixedRows(1);
     grid->SetFixedCols(0);
     serialCol = Cols - 1;
+    int runLeft = 0, runHeight = 0;
     for (int r = 1; r <= Rows; ++r) {
       const std::string serial = "s" + std::to_string(r);
       grid->SetCellEx(serialCol, r, serial);
       for (int c = 1; c < serialCol; ++c) grid->SetCellEx(c, r, "v" + std::to_string(Pick(0, 3)));
       TRowLook look;
       look.Height = grid->RowHeights(r);
-      if (Pick(0, 2) == 0) {
+      if (runsOfHeights) {
+        if (runLeft-- == 0) {
+          runLeft = Pick(4, 30);
+          runHeight = Pick(0, 1) == 0 ? look.Height : 18 + Pick(1, 20);
+        }
+        look.Height = runHeight;
+        grid->SetRowHeights(r, look.Height);
+      } else if (Pick(0, 2) == 0) {
         look.Height = 18 + Pick(1, 20);
         grid->SetRowHeights(r, look.Height);
       }
@@ -157,14 +168,14 @@ protected:
     }
   }
 
-  void Run(unsigned Seed, int Steps) {
+  void Run(unsigned Seed, int Steps, int MinRows = 3, int MaxRows = 30) {
     rng.seed(Seed);
     log.str("");
     delete grid;
     grid = new TDavEvadurAvuz(form);
     grid->SetParent(form);
     grid->Grouping()->Summary = Pick(0, 1) == 1;
-    const int cols = Pick(2, 5), rows = Pick(3, 30);
+    const int cols = Pick(2, 5), rows = Pick(MinRows, MaxRows);
     log << "seed " << Seed << ": " << cols << " x " << rows << "\n";
     Load(cols, rows);
     bool grouped = false;
@@ -203,6 +214,20 @@ TEST_F(RowWalksTest, RowsKeepTheirHeightsColoursAndObjectsThroughRandomWalks) {
   for (unsigned seed = 1; seed <= 150; ++seed) {
     try {
       Run(seed, 40);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << "\n" << log.str();
+    }
+    if (HasFailure()) break;
+  }
+}
+
+// Rows shown in many at once whose heights come in long runs (a node's or a filter's rows
+// of one height, then another run of another) get each its own run's height back.
+TEST_F(RowWalksTest, RunsOfRowHeightsComeBackThroughRandomWalks) {
+  runsOfHeights = true;
+  for (unsigned seed = 1; seed <= 100; ++seed) {
+    try {
+      Run(seed, 30, 40, 120);
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what() << "\n" << log.str();
     }

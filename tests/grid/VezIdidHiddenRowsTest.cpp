@@ -209,8 +209,8 @@ TEST_F(HideKeepsRowsTest, ARecordsFieldsAndCellsStayApart) {
       TGridItem* item = grid->HiddenRowRecord(3);
       ASSERT_NE(item, nullptr);
       ASSERT_TRUE(item->HoldsSlot());
-      item->FromList = flag;
-      item->Level = 6;
+      item->SetFromList(flag);
+      item->SetLevel(6);
       EXPECT_EQ(item->CellCount(), 5);
       EXPECT_EQ(item->CellText(2), "2:3");
       TObject* held = item->CellObject(3);  // the cell's properties, holding the object
@@ -220,11 +220,11 @@ TEST_F(HideKeepsRowsTest, ARecordsFieldsAndCellsStayApart) {
       }
       if (step == kAddCell) item->AddCell("beyond", nullptr);
       EXPECT_EQ(item->HoldsSlot(), step == kRead);
-      EXPECT_EQ(item->FromList, flag);
-      EXPECT_EQ(item->Level, 6);
+      EXPECT_EQ(item->FromList(), flag);
+      EXPECT_EQ(item->Level(), 6);
       EXPECT_EQ(item->Idx, 3);
-      EXPECT_EQ(item->Height, 23);
-      item->FromList = !flag;
+      EXPECT_EQ(item->Height(), 23);
+      item->SetFromList(!flag);
       EXPECT_EQ(item->CellText(0), "0:3");
       EXPECT_EQ(item->CellObject(3), held);
       EXPECT_EQ(item->CellCount(), step == kAddCell ? 6 : 5);
@@ -235,6 +235,75 @@ TEST_F(HideKeepsRowsTest, ARecordsFieldsAndCellsStayApart) {
       EXPECT_EQ(grid->RowHeights(3), 23);
       EXPECT_EQ(grid->GetCellEx(0, 4), "0:4");
     }
+  }
+}
+
+// A row hidden by a list keeps its height, its hide level and its cells whatever their
+// size: small ones, and those just past and far past what a record holds in its own few
+// bits, come back when the list is shown again.
+TEST_F(HideKeepsRowsTest, ListHiddenRowsKeepLargeHeightsLevelsAndColumnCounts) {
+  struct TCase {
+    int Height, Level, Cols;
+  };
+  const TCase cases[] = {{23, 0, 5},      {4094, 126, 510},   {4095, 127, 511},
+                         {4096, 128, 512}, {30000, 5000, 700}, {1, 1 << 20, 6}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(testing::Message() << "height " << k.Height << ", level " << k.Level << ", columns " << k.Cols);
+    Fill(grid, k.Cols, 8);
+    grid->SetRowHeights(3, k.Height);
+    ASSERT_EQ(grid->RowHeights(3), k.Height);
+    grid->HideLevel = k.Level;
+    TIntList list(0, 0);
+    list.Add(3);
+    list.Add(5);
+    grid->HideRowList(&list);
+    TGridItem* item = grid->HiddenRowRecord(3);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Height(), k.Height);
+    EXPECT_EQ(item->Level(), k.Level);
+    EXPECT_TRUE(item->FromList());
+    EXPECT_EQ(item->CellCount(), k.Cols);
+    EXPECT_EQ(item->CellText(k.Cols - 1), std::to_string(k.Cols - 1) + ":3");
+    // The record beside it keeps its own values.
+    ASSERT_NE(grid->HiddenRowRecord(5), nullptr);
+    EXPECT_EQ(grid->HiddenRowRecord(5)->Height(), 25);
+    EXPECT_EQ(grid->HiddenRowRecord(5)->Level(), k.Level);
+    grid->UnHideRowList();
+    ASSERT_EQ(grid->NumHiddenRows(), 0);
+    EXPECT_EQ(grid->RowHeights(3), k.Height);
+    EXPECT_EQ(grid->RowHeights(5), 25);
+    EXPECT_EQ(grid->GetGridCell(k.Cols - 1, 3), std::to_string(k.Cols - 1) + ":3");
+    EXPECT_EQ(grid->GetGridCell(0, 5), "0:5");
+  }
+}
+
+// The values a stored form gives a record (height and level, from small to past what the
+// record's bits hold and back, negative ones too) read back as given, with the record's
+// cells, also once it holds its cells as a list.
+TEST_F(HideKeepsRowsTest, ARecordReadsBackTheHeightAndLevelItWasGiven) {
+  const int values[] = {0, 4094, 4095, 126, 127, -1, INT32_MIN, INT32_MAX, 7, 100000, 0};
+  for (bool list : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "list " << list);
+    Fill(grid, 5, 8);
+    grid->HideRows(2, 2);
+    TGridItem* item = grid->HiddenRowRecord(2);
+    ASSERT_NE(item, nullptr);
+    if (list) item->Items();
+    for (int height : values)
+      for (int level : {0, 127, -3, 1 << 30}) {
+        SetOrdProp(item, "Height", height);
+        SetOrdProp(item, "Level", level);
+        item->SetFromList(height % 2 != 0);
+        EXPECT_EQ(GetOrdProp(item, "Height"), height);
+        EXPECT_EQ(item->Level(), level);
+        EXPECT_EQ(item->FromList(), height % 2 != 0);
+        EXPECT_EQ(item->CellCount(), 5);
+        EXPECT_EQ(item->CellText(4), "4:2");
+      }
+    EXPECT_EQ(item->HoldsSlot(), !list);
+    grid->UnHideRowsAll();
+    EXPECT_EQ(grid->GetGridCell(4, 2), "4:2");
+    EXPECT_EQ(grid->RowCount(), 8);
   }
 }
 

@@ -23,15 +23,15 @@ public:
 
 void Stamp(TGridItem* I, int Value) {
   I->Idx = Value;
-  I->Height = ~Value;
-  I->Level = Value % 7;
-  I->FromList = Value % 2 != 0;
+  I->SetHeight(~Value);
+  I->SetLevel(Value % 7);
+  I->SetFromList(Value % 2 != 0);
 }
 
 ::testing::AssertionResult Stamped(TGridItem* I, int Value) {
-  if (I->Idx == Value && I->Height == ~Value && I->Level == Value % 7 && I->FromList == (Value % 2 != 0))
+  if (I->Idx == Value && I->Height() == ~Value && I->Level() == Value % 7 && I->FromList() == (Value % 2 != 0))
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "record " << Value << " holds Idx " << I->Idx << ", Height " << I->Height;
+  return ::testing::AssertionFailure() << "record " << Value << " holds Idx " << I->Idx << ", Height " << I->Height();
 }
 
 // Records made in a collection, some freed (all, every other, from the end, at random),

@@ -16,23 +16,32 @@ namespace {
 // Enough 64-byte blocks to need several chunks.
 constexpr std::size_t kMany = 3 * TBlockPool::kChunkBytes / 64;
 
+// Blocks of the size asked for rounded up to their alignment (16 by default, 8 where asked):
+// each aligned, none overlapping another, each keeping all its bytes.
 TEST(BlockPoolTest, BlocksAreDistinctAlignedAndKeepTheirBytes) {
-  TBlockPool pool(40);
-  EXPECT_EQ(pool.BlockSize(), 48u);
-  std::vector<unsigned char*> blocks;
-  for (std::size_t i = 0; i < kMany; ++i) {
-    auto* b = static_cast<unsigned char*>(pool.Allocate());
-    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b) % 16, 0u);
-    std::memset(b, int(i & 0xFF), pool.BlockSize());
-    blocks.push_back(b);
+  struct TCase {
+    std::size_t Size, Align, BlockSize;
+  };
+  for (const TCase& k : {TCase{40, 16, 48}, TCase{40, 8, 40}, TCase{36, 8, 40}, TCase{3, 8, 8}, TCase{17, 16, 32}}) {
+    SCOPED_TRACE(testing::Message() << "size " << k.Size << ", align " << k.Align);
+    TBlockPool pool(k.Size, 1, false, false, k.Align);
+    EXPECT_EQ(pool.BlockSize(), k.BlockSize);
+    const std::size_t size = pool.BlockSize(), many = 3 * TBlockPool::kChunkBytes / size;
+    std::vector<unsigned char*> blocks;
+    for (std::size_t i = 0; i < many; ++i) {
+      auto* b = static_cast<unsigned char*>(pool.Allocate());
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b) % k.Align, 0u);
+      std::memset(b, int(i & 0xFF), size);
+      blocks.push_back(b);
+    }
+    EXPECT_GE(pool.ChunkCount(), 2u);
+    std::vector<unsigned char*> sorted = blocks;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 1; i < sorted.size(); ++i) ASSERT_GE(sorted[i] - sorted[i - 1], std::ptrdiff_t(size));
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+      ASSERT_TRUE(blocks[i][0] == (i & 0xFF) && blocks[i][size - 1] == (i & 0xFF)) << i;
+    for (unsigned char* b : blocks) pool.Release(b);
   }
-  EXPECT_GE(pool.ChunkCount(), 2u);
-  std::vector<unsigned char*> sorted = blocks;
-  std::sort(sorted.begin(), sorted.end());
-  for (std::size_t i = 1; i < sorted.size(); ++i) ASSERT_GE(sorted[i] - sorted[i - 1], 48);
-  for (std::size_t i = 0; i < blocks.size(); ++i)
-    ASSERT_TRUE(blocks[i][0] == (i & 0xFF) && blocks[i][47] == (i & 0xFF)) << i;
-  for (unsigned char* b : blocks) pool.Release(b);
 }
 
 // Freed in several orders, the chunks go back to the system but one spare, and the pool
