@@ -131,9 +131,6 @@ constexpr std::size_t GlyphBlockHead() {
   return (sizeof(PangoGlyphString) + alignof(PangoGlyphInfo) - 1) & ~(alignof(PangoGlyphInfo) - 1);
 }
 
-// The bytes of the block of a short text's glyphs, up to two rooms.
-constexpr std::size_t kShortGlyphBlockBytes = GlyphBlockHead() + 2 * kGlyphBlockStep * (sizeof(PangoGlyphInfo) + sizeof(gint));
-
 // A kept copy of a glyph string in one block: the string, its glyphs and their clusters
 // (a copy pango makes takes three). Never resized; its room (`space`) is a multiple of
 // kGlyphBlockStep glyphs for a short text, so that the block serves another text once its
@@ -225,8 +222,6 @@ public:
       if (slot.hash == hash && slot.node->font == font && slot.node->text == text) return &slot.node;
     }
   }
-  // Loads the slot a lookup of the hash reads first, for a lookup or erasure soon after.
-  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&FSlots[hash & FMask], 1); }
   void Insert(std::uint64_t hash, TextList::iterator node) {
     std::size_t i = hash & FMask;
     while (FSlots[i].hash != 0) i = (i + 1) & FMask;
@@ -348,8 +343,6 @@ struct RecentMask {
 constexpr int kRecentMasks = 8;
 // The evicted text nodes kept for new texts (FontMapState::evictOne).
 constexpr std::size_t kSpareTextNodes = 16;
-// The bytes of a leaving text's mask loaded ahead at most (FontMapState::prefetchLeaving).
-constexpr std::size_t kLeavingMaskBytes = 2048;
 
 struct FontMapState {
   PangoFontMap* fontMap = nullptr;
@@ -509,48 +502,6 @@ struct FontMapState {
     emptied.runs = std::move(last.runs);  // released: empty
     last = std::move(emptied);
     spareNodes.splice(spareNodes.begin(), texts, std::prev(texts.end()));
-    prefetchLeaving();
-  }
-
-  // Loads ahead what the next texts to leave touch as they leave, and what the new texts
-  // taking their nodes and blocks write: a list paged through replaces a text for every text
-  // it shows, and those texts were last used long ago, so that each of their blocks would
-  // otherwise cost a wait on memory. Walked from the back, each step reads only a node an
-  // earlier call loaded (texts leave one at a time, each leaving calling this): the node
-  // kLeavingAhead places from the back is loaded; of the one before the last, the index slot,
-  // character edges, runs and mask (the next mask made takes its block, as the allocator
-  // gives the block freed last); of the last one, whose runs were loaded before, its glyph
-  // blocks (the next text kept takes them over, KeptGlyphs).
-  void prefetchLeaving() {
-    constexpr int kLeavingAhead = 4;
-    auto at = texts.end();
-    for (int depth = 0; depth <= kLeavingAhead && at != texts.begin(); ++depth) {
-      --at;
-      const TextNode& node = *at;
-      if (depth == 0) {
-        for (const ShapedRun& r : node.runs) {
-          // A short text's block (its room is not read: that would wait for the block).
-          const char* block = reinterpret_cast<const char*>(r.glyphs);
-          for (std::size_t line = 0; line < kShortGlyphBlockBytes; line += 64) __builtin_prefetch(block + line, 1);
-        }
-      } else if (depth == 1) {
-        textIndex.Prefetch(node.hash);
-        if (node.entry.ends.capacity() != 0) __builtin_prefetch(node.entry.ends.data(), 1);
-        if (node.runs.capacity() != 0) __builtin_prefetch(node.runs.data(), 1);
-        if (node.entry.mask) {
-          // The allocator's header before the block, then the block (a short text's mask).
-          const char* block = reinterpret_cast<const char*>(node.entry.mask) - 16;
-          const std::size_t bytes = std::min<std::size_t>(
-              16 + SumBlockBytes(node.entry.maskStride, node.entry.maskHeight), kLeavingMaskBytes);
-          for (std::size_t line = 0; line < bytes; line += 64) __builtin_prefetch(block + line, 1);
-        }
-      } else if (depth == kLeavingAhead) {
-        // The list's node: its links, then the text node.
-        const char* from = reinterpret_cast<const char*>(&node) - 2 * sizeof(void*);
-        for (std::size_t line = 0; line < sizeof(TextNode) + 2 * sizeof(void*); line += 64)
-          __builtin_prefetch(from + line, 1);
-      }
-    }
   }
 };
 
@@ -1402,9 +1353,13 @@ TextNode& TextNodeOf(const ResolvedFont& font, std::string_view text) {
   } else {
     LayOut(font, node);
   }
-  // The texts that leave next were last used long ago: a list paged through brings a new
-  // text again soon, and what their leaving touches is then in the cache instead of in memory.
-  if (s.room() + kLayoutRoom >= kFontMapMeasuredTextCacheLimit) s.prefetchLeaving();
+  // The text that leaves next was last used long ago: a list paged through brings a new
+  // text again soon, and the evicted node is then in the cache instead of in memory.
+  if (s.room() + kLayoutRoom >= kFontMapMeasuredTextCacheLimit) {
+    // The list's node: its links, then the text node.
+    const char* last = reinterpret_cast<const char*>(&s.texts.back()) - 2 * sizeof(void*);
+    for (std::size_t line = 0; line < sizeof(TextNode) + 2 * sizeof(void*); line += 64) __builtin_prefetch(last + line);
+  }
   return node;
 }
 
@@ -1912,28 +1867,21 @@ bool DirectFromRun(TextNode& node) {
   return true;
 }
 
-// Shapes again a text measured from its shaped runs whose runs are gone (only the texts
-// measured last keep theirs) and that has neither a mask nor a layout, as it was shaped to be
-// measured, and keeps the runs: in the kept runs' slots when `inSlot`, as a text measured
-// last keeps them. False (nothing kept) for a text that keeps no runs when shaped (drawn
-// lines need the layout).
-bool ShapeAgain(const ResolvedFont& font, TextNode& node, bool inSlot) {
+// Makes the mask of a text measured from its shaped runs whose runs are gone (only the texts
+// measured last keep theirs) and that has neither a mask nor a layout: shaped again as it
+// was to be measured, and its mask made from those runs as from runs it kept, which costs
+// a fraction of laying it out and drawing the layout. False (nothing made) for a text that
+// keeps no runs when shaped (drawn lines need the layout) or whose mask cannot be made from
+// its runs: lay it out then.
+bool MaskFromShapingAgain(const ResolvedFont& font, TextNode& node) {
   FontMapText& entry = node.entry;
   if (!node.measured || !node.runs.empty() || entry.layout || entry.mask || node.text.empty() ||
       font.request.underline || font.request.strikeout)
     return false;
   int width = 0;
-  if (!MeasureShaped(font, node.text, width, nullptr, &node, inSlot)) return false;
+  if (!MeasureShaped(font, node.text, width, nullptr, &node, false)) return false;
   assert(width == entry.width);
-  return !node.runs.empty();
-}
-
-// Makes the mask of a text measured whose runs are gone from its runs shaped again
-// (ShapeAgain) as from runs it kept, which costs a fraction of laying it out and drawing the
-// layout. False (nothing made) for a text that keeps no runs when shaped or whose mask cannot
-// be made from its runs: lay it out then.
-bool MaskFromShapingAgain(const ResolvedFont& font, TextNode& node) {
-  return ShapeAgain(font, node, false) && MaskFromRun(font, node);
+  return MaskFromRun(font, node);
 }
 
 }  // namespace
@@ -1956,11 +1904,7 @@ FontMapText& FontMapTextMaskEntry(const ResolvedFont& font, std::string_view tex
 FontMapText& FontMapTextDrawEntry(const ResolvedFont& font, std::string_view text) {
   TextNode& node = TextNodeOf(font, text);
   FontMapText& entry = node.entry;
-  // A text measured whose runs are gone is drawn the first time as a new text is: shaped
-  // again and drawn straight from its runs, which it keeps for its mask.
-  if (entry.mask || DirectFromRun(node) || MaskFromRun(font, node) ||
-      (ShapeAgain(font, node, true) && (DirectFromRun(node) || MaskFromRun(font, node))))
-    return entry;
+  if (entry.mask || DirectFromRun(node) || MaskFromRun(font, node) || MaskFromShapingAgain(font, node)) return entry;
   if (!entry.layout) LayOut(font, node);
   FontMapTextMask(entry);
   return entry;

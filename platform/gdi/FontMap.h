@@ -160,8 +160,8 @@ const unsigned char* FontMapTextMask(FontMapText& entry);
 // text ready to draw counts as laid out (FontMapLaidOutTexts), with or without a layout.
 FontMapText& FontMapTextMaskEntry(const ResolvedFont& font, std::string_view text);
 // The entry of a text to draw in one piece, as FontMapTextMaskEntry gives it, except for a
-// text measured from its shaped runs that has not been drawn yet (shaped again where its
-// runs are gone): that one comes with its runs (runs, runCount) and its mask's box but no mask, to be drawn through the mask
+// text measured from its shaped runs that has not been drawn yet: that one comes with its
+// runs (runs, runCount) and its mask's box but no mask, to be drawn through the mask
 // FontMapRunMask makes of its glyphs' images (or, where that cannot be made, with
 // FontMapShowRun), which puts the same pixels on the target as its own mask would, for less
 // than making and keeping that mask costs. A text drawn once may never be drawn again (a

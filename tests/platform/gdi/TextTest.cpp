@@ -1071,47 +1071,6 @@ TEST(GdiText, ATextWhoseRunsWereDroppedDrawsAsItsLayout) {
   }
 }
 
-// A list measured all its texts (sizing a column to the widest) and then paints them: the
-// texts measured first have lost their shaped runs to the texts measured after them. Such a
-// text is drawn the first time as a text never seen is: shaped again once and drawn straight
-// from its runs, keeping no mask of its own; drawn again it gets its mask. Both drawings put
-// the same pixels.
-TEST(GdiText, AMeasuredTextWhoseRunsWentIsFirstDrawnFromItsRuns) {
-  constexpr int kWidth = 200, kHeight = 20;
-  Canvas32 cv(kWidth, kHeight);
-  Select f(cv.dc, MakeFont("Tahoma", -11));
-  SetBkMode(cv.dc, OPAQUE);
-  SetBkColor(cv.dc, RGB(255, 255, 255));
-  LOGFONT lf;
-  lf.lfFaceName = "Tahoma";
-  lf.lfHeight = -11;
-  const ResolvedFont& rf = FontMapResolve(FontSpecFromLogFont(lf));
-  const std::string text = "Газ 204217 #6620";
-  SIZE size{};
-  ASSERT_TRUE(GetTextExtentPoint32(cv.dc, text.c_str(), int(text.size()), &size));
-  for (int i = 0; i < 300; ++i) {
-    const std::string other = "Расход " + std::to_string(i) + " #6620";
-    GetTextExtentPoint32(cv.dc, other.c_str(), int(other.size()), &size);
-  }
-  const auto draw = [&] {
-    std::fill(cv.px, cv.px + kWidth * kHeight, 0xFF3060A0u);
-    ExtTextOut(cv.dc, 4, 3, 0, nullptr, text.c_str(), UINT(text.size()), nullptr);
-    return std::vector<std::uint32_t>(cv.px, cv.px + kWidth * kHeight);
-  };
-  const std::size_t shaped = FontMapShapedTexts(), fromRuns = FontMapTextsDrawnFromRuns();
-  const std::vector<std::uint32_t> first = draw();
-  EXPECT_EQ(FontMapShapedTexts() - shaped, 1u) << "shaped again once";
-  EXPECT_EQ(FontMapTextsDrawnFromRuns() - fromRuns, 1u) << "drawn from its runs";
-  const std::vector<std::uint32_t> again = draw();
-  EXPECT_EQ(FontMapShapedTexts() - shaped, 1u) << "drawn again from the runs it kept";
-  EXPECT_EQ(FontMapTextsDrawnFromRuns() - fromRuns, 1u);
-  const FontMapText& entry = FontMapTextDrawEntry(rf, text);
-  EXPECT_NE(entry.mask, nullptr) << "its mask kept";
-  EXPECT_EQ(entry.layout, nullptr) << "laid out to be drawn";
-  EXPECT_EQ(first, again);
-  EXPECT_GT(std::count(first.begin(), first.end(), 0xFF000000u), 10) << "the text drew nothing";
-}
-
 // Texts of one script in letters, digits and punctuation (the captions an edit shows while
 // a long list is paged) are measured in the run the first of them was itemised into: each
 // measures as its layout, also where such a text holds a letter the run's font lacks (drawn
