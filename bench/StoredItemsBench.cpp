@@ -1,12 +1,12 @@
 // Stored forms of many items, per item: reading a tool bar of n buttons, reading and freeing
-// a ribbon of n pages, freeing a form whose owner-drawn pop-up menu holds n items, and painting an
-// owner-drawn menu bar of n items. Each size runs in a process of its own, in turns with a
-// quarter of its size, and counts the cost of one more item between the two
+// a ribbon of n pages, freeing a form whose owner-drawn pop-up menu holds n items, and
+// painting an owner-drawn menu bar of n items. Each size runs in a process of its own, in
+// turns with a quarter of its size, and counts the cost of one more item between the two
 // (RunSizeSlopeInChild); bench/ratios.py compares the sizes (a cost per item that grows with n
 // is a fault: reading laid every bar out, or measured every tab, once per item read; freeing
 // walked every remaining item once per item freed, and the ribbon searched its pages from the
-// first for each page freed; painting the bar looked each item's place
-// up once per item before it).
+// first for each page freed; painting the bar looked each item's place up once per item
+// before it).
 #include <benchmark/benchmark.h>
 
 #include <string>
