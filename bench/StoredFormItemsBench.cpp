@@ -2,7 +2,9 @@
 // quarter of its size, counting the cost of one more item between the two
 // (RunSizeSlopeInChild; bench/ratios.py compares that cost at each size with the smallest's):
 // reading a pager of n pages, reading a group of n panels (a group aligns its scroll bar
-// whenever a panel moves or is loaded), and freeing a shown radio group of n buttons. None
+// whenever a panel moves or is loaded), and freeing a shown group of n panels or a shown
+// radio group of n buttons (a freed panel told to every other one, the group searching its
+// list from the front for each panel freed, made the former grow with the square). None
 // may cost a walk of every item for each item.
 #include <benchmark/benchmark.h>
 
@@ -96,14 +98,14 @@ BENCHMARK(BM_StoredPanelGroupReadPerPanel)
     ->Unit(benchmark::kMillisecond)
     ->Apply(bench::InChildProcesses);
 
-// Per button: freeing a shown radio group read from its stored form (making the next one
-// not timed).
-void BM_StoredRadioGroupFreePerButtonChild(benchmark::State& state) {
-  const char* out = bench::ChildOut(state, "BM_StoredRadioGroupFreePerButton");
+// Per item: freeing the shown form read from its stored form, with the paints that follow
+// (making the next one not timed).
+void FreePerItem(benchmark::State& state, const char* Name, std::string (*Text)(int)) {
+  const char* out = bench::ChildOut(state, Name);
   if (!out) return;
   THeadlessScope scope;
   RegisterOfficeClasses();
-  const std::string text = RadioGroupText(int(state.range(0)));
+  const std::string text = Text(int(state.range(0)));
   auto make = [&] {
     auto* form = new TForm(nullptr);
     ReadComponentFromText(text, form);
@@ -112,6 +114,25 @@ void BM_StoredRadioGroupFreePerButtonChild(benchmark::State& state) {
     return form;
   };
   bench::WritePerOp(out, bench::TimeFreeing(state, make, [&] { scope.Backend().Pump(); }));
+}
+
+void BM_StoredPanelGroupFreePerPanelChild(benchmark::State& state) {
+  FreePerItem(state, "BM_StoredPanelGroupFreePerPanel", &GroupText);
+}
+BENCHMARK(BM_StoredPanelGroupFreePerPanelChild)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
+
+void BM_StoredPanelGroupFreePerPanel(benchmark::State& state) {
+  bench::RunSizeSlopeInChild(state, "BM_StoredPanelGroupFreePerPanelChild", state.range(0) == 100 ? 5 : 3);
+}
+BENCHMARK(BM_StoredPanelGroupFreePerPanel)
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(1600)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::InChildProcesses);
+
+void BM_StoredRadioGroupFreePerButtonChild(benchmark::State& state) {
+  FreePerItem(state, "BM_StoredRadioGroupFreePerButton", &RadioGroupText);
 }
 BENCHMARK(BM_StoredRadioGroupFreePerButtonChild)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 

@@ -1,11 +1,12 @@
-// Stored forms of many items, per item: reading a tool bar of n buttons, reading a ribbon of
-// n pages, freeing a form whose owner-drawn pop-up menu holds n items, and painting an
-// owner-drawn menu bar of n items. Each size runs in a process of its own, in turns with a
-// quarter of its size, and counts the cost of one more item between the two
+// Stored forms of many items, per item: reading a tool bar of n buttons, reading and freeing
+// a ribbon of n pages, freeing a form whose owner-drawn pop-up menu holds n items, and
+// painting an owner-drawn menu bar of n items. Each size runs in a process of its own, in
+// turns with a quarter of its size, and counts the cost of one more item between the two
 // (RunSizeSlopeInChild); bench/ratios.py compares the sizes (a cost per item that grows with n
 // is a fault: reading laid every bar out, or measured every tab, once per item read; freeing
-// walked every remaining item once per item freed; painting the bar looked each item's place
-// up once per item before it).
+// walked every remaining item once per item freed, and the ribbon searched its pages from the
+// first for each page freed; painting the bar looked each item's place up once per item
+// before it).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -94,6 +95,29 @@ void BM_StoredRibbonReadPerPage(benchmark::State& state) {
   bench::RunSizeSlopeInChild(state, "BM_StoredRibbonReadPerPageChild", state.range(0) == 100 ? 5 : 3);
 }
 BENCHMARK(BM_StoredRibbonReadPerPage)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
+
+// Per page: freeing the shown ribbon form with the paints that follow (reading the next one
+// not timed).
+void BM_StoredRibbonFreePerPageChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_StoredRibbonFreePerPage");
+  if (!out) return;
+  THeadlessScope scope;
+  RegisterToolBarClasses();
+  const std::string text = RibbonText(int(state.range(0)));
+  auto make = [&] {
+    TForm* form = ReadForm(text, true);
+    form->Show();
+    scope.Backend().Pump();
+    return form;
+  };
+  bench::WritePerOp(out, bench::TimeFreeing(state, make, [&] { scope.Backend().Pump(); }));
+}
+BENCHMARK(BM_StoredRibbonFreePerPageChild)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
+
+void BM_StoredRibbonFreePerPage(benchmark::State& state) {
+  bench::RunSizeSlopeInChild(state, "BM_StoredRibbonFreePerPageChild", state.range(0) == 100 ? 5 : 3);
+}
+BENCHMARK(BM_StoredRibbonFreePerPage)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
 void BM_StoredPopupMenuFreePerItemChild(benchmark::State& state) {
   const char* out = bench::ChildOut(state, "BM_StoredPopupMenuFreePerItem");

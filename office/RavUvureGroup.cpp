@@ -1,5 +1,6 @@
 // RavUvure, part 4: the panel group, which stacks its panels and scrolls them.
 #include <algorithm>
+#include <iterator>
 
 #include "office/RavUvure.h"
 #include "platform/win/WinUser.h"
@@ -25,6 +26,10 @@ void TRavUvureGroup::Publish(TClassBuilder<TRavUvureGroup>& P) {
 
 TRavUvureGroup::TRavUvureGroup(TComponent* AOwner)
     : TRavUvure(AOwner), FDefaultPanel(std::make_unique<TRavUvureSettings>()) {
+  // Beyond a panel's, its Notification only forgets the panels of its list, each linked
+  // (WatchPanel): the other components its owner frees are not told to it.
+  static const bool declared = (DeclareReferenceNotification(this), true);
+  (void)declared;
   FControlStyle += csAcceptsControls;
   FControlStyle -= csSetCaption;
   FScrollBar = new TScrollBar(this);
@@ -63,9 +68,11 @@ void TRavUvureGroup::WatchPanel(TCustomRavUvure* Panel) { Panel->FreeNotificatio
 void TRavUvureGroup::Notification(TComponent* AComponent, TOperation Operation) {
   TRavUvure::Notification(AComponent, Operation);
   if (Operation != opRemove || FPanels.empty()) return;
-  auto it = std::find(FPanels.begin(), FPanels.end(), AComponent);
-  if (it == FPanels.end()) return;
-  FPanels.erase(it);
+  // Looked for from the end: a form frees its panels last first, and a search from the
+  // front made freeing a group of many take time growing with the square of their count.
+  auto it = std::find(FPanels.rbegin(), FPanels.rend(), AComponent);
+  if (it == FPanels.rend()) return;
+  FPanels.erase(std::next(it).base());
   if (ComponentState().Contains(csDestroying)) return;
   for (int i = 0; i < PanelCount(); ++i) FPanels[i]->Index = i;
 }

@@ -330,7 +330,10 @@ int TVivIzizEzuPager::AddDizPage(const std::string& Caption) {
 }
 
 void TVivIzizEzuPager::RemoveDizPage(TDizPage* Page) {
-  const int i = FPages->IndexOf(Page);
+  // A page is listed once. Looked for from the end: a form frees its pages last first, and
+  // a search from the front made freeing a ribbon of many pages take time growing with the
+  // square of their count.
+  const int i = FPages->LastIndexOf(Page);
   if (i < 0) return;
   if (ComponentState().Contains(csDestroying)) {
     // Going with the form, whose pages may go after what the tabs are drawn with (an image

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 #include <cstring>
-#include <map>
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Drawing.h"
@@ -47,8 +46,11 @@ const char* const kShift = "Shift+";
 const char* const kCtrl = "Ctrl+";
 const char* const kAlt = "Alt+";
 
-std::map<WORD, TMenuItem*>& Commands() {
-  static std::map<WORD, TMenuItem*> commands;
+// The living items by their command, a slot for each command (0 is none): giving one out
+// and taking it back touch one slot, where a tree of thousands of items made freeing them
+// walk and rebalance nodes spread over the heap. Untouched slots cost no memory.
+TMenuItem** Commands() {
+  static TMenuItem* commands[0x10000] = {};
   return commands;
 }
 
@@ -56,7 +58,7 @@ WORD NewCommand(TMenuItem* item) {
   static WORD next = 0;
   for (int tries = 0; tries < 0xFFFF; ++tries) {
     next = WORD(next % 0xFFFE + 1);
-    if (!Commands().count(next)) {
+    if (!Commands()[next]) {
       Commands()[next] = item;
       return next;
     }
@@ -213,7 +215,7 @@ TMenuItem::~TMenuItem() {
     delete child;
   }
   DestroyHandles();
-  Commands().erase(FCommand);
+  if (Commands()[FCommand] == this) Commands()[FCommand] = nullptr;
 }
 
 TMenuItem* TMenuItem::Items(int Index) const {
@@ -756,10 +758,10 @@ TMenuItem* TMenu::FindItem(UINT_PTR Value, TFindItemKind Kind) const {
     // Commands are unique among the living items: the item of one is looked up, and it
     // counts when it lies under this menu's items (each entry drawn or measured asks).
     if (Value == 0 || Value > 0xFFFF) return nullptr;
-    auto it = Commands().find(WORD(Value));
-    if (it == Commands().end()) return nullptr;
-    for (TMenuItem* p = it->second->Parent(); p; p = p->Parent())
-      if (p == FItems.get()) return it->second;
+    TMenuItem* item = Commands()[Value];
+    if (!item) return nullptr;
+    for (TMenuItem* p = item->Parent(); p; p = p->Parent())
+      if (p == FItems.get()) return item;
     return nullptr;
   }
   return FindIn(FItems.get(), Value, Kind);
