@@ -751,9 +751,11 @@ TDizOfficePage* TZorOzirazIrezi::GetDizPages(int Index) const {
   return FPages[static_cast<size_t>(Index)];
 }
 
+// A page is listed once; the search starts from the end, where a pager freed with its owner
+// loses its pages (the last made goes first), so that freeing many pages stays linear.
 int TZorOzirazIrezi::IndexOfPage(const TDizOfficePage* Page) const {
-  auto it = std::find(FPages.begin(), FPages.end(), Page);
-  return it == FPages.end() ? -1 : static_cast<int>(it - FPages.begin());
+  auto it = std::find(FPages.rbegin(), FPages.rend(), Page);
+  return it == FPages.rend() ? -1 : static_cast<int>(FPages.rend() - it) - 1;
 }
 
 int TZorOzirazIrezi::AddDizPage(TDizOfficePage* Page) {
