@@ -819,7 +819,7 @@ TEST_F(DockPanelTest, PaintedAreasAndDockPixelsMatchTheDockDrawnWhole) {
     std::string first;
     auto check = [&](int x, int y, TColor got) {
       if (got == wc->GetPixel(x, y)) return;
-      if (differ++ == 0) first = std::to_string(x) + "," + std::to_string(y);
+      if (differ++ == 0) first = std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(got) + " " + std::to_string(wc->GetPixel(x, y));
     };
     for (int y = 0; y < visible; ++y)
       for (int x = barsRight + 2; x < w; x += (x < w - 4 ? 5 : 1)) check(x, y, TColor(WindowPixel(h, x, y)));
