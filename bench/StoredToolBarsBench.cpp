@@ -116,3 +116,28 @@ BENCHMARK(BM_StoredToolBarsPerBar)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+// A stored dock panel of n tool bars (five to a row) shown: the form's first paint, the panel
+// and every bar, per bar; the reading and freeing of the form are not timed. At 8,000 bars the
+// panel is 1,600 rows, 41,600 px, tall in a form of 600.
+void BM_StoredDockShowPerBar(benchmark::State& state) {
+  THeadlessScope scope;
+  RegisterToolBarClasses();
+  const std::string text = BarsText(int(state.range(0)), true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* form = new TForm(nullptr);
+    ReadComponentFromText(text, form);
+    state.ResumeTiming();
+    form->Show();
+    scope.Backend().Pump();
+    state.PauseTiming();
+    delete form;
+    scope.Backend().Pump();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StoredDockShowPerBar)->Arg(200)->Arg(8000)->Unit(benchmark::kMillisecond);
+}  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "menus/RadUdire.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/rtl/Exceptions.h"
 #include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuStylers.h"
@@ -160,6 +161,21 @@ void TDizDockPanel::WndProc(TMessage& Message) {
         if (auto* bar = dynamic_cast<TDizCustomToolBar*>(reinterpret_cast<TControl*>(Message.WParam)))
           if (FToolBars->IndexOf(bar) >= 0 || FRows->IsToolBarAlreadyAdded(bar) >= 0) RemoveToolBar(bar);
       return;
+    case WM_PAINT:
+      if (!Message.WParam && DoubleBuffered()) {
+        // Paint draws through the panel's own image of the area being painted: the
+        // framework's buffer of the whole client area, as tall as all the rows, is not made.
+        SetDoubleBuffered(false);
+        try {
+          TCustomControl::WndProc(Message);
+        } catch (...) {
+          SetDoubleBuffered(true);
+          throw;
+        }
+        SetDoubleBuffered(true);
+        return;
+      }
+      break;
     case WM_SYSCOMMAND:
       // Alt, F10 or Alt and a letter, handed down by the form: a menu bar among the docked
       // tool bars may take it.
@@ -340,35 +356,51 @@ void TDizDockPanel::SetPopupMenuEx(TComponent* Menu) {
 }
 
 // ---- painting ---------------------------------------------------------------------------
+// The dock background of Area of the client onto C, whose pixel (0, 0) is Area's top left.
+// Gradients and the styler's picture are placed over the whole client area, as tall as all
+// the rows; only what meets Area is drawn.
+void TDizDockPanel::DrawDock(TCanvas* C, const TRect& Area) const {
+  TCustomVivIzizEzuStyler* s = FStylerInForce;
+  if (!s) return;
+  HDC dc = C->GetHandle();
+  POINT old{};
+  SetViewportOrgEx(dc, -Area.Left, -Area.Top, &old);
+  const TRect r{0, 0, Width(), Height()};
+  TGradientBackground* dock = s->DockColor();
+  if (dock->ColorTo() == clNone) {
+    C->Pen()->SetColor(dock->Color());
+    C->Brush()->SetColor(dock->Color());
+    C->Brush()->SetStyle(bsSolid);
+    C->Rectangle(r);
+  } else {
+    DrawGradient(C, dock->Color(), dock->ColorTo(), dock->Direction() == gdHorizontal, r, dock->Steps(), &Area);
+  }
+  DrawStylerBackGround(C, s, Width(), Height(), &Area);
+  SetViewportOrgEx(dc, old.x, old.y, nullptr);
+}
+
 void TDizDockPanel::Paint() {
   TCustomControl::Paint();
-  const int w = std::max(Width(), 1), h = std::max(Height(), 1);
-  if (FImage->GetWidth() != w || FImage->GetHeight() != h) FImage->SetSize(w, h);
-  const TRect r{0, 0, Width(), Height()};
-  TCanvas* c = FImage->Canvas();
-  if (TCustomVivIzizEzuStyler* s = FStylerInForce) {
-    TGradientBackground* dock = s->DockColor();
-    if (dock->ColorTo() == clNone) {
-      c->Pen()->SetColor(dock->Color());
-      c->Brush()->SetColor(dock->Color());
-      c->Brush()->SetStyle(bsSolid);
-      c->Rectangle(r);
-    } else {
-      DrawGradient(c, dock->Color(), dock->ColorTo(), dock->Direction() == gdHorizontal, r, dock->Steps());
-    }
-    DrawStylerBackGround(c, s, Width(), Height());
-  }
-  Canvas()->Draw(0, 0, FImage.get());
+  // What the paint can show: the part of the client area inside the clip (the update
+  // region within the visible part), drawn through an image of that size, which is kept
+  // while the size holds.
+  const TRect clip = Canvas()->ClipRect();
+  const TRect area{std::max(clip.Left, 0), std::max(clip.Top, 0), std::min(clip.Right, Width()),
+                   std::min(clip.Bottom, Height())};
+  if (area.Left >= area.Right || area.Top >= area.Bottom) return;
+  if (FImage->GetWidth() != area.Width() || FImage->GetHeight() != area.Height())
+    FImage = std::make_unique<TBitmap>(area.Width(), area.Height());
+  DrawDock(FImage->Canvas(), area);
+  Canvas()->Draw(area.Left, area.Top, FImage.get());
 }
 
 bool TDizDockPanel::DockPixel(int X, int Y, bool, TColor& Color) const {
-  if (X < 0 || Y < 0 || X >= Width() || Y >= Height()) return false;
-  if (FImage->GetWidth() == Width() && FImage->GetHeight() == Height()) {
-    Color = FImage->Canvas()->GetPixel(X, Y);
-    return true;
-  }
-  if (!FStylerInForce) return false;
-  Color = FStylerInForce->DockColor()->Color();
+  if (X < 0 || Y < 0 || X >= Width() || Y >= Height() || !FStylerInForce) return false;
+  // The pixel the panel paints there, drawn alone: right whether or not the panel has
+  // painted that part, and since its last change.
+  if (!FPixel) FPixel = std::make_unique<TBitmap>(1, 1);
+  DrawDock(FPixel->Canvas(), TRect{X, Y, X + 1, Y + 1});
+  Color = FPixel->Canvas()->GetPixel(0, 0);
   return true;
 }
 

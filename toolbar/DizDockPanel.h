@@ -220,6 +220,7 @@ protected:
 private:
   void CopyPersistence(TDizCustomToolBar* ToolBar);
   std::unique_ptr<TCustomIniFile> OpenStore() const;
+  void DrawDock(TCanvas* C, const TRect& Area) const;
 
   TCustomVivIzizEzuStyler* FInternalStyler = nullptr;
   TCustomVivIzizEzuStyler* FToolBarStyler = nullptr;
@@ -227,7 +228,10 @@ private:
   std::unique_ptr<TRowCollection> FRows;
   std::unique_ptr<TDbgList> FToolBars;
   std::unique_ptr<TDbgList> FHidden;
+  // The image a paint draws through, as large as the area it paints.
   std::unique_ptr<TBitmap> FImage;
+  // One pixel of the dock drawn for DockPixel.
+  mutable std::unique_ptr<TBitmap> FPixel;
   std::unique_ptr<TPersistence> FPersistence;
   TDockAlign FAlign = daTop;
   int FMinimumSize = 3;

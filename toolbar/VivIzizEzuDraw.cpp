@@ -3,6 +3,7 @@
 // button faces are in VivIzizEzuFaces.cpp.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -45,14 +46,25 @@ TColor BlendColor(TColor C1, TColor C2, int Percent) {
   return Pack(mix(a.R, b.R), mix(a.G, b.G), mix(a.B, b.B));
 }
 
-void DrawStylerBackGround(TCanvas* C, const TCustomVivIzizEzuStyler* Styler, int W, int H) {
+void DrawStylerBackGround(TCanvas* C, const TCustomVivIzizEzuStyler* Styler, int W, int H, const TRect* Within) {
   TBitmap* pic = Styler ? Styler->BackGround() : nullptr;
   if (!pic || pic->GetEmpty() || pic->GetWidth() <= 0 || pic->GetHeight() <= 0) return;
   switch (Styler->BackGroundDisplay()) {
-    case bdTile:
-      for (int y = 1; y < H - 2; y += pic->GetHeight())
-        for (int x = 1; x < W - 2; x += pic->GetWidth()) C->Draw(x, y, pic);
+    case bdTile: {
+      const int pw = pic->GetWidth(), ph = pic->GetHeight();
+      int x0 = 1, y0 = 1, xEnd = W - 2, yEnd = H - 2;
+      if (Within) {
+        // From the first tile column and row that reach into Within (a tile at 1 + k * size
+        // ends at 1 + (k + 1) * size) to the last that begins before its end.
+        if (Within->Left > 1) x0 = 1 + (Within->Left - 1) / pw * pw;
+        if (Within->Top > 1) y0 = 1 + (Within->Top - 1) / ph * ph;
+        xEnd = std::min(xEnd, Within->Right);
+        yEnd = std::min(yEnd, Within->Bottom);
+      }
+      for (int y = y0; y < yEnd; y += ph)
+        for (int x = x0; x < xEnd; x += pw) C->Draw(x, y, pic);
       break;
+    }
     case bdCenter: C->Draw((W - pic->GetWidth()) / 2, (H - pic->GetHeight()) / 2, pic); break;
     case bdStretch: C->StretchDraw(TRect{2, 2, W - 2, H - 2}, pic); break;
   }
@@ -79,24 +91,52 @@ TColor ChangeColorPercent(TColor Color, int Percent) {
 int GetCornerRadius() { return IsWin7() ? 0 : 3; }
 
 // ---- canvas routines ------------------------------------------------------------------------
-void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizontal, const TRect& R, int Bands) {
+void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizontal, const TRect& R, int Bands,
+                  const TRect* Within) {
   if (!Canvas) return;
   if (Bands <= 0) Bands = 1;
   TRgb f = Channels(FromColor), t = Channels(ToColor);
   const double span = Horizontal ? double(R.Right) - 1 - R.Left : double(R.Bottom) - 1 - R.Top;
   const double s = span / double(Bands);
   auto position = [s](int i) { return RoundEven(i * s); };
-  auto draw = [&](int i) {
+  auto take = [&](int i) {
     TColor c = Pack(f.R + RoundEven(double(i) * (t.R - f.R) / Bands), f.G + RoundEven(double(i) * (t.G - f.G) / Bands),
                     f.B + RoundEven(double(i) * (t.B - f.B) / Bands));
     Canvas->Pen()->SetColor(c);
     Canvas->Brush()->SetColor(c);
+  };
+  auto draw = [&](int i) {
+    take(i);
     int p = position(i), w = RoundEven(s) + 1;
     if (Horizontal) Canvas->Rectangle(R.Left + p, R.Top, R.Left + p + w, R.Bottom);
     else Canvas->Rectangle(R.Left, R.Top + p, R.Right, R.Top + p + w);
   };
+  // Within, along the bands' axis and relative to where they start (a pixel of margin for
+  // the pen); without it, or for a rectangle turned inside out, every band is drawn.
+  const int start = Horizontal ? R.Left : R.Top;
+  const bool cull = Within && s >= 0;
+  const std::int64_t withinLo = cull ? std::int64_t(Horizontal ? Within->Left : Within->Top) - start - 1 : 0;
+  const std::int64_t withinHi = cull ? std::int64_t(Horizontal ? Within->Right : Within->Bottom) - start + 1 : 0;
+  // The band drawn last sets the pen and brush, whether or not it was left out.
+  auto last = [&] {
+    if (cull) take(Bands - 1);
+  };
   if (Bands <= 2 * (std::abs(span) + 2)) {
-    for (int i = 0; i < Bands; ++i) draw(i);
+    int i = 0;
+    if (cull) {
+      // The positions run monotonically with the band number: the first band that ends
+      // past withinLo.
+      const int w = RoundEven(s) + 1;
+      int a = 0, b = Bands;
+      while (a < b) {
+        const int mid = a + (b - a) / 2;
+        if (std::int64_t(position(mid)) + w <= withinLo) a = mid + 1;
+        else b = mid;
+      }
+      i = a;
+    }
+    for (; i < Bands && (!cull || position(i) < withinHi); ++i) draw(i);
+    last();
     return;
   }
   // Far more bands than pixels (a step count from a file or form may be anything up to
@@ -104,8 +144,13 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizo
   // the last band drawn there. Only those bands are drawn, in band order, which gives the
   // very pixels, and the pen and brush, of drawing every band.
   std::vector<int> shown;
-  const int first = position(0), last = position(Bands - 1);
-  for (int x = std::min(first, last); x <= std::max(first, last); ++x) {
+  const int first = position(0), final = position(Bands - 1);
+  int from = std::min(first, final), to = std::max(first, final);
+  if (cull) {
+    from = int(std::max<std::int64_t>(from, withinLo));
+    to = int(std::min<std::int64_t>(to, withinHi));
+  }
+  for (int x = from; x <= to; ++x) {
     // The positions run monotonically with the band number: find the last band that
     // begins at or before x (at or after x when they run backwards).
     int lo = 0, hi = Bands - 1;
@@ -118,6 +163,7 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizo
   }
   std::sort(shown.begin(), shown.end());
   for (int i : shown) draw(i);
+  last();
 }
 
 void DrawVistaGradient(TCanvas* Canvas, const TRect& R, int UpperHeight, TColor Color, TColor ColorTo,

@@ -11,8 +11,10 @@
 namespace VivIzizEzu {
 
 // The styler's background bitmap over a W x H surface, when it has one: tiled from (1, 1),
-// centred, or stretched into the surface inset by 2.
-void DrawStylerBackGround(TCanvas* C, const TCustomVivIzizEzuStyler* Styler, int W, int H);
+// centred, or stretched into the surface inset by 2. With Within given, tiles that do not
+// meet it are left out (the pixels inside it are the same).
+void DrawStylerBackGround(TCanvas* C, const TCustomVivIzizEzuStyler* Styler, int W, int H,
+                          const TRect* Within = nullptr);
 
 // ---- drawing primitives (VivIzizEzuDraw.cpp) --------------------------------------------
 // Colours are resolved to RGB (system colours) before channel arithmetic; rounding is
@@ -33,8 +35,11 @@ TColor ChangeColorPercent(TColor Color, int Percent);
 int GetCornerRadius();
 
 // Bands of colour from FromColor stepping toward ToColor (the last band one step short),
-// left to right when Horizontal, else top to bottom; 0 bands count as 1.
-void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizontal, const TRect& R, int Bands);
+// left to right when Horizontal, else top to bottom; 0 bands count as 1. With Within given,
+// bands that do not meet it are left out: the pixels inside it, and the pen and brush left
+// on the canvas, are those of drawing every band.
+void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizontal, const TRect& R, int Bands,
+                  const TRect* Within = nullptr);
 // Two stacked 40-band vertical gradients split at Top + UpperHeight, with a border (none
 // for clNone), rounded when Radius > 0.
 void DrawVistaGradient(TCanvas* Canvas, const TRect& R, int UpperHeight, TColor Color, TColor ColorTo,

@@ -23,6 +23,7 @@
 #include "platform/vcl/Forms.h"
 #include "toolbar/DizDockPanel.h"
 #include "toolbar/VivIzizEzuCustomizer.h"
+#include "toolbar/VivIzizEzuDraw.h"
 #include "toolbar/VivIzizEzuStylers.h"
 #include "tests/support/TempFolder.h"
 
@@ -757,6 +758,103 @@ TEST_F(DockPanelTest, StylerLinkAndFlatDockColour) {
   delete styler;
   EXPECT_EQ(panel->StylerInForce(), panel->InternalStyler());
   EXPECT_EQ(panel->ToolBarStyler(), nullptr);
+}
+
+// A panel paints only the part of it that is visible and invalid, and a tool bar asks it
+// for single pixels: both must show what the panel drawn whole would show there, the
+// gradient and the styler's picture placed over its full height.
+TEST_F(DockPanelTest, PaintedAreasAndDockPixelsMatchTheDockDrawnWhole) {
+  struct TCase {
+    int formWidth, formHeight, bars, steps;
+    VivIzizEzu::TGradientDirection direction;
+    TBackGroundDisplay display;
+    TRect invalid;  // then invalidated alone and painted again; empty for none
+  };
+  const TCase cases[] = {
+      {600, 300, 3, 64, VivIzizEzu::gdVertical, bdTile, {}},
+      {600, 300, 30, 64, VivIzizEzu::gdVertical, bdTile, {}},             // rows far below the form
+      {420, 700, 30, 64, VivIzizEzu::gdVertical, bdCenter, {0, 0, 0, 0}},
+      {600, 300, 30, 100000, VivIzizEzu::gdVertical, bdStretch, {}},      // more bands than pixels
+      {600, 300, 30, 40, VivIzizEzu::gdHorizontal, bdTile, {}},
+      {600, 300, 30, 64, VivIzizEzu::gdVertical, bdTile, {90, 37, 301, 171}},
+      {600, 300, 30, 7, VivIzizEzu::gdVertical, bdTile, {450, 0, 600, 40}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.formWidth) + "x" + std::to_string(c.formHeight) + ", " + std::to_string(c.bars) +
+                 " bars, " + std::to_string(c.steps) + " steps, display " + std::to_string(int(c.display)));
+    Application->Restart();
+    Application->CreateForm(form);
+    form->SetBounds(0, 0, c.formWidth, c.formHeight);
+    form->Show();
+    auto* styler = new TVivIzizEzuOfficeStyler(form);
+    styler->DockColor()->SetColor(TColor(0x102030));
+    styler->DockColor()->SetColorTo(TColor(0xF0C050));
+    styler->DockColor()->SetSteps(c.steps);
+    styler->DockColor()->SetDirection(c.direction);
+    TBitmap pic(7, 5);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) pic.Canvas()->SetPixel(x, y, TColor(((x * 37 + y * 91) & 0xFF) | (((x * y * 13) & 0xFF) << 8)));
+    styler->SetBackGround(&pic);
+    styler->SetBackGroundDisplay(c.display);
+    TDizDockPanel* panel = NewPanel();
+    panel->SetToolBarStyler(styler);
+    int barsRight = 0;
+    for (int i = 0; i < c.bars; ++i) barsRight = std::max(barsRight, Dock(panel, 60)->BoundsRect().Right);
+    ASSERT_GT(panel->Height(), 2);
+    HWND h = panel->Handle();
+    (void)WindowPixel(h, 0, 0);  // everything pending painted
+    if (c.invalid.Right > c.invalid.Left) {
+      const RECT r{c.invalid.Left, c.invalid.Top, c.invalid.Right, c.invalid.Bottom};
+      InvalidateRect(h, &r, FALSE);
+    }
+    // The dock drawn whole, as one image of the panel's size.
+    const int w = panel->Width(), ht = panel->Height();
+    TBitmap whole(w, ht);
+    TCanvas* wc = whole.Canvas();
+    DrawGradient(wc, styler->DockColor()->Color(), styler->DockColor()->ColorTo(), c.direction == VivIzizEzu::gdHorizontal,
+                 TRect{0, 0, w, ht}, c.steps);
+    DrawStylerBackGround(wc, styler, w, ht);
+    const int visible = std::min(ht, form->ClientHeight());
+    int differ = 0;
+    std::string first;
+    auto check = [&](int x, int y, TColor got) {
+      if (got == wc->GetPixel(x, y)) return;
+      if (differ++ == 0) first = std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(got) + " " + std::to_string(wc->GetPixel(x, y));
+    };
+    for (int y = 0; y < visible; ++y)
+      for (int x = barsRight + 2; x < w; x += (x < w - 4 ? 5 : 1)) check(x, y, TColor(WindowPixel(h, x, y)));
+    for (int y = 0; y < ht; y += (y < 40 || y > ht - 40 ? 1 : 13))
+      for (int x = 0; x < w; x += 11) {
+        TColor got = clNone;
+        ASSERT_TRUE(panel->DockPixel(x, y, true, got));
+        check(x, y, got);
+      }
+    EXPECT_EQ(differ, 0) << "first at " << first;
+  }
+}
+
+// A panel taller than the largest image (rows or a locked height past 32,767 px) paints
+// and answers for its pixels like any other, the bands placed over its full height.
+TEST_F(DockPanelTest, PanelTallerThanAnImagePaintsAndAnswersPixels) {
+  auto* styler = new TVivIzizEzuOfficeStyler(form);
+  styler->DockColor()->SetColor(clBlack);
+  styler->DockColor()->SetColorTo(TColor(0x00C800));
+  styler->DockColor()->SetSteps(2);
+  styler->DockColor()->SetDirection(VivIzizEzu::gdVertical);
+  TDizDockPanel* panel = NewPanel();
+  panel->SetToolBarStyler(styler);
+  Dock(panel);
+  panel->SetLockHeight(true);
+  panel->SetHeight(40000);
+  ASSERT_EQ(panel->Height(), 40000);
+  // The first band covers the top half, the second (half the way to the end colour) the rest.
+  EXPECT_EQ(WindowPixel(panel->Handle(), panel->Width() - 2, 100), COLORREF(0));
+  TColor c = clNone;
+  ASSERT_TRUE(panel->DockPixel(panel->Width() - 2, 100, true, c));
+  EXPECT_EQ(c, clBlack);
+  ASSERT_TRUE(panel->DockPixel(panel->Width() - 2, 39990, true, c));
+  EXPECT_EQ(c, TColor(0x006400));
+  EXPECT_FALSE(panel->DockPixel(0, 40000, true, c));
 }
 
 // ---- reading many bars ------------------------------------------------------------------
