@@ -283,11 +283,17 @@ void TDizCustomToolBarButton::AdjustSize() {
     }
   }
   TCanvas* c = Canvas();
+  // Measuring takes a device context of the bar's window. One the canvas did not hold
+  // before is given back at once: every button of a form being read would otherwise hold
+  // its own until the next message has been handled.
+  const bool heldDC = c->HandleAllocated();
   c->SetFont(Font());
   TCustomVivIzizEzuStyler* s = Styler();
   if (FParentStyler && s && s->CurrentMenuStyler() && !IsMenuButton()) c->SetFont(s->ButtonAppearance()->CaptionFont());
   const int cw = FShowCaption && !Caption().empty() ? CalcText(c, Caption()).Right : 0;
   const int th = c->TextHeight("gh");
+  if (!heldDC)
+    if (auto* cc = dynamic_cast<TControlCanvas*>(c)) cc->FreeHandle();
   const int o = FInnerOffset, S = FSpacing;
   const bool horizontal = IsHorizontal(FPosition);
   TDizCustomToolBar* bar = FVivIzizEzu;
