@@ -881,8 +881,8 @@ public:
   // Properties.
   bool AllowAllUp() const { return FAllowAllUp; }
   void SetAllowAllUp(bool Value);
-  TButtonAppearance* Appearance() const { return FAppearance.get(); }
-  void SetAppearance(TButtonAppearance* Value) { FAppearance->Assign(Value); Invalidate(); }
+  TButtonAppearance* Appearance() const;
+  void SetAppearance(TButtonAppearance* Value) { Appearance()->Assign(Value); Invalidate(); }
   TGlyphPosition GlyphPosition() const { return FGlyphPosition; }
   void SetGlyphPosition(TGlyphPosition Value);
   int GroupIndex() const { return FGroupIndex; }
@@ -895,21 +895,21 @@ public:
   void SetDropDownMenu(TPopupMenu* Value);
   bool DropDownSplit() const { return FDropDownSplit; }
   void SetDropDownSplit(bool Value) { FDropDownSplit = Value; }
-  TVivIzizEzuButtonDrawPosition* DrawPosition() const { return FDrawPosition.get(); }
-  TBitmap* Glyph() const { return FGlyph.get(); }
+  TVivIzizEzuButtonDrawPosition* DrawPosition() const;
+  TBitmap* Glyph() const { return MadeBitmap(FGlyph); }
   void SetGlyph(TBitmap* Value);
-  TBitmap* GlyphHot() const { return FGlyphHot.get(); }
-  void SetGlyphHot(TBitmap* Value) { FGlyphHot->Assign(Value); }
-  TBitmap* GlyphDown() const { return FGlyphDown.get(); }
-  void SetGlyphDown(TBitmap* Value) { FGlyphDown->Assign(Value); }
-  TBitmap* GlyphChecked() const { return FGlyphChecked.get(); }
-  void SetGlyphChecked(TBitmap* Value) { FGlyphChecked->Assign(Value); }
-  TBitmap* GlyphDisabled() const { return FGlyphDisabled.get(); }
-  void SetGlyphDisabled(TBitmap* Value) { FGlyphDisabled->Assign(Value); }
+  TBitmap* GlyphHot() const { return MadeBitmap(FGlyphHot); }
+  void SetGlyphHot(TBitmap* Value) { GlyphHot()->Assign(Value); }
+  TBitmap* GlyphDown() const { return MadeBitmap(FGlyphDown); }
+  void SetGlyphDown(TBitmap* Value) { GlyphDown()->Assign(Value); }
+  TBitmap* GlyphChecked() const { return MadeBitmap(FGlyphChecked); }
+  void SetGlyphChecked(TBitmap* Value) { GlyphChecked()->Assign(Value); }
+  TBitmap* GlyphDisabled() const { return MadeBitmap(FGlyphDisabled); }
+  void SetGlyphDisabled(TBitmap* Value) { GlyphDisabled()->Assign(Value); }
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int Value);
-  TPicture* Picture() const { return FPicture.get(); }
-  TPicture* PictureDisabled() const { return FPictureDisabled.get(); }
+  TPicture* Picture() const { return MadePicture(FPicture); }
+  TPicture* PictureDisabled() const { return MadePicture(FPictureDisabled); }
   bool ParentStyler() const { return FParentStyler; }
   void SetParentStyler(bool Value);
   bool Shaded() const { return FShaded; }
@@ -935,12 +935,12 @@ public:
   int InnerOffset() const { return FInnerOffset; }
   void SetInnerOffset(int Value) { FInnerOffset = Value; }
   int DropDownWidth() const { return 12; }
-  TBitmap* Shade() const { return FShade.get(); }
-  TDizHintInfo* OfficeHint() const { return FOfficeHint.get(); }
-  void SetOfficeHint(TDizHintInfo* Value) { FOfficeHint->Assign(Value); }
-  void SetPicture(TPicture* Value) { FPicture->Assign(Value); }
-  void SetPictureDisabled(TPicture* Value) { FPictureDisabled->Assign(Value); }
-  void SetDrawPosition(TVivIzizEzuButtonDrawPosition* Value) { FDrawPosition->Assign(Value); Invalidate(); }
+  TBitmap* Shade() const { return MadeBitmap(FShade); }
+  TDizHintInfo* OfficeHint() const;
+  void SetOfficeHint(TDizHintInfo* Value) { OfficeHint()->Assign(Value); }
+  void SetPicture(TPicture* Value) { Picture()->Assign(Value); }
+  void SetPictureDisabled(TPicture* Value) { PictureDisabled()->Assign(Value); }
+  void SetDrawPosition(TVivIzizEzuButtonDrawPosition* Value) { DrawPosition()->Assign(Value); Invalidate(); }
   // An action's group and image follow into the button.
   void ActionChange(TObject* Sender, bool CheckDefaults) override;
   std::unique_ptr<TControlActionLink> CreateActionLink() override;
@@ -970,11 +970,27 @@ protected:
   void GlyphChanged(TObject* Sender);
   void DrawArrow(TCanvas* Canvas, const TRect& D, TColor Color);
 
-  std::unique_ptr<TButtonAppearance> FAppearance;
-  std::unique_ptr<TVivIzizEzuButtonDrawPosition> FDrawPosition;
-  std::unique_ptr<TBitmap> FGlyph, FGlyphHot, FGlyphDown, FGlyphChecked, FGlyphDisabled, FShade;
-  std::unique_ptr<TPicture> FPicture, FPictureDisabled;
-  std::unique_ptr<TDizHintInfo> FOfficeHint = std::make_unique<TDizHintInfo>();
+  // The parts most buttons never use (their own looks, draw position, glyphs, pictures,
+  // shade, hint, the timer that ends the hot look) are made on first use: the getters make
+  // a part that is not there yet, as the button's default, so a reader never sees nullptr;
+  // painting, sizing and shading ask the Shown helpers, which tell an absent part from an
+  // empty one without making it.
+  TBitmap* MadeBitmap(std::unique_ptr<TBitmap>& Slot) const;
+  TPicture* MadePicture(std::unique_ptr<TPicture>& Slot) const;
+  TTimer* UnHotTimer();
+  // The bitmap if it was made and holds an image, else nullptr.
+  static TBitmap* ShownBitmap(const std::unique_ptr<TBitmap>& Slot);
+  // The picture's graphic if the picture was made and its graphic holds an image, else nullptr.
+  static TGraphic* ShownGraphic(const std::unique_ptr<TPicture>& Slot);
+  // The button's own looks, or the defaults of a new one while it has none of its own.
+  const TButtonAppearance* ShownAppearance() const;
+  bool DrawPositionEnabled() const { return FDrawPosition && FDrawPosition->Enabled(); }
+
+  mutable std::unique_ptr<TButtonAppearance> FAppearance;
+  mutable std::unique_ptr<TVivIzizEzuButtonDrawPosition> FDrawPosition;
+  mutable std::unique_ptr<TBitmap> FGlyph, FGlyphHot, FGlyphDown, FGlyphChecked, FGlyphDisabled, FShade;
+  mutable std::unique_ptr<TPicture> FPicture, FPictureDisabled;
+  mutable std::unique_ptr<TDizHintInfo> FOfficeHint;
   TTimer* FUnHotTimer = nullptr;
   bool FAllowAllUp = false;
   TGlyphPosition FGlyphPosition = gpLeft;

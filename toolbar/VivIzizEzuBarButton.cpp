@@ -116,28 +116,75 @@ TDizCustomToolBarButton::TDizCustomToolBarButton(TComponent* AOwner) : TDizCusto
   (void)declared;
   SetBounds(Left(), Top(), 23, 22);
   SetControlStyle(TControlStyle{csCaptureMouse, csDoubleClicks});
-  FAppearance = std::make_unique<TButtonAppearance>();
-  FAppearance->OnChange = [this](TObject*) { Invalidate(); };
-  FDrawPosition = std::make_unique<TVivIzizEzuButtonDrawPosition>();
-  FDrawPosition->OnChange = [this](TObject*) { Invalidate(); };
-  FGlyph = std::make_unique<TBitmap>();
-  FGlyph->OnChange = [this](TObject* s) { GlyphChanged(s); };
-  FGlyphHot = std::make_unique<TBitmap>();
-  FGlyphDown = std::make_unique<TBitmap>();
-  FGlyphChecked = std::make_unique<TBitmap>();
-  FGlyphDisabled = std::make_unique<TBitmap>();
-  FShade = std::make_unique<TBitmap>();
-  FPicture = std::make_unique<TPicture>();
-  FPicture->OnChange = [this](TObject* s) { GlyphChanged(s); };
-  FPictureDisabled = std::make_unique<TPicture>();
-  FPictureDisabled->OnChange = [this](TObject* s) { GlyphChanged(s); };
-  FUnHotTimer = new TTimer(this);
-  FUnHotTimer->SetEnabled(false);
-  FUnHotTimer->SetInterval(1);
-  FUnHotTimer->SetOnTimer([this](TObject* s) { UnHotTimerOnTime(s); });
   FAutoSize = true;
   SetParentFont(true);
   Font()->SetName("Tahoma");
+}
+
+// ---- parts made on first use ---------------------------------------------------------------
+TButtonAppearance* TDizCustomToolBarButton::Appearance() const {
+  if (!FAppearance) {
+    FAppearance = std::make_unique<TButtonAppearance>();
+    FAppearance->OnChange = [self = const_cast<TDizCustomToolBarButton*>(this)](TObject*) { self->Invalidate(); };
+  }
+  return FAppearance.get();
+}
+
+const TButtonAppearance* TDizCustomToolBarButton::ShownAppearance() const {
+  if (FAppearance) return FAppearance.get();
+  // Never changed: what a new button's own looks read. Kept for the life of the process.
+  static const TButtonAppearance* const defaults = new TButtonAppearance();
+  return defaults;
+}
+
+TVivIzizEzuButtonDrawPosition* TDizCustomToolBarButton::DrawPosition() const {
+  if (!FDrawPosition) {
+    FDrawPosition = std::make_unique<TVivIzizEzuButtonDrawPosition>();
+    FDrawPosition->OnChange = [self = const_cast<TDizCustomToolBarButton*>(this)](TObject*) { self->Invalidate(); };
+  }
+  return FDrawPosition.get();
+}
+
+TBitmap* TDizCustomToolBarButton::MadeBitmap(std::unique_ptr<TBitmap>& Slot) const {
+  if (!Slot) {
+    Slot = std::make_unique<TBitmap>();
+    // A new image in the glyph re-measures and repaints the button.
+    if (&Slot == &FGlyph)
+      Slot->OnChange = [self = const_cast<TDizCustomToolBarButton*>(this)](TObject* s) { self->GlyphChanged(s); };
+  }
+  return Slot.get();
+}
+
+TPicture* TDizCustomToolBarButton::MadePicture(std::unique_ptr<TPicture>& Slot) const {
+  if (!Slot) {
+    Slot = std::make_unique<TPicture>();
+    Slot->OnChange = [self = const_cast<TDizCustomToolBarButton*>(this)](TObject* s) { self->GlyphChanged(s); };
+  }
+  return Slot.get();
+}
+
+TBitmap* TDizCustomToolBarButton::ShownBitmap(const std::unique_ptr<TBitmap>& Slot) {
+  return Slot && !Slot->GetEmpty() ? Slot.get() : nullptr;
+}
+
+TGraphic* TDizCustomToolBarButton::ShownGraphic(const std::unique_ptr<TPicture>& Slot) {
+  TGraphic* g = Slot ? Slot->GetGraphic() : nullptr;
+  return g && !g->GetEmpty() ? g : nullptr;
+}
+
+TDizHintInfo* TDizCustomToolBarButton::OfficeHint() const {
+  if (!FOfficeHint) FOfficeHint = std::make_unique<TDizHintInfo>();
+  return FOfficeHint.get();
+}
+
+TTimer* TDizCustomToolBarButton::UnHotTimer() {
+  if (!FUnHotTimer) {
+    FUnHotTimer = new TTimer(this);
+    FUnHotTimer->SetEnabled(false);
+    FUnHotTimer->SetInterval(1);
+    FUnHotTimer->SetOnTimer([this](TObject* s) { UnHotTimerOnTime(s); });
+  }
+  return FUnHotTimer;
 }
 
 TVivIzizEzuButtonActionLink::TVivIzizEzuButtonActionLink(TDizCustomToolBarButton* AClient)
@@ -223,23 +270,30 @@ void TDizCustomToolBarButton::AdjustSize() {
     iw = list->GetWidth();
     ih = list->GetHeight();
   } else {
-    for (TBitmap* b : {FGlyph.get(), FGlyphHot.get(), FGlyphDown.get(), FGlyphChecked.get(), FGlyphDisabled.get()})
-      if (!b->GetEmpty()) {
+    for (TBitmap* b : {ShownBitmap(FGlyph), ShownBitmap(FGlyphHot), ShownBitmap(FGlyphDown),
+                       ShownBitmap(FGlyphChecked), ShownBitmap(FGlyphDisabled)})
+      if (b) {
         iw = std::max(iw, b->GetWidth());
         ih = std::max(ih, b->GetHeight());
       }
-    if (FGlyph->GetEmpty() && FGlyphHot->GetEmpty() && FGlyphDown->GetEmpty() && FGlyphChecked->GetEmpty() &&
-        FPicture->GetGraphic() && !FPicture->GetGraphic()->GetEmpty()) {
+    if (!ShownBitmap(FGlyph) && !ShownBitmap(FGlyphHot) && !ShownBitmap(FGlyphDown) && !ShownBitmap(FGlyphChecked) &&
+        ShownGraphic(FPicture)) {
       iw = FPicture->GetWidth();
       ih = FPicture->GetHeight();
     }
   }
   TCanvas* c = Canvas();
+  // Measuring takes a device context of the bar's window. One the canvas did not hold
+  // before is given back at once: every button of a form being read would otherwise hold
+  // its own until the next message has been handled.
+  const bool heldDC = c->HandleAllocated();
   c->SetFont(Font());
   TCustomVivIzizEzuStyler* s = Styler();
   if (FParentStyler && s && s->CurrentMenuStyler() && !IsMenuButton()) c->SetFont(s->ButtonAppearance()->CaptionFont());
   const int cw = FShowCaption && !Caption().empty() ? CalcText(c, Caption()).Right : 0;
   const int th = c->TextHeight("gh");
+  if (!heldDC)
+    if (auto* cc = dynamic_cast<TControlCanvas*>(c)) cc->FreeHandle();
   const int o = FInnerOffset, S = FSpacing;
   const bool horizontal = IsHorizontal(FPosition);
   TDizCustomToolBar* bar = FVivIzizEzu;
@@ -326,11 +380,13 @@ void TDizCustomToolBarButton::DrawButton(TCanvas* C) {
     if (h) R.Right = D.Left;
     else R.Bottom = D.Top;
   }
-  TButtonAppearance* A = FAppearance.get();
+  const TButtonAppearance* A = ShownAppearance();
   TCustomVivIzizEzuStyler* S = Styler();
-  TButtonAppearance* B = FParentStyler && S ? S->ButtonAppearance() : A;
+  const TButtonAppearance* B = FParentStyler && S ? S->ButtonAppearance() : A;
   TColor from = clNone, to = clNone, text = clNone, frame = clNone, dFrom = clNone, dTo = clNone;
+  // The state's own glyph if it has one; none at all while the menu is dropped down.
   TBitmap* glyph = nullptr;
+  bool showsGlyph = true;
   TGradientDirection dir = gdVertical;
   bool dAsFill = true;
   const bool checkedDown = FStyle == tasCheck && FState == absDown;
@@ -339,11 +395,12 @@ void TDizCustomToolBarButton::DrawButton(TCanvas* C) {
     to = FTransparent ? clNone : A->ColorTo();
     text = A->CaptionTextColor();
     frame = FTransparent ? clNone : A->BorderColor();
-    glyph = FGlyphDisabled.get();
+    glyph = ShownBitmap(FGlyphDisabled);
     dir = A->GradientDirection();
   } else if (FState == absDropDown) {
     // Nothing is filled and the caption is drawn in the plain caption colour.
     text = A->CaptionTextColor();
+    showsGlyph = false;
   } else if ((FState == absDown || (FHot && FState == absExclusive) || FPressedInside) && !checkedDown) {
     from = B->ColorDown();
     to = B->ColorDownTo();
@@ -352,28 +409,28 @@ void TDizCustomToolBarButton::DrawButton(TCanvas* C) {
     dFrom = B->ColorHot();
     dTo = B->ColorHotTo();
     dAsFill = false;
-    glyph = FGlyphDown.get();
+    glyph = ShownBitmap(FGlyphDown);
     dir = B->GradientDirectionDown();
   } else if (FState == absExclusive || checkedDown) {
     from = B->ColorChecked();
     to = B->ColorCheckedTo();
     text = B->CaptionTextColorChecked();
     frame = B->BorderCheckedColor();
-    glyph = FGlyphChecked.get();
+    glyph = ShownBitmap(FGlyphChecked);
     dir = B->GradientDirectionChecked();
   } else if (FHot) {
     from = B->ColorHot();
     to = B->ColorHotTo();
     text = B->CaptionTextColorHot();
     frame = B->BorderHotColor();
-    glyph = FGlyphHot.get();
+    glyph = ShownBitmap(FGlyphHot);
     dir = B->GradientDirectionHot();
   } else {
     from = FTransparent ? clNone : A->Color();
     to = FTransparent ? clNone : A->ColorTo();
     text = B->CaptionTextColor();
     frame = FTransparent ? clNone : A->BorderColor();
-    glyph = FGlyph.get();
+    glyph = ShownBitmap(FGlyph);
     dir = A->GradientDirection();
   }
   if (dAsFill) {
@@ -397,8 +454,9 @@ void TDizCustomToolBarButton::DrawButton(TCanvas* C) {
     C->Polyline({{R.Left, D.Bottom}, {R.Left, y0}, {D.Right - 1, y0}, {D.Right - 1, D.Bottom}});
   }
   if (FDropDownButton) DrawArrow(C, D, clBlack);
-  if (FState == absDropDown) glyph = nullptr;
-  if (glyph && glyph->GetEmpty() && !FGlyph->GetEmpty()) glyph = FGlyph.get();
+  // A state without a glyph of its own shows the normal one.
+  if (FState == absDropDown) showsGlyph = false;
+  glyph = !showsGlyph ? nullptr : glyph ? glyph : ShownBitmap(FGlyph);
   DrawGlyphAndCaption(C, R, glyph, text);
 }
 
@@ -442,7 +500,7 @@ void TDizCustomToolBarButton::DrawGlyphAndCaption(TCanvas* C, const TRect& R, TB
     src = srcGlyph;
     iw = Bitmap->GetWidth();
     ih = Bitmap->GetHeight();
-  } else if (FPicture->GetGraphic() && !FPicture->GetGraphic()->GetEmpty()) {
+  } else if (ShownGraphic(FPicture)) {
     src = srcPicture;
     iw = FPicture->GetWidth();
     ih = FPicture->GetHeight();
@@ -516,22 +574,21 @@ void TDizCustomToolBarButton::DrawGlyphAndCaption(TCanvas* C, const TRect& R, TB
         Y = 1;
       }
     }
-    if (FDrawPosition->Enabled()) {
+    if (DrawPositionEnabled()) {
       X = FDrawPosition->ImageX();
       Y = FDrawPosition->ImageY();
     }
     // The shade under a hot image.
     if (FMouseInside && FHot && FShaded && Enabled() && FState == absUp && !FPressedInside) {
-      if (!FShade->GetEmpty() && FShadeFromGlyph != (src != srcList)) GenerateShade();
-      if (!FShade->GetEmpty()) DrawKeyed(C, X + 2, Y + 2, FShade.get());
+      if (ShownBitmap(FShade) && FShadeFromGlyph != (src != srcList)) GenerateShade();
+      if (TBitmap* shade = ShownBitmap(FShade)) DrawKeyed(C, X + 2, Y + 2, shade);
     }
     switch (src) {
       case srcList: list->Draw(C, X, Y, index, Enabled() || listIsDisabled); break;
       case srcGlyph: DrawKeyed(C, X, Y, Bitmap); break;
       case srcPicture: {
-        TGraphic* g = !Enabled() && FPictureDisabled->GetGraphic() && !FPictureDisabled->GetGraphic()->GetEmpty()
-                          ? FPictureDisabled->GetGraphic()
-                          : FPicture->GetGraphic();
+        TGraphic* disabled = Enabled() ? nullptr : ShownGraphic(FPictureDisabled);
+        TGraphic* g = disabled ? disabled : FPicture->GetGraphic();
         g->SetTransparent(true);
         C->Draw(X, Y, g);
         break;
@@ -551,7 +608,7 @@ void TDizCustomToolBarButton::DrawGlyphAndCaption(TCanvas* C, const TRect& R, TB
       P.Y = 1;
     }
   }
-  if (FDrawPosition->Enabled()) {
+  if (DrawPositionEnabled()) {
     T = TRect{FDrawPosition->TextX(), FDrawPosition->TextY(), Width(), Height()};
     fmt = DT_SINGLELINE | DT_END_ELLIPSIS;
   }
@@ -587,17 +644,18 @@ void TDizCustomToolBarButton::GenerateShade() {
     list->Draw(made->Canvas(), 0, 0, FImageIndex, true);
     source = made.get();
     FShadeFromGlyph = false;
-  } else if (!FGlyph->GetEmpty()) {
-    source = FGlyph.get();
+  } else if (TBitmap* glyph = ShownBitmap(FGlyph)) {
+    source = glyph;
     FShadeFromGlyph = true;
   } else {
     return;
   }
   const int w = source->GetWidth(), hgt = source->GetHeight();
-  FShade->SetSize(w, hgt);
+  TBitmap* shade = Shade();
+  shade->SetSize(w, hgt);
   TCanvas* sc = source->Canvas();
   const TColor key = sc->GetPixel(0, hgt - 1) & 0xFFFFFF;
-  TCanvas* dc = FShade->Canvas();
+  TCanvas* dc = shade->Canvas();
   // A grey silhouette of the image's pixels on the key colour.
   for (int y = 0; y < hgt; ++y)
     for (int x = 0; x < w; ++x) dc->SetPixel(x, y, (sc->GetPixel(x, y) & 0xFFFFFF) == key ? key : clGray);
@@ -605,13 +663,14 @@ void TDizCustomToolBarButton::GenerateShade() {
 
 // ---- properties -----------------------------------------------------------------------------
 void TDizCustomToolBarButton::SetGlyph(TBitmap* Value) {
-  const bool makeDisabled = FGlyphDisabled->GetEmpty();
-  FGlyph->Assign(Value);
+  const bool makeDisabled = !ShownBitmap(FGlyphDisabled);
+  Glyph()->Assign(Value);
   if (makeDisabled && Value && !Value->GetEmpty()) {
-    FGlyphDisabled->Assign(Value);
-    TCanvas* c = FGlyphDisabled->Canvas();
-    for (int y = 0; y < FGlyphDisabled->GetHeight(); ++y)
-      for (int x = 0; x < FGlyphDisabled->GetWidth(); ++x) {
+    TBitmap* disabled = GlyphDisabled();
+    disabled->Assign(Value);
+    TCanvas* c = disabled->Canvas();
+    for (int y = 0; y < disabled->GetHeight(); ++y)
+      for (int x = 0; x < disabled->GetWidth(); ++x) {
         const TColor p = ColorToRGB(c->GetPixel(x, y));
         const int g = (((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3) / 2 + 96;
         c->SetPixel(x, y, TColor(g | (g << 8) | (g << 16)));
@@ -749,7 +808,7 @@ void TDizCustomToolBarButton::WndProc(TMessage& Message) {
         if (FVivIzizEzu || QuickAccessBarOf(this)) SetHot(true);
         Invalidate();
       }
-      FUnHotTimer->SetEnabled(true);
+      UnHotTimer()->SetEnabled(true);
       if (OnMouseEnter) OnMouseEnter(this);
       return;
     case CM_MOUSELEAVE:
@@ -764,7 +823,7 @@ void TDizCustomToolBarButton::WndProc(TMessage& Message) {
 }
 
 void TDizCustomToolBarButton::LeaveHot() {
-  FUnHotTimer->SetEnabled(false);
+  if (FUnHotTimer) FUnHotTimer->SetEnabled(false);
   FMouseInside = false;
   if (!(FVivIzizEzu && FVivIzizEzu->InMenuLoop() && FVivIzizEzu->KeyboardMenuMode())) SetHot(false);
   if (Enabled()) Invalidate();

@@ -93,9 +93,9 @@ void TVivIzizEzuMenuButton::DrawButton(TCanvas* C) {
     else P.Bottom = D.Top;
   }
   TCustomVivIzizEzuStyler* S = Styler();
-  TButtonAppearance* A = FAppearance.get();
+  const TButtonAppearance* A = ShownAppearance();
   const bool follows = FParentStyler && S;
-  TButtonAppearance* X = follows ? S->ButtonAppearance() : A;
+  const TButtonAppearance* X = follows ? S->ButtonAppearance() : A;
   // Menu mode (the bar shows a main menu) takes the root-item colours of the menu styler;
   // the bar never shows one until menu-bar mode exists, so the button's own looks apply.
   const bool hot = FHot;
@@ -111,7 +111,7 @@ void TVivIzizEzuMenuButton::DrawButton(TCanvas* C) {
     to = FTransparent ? clNone : A->ColorTo();
     text = A->CaptionTextColor();
     border = FTransparent ? clNone : A->BorderColor();
-    glyph = FGlyphDisabled.get();
+    glyph = ShownBitmap(FGlyphDisabled);
     dir = A->GradientDirection();
   } else if (pressed) {
     from = X->ColorDown();
@@ -121,33 +121,33 @@ void TVivIzizEzuMenuButton::DrawButton(TCanvas* C) {
     dFrom = X->ColorHot();
     dTo = X->ColorHotTo();
     dAsFill = false;
-    glyph = FGlyphDown.get();
+    glyph = ShownBitmap(FGlyphDown);
     dir = X->GradientDirectionDown();
   } else if (checked) {
     from = A->ColorChecked();
     to = A->ColorCheckedTo();
     text = A->CaptionTextColorChecked();
     border = A->BorderCheckedColor();
-    glyph = FGlyphChecked.get();
+    glyph = ShownBitmap(FGlyphChecked);
     dir = A->GradientDirectionChecked();
   } else if (hot) {
     from = X->ColorHot();
     to = X->ColorHotTo();
     text = X->CaptionTextColorHot();
     border = X->BorderHotColor();
-    glyph = FGlyphHot.get();
+    glyph = ShownBitmap(FGlyphHot);
     dir = X->GradientDirectionHot();
   } else if (FTransparent) {
     from = to = border = clNone;
     text = A->CaptionTextColor();
-    glyph = FGlyph.get();
+    glyph = ShownBitmap(FGlyph);
     dir = A->GradientDirection();
   } else {
     from = A->Color();
     to = A->ColorTo();
     text = A->CaptionTextColor();
     border = A->BorderColor();
-    glyph = FGlyph.get();
+    glyph = ShownBitmap(FGlyph);
     dir = A->GradientDirection();
   }
   if (dAsFill) {
@@ -184,7 +184,8 @@ void TVivIzizEzuMenuButton::DrawButton(TCanvas* C) {
     C->Polyline({{P.Left, D.Bottom}, {P.Left, top}, {D.Right - 1, top}, {D.Right - 1, D.Bottom}});
   }
   if (FDropDownButton) DrawArrow(C, D, clBlack);
-  if (glyph->GetEmpty() && !FGlyph->GetEmpty()) glyph = FGlyph.get();
+  // A state without a glyph of its own shows the normal one.
+  if (!glyph) glyph = ShownBitmap(FGlyph);
   DrawGlyphAndCaption(C, P, glyph, text);
 }
 

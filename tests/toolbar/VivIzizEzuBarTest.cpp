@@ -824,6 +824,298 @@ TEST_F(ButtonTest, MenuButtonLooks) {
   }
 }
 
+// A button's own looks, glyphs, pictures, shade, draw position and hint only exist once
+// given or asked for; asking must change nothing the button draws. Each case sets up a
+// button on each of two twin bars, one whose parts were all asked for before and after,
+// brings both into the case's state as a user does, and compares the two bars' pixels.
+TEST_F(ButtonTest, AskingForAButtonsOwnPartsChangesNoPixel) {
+  TBitmap glyph(16, 16);
+  glyph.Canvas()->Brush()->SetColor(clFuchsia);
+  glyph.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->Ellipse(2, 2, 14, 14);
+  TBitmap picture(12, 12);
+  picture.Canvas()->Brush()->SetColor(clRed);
+  picture.Canvas()->FillRect(TRect{0, 0, 12, 12});
+  picture.Canvas()->SetPixel(0, 11, clWhite);  // the colour drawn transparent
+  enum TAct { None, Hover, Press, Click };
+  using TSet = std::function<void(TDizCustomToolBarButton*)>;
+  const TSet withGlyph = [&](TDizCustomToolBarButton* b) { b->SetGlyph(&glyph); };
+  const TSet withCaption = [](TDizCustomToolBarButton* b) {
+    b->SetCaption("Save");
+    b->SetShowCaption(true);
+  };
+  struct Case {
+    const char* What;
+    bool Menu;
+    std::vector<TSet> Set;
+    TAct Act;
+    bool ShowsRed;  // the glyph, image or picture is drawn
+  };
+  const std::vector<Case> cases = {
+      {"plain", false, {}, None, false},
+      {"caption", false, {withCaption}, None, false},
+      {"glyph and caption", false, {withGlyph, withCaption}, None, true},
+      {"glyph under the mouse, with its shade", false, {withGlyph}, Hover, true},
+      {"image under the mouse, with its shade", false, {[](TDizCustomToolBarButton* b) { b->SetImageIndex(0); }},
+       Hover, false},
+      {"glyph pressed", false, {withGlyph}, Press, true},
+      {"glyph checked by a click", false,
+       {withGlyph, [](TDizCustomToolBarButton* b) { b->SetStyle(tasCheck); }}, Click, true},
+      {"glyph disabled", false, {withGlyph, [](TDizCustomToolBarButton* b) { b->SetEnabled(false); }}, None, false},
+      {"picture", false, {[&](TDizCustomToolBarButton* b) { b->Picture()->Assign(&picture); }}, None, true},
+      {"picture disabled", false,
+       {[&](TDizCustomToolBarButton* b) {
+         b->Picture()->Assign(&picture);
+         b->SetEnabled(false);
+       }},
+       None, true},
+      {"own looks, not transparent", false,
+       {[](TDizCustomToolBarButton* b) {
+         b->SetParentStyler(false);
+         b->SetTransparent(false);
+       }},
+       Hover, false},
+      {"drop-down part and caption", false,
+       {withCaption, [](TDizCustomToolBarButton* b) { b->SetDropDownButton(true); }}, Press, false},
+      {"standing on its side with a caption", false,
+       {withGlyph, withCaption, [](TDizCustomToolBarButton* b) { b->SetPosition(daLeft); }}, None, true},
+      {"menu button dropped down", true,
+       {withGlyph, withCaption, [](TDizCustomToolBarButton* b) { b->SetState(VivIzizEzu::absDropDown); }}, None,
+       true},
+      {"menu button disabled", true, {withGlyph, [](TDizCustomToolBarButton* b) { b->SetEnabled(false); }}, None,
+       false},
+      {"menu button under the mouse", true, {withGlyph}, Hover, true},
+  };
+  const auto askAll = [](TDizCustomToolBarButton* b) {
+    b->Appearance();
+    b->DrawPosition();
+    b->OfficeHint();
+    for (TBitmap* g : {b->Glyph(), b->GlyphHot(), b->GlyphDown(), b->GlyphChecked(), b->GlyphDisabled(), b->Shade()})
+      EXPECT_NE(g, nullptr);
+    b->Picture();
+    b->PictureDisabled();
+  };
+  const auto hasRed = [](const std::vector<uint32_t>& pixels) {
+    return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0xFF0000; });
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> seen[2];
+    for (int twin = 0; twin < 2; ++twin) {
+      TVivIzizEzu* b = NewBar();
+      b->SetBounds(0, 40 + 40 * twin, 200, 26);
+      b->SetImages(images);
+      TDizCustomToolBarButton* button =
+          c.Menu ? static_cast<TDizCustomToolBarButton*>(On<TVivIzizEzuMenuButton>(b)) : On<TVivIzizEzuButton>(b);
+      if (twin) askAll(button);
+      for (const TSet& set : c.Set) set(button);
+      if (twin) askAll(button);
+      const int x = button->Left() + 5, y = button->Top() + 5;
+      if (c.Act == Hover) robot.MoveTo(b->Handle(), x, y);
+      if (c.Act == Press) robot.MouseDown(b->Handle(), x, y);
+      if (c.Act == Click) robot.Click(b->Handle(), x, y);
+      seen[twin] = Snapshot(b)->ToRawImage().Pixels;
+      if (c.Act == Press) robot.MouseUp(b->Handle(), x, y);
+      robot.MoveTo(form->Handle(), 600, 280);
+      Tick(50);
+      EXPECT_FALSE(button->Hot()) << c.What;
+      delete b;
+    }
+    EXPECT_TRUE(seen[0] == seen[1]) << c.What;
+    EXPECT_EQ(hasRed(seen[0]), c.ShowsRed) << c.What;
+  }
+}
+
+// A stored form of buttons given every kind of part, beside a button given none, is
+// written as the parts were given; read back, it writes the same bytes again.
+TEST_F(ButtonTest, ButtonsPartsAreStoredAsGivenAndReadBackByteForByte) {
+  auto host = std::make_unique<TForm>(nullptr);
+  host->SetName("Host");
+  auto* b = new TVivIzizEzu(host.get());
+  b->SetName("Bar");
+  b->SetParent(host.get());
+  const auto add = [&](const char* Name, bool Menu = false) {
+    TDizCustomToolBarButton* button = nullptr;
+    if (Menu) button = new TVivIzizEzuMenuButton(host.get());
+    else button = new TVivIzizEzuButton(host.get());
+    button->SetName(Name);
+    button->SetParent(b);
+    return button;
+  };
+  const auto bitmap = [](TColor Color) {
+    auto bmp = std::make_unique<TBitmap>(2, 2);
+    bmp->Canvas()->SetPixel(0, 0, Color);
+    bmp->Canvas()->SetPixel(1, 1, clWhite);
+    return bmp;
+  };
+  add("Fresh");
+  TDizCustomToolBarButton* given = add("Given");
+  given->SetGlyph(bitmap(clRed).get());  // makes the grey disabled glyph too
+  given->SetGlyphHot(bitmap(clGreen).get());
+  given->SetGlyphDown(bitmap(clBlue).get());
+  given->SetGlyphChecked(bitmap(clYellow).get());
+  TPicture picture;
+  picture.Assign(bitmap(clMaroon).get());
+  given->SetPicture(&picture);
+  given->PictureDisabled()->Assign(bitmap(clGray).get());
+  given->Appearance()->SetColorHot(TColor(0x123456));
+  given->DrawPosition()->SetEnabled(true);
+  given->DrawPosition()->SetImageX(3);
+  given->OfficeHint()->SetTitle("Save");
+  given->OfficeHint()->Notes()->Add("Ctrl+S");
+  given->SetCaption("Save");
+  given->SetShowCaption(true);
+  TDizCustomToolBarButton* menu = add("Menu", true);
+  menu->SetGlyph(bitmap(clOlive).get());
+  menu->SetDropDownButton(true);
+  const auto bar = [](const std::string& Text) { return Text.substr(Text.find("    object Fresh")); };
+  const std::string written = bar(WriteComponentToText(host.get()));
+  const std::string expected =
+      "    object Fresh: TVivIzizEzuButton\r\n"
+      "      Left = 9\r\n"
+      "      Top = 2\r\n"
+      "      Width = 15\r\n"
+      "      Height = 22\r\n"
+      "      Appearance.Color = clNone\r\n"
+      "      Appearance.ColorTo = clNone\r\n"
+      "      Appearance.ColorChecked = 14210516\r\n"
+      "      Appearance.ColorCheckedTo = clNone\r\n"
+      "      Appearance.ColorDown = 11899525\r\n"
+      "      Appearance.ColorDownTo = clNone\r\n"
+      "      Appearance.ColorHot = 13811126\r\n"
+      "      Appearance.ColorHotTo = clNone\r\n"
+      "      Appearance.CaptionTextColor = clBlack\r\n"
+      "      Appearance.CaptionTextColorHot = clBlack\r\n"
+      "      Appearance.CaptionTextColorDown = clBlack\r\n"
+      "      Appearance.CaptionTextColorChecked = clBlack\r\n"
+      "      Appearance.GradientDirection = gdVertical\r\n"
+      "      Appearance.GradientDirectionHot = gdVertical\r\n"
+      "      Appearance.GradientDirectionDown = gdVertical\r\n"
+      "      Appearance.GradientDirectionChecked = gdVertical\r\n"
+      "      Appearance.BorderColor = clNone\r\n"
+      "      Appearance.BorderDownColor = 6956042\r\n"
+      "      Appearance.BorderHotColor = 6956042\r\n"
+      "      Appearance.BorderCheckedColor = 6956042\r\n"
+      "      Appearance.CaptionFont.Charset = 1\r\n"
+      "      Appearance.CaptionFont.Color = clWindowText\r\n"
+      "      Appearance.CaptionFont.Height = -11\r\n"
+      "      Appearance.CaptionFont.Name = 'Segoe UI'\r\n"
+      "      Appearance.CaptionFont.Style = []\r\n"
+      "    end\r\n"
+      "    object Given: TVivIzizEzuButton\r\n"
+      "      Left = 24\r\n"
+      "      Top = 2\r\n"
+      "      Width = 39\r\n"
+      "      Height = 22\r\n"
+      "      Caption = 'Save'\r\n"
+      "      Appearance.Color = clNone\r\n"
+      "      Appearance.ColorTo = clNone\r\n"
+      "      Appearance.ColorChecked = 14210516\r\n"
+      "      Appearance.ColorCheckedTo = clNone\r\n"
+      "      Appearance.ColorDown = 11899525\r\n"
+      "      Appearance.ColorDownTo = clNone\r\n"
+      "      Appearance.ColorHot = 1193046\r\n"
+      "      Appearance.ColorHotTo = clNone\r\n"
+      "      Appearance.CaptionTextColor = clBlack\r\n"
+      "      Appearance.CaptionTextColorHot = clBlack\r\n"
+      "      Appearance.CaptionTextColorDown = clBlack\r\n"
+      "      Appearance.CaptionTextColorChecked = clBlack\r\n"
+      "      Appearance.GradientDirection = gdVertical\r\n"
+      "      Appearance.GradientDirectionHot = gdVertical\r\n"
+      "      Appearance.GradientDirectionDown = gdVertical\r\n"
+      "      Appearance.GradientDirectionChecked = gdVertical\r\n"
+      "      Appearance.BorderColor = clNone\r\n"
+      "      Appearance.BorderDownColor = 6956042\r\n"
+      "      Appearance.BorderHotColor = 6956042\r\n"
+      "      Appearance.BorderCheckedColor = 6956042\r\n"
+      "      Appearance.CaptionFont.Charset = 1\r\n"
+      "      Appearance.CaptionFont.Color = clWindowText\r\n"
+      "      Appearance.CaptionFont.Height = -11\r\n"
+      "      Appearance.CaptionFont.Name = 'Segoe UI'\r\n"
+      "      Appearance.CaptionFont.Style = []\r\n"
+      "      DrawPosition.Enabled = True\r\n"
+      "      DrawPosition.ImageX = 3\r\n"
+      "      Glyph.Data = {\r\n"
+      "        46000000424D4600000000000000360000002800000002000000020000000100\r\n"
+      "        18000000000010000000C40E0000C40E00000000000000000000FFFFFFFFFFFF\r\n"
+      "        00000000FFFFFFFF0000}\r\n"
+      "      GlyphHot.Data = {\r\n"
+      "        46000000424D4600000000000000360000002800000002000000020000000100\r\n"
+      "        18000000000010000000C40E0000C40E00000000000000000000FFFFFFFFFFFF\r\n"
+      "        0000008000FFFFFF0000}\r\n"
+      "      GlyphDown.Data = {\r\n"
+      "        46000000424D4600000000000000360000002800000002000000020000000100\r\n"
+      "        18000000000010000000C40E0000C40E00000000000000000000FFFFFFFFFFFF\r\n"
+      "        0000FF0000FFFFFF0000}\r\n"
+      "      GlyphChecked.Data = {\r\n"
+      "        46000000424D4600000000000000360000002800000002000000020000000100\r\n"
+      "        18000000000010000000C40E0000C40E00000000000000000000FFFFFFFFFFFF\r\n"
+      "        000000FFFFFFFFFF0000}\r\n"
+      "      GlyphDisabled.Data = {\r\n"
+      "        46000000424D4600000000000000360000002800000002000000020000000100\r\n"
+      "        18000000000010000000C40E0000C40E00000000000000000000DFDFDFDFDFDF\r\n"
+      "        00008A8A8ADFDFDF0000}\r\n"
+      "      Picture.Data = {\r\n"
+      "        07544269746D617046000000424D460000000000000036000000280000000200\r\n"
+      "        000002000000010018000000000010000000C40E0000C40E0000000000000000\r\n"
+      "        0000FFFFFFFFFFFF0000000080FFFFFF0000}\r\n"
+      "      PictureDisabled.Data = {\r\n"
+      "        07544269746D617046000000424D460000000000000036000000280000000200\r\n"
+      "        000002000000010018000000000010000000C40E0000C40E0000000000000000\r\n"
+      "        0000FFFFFFFFFFFF0000808080FFFFFF0000}\r\n"
+      "      ShowCaption = True\r\n"
+      "      OfficeHint.Title = 'Save'\r\n"
+      "      OfficeHint.Notes.Strings = (\r\n"
+      "        'Ctrl+S')\r\n"
+      "    end\r\n"
+      "    object Menu: TVivIzizEzuMenuButton\r\n"
+      "      Left = 63\r\n"
+      "      Top = 2\r\n"
+      "      Width = 27\r\n"
+      "      Height = 22\r\n"
+      "      Appearance.Color = clNone\r\n"
+      "      Appearance.ColorTo = clNone\r\n"
+      "      Appearance.ColorChecked = 14210516\r\n"
+      "      Appearance.ColorCheckedTo = clNone\r\n"
+      "      Appearance.ColorDown = 11899525\r\n"
+      "      Appearance.ColorDownTo = clNone\r\n"
+      "      Appearance.ColorHot = 13811126\r\n"
+      "      Appearance.ColorHotTo = clNone\r\n"
+      "      Appearance.CaptionTextColor = clBlack\r\n"
+      "      Appearance.CaptionTextColorHot = clBlack\r\n"
+      "      Appearance.CaptionTextColorDown = clBlack\r\n"
+      "      Appearance.CaptionTextColorChecked = clBlack\r\n"
+      "      Appearance.GradientDirection = gdVertical\r\n"
+      "      Appearance.GradientDirectionHot = gdVertical\r\n"
+      "      Appearance.GradientDirectionDown = gdVertical\r\n"
+      "      Appearance.GradientDirectionChecked = gdVertical\r\n"
+      "      Appearance.BorderColor = clNone\r\n"
+      "      Appearance.BorderDownColor = 6956042\r\n"
+      "      Appearance.BorderHotColor = 6956042\r\n"
+      "      Appearance.BorderCheckedColor = 6956042\r\n"
+      "      Appearance.CaptionFont.Charset = 1\r\n"
+      "      Appearance.CaptionFont.Color = clWindowText\r\n"
+      "      Appearance.CaptionFont.Height = -11\r\n"
+      "      Appearance.CaptionFont.Name = 'Segoe UI'\r\n"
+      "      Appearance.CaptionFont.Style = []\r\n"
+      "      DropDownButton = True\r\n"
+      "      Glyph.Data = {\r\n"
+      "        46000000424D4600000000000000360000002800000002000000020000000100\r\n"
+      "        18000000000010000000C40E0000C40E00000000000000000000FFFFFFFFFFFF\r\n"
+      "        0000008080FFFFFF0000}\r\n"
+      "      GlyphDisabled.Data = {\r\n"
+      "        46000000424D4600000000000000360000002800000002000000020000000100\r\n"
+      "        18000000000010000000C40E0000C40E00000000000000000000DFDFDFDFDFDF\r\n"
+      "        00008A8A8ADFDFDF0000}\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "end\r\n";
+  EXPECT_EQ(written, expected);
+  auto copy = std::make_unique<TForm>(nullptr);
+  ReadComponentFromText(WriteComponentToText(host.get()), copy.get());
+  EXPECT_EQ(bar(WriteComponentToText(copy.get())), written);
+}
+
 TEST_F(ToolBarTest, VerticalBarStacksControlsAndSizesItself) {
   TVivIzizEzu* bar = NewBar();
   auto* e = On<TEdit>(bar);
