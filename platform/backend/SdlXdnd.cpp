@@ -305,6 +305,7 @@ struct TXdnd {
       unsigned long version = 0, proxy = 0;
       WindowProperty(w, Aware, &version);
       SrcTarget = w;
+      SrcEffect = 0;
       Grab(true);
       SrcTo = WindowProperty(w, ProxyAtom, &proxy) && proxy ? Window(proxy) : w;
       const long v = long(version < 5 ? version : 5);
@@ -317,7 +318,10 @@ struct TXdnd {
     const Atom action = copy || !(ok & 2) ? ActionCopy : ActionMove;
     SendFromUs(SrcTo, SrcTarget, Position, 0, (long(x) << 16) | (y & 0xFFFF), CurrentTime, long(action));
     Pump(300, [&] { return StatusSeen; });
-    return StatusSeen ? SrcEffect & ok : 0;
+    // A target slower than the wait keeps its last answer until its next one comes in (a busy
+    // machine answers late, and a release then must not throw the drop away); the target has
+    // the last word when it gets the drop, in its finish.
+    return SrcEffect & ok;
   }
 
   unsigned SourceDrop(unsigned ok) {
