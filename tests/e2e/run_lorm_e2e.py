@@ -199,6 +199,17 @@ def rows_with_text(shot, at, prefix):
     return shown
 
 
+def shot_showing(args, env, name, at, prefix, want, timeout=20):
+    """A screenshot once the grid's first four rows show text as wanted, or the last one taken
+    when they do not within the timeout: a loaded machine paints a new window late."""
+    deadline = time.time() + timeout
+    while True:
+        shot = screenshot(args, env, name)
+        if rows_with_text(shot, at, prefix) == want or time.time() > deadline:
+            return shot
+        time.sleep(0.5)
+
+
 def drag_caption(env, origin, by):
     """Presses on the caption (its middle, 10 pixels down), moves by `by` in steps and lets go."""
     xdo(env, *drag_steps(origin[0] + 300, origin[1] + 10, by))
@@ -360,13 +371,14 @@ def main():
         time.sleep(1.0)
         if windows(env, "Чтение файла"):
             fail("the second start showed a file box")
-        shot = screenshot(args, env, "second-start-mixture")
+        three = [True, True, True, False]
+        shot = shot_showing(args, env, "second-start-mixture", at, "mixname", three)
         mixture_shot = shot
-        if rows_with_text(shot, at, "mixname") != [True, True, True, False]:
+        if rows_with_text(shot, at, "mixname") != three:
             fail("the mixture grid does not show the three gases after the restart")
         click(env, at, "tab2")
-        shot = screenshot(args, env, "second-start-database")
-        if rows_with_text(shot, at, "basename") != [True, True, True, False]:
+        shot = shot_showing(args, env, "second-start-database", at, "basename", three)
+        if rows_with_text(shot, at, "basename") != three:
             fail("the database grid does not show the three gases after the restart")
         # No window manager runs: dragging the caption moves the window by the program's own
         # moving loop; dragged back, the controls are where the geometry says again.
