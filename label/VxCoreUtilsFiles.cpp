@@ -886,16 +886,21 @@ namespace {
 struct MaskList {
   struct Item {
     std::size_t start, size;  // the mask in text
-    // A mask "*." and up to seven bytes without "*" (an extension): those bytes as a word.
-    uint64_t ext = 0;
+    // A mask "*." and up to seven bytes without "*" (an extension): those bytes as a word,
+    // folded, and the bytes "?" matches whatever they hold.
+    uint64_t ext = 0, extFolded = 0, anyByte = 0;
     std::size_t extSize = 0;
   };
   std::string text;
   std::vector<Item> items;
+  // Every mask an extension of at least one byte after its ".": a name matches one only
+  // when it ends in it.
+  bool extensionsOnly = false;
 
   void Read(const std::string& Masks) {
     text = Masks;
     items.clear();
+    extensionsOnly = true;
     std::string_view rest = text;
     for (;;) {
       const std::size_t semi = rest.find(';');
@@ -906,19 +911,82 @@ struct MaskList {
       Item item{static_cast<std::size_t>(m.data() - text.data()), m.size()};
       if (m.size() >= 2 && m.size() <= 9 && m[0] == '*' && m[1] == '.' && m.find('*', 1) == std::string_view::npos) {
         item.ext = BytesWord(m.substr(1));
+        item.extFolded = FoldedWord(item.ext);
+        item.anyByte = (ByteFlags(item.ext, '?') >> 7) * 0xFF;
         item.extSize = m.size() - 1;
       }
+      extensionsOnly &= item.extSize >= 2;
       items.push_back(item);
       if (semi == std::string_view::npos) return;
       rest.remove_prefix(semi + 1);
     }
   }
 };
+
+// A and B hold the same bytes; texts of up to 16 bytes compared as two words each.
+inline bool SameBytes(const std::string& A, const std::string& B) {
+  const std::size_t n = A.size();
+  if (n != B.size()) return false;
+  if (n < 8 || n > 16) return std::memcmp(A.data(), B.data(), n) == 0;
+  uint64_t a0, a1, b0, b1;
+  std::memcpy(&a0, A.data(), 8);
+  std::memcpy(&b0, B.data(), 8);
+  std::memcpy(&a1, A.data() + n - 8, 8);
+  std::memcpy(&b1, B.data() + n - 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+// Whether the "." that starts the last Size bytes of FileName (at least eight bytes; Last
+// its last eight) is the first of the text the masks are matched against: the name part
+// without case, the whole text with it. Words are read backwards from that ".".
+inline bool EndDotIsFirst(const std::string& FileName, std::size_t Size, uint64_t Last, bool CaseSensitive) {
+  const auto separators = [](uint64_t W) { return ByteFlags(W, '/') | ByteFlags(W, '\\') | ByteFlags(W, ':'); };
+  // Without case an end across a folder separator lies partly outside the name.
+  if (!CaseSensitive && (separators(Last) & (~uint64_t(0) << (8 * (8 - Size))))) return false;
+  const char* d = FileName.data();
+  std::size_t end = FileName.size() - Size;  // the bytes before it are read
+  while (end > 0) {
+    uint64_t w, valid = ~uint64_t(0);
+    if (end >= 8) {
+      std::memcpy(&w, d + end - 8, 8);
+    } else {
+      // The first eight bytes, of which those from end on are read already.
+      std::memcpy(&w, d, 8);
+      valid >>= 8 * (8 - end);
+    }
+    uint64_t dots = ByteFlags(w, '.') & valid;
+    if (!CaseSensitive) {
+      const uint64_t sep = separators(w) & valid;
+      if (sep) {
+        const int k = (63 - std::countl_zero(sep)) / 8;  // the last separator's byte
+        return k == 7 || (dots >> ((k + 1) * 8)) == 0;
+      }
+    }
+    if (dots) return false;
+    end = end >= 8 ? end - 8 : 0;
+  }
+  return true;
+}
 }  // namespace
 
 bool FileEquMasks(const std::string& FileName, const std::string& Masks, bool CaseSensitive) {
   thread_local MaskList list;
-  if (list.text != Masks) list.Read(Masks);
+  if (!SameBytes(list.text, Masks)) list.Read(Masks);
+  if (std::endian::native == std::endian::little && list.extensionsOnly && FileName.size() >= 8) {
+    // A list of extensions: the name's last word read once; the name's first "." is looked
+    // for only where the name ends in an extension. As the mask's own walk decides: the "*"
+    // goes to the name's first "." and the name from there must be the extension.
+    uint64_t last;
+    std::memcpy(&last, FileName.data() + FileName.size() - 8, 8);
+    const uint64_t folded = CaseSensitive ? last : FoldedWord(last);
+    for (const MaskList::Item& item : list.items) {
+      const uint64_t end = folded >> (8 * (8 - item.extSize));
+      if (((end ^ (CaseSensitive ? item.ext : item.extFolded)) & ~item.anyByte) == 0 &&
+          EndDotIsFirst(FileName, item.extSize, last, CaseSensitive))
+        return true;
+    }
+    return false;
+  }
   const MaskSubject subject(FileName, CaseSensitive);
   const bool endAsWord = EndAsWord(subject);
   for (const MaskList::Item& item : list.items) {

@@ -220,6 +220,38 @@ TEST(VxCoreUtilsMatch, FileMasksAsTheReferenceOnExtensions) {
   EXPECT_EQ(failures, 0);
 }
 
+TEST(VxCoreUtilsMatch, FileMaskListsOfExtensionsAsTheReference) {
+  // Lists of extensions, as a folder is filtered, against names that end in one of them
+  // without being matched by it: an earlier dot, an end that crosses a folder separator, a
+  // dot in the folder (read with case), no dot, a leading dot, names shorter and longer
+  // than eight bytes, two-byte letters.
+  const std::vector<std::string> folders = {"", "/", "/home/u/d42/", "C:\\dir.x\\", "a:", "/ab.t/", "x.y/z/"};
+  const std::vector<std::string> stems = {"", "f", "file123", "a.b", ".hidden", "readme_long_name", "Ёлка", "b."};
+  const std::vector<std::string> ends = {"", ".", ".txt", ".TXT", ".Doc", ".t/xt", "t/xt", ".t:t", "txt", ".txt.bak",
+                                         ".bak.txt", ".ёж", ".ЁЖ", ".1234567", ".12345678", ".ini", ".a", ".", ".."};
+  const std::vector<std::string> lists = {"*.txt;*.doc", "*.doc; *.TXT", " *.txt ; *.ёж ", "*.t?xt;*.doc", "*.t?t;*.?",
+                                          "*.txt;*.", "*.?;*.??", "*.txt;;*.doc", ";*.txt", "*.txt;*.doc;*.ini;*.bak",
+                                          "*.t/t;*.t:t", "*.1234567;*.12345678", "*.bak.txt;*.txt", "*.*;*.txt", "*;*.txt",
+                                          "*.txt;*", "", " ", "*.txt;*.dox", "*.txt;*.doc ", "*.TXT;*.DOC"};
+  std::vector<std::string> names;
+  for (const std::string& folder : folders)
+    for (const std::string& stem : stems)
+      for (const std::string& end : ends) names.push_back(folder + stem + end);
+  int failures = 0;
+  const auto check = [&](const std::string& Name, const std::string& Masks, bool CaseSensitive) {
+    if (FileEquMasks(Name, Masks, CaseSensitive) != ReferenceMasks(Name, Masks, CaseSensitive) && ++failures <= 10)
+      ADD_FAILURE() << "\"" << Name << "\" ~ \"" << Masks << "\" caseSensitive " << CaseSensitive;
+  };
+  for (const bool caseSensitive : {false, true}) {
+    // One list for many names in a row, and a new list (often of the same length) each call.
+    for (const std::string& masks : lists)
+      for (const std::string& name : names) check(name, masks, caseSensitive);
+    for (const std::string& name : names)
+      for (const std::string& masks : lists) check(name, masks, caseSensitive);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // --- fields ------------------------------------------------------------------------------------
 
 // The rules of SubStr, written plainly: field Index starts after the Index-th separator
