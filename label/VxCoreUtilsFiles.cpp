@@ -923,19 +923,6 @@ struct MaskList {
   }
 };
 
-// A and B hold the same bytes; texts of up to 16 bytes compared as two words each.
-inline bool SameBytes(const std::string& A, const std::string& B) {
-  const std::size_t n = A.size();
-  if (n != B.size()) return false;
-  if (n < 8 || n > 16) return std::memcmp(A.data(), B.data(), n) == 0;
-  uint64_t a0, a1, b0, b1;
-  std::memcpy(&a0, A.data(), 8);
-  std::memcpy(&b0, B.data(), 8);
-  std::memcpy(&a1, A.data() + n - 8, 8);
-  std::memcpy(&b1, B.data() + n - 8, 8);
-  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-}
-
 // Whether the "." that starts the last Size bytes of FileName (at least eight bytes; Last
 // its last eight) is the first of the text the masks are matched against: the name part
 // without case, the whole text with it. Words are read backwards from that ".".
@@ -971,7 +958,7 @@ inline bool EndDotIsFirst(const std::string& FileName, std::size_t Size, uint64_
 
 bool FileEquMasks(const std::string& FileName, const std::string& Masks, bool CaseSensitive) {
   thread_local MaskList list;
-  if (!SameBytes(list.text, Masks)) list.Read(Masks);
+  if (!internal::SameBytes(list.text, Masks)) list.Read(Masks);
   if (std::endian::native == std::endian::little && list.extensionsOnly && FileName.size() >= 8) {
     // A list of extensions: the name's last word read once; the name's first "." is looked
     // for only where the name ends in an extension. As the mask's own walk decides: the "*"

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the VxCoreUtils sources.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,19 @@ inline uint64_t ByteFlags(uint64_t W, unsigned char C) {
   constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
   const uint64_t x = W ^ (0x0101010101010101ull * C);
   return ~(((x & low7) + low7) | x | low7);
+}
+
+// A and B hold the same bytes; texts of up to 16 bytes compared as two words each.
+inline bool SameBytes(const std::string& A, const std::string& B) {
+  const std::size_t n = A.size();
+  if (n != B.size()) return false;
+  if (n < 8 || n > 16) return std::memcmp(A.data(), B.data(), n) == 0;
+  uint64_t a0, a1, b0, b1;
+  std::memcpy(&a0, A.data(), 8);
+  std::memcpy(&b0, B.data(), 8);
+  std::memcpy(&a1, A.data() + n - 8, 8);
+  std::memcpy(&b1, B.data() + n - 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
 // Desktop Entry quoting (VxCoreUtilsFiles.cpp): a string value, and one argument of Exec.

@@ -3,7 +3,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "label/VxCoreUtils.h"
 #include "label/VxCoreUtilsInternal.h"
@@ -235,6 +237,97 @@ namespace {
   return 1;
 }
 
+// A pattern read once into its parts: the bytes before its first "*" and the chunks after
+// each "*". IsWild is mostly called for many inputs with the same pattern.
+struct WildParts {
+  struct Chunk {
+    std::size_t start = 0, size = 0;
+    bool anyChar = false;  // holds a "?"
+  };
+  std::string text;
+  // The pattern has a "*", no run of them, and at most eight bytes before the first.
+  bool usable = false;
+  std::size_t head = 0;
+  uint64_t headWord = 0, headCare = 0;  // its bytes, and those that are not "?"
+  std::vector<Chunk> middles;           // the chunks between two "*"
+  Chunk last;                           // the chunk after the last "*"
+  uint64_t lastWord = 0, lastCare = 0;  // as the head's, when it has at most eight bytes
+
+  // Up to eight bytes as one word, the first in the low byte, and the mask of those not "?".
+  static void Word(std::string_view Bytes, uint64_t& W, uint64_t& Care) {
+    W = Care = 0;
+    for (std::size_t k = 0; k < Bytes.size(); ++k) {
+      W |= uint64_t{static_cast<unsigned char>(Bytes[k])} << (8 * k);
+      if (Bytes[k] != '?') Care |= uint64_t{0xFF} << (8 * k);
+    }
+  }
+
+  void Read(const std::string& Pattern) {
+    text = Pattern;
+    middles.clear();
+    const std::size_t first = text.find('*');
+    usable = std::endian::native == std::endian::little && first != std::string::npos && first <= 8 &&
+             text.find("**") == std::string::npos;
+    if (!usable) return;
+    head = first;
+    Word(std::string_view(text).substr(0, head), headWord, headCare);
+    for (std::size_t star = first;;) {
+      const std::size_t next = text.find('*', star + 1);
+      Chunk c{star + 1, (next == std::string::npos ? text.size() : next) - star - 1};
+      c.anyChar = std::string_view(text).substr(c.start, c.size).find('?') != std::string_view::npos;
+      if (next == std::string::npos) {
+        last = c;
+        if (c.size <= 8) Word(std::string_view(text).substr(c.start, c.size), lastWord, lastCare);
+        return;
+      }
+      middles.push_back(c);
+      star = next;
+    }
+  }
+
+  // WildWalk's result over an input of at least eight bytes, longer than the head; -1 where
+  // the input holds a "*" at a "*" of the pattern (the walk reads it as a plain byte).
+  int Walk(std::string_view input) const {
+    const std::size_t lenS = input.size();
+    uint64_t w;
+    std::memcpy(&w, input.data(), 8);
+    if ((w ^ headWord) & headCare) return 0;
+    std::size_t i = head;
+    for (const Chunk& c : middles) {
+      if (input[i] == '*') return -1;
+      const std::string_view chunk = std::string_view(text).substr(c.start, c.size);
+      const std::string_view rest = input.substr(i);
+      std::size_t at;
+      if (c.anyChar) {
+        const int found = FindPartIn(chunk, rest);
+        at = found ? static_cast<std::size_t>(found) - 1 : std::string_view::npos;
+      } else {
+        at = FindText(rest, chunk);
+      }
+      if (at == std::string_view::npos) return 0;
+      i += at + c.size;
+      // The input read to its end before the last "*": a match when the pattern ends with it.
+      if (i == lenS) return last.size == 0 ? 1 : 0;
+    }
+    if (input[i] == '*') return -1;
+    // The last chunk must match the end of the input.
+    if (last.size == 0) return 1;
+    if (lenS < last.size) return 0;
+    if (last.size <= 8) {
+      uint64_t end;
+      std::memcpy(&end, input.data() + lenS - 8, 8);
+      end >>= 8 * (8 - last.size);
+      return ((end ^ lastWord) & lastCare) == 0 ? 1 : 0;
+    }
+    const char* tail = input.data() + (lenS - last.size);
+    for (std::size_t k = 0; k < last.size; ++k) {
+      const char m = text[last.start + k];
+      if (m != '?' && m != tail[k]) return 0;
+    }
+    return 1;
+  }
+};
+
 // Kept out of line: the common case then needs no room for the texts this one makes.
 [[gnu::noinline]] bool IsWildFolded(const std::string& S, const std::string& Pattern, bool IgnoreCase);
 }  // namespace
@@ -245,6 +338,12 @@ bool IsWild(const std::string& S, const std::string& Pattern, bool IgnoreCase) {
   // walk stops at the first run of "*", which only the general path below collapses.
   if (!IgnoreCase && !S.empty() && !Pattern.empty()) {
     if (Pattern.size() == 1 && Pattern[0] == '*') return true;
+    thread_local WildParts parts;
+    if (!internal::SameBytes(parts.text, Pattern)) parts.Read(Pattern);
+    if (parts.usable && S.size() >= 8 && S.size() > parts.head) {
+      const int r = parts.Walk(S);
+      if (r >= 0) return r == 1;
+    }
     const int r = WildWalk(S, Pattern);
     if (r >= 0) return r == 1;
   }

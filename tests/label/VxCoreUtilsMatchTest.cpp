@@ -117,6 +117,33 @@ TEST(VxCoreUtilsMatch, WildcardsAsTheReferenceOnLongerTexts) {
   EXPECT_EQ(failures, 0);
 }
 
+TEST(VxCoreUtilsMatch, WildcardsOfOnePatternOverManyTextsAsTheReference) {
+  // One pattern for many texts in a row, as a list is filtered, and a new pattern each
+  // call: heads of none to eight bytes and past eight, "?" in heads and chunks, last chunks
+  // longer than eight bytes, texts that hold a "*" where the pattern has one, texts that end
+  // where a chunk does.
+  const std::vector<std::string> patterns = {"rec*9;*.txt", "rec*9;*", "*9;*.txt", "rec12345*", "rec1234?*.t?t",
+                                             "r?c*;*;*", "rec*9;*.txt.bak.old", "rec*9?*??????????", "rec*.txt",
+                                             "rec123456;*", "*a*b*", "rec**9;*.txt", "rec*9;*.TXT", "rec?*?",
+                                             "rec*89.txt", "rec1*", "*", "rec*9;*.txt*"};
+  const std::vector<std::string> texts = {"rec123456;789.txt", "rec123459;789.txt", "rec9;9;.txt", "rec*9;*.txt",
+                                          "rec1*345679;7.txt", "rec12345*9;x.txt", "rec123459;", "rec1234;9;.TXT",
+                                          "rec123459;789.txt.bak.old", "rec12345", "rec123456", "abababab",
+                                          "rec*89.txt", "rec9;*", "rec9;abc.txt", "RECabc9;.txt", "rec12345678;9;.t_t"};
+  int failures = 0;
+  const auto check = [&](const std::string& S, const std::string& P, bool IgnoreCase) {
+    if (IsWild(S, P, IgnoreCase) != ReferenceWild(S, P, IgnoreCase) && ++failures <= 10)
+      ADD_FAILURE() << "\"" << S << "\" ~ \"" << P << "\" ignoreCase " << IgnoreCase;
+  };
+  for (const bool ignoreCase : {false, true}) {
+    for (const std::string& p : patterns)
+      for (const std::string& s : texts) check(s, p, ignoreCase);
+    for (const std::string& s : texts)
+      for (const std::string& p : patterns) check(s, p, ignoreCase);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 // --- file masks -----------------------------------------------------------------------------
 
 char Folded(char C, bool CaseSensitive) { return !CaseSensitive && C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C; }
