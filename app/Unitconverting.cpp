@@ -30,6 +30,19 @@ TRecordList& GasRecords() {
 
 namespace {
 
+// A grid's update bracket over a refill: no cell is repainted on its own while the texts
+// change, and the grid repaints once when the bracket ends, also when the fill fails.
+class TGridUpdate {
+public:
+  explicit TGridUpdate(TDavEvadurAvuz& Grid) : FGrid(Grid) { FGrid.BeginUpdate(); }
+  ~TGridUpdate() { FGrid.EndUpdate(); }
+  TGridUpdate(const TGridUpdate&) = delete;
+  TGridUpdate& operator=(const TGridUpdate&) = delete;
+
+private:
+  TDavEvadurAvuz& FGrid;
+};
+
 // A number typed by the user: either "," or "." marks the decimals, whatever the
 // locale's separator is; surrounding blanks are ignored.
 bool ReadUserNumber(const std::string& text, long double& value) {
@@ -223,6 +236,7 @@ void TForm1::ActionSaveExecute(TObject*) {
 
 // ---- the grids ------------------------------------------------------------------------------
 void TForm1::ActionRefreshExecute(TObject*) {
+  const TGridUpdate gridUpdate(*Grid), mixtureUpdate(*Grid1);
   Grid->SetRowCountEx(1);
   Grid1->SetRowCountEx(1);
   const TRecordList& records = GasRecords();

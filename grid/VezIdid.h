@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <typeinfo>
@@ -2782,6 +2783,13 @@ private:
   bool BinStreamReadable(TStream& Stream);
   bool FCheckingBinStream = false;
   void SmartFill(int N, int Rows, int Cols);
+  // Between BeginUpdate and its EndUpdate a changed cell is not repainted on its own: the
+  // window does not redraw then and the release repaints it whole. Counted apart from
+  // FUpdateCount, which short locks and the keys also move, so every BeginUpdate's hold
+  // ends with exactly one EndUpdate. Declared last: a grid freed within a bracket ends the
+  // hold while its other members still live.
+  int FUpdateHolds = 0;
+  std::optional<TCellRepaintHold> FUpdateHold;
 };
 
 extern TCursor GridLinkCursor;

@@ -658,19 +658,23 @@ void TDavEvadurAvuz::AdvanceEdit(int ACol, int ARow, bool Force, bool AutoEdit, 
 // Update lock. The lock counts whether or not the grid is visible, so every BeginUpdate
 // is undone by exactly one EndUpdate.
 void TDavEvadurAvuz::BeginUpdate() {
+  if (FUpdateHolds++ == 0) FUpdateHold.emplace(*this);
   ++FUpdateCount;
   if (FUpdateCount == 1 && HandleAllocated()) SendMessage(Handle(), WM_SETREDRAW, FALSE, 0);
 }
 
 void TDavEvadurAvuz::EndUpdate() {
-  if (FUpdateCount <= 0) return;
-  if (--FUpdateCount > 0 || FDestroyingGrid || ComponentState().Contains(csDestroying)) return;
-  if (HandleAllocated()) {
-    SendMessage(Handle(), WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(Handle(), nullptr, FALSE);
+  // The cell repaints come back once the window redraws again.
+  const bool lastHold = FUpdateHolds > 0 && --FUpdateHolds == 0;
+  if (FUpdateCount > 0 && --FUpdateCount == 0 && !FDestroyingGrid && !ComponentState().Contains(csDestroying)) {
+    if (HandleAllocated()) {
+      SendMessage(Handle(), WM_SETREDRAW, TRUE, 0);
+      ::InvalidateRect(Handle(), nullptr, FALSE);
+    }
+    NCPaintProc();
+    UpdateScrollBars(false);
   }
-  NCPaintProc();
-  UpdateScrollBars(false);
+  if (lastHold) FUpdateHold.reset();
 }
 
 // ---------------------------------------------------------------------------------------

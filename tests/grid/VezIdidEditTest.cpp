@@ -310,6 +310,54 @@ TEST_F(EditGridTest, NestedUpdateLockRepaintsOnceAtTheEnd) {
   grid->WindowProc = nullptr;
 }
 
+// Cells set within the update bracket are repainted by the bracket's end; after it, however
+// the short locks moved the count meanwhile, a changed cell is repainted on its own again.
+TEST_F(EditGridTest, UpdateBracketRepaintsItsCellsAndThenSingleCellsAgain) {
+  grid->OnDrawCell = nullptr;
+  const HWND h = grid->Handle();
+  auto none = [](const TRect& r) { return r.Width() <= 0 || r.Height() <= 0; };
+  auto updateRect = [&] {
+    RECT r{};
+    return GetUpdateRect(h, &r, FALSE) ? TRect{r.left, r.top, r.right, r.bottom} : TRect{};
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> inside;  // what runs within the bracket after the texts are set
+    int extraEnds;                 // EndUpdate calls past the matching one
+  } cases[] = {
+      {"plain", [] {}, 0},
+      {"short lock", [&] { grid->StartUpdate(); grid->ResetUpdate(); }, 0},
+      {"lock flag", [&] { grid->SetLockFlag(true); grid->SetLockFlag(false); }, 0},
+      {"extra end", [] {}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pump();
+    ASSERT_TRUE(none(updateRect()));
+    grid->BeginUpdate();
+    for (int r = 1; r < 4; ++r) grid->SetCells(2, r, std::string(c.name) + std::to_string(r));
+    c.inside();
+    grid->EndUpdate();
+    for (int k = 0; k < c.extraEnds; ++k) grid->EndUpdate();
+    EXPECT_EQ(grid->UpdateCount(), 0);
+    // The bracket's end asks for the whole grid, texts included.
+    EXPECT_EQ(updateRect(), grid->ClientRect());
+    Pump();
+    EXPECT_EQ(grid->Cells(2, 3), std::string(c.name) + "3");
+    // Then one cell asks for its own rectangle.
+    ASSERT_TRUE(none(updateRect()));
+    grid->SetCells(1, 2, std::string("single ") + c.name);
+    const TRect cell = grid->CellRect(1, 2);
+    const TRect asked = updateRect();
+    EXPECT_FALSE(none(asked));
+    EXPECT_LE(asked.Left, cell.Left);
+    EXPECT_LE(asked.Top, cell.Top);
+    EXPECT_GE(asked.Right, cell.Right);
+    EXPECT_GE(asked.Bottom, cell.Bottom);
+    EXPECT_LT(asked.Height(), grid->ClientRect().Height());
+  }
+}
+
 TEST_F(EditGridTest, ClipboardKeysAreGatedByTheirEvents) {
   grid->Navigation()->AllowClipboardShortCuts = true;
   struct Case {
