@@ -648,7 +648,12 @@ public:
   void ExpandNodeInt(int ARow);
   void ContractNode(int ARow);
   void ExpandAll();
-  void ExpandAllAtOnce();
+  // Fn(D, G) for every node row D from the fixed rows down, with its graphic G: what
+  // NodeRows visits, its graphic read once for the check and for Fn.
+  using TNodeVisit = std::function<void(int, TCellGraphic*)>;
+  // ExpandAll without ExpandOne: every node shown and expanded; Visit then meets every
+  // node row (ExpandAll's own sets the node expanded, ContractAll's decides its state).
+  void ExpandAllAtOnce(const TNodeVisit& Visit);
   void ContractAll();
   int GetParentRow(int ARow);
   void InsertNormalRow(int ARow);
@@ -675,6 +680,11 @@ public:
   // NodeCount) instead of looking at every row's column 0; a list that fails is found anew,
   // and so is every list while pasted or loaded cells may have brought nodes of their own.
   const std::vector<int>* NodeRows();
+  // Fn for every node row at or below the fixed rows, top down, with its graphic: from
+  // NodeRows' list while it holds, each row checked as it is met; else (rows hidden, or the
+  // list found wrong on the way) from a walk down every row, which meets every node again
+  // from the top: Fn is then given a row not below the one before.
+  void VisitNodeRows(const TNodeVisit& Fn);
 
   // ---- grouping (VezIdidGroup.cpp) ---------------------------------------------------------
   int GroupColumn() const { return FGroupColumn; }

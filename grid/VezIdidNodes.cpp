@@ -65,23 +65,35 @@ void TDavEvadurAvuz::AddNode(int ARow, int Span) {
 
 const std::vector<int>* TDavEvadurAvuz::NodeRows() {
   if (NumHiddenRows() > 0) return nullptr;
+  VisitNodeRows({});
+  return &FNodeRows;
+}
+
+void TDavEvadurAvuz::VisitNodeRows(const TNodeVisit& Fn) {
+  const int fixed = FixedRows();
   // Every node is made by AddNode and counted in NodeCount (unless cells brought some): as
   // many distinct rows, each holding a node, are all the nodes there are.
-  bool known = !FUncountedNodes && NodeCount > 0 && int(FNodeRows.size()) == NodeCount;
-  for (size_t k = 0; known && k < FNodeRows.size(); ++k) {
-    const int r = FNodeRows[k];
-    PrefetchNodesAhead(FNodeRows, k);
-    known = (k == 0 || FNodeRows[k - 1] < r) && r < RowCount() && NodeOf(this, r);
+  const bool listing = NumHiddenRows() == 0;
+  if (listing && !FUncountedNodes && NodeCount > 0 && int(FNodeRows.size()) == NodeCount) {
+    bool known = true;
+    for (size_t k = 0; known && k < FNodeRows.size(); ++k) {
+      const int r = FNodeRows[k];
+      PrefetchNodesAhead(FNodeRows, k);
+      TCellGraphic* g = (k == 0 || FNodeRows[k - 1] < r) && r < RowCount() ? NodeOf(this, r) : nullptr;
+      if (!g) known = false;
+      else if (Fn && r >= fixed) Fn(r, g);
+    }
+    if (known) return;
   }
-  if (!known) {
-    FNodeRows.clear();
-    const int rows = RowCount();
-    for (int r = 0; r < rows; ++r) {
-      PrefetchRowsAhead(r, rows);
-      if (NodeOf(this, r)) FNodeRows.push_back(r);
+  if (listing) FNodeRows.clear();
+  const int rows = RowCount();
+  for (int r = 0; r < rows; ++r) {
+    PrefetchRowsAhead(r, rows);
+    if (TCellGraphic* g = NodeOf(this, r)) {
+      if (listing) FNodeRows.push_back(r);
+      if (Fn && r >= fixed) Fn(r, g);
     }
   }
-  return &FNodeRows;
 }
 
 void TDavEvadurAvuz::AddSummary(int ARow) {
@@ -411,7 +423,7 @@ void TDavEvadurAvuz::ExpandAll() {
   BeginUpdate();
   try {
     if (!CellNode()->ExpandOne) {
-      ExpandAllAtOnce();
+      ExpandAllAtOnce([](int, TCellGraphic* g) { g->CellBoolean = false; });
     } else {
       const int total = TotalRowCount();
       for (int a = FixedRows(); a < total; ++a) {
@@ -434,7 +446,7 @@ void TDavEvadurAvuz::ExpandAll() {
 // the nodes shown so are met later and expanded too. The rows that a node shows do not
 // depend on the nodes above it, so every record's fate is found in one walk and all are
 // shown at once: the cost grows with the rows, not with rows times nodes.
-void TDavEvadurAvuz::ExpandAllAtOnce() {
+void TDavEvadurAvuz::ExpandAllAtOnce(const TNodeVisit& Visit) {
   const std::vector<TCollectionItem*>& records = HiddenRowStore()->ItemList();
   const size_t hiddenCount = records.size();
   auto idxAt = [&records](size_t I) { return static_cast<TGridItem*>(records[I])->Idx; };
@@ -515,37 +527,31 @@ void TDavEvadurAvuz::ExpandAllAtOnce() {
     }
     MouseActions()->SetDisjunctRowSelect(disjunct);
   }
-  if (const std::vector<int>* nodes = NodeRows()) {
-    for (size_t k = 0; k < nodes->size(); ++k) {
-      PrefetchNodesAhead(*nodes, k);
-      if (const int d = (*nodes)[k]; d >= FixedRows()) NodeOf(this, d)->CellBoolean = false;
-    }
-  } else {
-    const int rows = RowCount();
-    for (int d = FixedRows(); d < rows; ++d) {
-      PrefetchRowsAhead(d, rows);
-      if (TCellGraphic* g = NodeOf(this, d)) g->CellBoolean = false;
-    }
-  }
+  VisitNodeRows(Visit);
 }
 
 void TDavEvadurAvuz::ContractAll() {
   BeginUpdate();
   try {
-    ExpandAll();
     // The rows to hide, in a list of large blocks: a million of them on small pages cost
     // a fault each 1,024 rows, more than the hiding itself on first use.
     TLargeVector<int> list;
-    // The node rows listed by the expansion tell which rows the walk reads next (a hint
-    // only: the walk itself reads every row it passes).
-    const std::vector<int>& nodes = FNodeRows;
-    size_t next = 0;
-    int r = FixedRows();
-    while (r < RowCount()) {
-      while (next < nodes.size() && nodes[next] < r) ++next;
-      PrefetchNodesAhead(nodes, next);
-      TCellGraphic* g = NodeOf(this, r);
-      if (!g) { ++r; continue; }
+    // Every node expanded, then each outer node (one below no span) contracted over the
+    // rows of its span, the nodes inside it left expanded. Without ExpandOne the states are
+    // set by the expansion's own visit of the node rows, so that each node's graphic is
+    // read once for both.
+    int next = FixedRows(), last = -1;
+    auto contract = [&](int r, TCellGraphic* g) {
+      if (r <= last) {
+        // The visit starts again from the top.
+        list.clear();
+        next = FixedRows();
+      }
+      last = r;
+      if (r < next) {
+        g->CellBoolean = false;
+        return;
+      }
       g->CellBoolean = true;
       int end = r + g->CellIndex;
       if (g->CellIndex <= 0) {
@@ -556,7 +562,21 @@ void TDavEvadurAvuz::ContractAll() {
       end = std::min(end, RowCount());
       if (list.empty()) list.reserve(size_t(RowCount()));
       for (int k = r + 1; k < end; ++k) list.push_back(k);
-      r = std::max(end, r + 1);
+      next = std::max(end, r + 1);
+    };
+    if (!CellNode()->ExpandOne) {
+      BeginUpdate();
+      try {
+        ExpandAllAtOnce(contract);
+      } catch (...) {
+        EndUpdate();
+        throw;
+      }
+      EndUpdate();
+      CalcFooter(-1);
+    } else {
+      ExpandAll();
+      VisitNodeRows(contract);
     }
     if (!list.empty()) HideRowVector(list);
   } catch (...) {
