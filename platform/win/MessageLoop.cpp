@@ -226,7 +226,7 @@ std::size_t TTimerSet::Probe(HWND wnd, UINT_PTR id) const {
   for (std::size_t i = HomeOf(hash);; i = (i + 1) & mask) {
     const TIndexEntry& e = Index[i];
     if (e.Slot == kNone) return i;
-    if (e.Tag == tag && Slots[e.Slot].T.Wnd == wnd && Slots[e.Slot].T.Id == id) return i;
+    if (e.Tag == tag && Slots[e.Slot].Wnd == wnd && Slots[e.Slot].Id == id) return i;
   }
 }
 
@@ -238,7 +238,7 @@ void TTimerSet::IndexInsert(HWND wnd, UINT_PTR id, std::uint32_t slot) {
     std::size_t mask = Index.size() - 1;
     for (const TIndexEntry& e : old) {
       if (e.Slot == kNone) continue;
-      const TTimer& t = Slots[e.Slot].T;
+      const TTimer& t = Slots[e.Slot];
       std::size_t i = HomeOf(HashOf(t.Wnd, t.Id));
       while (Index[i].Slot != kNone) i = (i + 1) & mask;
       Index[i] = e;
@@ -255,7 +255,7 @@ void TTimerSet::IndexErase(HWND wnd, UINT_PTR id) {
   // Moves back every later entry of the run that may sit in the hole, so probing never
   // stops short of an entry.
   for (std::size_t i = (hole + 1) & mask; Index[i].Slot != kNone; i = (i + 1) & mask) {
-    const TTimer& t = Slots[Index[i].Slot].T;
+    const TTimer& t = Slots[Index[i].Slot];
     std::size_t home = HomeOf(HashOf(t.Wnd, t.Id));
     if (((i - home) & mask) >= ((i - hole) & mask)) {
       Index[hole] = Index[i];
@@ -282,7 +282,7 @@ std::uint32_t TTimerSet::NextOrder() {
 TTimer* TTimerSet::Find(HWND wnd, UINT_PTR id) {
   if (Index.empty()) return nullptr;
   const TIndexEntry& e = Index[Probe(wnd, id)];
-  return e.Slot == kNone ? nullptr : &Slots[e.Slot].T;
+  return e.Slot == kNone ? nullptr : &Slots[e.Slot];
 }
 
 void TTimerSet::Place(std::size_t pos, const THeapEntry& e) {
@@ -302,14 +302,23 @@ void TTimerSet::SiftUp(std::size_t pos) {
 }
 
 void TTimerSet::SiftDown(std::size_t pos) {
-  THeapEntry e = Heap[pos];
-  std::size_t n = Heap.size();
+  const THeapEntry e = Heap[pos];
+  const std::size_t n = Heap.size();
   for (;;) {
-    std::size_t first = kArity * pos + 1;
+    const std::size_t first = kArity * pos + 1;
     if (first >= n) break;
-    std::size_t child = first, last = std::min(n, first + kArity);
-    for (std::size_t c = first + 1; c < last; ++c)
-      if (Heap[c] < Heap[child]) child = c;
+    std::size_t child = first;
+    if (first + kArity <= n) {
+      // The first of the four, picked by arithmetic on the comparisons rather than by jumps:
+      // with due times in no order a jump here is mispredicted about every other level,
+      // which costs more than the comparisons themselves.
+      const THeapEntry* c = &Heap[first];
+      const std::size_t i = c[1] < c[0], j = 2 + std::size_t(c[3] < c[2]);
+      child = first + (i ^ ((i ^ j) & (std::size_t(0) - std::size_t(c[j] < c[i]))));
+    } else {
+      for (std::size_t c = first + 1; c < n; ++c)
+        if (Heap[c] < Heap[child]) child = c;
+    }
     if (!(Heap[child] < e)) break;
     Place(pos, Heap[child]);
     pos = child;
@@ -317,20 +326,24 @@ void TTimerSet::SiftDown(std::size_t pos) {
   Place(pos, e);
 }
 
-// Moves the slot's heap entry to where its timer's due time and order now put it.
-void TTimerSet::Requeue(std::uint32_t slot) {
-  std::size_t pos = HeapPos[slot];
-  Heap[pos].Due = Slots[slot].T.Due;
-  SiftUp(pos);
-  SiftDown(HeapPos[slot]);
+// Gives the slot's heap entry a new due time (and, when `reordered`, the next order of
+// setting) and moves it where they put it: up when it now comes earlier, else down, so that
+// a later time does not read the entry's parent for nothing.
+void TTimerSet::Requeue(std::uint32_t slot, unsigned long long due, bool reordered) {
+  const std::uint32_t order = reordered ? NextOrder() : 0;  // renumbering may move every order
+  const std::size_t pos = HeapPos[slot];
+  const THeapEntry old = Heap[pos];
+  THeapEntry& e = Heap[pos];
+  e.Due = due;
+  if (reordered) e.Order = order;
+  if (e < old) SiftUp(pos);
+  else SiftDown(pos);
 }
 
-void TTimerSet::Set(const TTimer& t) {
+void TTimerSet::Set(const TTimer& t, unsigned long long due) {
   if (TTimer* old = Find(t.Wnd, t.Id)) {
     *old = t;
-    std::uint32_t slot = SlotOf(old);
-    Heap[HeapPos[slot]].Order = NextOrder();
-    Requeue(slot);
+    Requeue(SlotOf(old), due, true);
     return;
   }
   std::uint32_t slot;
@@ -340,28 +353,30 @@ void TTimerSet::Set(const TTimer& t) {
   } else {
     slot = std::uint32_t(Slots.size());
     Slots.emplace_back();
+    Links.emplace_back();
     HeapPos.push_back(kNone);
   }
-  TSlot& s = Slots[slot];
-  s.T = t;
+  Slots[slot] = t;
   IndexInsert(t.Wnd, t.Id, slot);
   // Joins the front of its window's list.
   auto [head, first] = WndHead.try_emplace(t.Wnd, slot);
-  s.PrevInWnd = kNone;
-  s.NextInWnd = first ? kNone : head->second;
+  TWndLink& link = Links[slot];
+  link.Prev = kNone;
+  link.Next = first ? kNone : head->second;
   if (!first) {
-    Slots[head->second].PrevInWnd = slot;
+    Links[head->second].Prev = slot;
     head->second = slot;
   }
   if (!t.Wnd) ThreadIds.insert(t.Id);
-  Heap.push_back(THeapEntry{t.Due, NextOrder(), slot});
+  Heap.push_back(THeapEntry{due, NextOrder(), slot});
   HeapPos[slot] = std::uint32_t(Heap.size() - 1);
   SiftUp(Heap.size() - 1);
 }
 
 // Takes the slot out of the heap, the index, its window's list and the thread ids.
 void TTimerSet::Remove(std::uint32_t slot) {
-  TSlot& s = Slots[slot];
+  const TTimer t = Slots[slot];
+  const TWndLink link = Links[slot];
   std::size_t pos = HeapPos[slot];
   THeapEntry last = Heap.back();
   Heap.pop_back();
@@ -370,13 +385,14 @@ void TTimerSet::Remove(std::uint32_t slot) {
     SiftUp(pos);
     SiftDown(HeapPos[last.Slot]);
   }
-  IndexErase(s.T.Wnd, s.T.Id);
-  if (s.PrevInWnd != kNone) Slots[s.PrevInWnd].NextInWnd = s.NextInWnd;
-  else if (s.NextInWnd != kNone) WndHead[s.T.Wnd] = s.NextInWnd;
-  else WndHead.erase(s.T.Wnd);
-  if (s.NextInWnd != kNone) Slots[s.NextInWnd].PrevInWnd = s.PrevInWnd;
-  if (!s.T.Wnd) ThreadIds.erase(s.T.Id);
-  s = TSlot{};
+  IndexErase(t.Wnd, t.Id);
+  if (link.Prev != kNone) Links[link.Prev].Next = link.Next;
+  else if (link.Next != kNone) WndHead[t.Wnd] = link.Next;
+  else WndHead.erase(t.Wnd);
+  if (link.Next != kNone) Links[link.Next].Prev = link.Prev;
+  if (!t.Wnd) ThreadIds.erase(t.Id);
+  Slots[slot] = TTimer{};
+  Links[slot] = TWndLink{};
   HeapPos[slot] = kNone;
   FreeSlots.push_back(slot);
 }
@@ -393,12 +409,14 @@ void TTimerSet::KillFor(HWND wnd) {
 }
 
 void TTimerSet::Reschedule(TTimer* t, unsigned long long due) {
-  t->Due = due;
-  Requeue(SlotOf(t));
+  Requeue(SlotOf(t), due, false);
+  // The next timer to fire is read next time the queue is asked: start loading it now.
+  __builtin_prefetch(&Slots[Heap[0].Slot]);
 }
 
 void TTimerSet::Clear() {
   Slots.clear();
+  Links.clear();
   HeapPos.clear();
   FreeSlots.clear();
   Heap.clear();
@@ -412,8 +430,8 @@ void TTimerSet::Clear() {
 bool TTimerSet::HasProc(HWND wnd, TIMERPROC proc) const {
   auto head = WndHead.find(wnd);
   if (head == WndHead.end()) return false;
-  for (std::uint32_t i = head->second; i != kNone; i = Slots[i].NextInWnd)
-    if (Slots[i].T.Proc == proc) return true;
+  for (std::uint32_t i = head->second; i != kNone; i = Links[i].Next)
+    if (Slots[i].Proc == proc) return true;
   return false;
 }
 
@@ -701,8 +719,7 @@ UINT_PTR SetTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   t.Id = id;
   t.Interval = elapse;
   t.Proc = proc;
-  t.Due = CurrentBackend().Now() + elapse;
-  timers.Set(t);
+  timers.Set(t, CurrentBackend().Now() + elapse);
   return h ? (id ? id : 1) : id;
 }
 
@@ -713,9 +730,7 @@ unsigned long long GetTickCount64() { return CurrentBackend().Now(); }
 void Sleep(DWORD ms) { CurrentBackend().Sleep(ms); }
 
 bool NextTimerDue(unsigned long long* due) {
-  const TTimer* t = S().Timers.First();
-  if (t) *due = t->Due;
-  return t != nullptr;
+  return S().Timers.NextDue(due);
 }
 
 static TMessageFilter& Filter() {

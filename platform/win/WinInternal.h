@@ -377,23 +377,26 @@ struct alignas(64) HWND__ {
 
 namespace winsys {
 
+// A timer as its slot holds it: 32 bytes, two to a cache line. Its due time lives in the
+// heap alone.
 struct TTimer {
   HWND Wnd = nullptr;
   UINT_PTR Id = 0;
-  UINT Interval = 0;
   TIMERPROC Proc = nullptr;
-  unsigned long long Due = 0;
+  UINT Interval = 0;
 };
 
 // The timers: a four-way heap by due time (then the order of setting: equal due times fire
 // in it) over a slot table, a hash index by window and id, and a list per window. Setting,
 // killing and rescheduling a timer cost log n, the next due timer is the heap's top, and a
-// window's timers are found without looking at anyone else's.
+// window's timers are found without looking at anyone else's. What firing and setting a
+// timer touch is kept apart from what only adding and removing one touch (the window
+// lists), so that a large set reads few cache lines an operation.
 class TTimerSet {
 public:
   TTimer* Find(HWND wnd, UINT_PTR id);
-  // Adds the timer or replaces the one with its window and id.
-  void Set(const TTimer& t);
+  // Adds the timer, due at `due`, or replaces the one with its window and id.
+  void Set(const TTimer& t, unsigned long long due);
   bool Kill(HWND wnd, UINT_PTR id);
   void KillFor(HWND wnd);
   // `t` must be a timer of this set (from Find or ForEachDue).
@@ -407,13 +410,17 @@ public:
   // Moves the creation-order numbering on by `n`, as that many settings would (for tests of
   // the renumbering).
   void SkipOrders(std::uint32_t n) { OrderCount = n > 0xFFFFFFFFu - OrderCount ? 0xFFFFFFFFu : OrderCount + n; }
-  // The timer due first, or null.
-  TTimer* First() { return Heap.empty() ? nullptr : &Slots[Heap[0].Slot].T; }
+  // The due time of the timer due first; false when there is none.
+  bool NextDue(unsigned long long* due) const {
+    if (Heap.empty()) return false;
+    *due = Heap[0].Due;
+    return true;
+  }
   // The first timer in due order among those due by `now` for which `accept` holds, or null.
   template <class F>
   TTimer* FirstDue(unsigned long long now, F accept) {
     if (Heap.empty() || Heap[0].Due > now) return nullptr;
-    TTimer* top = &Slots[Heap[0].Slot].T;
+    TTimer* top = &Slots[Heap[0].Slot];
     if (accept(*top)) return top;
     // Only the due part of the heap can hold the answer: a subtree whose root is not due
     // holds nothing due.
@@ -422,11 +429,11 @@ public:
     while (!stack.empty()) {
       std::size_t i = stack.back();
       stack.pop_back();
-      if (i > 0 && (!best || Heap[i] < *best) && accept(Slots[Heap[i].Slot].T)) best = &Heap[i];
+      if (i > 0 && (!best || Heap[i] < *best) && accept(Slots[Heap[i].Slot])) best = &Heap[i];
       for (std::size_t c = kArity * i + 1; c < std::min(Heap.size(), kArity * i + 1 + kArity); ++c)
         if (Heap[c].Due <= now) stack.push_back(c);
     }
-    return best ? &Slots[best->Slot].T : nullptr;
+    return best ? &Slots[best->Slot] : nullptr;
   }
 
 private:
@@ -439,16 +446,18 @@ private:
     std::uint32_t Slot = kNone;  // kNone: empty
     std::uint32_t Tag = 0;
   };
-  struct TSlot {
-    TTimer T;
-    std::uint32_t PrevInWnd = kNone, NextInWnd = kNone;
+  // A slot's place in its window's list.
+  struct TWndLink {
+    std::uint32_t Prev = kNone, Next = kNone;
   };
   // Sixteen bytes, so that a node's four children share one cache line. `Order` is the
   // order of setting (see NextOrder).
   struct THeapEntry {
     unsigned long long Due;
     std::uint32_t Order, Slot;
-    bool operator<(const THeapEntry& o) const { return Due != o.Due ? Due < o.Due : Order < o.Order; }
+    // Due time, then order, compared as one 128-bit number: no jump to mispredict.
+    bool operator<(const THeapEntry& o) const { return Key() < o.Key(); }
+    unsigned __int128 Key() const { return (static_cast<unsigned __int128>(Due) << 64) | Order; }
   };
   static std::uint64_t HashOf(HWND wnd, UINT_PTR id);
   std::size_t HomeOf(std::uint64_t hash) const { return std::size_t(hash) & (Index.size() - 1); }
@@ -457,18 +466,30 @@ private:
   void IndexInsert(HWND wnd, UINT_PTR id, std::uint32_t slot);
   void IndexErase(HWND wnd, UINT_PTR id);
   std::uint32_t SlotOf(const TTimer* t) const {
-    return std::uint32_t(reinterpret_cast<const TSlot*>(t) - Slots.data());
+    return std::uint32_t(t - Slots.data());
   }
   void Place(std::size_t pos, const THeapEntry& e);
   void SiftUp(std::size_t pos);
   void SiftDown(std::size_t pos);
-  void Requeue(std::uint32_t slot);
+  void Requeue(std::uint32_t slot, unsigned long long due, bool reordered);
   void Remove(std::uint32_t slot);
   // The next creation-order number; when the 32-bit numbers run out, the live timers are
   // numbered again from 0 in their present order.
   std::uint32_t NextOrder();
 
-  std::vector<TSlot> Slots;
+  // Storage aligned to cache lines.
+  template <class T>
+  struct TLineAllocator {
+    using value_type = T;
+    TLineAllocator() = default;
+    template <class U>
+    TLineAllocator(const TLineAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t(64)); }
+    bool operator==(const TLineAllocator&) const { return true; }
+  };
+  std::vector<TTimer, TLineAllocator<TTimer>> Slots;
+  std::vector<TWndLink> Links;  // per slot
   std::vector<std::uint32_t> HeapPos;  // per slot: its place in the heap (kNone: free)
   std::vector<std::uint32_t> FreeSlots;
   // The heap's entries, laid out so that the four children of a node fill one 64-byte line:
@@ -487,16 +508,6 @@ private:
     THeapEntry* end() { return Data.data() + Data.size(); }
 
   private:
-    template <class T>
-    struct TLineAllocator {
-      using value_type = T;
-      TLineAllocator() = default;
-      template <class U>
-      TLineAllocator(const TLineAllocator<U>&) {}
-      T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
-      void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t(64)); }
-      bool operator==(const TLineAllocator&) const { return true; }
-    };
     static constexpr std::size_t kPad = kArity - 1;
     std::vector<THeapEntry, TLineAllocator<THeapEntry>> Data = std::vector<THeapEntry, TLineAllocator<THeapEntry>>(kPad);
   };
