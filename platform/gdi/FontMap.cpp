@@ -10,6 +10,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -394,6 +395,9 @@ struct FontMapState {
   RecentMask recentMasks[kRecentMasks];  // the masks FontMapRunMask made last (TakeRecentMask)
   int recentMaskNext = 0;                 // the slot the next one takes
   std::vector<unsigned char> runLayer;  // one run's glyph images summed, to lay over the runs' before it
+  // A mask made over its whole box before its inked part is kept (KeepInkedMask): reused, so
+  // that making it writes lines already in the processor's cache.
+  std::vector<unsigned char> maskScratch;
   hb_buffer_t* hbBuffer = nullptr;          // plain texts shaped straight (made on first use)
   PangoGlyphString* checkGlyphs = nullptr;  // a plain text shaped the other way, to compare
   std::size_t shapedStraight = 0;           // texts shaped straight by HarfBuzz so far
@@ -1432,6 +1436,84 @@ cairo_surface_t* MaskSurface(int w, int h) {
   return s.maskSurface;
 }
 
+// The first inked pixel of a row of w pixels (w when none is), and one past its last inked
+// pixel (the row has one): eight pixels a step, a mask's rows being mostly clear.
+int FirstInked(const unsigned char* p, int w) {
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little)
+    for (; i + 8 <= w; i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p + i, 8);
+      if (v) return i + std::countr_zero(v) / 8;
+    }
+  while (i < w && p[i] == 0) ++i;
+  return i;
+}
+int EndInked(const unsigned char* p, int w) {
+  int i = w;
+  if constexpr (std::endian::native == std::endian::little)
+    for (; i >= 8; i -= 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p + i - 8, 8);
+      if (v) return i - std::countl_zero(v) / 8;
+    }
+  while (i > 0 && p[i - 1] == 0) --i;
+  return i;
+}
+
+// The box of a mask's inked pixels (rows of `stride` bytes, w x h pixels): false when none is
+// inked.
+bool InkedBox(const unsigned char* mask, int stride, int w, int h, int& left, int& top, int& right, int& bottom) {
+  left = w;
+  right = 0;
+  top = -1;
+  bottom = 0;
+  for (int row = 0; row < h; ++row) {
+    const unsigned char* p = mask + std::ptrdiff_t(row) * stride;
+    const int first = FirstInked(p, w);
+    if (first == w) continue;
+    if (top < 0) top = row;
+    bottom = row + 1;
+    left = std::min(left, first);
+    right = std::max(right, EndInked(p, w));
+  }
+  return top >= 0;
+}
+
+// Keeps a mask made over the text's mask box (rows of `stride` bytes at `from`, w x h
+// pixels, its pixel (0, 0) at (x, y) from the layout's top-left) as the entry's own, cut to
+// its inked pixels: the box's margin and the rows above the glyphs are clear (a small crisp
+// text inks half its box), and a clear pixel composited leaves the target as it is, so the
+// text draws the same pixels from fewer bytes, and its new block has fewer lines to write.
+// `from` is the block kept, shrunk in place, when `room` gives its bytes, else (room 0) a
+// scratch block copied into a new one. False when no block can be had.
+bool KeepInkedMask(FontMapText& entry, unsigned char* from, int stride, int x, int y, int w, int h, std::size_t room) {
+  const bool own = room > 0;
+  int left = 0, top = 0, right = 1, bottom = 1;
+  if (!InkedBox(from, stride, w, h, left, top, right, bottom)) left = top = 0, right = bottom = 1;  // one clear pixel
+  const int width = right - left, height = bottom - top, toStride = KeptMaskStride(width);
+  const std::size_t bytes = SumBlockBytes(toStride, height);
+  auto* to = own ? from : static_cast<unsigned char*>(std::malloc(bytes));
+  if (!to) return false;
+  // Row by row from the top: in place, a row's bytes never move past where a later row's
+  // start, since the rows only get shorter and move up.
+  for (int row = 0; row < height; ++row) {
+    unsigned char* q = to + std::ptrdiff_t(row) * toStride;
+    std::memmove(q, from + std::ptrdiff_t(top + row) * stride + left, std::size_t(width));
+    std::fill(q + width, q + toStride, static_cast<unsigned char>(0));
+  }
+  if (own && bytes != room)
+    if (void* fitted = std::realloc(to, bytes)) to = static_cast<unsigned char*>(fitted);
+  entry.mask = to;
+  entry.maskX = x + left;
+  entry.maskY = y + top;
+  entry.maskWidth = width;
+  entry.maskHeight = height;
+  entry.maskStride = toStride;
+  State().maskBytes += MaskBytes(entry);
+  return true;
+}
+
 // Makes the entry's coverage mask over its ink box (from its ink box, width and the
 // baseline it is drawn at): `show` draws the text with the layout's top-left at the current
 // point. False when it cannot be made.
@@ -1472,33 +1554,24 @@ bool MakeMask(FontMapText& entry, Show show) {
   show(cr);
   if (!scratch) cairo_destroy(cr);
   cairo_surface_flush(argb);
-  // Rows of a multiple of 4 bytes, as 8-bit pixel images take them, in a block of the size
-  // every kept mask's block has (SumBlockBytes), so that a block evicted with its text can
-  // take a mask summed from glyph images (recycleMask).
-  const int toStride = KeptMaskStride(mw);
-  auto* to = static_cast<unsigned char*>(
-      cairo_surface_status(argb) == CAIRO_STATUS_SUCCESS ? std::malloc(SumBlockBytes(toStride, mh)) : nullptr);
-  if (!to) {
-    if (!scratch) cairo_surface_destroy(argb);
-    return false;
-  }
-  const unsigned char* from = cairo_image_surface_get_data(argb);
-  const int fromStride = cairo_image_surface_get_stride(argb);
-  for (int row = 0; row < mh; ++row) {
-    const auto* p = reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(row) * fromStride);
-    unsigned char* q = to + std::ptrdiff_t(row) * toStride;
-    CopyAlpha(p, q, mw);
-    std::fill(q + mw, q + toStride, static_cast<unsigned char>(0));
+  // The alpha in rows of a multiple of 4 bytes, as 8-bit pixel images take them, kept cut to
+  // its inked part in a block of the size every kept mask's block has (SumBlockBytes), so
+  // that a block evicted with its text can take a mask summed from glyph images
+  // (recycleMask).
+  bool kept = cairo_surface_status(argb) == CAIRO_STATUS_SUCCESS;
+  if (kept) {
+    const int toStride = KeptMaskStride(mw);
+    std::vector<unsigned char>& to = State().maskScratch;
+    to.resize(std::max(to.size(), std::size_t(toStride) * std::size_t(mh)));
+    const unsigned char* from = cairo_image_surface_get_data(argb);
+    const int fromStride = cairo_image_surface_get_stride(argb);
+    for (int row = 0; row < mh; ++row)
+      CopyAlpha(reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(row) * fromStride),
+                to.data() + std::ptrdiff_t(row) * toStride, mw);
+    kept = KeepInkedMask(entry, to.data(), toStride, x, y, mw, mh, 0);
   }
   if (!scratch) cairo_surface_destroy(argb);
-  entry.mask = to;
-  entry.maskX = x;
-  entry.maskY = y;
-  entry.maskWidth = mw;
-  entry.maskHeight = mh;
-  entry.maskStride = toStride;
-  State().maskBytes += MaskBytes(entry);
-  return true;
+  return kept;
 }
 
 // Draws a shaped run at the current point as pango draws a glyph string there, handing
@@ -1718,21 +1791,14 @@ bool MaskFromGlyphImages(TextNode& node) {
   sum.maskHeight = std::max(h, 1);
   sum.runs = node.runs.data();
   sum.runCount = int(node.runs.size());
-  // Summed where it is kept: rows of a multiple of 4 bytes, zero past the box.
+  // Summed in the scratch block (rows of a multiple of 4 bytes, zero past the box), then its
+  // inked part kept.
   const int stride = KeptMaskStride(sum.maskWidth);
-  auto* block = static_cast<unsigned char*>(std::malloc(SumBlockBytes(stride, sum.maskHeight)));
-  if (!block) return false;
-  if (!SumGlyphImages(sum, block)) {
-    std::free(block);
+  std::vector<unsigned char>& block = State().maskScratch;
+  block.resize(std::max(block.size(), SumBlockBytes(stride, sum.maskHeight)));
+  if (!SumGlyphImages(sum, block.data()) ||
+      !KeepInkedMask(entry, block.data(), stride, sum.maskX, sum.maskY, sum.maskWidth, sum.maskHeight, 0))
     return false;
-  }
-  entry.mask = block;
-  entry.maskX = sum.maskX;
-  entry.maskY = sum.maskY;
-  entry.maskWidth = sum.maskWidth;
-  entry.maskHeight = sum.maskHeight;
-  entry.maskStride = stride;
-  State().maskBytes += MaskBytes(entry);
   ++State().masksFromGlyphs;
   return true;
 }
@@ -1750,15 +1816,9 @@ bool TakeRecentMask(TextNode& node) {
     if (m.runs != entry.runs || m.runCount != entry.runCount || m.x != entry.maskX || m.y != entry.maskY ||
         m.width != entry.maskWidth || m.height != entry.maskHeight || m.baseline != entry.baseline)
       continue;
-    const int stride = KeptMaskStride(m.width);
-    const std::size_t bytes = SumBlockBytes(stride, m.height);
-    unsigned char* block = m.block;
-    // A block grown for a larger mask before gives back what this one does not take.
-    if (m.room != bytes)
-      if (void* fitted = std::realloc(block, bytes)) block = static_cast<unsigned char*>(fitted);
-    entry.mask = block;
-    entry.maskStride = stride;
-    s.maskBytes += MaskBytes(entry);
+    // Cut to its inked part in place; a block grown for a larger mask before gives back what
+    // this one does not take.
+    KeepInkedMask(entry, m.block, KeptMaskStride(m.width), m.x, m.y, m.width, m.height, m.room);
     if (m.summed) ++s.masksFromGlyphs;
     m = RecentMask{};
     return true;
