@@ -197,11 +197,43 @@ struct TextNode {
   std::vector<ShapedRun> runs;
   int runSlot = -1;
   bool ready = false;  // ready to draw (a layout, a mask or a run drawn from): counted in layouts
+  // Whether the text is UTF-8 (FontMapCachedTextWidth): -1 until asked.
+  signed char utf8 = -1;
 };
 using TextList = std::list<TextNode>;
 
+// The hash of (font, text) the cached texts are found by: eight bytes of the text a step, each
+// mixed in by a multiply, then the bits spread once more. Every measured or drawn text is
+// hashed; a general string hash takes several times as long on a short text.
 std::uint64_t TextHash(int font, std::string_view text) {
-  std::uint64_t h = std::hash<std::string_view>()(text) ^ (std::uint64_t(unsigned(font)) * 0x9E3779B97F4A7C15ull);
+  constexpr std::uint64_t kMix = 0xBF58476D1CE4E5B9ull;
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::uint64_t h = (std::uint64_t(unsigned(font)) * 0x9E3779B97F4A7C15ull) ^ n;
+  const auto add = [&h](std::uint64_t w) {
+    h = (h ^ w) * kMix;
+    h ^= h >> 29;
+  };
+  const auto word = [](const char* at) {
+    std::uint64_t w;
+    std::memcpy(&w, at, 8);
+    return w;
+  };
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) add(word(p + i));
+    if (i < n) add(word(p + n - 8));  // the last bytes, read with some before them again
+  } else if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    add((std::uint64_t(first) << 32) | last);
+  } else if (n > 0) {
+    add((std::uint64_t(std::uint8_t(p[0])) << 16) | (std::uint64_t(std::uint8_t(p[n / 2])) << 8) | std::uint8_t(p[n - 1]));
+  }
+  h ^= h >> 32;
+  h *= 0x94D049BB133111EBull;
+  h ^= h >> 31;
   return h | 1;  // 0 marks an empty slot
 }
 
@@ -1324,21 +1356,26 @@ void LayOut(const ResolvedFont& font, TextNode& node) {
 
 // The cached node of a text, added when the cache does not hold it: measured from its
 // shaped runs (advance and character edges, no layout) where it can be, else laid out.
+// The cached node of a text, as recently used; null when the cache does not hold the text.
+TextNode* CachedNode(FontMapState& s, std::uint64_t hash, int font, std::string_view text) {
+  TextList::iterator* it = s.textIndex.Find(hash, font, text);
+  if (!it) return nullptr;
+  // A node put at the front fewer than kTextCacheFresh moves ago is still far from the
+  // back (every move passes it by one place at most), so it stays where it is: moving it
+  // would touch its neighbours too, which costs a cache miss each when many texts are
+  // drawn in turn.
+  TextNode& node = **it;
+  if (s.moves - node.moved >= kTextCacheFresh && *it != s.texts.begin()) {
+    s.texts.splice(s.texts.begin(), s.texts, *it);  // the iterator stays valid
+    node.moved = ++s.moves;
+  }
+  return &node;
+}
+
 TextNode& TextNodeOf(const ResolvedFont& font, std::string_view text) {
   FontMapState& s = State();
   std::uint64_t hash = TextHash(font.id, text);
-  if (TextList::iterator* it = s.textIndex.Find(hash, font.id, text)) {
-    // A node put at the front fewer than kTextCacheFresh moves ago is still far from the
-    // back (every move passes it by one place at most), so it stays where it is: moving it
-    // would touch its neighbours too, which costs a cache miss each when many texts are
-    // drawn in turn.
-    TextNode& node = **it;
-    if (s.moves - node.moved >= kTextCacheFresh && *it != s.texts.begin()) {
-      s.texts.splice(s.texts.begin(), s.texts, *it);  // the iterator stays valid
-      node.moved = ++s.moves;
-    }
-    return node;
-  }
+  if (TextNode* node = CachedNode(s, hash, font.id, text)) return *node;
   while (!s.texts.empty() && (s.room() >= kFontMapMeasuredTextCacheLimit || s.maskBytes > kFontMapTextMaskBudget))
     s.evictOne();
   if (s.spareNodes.empty())
@@ -2277,6 +2314,15 @@ int FontMapTextWidth(const ResolvedFont& font, std::string_view text) {
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
   return (logical.width + PANGO_SCALE / 2) / PANGO_SCALE;
+}
+
+bool FontMapCachedTextWidth(const ResolvedFont& font, std::string_view text, int& width) {
+  TextNode* node = CachedNode(State(), TextHash(font.id, text), font.id, text);
+  if (!node) return false;
+  if (node->utf8 < 0) node->utf8 = g_utf8_validate(node->text.data(), gssize(node->text.size()), nullptr) ? 1 : 0;
+  if (!node->utf8) return false;
+  width = node->entry.width;
+  return true;
 }
 
 SIZE FontMapTextExtent(const FontRequest& fontRequest, std::string_view text) {

@@ -120,6 +120,10 @@ FontMapText& FontMapTextEntry(const ResolvedFont& font, std::string_view text);
 // it, so that measuring many texts once (a whole grid for print) leaves the screen's texts
 // cached.
 int FontMapTextWidth(const ResolvedFont& font, std::string_view text);
+// The cached advance of a text given in bytes that may not be UTF-8 (as a caller hands
+// them over, before making them valid): false, with nothing changed, when the cache does not
+// hold those bytes or they are not UTF-8. A hit counts as a use, as FontMapTextWidth's does.
+bool FontMapCachedTextWidth(const ResolvedFont& font, std::string_view text, int& width);
 // The cached texts ready to draw, holding a layout or a mask (for tests and logs).
 std::size_t FontMapLaidOutTexts();
 // The texts shaped so far, laid out or only measured (for tests and logs).

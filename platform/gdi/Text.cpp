@@ -114,7 +114,12 @@ const char32_t kSymbolMap[224] = {
     0, 0, 0, 0, 0, 0, 0, 0,
 };
 
-bool IsSymbolFace(const FontRequest& fontRequest) { return g_ascii_strcasecmp(fontRequest.face.c_str(), "Symbol") == 0; }
+bool IsSymbolFace(const FontRequest& fontRequest) {
+  // Most names are told apart by their length or first letter before they are compared.
+  const std::string& face = fontRequest.face;
+  return face.size() >= 6 && face.c_str()[6] == '\0' && (face[0] | 0x20) == 's' &&
+         g_ascii_strcasecmp(face.c_str(), "Symbol") == 0;
+}
 
 std::string MapSymbolText(std::string_view s) {
   std::string out;
@@ -156,9 +161,17 @@ struct Measure {
   }
   int width(std::string_view s) const {
     if (s.empty()) return 0;
-    int w = FontMapTextWidth(*font, s);
-    if (extra) w += extra * int(g_utf8_strlen(s.data(), gssize(s.size())));
-    return w;
+    return withExtra(FontMapTextWidth(*font, s), s);
+  }
+  // The width of a text as given, before prepare(), when the cache holds it as it is and it
+  // needs no change: measuring a text again then neither checks nor copies it.
+  bool cachedWidth(std::string_view s, int& w) const {
+    if (symbol || s.empty() || !FontMapCachedTextWidth(*font, s, w)) return false;
+    w = withExtra(w, s);
+    return true;
+  }
+  int withExtra(int w, std::string_view s) const {
+    return extra ? w + extra * int(g_utf8_strlen(s.data(), gssize(s.size()))) : w;
   }
   // Cumulative right edges per code point (size = number of code points).
   std::vector<int> ends(std::string_view s) const {
@@ -1016,9 +1029,13 @@ BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size) {
   DC* dc = GetDC(hdc);
   if (!dc || !size || (!text && count > 0)) return FALSE;
   Measure ms(dc);
-  std::string holder;
-  std::string_view s = ms.prepare(Counted(text, count), holder);
-  size->cx = DeviceToLogicalX(dc, ms.width(s));
+  const std::string_view given = Counted(text, count);
+  int width = 0;
+  if (!ms.cachedWidth(given, width)) {
+    std::string holder;
+    width = ms.width(ms.prepare(given, holder));
+  }
+  size->cx = DeviceToLogicalX(dc, width);
   size->cy = DeviceToLogicalY(dc, ms.m->height);
   return TRUE;
 }
