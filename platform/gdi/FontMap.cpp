@@ -2317,7 +2317,14 @@ int FontMapTextWidth(const ResolvedFont& font, std::string_view text) {
 }
 
 bool FontMapCachedTextWidth(const ResolvedFont& font, std::string_view text, int& width) {
-  TextNode* node = CachedNode(State(), TextHash(font.id, text), font.id, text);
+  FontMapState& s = State();
+  const std::uint64_t hash = TextHash(font.id, text);
+  TextNode* node = nullptr;
+  if (s.measureScopes == 0) {
+    node = CachedNode(s, hash, font.id, text);
+  } else if (TextList::iterator* it = s.textIndex.Find(hash, font.id, text)) {
+    node = &**it;  // left where it is, as FontMapTextWidth leaves it while measuring many texts
+  }
   if (!node) return false;
   if (node->utf8 < 0) node->utf8 = g_utf8_validate(node->text.data(), gssize(node->text.size()), nullptr) ? 1 : 0;
   if (!node->utf8) return false;
