@@ -1134,9 +1134,22 @@ void TWinControl::CreateHandle() {
 }
 
 HWND TWinControl::PrecedingWindow(TWinControl* Control) const {
-  auto it = std::find(FControls.begin(), FControls.end(), Control);
-  if (it == FControls.end()) return HWND_TOP;
-  std::size_t next = std::size_t(it - FControls.begin()) + 1;
+  // The child is looked for where the last lookup found its child, and just after it (the
+  // windows made in list order), then from the end of the list (a child just added): never
+  // a walk from the front, which made creating n windows cost n * n / 2 steps.
+  std::size_t at = FControls.size();
+  for (std::size_t i = FLookupAt; i < FLookupAt + 2 && i < FControls.size(); ++i)
+    if (FControls[i] == Control) {
+      at = i;
+      break;
+    }
+  if (at == FControls.size()) {
+    auto it = std::find(FControls.rbegin(), FControls.rend(), Control);
+    if (it == FControls.rend()) return HWND_TOP;
+    at = std::size_t(FControls.rend() - it) - 1;
+  }
+  FLookupAt = at;
+  std::size_t next = at + 1;
   // Past `end` no windowed child has a window.
   std::size_t end = FControls.size();
   bool known = FNoWindowVersion == FChildVersion ||

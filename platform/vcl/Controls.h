@@ -640,6 +640,9 @@ private:
   TWinControl* FLastChildHandled = nullptr;
   mutable std::uint64_t FNoWindowVersion = ~std::uint64_t(0);
   mutable std::size_t FNoWindowFrom = 0;
+  // Where the last z-order lookup found its child in FControls: the children's windows are
+  // made in list order, so the next one asked for is mostly the one after it.
+  mutable std::size_t FLookupAt = 0;
 
 protected:
   // Which children changed since the last look (see TScrollingWinControl's auto range):

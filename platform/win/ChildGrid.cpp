@@ -167,6 +167,15 @@ void TChildList::push_back(HWND h) {
 
 TChildList::iterator TChildList::insert(const_iterator pos, HWND h) {
   const std::size_t at = std::size_t(pos - begin());
+  if (FHead == 0 && at <= size() / 2 && size() >= kMinHeadRoom) {
+    // Room before the first child, half as many slots as children: the next ones to join
+    // near the top (each child window made goes on top of those before it) move only the
+    // entries above them, and this move of every entry is paid for by those joins.
+    const std::size_t room = size() / 2;
+    FItems.insert(FItems.begin(), room, nullptr);
+    FMoved += size();
+    FHead = room;
+  }
   if (FHead > 0 && at <= size() / 2) {
     // Into the unused slot before the first child, the entries above `at` moving up one.
     --FHead;
@@ -198,6 +207,20 @@ TChildList::iterator TChildList::erase(const_iterator pos) {
   }
   if (empty()) clear();
   return begin() + at;
+}
+
+void TChildList::Move(std::size_t from, std::size_t to) {
+  const std::size_t n = size(), between = from < to ? to - from : from - to;
+  if (between == 0) return;
+  if (std::min(from, n - 1 - from) + std::min(to, n - 1 - to) < between) {
+    const HWND h = (*this)[from];
+    erase(begin() + from);
+    insert(begin() + to, h);
+    return;
+  }
+  FMoved += between;
+  if (from < to) std::rotate(begin() + from, begin() + from + 1, begin() + to + 1);
+  else std::rotate(begin() + to, begin() + from, begin() + from + 1);
 }
 
 namespace {

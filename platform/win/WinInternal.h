@@ -238,6 +238,11 @@ public:
   iterator insert(const_iterator pos, HWND h);
   // Removes the entry at `pos`; returns where the entry that followed it now is.
   iterator erase(const_iterator pos);
+  // Moves the entry at `from` to index `to` (counted without it): either the entries
+  // between shift, or it leaves and joins again, each moving only the entries on the shorter
+  // side of its place, whichever moves fewer (a child made at the bottom and raised to the
+  // top moves none).
+  void Move(std::size_t from, std::size_t to);
   void clear() {
     FItems.clear();
     FHead = 0;
@@ -246,6 +251,8 @@ public:
   static std::uint64_t Moved() { return FMoved; }
 
 private:
+  // Lists this long or longer make room before their first child when one joins near the top.
+  static constexpr std::size_t kMinHeadRoom = 16;
   // Drops the unused slots before the first child once they are as many as the children,
   // so that the moves it costs are paid for by the removals that made the slots.
   void CompactIfSparse();

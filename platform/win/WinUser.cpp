@@ -157,22 +157,21 @@ void InsertTopLevel(HWND h, HWND after) {
 
 static void InsertChild(HWND h, HWND after) {
   auto& list = h->Parent->Children;
-  auto at = std::find(list.rbegin(), list.rend(), h);
-  size_t from = at == list.rend() ? list.size() : size_t(list.rend() - at) - 1;
+  // Both places are found by the siblings' z keys, not by a walk of the list.
+  size_t from = size_t(ChildPlace(h) - list.begin());
   size_t pos;
   if (after == HWND_BOTTOM) pos = list.size() - (from < list.size() ? 1 : 0);
-  else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST || !Valid(after) || after == h)
+  else if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST || !Valid(after) || after == h ||
+           after->Parent != h->Parent)
     pos = 0;
   else {
-    auto it = std::find(list.begin(), list.end(), after);
+    auto it = ChildPlace(after);
     pos = it == list.end() ? 0 : size_t(it - list.begin()) + 1;
     if (it != list.end() && from < pos) --pos;  // counted without h
   }
   if (from == pos) return;  // already there
   if (from < list.size()) {
-    // Move h within the list: only the windows between its old and new place shift.
-    if (from < pos) std::rotate(list.begin() + from, list.begin() + from + 1, list.begin() + pos + 1);
-    else std::rotate(list.begin() + pos, list.begin() + from, list.begin() + from + 1);
+    list.Move(from, pos);
   } else {
     list.insert(list.begin() + pos, h);
   }

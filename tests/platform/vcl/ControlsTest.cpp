@@ -7,6 +7,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/win/WinInternal.h"
 
 namespace {
 
@@ -703,6 +704,44 @@ TEST_F(Controls, ChildWindowsStackInControlOrderThroughChanges) {
   auto* late = new TTestPanel(form);
   late->SetParent(form);
   expectStack("added to a shown form");
+  delete form;
+}
+
+// A form of thousands of controls shown: each child window is made at the bottom of its
+// siblings and raised above those made before it. The windows stack in control order, and
+// the parent's list of them moves a few entries a window, not every window made before it
+// (which made showing n controls cost n * n / 2 moves). A window made again in the middle
+// of the list goes back to its place.
+TEST_F(Controls, ThousandsOfChildWindowsStackInControlOrderWithFewMoves) {
+  constexpr int kPanels = 3000;
+  TForm* form = MakeForm();
+  std::vector<TWinControl*> panels;
+  for (int i = 0; i < kPanels; ++i) {
+    auto* p = new TTestPanel(form);
+    p->SetParent(form);
+    p->SetBounds((i % 50) * 10, (i / 50) * 8, 10, 8);
+    panels.push_back(p);
+  }
+  auto stack = [&] {
+    std::vector<HWND> top;
+    for (HWND h = GetWindow(form->Handle(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) top.push_back(h);
+    return top;
+  };
+  auto expected = [&] {
+    std::vector<HWND> top;
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it) top.push_back((*it)->Handle());
+    return top;
+  };
+  const std::uint64_t before = winsys::TChildList::Moved();
+  form->Show();
+  const std::uint64_t moved = winsys::TChildList::Moved() - before;
+  EXPECT_LE(moved, std::uint64_t(4 * kPanels));
+  EXPECT_EQ(stack(), expected());
+  for (int i : {kPanels / 2, 1, kPanels - 2}) {
+    panels[std::size_t(i)]->RecreateWnd();
+    panels[std::size_t(i)]->HandleNeeded();
+    EXPECT_EQ(stack(), expected()) << "made again: " << i;
+  }
   delete form;
 }
 
