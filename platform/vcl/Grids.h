@@ -511,7 +511,7 @@ public:
 
   std::string Cells(int ACol, int ARow) const {
     const std::string* text = FindText(ACol, ARow);
-    return text ? *text : std::string();
+    return text ? CopyText(*text) : std::string();
   }
   // The text of a cell without a copy: valid until the cell or the store changes.
   const std::string& CellText(int ACol, int ARow) const {
@@ -742,42 +742,64 @@ private:
   [[gnu::noinline]] void SetCellsSlow(int ACol, int ARow, const std::string& Value);
   std::string* RowCells(int ARow) { return FCells.data() + size_t(FRowSlot[size_t(ARow)]) * size_t(FStride); }
   // Slot = Value. A text of up to 15 bytes that replaces one of the same length (a refill)
-  // fits the string's own buffer: its bytes are read into two overlapping words (or three
-  // single bytes) and written over the old ones, with no library call, and safe when Value
-  // views Slot itself. A text of another length is copied in once by the library, which
-  // costs less than growing the length and then writing the bytes: appended to an empty slot
-  // (a new store's; Value cannot view it), else assigned.
+  // fits the string's own buffer: its bytes are written over the old ones by CopyShort, with
+  // no library call, and safe when Value views Slot itself. A text of another length is
+  // copied in once by the library, which costs less than growing the length and then
+  // writing the bytes: appended to an empty slot (a new store's; Value cannot view it), else
+  // assigned.
   [[gnu::always_inline]] static void StoreText(std::string& Slot, std::string_view Value) {
     const size_t n = Value.size();
-    const char* s = Value.data();
     if (Slot.empty()) {
-      Slot.append(s, n);
-    } else if (n != Slot.size()) {
-      Slot.assign(s, n);
-    } else if (n >= 8 && n <= 15) {
-      StoreWords<std::uint64_t>(Slot, s, n);
-    } else if (n >= 4 && n < 8) {
-      StoreWords<std::uint32_t>(Slot, s, n);
-    } else if (n > 0 && n < 4) {
-      const char a = s[0], b = s[n / 2], c = s[n - 1];
-      char* d = Slot.data();
-      d[0] = a;
-      d[n / 2] = b;
-      d[n - 1] = c;
+      Slot.append(Value.data(), n);
+    } else if (n != Slot.size() || n == 0 || n > kShortText) {
+      Slot.assign(Value.data(), n);
     } else {
-      Slot.assign(s, n);
+      CopyShort(Slot.data(), Value.data(), n);
     }
   }
-  // Slot, of N bytes, takes the N bytes at S, sizeof(TWord) to twice as many, as a first and
-  // a last word.
+  // A copy of Text that the caller owns. The string's own copy calls memcpy for a length
+  // known only when it runs; a text of up to 15 bytes (every short cell) is copied inline
+  // instead, by CopyShortText.
+  [[gnu::always_inline]] static std::string CopyText(const std::string& Text) {
+    return Text.size() - 1 < kShortText ? CopyShortText(Text) : Text;
+  }
+  // Text, of 1 to 15 bytes: a string of 15 zeros (a length the compiler knows, so it is made
+  // in the string's own buffer with a few stores), cut to the text's length, takes the
+  // text's bytes by CopyShort. Cut first: the bytes written may alias the string's length
+  // (char), which the cut would then read again.
+  [[gnu::always_inline]] static std::string CopyShortText(const std::string& Text) {
+    const size_t n = Text.size();
+    const char* s = Text.data();
+    std::string copy(kShortText, '\0');
+    copy.erase(n);
+    CopyShort(copy.data(), s, n);
+    return copy;
+  }
+  // The most bytes a text has to fit a string's own buffer (15 in both common libraries'
+  // strings or more).
+  static constexpr size_t kShortText = 15;
+  // D[0 .. N) takes S[0 .. N), 1 <= N <= 15: every byte is read before any is written (so D
+  // may be S), as two overlapping words, or three single bytes below 4.
+  [[gnu::always_inline]] static void CopyShort(char* D, const char* S, size_t N) {
+    if (N >= 8) {
+      CopyWords<std::uint64_t>(D, S, N);
+    } else if (N >= 4) {
+      CopyWords<std::uint32_t>(D, S, N);
+    } else {
+      const char a = S[0], b = S[N / 2], c = S[N - 1];
+      D[0] = a;
+      D[N / 2] = b;
+      D[N - 1] = c;
+    }
+  }
+  // D takes the N bytes at S, sizeof(TWord) to twice as many, as a first and a last word.
   template <class TWord>
-  static void StoreWords(std::string& Slot, const char* S, size_t N) {
+  static void CopyWords(char* D, const char* S, size_t N) {
     TWord head, tail;
     std::memcpy(&head, S, sizeof head);
     std::memcpy(&tail, S + N - sizeof tail, sizeof tail);
-    char* d = Slot.data();
-    std::memcpy(d + N - sizeof tail, &tail, sizeof tail);
-    std::memcpy(d, &head, sizeof head);
+    std::memcpy(D + N - sizeof tail, &tail, sizeof tail);
+    std::memcpy(D, &head, sizeof head);
   }
   void AddRows(size_t Count);
   void Restride(int Stride);
