@@ -1144,7 +1144,9 @@ TEST_F(RibbonTest, ManyToolBarsGoCompactFromTheRightAndComeBackWhole) {
     for (int i = 0; i < int(bars.size()); ++i) {
       const bool c = bars[size_t(i)]->SelfClone() != nullptr;
       // Compact bars are the right-most ones, with a compact copy registered beside them.
-      if (compact) EXPECT_TRUE(c) << "bar " << i << " at " << w;
+      if (compact) {
+        EXPECT_TRUE(c) << "bar " << i << " at " << w;
+      }
       if (c) {
         ++compact;
         const std::vector<TCustomControl*> now = registered();
@@ -1152,8 +1154,12 @@ TEST_F(RibbonTest, ManyToolBarsGoCompactFromTheRightAndComeBackWhole) {
       }
     }
     EXPECT_EQ(Screen->FormCount(), forms + compact) << "at " << w;
-    if (w != full) EXPECT_GT(compact, 0) << "at " << w;
-    if (w == 300) EXPECT_GT(compact, 40);
+    if (w != full) {
+      EXPECT_GT(compact, 0) << "at " << w;
+    }
+    if (w == 300) {
+      EXPECT_GT(compact, 40);
+    }
     lastCompact = compact;
   }
   EXPECT_EQ(lastCompact, 0);

@@ -295,8 +295,11 @@ TEST_F(ToolBarStoredItemsTest, ManyToolBarsShareAStoredStylerAndLeaveIt) {
     EXPECT_EQ(registered(), want) << gone;
   }
   delete styler;
-  for (TVivIzizEzu* b : bars)
-    if (b) EXPECT_NE(b->StylerInForce(), static_cast<TCustomVivIzizEzuStyler*>(styler));
+  for (TVivIzizEzu* b : bars) {
+    if (b) {
+      EXPECT_NE(b->StylerInForce(), static_cast<TCustomVivIzizEzuStyler*>(styler));
+    }
+  }
   EXPECT_EQ(form->FindComponent("Styler"), nullptr);
 }
 
