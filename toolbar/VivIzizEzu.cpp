@@ -65,6 +65,7 @@ TCustomVivIzizEzuStyler::~TCustomVivIzizEzuStyler() {
   for (TCustomControl* c : FControls)
     if (c && std::find(registered.begin(), registered.end(), c) == registered.end()) registered.push_back(c);
   FControls.clear();
+  FControlEntries.reset();
   FControlsReleased = true;
   if (FRadUdirEtyler) RemoveFreeNotification(FRadUdirEtyler);
   FRadUdirEtyler = nullptr;
@@ -113,14 +114,20 @@ void TCustomVivIzizEzuStyler::Notification(TComponent* AComponent, TOperation Op
     else SetRadUdirEtyler(nullptr);
     return;
   }
-  auto it = std::find(FControls.begin(), FControls.end(), AComponent);
-  if (it != FControls.end()) FControls.erase(it);
+  EraseControlEntry(AComponent);
 }
 
 // ---- registration -------------------------------------------------------------------------
 void TCustomVivIzizEzuStyler::AddControl(TCustomControl* AControl) {
   if (!AControl || FControlsReleased) return;
   FControls.push_back(AControl);
+  constexpr size_t kCountedFrom = 32;
+  if (FControlEntries) {
+    ++(*FControlEntries)[AControl];
+  } else if (FControls.size() > kCountedFrom) {
+    FControlEntries = std::make_unique<std::unordered_map<const TComponent*, int>>();
+    for (TCustomControl* c : FControls) ++(*FControlEntries)[c];
+  }
   // Both ways: the control is told when the styler goes, the styler when the control
   // goes (also when both belong to one owner that frees them).
   FreeNotification(AControl);
@@ -129,11 +136,27 @@ void TCustomVivIzizEzuStyler::AddControl(TCustomControl* AControl) {
 
 void TCustomVivIzizEzuStyler::RemoveControl(TCustomControl* AControl) {
   if (FControlsReleased) return;
-  auto it = std::find(FControls.begin(), FControls.end(), AControl);
-  if (it == FControls.end()) return;
-  FControls.erase(it);
-  if (AControl && std::find(FControls.begin(), FControls.end(), AControl) == FControls.end())
-    RemoveFreeNotification(AControl);
+  if (EraseControlEntry(AControl) == 0 && AControl) RemoveFreeNotification(AControl);
+}
+
+int TCustomVivIzizEzuStyler::EraseControlEntry(const TComponent* AControl) {
+  if (!FControlEntries) {
+    auto it = std::find(FControls.begin(), FControls.end(), AControl);
+    if (it == FControls.end()) return -1;
+    FControls.erase(it);
+    return static_cast<int>(std::count(FControls.begin(), FControls.end(), AControl));
+  }
+  auto entry = FControlEntries->find(AControl);
+  if (entry == FControlEntries->end()) return -1;
+  if (entry->second == 1) {
+    // The only entry: looked for from the end, where the latest registered lie (a bar's
+    // compact copy goes before the bars registered earlier).
+    FControls.erase(std::next(std::find(FControls.rbegin(), FControls.rend(), AControl)).base());
+    FControlEntries->erase(entry);
+    return 0;
+  }
+  FControls.erase(std::find(FControls.begin(), FControls.end(), AControl));
+  return --entry->second;
 }
 
 TCustomControl* TCustomVivIzizEzuStyler::Controls(int Index) const {

@@ -16,6 +16,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/DizStyleIF.h"
@@ -571,6 +572,13 @@ private:
   std::unique_ptr<TFont> FFont;
   bool FTransparent = false;
   std::vector<TCustomControl*> FControls;
+  // How many entries each control has in FControls, kept once the list is long (the shared
+  // styler of a page of many tool bars), so that taking one out searches no list for an
+  // entry it lacks or for a second one.
+  std::unique_ptr<std::unordered_map<const TComponent*, int>> FControlEntries;
+  // Takes one entry of AControl out of FControls (the first one, as the order is the order
+  // of updates): the entries it still has, or -1 when it had none.
+  int EraseControlEntry(const TComponent* AControl);
   bool FControlsReleased = false;
   bool FRoundEdges = true;
   TColor FRightHandleColor = 0x9E9E9E;

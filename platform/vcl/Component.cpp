@@ -461,12 +461,15 @@ void TComponent::TellReferrers(TComponent* AComponent) {
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
   // Linked both ways, whatever their owners: a component that leaves is told to exactly
-  // the components it is linked with.
-  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
+  // the components it is linked with. Every link is made and dropped on both sides at
+  // once, so the shorter list tells whether this one is made: a component that many are
+  // linked with (a styler, a form) is not searched through for each new link.
+  const bool mine = FFreeNotifies.size() <= AComponent->FFreeNotifies.size();
+  const std::vector<TComponent*>& shorter = mine ? FFreeNotifies : AComponent->FFreeNotifies;
+  if (std::find(shorter.begin(), shorter.end(), mine ? AComponent : this) == shorter.end()) {
     FFreeNotifies.push_back(AComponent);
-  if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) ==
-      AComponent->FFreeNotifies.end())
     AComponent->FFreeNotifies.push_back(this);
+  }
   Wake(true);
   AComponent->Wake(true);
   FComponentState.Include(csFreeNotification);

@@ -941,7 +941,9 @@ TScreen::~TScreen() = default;
 void TScreen::AddForm(TCustomForm* Form) { FForms.push_back(Form); }
 
 void TScreen::RemoveForm(TCustomForm* Form) {
-  FForms.erase(std::remove(FForms.begin(), FForms.end(), Form), FForms.end());
+  // A form is listed once, by its constructor; the latest forms are mostly the first to go.
+  auto it = std::find(FForms.rbegin(), FForms.rend(), Form);
+  if (it != FForms.rend()) FForms.erase(std::next(it).base());
   if (FActiveForm == Form) {
     FActiveForm = nullptr;
     FActiveControl = nullptr;

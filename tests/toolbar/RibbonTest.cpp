@@ -2,6 +2,7 @@
 // and help buttons, page fitting of tool bars, key tips and compact mode, and pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -1098,6 +1099,77 @@ TEST_F(RibbonTest, FittingKeepsTheChoicesOfAFullRescan) {
   EXPECT_GE(seen.size(), 6u);
   for (char mark : {'l', 'g', 'c'}) EXPECT_NE(marks.find(mark), std::string::npos) << mark;
   EXPECT_EQ(shape(keptBars), full);
+}
+
+// A page of more tool bars than a styler keeps in a plain list: fitted through the pager's
+// size in steps to compact and back, the bars go compact from the right, the shared styler
+// lists its bars again in their order, the screen lists its forms again, and a pager freed
+// while its bars are compact leaves nothing behind.
+TEST_F(RibbonTest, ManyToolBarsGoCompactFromTheRightAndComeBackWhole) {
+  TVivIzizEzuPager* p = NewPager(1);
+  p->SetActivePageIndex(0);
+  TDizPage* page = p->GetDizPages(0);
+  std::vector<TVivIzizEzu*> bars;
+  for (int i = 0; i < 48; ++i) {
+    TVivIzizEzu* t = page->CreateVivIzizEzu();
+    t->SetAutoSizeEx(true);
+    t->SetCompactCaption("Group " + std::to_string(i));
+    Glow(t, "Button " + std::to_string(i));
+    t->SetControlsPosition(true);
+    bars.push_back(t);
+  }
+  page->UpdateVivIzizEzusPosition();
+  const int full = bars.back()->Left() + bars.back()->Width() + 40;
+  p->SetWidth(full);
+  auto shape = [&] {
+    std::string s;
+    for (TVivIzizEzu* t : bars) s += std::to_string(t->Left()) + "+" + std::to_string(t->Width()) + " ";
+    return s;
+  };
+  const std::string fullShape = shape();
+  TCustomVivIzizEzuStyler* styler = bars[0]->StylerInForce();
+  ASSERT_NE(styler, nullptr);
+  auto registered = [&] {
+    std::vector<TCustomControl*> v;
+    for (int i = 0; i < styler->ControlCount(); ++i) v.push_back(styler->Controls(i));
+    return v;
+  };
+  const std::vector<TCustomControl*> before = registered();
+  for (TVivIzizEzu* t : bars) EXPECT_EQ(std::count(before.begin(), before.end(), t), 1);
+  const int forms = Screen->FormCount();
+  int lastCompact = 0;
+  for (int w : {full * 3 / 4, full / 2, full / 4, 300, full / 3, full}) {
+    p->SetWidth(w);
+    int compact = 0;
+    for (int i = 0; i < int(bars.size()); ++i) {
+      const bool c = bars[size_t(i)]->SelfClone() != nullptr;
+      // Compact bars are the right-most ones, with a compact copy registered beside them.
+      if (compact) {
+        EXPECT_TRUE(c) << "bar " << i << " at " << w;
+      }
+      if (c) {
+        ++compact;
+        const std::vector<TCustomControl*> now = registered();
+        EXPECT_EQ(std::count(now.begin(), now.end(), bars[size_t(i)]->SelfClone()), 1) << i;
+      }
+    }
+    EXPECT_EQ(Screen->FormCount(), forms + compact) << "at " << w;
+    if (w != full) {
+      EXPECT_GT(compact, 0) << "at " << w;
+    }
+    if (w == 300) {
+      EXPECT_GT(compact, 40);
+    }
+    lastCompact = compact;
+  }
+  EXPECT_EQ(lastCompact, 0);
+  EXPECT_EQ(shape(), fullShape);
+  EXPECT_EQ(registered(), before);
+  EXPECT_EQ(Screen->FormCount(), forms);
+  p->SetWidth(300);
+  ASSERT_NE(bars.back()->SelfClone(), nullptr);
+  delete p;
+  EXPECT_EQ(Screen->FormCount(), forms);
 }
 
 TEST_F(RibbonTest, ButtonRowsAndKeyTipPositions) {

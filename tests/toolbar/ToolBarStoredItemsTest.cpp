@@ -3,6 +3,7 @@
 // its stored defaults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +257,50 @@ TEST_F(ToolBarStoredItemsTest, ADockPanelsStylerStoredAfterItReachesItsToolBars)
     auto copy = ReadBack(binary);
     EXPECT_EQ(dynamic_cast<TVivIzizEzu*>(copy->FindComponent("Bar"))->StylerInForce(), copy->FindComponent("Styler"));
   }
+}
+
+// Many tool bars stored with one styler: the styler lists them in the order read, a bar freed
+// in their midst leaves exactly its own entry, the form reads back the same, and freeing the
+// styler sends every bar back to its own look.
+TEST_F(ToolBarStoredItemsTest, ManyToolBarsShareAStoredStylerAndLeaveIt) {
+  constexpr int kBars = 60;
+  std::string text = "object F: TStoredItemsForm\n";
+  for (int i = 0; i < kBars; ++i)
+    text += "  object Bar" + std::to_string(i) + ": TVivIzizEzu\n    ToolBarStyler = Styler\n  end\n";
+  text += "  object Styler: TVivIzizEzuOfficeStyler\n    Style = bsOffice2007Luna\n  end\nend\n";
+  ReadComponentFromText(text, form);
+  auto* styler = dynamic_cast<TVivIzizEzuOfficeStyler*>(form->FindComponent("Styler"));
+  ASSERT_NE(styler, nullptr);
+  std::vector<TVivIzizEzu*> bars;
+  for (int i = 0; i < kBars; ++i) {
+    bars.push_back(dynamic_cast<TVivIzizEzu*>(form->FindComponent("Bar" + std::to_string(i))));
+    ASSERT_NE(bars.back(), nullptr);
+    EXPECT_EQ(bars.back()->StylerInForce(), styler);
+  }
+  auto registered = [&] {
+    std::vector<TCustomControl*> v;
+    for (int i = 0; i < styler->ControlCount(); ++i) v.push_back(styler->Controls(i));
+    return v;
+  };
+  const std::vector<TCustomControl*> all = registered();
+  for (TVivIzizEzu* b : bars) EXPECT_EQ(std::count(all.begin(), all.end(), b), 1);
+  const std::string written = WriteComponentToText(form);
+  EXPECT_EQ(WriteComponentToText(ReadBack(false).get()), written);
+  // A bar freed from the middle, then the last one.
+  for (const int gone : {kBars / 2, kBars - 1}) {
+    std::vector<TCustomControl*> want = registered();
+    want.erase(std::find(want.begin(), want.end(), bars[size_t(gone)]));
+    delete bars[size_t(gone)];
+    bars[size_t(gone)] = nullptr;
+    EXPECT_EQ(registered(), want) << gone;
+  }
+  delete styler;
+  for (TVivIzizEzu* b : bars) {
+    if (b) {
+      EXPECT_NE(b->StylerInForce(), static_cast<TCustomVivIzizEzuStyler*>(styler));
+    }
+  }
+  EXPECT_EQ(form->FindComponent("Styler"), nullptr);
 }
 
 // The ribbon's pager and page read their office hints from a stored form.
