@@ -382,8 +382,17 @@ int TCustomItemSelector::FirstMatch(const std::string& Text) {
   // The keys at or after Text that start with it lie together from the first key not below it.
   const auto from = std::partition_point(l.Entries.begin(), l.Entries.end(),
                                          [&](const TLookupIndex::TEntry& e) { return key(e) < text; });
-  const auto to = std::partition_point(
-      from, l.Entries.end(), [&](const TLookupIndex::TEntry& e) { return key(e).substr(0, text.size()) == text; });
+  auto starts = [&](const TLookupIndex::TEntry& e) { return key(e).substr(0, text.size()) == text; };
+  // Their end, found in steps that double from the first (a typed text mostly matches few keys):
+  // the keys before lo start with Text, the one at hi - 1 does not (or lies past the end).
+  const size_t rest = static_cast<size_t>(l.Entries.end() - from);
+  size_t lo = 0, hi = 1;
+  while (hi <= rest && starts(from[static_cast<std::ptrdiff_t>(hi - 1)])) {
+    lo = hi;
+    hi *= 2;
+  }
+  const auto to = std::partition_point(from + static_cast<std::ptrdiff_t>(lo),
+                                       from + static_cast<std::ptrdiff_t>(std::min(hi, rest)), starts);
   if (from == to) return -1;
   // The least position over [from, to), read from the tree bottom up.
   const size_t n = l.Entries.size();
