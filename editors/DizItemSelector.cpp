@@ -30,7 +30,7 @@ TSize DrawHTMLEX(TCanvas* Canvas, const std::string& Text, const TRect& R, TCust
 }
 
 // What a typed lookup compares with: the caption without mark-up and outer spaces, upper-cased.
-std::string LookupKey(const std::string& Caption) { return AnsiUpperCase(Trim(HTMLStrip(Caption))); }
+std::string CaptionKey(const std::string& Caption) { return AnsiUpperCase(Trim(HTMLStrip(Caption))); }
 
 }  // namespace
 
@@ -65,6 +65,7 @@ void TSelectorItem::SetCaption(const std::string& Value) {
   if (FCaption == Value) return;
   FCaption = Value;
   MeasuredFor.clear();
+  FLookupKeyMade = false;
   SizeChanged();
   Changed(false);
 }
@@ -80,6 +81,14 @@ void TSelectorItem::SetColor(TColor Value) {
   if (FColor == Value) return;
   FColor = Value;
   Changed(false);
+}
+
+const std::string& TSelectorItem::LookupKey() {
+  if (!FLookupKeyMade) {
+    FLookupKey = CaptionKey(FCaption);
+    FLookupKeyMade = true;
+  }
+  return FLookupKey;
 }
 
 bool TSelectorItem::HasPicture() const {
@@ -372,7 +381,7 @@ int TCustomItemSelector::FirstMatch(const std::string& Text) {
   // Inside an update bracket items may have moved without a word: every item is looked at.
   if (items->UpdateCount() > 0) {
     for (int i = 0, n = Count(); i < n; ++i)
-      if (LookupKey(items->Items(i)->Caption()).compare(0, Text.size(), Text) == 0) return i;
+      if (items->Items(i)->LookupKey().compare(0, Text.size(), Text) == 0) return i;
     return -1;
   }
   UpdateLookup();
@@ -420,7 +429,7 @@ void TCustomItemSelector::UpdateLookup() {
   l.Entries.clear();
   l.Entries.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    const std::string k = LookupKey(items->Items(i)->Caption());
+    const std::string& k = items->Items(i)->LookupKey();
     l.Entries.push_back({l.Keys.size(), static_cast<unsigned>(k.size()), i});
     l.Keys += k;
   }

@@ -42,11 +42,16 @@ public:
   // so that a layout measures only new or changed captions.
   std::string MeasuredFor;
   TSize MeasuredSize{0, 0};
+  // The caption as a typed lookup compares it (without mark-up and outer spaces,
+  // upper-cased), made when first asked for after the caption was set.
+  const std::string& LookupKey();
 
 private:
   // Tells the owning list that this item's cell may need another size.
   void SizeChanged();
   std::string FCaption;
+  std::string FLookupKey;
+  bool FLookupKeyMade = false;
   int FImageIndex = -1;
   bool FEnabled = true;
   TColor FColor = clNone;
