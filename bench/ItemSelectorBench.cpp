@@ -1,6 +1,7 @@
 // The drop-downs' item selector at 100, 1,000 and 10,000 items: the per-item cost of the
-// layout and of a lookup that runs to the last item, and the cost of repainting the
-// visible cells, which should not grow with the item count.
+// layout, the cost of a lookup of the last item (alone, as a typed key meets it, and the
+// first after a caption changed), and the cost of repainting the visible cells, none of
+// which but the layout's and the first lookup's should grow with the item count.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -42,16 +43,54 @@ void BM_SelectorLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectorLayout)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// One lookup against one at 100 items (no items counted: a lookup need not look at every
+// item), the list unchanged between lookups as while a user types.
 void BM_SelectorLookupLast(benchmark::State& state) {
   THeadlessScope scope;
   int n = int(state.range(0));
   TSelectorForm f = MakeSelector(n);
   std::string last = "ГАЗ " + std::to_string(100000 + n - 1);
   for (auto _ : state) benchmark::DoNotOptimize(f.Selector->LookupItem(last));
-  state.SetItemsProcessed(state.iterations() * n);
   delete f.Form;
 }
 BENCHMARK(BM_SelectorLookupLast)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// As a typed key meets it: the list shown, each lookup selecting another of the last two
+// items, with the paint the change of selection asks for.
+void BM_SelectorLookupKey(benchmark::State& state) {
+  THeadlessScope scope;
+  int n = int(state.range(0));
+  TSelectorForm f = MakeSelector(n);
+  f.Form->Show();
+  scope.Backend().Pump();
+  const std::string texts[2] = {"ГАЗ " + std::to_string(100000 + n - 1), "ГАЗ " + std::to_string(100000 + n - 2)};
+  int turn = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(f.Selector->LookupItem(texts[turn ^= 1]));
+    scope.Backend().Pump();
+  }
+  delete f.Form;
+}
+BENCHMARK(BM_SelectorLookupKey)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The first lookup after a caption changed, which makes the lookup read every caption
+// again: per item against 100 items.
+void BM_SelectorLookupAfterRename(benchmark::State& state) {
+  THeadlessScope scope;
+  int n = int(state.range(0));
+  TSelectorForm f = MakeSelector(n);
+  const std::string last = "ГАЗ " + std::to_string(100000 + n - 1);
+  const std::string names[2] = {"<b>Газ</b> 100000", "<b>Газ</b> 099999"};
+  TSelectorItem* first = f.Selector->Items()->Items(0);
+  int turn = 0;
+  for (auto _ : state) {
+    first->SetCaption(names[turn ^= 1]);
+    benchmark::DoNotOptimize(f.Selector->LookupItem(last));
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  delete f.Form;
+}
+BENCHMARK(BM_SelectorLookupAfterRename)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_SelectorRepaint(benchmark::State& state) {
   THeadlessScope scope;

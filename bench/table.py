@@ -303,11 +303,12 @@ TABLE = {
         R("BM_RichCellPaint", "BM_RichCellPaint_PangoBaseline"), limits=[1.5, 1.5, 1.5, 1.5, 2]),
     "analogue clock": row("{}", C("BM_WatchRepaintTimeVsFullPaint", "ratio")),
     "item selector: layout per item": row(
-        "{} / {}; {} / {}; {} / {} / {} µs",
+        "{} / {}; {} / {}, {} / {}; {} / {}; {} / {} / {} µs",
         *per_items("BM_SelectorLayout/1000", "BM_SelectorLayout/10000", "BM_SelectorLookupLast/1000",
-                "BM_SelectorLookupLast/10000"),
+                "BM_SelectorLookupLast/10000", "BM_SelectorLookupKey/1000", "BM_SelectorLookupKey/10000",
+                "BM_SelectorLookupAfterRename/1000", "BM_SelectorLookupAfterRename/10000"),
         *[T("BM_SelectorRepaint/" + n, scale=1e-3, digits=0, spread=False) for n in ("100", "1000", "10000")],
-        limits=[1.5, 1.5, 1.5, 1.5, None, None, None]),
+        limits=[1.5] * 8 + [None, None, None]),
     "item selector repaint": row("{} / {}", P("BM_SelectorRepaint/1000"), P("BM_SelectorRepaint/10000")),
     "detail and multi-column drop-downs": row(
         "{} / {}; {} / {}, {} / {}; {} / {}, {} / {}",

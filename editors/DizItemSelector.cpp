@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "foundation/Deahtml.h"
 #include "foundation/DizUtil.h"
@@ -27,6 +28,9 @@ TSize DrawHTMLEX(TCanvas* Canvas, const std::string& Text, const TRect& R, TCust
              type, nullptr, nullptr, Window);
   return TSize{ex, ey};
 }
+
+// What a typed lookup compares with: the caption without mark-up and outer spaces, upper-cased.
+std::string CaptionKey(const std::string& Caption) { return AnsiUpperCase(Trim(HTMLStrip(Caption))); }
 
 }  // namespace
 
@@ -61,6 +65,7 @@ void TSelectorItem::SetCaption(const std::string& Value) {
   if (FCaption == Value) return;
   FCaption = Value;
   MeasuredFor.clear();
+  FLookupKeyMade = false;
   SizeChanged();
   Changed(false);
 }
@@ -76,6 +81,14 @@ void TSelectorItem::SetColor(TColor Value) {
   if (FColor == Value) return;
   FColor = Value;
   Changed(false);
+}
+
+const std::string& TSelectorItem::LookupKey() {
+  if (!FLookupKeyMade) {
+    FLookupKey = CaptionKey(FCaption);
+    FLookupKeyMade = true;
+  }
+  return FLookupKey;
 }
 
 bool TSelectorItem::HasPicture() const {
@@ -356,15 +369,83 @@ void TCustomItemSelector::HotPrevious() {
 }
 
 bool TCustomItemSelector::LookupItem(const std::string& Text) {
-  for (int i = 0; i < Count(); ++i) {
-    std::string c = AnsiUpperCase(Trim(HTMLStrip(FHost->Items()->Items(i)->Caption())));
-    if (c.compare(0, Text.size(), Text) == 0) {
-      if (!FHost->Items()->Items(i)->Enabled()) return false;
-      SetItemIndex(i);
-      return true;
-    }
+  // The first match decides: when it is disabled nothing is selected.
+  const int i = FirstMatch(Text);
+  if (i < 0 || !FHost->Items()->Items(i)->Enabled()) return false;
+  SetItemIndex(i);
+  return true;
+}
+
+int TCustomItemSelector::FirstMatch(const std::string& Text) {
+  TSelectorItems* items = FHost->Items();
+  // Inside an update bracket items may have moved without a word: every item is looked at.
+  if (items->UpdateCount() > 0) {
+    for (int i = 0, n = Count(); i < n; ++i)
+      if (items->Items(i)->LookupKey().compare(0, Text.size(), Text) == 0) return i;
+    return -1;
   }
-  return false;
+  UpdateLookup();
+  const TLookupIndex& l = FLookup;
+  const std::string_view keys(l.Keys), text(Text);
+  auto key = [&](const TLookupIndex::TEntry& e) { return keys.substr(e.Offset, e.Length); };
+  // The keys at or after Text that start with it lie together from the first key not below it.
+  const auto from = std::partition_point(l.Entries.begin(), l.Entries.end(),
+                                         [&](const TLookupIndex::TEntry& e) { return key(e) < text; });
+  auto starts = [&](const TLookupIndex::TEntry& e) { return key(e).substr(0, text.size()) == text; };
+  // Their end, found in steps that double from the first (a typed text mostly matches few keys):
+  // the keys before lo start with Text, the one at hi - 1 does not (or lies past the end).
+  const size_t rest = static_cast<size_t>(l.Entries.end() - from);
+  size_t lo = 0, hi = 1;
+  while (hi <= rest && starts(from[static_cast<std::ptrdiff_t>(hi - 1)])) {
+    lo = hi;
+    hi *= 2;
+  }
+  const auto to = std::partition_point(from + static_cast<std::ptrdiff_t>(lo),
+                                       from + static_cast<std::ptrdiff_t>(std::min(hi, rest)), starts);
+  if (from == to) return -1;
+  // The least position over [from, to), read from the tree bottom up.
+  const size_t n = l.Entries.size();
+  size_t a = static_cast<size_t>(from - l.Entries.begin()) + n, b = static_cast<size_t>(to - l.Entries.begin()) + n;
+  int least = std::numeric_limits<int>::max();
+  for (; a < b; a /= 2, b /= 2) {
+    if (a & 1) least = std::min(least, l.Least[a++]);
+    if (b & 1) least = std::min(least, l.Least[--b]);
+  }
+  return least;
+}
+
+void TCustomItemSelector::UpdateLookup() {
+  TSelectorItems* items = FHost->Items();
+  TLookupIndex& l = FLookup;
+  // Captions, additions and removals move the size stamp; a whole-list change the order
+  // stamp, after which the index stands while the items are still in its order.
+  if (l.Valid && l.SizeStamp == items->SizeStamp()) {
+    if (l.OrderStamp == items->OrderStamp()) return;
+    l.OrderStamp = items->OrderStamp();
+    if (l.Order == items->ItemList()) return;
+  }
+  const int n = Count();
+  l.Keys.clear();
+  l.Entries.clear();
+  l.Entries.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const std::string& k = items->Items(i)->LookupKey();
+    l.Entries.push_back({l.Keys.size(), static_cast<unsigned>(k.size()), i});
+    l.Keys += k;
+  }
+  const std::string_view keys(l.Keys);
+  std::sort(l.Entries.begin(), l.Entries.end(), [&](const TLookupIndex::TEntry& x, const TLookupIndex::TEntry& y) {
+    const int c = keys.substr(x.Offset, x.Length).compare(keys.substr(y.Offset, y.Length));
+    return c != 0 ? c < 0 : x.Position < y.Position;
+  });
+  const size_t m = l.Entries.size();
+  l.Least.assign(2 * m, 0);
+  for (size_t j = 0; j < m; ++j) l.Least[m + j] = l.Entries[j].Position;
+  for (size_t j = m; j-- > 1;) l.Least[j] = std::min(l.Least[2 * j], l.Least[2 * j + 1]);
+  l.Order = items->ItemList();
+  l.SizeStamp = items->SizeStamp();
+  l.OrderStamp = items->OrderStamp();
+  l.Valid = true;
 }
 
 TRect TCustomItemSelector::GetItemRect(int Index) const {

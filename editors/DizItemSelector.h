@@ -42,11 +42,16 @@ public:
   // so that a layout measures only new or changed captions.
   std::string MeasuredFor;
   TSize MeasuredSize{0, 0};
+  // The caption as a typed lookup compares it (without mark-up and outer spaces,
+  // upper-cased), made when first asked for after the caption was set.
+  const std::string& LookupKey();
 
 private:
   // Tells the owning list that this item's cell may need another size.
   void SizeChanged();
   std::string FCaption;
+  std::string FLookupKey;
+  bool FLookupKeyMade = false;
   int FImageIndex = -1;
   bool FEnabled = true;
   TColor FColor = clNone;
@@ -63,6 +68,9 @@ public:
   // image index, picture): a layout measured at the same count can skip the items.
   unsigned SizeStamp() const { return FSizeStamp; }
   void SizesChanged() { ++FSizeStamp; }
+  // Grows whenever the whole list is told of a change (the end of an update bracket, an
+  // item moved or two exchanged outside one): the items' order may differ since.
+  unsigned OrderStamp() const { return FOrderStamp; }
   TSelectorItem* Add() { return static_cast<TSelectorItem*>(TCollection::Add()); }
   TSelectorItem* Insert(int Index) { return static_cast<TSelectorItem*>(TCollection::Insert(Index)); }
   TSelectorItem* Items(int Index) const { return static_cast<TSelectorItem*>(TCollection::Items(Index)); }
@@ -75,12 +83,14 @@ protected:
   // A caption, colour or image index changed: the panel re-lays out.
   void Update(TCollectionItem* Item) override {
     if (Item) Change();
+    else ++FOrderStamp;
   }
   void Notify(TCollectionItem*, TCollectionNotification) override { SizesChanged(); }
 
 private:
   TPersistent* FOwner;
   unsigned FSizeStamp = 0;
+  unsigned FOrderStamp = 0;
 };
 
 // The hot and selected cell colours of an item list. Colours are plain fields.
@@ -247,6 +257,27 @@ private:
   bool Usable(int Index) const;
   void DrawNow(int Index);
   int Count() const;
+  // The first item whose plain upper-cased caption starts with Text, -1 when none does.
+  int FirstMatch(const std::string& Text);
+  // Brings the lookup index in step with the items when they changed since it was made.
+  void UpdateLookup();
+  // The items' lookup keys (plain upper-cased captions) sorted, so that the keys starting
+  // with a text lie together, with a tree of the least item position over the sorted keys
+  // to answer the first item among them. Made for the items' order and stamps it holds; an
+  // item freed and another made at its address changes the size stamp.
+  struct TLookupIndex {
+    struct TEntry {
+      size_t Offset;
+      unsigned Length;
+      int Position;
+    };
+    bool Valid = false;
+    unsigned SizeStamp = 0, OrderStamp = 0;
+    std::vector<TCollectionItem*> Order;
+    std::string Keys;              // the keys one after another
+    std::vector<TEntry> Entries;   // sorted by key, then by position
+    std::vector<int> Least;        // Least[Entries.size() + j] = Entries[j].Position; above: minima
+  } FLookup;
   // What the items need of a cell, gathered by the last pass over them: the largest
   // caption in the font it was measured in, whether an item without a picture shows an
   // image of the list, and the items holding a graphic (whose size is read at every

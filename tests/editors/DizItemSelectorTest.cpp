@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "editors/DizItemSelector.h"
+#include "foundation/Deahtml.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
 using namespace DizDropDown;
@@ -165,6 +167,72 @@ TEST_F(SelectorTest, LookupByThePlainUpperCasedCaption) {
   EXPECT_EQ(s->GetItemIndex(), 0);
   EXPECT_TRUE(s->LookupItem("ЭФ"));
   EXPECT_EQ(s->GetItemIndex(), 3);
+}
+
+// The lookup answers what a plain search of the items in their order answers, after each
+// change to the items: the first item whose plain upper-cased caption starts with the text,
+// nothing selected when that one is disabled or none matches.
+TEST_F(SelectorTest, LookupStaysRightAcrossChangesToTheItems) {
+  TDizCustomItemSelector* s = NewSelector({"Alpha", "<b>Beta</b>", "Альфа", "alpine", "  Bet", "Gamma"});
+  TSelectorItems* items = s->Items();
+  auto plainSearch = [&](const std::string& text) {
+    for (int i = 0; i < items->Count(); ++i)
+      if (AnsiUpperCase(Trim(HTMLStrip(items->Items(i)->Caption()))).compare(0, text.size(), text) == 0) return i;
+    return -1;
+  };
+  const std::vector<std::string> texts = {"", "A", "AL", "ALP", "ALPHA", "ALPI", "B", "BET", "BETA", "АЛЬ",
+                                          "G", "Z", "ALPHAS"};
+  auto checkAll = [&](const std::string& step) {
+    for (const std::string& text : texts) {
+      s->SetItemIndex(-1);
+      const int expected = plainSearch(text);
+      const bool found = expected >= 0 && items->Items(expected)->Enabled();
+      EXPECT_EQ(s->LookupItem(text), found) << step << ": \"" << text << "\"";
+      EXPECT_EQ(s->GetItemIndex(), found ? expected : -1) << step << ": \"" << text << "\"";
+    }
+  };
+  struct TStep {
+    const char* Name;
+    std::function<void()> Do;
+  };
+  const std::vector<TStep> steps = {
+      {"as made", [] {}},
+      {"added at the end", [&] { items->Add()->SetCaption("Alpaca"); }},
+      {"inserted first", [&] { items->Insert(0)->SetCaption("alps"); }},
+      {"removed first", [&] { items->Delete(0); }},
+      {"freed an item", [&] { delete items->Items(1); }},
+      {"renamed to match earlier", [&] { items->Items(items->Count() - 1)->SetCaption("<i>Alpha</i>"); }},
+      {"renamed away", [&] { items->Items(0)->SetCaption("Zeta"); }},
+      {"moved last to first", [&] { items->Items(items->Count() - 1)->SetIndex(0); }},
+      {"exchanged", [&] { items->Exchange(0, items->Count() - 1); }},
+      {"moved inside an update", [&] {
+         items->BeginUpdate();
+         items->Items(items->Count() - 1)->SetIndex(0);
+         checkAll("inside the update");
+         items->Exchange(1, 2);
+         checkAll("inside the update, exchanged");
+         items->EndUpdate();
+       }},
+      {"first match disabled", [&] { items->Items(plainSearch("ALP"))->SetEnabled(false); }},
+      {"enabled again", [&] { items->Items(plainSearch("ALP"))->SetEnabled(true); }},
+      {"freed and added at once", [&] {
+         delete items->Items(0);
+         items->Add()->SetCaption("Альфа-2");
+       }},
+      {"cleared", [&] { items->Clear(); }},
+      {"filled again", [&] {
+         for (const char* c : {"Bet", "Beta", "alpine", "Alpha"}) items->Add()->SetCaption(c);
+       }},
+      {"assigned from another list", [&] {
+         TSelectorItems other(nullptr);
+         for (const char* c : {"Gamma", "Alpha", "Alpha"}) other.Add()->SetCaption(c);
+         items->Assign(&other);
+       }},
+  };
+  for (const TStep& step : steps) {
+    step.Do();
+    checkAll(step.Name);
+  }
 }
 
 TEST_F(SelectorTest, ScrollsTheChosenCellIntoView) {
