@@ -292,7 +292,7 @@ private:
   } FNeeds;
   // The items in the order the last layout gave them their cells, and their stamp then
   // (an item freed and another made at its address changes the stamp).
-  std::vector<TCollectionItem*> FLaidOut;
+  TLargeVector<TCollectionItem*> FLaidOut;
   unsigned FLaidStamp = 0;
   int FItemIndex = -1, FItemHot = -1;
   int FItemOffSetX = 4, FItemOffSetY = 4;

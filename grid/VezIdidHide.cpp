@@ -220,7 +220,7 @@ void TDavEvadurAvuz::TakeOutRows(std::span<int> Rows, bool Ordered, int Level, b
   }
   if (Ordered && held > 0) {
     after.assign(Rows.size(), 0);
-    const std::vector<TCollectionItem*>& items = FHiddenRows->ItemList();
+    const auto& items = FHiddenRows->ItemList();
     for (size_t i = 0; i < held; ++i) {
       const size_t k = size_t(std::upper_bound(reals.begin(), reals.end(), static_cast<TGridItem*>(items[i])->Idx) - reals.begin());
       if (k < after.size()) after[k] = std::max(after[k], i + 1);
@@ -331,7 +331,7 @@ void TDavEvadurAvuz::TakeOutRows(std::span<int> Rows, bool Ordered, int Level, b
 
 void TDavEvadurAvuz::PutBackRecords(const std::function<bool(TGridItem*)>& Pick) {
   // One pass over the store picks the records shown.
-  const std::vector<TCollectionItem*>& items = FHiddenRows->ItemList();
+  const auto& items = FHiddenRows->ItemList();
   std::vector<bool> leaving(items.size(), false);
   size_t shown = 0;
   for (size_t i = 0; i < items.size(); ++i)
@@ -383,7 +383,7 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
   // The lists of the records shown and of those staying hidden take their final size at
   // once (grown a row at a time, each list took and copied every smaller size on the way,
   // and held the last two sizes at once).
-  const std::vector<TCollectionItem*>& items = FHiddenRows->ItemList();
+  const auto& items = FHiddenRows->ItemList();
   if (Leaving.size() != items.size()) throw EInvalidGridOperation("Records to show do not match");
   const std::vector<bool>& leaving = Leaving;
   const size_t shown = size_t(std::count(leaving.begin(), leaving.end(), true));

@@ -447,7 +447,7 @@ void TDavEvadurAvuz::ExpandAll() {
 // depend on the nodes above it, so every record's fate is found in one walk and all are
 // shown at once: the cost grows with the rows, not with rows times nodes.
 void TDavEvadurAvuz::ExpandAllAtOnce(const TNodeVisit& Visit) {
-  const std::vector<TCollectionItem*>& records = HiddenRowStore()->ItemList();
+  const auto& records = HiddenRowStore()->ItemList();
   const size_t hiddenCount = records.size();
   auto idxAt = [&records](size_t I) { return static_cast<TGridItem*>(records[I])->Idx; };
   // The hidden rows are walked by real index, rising: the records where they lie when they

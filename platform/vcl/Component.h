@@ -264,10 +264,10 @@ public:
   int Count() const { return static_cast<int>(FItems.size()); }
   TCollectionItem* Items(int Index) const;
   TCollectionItem* operator[](int Index) const { return Items(Index); }
-  const std::vector<TCollectionItem*>& ItemList() const { return FItems; }
+  const TLargeVector<TCollectionItem*>& ItemList() const { return FItems; }
   // Room for items before the list grows again (never below Count).
   int Capacity() const { return static_cast<int>(FItems.capacity()); }
-  void SetCapacity(int Value) { ReserveLargePages(FItems, static_cast<size_t>(std::max(Value, 0))); }
+  void SetCapacity(int Value) { FItems.reserve(static_cast<size_t>(std::max(Value, 0))); }
 
   TCollectionItem* Add();
   TCollectionItem* Insert(int Index);
@@ -297,7 +297,10 @@ private:
   void MoveItem(TCollectionItem* Item, int NewIndex);
 
   TCollectionItemClass FItemClass;
-  std::vector<TCollectionItem*> FItems;
+  // A list of many items (a grid's hidden-row records) takes a large block: one freed
+  // a moment before where there is one, whose pages are in place, where the heap would
+  // often give pages the system has to clear first (a fault each).
+  TLargeVector<TCollectionItem*> FItems;
   int FUpdateCount = 0;
   int FNextID = 0;
   std::string FPropName;
