@@ -273,7 +273,7 @@ private:
     };
     bool Valid = false;
     unsigned SizeStamp = 0, OrderStamp = 0;
-    std::vector<TCollectionItem*> Order;
+    TLargeVector<TCollectionItem*> Order;
     std::string Keys;              // the keys one after another
     std::vector<TEntry> Entries;   // sorted by key, then by position
     std::vector<int> Least;        // Least[Entries.size() + j] = Entries[j].Position; above: minima
