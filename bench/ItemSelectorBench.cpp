@@ -73,8 +73,8 @@ void BM_SelectorLookupKey(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectorLookupKey)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The first lookup after a caption changed, which makes the lookup read every caption
-// again: per item against 100 items.
+// The first lookup after a caption changed, which takes the new caption into the lookup:
+// per item against 100 items.
 void BM_SelectorLookupAfterRename(benchmark::State& state) {
   THeadlessScope scope;
   int n = int(state.range(0));

@@ -66,6 +66,7 @@ void TSelectorItem::SetCaption(const std::string& Value) {
   FCaption = Value;
   MeasuredFor.clear();
   FLookupKeyMade = false;
+  if (auto* items = dynamic_cast<TSelectorItems*>(Collection())) items->CaptionChanged(this);
   SizeChanged();
   Changed(false);
 }
@@ -417,13 +418,27 @@ int TCustomItemSelector::FirstMatch(const std::string& Text) {
 void TCustomItemSelector::UpdateLookup() {
   TSelectorItems* items = FHost->Items();
   TLookupIndex& l = FLookup;
-  // Captions, additions and removals move the size stamp; a whole-list change the order
-  // stamp, after which the index stands while the items are still in its order.
-  if (l.Valid && l.SizeStamp == items->SizeStamp()) {
-    if (l.OrderStamp == items->OrderStamp()) return;
+  // Additions and removals move the count stamp: the index is made again. A whole-list
+  // change moves the order stamp, after which the index stands while the items are still
+  // in its order. A few renames since are taken in one by one.
+  if (!l.Valid || l.CountStamp != items->CountStamp()) return MakeLookup();
+  if (l.OrderStamp != items->OrderStamp()) {
     l.OrderStamp = items->OrderStamp();
-    if (l.Order == items->ItemList()) return;
+    if (l.Order != items->ItemList()) return MakeLookup();
   }
+  const unsigned now = items->KeyStamp();
+  if (now - l.KeyStamp > TSelectorItems::kKeptRenames) return MakeLookup();
+  for (; l.KeyStamp != now; ++l.KeyStamp) {
+    // No item was removed since the index was made, so the renamed item is alive and listed.
+    TCollectionItem* renamed = items->Renamed(l.KeyStamp + 1);
+    const auto at = std::find(l.Order.begin(), l.Order.end(), renamed);
+    if (at == l.Order.end() || !RenameInLookup(static_cast<int>(at - l.Order.begin()))) return MakeLookup();
+  }
+}
+
+void TCustomItemSelector::MakeLookup() {
+  TSelectorItems* items = FHost->Items();
+  TLookupIndex& l = FLookup;
   const int n = Count();
   l.Keys.clear();
   l.Entries.clear();
@@ -433,19 +448,56 @@ void TCustomItemSelector::UpdateLookup() {
     l.Entries.push_back({l.Keys.size(), static_cast<unsigned>(k.size()), i});
     l.Keys += k;
   }
+  l.LiveBytes = l.Keys.size();
   const std::string_view keys(l.Keys);
   std::sort(l.Entries.begin(), l.Entries.end(), [&](const TLookupIndex::TEntry& x, const TLookupIndex::TEntry& y) {
     const int c = keys.substr(x.Offset, x.Length).compare(keys.substr(y.Offset, y.Length));
     return c != 0 ? c < 0 : x.Position < y.Position;
   });
   const size_t m = l.Entries.size();
+  l.EntryAt.assign(m, 0);
+  for (size_t j = 0; j < m; ++j) l.EntryAt[static_cast<size_t>(l.Entries[j].Position)] = static_cast<int>(j);
   l.Least.assign(2 * m, 0);
   for (size_t j = 0; j < m; ++j) l.Least[m + j] = l.Entries[j].Position;
   for (size_t j = m; j-- > 1;) l.Least[j] = std::min(l.Least[2 * j], l.Least[2 * j + 1]);
   l.Order = items->ItemList();
-  l.SizeStamp = items->SizeStamp();
+  l.CountStamp = items->CountStamp();
   l.OrderStamp = items->OrderStamp();
+  l.KeyStamp = items->KeyStamp();
   l.Valid = true;
+}
+
+bool TCustomItemSelector::RenameInLookup(int Position) {
+  TLookupIndex& l = FLookup;
+  const std::string& key = FHost->Items()->Items(Position)->LookupKey();
+  const size_t from = static_cast<size_t>(l.EntryAt[static_cast<size_t>(Position)]);
+  const size_t dropped = l.Entries[from].Length;
+  // Keys no entry refers to pile up with each rename: past as many as the live ones, the
+  // index is made again, which packs them.
+  if (l.Keys.size() + key.size() > 2 * (l.LiveBytes - dropped + key.size()) + 4096) return false;
+  const TLookupIndex::TEntry entry{l.Keys.size(), static_cast<unsigned>(key.size()), Position};
+  l.Keys += key;
+  l.LiveBytes = l.LiveBytes - dropped + key.size();
+  l.Entries.erase(l.Entries.begin() + static_cast<std::ptrdiff_t>(from));
+  const std::string_view keys(l.Keys), k(key);
+  const auto place = std::partition_point(l.Entries.begin(), l.Entries.end(), [&](const TLookupIndex::TEntry& e) {
+    const int c = keys.substr(e.Offset, e.Length).compare(k);
+    return c != 0 ? c < 0 : e.Position < Position;
+  });
+  const size_t to = static_cast<size_t>(place - l.Entries.begin());
+  l.Entries.insert(place, entry);
+  // The entries between the old place and the new one moved by one: their places, their
+  // leaves of the tree and the minima above those leaves.
+  const size_t lo = std::min(from, to), hi = std::max(from, to), m = l.Entries.size();
+  for (size_t j = lo; j <= hi; ++j) {
+    l.EntryAt[static_cast<size_t>(l.Entries[j].Position)] = static_cast<int>(j);
+    l.Least[m + j] = l.Entries[j].Position;
+  }
+  // Each pass takes the parents of the last; a node can come again in a later pass (the
+  // tree is not a full one), and is then taken again after its children.
+  for (size_t a = (m + lo) / 2, b = (m + hi) / 2; b >= 1; a /= 2, b /= 2)
+    for (size_t j = std::max<size_t>(a, 1); j <= b; ++j) l.Least[j] = std::min(l.Least[2 * j], l.Least[2 * j + 1]);
+  return true;
 }
 
 TRect TCustomItemSelector::GetItemRect(int Index) const {

@@ -71,6 +71,15 @@ public:
   // Grows whenever the whole list is told of a change (the end of an update bracket, an
   // item moved or two exchanged outside one): the items' order may differ since.
   unsigned OrderStamp() const { return FOrderStamp; }
+  // Grows whenever an item is added or removed.
+  unsigned CountStamp() const { return FCountStamp; }
+  // Grows whenever an item's caption changes. The items of the latest few such changes are
+  // kept (the one of stamp S at Renamed(S)), so that a lookup index takes in a few renames
+  // without being made again; they are read only while no item was removed since.
+  static constexpr unsigned kKeptRenames = 8;
+  unsigned KeyStamp() const { return FKeyStamp; }
+  TSelectorItem* Renamed(unsigned Stamp) const { return FRenamed[Stamp % kKeptRenames]; }
+  void CaptionChanged(TSelectorItem* Item) { FRenamed[++FKeyStamp % kKeptRenames] = Item; }
   TSelectorItem* Add() { return static_cast<TSelectorItem*>(TCollection::Add()); }
   TSelectorItem* Insert(int Index) { return static_cast<TSelectorItem*>(TCollection::Insert(Index)); }
   TSelectorItem* Items(int Index) const { return static_cast<TSelectorItem*>(TCollection::Items(Index)); }
@@ -85,12 +94,18 @@ protected:
     if (Item) Change();
     else ++FOrderStamp;
   }
-  void Notify(TCollectionItem*, TCollectionNotification) override { SizesChanged(); }
+  void Notify(TCollectionItem*, TCollectionNotification) override {
+    SizesChanged();
+    ++FCountStamp;
+  }
 
 private:
   TPersistent* FOwner;
   unsigned FSizeStamp = 0;
   unsigned FOrderStamp = 0;
+  unsigned FCountStamp = 0;
+  unsigned FKeyStamp = 0;
+  TSelectorItem* FRenamed[kKeptRenames] = {};
 };
 
 // The hot and selected cell colours of an item list. Colours are plain fields.
@@ -261,10 +276,15 @@ private:
   int FirstMatch(const std::string& Text);
   // Brings the lookup index in step with the items when they changed since it was made.
   void UpdateLookup();
+  // Makes the lookup index from every item's key.
+  void MakeLookup();
+  // Puts the entry of the item at Position where its new key sorts; false when the index
+  // has to be made again instead.
+  bool RenameInLookup(int Position);
   // The items' lookup keys (plain upper-cased captions) sorted, so that the keys starting
   // with a text lie together, with a tree of the least item position over the sorted keys
   // to answer the first item among them. Made for the items' order and stamps it holds; an
-  // item freed and another made at its address changes the size stamp.
+  // item freed and another made at its address changes the count stamp.
   struct TLookupIndex {
     struct TEntry {
       size_t Offset;
@@ -272,10 +292,12 @@ private:
       int Position;
     };
     bool Valid = false;
-    unsigned SizeStamp = 0, OrderStamp = 0;
+    unsigned CountStamp = 0, OrderStamp = 0, KeyStamp = 0;
     TLargeVector<TCollectionItem*> Order;
-    std::string Keys;              // the keys one after another
+    std::string Keys;              // the keys one after another (a renamed item's new key appended)
+    size_t LiveBytes = 0;          // the bytes of Keys that entries still refer to
     std::vector<TEntry> Entries;   // sorted by key, then by position
+    std::vector<int> EntryAt;      // EntryAt[position] = that item's place in Entries
     std::vector<int> Least;        // Least[Entries.size() + j] = Entries[j].Position; above: minima
   } FLookup;
   // What the items need of a cell, gathered by the last pass over them: the largest

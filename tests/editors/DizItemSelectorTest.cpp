@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,41 @@ TEST_F(SelectorTest, LookupStaysRightAcrossChangesToTheItems) {
   for (const TStep& step : steps) {
     step.Do();
     checkAll(step.Name);
+  }
+}
+
+// Renames taken into the lookup one by one (a few at a time, then many at once, with moves,
+// exchanges and equal keys between them), over lists of many sizes, against a plain search.
+TEST_F(SelectorTest, LookupStaysRightAcrossRunsOfRenames) {
+  const std::vector<std::string> captions = {"A", "AB", "ab ", "<b>AB</b>C", "B", "BA", "Б", "бa", "", "C"};
+  const std::vector<std::string> texts = {"", "A", "AB", "ABC", "B", "БA", "C", "D"};
+  std::mt19937 random(7);
+  auto pick = [&](size_t n) { return static_cast<int>(std::uniform_int_distribution<size_t>(0, n - 1)(random)); };
+  for (int size : {1, 2, 3, 5, 13, 100, 257}) {
+    auto* s = new TDizCustomItemSelector(form);
+    s->SetParent(form);
+    s->SetBounds(10, 10, 300, 200);
+    TSelectorItems* items = s->Items();
+    for (int i = 0; i < size; ++i) items->Add()->SetCaption(captions[static_cast<size_t>(pick(captions.size()))]);
+    // The 13 items also take a long run of single renames, whose dropped keys pile up until
+    // the index packs them.
+    const int stepCount = size == 13 ? 4000 : 120;
+    for (int step = 0; step < stepCount; ++step) {
+      const int renames = size == 13 && step >= 120 ? 1 : std::vector<int>{1, 1, 2, 3, 8, 9, 20}[static_cast<size_t>(pick(7))];
+      for (int r = 0; r < renames; ++r)
+        items->Items(pick(static_cast<size_t>(size)))->SetCaption(captions[static_cast<size_t>(pick(captions.size()))]);
+      if (size > 1 && step < 120 && step % 5 == 0) items->Exchange(pick(static_cast<size_t>(size)), pick(static_cast<size_t>(size)));
+      if (size > 1 && step < 120 && step % 7 == 0) items->Items(pick(static_cast<size_t>(size)))->SetIndex(pick(static_cast<size_t>(size)));
+      for (const std::string& text : texts) {
+        int expected = -1;
+        for (int i = 0; i < size && expected < 0; ++i)
+          if (AnsiUpperCase(Trim(HTMLStrip(items->Items(i)->Caption()))).compare(0, text.size(), text) == 0) expected = i;
+        s->SetItemIndex(-1);
+        EXPECT_EQ(s->LookupItem(text), expected >= 0) << size << " items, step " << step << ": \"" << text << "\"";
+        EXPECT_EQ(s->GetItemIndex(), expected) << size << " items, step " << step << ": \"" << text << "\"";
+      }
+    }
+    delete s;
   }
 }
 
