@@ -141,6 +141,9 @@ void TCustomRavUvure::FinishCollapse() {
 
 void TCustomRavUvure::ShowHideChildren(bool Show) {
   if (!Show) {
+    // The list holds the children hidden before this collapse only: an expansion made while
+    // the panel did not hide its children leaves an older list behind.
+    FHiddenChildren.clear();
     for (int i = 0; i < ControlCount(); ++i)
       if (!Controls(i)->Visible()) FHiddenChildren.push_back(Controls(i));
     for (int i = 0; i < ControlCount(); ++i) Controls(i)->SetVisible(false);
@@ -506,6 +509,19 @@ void TCustomRavUvure::WndProc(TMessage& Message) {
       Message.Result = 0;
       if (r->right - r->left != Width()) ShadeHeader();
       return;
+    }
+    case CM_CONTROLCHANGE: {
+      // A child leaving is forgotten, so the list never holds a freed control. A hidden child
+      // arriving while the collapse keeps the children hidden is one to keep hidden at the
+      // expansion, as a child hidden before the collapse is.
+      auto* child = reinterpret_cast<TControl*>(Message.WParam);
+      auto it = std::find(FHiddenChildren.begin(), FHiddenChildren.end(), child);
+      if (Message.LParam == 0) {
+        if (it != FHiddenChildren.end()) FHiddenChildren.erase(it);
+      } else if (child && FCollaps && FAutoHideChildren && !child->Visible() && it == FHiddenChildren.end()) {
+        FHiddenChildren.push_back(child);
+      }
+      break;
     }
     case WM_DESTROY:
       TCustomPanel::WndProc(Message);

@@ -154,6 +154,44 @@ TEST_F(PanelTest, AnimatedCollapseRunsOnTheTimerAndChildrenKeepTheirVisibility) 
   EXPECT_FALSE(hidden->Visible());
 }
 
+TEST_F(PanelTest, ChildrenHiddenBeforeACollapseAreTheOnlyOnesKeptHidden) {
+  TRavUvure* panel = NewPanel(10, 10, 200, 120);
+  auto* child = new TPanel(form);
+  child->SetParent(panel);
+  child->SetVisible(false);
+
+  // Expanded while the panel leaves its children alone: a later collapse starts afresh, so the
+  // child shown in between comes back with the next expansion.
+  panel->SetCollaps(true);
+  panel->SetAutoHideChildren(false);
+  panel->SetCollaps(false);
+  child->SetVisible(true);
+  panel->SetAutoHideChildren(true);
+  panel->SetCollaps(true);
+  EXPECT_FALSE(child->Visible());
+  panel->SetCollaps(false);
+  EXPECT_TRUE(child->Visible());
+
+  // A hidden child taken out and put back while collapsed is still one the user hid; a child
+  // freed while collapsed does not disturb the others.
+  child->SetVisible(false);
+  auto* other = new TPanel(form);
+  other->SetParent(panel);
+  auto* freed = new TPanel(form);
+  freed->SetParent(panel);
+  freed->SetVisible(false);
+  panel->SetCollaps(true);
+  child->SetParent(form);
+  child->SetParent(panel);
+  delete freed;
+  auto* arrived = new TPanel(form);
+  arrived->SetParent(panel);
+  panel->SetCollaps(false);
+  EXPECT_FALSE(child->Visible());
+  EXPECT_TRUE(other->Visible());
+  EXPECT_TRUE(arrived->Visible());
+}
+
 TEST_F(PanelTest, CaptionTextLeavesRoomForTheButtons) {
   TRavUvure* panel = NewPanel(10, 10, 200, 80);
   const int right = panel->CaptionTextRect().Right;
