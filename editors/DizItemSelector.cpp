@@ -263,7 +263,12 @@ LORM_HOST_MOVE(HotNext, ItemHot)
 LORM_HOST_MOVE(HotPrevious, ItemHot)
 #undef LORM_HOST_MOVE
 
-bool TDizCustomItemSelector::LookupItem(const std::string& Text) { return FPanel && FPanel->LookupItem(Text); }
+bool TDizCustomItemSelector::LookupItem(const std::string& Text) {
+  if (!FPanel || !FPanel->LookupItem(Text)) return false;
+  // The item found is shown, as an item chosen by the arrow keys is.
+  ScrollItemInView(FPanel->ItemIndex());
+  return true;
+}
 
 void TDizCustomItemSelector::UpdateSelectorPanel() {
   if (FPanel) FPanel->UpdateRectAndSize();

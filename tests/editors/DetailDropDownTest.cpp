@@ -183,6 +183,29 @@ TEST_F(DetailTest, TypedLookupWithoutEditing) {
   EXPECT_EQ(d->ItemIndex(), 2);
 }
 
+// An item found by typing in the open list is scrolled into view, below and above.
+TEST_F(DetailTest, TypedLookupShowsTheFoundItemInTheOpenList) {
+  for (int i = 0; i < 60; ++i) d->Items()->Add()->SetCaption("Item " + std::to_string(i));
+  d->Items()->Add()->SetCaption("Zulu");
+  d->SetEditorEnabled(false);
+  d->ShowDropDown();
+  TDizCustomItemSelector* s = d->Selector();
+  ASSERT_TRUE(s->VertScrollBar()->IsScrollBarVisible());
+  auto shown = [&](int index) {
+    const TRect r = s->Items()->Items(index)->ItemRect;
+    const int top = r.Top + s->Panel()->Top();
+    return top >= 0 && top + r.Height() <= s->ClientHeight();
+  };
+  ASSERT_FALSE(shown(63));
+  robot.Type("z");
+  EXPECT_EQ(d->ItemIndex(), 63);
+  EXPECT_TRUE(shown(63));
+  scope.Backend().Advance(600);
+  robot.Type("a");
+  EXPECT_EQ(d->ItemIndex(), 0);
+  EXPECT_TRUE(shown(0));
+}
+
 TEST_F(DetailTest, TypedRunEndsHalfASecondAfterItsFirstKey) {
   d->SetEditorEnabled(false);
   SendMessage(d->Handle(), WM_CHAR, 'b', 0);
