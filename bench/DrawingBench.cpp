@@ -4,7 +4,9 @@
 #include <cairo.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "BenchSupport.h"
 
@@ -172,4 +174,36 @@ void BM_FillRect100_Baseline(benchmark::State& state) {
   bench::RunPerOpChild(state, "^BM_FillRect100Child/1/iterations:1$", 1);
 }
 BENCHMARK(BM_FillRect100_Baseline)->Iterations(1)->UseManualTime();
+
+// The same two sides in turns. A child reads either about its plain time or about twice it,
+// for the whole of its quarter of a second (on this shared machine a process is placed
+// beside a busy one for its life, and the 40 KB a fill writes compete for the same core's
+// caches), either side alike: the table's pair of single children moves between 1.1 and 1.9,
+// and even the medians of nine children a side between 0.8 and 1.8. Here each side runs in
+// kTurns children, in turns, the side that goes first alternating; time_ratio is the ratio of
+// the two sides' fastest children (a disturbance only adds time), time_ratio_medians that
+// of their medians (each child's figure is its CPU time of one fill, as above).
+void BM_FillRect100_InTurns(benchmark::State& state) {
+  constexpr int kTurns = 11;
+  std::vector<double> sides[2];
+  for (auto _ : state)
+    for (int turn = 0; turn < kTurns; ++turn)
+      for (int step = 0; step < 2; ++step) {
+        const int side = (turn + step) % 2;
+        const std::vector<double> t =
+            bench::RunChildBenchmark(side == 0 ? "^BM_FillRect100Child/0/iterations:1$" : "^BM_FillRect100Child/1/iterations:1$");
+        if (t.empty() || t[0] <= 0) {
+          state.SkipWithError("the child failed");
+          return;
+        }
+        sides[side].push_back(t[0]);
+      }
+  const double fastest[2] = {*std::min_element(sides[0].begin(), sides[0].end()),
+                             *std::min_element(sides[1].begin(), sides[1].end())};
+  state.counters["fill_rect_ns"] = 1e9 * fastest[0];
+  state.counters["pixman_fill_ns"] = 1e9 * fastest[1];
+  state.counters["time_ratio"] = fastest[0] / fastest[1];
+  state.counters["time_ratio_medians"] = bench::Median(sides[0]) / bench::Median(sides[1]);
+}
+BENCHMARK(BM_FillRect100_InTurns)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

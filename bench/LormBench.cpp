@@ -33,9 +33,10 @@ namespace {
 // A folder of its own holding a .cnv file of `count` records; removed when done.
 class TBaseFolder {
 public:
-  explicit TBaseFolder(int count) {
+  // `tag` tells apart folders that live at the same time.
+  explicit TBaseFolder(int count, const std::string& tag = "") {
     FOld = std::filesystem::current_path();
-    FDir = std::filesystem::temp_directory_path() / ("lorm_bench_" + std::to_string(::getpid()));
+    FDir = std::filesystem::temp_directory_path() / ("lorm_bench_" + std::to_string(::getpid()) + tag);
     std::filesystem::create_directories(FDir);
     std::filesystem::current_path(FDir);
     std::ofstream out("converting.cnv", std::ios::binary);
@@ -54,6 +55,7 @@ public:
     std::filesystem::current_path(FOld);
     std::filesystem::remove_all(FDir);
   }
+  const std::filesystem::path& Dir() const { return FDir; }
 
 private:
   std::filesystem::path FOld, FDir;
@@ -357,6 +359,54 @@ void BM_LormProcessStartAndClose(benchmark::State& state) {
   state.counters["records"] = count;
 }
 BENCHMARK(BM_LormProcessStartAndClose)->Arg(100)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a record adds to the program's process from 100,000 to 1,000,000 records. The per-record
+// cost at 100,000 is a small difference (about 70 ms on 300 ms of start) of two runs, so a
+// single run of each size, one size after the other, gives a ratio that moves by half with
+// any slow spell of the machine. Here the three databases (100, 100,000 and 1,000,000 records)
+// run in turns, their order rotated each turn, and the figure is a ratio of medians: the
+// median over the turns of a size's time less the same turn's 100-record time, per record
+// added, at 1,000,000 against 100,000 (counter ratio_per_record).
+void BM_LormProcessStartPerRecord(benchmark::State& state) {
+  const std::string& display = TXvfb::Get().Display();
+  if (display.empty()) {
+    state.SkipWithError("Xvfb did not start");
+    return;
+  }
+  constexpr int kCounts[3] = {100, 100000, 1000000};
+  TBaseFolder small(kCounts[0], "_small"), middle(kCounts[1], "_middle"), large(kCounts[2], "_large");
+  const std::filesystem::path* dirs[3] = {&small.Dir(), &middle.Dir(), &large.Dir()};
+  std::uintmax_t sizes[3];
+  for (int k = 0; k < 3; ++k) sizes[k] = std::filesystem::file_size(*dirs[k] / "converting.cnv");
+  const int turns = int(state.range(0));
+  std::vector<double> net[3];
+  for (auto _ : state) {
+    for (int turn = 0; turn < turns; ++turn) {
+      double ms[3] = {};
+      for (int step = 0; step < 3; ++step) {
+        const int k = (turn + step) % 3;
+        std::filesystem::current_path(*dirs[k]);
+        const auto start = std::chrono::steady_clock::now();
+        if (!RunProgramOnce(display)) {
+          state.SkipWithError("the program did not start and close cleanly");
+          return;
+        }
+        ms[k] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      }
+      for (int k = 0; k < 3; ++k) net[k].push_back(ms[k] - ms[0]);
+      state.counters["ms_100"] += ms[0] / turns;
+    }
+  }
+  for (int k = 0; k < 3; ++k)
+    if (std::filesystem::file_size(*dirs[k] / "converting.cnv") != sizes[k])
+      state.SkipWithError("the database did not come back whole");
+  const double perMiddle = bench::Median(net[1]) / (kCounts[1] - kCounts[0]);
+  const double perLarge = bench::Median(net[2]) / (kCounts[2] - kCounts[0]);
+  state.counters["us_per_record_100000"] = 1000 * perMiddle;
+  state.counters["us_per_record_1000000"] = 1000 * perLarge;
+  state.counters["ratio_per_record"] = perLarge / perMiddle;
+}
+BENCHMARK(BM_LormProcessStartPerRecord)->Arg(15)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The file's read time, the allowance the start with a large database may add.
 void BM_LormProcessStartAndClose_FileRead(benchmark::State& state) {
