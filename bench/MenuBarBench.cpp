@@ -115,8 +115,13 @@ void BM_ToolBarKeyTipTypingChild(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolBarKeyTipTypingChild)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1);
 
+// 100 and 1,000 buttons run in turns with 10 (RunSizeInTurnsInChild, counter
+// per_item_ratio_to_10): the work per button is flat (callgrind: 29,000 instructions a button
+// at 10, 27,600 at 1,000), and sizes measured apart fell apart in this machine's spells of some
+// seconds in which every process runs up to twice as long.
 void BM_ToolBarKeyTipTyping(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_ToolBarKeyTipTypingChild", state.range(0));
+  if (state.range(0) == 10) bench::RunSizeInChild(state, "BM_ToolBarKeyTipTypingChild", 10);
+  else bench::RunSizeInTurnsInChild(state, "BM_ToolBarKeyTipTypingChild", state.range(0), 10);
 }
 BENCHMARK(BM_ToolBarKeyTipTyping)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 

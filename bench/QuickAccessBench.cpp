@@ -103,8 +103,12 @@ void BM_KeyTipTypingChild(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyTipTypingChild)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1);
 
+// 100 and 1,000 tabs run in turns with 10 (RunSizeInTurnsInChild, counter
+// per_item_ratio_to_10): the work per tab is flat (callgrind: 30,700 instructions a tab at 10,
+// 27,100 at 1,000), and sizes measured apart fell apart in this machine's spells.
 void BM_KeyTipTyping(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_KeyTipTypingChild", state.range(0));
+  if (state.range(0) == 10) bench::RunSizeInChild(state, "BM_KeyTipTypingChild", 10);
+  else bench::RunSizeInTurnsInChild(state, "BM_KeyTipTypingChild", state.range(0), 10);
 }
 BENCHMARK(BM_KeyTipTyping)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 

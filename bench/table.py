@@ -206,16 +206,17 @@ TABLE = {
     "dock panel with tool bars": row("{}", P("BM_DockPanelToolBars/100")),
     "tool bar build, layout and paint": row("{}", P("BM_ToolBarButtons/1000")),
     "tool bar narrowed to nothing": row("{} / {}", P("BM_ToolBarOverflow/100"), P("BM_ToolBarOverflow/1000")),
-    "menu bar walk per button": row("{}; {}; {}", *per_items("BM_MenuBarSetAndWalk/1000", "BM_ToolBarKeyTipTyping/1000",
-                                                          "BM_KeyTipTyping/1000")),
+    "menu bar walk per button": row("{}; {}; {}", P("BM_MenuBarSetAndWalk/1000"),
+                                    C("BM_ToolBarKeyTipTyping/1000", "per_item_ratio_to_10"),
+                                    C("BM_KeyTipTyping/1000", "per_item_ratio_to_10")),
     "ribbon: tabs squeezed and restored": row(
         "{} / {}; {} / {}", P("BM_RibbonTabsSqueezeRestore/100"), P("BM_RibbonTabsSqueezeRestore/1000"),
         C("BM_RibbonPageFitToCompact/100", "per_item_ratio_to_10"),
         C("BM_RibbonPageFitToCompact/1000", "per_item_ratio_to_10")),
     "floating ribbon shown and hidden": row("{}", P("BM_FloatingRibbonShowHide/1000")),
     "quick-access bar narrowed and widened": row(
-        "{} / {}; {} / {}", *per_items("BM_QuickAccessToolBarOverflow/100", "BM_QuickAccessToolBarOverflow/1000",
-                                    "BM_KeyTipTyping/100", "BM_KeyTipTyping/1000")),
+        "{} / {}; {} / {}", P("BM_QuickAccessToolBarOverflow/100"), P("BM_QuickAccessToolBarOverflow/1000"),
+        C("BM_KeyTipTyping/100", "per_item_ratio_to_10"), C("BM_KeyTipTyping/1000", "per_item_ratio_to_10")),
     "customizer dialog": row(
         "{} / {}; {} / {}", *[C("BM_CustomizerDialogPerItem/" + n, k + "_ratio_vs_100")
                               for k in ("prepare", "bar") for n in ("1000", "10000")]),
