@@ -190,12 +190,12 @@ void BM_GridGetCells1M_BaselineCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_GridGetCells1M_BaselineCopy)->Unit(benchmark::kMillisecond);
 
-// A shown string grid on a form: 5 columns, `rows` rows, cells filled.
-struct TShownGrid {
-  THeadlessScope Scope;
+// A string grid on a form: 5 columns, `rows` rows, cells filled; the form is shown by
+// the caller (several may share one headless scope).
+struct TGridOnForm {
   TForm* Form = new TForm(nullptr);
   TStringGrid* Grid = nullptr;
-  explicit TShownGrid(int rows, bool fill = true) {
+  explicit TGridOnForm(int rows, bool fill = true) {
     Form->SetBounds(0, 0, 520, 420);
     Grid = new TStringGrid(Form);
     Grid->SetParent(Form);
@@ -205,11 +205,50 @@ struct TShownGrid {
     if (fill)
       for (int r = 0; r < rows; ++r)
         for (int c = 0; c < 5; ++c) Grid->SetCells(c, r, "Ячейка " + std::to_string(r) + ":" + std::to_string(c));
+  }
+  ~TGridOnForm() { delete Form; }
+  TGridOnForm(const TGridOnForm&) = delete;
+  TGridOnForm& operator=(const TGridOnForm&) = delete;
+};
+
+// A shown string grid on a form in a headless scope of its own.
+struct TShownGrid {
+  THeadlessScope Scope;
+  TGridOnForm Shown;
+  TForm* Form = Shown.Form;
+  TStringGrid* Grid = Shown.Grid;
+  explicit TShownGrid(int rows, bool fill = true) : Shown(rows, fill) {
     Form->Show();
     Scope.Backend().Pump();
   }
-  ~TShownGrid() { delete Form; }
 };
+
+// Runs `sides` timed pieces of work in turns, the order turning from one round to the
+// next, so that every round's pieces run milliseconds apart (this machine has spells of
+// some seconds in which every process runs slower; benchmarks run one after the other
+// fall in them apart). Returns each round's times; `prepare` (untimed) runs before each
+// piece, `work` is the piece.
+template <class Prepare, class Work>
+std::vector<std::vector<double>> InTurns(benchmark::State& state, int sides, Prepare prepare, Work work) {
+  std::vector<std::vector<double>> rounds;
+  int round = 0;
+  for (auto _ : state) {
+    std::vector<double> t(std::size_t(sides), 0.0);
+    double total = 0;
+    for (int k = 0; k < sides; ++k) {
+      const int side = (k + round) % sides;
+      prepare(side);
+      const double t0 = bench::ThreadSeconds();
+      work(side);
+      t[std::size_t(side)] = bench::ThreadSeconds() - t0;
+      total += t[std::size_t(side)];
+    }
+    ++round;
+    state.SetIterationTime(total);
+    rounds.push_back(std::move(t));
+  }
+  return rounds;
+}
 
 void GridRepaint(benchmark::State& state, int rows, bool bottom) {
   TShownGrid g(rows);
@@ -368,6 +407,54 @@ BENCHMARK(BM_GridRepaint1MTop_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridRepaint1MBottom)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridRepaint1MBottom_Baseline)->Unit(benchmark::kMicrosecond);
 
+// The four pages above (1,000 and 1,000,000 rows, top and bottom) repainted in turns in one
+// process: a round scrolls each grid to its page (untimed) and times kRepaints repaints of
+// it (the counters are described below). The pages do not draw the same
+// things: the top pages show the focused cell and a last row cut by the grid's bottom, the
+// bottom pages end on a whole row, and the bottom of 1,000,000 rows has the longest texts.
+void BM_GridRepaintPagesInTurns(benchmark::State& state) {
+  constexpr int kRepaints = 10;
+  THeadlessScope scope;
+  TGridOnForm small(1000), large(1000000);
+  small.Form->Show();
+  large.Form->Show();
+  scope.Backend().Pump();
+  struct TPage {
+    TStringGrid* Grid;
+    bool Bottom;
+    const char* Name;
+  } pages[] = {{small.Grid, false, "1kTop"}, {small.Grid, true, "1kBottom"},
+               {large.Grid, false, "1MTop"}, {large.Grid, true, "1MBottom"}};
+  const auto rounds = InTurns(
+      state, 4,
+      [&](int side) {
+        const TPage& p = pages[side];
+        p.Grid->SetTopRow(p.Bottom ? p.Grid->RowCount() - p.Grid->VisibleRowCount() : p.Grid->FixedRows());
+        UpdateWindow(p.Grid->Handle());
+      },
+      [&](int side) {
+        for (int i = 0; i < kRepaints; ++i)
+          RedrawWindow(pages[side].Grid->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+      });
+  // Each page's time against the round's mean, its median over the rounds; the slowest
+  // page's median against the fastest's. "round_spread": the median over the rounds of a
+  // round's slowest page against its fastest (mostly the noise of single timings).
+  std::vector<double> spread, toMean[4];
+  for (const auto& t : rounds) {
+    const double mean = (t[0] + t[1] + t[2] + t[3]) / 4;
+    spread.push_back(*std::max_element(t.begin(), t.end()) / *std::min_element(t.begin(), t.end()));
+    for (std::size_t k = 0; k < 4; ++k) toMean[k].push_back(t[k] / mean);
+  }
+  double medians[4];
+  for (std::size_t k = 0; k < 4; ++k) {
+    medians[k] = bench::Median(toMean[k]);
+    state.counters[std::string(pages[k].Name) + "_to_mean"] = medians[k];
+  }
+  state.counters["slowest_to_fastest"] = *std::max_element(medians, medians + 4) / *std::min_element(medians, medians + 4);
+  state.counters["round_spread"] = bench::Median(spread);
+}
+BENCHMARK(BM_GridRepaintPagesInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
 // 1. Filling every row of a grid on screen (one cell per row).
 void BM_GridFillOnScreen(benchmark::State& state) {
   int rows = int(state.range(0));
@@ -449,35 +536,79 @@ namespace {
 // 1600 x 1200 form's surface (7.9 MB, against 2.0 MB) and the texts' masks no longer stay
 // in the cache from one paint to the next, so each paint fetches the page's pixels anew,
 // and the figure at that size moves with what else runs on the machine.
-void BM_GridRefreshPage(benchmark::State& state) {
-  const int width = int(state.range(0)), height = width * 3 / 4;
-  TShownGrid g(1000, false);
-  g.Form->SetBounds(0, 0, width + 20, height + 20);
-  g.Grid->SetBounds(0, 0, width, height);
-  g.Grid->SetColCount(width / 65 + 2);
-  g.Scope.Backend().Pump();
-  const int cols = g.Grid->VisibleColCount() + g.Grid->FixedCols();
-  const int rows = g.Grid->VisibleRowCount() + g.Grid->FixedRows();
-  std::vector<std::string> texts[2];
-  for (int i = 0; i < cols * rows; ++i) {
-    texts[0].push_back(bench::Numbered("a", i));
-    texts[1].push_back(bench::Numbered("b", i));
+// A grid on a form of `width` x 3/4 `width` pixels whose every shown cell gets a new
+// text, turn by turn from two sets of texts; the caller shows the form.
+struct TChangedPage {
+  TGridOnForm Shown{1000, false};
+  TStringGrid* Grid = Shown.Grid;
+  int Cols = 0, Rows = 0, Round = 0;
+  std::vector<std::string> Texts[2];
+  explicit TChangedPage(int width) {
+    const int height = width * 3 / 4;
+    Shown.Form->SetBounds(0, 0, width + 20, height + 20);
+    Grid->SetBounds(0, 0, width, height);
+    Grid->SetColCount(width / 65 + 2);
   }
-  int round = 0;
+  // After the form is shown and laid out: the texts for the cells on the page.
+  void Prepare() {
+    Cols = Grid->VisibleColCount() + Grid->FixedCols();
+    Rows = Grid->VisibleRowCount() + Grid->FixedRows();
+    for (int i = 0; i < Cols * Rows; ++i) {
+      Texts[0].push_back(bench::Numbered("a", i));
+      Texts[1].push_back(bench::Numbered("b", i));
+    }
+  }
+  int Cells() const { return Cols * Rows; }
+  void SetCells() {
+    const auto& t = Texts[Round++ % 2];
+    for (int r = 0, i = 0; r < Rows; ++r)
+      for (int c = 0; c < Cols; ++c, ++i) Grid->SetCells(c, r, t[std::size_t(i)]);
+  }
+  void Paint() { UpdateWindow(Grid->Handle()); }
+};
+
+void BM_GridRefreshPage(benchmark::State& state) {
+  THeadlessScope scope;
+  TChangedPage page(int(state.range(0)));
+  page.Shown.Form->Show();
+  scope.Backend().Pump();
+  page.Prepare();
   double setting = 0;  // the time spent setting the cells (the rest is the paint)
   for (auto _ : state) {
-    const auto& t = texts[round++ % 2];
     auto start = std::chrono::steady_clock::now();
-    for (int r = 0, i = 0; r < rows; ++r)
-      for (int c = 0; c < cols; ++c, ++i) g.Grid->SetCells(c, r, t[std::size_t(i)]);
+    page.SetCells();
     setting += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    UpdateWindow(g.Grid->Handle());
+    page.Paint();
   }
-  state.SetItemsProcessed(state.iterations() * cols * rows);
-  state.counters["cells"] = cols * rows;
-  state.counters["set_us_per_cell"] = setting / double(state.iterations()) / (cols * rows);
+  state.SetItemsProcessed(state.iterations() * page.Cells());
+  state.counters["cells"] = page.Cells();
+  state.counters["set_us_per_cell"] = setting / double(state.iterations()) / page.Cells();
 }
 BENCHMARK(BM_GridRefreshPage)->Arg(800)->Arg(1600)->Unit(benchmark::kMicrosecond);
+
+// The two sizes above in one process, in turns: each round changes and paints each page
+// once untimed (its surface and texts back in the caches, as in a run of one size), then
+// kPages times timed, the order of the pages turning. "per_cell_ratio" is the median over
+// the rounds of the 1600 x 1200 page's time per cell against the 800 x 600 page's.
+void BM_GridRefreshPageInTurns(benchmark::State& state) {
+  constexpr int kPages = 6;
+  THeadlessScope scope;
+  TChangedPage pages[] = {TChangedPage(800), TChangedPage(1600)};
+  for (auto& p : pages) p.Shown.Form->Show();
+  scope.Backend().Pump();
+  for (auto& p : pages) p.Prepare();
+  const auto change = [&](int side) {
+    pages[side].SetCells();
+    pages[side].Paint();
+  };
+  const auto rounds = InTurns(state, 2, change, [&](int side) {
+    for (int i = 0; i < kPages; ++i) change(side);
+  });
+  std::vector<double> ratios;
+  for (const auto& t : rounds) ratios.push_back(t[1] / pages[1].Cells() / (t[0] / pages[0].Cells()));
+  state.counters["per_cell_ratio"] = bench::Median(ratios);
+}
+BENCHMARK(BM_GridRefreshPageInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 // 6. Appending a row (its count raised and its five cells set) to a grid on screen of
 // `rows` rows, and taking it away again; the cost per append must not grow with the grid.

@@ -119,11 +119,11 @@ TABLE = {
         "{}", R("BM_GridInsertRemoveRowAtTop", "BM_GridInsertRemoveRowAtTop_Baseline")),
     "framework grid: append a row on screen": row("{} / {}", P("BM_GridAppendRowOnScreen/10000"),
                                                   P("BM_GridAppendRowOnScreen/100000")),
-    "framework grid: page with every cell changed": row("{}", P("BM_GridRefreshPage/1600")),
+    "framework grid: page with every cell changed": row("{}", C("BM_GridRefreshPageInTurns", "per_cell_ratio")),
     "framework grid page repaint": row(
         "{} / {} / {} / {}; slowest page against fastest {}",
         *[R("BM_GridRepaint" + p, "BM_GridRepaint" + p + "_Baseline") for p in ("1kTop", "1kBottom", "1MTop", "1MBottom")],
-        SPREAD(*["BM_GridRepaint" + p for p in ("1kTop", "1kBottom", "1MTop", "1MBottom")]),
+        C("BM_GridRepaintPagesInTurns", "slowest_to_fastest"),
         limits=[1.3, 1.3, 1.3, 1.3, None]),
     "string grid: `InsertRows(1, 1)`": row("{}", C("BM_GridInsertRemoveRowAgainstVector", "time_ratio")),
     "string grid: `HideRowList`": row("{} / {}", *both("BM_GridHideRowListPerRow", "ratio_100k_to_10k",
