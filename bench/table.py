@@ -122,7 +122,7 @@ TABLE = {
     "framework grid: page with every cell changed": row("{}", C("BM_GridRefreshPageInTurns", "per_cell_ratio")),
     "framework grid page repaint": row(
         "{} / {} / {} / {}; slowest page against fastest {}",
-        *[R("BM_GridRepaint" + p, "BM_GridRepaint" + p + "_Baseline") for p in ("1kTop", "1kBottom", "1MTop", "1MBottom")],
+        *[C("BM_GridRepaintPagesInTurns", p + "_to_cairo") for p in ("1kTop", "1kBottom", "1MTop", "1MBottom")],
         C("BM_GridRepaintPagesInTurns", "slowest_to_fastest"),
         limits=[1.3, 1.3, 1.3, 1.3, None]),
     "string grid: `InsertRows(1, 1)`": row("{}", C("BM_GridInsertRemoveRowAgainstVector", "time_ratio")),
