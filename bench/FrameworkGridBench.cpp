@@ -190,12 +190,12 @@ void BM_GridGetCells1M_BaselineCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_GridGetCells1M_BaselineCopy)->Unit(benchmark::kMillisecond);
 
-// A shown string grid on a form: 5 columns, `rows` rows, cells filled.
-struct TShownGrid {
-  THeadlessScope Scope;
+// A string grid on a form: 5 columns, `rows` rows, cells filled; the form is shown by
+// the caller (several may share one headless scope).
+struct TGridOnForm {
   TForm* Form = new TForm(nullptr);
   TStringGrid* Grid = nullptr;
-  explicit TShownGrid(int rows, bool fill = true) {
+  explicit TGridOnForm(int rows, bool fill = true) {
     Form->SetBounds(0, 0, 520, 420);
     Grid = new TStringGrid(Form);
     Grid->SetParent(Form);
@@ -205,11 +205,50 @@ struct TShownGrid {
     if (fill)
       for (int r = 0; r < rows; ++r)
         for (int c = 0; c < 5; ++c) Grid->SetCells(c, r, "Ячейка " + std::to_string(r) + ":" + std::to_string(c));
+  }
+  ~TGridOnForm() { delete Form; }
+  TGridOnForm(const TGridOnForm&) = delete;
+  TGridOnForm& operator=(const TGridOnForm&) = delete;
+};
+
+// A shown string grid on a form in a headless scope of its own.
+struct TShownGrid {
+  THeadlessScope Scope;
+  TGridOnForm Shown;
+  TForm* Form = Shown.Form;
+  TStringGrid* Grid = Shown.Grid;
+  explicit TShownGrid(int rows, bool fill = true) : Shown(rows, fill) {
     Form->Show();
     Scope.Backend().Pump();
   }
-  ~TShownGrid() { delete Form; }
 };
+
+// Runs `sides` timed pieces of work in turns, the order turning from one round to the
+// next, so that every round's pieces run milliseconds apart (this machine has spells of
+// some seconds in which every process runs slower; benchmarks run one after the other
+// fall in them apart). Returns each round's times; `prepare` (untimed) runs before each
+// piece, `work` is the piece.
+template <class Prepare, class Work>
+std::vector<std::vector<double>> InTurns(benchmark::State& state, int sides, Prepare prepare, Work work) {
+  std::vector<std::vector<double>> rounds;
+  int round = 0;
+  for (auto _ : state) {
+    std::vector<double> t(std::size_t(sides), 0.0);
+    double total = 0;
+    for (int k = 0; k < sides; ++k) {
+      const int side = (k + round) % sides;
+      prepare(side);
+      const double t0 = bench::ThreadSeconds();
+      work(side);
+      t[std::size_t(side)] = bench::ThreadSeconds() - t0;
+      total += t[std::size_t(side)];
+    }
+    ++round;
+    state.SetIterationTime(total);
+    rounds.push_back(std::move(t));
+  }
+  return rounds;
+}
 
 void GridRepaint(benchmark::State& state, int rows, bool bottom) {
   TShownGrid g(rows);
@@ -225,65 +264,79 @@ void GridRepaint(benchmark::State& state, int rows, bool bottom) {
 // same pango context (crisp, hinted) at the grid's text origin, each clipped to its cell;
 // the layouts are made once and reused. After the run the page is compared with the
 // grid's own pixels ("pixels_differ" must stay 0, or the two draw different things).
-void GridRepaintBaseline(benchmark::State& state, int rowCount, bool bottom) {
-  TShownGrid g(rowCount);
-  if (bottom) g.Grid->SetTopRow(rowCount - g.Grid->VisibleRowCount());
-  UpdateWindow(g.Grid->Handle());
-  TGridDrawInfo info;
-  g.Grid->CalcDrawInfo(info);
-  const int cols = g.Grid->ColCount(), colStep = g.Grid->DefaultColWidth() + 1;
-  const int rowHeight = g.Grid->DefaultRowHeight(), rowStep = rowHeight + 1;
-  const int colWidth = colStep - 1;
-  const int gridRight = info.Horz.GridBoundary, gridBottom = info.Vert.GridBoundary;
-  auto rgb = [](cairo_t* cr, COLORREF c) {
-    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
-  };
-  const COLORREF fixedColor = ColorToRGB(g.Grid->FixedColor()), color = ColorToRGB(g.Grid->Color());
-  const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
-  const COLORREF line = ColorToRGB(clSilver), fixedLine = ColorToRGB(clBlack);
-  const COLORREF textColor = ColorToRGB(g.Grid->Font()->GetColor());
-  LOGFONT lf{};
-  GetObject(g.Grid->Font()->GetHandle(), sizeof lf, &lf);
-  const ResolvedFont& font = FontMapResolve(FontSpecFromLogFont(lf));
-  // The focus rectangle: every other pixel of the focused cell's frame inverted, in the
-  // checkerboard of the window's buffer.
-  POINT origin{0, 0};
-  ClientToScreen(g.Grid->Handle(), &origin);
-  RECT frame;
-  GetWindowRect(GetAncestor(g.Grid->Handle(), GA_ROOT), &frame);
-  const int parity = int((origin.x - frame.left) + (origin.y - frame.top)) & 1;
-  TRect focus = g.Grid->CellRect(g.Grid->Col(), g.Grid->Row());
-  // Only the part of the grid inside the form's client area is on screen (and painted).
-  POINT formOrigin{0, 0};
-  ClientToScreen(g.Form->Handle(), &formOrigin);
-  const int width = std::min<int>(g.Grid->ClientWidth(), g.Form->ClientWidth() - (origin.x - formOrigin.x));
-  const int height = std::min<int>(g.Grid->ClientHeight(), g.Form->ClientHeight() - (origin.y - formOrigin.y));
-  // Page rows: the fixed row, then the scrolled rows that start on the page.
-  std::vector<int> rows{0};
-  const int pageBottom = std::min(height, info.Vert.GridBoundary);
-  for (int r = g.Grid->TopRow(), y = rowStep; r < rowCount && y < pageBottom; ++r, y += rowStep) rows.push_back(r);
-  std::vector<PangoLayout*> layouts;
-  std::vector<int> textTops;
-  for (int r : rows)
-    for (int c = 0; c < cols; ++c) {
-      PangoLayout* layout = FontMapNewLayout(font.request);
-      std::string text = g.Grid->Cells(c, r);
-      pango_layout_set_text(layout, text.c_str(), -1);
-      layouts.push_back(layout);
-      textTops.push_back(2 + font.metrics.ascent - pango_layout_get_baseline(layout) / PANGO_SCALE);
-    }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  for (auto _ : state) {
+class TCairoPage {
+ public:
+  // Made from the grid on the page it shows.
+  TCairoPage(TStringGrid* grid, TForm* form) : Grid(grid) {
+    const int rowCount = grid->RowCount();
+    TGridDrawInfo info;
+    grid->CalcDrawInfo(info);
+    cols = grid->ColCount();
+    colStep = grid->DefaultColWidth() + 1;
+    rowHeight = grid->DefaultRowHeight();
+    rowStep = rowHeight + 1;
+    colWidth = colStep - 1;
+    gridRight = info.Horz.GridBoundary;
+    gridBottom = info.Vert.GridBoundary;
+    fixedColor = ColorToRGB(grid->FixedColor());
+    color = ColorToRGB(grid->Color());
+    light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    shadow = GetSysColor(COLOR_BTNSHADOW);
+    line = ColorToRGB(clSilver);
+    fixedLine = ColorToRGB(clBlack);
+    textColor = ColorToRGB(grid->Font()->GetColor());
+    LOGFONT lf{};
+    GetObject(grid->Font()->GetHandle(), sizeof lf, &lf);
+    const ResolvedFont& font = FontMapResolve(FontSpecFromLogFont(lf));
+    // The focus rectangle: every other pixel of the focused cell's frame inverted, in the
+    // checkerboard of the window's buffer.
+    POINT origin{0, 0};
+    ClientToScreen(grid->Handle(), &origin);
+    RECT frame;
+    GetWindowRect(GetAncestor(grid->Handle(), GA_ROOT), &frame);
+    parity = int((origin.x - frame.left) + (origin.y - frame.top)) & 1;
+    focus = grid->CellRect(grid->Col(), grid->Row());
+    // Only the part of the grid inside the form's client area is on screen (and painted).
+    POINT formOrigin{0, 0};
+    ClientToScreen(form->Handle(), &formOrigin);
+    width = std::min<int>(grid->ClientWidth(), form->ClientWidth() - (origin.x - formOrigin.x));
+    height = std::min<int>(grid->ClientHeight(), form->ClientHeight() - (origin.y - formOrigin.y));
+    // Page rows: the fixed row, then the scrolled rows that start on the page.
+    rows.push_back(0);
+    const int pageBottom = std::min(height, info.Vert.GridBoundary);
+    for (int r = grid->TopRow(), y = rowStep; r < rowCount && y < pageBottom; ++r, y += rowStep) rows.push_back(r);
+    for (int r : rows)
+      for (int c = 0; c < cols; ++c) {
+        PangoLayout* layout = FontMapNewLayout(font.request);
+        std::string text = grid->Cells(c, r);
+        pango_layout_set_text(layout, text.c_str(), -1);
+        layouts.push_back(layout);
+        textTops.push_back(2 + font.metrics.ascent - pango_layout_get_baseline(layout) / PANGO_SCALE);
+      }
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  }
+  ~TCairoPage() {
+    for (PangoLayout* layout : layouts) g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  TCairoPage(const TCairoPage&) = delete;
+  TCairoPage& operator=(const TCairoPage&) = delete;
+
+  void Draw() {
+    auto rgb = [this](COLORREF c) {
+      cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+    };
     // Lines, then the cells, then the client area beyond them.
-    rgb(cr, fixedLine);
+    rgb(fixedLine);
     for (int x = colWidth; x < gridRight; x += colStep) cairo_rectangle(cr, x, 0, 1, std::min(rowStep, gridBottom));
     cairo_rectangle(cr, 0, rowHeight, gridRight, 1);
     for (int y = rowStep + rowHeight; y < gridBottom; y += rowStep) cairo_rectangle(cr, 0, y, colWidth, 1);
     cairo_rectangle(cr, colWidth, rowStep, 1, gridBottom - rowStep);
     cairo_fill(cr);
-    rgb(cr, line);
+    rgb(line);
     for (int x = colStep + colWidth; x < gridRight; x += colStep)
       cairo_rectangle(cr, x, rowStep, 1, gridBottom - rowStep);
     for (int y = rowStep + rowHeight; y < gridBottom; y += rowStep)
@@ -293,28 +346,28 @@ void GridRepaintBaseline(benchmark::State& state, int rowCount, bool bottom) {
       for (int c = 0; c < cols; ++c) {
         double x = c * colStep, y = double(i) * rowStep;
         bool fixed = i == 0 || c == 0;
-        rgb(cr, fixed ? fixedColor : color);
+        rgb(fixed ? fixedColor : color);
         cairo_rectangle(cr, x, y, colWidth, rowHeight);
         cairo_fill(cr);
         cairo_save(cr);
         cairo_rectangle(cr, x, y, colWidth, rowHeight);
         cairo_clip(cr);
-        rgb(cr, textColor);
+        rgb(textColor);
         cairo_move_to(cr, x + 2, y + textTops[i * std::size_t(cols) + std::size_t(c)]);
         pango_cairo_show_layout(cr, layouts[i * std::size_t(cols) + std::size_t(c)]);
         cairo_restore(cr);
         if (fixed) {
-          rgb(cr, shadow);
+          rgb(shadow);
           cairo_rectangle(cr, x + colWidth - 1, y, 1, rowHeight);
           cairo_rectangle(cr, x, y + rowHeight - 1, colWidth, 1);
           cairo_fill(cr);
-          rgb(cr, light);
+          rgb(light);
           cairo_rectangle(cr, x, y, colWidth, 1);
           cairo_rectangle(cr, x, y, 1, rowHeight);
           cairo_fill(cr);
         }
       }
-    rgb(cr, color);
+    rgb(color);
     cairo_rectangle(cr, gridRight, 0, width - gridRight, gridBottom);
     cairo_rectangle(cr, 0, gridBottom, width, height - gridBottom);
     cairo_fill(cr);
@@ -338,17 +391,39 @@ void GridRepaintBaseline(benchmark::State& state, int rowCount, bool bottom) {
     }
     cairo_surface_flush(surface);
   }
-  int differ = 0;
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t v = reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x];
-      differ += WindowPixel(g.Grid->Handle(), x, y) != RGB(int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF));
-    }
-  state.counters["pixels_differ"] = differ;
-  for (PangoLayout* layout : layouts) g_object_unref(layout);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+
+  // The pixels of the last drawing that differ from the grid's own (the grid on its page).
+  int PixelsDiffer() const {
+    int differ = 0;
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        std::uint32_t v = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+        differ += WindowPixel(Grid->Handle(), x, y) != RGB(int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF));
+      }
+    return differ;
+  }
+
+ private:
+  TStringGrid* Grid;
+  int cols = 0, colStep = 0, rowHeight = 0, rowStep = 0, colWidth = 0, gridRight = 0, gridBottom = 0;
+  COLORREF fixedColor = 0, color = 0, light = 0, shadow = 0, line = 0, fixedLine = 0, textColor = 0;
+  int parity = 0, width = 0, height = 0;
+  TRect focus;
+  std::vector<int> rows, textTops;
+  std::vector<PangoLayout*> layouts;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+};
+
+void GridRepaintBaseline(benchmark::State& state, int rowCount, bool bottom) {
+  TShownGrid g(rowCount);
+  if (bottom) g.Grid->SetTopRow(rowCount - g.Grid->VisibleRowCount());
+  UpdateWindow(g.Grid->Handle());
+  TCairoPage page(g.Grid, g.Form);
+  for (auto _ : state) page.Draw();
+  state.counters["pixels_differ"] = page.PixelsDiffer();
 }
 
 void BM_GridRepaint1kTop(benchmark::State& state) { GridRepaint(state, 1000, false); }
@@ -367,6 +442,75 @@ BENCHMARK(BM_GridRepaint1MTop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridRepaint1MTop_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridRepaint1MBottom)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridRepaint1MBottom_Baseline)->Unit(benchmark::kMicrosecond);
+
+// The four pages above (1,000 and 1,000,000 rows, top and bottom) repainted in turns in one
+// process, each beside its cairo drawing: a round scrolls each grid to its page (untimed)
+// and times kRepaints repaints of it, and kRepaints drawings of each cairo page, the order
+// of the eight turning from round to round. Each page's time against the round's mean of
+// the four pages, its median over the rounds; "slowest_to_fastest" the slowest page's
+// median against the fastest's; "<page>_to_cairo" the median over the rounds of the page's
+// time against its cairo drawing's; "round_spread" the median over the rounds of a round's
+// slowest page against its fastest (mostly the noise of single timings). The pages do not
+// draw the same things: the top pages show the focused cell and a last row cut by the
+// grid's bottom, the bottom pages end on a whole row, and the bottom of 1,000,000 rows has
+// the longest texts. "pixels_differ" (must stay 0) compares each cairo page with its grid
+// page after the run.
+void BM_GridRepaintPagesInTurns(benchmark::State& state) {
+  constexpr int kRepaints = 10;
+  THeadlessScope scope;
+  TGridOnForm small(1000), large(1000000);
+  small.Form->Show();
+  large.Form->Show();
+  scope.Backend().Pump();
+  struct TPage {
+    TGridOnForm* Shown;
+    bool Bottom;
+    const char* Name;
+    std::unique_ptr<TCairoPage> Cairo;
+    void Show() const {
+      TStringGrid* g = Shown->Grid;
+      g->SetTopRow(Bottom ? g->RowCount() - g->VisibleRowCount() : g->FixedRows());
+      UpdateWindow(g->Handle());
+    }
+  } pages[] = {{&small, false, "1kTop", {}}, {&small, true, "1kBottom", {}},
+               {&large, false, "1MTop", {}}, {&large, true, "1MBottom", {}}};
+  for (TPage& p : pages) {
+    p.Show();
+    p.Cairo = std::make_unique<TCairoPage>(p.Shown->Grid, p.Shown->Form);
+  }
+  const auto rounds = InTurns(
+      state, 8, [&](int side) { if (side < 4) pages[side].Show(); },
+      [&](int side) {
+        for (int i = 0; i < kRepaints; ++i)
+          if (side < 4)
+            RedrawWindow(pages[side].Shown->Grid->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+          else
+            pages[side - 4].Cairo->Draw();
+      });
+  std::vector<double> spread, toMean[4], toCairo[4];
+  for (const auto& t : rounds) {
+    const double mean = (t[0] + t[1] + t[2] + t[3]) / 4;
+    spread.push_back(*std::max_element(t.begin(), t.begin() + 4) / *std::min_element(t.begin(), t.begin() + 4));
+    for (std::size_t k = 0; k < 4; ++k) {
+      toMean[k].push_back(t[k] / mean);
+      toCairo[k].push_back(t[k] / t[k + 4]);
+    }
+  }
+  double medians[4];
+  int differ = 0;
+  for (std::size_t k = 0; k < 4; ++k) {
+    medians[k] = bench::Median(toMean[k]);
+    state.counters[std::string(pages[k].Name) + "_to_mean"] = medians[k];
+    state.counters[std::string(pages[k].Name) + "_to_cairo"] = bench::Median(toCairo[k]);
+    pages[k].Show();
+    pages[k].Cairo->Draw();
+    differ += pages[k].Cairo->PixelsDiffer();
+  }
+  state.counters["slowest_to_fastest"] = *std::max_element(medians, medians + 4) / *std::min_element(medians, medians + 4);
+  state.counters["round_spread"] = bench::Median(spread);
+  state.counters["pixels_differ"] = differ;
+}
+BENCHMARK(BM_GridRepaintPagesInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 // 1. Filling every row of a grid on screen (one cell per row).
 void BM_GridFillOnScreen(benchmark::State& state) {
@@ -445,39 +589,86 @@ BENCHMARK(BM_GridRowHeightChange)->Arg(10000)->Arg(100000)->Arg(1000000)->Apply(
 namespace {
 // 5. Refreshing a page with every cell changed, then painting it, in a window of
 // `width` x 3/4 `width` pixels; per cell shown (its cost must not grow with the window).
-// The instructions a cell takes are the same at both sizes; what differs is memory: the
-// 1600 x 1200 form's surface (7.9 MB, against 2.0 MB) and the texts' masks no longer stay
-// in the cache from one paint to the next, so each paint fetches the page's pixels anew,
-// and the figure at that size moves with what else runs on the machine.
-void BM_GridRefreshPage(benchmark::State& state) {
-  const int width = int(state.range(0)), height = width * 3 / 4;
-  TShownGrid g(1000, false);
-  g.Form->SetBounds(0, 0, width + 20, height + 20);
-  g.Grid->SetBounds(0, 0, width, height);
-  g.Grid->SetColCount(width / 65 + 2);
-  g.Scope.Backend().Pump();
-  const int cols = g.Grid->VisibleColCount() + g.Grid->FixedCols();
-  const int rows = g.Grid->VisibleRowCount() + g.Grid->FixedRows();
-  std::vector<std::string> texts[2];
-  for (int i = 0; i < cols * rows; ++i) {
-    texts[0].push_back(bench::Numbered("a", i));
-    texts[1].push_back(bench::Numbered("b", i));
+// The instructions a cell takes are the same at both sizes (under callgrind 13,100 at
+// 800 x 600, 12,200 at 1600 x 1200); what differs is memory: the 1600 x 1200 form's
+// surface (7.9 MB, against 2.0 MB) and the texts' masks no longer stay in the cache from
+// one paint to the next (with an 8 MB last-level cache 22 misses a cell against 0.9), so
+// each paint fetches the page's pixels anew, and the time at that size moves with what
+// else runs on the machine: BM_GridRefreshPageInTurns times the two sizes in turns.
+
+// A grid on a form of `width` x 3/4 `width` pixels whose every shown cell gets a new
+// text, turn by turn from two sets of texts; the caller shows the form.
+struct TChangedPage {
+  TGridOnForm Shown{1000, false};
+  TStringGrid* Grid = Shown.Grid;
+  int Cols = 0, Rows = 0, Round = 0;
+  std::vector<std::string> Texts[2];
+  explicit TChangedPage(int width) {
+    const int height = width * 3 / 4;
+    Shown.Form->SetBounds(0, 0, width + 20, height + 20);
+    Grid->SetBounds(0, 0, width, height);
+    Grid->SetColCount(width / 65 + 2);
   }
-  int round = 0;
+  // After the form is shown and laid out: the texts for the cells on the page.
+  void Prepare() {
+    Cols = Grid->VisibleColCount() + Grid->FixedCols();
+    Rows = Grid->VisibleRowCount() + Grid->FixedRows();
+    for (int i = 0; i < Cols * Rows; ++i) {
+      Texts[0].push_back(bench::Numbered("a", i));
+      Texts[1].push_back(bench::Numbered("b", i));
+    }
+  }
+  int Cells() const { return Cols * Rows; }
+  void SetCells() {
+    const auto& t = Texts[Round++ % 2];
+    for (int r = 0, i = 0; r < Rows; ++r)
+      for (int c = 0; c < Cols; ++c, ++i) Grid->SetCells(c, r, t[std::size_t(i)]);
+  }
+  void Paint() { UpdateWindow(Grid->Handle()); }
+};
+
+void BM_GridRefreshPage(benchmark::State& state) {
+  THeadlessScope scope;
+  TChangedPage page(int(state.range(0)));
+  page.Shown.Form->Show();
+  scope.Backend().Pump();
+  page.Prepare();
   double setting = 0;  // the time spent setting the cells (the rest is the paint)
   for (auto _ : state) {
-    const auto& t = texts[round++ % 2];
     auto start = std::chrono::steady_clock::now();
-    for (int r = 0, i = 0; r < rows; ++r)
-      for (int c = 0; c < cols; ++c, ++i) g.Grid->SetCells(c, r, t[std::size_t(i)]);
+    page.SetCells();
     setting += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    UpdateWindow(g.Grid->Handle());
+    page.Paint();
   }
-  state.SetItemsProcessed(state.iterations() * cols * rows);
-  state.counters["cells"] = cols * rows;
-  state.counters["set_us_per_cell"] = setting / double(state.iterations()) / (cols * rows);
+  state.SetItemsProcessed(state.iterations() * page.Cells());
+  state.counters["cells"] = page.Cells();
+  state.counters["set_us_per_cell"] = setting / double(state.iterations()) / page.Cells();
 }
 BENCHMARK(BM_GridRefreshPage)->Arg(800)->Arg(1600)->Unit(benchmark::kMicrosecond);
+
+// The two sizes above in one process, in turns: each round changes and paints each page
+// once untimed (its surface and texts back in the caches, as in a run of one size), then
+// kPages times timed, the order of the pages turning. "per_cell_ratio" is the median over
+// the rounds of the 1600 x 1200 page's time per cell against the 800 x 600 page's.
+void BM_GridRefreshPageInTurns(benchmark::State& state) {
+  constexpr int kPages = 6;
+  THeadlessScope scope;
+  TChangedPage pages[] = {TChangedPage(800), TChangedPage(1600)};
+  for (auto& p : pages) p.Shown.Form->Show();
+  scope.Backend().Pump();
+  for (auto& p : pages) p.Prepare();
+  const auto change = [&](int side) {
+    pages[side].SetCells();
+    pages[side].Paint();
+  };
+  const auto rounds = InTurns(state, 2, change, [&](int side) {
+    for (int i = 0; i < kPages; ++i) change(side);
+  });
+  std::vector<double> ratios;
+  for (const auto& t : rounds) ratios.push_back(t[1] / pages[1].Cells() / (t[0] / pages[0].Cells()));
+  state.counters["per_cell_ratio"] = bench::Median(ratios);
+}
+BENCHMARK(BM_GridRefreshPageInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 // 6. Appending a row (its count raised and its five cells set) to a grid on screen of
 // `rows` rows, and taking it away again; the cost per append must not grow with the grid.
