@@ -6,6 +6,7 @@
 // distinct values.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -45,12 +46,17 @@ void PerfControl(const char* Command) {
     std::fclose(f);
   }
 }
-double Now() {
-  if (!gThreadCpuClock)
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+// The calling thread's CPU time in seconds.
+double ThreadCpu() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double Now() {
+  if (!gThreadCpuClock)
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return ThreadCpu();
 }
 
 // Column 1: one text in 16 holds "ab"; column 2: a serial number.
@@ -175,16 +181,38 @@ void BM_GridFindAgainstLoop(benchmark::State& State) {
 }
 BENCHMARK(BM_GridFindAgainstLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Seconds for one ContractAll and ExpandAll of a grid with a node every 10 rows.
-double ContractExpand(int Rows) {
+// The page faults the calling thread has taken so far (each a page the system clears or
+// maps for it).
+long Faults() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
+
+// The page faults and the thread's CPU seconds of the node rounds (what waiting for the
+// shared machine leaves out of their time).
+struct TRoundCost {
+  long Faults = 0;
+  double Cpu = 0;
+};
+
+// Seconds for one ContractAll and ExpandAll of a grid with a node every 10 rows; Cost,
+// when given, adds the page faults and CPU time they took.
+double ContractExpand(int Rows, TRoundCost* Cost = nullptr) {
   TDavEvadurAvuz grid(nullptr);
   Fill(grid, Rows);
   for (int r = 1; r + 9 <= Rows; r += 10) grid.AddNode(r, 10);
   PerfControl("enable");
+  const long f0 = Faults();
+  const double c0 = ThreadCpu();
   const double t0 = Now();
   grid.ContractAll();
   grid.ExpandAll();
   const double s = Now() - t0;
+  if (Cost) {
+    Cost->Cpu += ThreadCpu() - c0;
+    Cost->Faults += Faults() - f0;
+  }
   PerfControl("disable");
   if (grid.RowCount() != Rows + 1) throw std::runtime_error("rows not restored");
   return s;
@@ -197,12 +225,23 @@ void BM_GridContractExpandAllPerRow(benchmark::State& State) {
   // short stall of the shared machine does not decide a size's figure.
   const int repeats[] = {20, 2, 1};
   double total[3] = {0, 0, 0};
+  TRoundCost cost[3];
   for (auto _ : State)
     for (int k = 0; k < repeats[0]; ++k)
       for (int i = 0; i < 3; ++i)
-        if (k < repeats[i]) total[i] += ContractExpand(sizes[i]);
-  double n = double(State.iterations()), perRow[3];
-  for (int i = 0; i < 3; ++i) perRow[i] = 1e9 * total[i] / n / repeats[i] / sizes[i];
+        if (k < repeats[i]) total[i] += ContractExpand(sizes[i], &cost[i]);
+  double n = double(State.iterations()), perRow[3], cpuPerRow[3];
+  for (int i = 0; i < 3; ++i) {
+    perRow[i] = 1e9 * total[i] / n / repeats[i] / sizes[i];
+    cpuPerRow[i] = 1e9 * cost[i].Cpu / n / repeats[i] / sizes[i];
+  }
+  // Page faults a round (the rounds of a size should reuse what the ones before freed),
+  // and the ratios in CPU time.
+  const char* size[] = {"10k", "100k", "1M"};
+  for (int i = 0; i < 3; ++i)
+    State.counters[std::string("faults_per_round_") + size[i]] = double(cost[i].Faults) / n / repeats[i];
+  State.counters["cpu_ratio_100k_to_10k"] = cpuPerRow[1] / cpuPerRow[0];
+  State.counters["cpu_ratio_1M_to_10k"] = cpuPerRow[2] / cpuPerRow[0];
   State.counters["ns_per_row_10k"] = perRow[0];
   State.counters["ns_per_row_100k"] = perRow[1];
   State.counters["ns_per_row_1M"] = perRow[2];
