@@ -358,8 +358,11 @@ void TDavEvadurAvuz::ExpandNodeInt(int ARow) {
   try {
     if (lock) BeginUpdate();
     try {
+      const int first = RemapRowInv(D) + 1;
       const int last = E < RowCount() ? RemapRowInv(E) - 1 : RemapRowInv(RowCount() - 1) + NumHiddenRows();
-      UnHideRows(RemapRowInv(D) + 1, last);
+      // Every hidden row of the node's reach comes back, also when the program showed its
+      // first one again while the node was contracted.
+      PutBackRecords([&](TGridItem* item) { return item->Idx >= first && item->Idx <= last; });
     } catch (...) {
       if (lock) EndUpdate();
       throw;

@@ -185,6 +185,28 @@ TEST_F(ContractedNodeRowsTest, RemovingAContractedNodesRowShowsItsItems) {
   }
 }
 
+// A node of span 0 reaches to the next node. With the first of its hidden rows shown again by
+// the program, expanding the node still brings back the rest.
+TEST_F(ContractedNodeRowsTest, ASpanZeroNodeExpandsOverItsRowsWhenItsFirstWasShownAgain) {
+  grid = new TDavEvadurAvuz(form);
+  grid->SetParent(form);
+  grid->SetBounds(0, 0, 400, 300);
+  grid->SetColCount(3);
+  grid->SetRowCount(10);
+  grid->SetFixedRows(1);
+  for (int r = 0; r < 10; ++r) grid->SetCellEx(1, r, "r" + std::to_string(r));
+  grid->AddNode(2, 0);
+  grid->AddNode(7, 2);
+  grid->ContractNode(2);
+  ASSERT_EQ(Texts(), (V{"r1", "r2", "r7", "r8", "r9"}));
+  grid->UnHideRows(3, 3);
+  ASSERT_EQ(Texts(), (V{"r1", "r2", "r3", "r7", "r8", "r9"}));
+  grid->ExpandNode(2);
+  EXPECT_EQ(Texts(), (V{"r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9"}));
+  EXPECT_EQ(grid->NumHiddenRows(), 0);
+  EXPECT_FALSE(grid->GetNodeState(2));
+}
+
 // Inside an expanded node, the row of a contracted node nested in it is deleted by the
 // user: the nested node's items come back and stay items of the outer node, which still
 // contracts and expands over all of them.
