@@ -750,24 +750,7 @@ void TVivIzizEzuPager::UpdateTabSizes() {
     }
     moved.clear();
   };
-  auto shrinkOne = [&](int i, int& E) {
-    TDizPage* p = GetDizPages(i);
-    const int d = std::min({p->GetTabWidth() - kMinTabWidth, kStep, E});
-    p->FContentWidth -= d;
-    if (moved.empty()) moved.assign(size_t(n), 0);
-    moved[size_t(i)] -= d;
-    E -= d;
-  };
-  // The widest tab first, the first of equally wide ones: a heap of (width, -index).
   using TWide = std::pair<int, int>;
-  auto widest = [&](bool IncludeGroups) {
-    std::priority_queue<TWide> q;
-    for (int i = 0; i < n; ++i) {
-      TDizPage* p = GetDizPages(i);
-      if (p->TabVisible() && (IncludeGroups || !p->IsGroupTab())) q.push({p->GetTabWidth(), -i});
-    }
-    return q;
-  };
   if (W == A) {
     const int g = groupSlack();
     if (g > 0) A += std::min(kStep, g);
@@ -794,20 +777,46 @@ void TVivIzizEzuPager::UpdateTabSizes() {
     }
     UpdateTabPosition();
     if (E > 0) {
+      // The steps run on a list of the visible tabs' widths and kinds, read from the pages
+      // once in order, and the pages take their new widths after them: every step reading
+      // its tab's page made the steps' passes over many tabs miss the caches at each page.
+      struct TTab {
+        int Width = 0;
+        bool Visible = false, Group = false;
+      };
+      std::vector<TTab> tabs(static_cast<size_t>(n));
       bool anyOutside = false;
       for (int i = 0; i < n; ++i) {
         TDizPage* p = GetDizPages(i);
-        anyOutside = anyOutside || (p->TabVisible() && !p->IsGroupTab() && p->GetTabWidth() > kMinTabWidth);
+        TTab& t = tabs[size_t(i)];
+        t.Visible = p->TabVisible();
+        if (!t.Visible) continue;
+        t.Group = p->IsGroupTab();
+        t.Width = p->GetTabWidth();
+        anyOutside = anyOutside || (!t.Group && t.Width > kMinTabWidth);
       }
-      std::priority_queue<TWide> q = widest(!anyOutside);
+      // The widest tab first, the first of equally wide ones: a heap of (width, -index).
+      std::priority_queue<TWide> q;
+      for (int i = 0; i < n; ++i) {
+        const TTab& t = tabs[size_t(i)];
+        if (t.Visible && (!anyOutside || !t.Group)) q.push({t.Width, -i});
+      }
       if (!anyOutside) E -= kStep;
       for (int steps = 0; E > 0 && steps < W && !q.empty(); ++steps) {
         const int i = -q.top().second;
         q.pop();
-        if (GetDizPages(i)->GetTabWidth() <= kMinTabWidth || (!anyOutside && !GetDizPages(i)->IsGroupTab())) break;
-        shrinkOne(i, E);
-        q.push({GetDizPages(i)->GetTabWidth(), -i});
+        TTab& t = tabs[size_t(i)];
+        if (t.Width <= kMinTabWidth || (!anyOutside && !t.Group)) break;
+        const int d = std::min({t.Width - kMinTabWidth, kStep, E});
+        t.Width -= d;
+        if (moved.empty()) moved.assign(size_t(n), 0);
+        moved[size_t(i)] -= d;
+        E -= d;
+        q.push({t.Width, -i});
       }
+      if (!moved.empty())
+        for (int i = 0; i < n; ++i)
+          if (moved[size_t(i)] != 0) GetDizPages(i)->FContentWidth += moved[size_t(i)];
       shiftLefts();
     }
   } else if (W < A) {
