@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/Coordinates.h"
@@ -199,6 +201,67 @@ void TGraphicsObject::Changed() {
   if (OnChange) OnChange(this);
 }
 
+// ---- shared GDI objects -----------------------------------------------------------------
+// A form of many controls draws with a few fonts, pens and brushes: each its own GDI object
+// made a few hundred bytes a control that every paint and every freeing walks. Equal
+// settings share one object instead; GDI fonts, pens and brushes never change once made, so
+// sharing shows in nothing but the handle. The key holds everything the object is made of.
+struct TSharedGdiObject {
+  HGDIOBJ Handle = nullptr;
+  int Users = 0;
+  const std::string* Key = nullptr;  // the entry's key in the table
+};
+
+namespace {
+std::unordered_map<std::string, TSharedGdiObject>& SharedGdiObjects() {
+  // Never destroyed: objects of static lifetime may let go of theirs after it would be.
+  static auto* table = new std::unordered_map<std::string, TSharedGdiObject>();
+  return *table;
+}
+
+// Appends the bytes of each value to Key.
+template <class... T>
+std::string SharedKey(char Kind, const T&... Values) {
+  std::string key(1, Kind);
+  (key.append(reinterpret_cast<const char*>(&Values), sizeof(Values)), ...);
+  return key;
+}
+}  // namespace
+
+HGDIOBJ TGraphicsObject::AcquireShared(std::string Key, HGDIOBJ (*Make)(const TGraphicsObject&)) {
+  auto& table = SharedGdiObjects();
+  auto [it, added] = table.try_emplace(std::move(Key));
+  TSharedGdiObject& shared = it->second;
+  if (added) {
+    try {
+      shared.Handle = Make(*this);
+    } catch (...) {
+      table.erase(it);
+      throw;
+    }
+    if (!shared.Handle) {
+      table.erase(it);
+      return nullptr;
+    }
+    shared.Key = &it->first;
+  }
+  ++shared.Users;
+  FShared = &shared;
+  return shared.Handle;
+}
+
+void TGraphicsObject::ReleaseHandle(HGDIOBJ Handle) {
+  if (TSharedGdiObject* shared = std::exchange(FShared, nullptr)) {
+    if (--shared->Users) return;
+    HGDIOBJ gone = shared->Handle;
+    const std::string key = *shared->Key;
+    SharedGdiObjects().erase(key);
+    DeleteObject(gone);
+  } else if (Handle) {
+    DeleteObject(Handle);
+  }
+}
+
 static const TEnumInfo* FontStyleNames = RegisterEnum("TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
 static const TEnumInfo* FontPitchNames = RegisterEnum("TFontPitch", {"fpDefault", "fpVariable", "fpFixed"});
 static const TEnumInfo* PenStyleNames = RegisterEnum(
@@ -244,10 +307,8 @@ void TFont::Publish(TClassBuilder<TFont>& P) {
 }
 
 void TFont::FreeHandle() {
-  if (FHandle) {
-    DeleteObject(FHandle);
-    FHandle = nullptr;
-  }
+  ReleaseHandle(FHandle);
+  FHandle = nullptr;
 }
 
 void TFont::Changed() {
@@ -320,18 +381,26 @@ void TFont::SetOrientation(int Value) {
 
 HFONT TFont::GetHandle() {
   if (!FHandle) {
-    LOGFONT lf;
-    lf.lfHeight = FHeight;
-    lf.lfEscapement = FOrientation;
-    lf.lfOrientation = FOrientation;
-    lf.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
-    lf.lfItalic = FStyle.Contains(fsItalic);
-    lf.lfUnderline = FStyle.Contains(fsUnderline);
-    lf.lfStrikeOut = FStyle.Contains(fsStrikeOut);
-    lf.lfCharSet = FCharset;
-    lf.lfPitchAndFamily = FPitch == fpFixed ? FIXED_PITCH : FPitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
-    lf.lfFaceName = FName;
-    FHandle = CreateFontIndirect(&lf);
+    const bool bold = FStyle.Contains(fsBold), italic = FStyle.Contains(fsItalic),
+               underline = FStyle.Contains(fsUnderline), strikeOut = FStyle.Contains(fsStrikeOut);
+    FHandle = static_cast<HFONT>(AcquireShared(
+        SharedKey('F', FHeight, FOrientation, bold, italic, underline, strikeOut, FCharset, FPitch) + FName,
+        [](const TGraphicsObject& Object) -> HGDIOBJ {
+          const auto& f = static_cast<const TFont&>(Object);
+          LOGFONT lf;
+          lf.lfHeight = f.FHeight;
+          lf.lfEscapement = f.FOrientation;
+          lf.lfOrientation = f.FOrientation;
+          lf.lfWeight = f.FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+          lf.lfItalic = f.FStyle.Contains(fsItalic);
+          lf.lfUnderline = f.FStyle.Contains(fsUnderline);
+          lf.lfStrikeOut = f.FStyle.Contains(fsStrikeOut);
+          lf.lfCharSet = f.FCharset;
+          lf.lfPitchAndFamily =
+              f.FPitch == fpFixed ? FIXED_PITCH : f.FPitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
+          lf.lfFaceName = f.FName;
+          return CreateFontIndirect(&lf);
+        }));
   }
   return FHandle;
 }
@@ -364,10 +433,8 @@ void TPen::Publish(TClassBuilder<TPen>& P) {
 }
 
 void TPen::FreeHandle() {
-  if (FHandle) {
-    DeleteObject(FHandle);
-    FHandle = nullptr;
-  }
+  ReleaseHandle(FHandle);
+  FHandle = nullptr;
 }
 void TPen::Changed() {
   FreeHandle();
@@ -401,7 +468,12 @@ HPEN TPen::GetHandle() {
   if (!FHandle) {
     static const int styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL,
                                  PS_INSIDEFRAME, PS_SOLID, PS_ALTERNATE};
-    FHandle = CreatePen(styles[FStyle], FWidth, ColorToRGB(FColor));
+    const int style = styles[FStyle];
+    const COLORREF color = ColorToRGB(FColor);
+    FHandle = static_cast<HPEN>(AcquireShared(SharedKey('P', style, FWidth, color), [](const TGraphicsObject& Object) -> HGDIOBJ {
+      const auto& p = static_cast<const TPen&>(Object);
+      return CreatePen(styles[p.FStyle], p.FWidth, ColorToRGB(p.FColor));
+    }));
   }
   return FHandle;
 }
@@ -415,10 +487,8 @@ void TBrush::Publish(TClassBuilder<TBrush>& P) {
 }
 
 void TBrush::FreeHandle() {
-  if (FHandle) {
-    DeleteObject(FHandle);
-    FHandle = nullptr;
-  }
+  ReleaseHandle(FHandle);
+  FHandle = nullptr;
 }
 void TBrush::Changed() {
   FreeHandle();
@@ -456,22 +526,25 @@ HBRUSH TBrush::GetHandle() {
   if (!FHandle) {
     if (FBitmap && !FBitmap->GetEmpty())
       FHandle = CreatePatternBrush(FBitmap->GetHandle());
-    else if (FStyle == bsSolid)
-      FHandle = CreateSolidBrush(ColorToRGB(FColor));
     else if (FStyle == bsClear)
       return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    else
-      FHandle = CreateHatchBrush(int(FStyle) - int(bsHorizontal), ColorToRGB(FColor));
+    else  // solid and hatched brushes are shared; a pattern's bitmap may change, so it is not
+      FHandle = static_cast<HBRUSH>(
+          AcquireShared(SharedKey('B', FStyle, ColorToRGB(FColor)), [](const TGraphicsObject& Object) -> HGDIOBJ {
+            const auto& b = static_cast<const TBrush&>(Object);
+            const COLORREF color = ColorToRGB(b.FColor);
+            return b.FStyle == bsSolid ? CreateSolidBrush(color)
+                                       : CreateHatchBrush(int(b.FStyle) - int(bsHorizontal), color);
+          }));
   }
   return FHandle;
 }
 
 // ---- canvas ---------------------------------------------------------------------------------
-TCanvas::TCanvas()
-    : FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPen>()), FBrush(std::make_unique<TBrush>()) {
-  FFont->OnChange = [this](TObject*) { FState -= csFontValid; };
-  FPen->OnChange = [this](TObject*) { FState -= csPenValid; };
-  FBrush->OnChange = [this](TObject*) { FState -= csBrushValid; };
+TCanvas::TCanvas() {
+  FFont.OnChange = [this](TObject*) { FState -= csFontValid; };
+  FPen.OnChange = [this](TObject*) { FState -= csPenValid; };
+  FBrush.OnChange = [this](TObject*) { FState -= csBrushValid; };
 }
 
 TCanvas::~TCanvas() { SetHandle(nullptr); }
@@ -508,25 +581,25 @@ void TCanvas::DeselectHandles() {
 void TCanvas::Refresh() { DeselectHandles(); }
 
 void TCanvas::CreateFont() {
-  HGDIOBJ old = SelectObject(FHandle, FFont->GetHandle());
+  HGDIOBJ old = SelectObject(FHandle, FFont.GetHandle());
   if (!FOldFont) FOldFont = old;
-  SetTextColor(FHandle, ColorToRGB(FFont->GetColor()));
+  SetTextColor(FHandle, ColorToRGB(FFont.GetColor()));
 }
 
 void TCanvas::CreatePen() {
   static const int rop2[] = {R2_BLACK, R2_WHITE, R2_NOP, R2_NOT, R2_COPYPEN, R2_NOTCOPYPEN,
                              R2_MERGEPENNOT, R2_MASKPENNOT, R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN,
                              R2_NOTMERGEPEN, R2_MASKPEN, R2_NOTMASKPEN, R2_XORPEN, R2_NOTXORPEN};
-  HGDIOBJ old = SelectObject(FHandle, FPen->GetHandle());
+  HGDIOBJ old = SelectObject(FHandle, FPen.GetHandle());
   if (!FOldPen) FOldPen = old;
-  SetROP2(FHandle, rop2[FPen->GetMode()]);
+  SetROP2(FHandle, rop2[FPen.GetMode()]);
 }
 
 void TCanvas::CreateBrush() {
-  HGDIOBJ old = SelectObject(FHandle, FBrush->GetHandle());
+  HGDIOBJ old = SelectObject(FHandle, FBrush.GetHandle());
   if (!FOldBrush) FOldBrush = old;
-  SetBkColor(FHandle, ColorToRGB(FBrush->GetColor()));
-  SetBkMode(FHandle, FBrush->GetStyle() == bsSolid ? OPAQUE : TRANSPARENT);
+  SetBkColor(FHandle, ColorToRGB(FBrush.GetColor()));
+  SetBkMode(FHandle, FBrush.GetStyle() == bsSolid ? OPAQUE : TRANSPARENT);
 }
 
 void TCanvas::RequiredState(TCanvasStates State) {
@@ -618,7 +691,7 @@ void TCanvas::FillRect(const TRect& R) {
   Changing();
   RequiredState({csHandleValid, csBrushValid});
   RECT r = ToRECT(R);
-  ::FillRect(FHandle, &r, FBrush->GetHandle());
+  ::FillRect(FHandle, &r, FBrush.GetHandle());
   Changed();
 }
 
@@ -626,7 +699,7 @@ void TCanvas::FrameRect(const TRect& R) {
   Changing();
   RequiredState({csHandleValid, csBrushValid});
   RECT r = ToRECT(R);
-  ::FrameRect(FHandle, &r, FBrush->GetHandle());
+  ::FrameRect(FHandle, &r, FBrush.GetHandle());
   Changed();
 }
 
@@ -657,7 +730,7 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text) {
   Changing();
   RequiredState({csHandleValid, csFontValid, csBrushValid});
   UINT options = UINT(TextFlags) | ETO_CLIPPED;
-  if (FBrush->GetStyle() != bsClear) options |= ETO_OPAQUE;
+  if (FBrush.GetStyle() != bsClear) options |= ETO_OPAQUE;
   RECT r = ToRECT(R);
   ExtTextOut(FHandle, X, Y, options, &r, Text.data(), UINT(Text.size()), nullptr);
   Changed();
@@ -721,7 +794,7 @@ void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source,
   TRawImage image = Bitmap->ToRawImage();
   const int w = Source.Width(), h = Source.Height();
   if (w <= 0 || h <= 0) return;
-  TRawImage piece(w, h, ArgbFromColor(FBrush->GetColor()));
+  TRawImage piece(w, h, ArgbFromColor(FBrush.GetColor()));
   const std::uint32_t key = ArgbFromColor(Color) & 0xFFFFFF;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {

@@ -96,7 +96,9 @@ class TBitmap;
 
 // ---- fonts, pens, brushes ------------------------------------------------------------
 // Base of TFont, TPen and TBrush: changes fire OnChange (the canvas reselects the object)
-// and drop the cached GDI handle.
+// and drop the cached GDI handle. Objects of equal settings share one GDI object, counted
+// by its users and deleted when the last lets go; a change only lets go of the shared one.
+struct TSharedGdiObject;
 class TGraphicsObject : public TPersistent {
   LORM_CLASS(TGraphicsObject, TPersistent)
 public:
@@ -107,7 +109,13 @@ public:
 
 protected:
   virtual void Changed();
+  // The GDI object of these settings, shared with every object whose Key is equal, made
+  // by Make when there is none yet (null when Make fails).
+  HGDIOBJ AcquireShared(std::string Key, HGDIOBJ (*Make)(const TGraphicsObject&));
+  // Lets go of the GDI object: the shared one, or Handle when the object owns it alone.
+  void ReleaseHandle(HGDIOBJ Handle);
   std::recursive_mutex FLock;
+  TSharedGdiObject* FShared = nullptr;
 };
 
 class TFont : public TGraphicsObject {
@@ -230,12 +238,12 @@ public:
   HDC GetHandle();
   void SetHandle(HDC Value);
   bool HandleAllocated() const { return FHandle != nullptr; }
-  TFont* Font() const { return FFont.get(); }
-  TPen* Pen() const { return FPen.get(); }
-  TBrush* Brush() const { return FBrush.get(); }
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
-  void SetPen(TPen* Value) { FPen->Assign(Value); }
-  void SetBrush(TBrush* Value) { FBrush->Assign(Value); }
+  TFont* Font() const { return &FFont; }
+  TPen* Pen() const { return &FPen; }
+  TBrush* Brush() const { return &FBrush; }
+  void SetFont(TFont* Value) { FFont.Assign(Value); }
+  void SetPen(TPen* Value) { FPen.Assign(Value); }
+  void SetBrush(TBrush* Value) { FBrush.Assign(Value); }
   TCopyMode CopyMode = cmSrcCopy;
   // Options passed to ExtTextOut by TextOut and TextRect (ETO_*).
   int TextFlags = 0;
@@ -303,9 +311,10 @@ private:
   void CreateFont();
   void CreatePen();
   void CreateBrush();
-  std::unique_ptr<TFont> FFont;
-  std::unique_ptr<TPen> FPen;
-  std::unique_ptr<TBrush> FBrush;
+  // Held inside the canvas: one block for a control's canvas and its drawing objects.
+  mutable TFont FFont;
+  mutable TPen FPen;
+  mutable TBrush FBrush;
   TCanvasStates FState;
   HGDIOBJ FOldFont = nullptr, FOldPen = nullptr, FOldBrush = nullptr;
   TPoint FPenPos;

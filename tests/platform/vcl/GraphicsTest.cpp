@@ -102,6 +102,55 @@ TEST(Brush, AColourMakesAClearBrushSolid) {
   EXPECT_EQ(brush.GetStyle(), bsSolid);
 }
 
+// Equal fonts, pens and brushes share one GDI object: a change or the freeing of one leaves
+// the others' object whole, and the object goes with its last user. The settings are ones no
+// other object of the process uses.
+TEST(GraphicsObjects, EqualSettingsShareOneObjectUntilTheLastLetsGo) {
+  auto check = [](const char* Kind, DWORD Type, auto Make, auto Change) {
+    SCOPED_TRACE(Kind);
+    auto first = Make(), second = Make();
+    HGDIOBJ shared = first->GetHandle();
+    ASSERT_EQ(GetObjectType(shared), Type);
+    EXPECT_EQ(second->GetHandle(), shared);
+    Change(*first);
+    EXPECT_NE(first->GetHandle(), shared);
+    EXPECT_EQ(second->GetHandle(), shared);
+    EXPECT_EQ(GetObjectType(shared), Type);
+    auto third = Make();
+    EXPECT_EQ(third->GetHandle(), shared);
+    first.reset();
+    third.reset();
+    EXPECT_EQ(GetObjectType(shared), Type);
+    second.reset();
+    EXPECT_EQ(GetObjectType(shared), 0u);
+  };
+  check("font", OBJ_FONT,
+        [] {
+          auto f = std::make_unique<TFont>();
+          f->SetName("Arial");
+          f->SetHeight(-37);
+          f->SetStyle({fsItalic});
+          return f;
+        },
+        [](TFont& f) { f.SetStyle({fsBold}); });
+  check("pen", OBJ_PEN,
+        [] {
+          auto p = std::make_unique<TPen>();
+          p->SetColor(TColor(0x030201));
+          p->SetWidth(3);
+          return p;
+        },
+        [](TPen& p) { p.SetWidth(4); });
+  check("brush", OBJ_BRUSH,
+        [] {
+          auto b = std::make_unique<TBrush>();
+          b->SetColor(TColor(0x060504));
+          b->SetStyle(bsCross);
+          return b;
+        },
+        [](TBrush& b) { b.SetColor(TColor(0x060505)); });
+}
+
 // ---- canvas on a bitmap --------------------------------------------------------------------
 TEST(Canvas, DrawsWithTheCurrentPenAndBrushAfterTheyChange) {
   TBitmap bitmap;
