@@ -18,6 +18,18 @@ protected:
   // row 6 over rows 6..7, both contracted: the grid shows r1 r2 r5 r6 r8 r9 below the
   // header, and keeps r3 r4 and r7 hidden.
   void Load(int FixedCols = 0, const std::function<void()>& BeforeContracting = nullptr) {
+    MakeGrid(FixedCols);
+    grid->AddNode(2, 3);
+    grid->AddNode(6, 2);
+    if (BeforeContracting) BeforeContracting();
+    grid->ContractNode(6);
+    grid->ContractNode(2);
+    grid->SetFocus();
+    scope.Backend().Pump();
+    ASSERT_EQ(Texts(), (V{"r1", "r2", "r5", "r6", "r8", "r9"}));
+  }
+  // A new grid of ten rows, one of them fixed, column 1 holding "r<real row>", no nodes.
+  void MakeGrid(int FixedCols = 0) {
     if (grid) delete grid;
     grid = new TDavEvadurAvuz(form);
     grid->SetParent(form);
@@ -27,14 +39,6 @@ protected:
     grid->SetFixedRows(1);
     grid->SetFixedCols(FixedCols);
     for (int r = 0; r < 10; ++r) grid->SetCellEx(1, r, "r" + std::to_string(r));
-    grid->AddNode(2, 3);
-    grid->AddNode(6, 2);
-    if (BeforeContracting) BeforeContracting();
-    grid->ContractNode(6);
-    grid->ContractNode(2);
-    grid->SetFocus();
-    scope.Backend().Pump();
-    ASSERT_EQ(Texts(), (V{"r1", "r2", "r5", "r6", "r8", "r9"}));
   }
   std::vector<std::string> Texts() {
     std::vector<std::string> out;
@@ -188,13 +192,7 @@ TEST_F(ContractedNodeRowsTest, RemovingAContractedNodesRowShowsItsItems) {
 // A node of span 0 reaches to the next node. With the first of its hidden rows shown again by
 // the program, expanding the node still brings back the rest.
 TEST_F(ContractedNodeRowsTest, ASpanZeroNodeExpandsOverItsRowsWhenItsFirstWasShownAgain) {
-  grid = new TDavEvadurAvuz(form);
-  grid->SetParent(form);
-  grid->SetBounds(0, 0, 400, 300);
-  grid->SetColCount(3);
-  grid->SetRowCount(10);
-  grid->SetFixedRows(1);
-  for (int r = 0; r < 10; ++r) grid->SetCellEx(1, r, "r" + std::to_string(r));
+  MakeGrid();
   grid->AddNode(2, 0);
   grid->AddNode(7, 2);
   grid->ContractNode(2);
