@@ -52,20 +52,9 @@ def T(name, **fmt):
     return ("time", (name,), fmt)
 
 
-def SPREAD(*names, **fmt):
-    """The slowest of the benchmarks' times against the fastest, repetition by repetition."""
-    return ("slowest_to_fastest", names, fmt)
-
-
 def SLOPE(small, large, items, **fmt):
     """The time one more item costs between two sizes (scaled by fmt's scale from ns)."""
     return ("slope", (small, large, items), fmt)
-
-
-def GROWTH(base, small, n_small, large, n_large, **fmt):
-    """The cost a record beyond the base size's, (T(n) - T(base)) / n, at the large size against
-    the small size, repetition by repetition."""
-    return ("growth", (base, small, n_small, large, n_large), fmt)
 
 
 MS = dict(scale=1e-6, digits=1, spread=False)
@@ -93,9 +82,10 @@ TABLE = {
                            R("BM_StretchBltDown", "BM_StretchBltDown_Baseline")),
     "Rectangle 100²": row("{}", R("BM_Rectangle100", "BM_Rectangle100_Baseline")),
     "LineTo horizontal": row("{}", R("BM_LineToHorizontal800", "BM_LineToHorizontal800_Baseline")),
-    "FillRect 100²": row("{}, {} vs {} ns", R("BM_FillRect100", "BM_FillRect100_Baseline"),
-                         T("BM_FillRect100", digits=0, spread=False),
-                         T("BM_FillRect100_Baseline", digits=0, spread=False), limits=[1.2, None, None]),
+    "FillRect 100²": row("{}, {} vs {} ns", C("BM_FillRect100_InTurns/real_time", "time_ratio"),
+                         C("BM_FillRect100_InTurns/real_time", "fill_rect_ns", digits=0, spread=False),
+                         C("BM_FillRect100_InTurns/real_time", "pixman_fill_ns", digits=0, spread=False),
+                         limits=[1.2, None, None]),
     "BMP 512²": row("{} / {} / {} / {}", R("BM_PictureBmp", "BM_PictureBmp_Baseline"),
                     R("BM_PictureBmpFullHd", "BM_PictureBmpFullHd_Baseline"),
                     R("BM_PicturePng", "BM_PicturePng_Baseline"), R("BM_PictureGif", "BM_PictureGif_Baseline"),
@@ -146,8 +136,7 @@ TABLE = {
         "{} / {} / {} / {} ms; per record from 100,000 to 1,000,000 {}",
         *[T("BM_LormProcessStartAndClose/%s/real_time" % n, scale=1e-6, digits=0, spread=False)
           for n in ("100", "10000", "100000", "1000000")],
-        GROWTH(*["BM_LormProcessStartAndClose/%s/real_time" % n for n in ("100", "100000")], 100000,
-               "BM_LormProcessStartAndClose/1000000/real_time", 1000000), limits=[None] * 4 + [1.5]),
+        C("BM_LormProcessStartPerRecord/15/real_time", "ratio_per_record"), limits=[None] * 4 + [1.5]),
     "program in process, 1,000,000 records": row(
         "{}, {} vs {} ms", C("BM_LormMillionStartAndClose", "time_ratio"),
         C("BM_LormMillionStartAndClose", "program_ms", digits=0, spread=False),
@@ -351,13 +340,8 @@ def values(kind, args, run):
         return [a / b for a, b in zip(get(counters, args[:2]), get(counters, (args[0], args[2]))) if b > 0]
     if kind == "time":
         return get(times, args[0])
-    if kind == "slowest_to_fastest":
-        return [max(r) / min(r) for r in zip(*[get(times, n) for n in args])]
     if kind == "slope":
         return [(b - a) / args[2] for a, b in zip(get(times, args[0]), get(times, args[1]))]
-    if kind == "growth":
-        base, small, large = get(times, args[0]), get(times, args[1]), get(times, args[3])
-        return [((g - b) / args[4]) / ((s - b) / args[2]) for b, s, g in zip(base, small, large) if s != b]
     raise ValueError(kind)
 
 
