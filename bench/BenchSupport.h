@@ -362,10 +362,12 @@ inline void RunSizeSlopeInChild(benchmark::State& State, const std::string& Chil
 
 // One size of a series in a process of its own, in turns with the series' size BaseSize
 // (Pairs rounds, RunInTurns): the iteration's time is this size's median CPU seconds of one
-// operation, with ItemsPerOp items counted; the counter per_item_ratio_to_<BaseSize> is the
-// median over the rounds of this size's cost per item against BaseSize's in the same round.
-inline void RunSizeInTurnsInChild(benchmark::State& State, const std::string& Child, std::int64_t ItemsPerOp,
-                                  std::int64_t BaseSize, int Pairs = 3) {
+// operation, with ItemsPerOp items counted; the counter Counter is the median over the rounds
+// of this size's cost per item against BaseSize's in the same round, BaseItemsPerOp items an
+// operation there.
+inline void RunSizeInTurnsAgainstInChild(benchmark::State& State, const std::string& Child, std::int64_t ItemsPerOp,
+                                         std::int64_t BaseSize, std::int64_t BaseItemsPerOp, const std::string& Counter,
+                                         int Pairs = 3) {
   const std::string filters[2] = {SizeFilter(Child, State.range(0)), SizeFilter(Child, BaseSize)};
   std::vector<std::vector<double>> runs[2];
   for (auto _ : State) {
@@ -375,14 +377,22 @@ inline void RunSizeInTurnsInChild(benchmark::State& State, const std::string& Ch
   if (State.error_occurred()) return;
   std::vector<double> ratios;
   for (size_t i = 0; i < runs[0].size(); ++i)
-    ratios.push_back(runs[0][i][0] / double(ItemsPerOp) / (runs[1][i][0] / double(BaseSize)));
+    ratios.push_back(runs[0][i][0] / double(ItemsPerOp) / (runs[1][i][0] / double(BaseItemsPerOp)));
   State.SetItemsProcessed(std::int64_t(State.iterations()) * ItemsPerOp);
-  State.counters[Numbered("per_item_ratio_to_", BaseSize)] = Median(ratios);
+  State.counters[Counter] = Median(ratios);
   State.counters["wall_us_per_op"] = 1e6 * Median(Column(runs[0], 1));
 }
 
-// How a parent of RunPerOpChild, RunSizeInChild, RunSizeSlopeInChild or
-// RunSizeInTurnsInChild is registered: one iteration, timed by the child.
+// The same where an operation at a size handles that many items: the counter is
+// per_item_ratio_to_<BaseSize>.
+inline void RunSizeInTurnsInChild(benchmark::State& State, const std::string& Child, std::int64_t ItemsPerOp,
+                                  std::int64_t BaseSize, int Pairs = 3) {
+  RunSizeInTurnsAgainstInChild(State, Child, ItemsPerOp, BaseSize, BaseSize, Numbered("per_item_ratio_to_", BaseSize),
+                               Pairs);
+}
+
+// How a parent of RunPerOpChild, RunSizeInChild, RunSizeSlopeInChild,
+// RunSizeInTurnsInChild or RunSizeInTurnsAgainstInChild is registered: one iteration, timed by the child.
 inline void InChildProcesses(benchmark::internal::Benchmark* B) { B->Iterations(1)->UseManualTime(); }
 
 // A work and its baselines that each take fresh memory, each measured in processes of their

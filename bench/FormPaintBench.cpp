@@ -259,8 +259,13 @@ void BM_PumpPaintsPerWindowChild(benchmark::State& state) {
 }
 BENCHMARK(BM_PumpPaintsPerWindowChild)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1);
 
+// 1,000 and 10,000 children run in turns with 100 (counter per_item_ratio_to_100, the median
+// over five pairs of children, a window counted for the parent too): the work per window is
+// flat (see docs/speed.md), and sizes measured apart fell apart in this machine's spells.
 void BM_PumpPaintsPerWindow(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_PumpPaintsPerWindowChild", state.range(0) + 1);
+  const std::int64_t n = state.range(0);
+  if (n == 100) bench::RunSizeInChild(state, "BM_PumpPaintsPerWindowChild", n + 1);
+  else bench::RunSizeInTurnsAgainstInChild(state, "BM_PumpPaintsPerWindowChild", n + 1, 100, 101, "per_item_ratio_to_100", 5);
 }
 BENCHMARK(BM_PumpPaintsPerWindow)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 }  // namespace

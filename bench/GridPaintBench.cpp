@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "grid/VezIdid.h"
 #include "platform/backend/Headless.h"
 #include "platform/vcl/Forms.h"
@@ -40,11 +41,29 @@ struct TGridWindow {
   void Repaint() { RedrawWindow(grid->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
 };
 
-void BM_GridRepaintByRows(benchmark::State& state) {
+// Each row count in a process of its own; 100,000 and 1,000,000 rows in turns with 1,000
+// (counter repaint_ratio_to_1000, the median over five pairs of children of the repaint's
+// time against 1,000 rows' in the same pair): timed one after the other in one process the
+// sizes fell apart in this machine's spells of some seconds in which every process runs up to
+// twice as long.
+void BM_GridRepaintByRowsChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_GridRepaintByRows");
+  if (!out) return;
   TGridWindow w(static_cast<int>(state.range(0)));
-  for (auto _ : state) w.Repaint();
+  bench::WritePerOp(out, bench::TimePerOp(state, [&] { w.Repaint(); }));
 }
-BENCHMARK(BM_GridRepaintByRows)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridRepaintByRowsChild)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(1);
+
+void BM_GridRepaintByRows(benchmark::State& state) {
+  if (state.range(0) == 1000) bench::RunSizeInChild(state, "BM_GridRepaintByRowsChild", 1);
+  else bench::RunSizeInTurnsAgainstInChild(state, "BM_GridRepaintByRowsChild", 1, 1000, 1, "repaint_ratio_to_1000", 5);
+}
+BENCHMARK(BM_GridRepaintByRows)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::InChildProcesses);
 
 // The same cells drawn straight with cairo and pango: background, two lines, the text.
 void RawPaint(cairo_t* cr, PangoLayout* layout, TDavEvadurAvuz* g) {

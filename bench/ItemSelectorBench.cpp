@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "BenchSupport.h"
 #include "editors/DizItemSelector.h"
 #include "platform/backend/Headless.h"
 #include "platform/vcl/Forms.h"
@@ -74,8 +75,13 @@ void BM_SelectorLookupKey(benchmark::State& state) {
 BENCHMARK(BM_SelectorLookupKey)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The first lookup after a caption changed, which takes the new caption into the lookup:
-// per item against 100 items.
-void BM_SelectorLookupAfterRename(benchmark::State& state) {
+// per item against 100 items. Each size runs in a process of its own, 1,000 and 10,000 items
+// in turns with 100 (counter per_item_ratio_to_100, the median over five pairs of children):
+// measured one after the other in one process the sizes fell apart in this machine's spells
+// of some seconds in which every process runs up to twice as long.
+void BM_SelectorLookupAfterRenameChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_SelectorLookupAfterRename");
+  if (!out) return;
   THeadlessScope scope;
   int n = int(state.range(0));
   TSelectorForm f = MakeSelector(n);
@@ -83,14 +89,28 @@ void BM_SelectorLookupAfterRename(benchmark::State& state) {
   const std::string names[2] = {"<b>Газ</b> 100000", "<b>Газ</b> 099999"};
   TSelectorItem* first = f.Selector->Items()->Items(0);
   int turn = 0;
-  for (auto _ : state) {
+  bool found = true;
+  const bench::TPerOp t = bench::TimePerOp(state, [&] {
     first->SetCaption(names[turn ^= 1]);
-    benchmark::DoNotOptimize(f.Selector->LookupItem(last));
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+    found = f.Selector->LookupItem(last) && found;
+  });
+  if (!found || f.Selector->GetItemIndex() != n - 1) state.SkipWithError("the lookup did not find the last item");
+  else bench::WritePerOp(out, t);
   delete f.Form;
 }
-BENCHMARK(BM_SelectorLookupAfterRename)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectorLookupAfterRenameChild)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1);
+
+void BM_SelectorLookupAfterRename(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  if (n == 100) bench::RunSizeInChild(state, "BM_SelectorLookupAfterRenameChild", n);
+  else bench::RunSizeInTurnsInChild(state, "BM_SelectorLookupAfterRenameChild", n, 100, 5);
+}
+BENCHMARK(BM_SelectorLookupAfterRename)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(bench::InChildProcesses);
 
 void BM_SelectorRepaint(benchmark::State& state) {
   THeadlessScope scope;

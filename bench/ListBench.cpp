@@ -78,7 +78,9 @@ BENCHMARK(BM_StringListIndexOf_Baseline)->Unit(benchmark::kMicrosecond);
 
 // With n timers alive: reset one, move the clock a millisecond, fetch what is due. Each
 // size runs in a process of its own (RunPerOpChild): in one process with the other
-// benchmarks its cost grew or not with what had run before it.
+// benchmarks its cost grew or not with what had run before it. The work grows only with the
+// heap's depth (callgrind: 990 instructions an operation at 100 timers, 1,210 at 10,000);
+// what else moves is memory and the machine.
 void BM_TimerSetAndFetchChild(benchmark::State& state) {
   const char* out = bench::ChildOut(state, "BM_TimerSetAndFetch");
   if (!out) return;
@@ -97,8 +99,12 @@ void BM_TimerSetAndFetchChild(benchmark::State& state) {
 }
 BENCHMARK(BM_TimerSetAndFetchChild)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1);
 
+// 1,000 and 10,000 timers run in turns with 100 (counter op_ratio_to_100, the median over five
+// pairs of children): sizes measured apart fell apart in this machine's spells of some
+// seconds in which every process runs up to twice as long.
 void BM_TimerSetAndFetch(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_TimerSetAndFetchChild", 1);
+  if (state.range(0) == 100) bench::RunSizeInChild(state, "BM_TimerSetAndFetchChild", 1);
+  else bench::RunSizeInTurnsAgainstInChild(state, "BM_TimerSetAndFetchChild", 1, 100, 1, "op_ratio_to_100", 5);
 }
 BENCHMARK(BM_TimerSetAndFetch)->Arg(100)->Arg(1000)->Arg(10000)->Apply(bench::InChildProcesses);
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gif_lib.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "platform/image/BmpCodec.h"
 #include "platform/image/GifCodec.h"
 #include "platform/image/PngCodec.h"
@@ -124,6 +126,47 @@ void BM_PictureGif_Baseline(benchmark::State& state) {
     DGifCloseFile(gif, &error);
   }
 }
+// The PNG load through TPicture (side 0) against DecodePng (side 1), each in a process of
+// its own (TimePerOp: the CPU time of one load). Timed one after the other in one process
+// the two fell apart in this machine's spells of some seconds in which every process runs up
+// to twice as long.
+void BM_PicturePngChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_PicturePngInTurns");
+  if (!out) return;
+  const TByteBuffer& bytes = PngBytes();
+  if (state.range(0) == 0) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+    bench::WritePerOp(out, bench::TimePerOp(state, [&] {
+      stream.SetPosition(0);
+      TPicture picture;
+      picture.LoadFromStream(stream);
+      benchmark::DoNotOptimize(picture.GetGraphic());
+    }));
+  } else {
+    bench::WritePerOp(out, bench::TimePerOp(state, [&] { benchmark::DoNotOptimize(DecodePng(bytes).Pixels.data()); }));
+  }
+}
+BENCHMARK(BM_PicturePngChild)->Arg(0)->Arg(1)->Iterations(1);
+
+// The two sides in turns, five pairs of children (the side that goes first alternating):
+// time_ratio is the median over the pairs of the TPicture load's time against DecodePng's in
+// the same pair.
+void BM_PicturePngInTurns(benchmark::State& state) {
+  const std::string filters[2] = {"^BM_PicturePngChild/0/iterations:1$", "^BM_PicturePngChild/1/iterations:1$"};
+  std::vector<std::vector<double>> runs[2];
+  for (auto _ : state) {
+    if (!bench::RunInTurns(state, filters, 5, runs)) return;
+    state.SetIterationTime(bench::Median(bench::Column(runs[0], 0)));
+  }
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < runs[0].size(); ++i) ratios.push_back(runs[0][i][0] / runs[1][i][0]);
+  state.counters["time_ratio"] = bench::Median(ratios);
+  state.counters["picture_us"] = 1e6 * bench::Median(bench::Column(runs[0], 0));
+  state.counters["decode_png_us"] = 1e6 * bench::Median(bench::Column(runs[1], 0));
+}
+BENCHMARK(BM_PicturePngInTurns)->Unit(benchmark::kMicrosecond)->Apply(bench::InChildProcesses);
+
 BENCHMARK(BM_PictureBmp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PictureBmp_Baseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PictureBmpFullHd)->Unit(benchmark::kMicrosecond);

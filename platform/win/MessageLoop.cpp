@@ -340,8 +340,8 @@ void TTimerSet::Requeue(std::uint32_t slot, unsigned long long due, bool reorder
   else SiftDown(pos);
 }
 
-void TTimerSet::Set(const TTimer& t, unsigned long long due) {
-  if (TTimer* old = Find(t.Wnd, t.Id)) {
+void TTimerSet::Put(TTimer* old, const TTimer& t, unsigned long long due) {
+  if (old) {
     *old = t;
     Requeue(SlotOf(old), due, true);
     return;
@@ -710,16 +710,16 @@ UINT_PTR SetTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   }
   elapse = std::clamp<UINT>(elapse, 10, 0x7FFFFFFF);
   auto& timers = S().Timers;
-  if (!h) {
-    // Thread timers get a fresh id unless an existing thread timer is named.
-    if (!id || !timers.Find(nullptr, id)) id = std::max<UINT_PTR>(0x7FFF, timers.MaxThreadId()) + 1;
-  }
+  // Thread timers get a fresh id unless an existing thread timer is named; a fresh id names
+  // no timer, so the one lookup serves for both the id and the replacement.
+  TTimer* old = h || id ? timers.Find(h, id) : nullptr;
+  if (!h && !old) id = std::max<UINT_PTR>(0x7FFF, timers.MaxThreadId()) + 1;
   TTimer t;
   t.Wnd = h;
   t.Id = id;
   t.Interval = elapse;
   t.Proc = proc;
-  timers.Set(t, CurrentBackend().Now() + elapse);
+  timers.Put(old, t, CurrentBackend().Now() + elapse);
   return h ? (id ? id : 1) : id;
 }
 

@@ -402,8 +402,9 @@ struct TTimer {
 class TTimerSet {
 public:
   TTimer* Find(HWND wnd, UINT_PTR id);
-  // Adds the timer, due at `due`, or replaces the one with its window and id.
-  void Set(const TTimer& t, unsigned long long due);
+  // Adds the timer, due at `due`, or replaces `old`: what Find gave for t's window and id
+  // (null when there is none), taken from the caller so that the index is read once.
+  void Put(TTimer* old, const TTimer& t, unsigned long long due);
   bool Kill(HWND wnd, UINT_PTR id);
   void KillFor(HWND wnd);
   // `t` must be a timer of this set (from Find or ForEachDue).
