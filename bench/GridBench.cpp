@@ -169,7 +169,13 @@ void BM_GridMillionCellsAgainstVector(benchmark::State& state) {
 }
 BENCHMARK(BM_GridMillionCellsAgainstVector)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Reads cells of a filled 10 x 10 grid and of a filled 1000 x 1000 grid in the same run.
+// Reads cells of a filled 10 x 10 grid and of a filled 1000 x 1000 grid in the same run, at
+// the same pseudo-random places. A random walk over the large grid waits for memory the
+// caches cannot hold (32 MB of cells), so beside it run the two reads that separate the
+// store's own cost from memory's: a vector of the same million strings read at the same
+// places (what memory costs a read without the store), and the large grid's first 10 x 10
+// cells read as the small grid's are (the look-up path of the large store, its cells in the
+// cache as the small grid's are, against the small one's).
 void BM_GridCellReadSmallAgainstLarge(benchmark::State& state) {
   THeadlessScope scope;
   TDavEvadurAvuz small(nullptr), large(nullptr);
@@ -178,35 +184,51 @@ void BM_GridCellReadSmallAgainstLarge(benchmark::State& state) {
   large.SetColCountEx(kSide);
   large.SetRowCountEx(kSide);
   const auto& texts = Texts();
+  std::vector<std::string> vector(static_cast<size_t>(kSide) * kSide);
   for (int r = 0; r < 10; ++r)
     for (int c = 0; c < 10; ++c) small.SetCellEx(c, r, texts[static_cast<size_t>(r * 10 + c)]);
   for (int r = 0; r < kSide; ++r)
-    for (int c = 0; c < kSide; ++c) large.SetCellEx(c, r, texts[static_cast<size_t>(r * kSide + c) % texts.size()]);
-  // The same pseudo-random walk over each grid's cells.
+    for (int c = 0; c < kSide; ++c) {
+      const std::string& text = texts[static_cast<size_t>(r * kSide + c) % texts.size()];
+      large.SetCellEx(c, r, text);
+      vector[static_cast<size_t>(r) * kSide + c] = text;
+    }
+  // The same pseudo-random walk over side x side places.
   constexpr int kReads = 200000;
-  auto readAll = [](TDavEvadurAvuz& grid, int side) {
+  auto walk = [](int side, auto&& read) {
     size_t sum = 0;
     uint32_t x = 12345;
     for (int i = 0; i < kReads; ++i) {
       x = x * 1664525u + 1013904223u;
       int c = static_cast<int>((x >> 8) % static_cast<uint32_t>(side));
       int r = static_cast<int>((x >> 20) % static_cast<uint32_t>(side));
-      sum += grid.GetCellEx(c, r).size();
+      sum += read(c, r);
     }
     return sum;
   };
-  double smallTime = 0, largeTime = 0;
-  for (auto _ : state) {
+  auto gridRead = [](TDavEvadurAvuz& grid) {
+    return [&grid](int c, int r) { return grid.GetCellEx(c, r).size(); };
+  };
+  auto vectorRead = [&vector](int c, int r) { return vector[static_cast<size_t>(r) * kSide + c].size(); };
+  double smallTime = 0, largeTime = 0, vectorTime = 0, cornerTime = 0;
+  auto timed = [](double& total, auto&& run) {
     auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(readAll(small, 10));
-    smallTime += Seconds(t0);
-    t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(readAll(large, kSide));
-    largeTime += Seconds(t0);
+    benchmark::DoNotOptimize(run());
+    total += Seconds(t0);
+  };
+  for (auto _ : state) {
+    timed(smallTime, [&] { return walk(10, gridRead(small)); });
+    timed(largeTime, [&] { return walk(kSide, gridRead(large)); });
+    timed(vectorTime, [&] { return walk(kSide, vectorRead); });
+    timed(cornerTime, [&] { return walk(10, gridRead(large)); });
   }
-  state.counters["small_ns_per_read"] = 1e9 * smallTime / (kReads * static_cast<double>(state.iterations()));
-  state.counters["large_ns_per_read"] = 1e9 * largeTime / (kReads * static_cast<double>(state.iterations()));
+  const double reads = kReads * static_cast<double>(state.iterations());
+  state.counters["small_ns_per_read"] = 1e9 * smallTime / reads;
+  state.counters["large_ns_per_read"] = 1e9 * largeTime / reads;
+  state.counters["vector_ns_per_read"] = 1e9 * vectorTime / reads;
   state.counters["large_to_small"] = largeTime / smallTime;
+  state.counters["large_to_vector"] = largeTime / vectorTime;
+  state.counters["corner_to_small"] = cornerTime / smallTime;
 }
 BENCHMARK(BM_GridCellReadSmallAgainstLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -124,9 +124,12 @@ TABLE = {
     "string grid: bytes per filled short cell": row("{} B", C("BM_GridMillionCellsAgainstVector",
                                                               "bytes_beyond_text", digits=0, spread=False)),
     "string grid: one random cell read": row(
-        "{}, {} vs {} ns", C("BM_GridCellReadSmallAgainstLarge", "large_to_small"),
+        "{}, {} vs {} ns; the same 100 cells {}; at random against the 10 × 10 grid {}",
+        C("BM_GridCellReadSmallAgainstLarge", "large_to_vector"),
         C("BM_GridCellReadSmallAgainstLarge", "large_ns_per_read", digits=1, spread=False),
-        C("BM_GridCellReadSmallAgainstLarge", "small_ns_per_read", digits=1, spread=False)),
+        C("BM_GridCellReadSmallAgainstLarge", "vector_ns_per_read", digits=1, spread=False),
+        C("BM_GridCellReadSmallAgainstLarge", "corner_to_small"),
+        C("BM_GridCellReadSmallAgainstLarge", "large_to_small")),
     "program in process: start to first paint and close, 100 / 10,000": row(
         "{} / {} ms, {} µs a record", T("BM_LormStartToFirstPaintAndClose/100", scale=1e-6, digits=1),
         T("BM_LormStartToFirstPaintAndClose/10000", scale=1e-6, digits=1),
