@@ -761,7 +761,10 @@ int TZorOzirazIrezi::IndexOfPage(const TDizOfficePage* Page) const {
 int TZorOzirazIrezi::AddDizPage(TDizOfficePage* Page) {
   if (!Page) return -1;
   InvalidateTabLengths();
-  if (IndexOfPage(Page) < 0) {
+  // A page is listed by the pager its FPager names (set below, cleared when it leaves the
+  // list), so a page new to this pager is pushed without a search: looking for each page read
+  // in the whole list made reading many pages take time growing with the square of their count.
+  if (Page->FPager != this) {
     FPages.push_back(Page);
     if (IsDesigning(this) && FCurrentStyler) {
       if (!Page->UsePageAppearance()) Page->PageAppearance()->Assign(FCurrentStyler->PageAppearance());
