@@ -4,7 +4,6 @@
 #include "toolbar/VivIzizEzuSizes.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/gdi/Regions.h"
@@ -40,16 +39,6 @@ std::vector<TDizCustomGlowButton*> ColumnGroup(const TDbgList* L, int K, Pred El
   return group;
 }
 
-// The copy, its window and the compact button leave a few hundred small freed blocks, which
-// the C library's allocator keeps aside unmerged until its next request for a large block.
-// Making one here merges them while they are still in the processor's caches. Otherwise,
-// when every bar of a wide page comes back from compact, the page's next compact run merges
-// the blocks of all of them at once, each fetched from memory again.
-void MergeFreedBlocksNow() {
-  constexpr std::size_t kLargeRequest = 2048;  // above the sizes kept aside
-  void* volatile block = std::malloc(kLargeRequest);
-  std::free(block);
-}
 }  // namespace
 
 UINT CompactWinHideMessage() {
@@ -357,7 +346,6 @@ void TDizCustomToolBar::SetCompact(bool Value) {
   TCustomForm* window = FCompactWindow;
   FCompactWindow = nullptr;
   delete window;
-  MergeFreedBlocksNow();
   FCompact = false;
   FSelfCloneReduced = false;
   SetAutoPositionControls(FSavedAutoPosition);
