@@ -429,14 +429,20 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
     // take their owners. A record gives up its cells with its handle: those holding more
     // cells than the grid has columns are listed with their count (a record keeping its
     // own cells still tells it).
-    TLargeVector<int> shownAt(shown);
-    TLargeVector<int> slots(shown, -1);
+    // Both lists are written once, in the pass (filled first, they were written twice).
+    TLargeVector<int> shownAt;
+    TLargeVector<int> slots;
+    shownAt.reserve(shown);
+    slots.reserve(shown);
     // The heights are read with the rest, so that the records are read in one pass: a row
     // shown with its handle needs nothing more of its record. They are kept by runs of
     // equal heights (rows mostly share one): a height a row took a list of fresh memory on
     // first use. Rows of many different heights are read from their records again below.
     THeightRuns heights(shown);
-    std::vector<bool> carried(shown, false);
+    // Whether each record shown brought its handle: no flags while all did (as hiding
+    // leaves them), made at the first that did not (a flag a record came from the top of
+    // the heap, which goes back to the system when freed: each show took its pages fresh).
+    std::vector<bool> carriedFlags;
     std::vector<std::pair<size_t, int>> wide;
     {
       size_t above = 0;
@@ -445,17 +451,25 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
         const int idx = item->Idx;
         while (above < staying.size() && staying[above] < idx) ++above;
         const int target = idx - int(above);
-        shownAt[t] = std::min(std::max(target, t > 0 ? shownAt[t - 1] + 1 : 0), oldCount + int(t));
+        shownAt.push_back(std::min(std::max(target, t > 0 ? shownAt[t - 1] + 1 : 0), oldCount + int(t)));
         heights.Add(t, item->Height());
         if (item->HoldsSlot()) {
           const int count = item->CellCount();
           if (count > cols) wide.push_back({t, count});
-          slots[t] = item->GiveSlot();
-          carried[t] = true;
+          slots.push_back(item->GiveSlot());
+          if (!carriedFlags.empty()) carriedFlags[t] = true;
+        } else {
+          slots.push_back(-1);
+          if (carriedFlags.empty()) {
+            carriedFlags.assign(shown, false);
+            std::fill(carriedFlags.begin(), carriedFlags.begin() + std::ptrdiff_t(t), true);
+          }
         }
       }
     }
     TLargeVector<int>().swap(staying);
+    const bool allCarried = carriedFlags.empty();
+    auto carried = [allCarried, &carriedFlags](size_t T) { return allCarried || carriedFlags[T]; };
     PutRowSlots(shownAt, slots, true);
     // The properties from the first row shown on name their rows, in one pass down the
     // store: the old rows that moved take their new row, the rows shown with their handle
@@ -472,19 +486,19 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
         if (!props) return;
         // Rows back where they were are named already: their memory is left clean.
         if (props->OwnerRow != r) props->OwnerRow = r;
-        if (shownHere(r) && carried[t] && props->OwnerCol != c) props->OwnerCol = c;
+        if (shownHere(r) && carried(t) && props->OwnerCol != c) props->OwnerCol = c;
       });
       if (MaxPropertiesCol() >= cols) {
         t = 0;
         for (int r = shownAt[0]; r < newCount; ++r)
-          if (!shownHere(r) || carried[t]) BeyondOwners(r);
+          if (!shownHere(r) || carried(t)) BeyondOwners(r);
       }
     }
     size_t nextWide = 0;
     for (size_t k = 0; k < shown; ++k) {
       const int p = shownAt[k];
       const bool isWide = nextWide < wide.size() && wide[nextWide].first == k;
-      if (carried[k] && !isWide) {
+      if (carried(k) && !isWide) {
         // The handle brought every cell: the row only takes its height.
         const int height = heights.At(k, [&] { return record(k)->Height(); });
         if (p < RowCount() && RowHeights(p) != height && height > 0) SetRowHeights(p, height);
@@ -509,18 +523,18 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
       // than the grid has columns) are dropped now, as they were from the rows shown:
       // texts emptied, properties freed.
       for (int c = cols; c < held; ++c) {
-        if (!carried[k] && c < item->CellCount())
+        if (!carried(k) && c < item->CellCount())
           if (TObject* o = item->CellObject(c)) {
             SetGridObject(c, p, o);
             item->SetCellObject(c, nullptr);
           }
         if (HasCellProperties(c, p)) ClearPropRect(c, p, c, p);
         else if (GetGridObject(c, p)) SetGridObject(c, p, nullptr);
-        if (carried[k] && !GetGridCell(c, p).empty()) SetGridCell(c, p, "");
+        if (carried(k) && !GetGridCell(c, p).empty()) SetGridCell(c, p, "");
       }
       // Cells right of the record's own come back to their columns (a handle brought
       // them along; those the record's cells have grown to cover stay with it).
-      if (std::vector<TGridItem::TBeyondCell>* beyond = carried[k] ? nullptr : item->BeyondCells())
+      if (std::vector<TGridItem::TBeyondCell>* beyond = carried(k) ? nullptr : item->BeyondCells())
         for (TGridItem::TBeyondCell& b : *beyond) {
           if (b.Col < held) continue;
           if (!b.Text.empty()) SetGridCell(b.Col, p, b.Text);
