@@ -340,7 +340,10 @@ void TDavEvadurAvuz::InsertEmptyRowsAt(const std::vector<int>& Places) {
     } else {
       order.push_back(old++);
     }
-  PermuteRowsByOrder(first, order, true);
+  // Rows all of one height keep their heights where they are: moving them would take a
+  // list of every row's height (4 MB of fresh memory on a million rows, on a process's
+  // first use dearer than the move) and change nothing.
+  PermuteRowsByOrder(first, order, !SameRowHeightsFrom(size_t(first)));
   RowsMovedOwners(first, newCount - first);
   for (int p : Places) {
     if (RowHeights(p) != GetDefRowHeightEx()) SetRowHeights(p, GetDefRowHeightEx());
@@ -376,7 +379,7 @@ void TDavEvadurAvuz::RemoveRowsAt(const std::vector<int>& Rows, const std::vecto
     if (k < n && Rows[size_t(k)] == r) ++k;
     else order.push_back(r);
   order.insert(order.end(), Rows.begin(), Rows.end());
-  PermuteRowsByOrder(first, order, true);
+  PermuteRowsByOrder(first, order, !SameRowHeightsFrom(size_t(first)));
   RowsMovedOwners(first, count - n - first);
   RemoveRowBlock(count - n, n, false, false, true, first);
   for (size_t k = 0; k < Taken.size() && OnRowMoved; ++k) ReportRowsDeleted(placeOf(k), 1, count - int(k));

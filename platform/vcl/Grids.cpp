@@ -1571,16 +1571,20 @@ void TStringGrid::PackRowSlots() {
 }
 
 void TStringGrid::ReorderRows(int First, std::span<const int> Order) {
-  int n = int(Order.size());
+  const int n = int(Order.size());
   if (n == 0) return;
   if (First < 0) GridIndexError();
-  // Where each row of the range goes; a list that is not a permutation of the range is
-  // refused before anything moves.
-  TLargeVector<int> target(size_t(n), -1);
-  for (int k = 0; k < n; ++k) {
-    int from = Order[size_t(k)] - First;
-    if (from < 0 || from >= n || target[size_t(from)] >= 0) GridIndexError();
-    target[size_t(from)] = First + k;
+  // A list that is not a permutation of the range is refused before anything moves: the
+  // rows met are marked a bit each (a list of where each row goes took 4 bytes a row of
+  // fresh memory, which on a million rows cost more on a process's first use than the
+  // move). Where each row goes is listed only for cells kept by row number.
+  {
+    std::vector<bool> met(size_t(n), false);
+    for (int k = 0; k < n; ++k) {
+      const int from = Order[size_t(k)] - First;
+      if (from < 0 || from >= n || met[size_t(from)]) GridIndexError();
+      met[size_t(from)] = true;
+    }
   }
   if (FRowSlot.size() > size_t(First)) {
     if (FRowSlot.size() < size_t(First + n)) AddRows(size_t(First + n) - FRowSlot.size());
@@ -1589,7 +1593,11 @@ void TStringGrid::ReorderRows(int First, std::span<const int> Order) {
   }
   // Objects are kept under their row slot and follow it; cells beyond the dense store are
   // keyed by row and are re-keyed.
-  RemapFarRows(First, First + n - 1, [&](int r) { return target[size_t(r - First)]; });
+  if (!FFar.empty() || !FFarObjects.empty()) {
+    TLargeVector<int> target(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) target[size_t(Order[size_t(k)] - First)] = First + k;
+    RemapFarRows(First, First + n - 1, [&](int r) { return target[size_t(r - First)]; });
+  }
   if (FUpdating == 0) InvalidateGrid();
 }
 
