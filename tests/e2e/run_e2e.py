@@ -15,7 +15,6 @@ import select
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 SKIP = 77
@@ -284,10 +283,14 @@ def window_geometry(env, win):
         fail("cannot read the geometry of window %s:\n%s" % (win, r.stdout + r.stderr))
 
 
-def wait_geometry(env, win, want, timeout=10):
+def wait_geometry(env, win, want, timeout=30):
+    """The window's geometry once it is `want` (or, when `want` is a function, once that
+    holds for it), read again and again for up to `timeout` seconds: a window manager on
+    a busy machine moves a window in its own time. Gives the last geometry read."""
+    ok = want if callable(want) else (lambda g: g == want)
     deadline = time.time() + timeout
     g = window_geometry(env, win)
-    while g != want and time.time() < deadline:
+    while not ok(g) and time.time() < deadline:
         time.sleep(0.1)
         g = window_geometry(env, win)
     return g
@@ -302,6 +305,24 @@ def press_caption(display, x, y, times, gap):
             args += ["sleep", str(gap)]
         args += ["mousedown", "1", "sleep", "0.1", "mouseup", "1"]
     xdo(display, *args)
+
+
+def double_click_caption(env, display, win, point, before, want, tries=3):
+    """Double-clicks the caption at `point` and gives the window's geometry once it is
+    `want`. The two presses go as one xdotool command, each held a tenth of a second (the
+    program counts a press on the caption only while the button is down), a tenth apart.
+    The program times them as it reads them, so on a busy machine the two may still fall
+    further apart than its double-click interval and count as two single clicks, which
+    leave the window where it was: then, the window seen unchanged at `before`, the
+    gesture is given again."""
+    for _ in range(tries):
+        press_caption(display, point[0], point[1], 2, 0.1)
+        g = wait_geometry(env, win, lambda g: g != before, timeout=10)
+        if g != before:
+            return wait_geometry(env, win, want)
+        print("e2e maximise: the double click at %s came as two single clicks; given again" % (point,),
+              flush=True)
+    return g
 
 
 def wait_work_area(env, bound):
@@ -404,21 +425,20 @@ def maximise_under_window_manager(args, env, display):
         wait_quiet(f_log, f)
         cx, cy = positions(read_log(f_log))["caption"]
         normal = window_geometry(env, f_win)
-        press_caption(display, normal[0] + cx, normal[1] + cy, 2, 0.7)
-        time.sleep(0.5)
-        g = window_geometry(env, f_win)
+        # Far more than the program's double-click interval apart, so that a busy program
+        # reading the first press late still sees two single clicks.
+        press_caption(display, normal[0] + cx, normal[1] + cy, 2, 1.5)
+        g = wait_geometry(env, f_win, lambda g: g[2:] != normal[2:], timeout=2)
         if g[2:] != normal[2:]:
             fail("two single clicks on the caption changed the window's size: %s -> %s" % (normal, g))
         normal = g
-        press_caption(display, normal[0] + cx, normal[1] + cy, 2, 0.1)
-        g = wait_geometry(env, f_win, area)
+        g = double_click_caption(env, display, f_win, (normal[0] + cx, normal[1] + cy), normal, area)
         if g != area:
             fail("maximised by a double click on the caption, the window is at %s; the work "
                  "area is %s" % (g, area))
         shot = os.path.join(args.out, "e2e_maximised.png")
         subprocess.run([args.xtool, "shot", shot], env=env, capture_output=True, timeout=30)
-        press_caption(display, area[0] + cx, area[1] + cy, 2, 0.1)
-        g = wait_geometry(env, f_win, normal)
+        g = double_click_caption(env, display, f_win, (area[0] + cx, area[1] + cy), area, normal)
         if g != normal:
             fail("a second double click did not restore the window: %s (was %s)" % (g, normal))
         r = subprocess.run([args.xtool, "close", f_win], env=env, capture_output=True, text=True,

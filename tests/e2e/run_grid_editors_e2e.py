@@ -15,7 +15,7 @@ direction and a key ends it (screenshots in the output folder).
 Both run under openbox when it is installed (LORM_E2E_MOUSE_WM names another window
 manager, "none" runs them bare).
 
-Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool or xclip).
+Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb, xdotool, xclip or setxkbmap).
 """
 import os
 import subprocess
@@ -30,35 +30,56 @@ from e2e_driver import (SKIP, Display, Program, chosen_manager, driver_args, fai
 from run_e2e import window_geometry  # noqa: E402
 
 
+# How long a check waits for the program to show what the input before it did: the program
+# runs under the sanitizers, and the machine may be a busy one with two cores.
+SETTLE = 30
+
+
+def until(get, ok, timeout=SETTLE):
+    """Reads get() again and again until ok(value) holds or `timeout` seconds have passed;
+    gives the last value read (the caller checks it)."""
+    deadline = time.time() + timeout
+    value = get()
+    while not ok(value) and time.time() < deadline:
+        time.sleep(0.1)
+        value = get()
+    return value
+
+
+def clipboard(env):
+    return subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True,
+                          timeout=10).stdout
+
+
 def xclip(env, data):
-    # xclip stays behind to serve the selection: its output is not waited for.
+    # xclip stays behind to serve the selection: its output is not waited for. The paste
+    # that follows needs it to own the clipboard: read back until it answers with the data.
     subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=data, env=env,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
-    time.sleep(0.3)
+    if until(lambda: clipboard(env), lambda got: got == data) != data:
+        fail("xclip did not take the clipboard with %r" % data)
 
 
 def search_footer(args, d):
     """Types into the search footer and steps with Enter; returns the screenshot's path."""
     form = Program(args, d, "search", ["--search"])
     xdo(d.display, "search", "--sync", "--name", "^Editors$", "windowfocus", "--sync")
-    time.sleep(0.2)
 
     def found():
         lines = [l for l in form.report() if l.startswith("found ")]
         return lines[-1].split()[1:] if lines else None
 
     xdo(d.display, "type", "--delay", "80", "gas")
-    time.sleep(0.5)
-    first = found()
+    first = until(found, lambda f: f == ["1", "1", "window"])
     if first != ["1", "1", "window"]:
         fail("typing \"gas\" gave %r, not (1, 1) on a white edit" % first)
     xdo(d.display, "key", "Return")
-    time.sleep(0.5)
+    second = until(found, lambda f: f is not None and f[:2] == ["1", "3"])
     picture = None
     if args.xtool:
+        # Taken once the program has gone on to the match: the picture shows it.
         picture = os.path.join(args.out, "search_footer.png")
         shot(args.xtool, d.env, picture)
-    second = found()
     if second is None or second[:2] != ["1", "3"]:
         fail("Enter went to %r, not (1, 3)" % second)
     form.quit()
@@ -88,7 +109,6 @@ def mouse_session(args, d):
     proc = form.proc
     win = find_window(env, "Mouse", proc)
     xdo(display, "windowfocus", "--sync", win)
-    time.sleep(0.3)
     at = {}
 
     corner = []
@@ -117,10 +137,9 @@ def mouse_session(args, d):
     # The resizer's corner copies the selected cells.
     move("resizer")
     xdo(display, "click", "1")
-    time.sleep(0.3)
-    copied = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True,
-                            timeout=10).stdout.decode("utf-8")
     # Cells by TAB, rows by CR LF, as the grid copies them.
+    copied = until(lambda: clipboard(env).decode("utf-8"),
+                   lambda got: got.rstrip("\r\n") == "Метан\t10\r\nАзот\t20")
     if copied.rstrip("\r\n") != "Метан\t10\r\nАзот\t20":
         fail("the resizer copied %r" % copied)
     # Links: the file one goes nowhere, the web one to the browser.
@@ -129,17 +148,15 @@ def mouse_session(args, d):
     time.sleep(0.3)
     move("web")
     xdo(display, "click", "1")
-    deadline = time.time() + 10
-    while time.time() < deadline and not read_log(opened):
-        time.sleep(0.1)
+    until(lambda: read_log(opened), bool)
+    # Anything the file link's click would start comes no later than the web link's.
     time.sleep(0.3)
     if read_log(opened) != ["http://example.org/lorm?gas=1"]:
         fail("the browser received %r" % read_log(opened))
     # A header click sorts.
     move("head1")
     xdo(display, "click", "1")
-    time.sleep(0.2)
-    sorted_state = state()
+    sorted_state = until(state, lambda s: s["sort"] == "1")
     if sorted_state["order"] != "Азот|Бутан|Гелий|Метан|Пропан|Этан" or sorted_state["sort"] != "1":
         fail("the header click gave %r" % sorted_state)
     snap("mouse-sorted.png")
@@ -150,16 +167,22 @@ def mouse_session(args, d):
     for dx in (10, 25, 40):
         move("border1", dx)
     xdo(display, "mouseup", "1")
-    time.sleep(0.2)
-    sized = state()
+    sized = until(state, lambda s: abs(int(s["w1"]) - (int(start["w1"]) + 40)) <= 1)
     snap("mouse-sized.png")
     if abs(int(sized["w1"]) - (int(start["w1"]) + 40)) > 1:
         fail("the border drag left column 1 at %s (from %s)" % (sized["w1"], start["w1"]))
     # A double click on a border auto-sizes that column and does not sort by it.
-    move("border2", 0)
-    xdo(display, "click", "--repeat", "2", "--delay", "60", "1")
-    time.sleep(0.3)
-    auto = state()
+    # The two clicks go as one xdotool command, 60 ms apart; a busy machine may still hand
+    # them to the program far enough apart to be two single clicks on the border, which
+    # change nothing: then, the state seen the same as before, the double click is given again.
+    for _ in range(3):
+        move("border2", 0)
+        xdo(display, "click", "--repeat", "2", "--delay", "60", "1")
+        auto = until(state, lambda s: s != sized, timeout=10)
+        if auto != sized:
+            auto = until(state, lambda s: int(s["w2"]) > int(start["w2"]) + 40)
+            break
+        print("the double click on the border came as two single clicks; given again", flush=True)
     if int(auto["w2"]) <= int(start["w2"]) + 40 or auto["sort"] != "1":
         fail("the double click gave %r (from %r)" % (auto, start))
     if auto["order"] != sorted_state["order"]:
@@ -168,32 +191,31 @@ def mouse_session(args, d):
     # The middle button pans: the all-way cursor at the origin, then the one of the way.
     move("pan")
     xdo(display, "click", "2")
-    time.sleep(0.3)
-    panned = state()
+    panned = until(state, lambda s: s["panning"] == "1" and s["pan"] == "8000")
     if panned["panning"] != "1" or panned["pan"] != "8000":
         fail("the middle button gave %r" % panned)
     move("pan", 30, -30)
-    time.sleep(0.3)
-    panned = state()
+    panned = until(state, lambda s: s["pan"] == "8005")
     if panned["pan"] != "8005":
         fail("panning up and right shows cursor %s" % panned["pan"])
     snap("mouse-pan-up-right.png")
     xdo(display, "key", "Escape")
-    time.sleep(0.3)
-    if state()["panning"] != "0":
+    if until(state, lambda s: s["panning"] == "0")["panning"] != "0":
         fail("a key did not end the panning")
     form.quit()
 
 
 def main():
     args = driver_args(xtool=False)
-    if skip_without(args, "Xvfb", "xdotool", "xclip"):
+    if skip_without(args, "Xvfb", "xdotool", "xclip", "setxkbmap"):
         return SKIP
-    with Display(args.out, manager=chosen_manager()) as d:
+    # The keyboard has a Russian layout beside the English one: xdotool types the Cyrillic
+    # letters through it. Without one it maps each letter to a spare key for a moment, and a
+    # busy program reading the key after the mapping is undone sees no letter at all.
+    with Display(args.out, manager=chosen_manager(), keyboard=True) as d:
         display, env = d.display, d.env
         form = Program(args, d, "editors")
         xdo(display, "windowfocus", "--sync", find_window(env, "Editors", form.proc))
-        time.sleep(0.2)
 
         def key(*keys):
             for k in keys:
@@ -208,10 +230,13 @@ def main():
         # Typed Cyrillic in lower case: the completion keeps the letters as typed.
         key("Down", "F2")
         xdo(display, "type", "--delay", "300", "ме")
-        time.sleep(0.5)
         key("Return")
 
-        got = {l[:8]: l[9:] for l in form.report() if l.startswith("cell ")}
+        def cells():
+            return {l[:8]: l[9:] for l in form.report() if l.startswith("cell ")}
+
+        got = until(cells, lambda c: (c.get("cell 1 1"), c.get("cell 2 1"), c.get("cell 2 2")) ==
+                    ("42", "Метан", "метан"))
         if got.get("cell 1 1") != "42":
             fail("the float edit-button cell holds %r" % got.get("cell 1 1"))
         if got.get("cell 2 1") != "Метан":
