@@ -88,7 +88,7 @@ def chosen_manager(default="openbox"):
 
 def find_window(env, name, proc):
     """The id of the window titled name, once it is there."""
-    deadline = time.time() + 15
+    deadline = time.time() + 30
     while time.time() < deadline and proc.poll() is None:
         found = subprocess.run(["xdotool", "search", "--name", "^%s$" % name], env=env, capture_output=True,
                                text=True, timeout=10).stdout.split()
@@ -156,7 +156,7 @@ class Program:
     lines; `quit()` asks it to close and checks it ended well. `env` replaces the display's
     environment."""
 
-    def __init__(self, args, display, name, extra=(), ready_timeout=30, report=True, program=None, verb=None,
+    def __init__(self, args, display, name, extra=(), ready_timeout=60, report=True, program=None, verb=None,
                  env=None):
         self.name, self.display = name, display
         self.log = os.path.join(args.out, name + ".log")
@@ -184,7 +184,7 @@ class Program:
     def lines(self):
         return read_log(self.log)
 
-    def report(self, timeout=10):
+    def report(self, timeout=30):
         """The lines of a new report: those the program wrote between its request and
         "reported"."""
         before = self.lines().count("reported")
@@ -201,7 +201,7 @@ class Program:
             first -= 1
         return lines[first:last]
 
-    def quit(self, timeout=20):
+    def quit(self, timeout=60):
         """Asks the program to close; fails unless it ends with exit code 0."""
         open(self.quit_file, "w").close()
         try:

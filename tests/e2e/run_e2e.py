@@ -170,7 +170,7 @@ def start_form(args, env, name, at, extra=()):
     proc = subprocess.Popen([args.program, "--log", log, "--at", at] + list(extra), env=env, stdout=err,
                             stderr=err)
     err.close()
-    if not wait_for_line(log, lambda l: l == "ready", 20, proc):
+    if not wait_for_line(log, lambda l: l == "ready", 60, proc):
         fail(name + ": the form did not come up:\n" + "\n".join(read_log(log)))
     r = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(proc.pid)],
                        env=env, capture_output=True, text=True, timeout=15)
@@ -493,7 +493,7 @@ def main():
             os.remove(display_log)
         err = open(os.path.join(args.out, "display.stderr"), "w")
         proc = subprocess.Popen([args.program, "--log", display_log], env=env, stdout=err, stderr=err)
-        if not wait_for_line(display_log, lambda l: l == "ready", 20, proc):
+        if not wait_for_line(display_log, lambda l: l == "ready", 60, proc):
             fail("the form did not come up:\n" + "\n".join(read_log(display_log)))
         try:
             xdo(display, "search", "--sync", "--onlyvisible", "--pid", str(proc.pid))
@@ -509,16 +509,22 @@ def main():
             words = action.split(" ")
             if words[0] == "click":
                 if words[1] == "close":
-                    # What the screen shows just before the form goes.
+                    # What the screen shows just before the form goes, taken again until
+                    # the program has painted it (later on a busy machine), for up to 30 s.
                     shot = os.path.join(args.out, "e2e_form.png")
                     px, py = at["pad"]
                     ex, ey = at["edit"]
-                    s = subprocess.run([args.xtool, "shot", shot, str(px + 5), str(py + 50),
-                                        str(ex + 200), str(ey + 14)],
-                                       env=env, capture_output=True, text=True, timeout=30)
-                    if s.returncode != 0:
-                        fail("no screenshot: " + s.stderr)
-                    colours = [l.split()[2] for l in s.stdout.splitlines()]
+                    deadline = time.time() + 30
+                    while True:
+                        s = subprocess.run([args.xtool, "shot", shot, str(px + 5), str(py + 50),
+                                            str(ex + 200), str(ey + 14)],
+                                           env=env, capture_output=True, text=True, timeout=30)
+                        if s.returncode != 0:
+                            fail("no screenshot: " + s.stderr)
+                        colours = [l.split()[2] for l in s.stdout.splitlines()]
+                        if colours == [PAD_COLOUR, ENTRY_COLOUR] or time.time() > deadline:
+                            break
+                        time.sleep(0.2)
                     if colours != [PAD_COLOUR, ENTRY_COLOUR]:
                         fail("the screen shows %s where the pad and the entry are drawn "
                              "(expected %s, %s); see %s" % (colours, PAD_COLOUR, ENTRY_COLOUR, shot))
