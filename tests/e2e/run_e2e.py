@@ -37,6 +37,28 @@ ENTRY_COLOUR = "FFFFFF"
 LSAN_SDL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan-sdl.supp")
 
 
+# How long a check waits for the program to show what the input before it did: the program
+# runs under the sanitizers, and the machine may be a busy one with two cores.
+SETTLE = 30
+
+
+def until(get, ok, timeout=SETTLE):
+    """Reads get() again and again until ok(value) holds or `timeout` seconds have passed;
+    gives the last value read (the caller checks it)."""
+    deadline = time.time() + timeout
+    value = get()
+    while not ok(value) and time.time() < deadline:
+        time.sleep(0.1)
+        value = get()
+    return value
+
+
+def clipboard(env):
+    """The desktop clipboard's content as xclip reads it (bytes)."""
+    return subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True,
+                          timeout=10).stdout
+
+
 def fail(msg):
     print("FAILED: " + msg, flush=True)
     sys.exit(1)

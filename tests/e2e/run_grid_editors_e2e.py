@@ -25,30 +25,9 @@ import time
 # The scripts import one another: Python writes no byte code beside them, into the checkout.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driver import (SKIP, Display, Program, chosen_manager, driver_args, fail, find_window,  # noqa: E402
-                        read_log, shot, skip_without, xdo)
+from e2e_driver import (SKIP, Display, Program, chosen_manager, clipboard, driver_args, fail,  # noqa: E402
+                        find_window, read_log, shot, skip_without, until, xdo)
 from run_e2e import window_geometry  # noqa: E402
-
-
-# How long a check waits for the program to show what the input before it did: the program
-# runs under the sanitizers, and the machine may be a busy one with two cores.
-SETTLE = 30
-
-
-def until(get, ok, timeout=SETTLE):
-    """Reads get() again and again until ok(value) holds or `timeout` seconds have passed;
-    gives the last value read (the caller checks it)."""
-    deadline = time.time() + timeout
-    value = get()
-    while not ok(value) and time.time() < deadline:
-        time.sleep(0.1)
-        value = get()
-    return value
-
-
-def clipboard(env):
-    return subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=env, capture_output=True,
-                          timeout=10).stdout
 
 
 def xclip(env, data):
