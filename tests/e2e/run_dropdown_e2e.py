@@ -18,8 +18,8 @@ import time
 # The scripts import one another: Python writes no byte code beside them, into the checkout.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driver import (SKIP, driver_args, each_manager, fail, positions, read_log, skip_without,  # noqa: E402
-                        wait_for_line, xdo)
+from e2e_driver import (SETTLE, SKIP, clipboard, driver_args, each_manager, fail, positions,  # noqa: E402
+                        read_log, skip_without, until, wait_for_line, wait_quiet, xdo)
 
 ACTIVE_CAPTION_BLUE = 140  # the active Luna caption is strongly blue; an inactive one is pale
 
@@ -49,6 +49,17 @@ def count(lines, text):
     return sum(1 for l in lines if l == text)
 
 
+def after(log, text, action):
+    """Does action(), then waits up to SETTLE seconds until the log holds one more line
+    `text` (or starting with it, for "popup shown") than before; gives the log's lines."""
+    def n(lines):
+        return sum(1 for l in lines if l == text or (text == "popup shown" and l.startswith(text)))
+
+    before = n(read_log(log))
+    action()
+    return until(lambda: read_log(log), lambda lines: n(lines) > before)
+
+
 def run_session(args, env, display, name):
     log = os.path.join(args.out, name + ".log")
     if os.path.exists(log):
@@ -58,9 +69,11 @@ def run_session(args, env, display, name):
     err.close()
     helper = None
     try:
-        if not wait_for_line(log, lambda l: l == "ready", 20, proc):
+        if not wait_for_line(log, lambda l: l == "ready", 60, proc):
             fail(name + ": the form did not come up:\n" + "\n".join(read_log(log)))
-        time.sleep(1.0)  # the window manager's placement settles
+        # The window manager's placement settles: the form tells its places again whenever
+        # it moves, so they are read once the log has been still for a second.
+        wait_quiet(log, proc, quiet=1.0, timeout=SETTLE)
         at = positions(read_log(log))
         if "edit" not in at:
             fail(name + ": no places told:\n" + "\n".join(read_log(log)))
@@ -72,14 +85,17 @@ def run_session(args, env, display, name):
 
         # F4 opens; the form's caption stays active.
         xdo(display, "key", "F4")
-        if not wait_for_line(log, lambda l: l.startswith("popup shown"), 5, proc):
+        if not wait_for_line(log, lambda l: l.startswith("popup shown"), SETTLE, proc):
             fail(name + ": F4 did not open the pop-up:\n" + "\n".join(read_log(log)))
-        time.sleep(0.4)
+        # A caption that went inactive with the opening would say so within the quiet time.
+        wait_quiet(log, proc, quiet=0.4, timeout=SETTLE)
         lines = read_log(log)
         if lines[-1] == "caption active=0" or "caption active=1" not in lines:
             fail(name + ": the caption did not stay active:\n" + "\n".join(lines))
         png = os.path.join(args.out, name + "-open.png")
-        (caption,) = shot(args, env, png, [(cx, cy)])
+        # Taken again until the caption is painted active (late on a busy machine).
+        (caption,) = until(lambda: shot(args, env, png, [(cx, cy)]),
+                           lambda c: c[0][2] >= ACTIVE_CAPTION_BLUE and c[0][2] - c[0][0] >= 60)
         if caption[2] < ACTIVE_CAPTION_BLUE or caption[2] - caption[0] < 60:
             fail("%s: the caption looks inactive in %s: %s" % (name, png, caption))
         print("%s: screenshot %s" % (name, png), flush=True)
@@ -97,7 +113,7 @@ def run_session(args, env, display, name):
         xdo(display, "mousemove", "640", "520", "mousedown", "1")
         time.sleep(0.15)
         xdo(display, "mouseup", "1")
-        if not wait_for_line(log, lambda l: l == "dropup cancelled=1", 5, proc):
+        if not wait_for_line(log, lambda l: l == "dropup cancelled=1", SETTLE, proc):
             fail(name + ": a click on xmessage did not close the pop-up:\n" + "\n".join(read_log(log)[before:]))
         helper.kill()
         helper.wait()
@@ -107,20 +123,17 @@ def run_session(args, env, display, name):
         # A click on the drop button of the open pop-up closes it and does not open it again.
         xdo(display, "mousemove", str(ex + 30), str(ey + 8), "click", "1")
         time.sleep(0.4)
-        xdo(display, "key", "F4")
-        time.sleep(0.5)
-        lines = read_log(log)
+        lines = after(log, "popup shown", lambda: xdo(display, "key", "F4"))
         shown = count(lines, "popup hidden")
-        xdo(display, "mousemove", str(bx), str(by), "click", "1")
-        time.sleep(0.8)
+        after(log, "popup hidden", lambda: xdo(display, "mousemove", str(bx), str(by), "click", "1"))
+        # A pop-up opened again by the same click would show within the quiet time.
+        wait_quiet(log, proc, quiet=0.8, timeout=SETTLE)
         lines = read_log(log)
         if count(lines, "popup hidden") != shown + 1 or lines[-1].startswith("popup shown"):
             fail(name + ": the drop button did not just close the pop-up:\n" + "\n".join(lines))
 
         # The grip: +40, +30, and the next opening keeps the size.
-        xdo(display, "key", "F4")
-        time.sleep(0.5)
-        x, y, w, h = last_popup(read_log(log))
+        x, y, w, h = last_popup(after(log, "popup shown", lambda: xdo(display, "key", "F4")))
         gx, gy = x + w - 5, y + h - 5
         xdo(display, "mousemove", str(gx), str(gy))
         time.sleep(0.2)
@@ -130,31 +143,31 @@ def run_session(args, env, display, name):
             time.sleep(0.1)
         xdo(display, "mouseup", "1")
         time.sleep(0.3)
-        xdo(display, "key", "Escape")
-        time.sleep(0.4)
-        xdo(display, "key", "F4")
-        time.sleep(0.5)
-        x2, y2, w2, h2 = last_popup(read_log(log))
+        after(log, "popup hidden", lambda: xdo(display, "key", "Escape"))
+        x2, y2, w2, h2 = last_popup(after(log, "popup shown", lambda: xdo(display, "key", "F4")))
         if (w2, h2) != (w + 40, h + 30):
             fail("%s: the grip drag gave %dx%d, not %dx%d" % (name, w2, h2, w + 40, h + 30))
-        xdo(display, "key", "Escape")
-        time.sleep(0.3)
+        after(log, "popup hidden", lambda: xdo(display, "key", "Escape"))
 
         # The clipboard through xclip.
         xdo(display, "key", "Home", "shift+End", "ctrl+c")
-        time.sleep(0.5)
-        r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=env, capture_output=True, text=True,
-                           timeout=10)
-        if r.stdout != "1.25":
-            fail("%s: xclip read %r from the clipboard" % (name, r.stdout))
+        copied = until(lambda: clipboard(env).decode("utf-8", "replace"), lambda t: t == "1.25")
+        if copied != "1.25":
+            fail("%s: xclip read %r from the clipboard" % (name, copied))
         for text, want in (("7a", "1.25"), ("3.5", "3.50")):
             subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, env=env, text=True, timeout=10)
-            time.sleep(0.3)
+            # The paste needs xclip to own the clipboard: read back until it answers with the text.
+            until(lambda: clipboard(env).decode("utf-8", "replace"), lambda t: t == text)
             xdo(display, "key", "Home", "shift+End", "ctrl+v")
-            time.sleep(0.6)
-            lines = read_log(log)
-            texts = [l[5:] for l in lines if l.startswith("text ")]
-            got = texts[-1] if texts else "1.25"
+
+            def pasted():
+                texts = [l[5:] for l in read_log(log) if l.startswith("text ")]
+                return texts[-1] if texts else "1.25"
+
+            # Once the wanted text shows, a later change would still show within the quiet time.
+            until(pasted, lambda t: t == want)
+            wait_quiet(log, proc, quiet=0.6, timeout=SETTLE)
+            got = pasted()
             if got != want:
                 fail("%s: pasting %r left %r, not %r" % (name, text, got, want))
         print("%s: passed" % name, flush=True)

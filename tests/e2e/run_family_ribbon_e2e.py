@@ -25,7 +25,8 @@ import time
 # The scripts import one another: Python writes no byte code beside them, into the checkout.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driver import SKIP, Display, Program, driver_args, fail, read_log, shot, skip_without, xdo  # noqa: E402
+from e2e_driver import (SETTLE, SKIP, Display, Program, driver_args, fail, read_log, shot,  # noqa: E402
+                        skip_without, until, xdo)
 
 SCREEN = "800x600x24"
 DESKTOP = "d0d4dc"
@@ -58,7 +59,7 @@ class Session:
             first -= 1
         return line in lines[first + 1:last]
 
-    def wait(self, line, what, timeout=5):
+    def wait(self, line, what, timeout=SETTLE):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.has(line):
@@ -142,26 +143,43 @@ def main():
         time.sleep(0.2)
         xdo(display, "key", "alt")
         s.wait("keytips on", "Alt pressed and released showed no key tips")
-        time.sleep(0.3)
-        tips = s.report().get("tip", [])
+        tips = until(lambda: s.report().get("tip", []), bool)
         if not tips:
             fail("key tip mode without a tab tip window:\n%s" % "\n".join(read_log(log)[-20:]))
         tip = tuple(int(v) for v in tips[0][1:5])
-        colour = s.shot("keytips.png", grid_points(tip, 1))
-        inside = [colour[p] for p in grid_points(tip, 1)]
+
         # The tip's face runs from white down to a light blue; its letter is dark.
-        light = [c for c in inside if min(int(c[i:i + 2], 16) for i in (0, 2, 4)) >= 0xC8]
+        def light_of(colour):
+            inside = [colour[p] for p in grid_points(tip, 1)]
+            return inside, [c for c in inside if min(int(c[i:i + 2], 16) for i in (0, 2, 4)) >= 0xC8]
+
+        def tip_drawn(colour):
+            inside, light = light_of(colour)
+            return len(light) >= len(inside) // 2 and bool(dark_points(colour, tip))
+
+        # Taken again until the tip window is painted (late on a busy machine).
+        colour = until(lambda: s.shot("keytips.png", grid_points(tip, 1)), tip_drawn)
+        inside, light = light_of(colour)
         if len(light) < len(inside) // 2 or not dark_points(colour, tip):
             fail("the tab tip at %s is not drawn on the screen: %s" % (tip, sorted(set(inside))[:12]))
         xdo(display, "key", "Escape")
         s.wait("keytips off", "Escape did not take the key tips away")
 
-        # A double click on the active tab minimises the ribbon.
+        # A double click on the active tab minimises the ribbon. The two clicks go as one
+        # xdotool command, 80 ms apart; a busy machine may still hand them to the program far
+        # enough apart to be two single clicks on the active tab, which change nothing: then,
+        # the ribbon seen not minimised, the double click is given again.
         xdo(display, "mousemove", str(tab[0]), str(tab[1]))
-        xdo(display, "click", "--repeat", "2", "--delay", "80", "1")
+        for _ in range(3):
+            xdo(display, "click", "--repeat", "2", "--delay", "80", "1")
+            if until(lambda: s.has("minimized"), bool, timeout=10):
+                break
+            print("the double click on the tab came as two single clicks; given again", flush=True)
         s.wait("minimized", "a double click on the active tab did not minimise the ribbon")
         time.sleep(0.7)  # the double-click timer runs out
-        colour = s.shot("minimized.png", grid_points(docked_open, 1))
+        # Taken again until the page area is painted away.
+        colour = until(lambda: s.shot("minimized.png", grid_points(docked_open, 1)),
+                       lambda c: not dark_points(c, docked_open))
         if dark_points(colour, docked_open):
             fail("the minimised ribbon still shows Открыть at %s" % (docked_open,))
 
@@ -173,7 +191,8 @@ def main():
         # A click on the tab floats the page.
         xdo(display, "click", "1")
         s.wait("floating shown", "a click on the tab of the minimised ribbon showed no floating page")
-        time.sleep(0.3)
+        until(lambda: [w[0] for w in s.report().get("float", [])],
+              lambda names: "RibbonOpen" in names and "RibbonSave" in names)
         float_open, float_save = s.button("float", "RibbonOpen"), s.button("float", "RibbonSave")
         s.shot("floating.png")
         wx, wy, ww, wh = next(tuple(int(v) for v in f) for f in s.report()["floating"] if len(f) == 4)
@@ -184,7 +203,12 @@ def main():
             if docked[2:] != floating[2:]:
                 fail("%s is %dx%d on the floating page, %dx%d docked" % ((name,) + floating[2:] + docked[2:]))
         # Each caption sits in the middle of its button, painted dark on the light page.
-        colour = s.shot("floating-check.png", grid_points(float_open, 1) + grid_points(float_save, 1))
+        def middle(rect):
+            return (rect[0], rect[1] + rect[3] // 3, rect[2], rect[3] // 3)
+
+        # Taken again until both captions are painted.
+        colour = until(lambda: s.shot("floating-check.png", grid_points(float_open, 1) + grid_points(float_save, 1)),
+                       lambda c: all(dark_points(c, middle(r)) for r in (float_open, float_save)))
         for name, rect in (("Открыть", float_open), ("Сохранить", float_save)):
             mid = (rect[0], rect[1] + rect[3] // 3, rect[2], rect[3] // 3)
             if not dark_points(colour, mid):
@@ -213,7 +237,10 @@ def main():
         time.sleep(0.5)
         right, below = edge_points(fx - 40, fy - 30, fw, fh)
         old_right, old_below = edge_points(fx, fy, fw, fh)
-        colour = s.shot("moved.png", right + below + old_right + old_below)
+        # Taken again until the desktop is painted where the form's edges were (late on a
+        # busy machine); what lies beside the form where it is now is checked on that shot.
+        colour = until(lambda: s.shot("moved.png", right + below + old_right + old_below),
+                       lambda c: all(c[p].lower() == DESKTOP for p in old_right + old_below))
         check_no_shadow(colour, right, "right of the moved form")
         check_no_shadow(colour, below, "below the moved form")
         check_no_shadow(colour, old_right, "where the form's right edge was")

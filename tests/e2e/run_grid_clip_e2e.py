@@ -14,7 +14,7 @@ import time
 # The scripts import one another: Python writes no byte code beside them, into the checkout.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driver import SKIP, Display, Program, driver_args, fail, skip_without, xdo  # noqa: E402
+from e2e_driver import SKIP, Display, Program, driver_args, fail, skip_without, until, xdo  # noqa: E402
 
 RED = "255"  # clRed as the log writes colours
 
@@ -57,8 +57,9 @@ def main():
         source = Grid(args, d, "copy", True)
         focus(display, "Copy")
         xdo(display, "key", "ctrl+c")
-        time.sleep(0.5)
-        targets = xclip(env, "-o", "-t", "TARGETS").splitlines()
+        # Read again until the program has taken the clipboard with its cells.
+        targets = until(lambda: xclip(env, "-o", "-t", "TARGETS").splitlines(),
+                        lambda t: all(want in t for want in ("UTF8_STRING", "STRING", "TDavEvadurAvuz Cells")))
         for want in ("UTF8_STRING", "STRING", "TDavEvadurAvuz Cells"):
             if want not in targets:
                 fail("xclip lists %s, no %s" % (targets, want))
@@ -69,18 +70,18 @@ def main():
         target = Grid(args, d, "paste", False)
         focus(display, "Paste")
         xdo(display, "key", "ctrl+v")
-        time.sleep(0.5)
-        got = target.cells()
+        got = until(target.cells, lambda g: g[(1, 1)] == ("Метан", RED, "none") and g[(2, 1)][0] == "Да" and
+                    g[(2, 1)][2] == "checked")
         if got[(1, 1)] != ("Метан", RED, "none") or got[(2, 1)][0] != "Да" or got[(2, 1)][2] != "checked":
             fail("the second program pasted %s" % got)
 
         # Text another program puts on the clipboard.
         xclip(env, "-i", data="Этан".encode())
-        time.sleep(0.3)
+        # The paste needs xclip to own the clipboard: read back until it answers with the text.
+        until(lambda: xclip(env, "-o"), lambda t: t == "Этан")
         focus(display, "Paste")
         xdo(display, "key", "ctrl+v")
-        time.sleep(0.5)
-        got = target.cells()
+        got = until(target.cells, lambda g: g[(1, 1)][0] == "Этан")
         if got[(1, 1)][0] != "Этан":
             fail("xclip's text pasted as %s" % got)
         source.quit()
