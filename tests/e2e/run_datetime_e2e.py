@@ -18,13 +18,18 @@ import time
 # The scripts import one another: Python writes no byte code beside them, into the checkout.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driver import (SKIP, driver_args, each_manager, fail, positions, read_log, skip_without,  # noqa: E402
-                        wait_for_line, xdo)
+from e2e_driver import (SETTLE, SKIP, driver_args, each_manager, fail, positions, read_log,  # noqa: E402
+                        skip_without, until, wait_for_line, wait_quiet, xdo)
 
 
 def x_focus(env):
     r = subprocess.run(["xdotool", "getwindowfocus"], env=env, capture_output=True, text=True, timeout=10)
     return r.stdout.strip()
+
+
+def last_value(log):
+    values = [l for l in read_log(log) if l.startswith("value ")]
+    return values[-1] if values else None
 
 
 def run_session(args, env, display, name):
@@ -35,9 +40,10 @@ def run_session(args, env, display, name):
     proc = subprocess.Popen([args.program, "--log", log, "--at", "60,60"], env=env, stdout=err, stderr=err)
     err.close()
     try:
-        if not wait_for_line(log, lambda l: l == "ready", 20, proc):
+        if not wait_for_line(log, lambda l: l == "ready", 60, proc):
             fail(name + ": the form did not come up:\n" + "\n".join(read_log(log)))
-        time.sleep(1.0)
+        # The window manager's placement settles: read once the log has been still for a second.
+        wait_quiet(log, proc, quiet=1.0, timeout=SETTLE)
         # The picker beside a drop-down, as a user first sees them.
         subprocess.run([args.xtool, "shot", os.path.join(args.out, name + "-picker.png")], env=env,
                        capture_output=True, timeout=30)
@@ -45,10 +51,10 @@ def run_session(args, env, display, name):
         ex, ey = at["edit"]
         xdo(display, "mousemove", str(ex), str(ey), "click", "1")
         time.sleep(0.4)
-        before = x_focus(env)
+        before = until(lambda: x_focus(env), bool)
 
         xdo(display, "key", "F4")
-        if not wait_for_line(log, lambda l: l == "calendar shown", 5, proc):
+        if not wait_for_line(log, lambda l: l == "calendar shown", SETTLE, proc):
             fail(name + ": F4 did not open the calendar:\n" + "\n".join(read_log(log)))
         time.sleep(0.4)
         after = x_focus(env)
@@ -58,9 +64,9 @@ def run_session(args, env, display, name):
                        capture_output=True, timeout=30)
         day = [l for l in read_log(log) if l.startswith("day ")][-1].split()
         xdo(display, "mousemove", day[1], day[2], "click", "1")
-        if not wait_for_line(log, lambda l: l == "calendar hidden", 5, proc):
+        if not wait_for_line(log, lambda l: l == "calendar hidden", SETTLE, proc):
             fail(name + ": a click on a day did not close the calendar:\n" + "\n".join(read_log(log)))
-        time.sleep(0.3)
+        until(lambda: last_value(log), lambda v: v == "value 2025-06-15 08:30")
         values = [l for l in read_log(log) if l.startswith("value ")]
         if not values or values[-1] != "value 2025-06-15 08:30":
             fail("%s: the day click gave %s" % (name, values[-1:] or "nothing"))
@@ -68,12 +74,12 @@ def run_session(args, env, display, name):
         for digit in "12072030":
             xdo(display, "type", digit)
             time.sleep(0.15)
-        if not wait_for_line(log, lambda l: l == "focus time", 5, proc):
+        if not wait_for_line(log, lambda l: l == "focus time", SETTLE, proc):
             fail(name + ": the year did not hop into the time:\n" + "\n".join(read_log(log)))
         for digit in "0945":
             xdo(display, "type", digit)
             time.sleep(0.15)
-        time.sleep(0.4)
+        until(lambda: last_value(log), lambda v: v == "value 2030-07-12 09:45")
         values = [l for l in read_log(log) if l.startswith("value ")]
         if values[-1] != "value 2030-07-12 09:45":
             fail("%s: typing gave %s:\n%s" % (name, values[-1], "\n".join(read_log(log))))
@@ -116,16 +122,16 @@ def run_locale_session(args, env, display):
                             stderr=err)
     err.close()
     try:
-        if not wait_for_line(log, lambda l: l == "ready", 20, proc):
+        if not wait_for_line(log, lambda l: l == "ready", 60, proc):
             fail("locale: the form did not come up:\n" + "\n".join(read_log(log)))
         text = [l for l in read_log(log) if l.startswith("text ")]
         if text != ["text 07.06.2025"]:
             fail("locale: the picker shows %s, not the Russian 07.06.2025" % text)
-        time.sleep(1.0)
+        wait_quiet(log, proc, quiet=1.0, timeout=SETTLE)
         ex, ey = positions(read_log(log))["edit"]
         xdo(display, "mousemove", str(ex), str(ey), "click", "1")
         xdo(display, "key", "F4")
-        if not wait_for_line(log, lambda l: l == "calendar shown", 5, proc):
+        if not wait_for_line(log, lambda l: l == "calendar shown", SETTLE, proc):
             fail("locale: F4 did not open the calendar")
         time.sleep(0.4)
         subprocess.run([args.xtool, "shot", os.path.join(args.out, "locale-calendar.png")], env=env,
