@@ -20,7 +20,7 @@ import time
 # The scripts import one another: Python writes no byte code beside them, into the checkout.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driver import SKIP, Display, Program, driver_args, fail, read_log, skip_without, xdo  # noqa: E402
+from e2e_driver import SKIP, Display, Program, driver_args, fail, read_log, skip_without, until, xdo  # noqa: E402
 from run_family_popups_e2e import grid, sample  # noqa: E402
 
 # (what the user does, the focused edit, its text then, the length of the selection then, the
@@ -83,9 +83,21 @@ def main():
                     key("Left")
                 key("F2")
             xdo(display, "type", "--delay", "100", do["type"])
-            time.sleep(0.4)
-            lines = state()
-            edit = [w for w in lines if w[0] == "edit"]
+
+            def edit_of(lines):
+                return [w for w in lines if w[0] == "edit"]
+
+            def completed(lines):
+                edit = edit_of(lines)
+                if not edit or edit[0][1] != name:
+                    return False
+                shown = bytes.fromhex(edit[0][2]).decode() if edit[0][2] != "-" else ""
+                return (shown, int(edit[0][3]), int(edit[0][4])) == (text, 1, selected)
+
+            # Reports asked again until the program has taken the typed key (late on a busy
+            # machine); what the last one shows is checked.
+            lines = until(state, completed)
+            edit = edit_of(lines)
             if not edit or edit[0][1] != name:
                 fail("%s: the focused edit is %s" % (label, edit[0][1] if edit else "none"))
             shown = bytes.fromhex(edit[0][2]).decode() if edit[0][2] != "-" else ""
@@ -102,10 +114,16 @@ def main():
             inner = {k: (x + 1, y + 1, w - 2, h - 2) for k, (x, y, w, h) in rects.items()}
             points = grid(*inner["selected"]) + grid(*inner["typed"])
             shot = os.path.join(args.out, "completion-%d.png" % number)
-            colour = sample(args, env, shot, points)
-            sel = [colour[p] for p in grid(*inner["selected"])]
-            typed = [colour[p] for p in grid(*inner["typed"])]
-            share = sum(c == highlight for c in sel) / max(len(sel), 1)
+
+            def parts(colour):
+                sel = [colour[p] for p in grid(*inner["selected"])]
+                typed = [colour[p] for p in grid(*inner["typed"])]
+                return sel, typed, sum(c == highlight for c in sel) / max(len(sel), 1)
+
+            # Taken again until the selection is painted (late on a busy machine).
+            colour = until(lambda: sample(args, env, shot, points),
+                           lambda c: parts(c)[2] >= SELECTED_SHARE and not any(x == highlight for x in parts(c)[1]))
+            sel, typed, share = parts(colour)
             if share < SELECTED_SHARE:
                 faults.append("%s: only %.0f%% of the selection %s shows the highlight %s; %s"
                               % (label, 100 * share, rects["selected"], highlight, shot))
@@ -115,9 +133,12 @@ def main():
             if cell:
                 (c, r), want = cell
                 key("Return")
-                lines = state()
-                stored = [w[3] for w in lines if w[0] == "cell" and (int(w[1]), int(w[2])) == (c, r)]
-                got = bytes.fromhex(stored[0]).decode() if stored and stored[0] != "-" else ""
+
+                def stored_of(lines):
+                    stored = [w[3] for w in lines if w[0] == "cell" and (int(w[1]), int(w[2])) == (c, r)]
+                    return bytes.fromhex(stored[0]).decode() if stored and stored[0] != "-" else ""
+
+                got = stored_of(until(state, lambda lines: stored_of(lines) == want))
                 if got != want:
                     faults.append("%s: Enter wrote %r into (%d, %d), not %r" % (label, got, c, r, want))
         if faults:
