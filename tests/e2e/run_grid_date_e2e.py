@@ -19,8 +19,8 @@ import time
 # The scripts import one another: Python writes no byte code beside them, into the checkout.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driver import (SKIP, Display, Program, chosen_manager, driver_args, fail, find_window, shot,  # noqa: E402
-                        skip_without, xdo)
+from e2e_driver import (SETTLE, SKIP, Display, Program, chosen_manager, driver_args, fail, find_window,  # noqa: E402
+                        shot, skip_without, until, xdo)
 
 
 def main():
@@ -61,7 +61,12 @@ def main():
         def pixel(x, y, name):
             return shot(args.xtool, env, os.path.join(args.out, name), [(x, y)])[(x, y)]
 
-        def pixel_until(x, y, done, name, timeout=3.0):
+        def state_at(at, also=lambda s: True):
+            """Reports asked again until the program has taken the keys before (late on a
+            busy machine): until its state is `at` and also(report) holds; the last report."""
+            return until(state, lambda s: s.get("at") == at and also(s))
+
+        def pixel_until(x, y, done, name, timeout=SETTLE):
             """The pixel at (x, y) once done(pixel) holds, or when the time is up."""
             deadline = time.time() + timeout
             while True:
@@ -70,12 +75,12 @@ def main():
                     return got
                 time.sleep(0.1)
 
-        s = state()
+        s = state_at((1, 1, False, False))
         if s["at"] != (1, 1, False, False):
             fail("the grid starts at %r" % (s["at"],))
         start = dict(s["cells"])
         key("F2")
-        s = state()
+        s = state_at((1, 1, True, False))
         if s["at"] != (1, 1, True, False):
             fail("F2 gave %r" % (s["at"],))
         # A point of the grid's orange cells under where the calendar drops, right of the
@@ -85,12 +90,12 @@ def main():
         grid_colour = pixel(px, py, "date_before.png")
         # Up in the editor changes its value: Esc over the calendar must keep it.
         key("Up")
-        shown = state()["text"]
+        shown = until(state, lambda s: s.get("text") != start[1])["text"]
         if shown == start[1]:
             fail("Up did not change the editor's value (%s)" % shown)
         for round_ in (1, 2, 3):
             key("alt+Down")
-            s = state()
+            s = state_at((1, 1, True, True))
             if s["at"] != (1, 1, True, True):
                 fail("Alt+Down (round %d) gave %r" % (round_, s["at"]))
             cx, cy, cw, ch = s["calendar"]
@@ -101,7 +106,7 @@ def main():
                 fail("the calendar does not show at %r (round %d)" % ((px, py), round_))
             key("Right")
             key("Escape")
-            s = state()
+            s = state_at((1, 1, True, False), lambda s: s.get("calendar", ())[2:] == (0, 0))
             if s["at"] != (1, 1, True, False):
                 fail("Esc over the calendar (round %d) gave %r" % (round_, s["at"]))
             if s["calendar"][2:] != (0, 0):
@@ -114,7 +119,7 @@ def main():
             if back != grid_colour:
                 fail("the screen at %r shows %s after Esc, not the grid's %s" % ((px, py), back, grid_colour))
         key("Escape")
-        s = state()
+        s = state_at((1, 1, False, False))
         if s["at"] != (1, 1, False, False):
             fail("the second Esc gave %r" % (s["at"],))
         if s["cells"] != start:
@@ -122,15 +127,15 @@ def main():
         # Enter over the calendar takes its day and ends the edit.
         key("F2")
         key("alt+Down")
-        s = state()
+        s = state_at((1, 1, True, True))
         if s["at"] != (1, 1, True, True):
             fail("Alt+Down gave %r" % (s["at"],))
         key("Right")
         key("Return")
-        s = state()
+        want = start[1].replace("14", "15")
+        s = state_at((1, 1, False, False), lambda s: s["cells"].get(1) == want)
         if s["at"] != (1, 1, False, False):
             fail("Enter over the calendar gave %r" % (s["at"],))
-        want = start[1].replace("14", "15")
         if s["cells"][1] != want:
             fail("Enter over the calendar wrote %r, not %r" % (s["cells"][1], want))
         back = pixel_until(px, py, lambda c: c == grid_colour, "date_after.png")

@@ -20,7 +20,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_driver import (SKIP, Display, Program, chosen_manager, driver_args, fail, find_window, shot,  # noqa: E402
-                        skip_without, xdo)
+                        skip_without, until, xdo)
 
 # What a user does to change the value of each column's editor.
 CHANGES = {
@@ -65,7 +65,7 @@ def main():
         shown = [None]
         popup = [False]
 
-        start, at = state()
+        start, at = until(state, lambda st: st[1] == (1, 1, False))
         if at != (1, 1, False):
             fail("the grid starts at %r" % (at,))
         col, row = 1, 1
@@ -81,7 +81,8 @@ def main():
                     key("Down")
                     row += 1
                 key("F2")
-                _, at = state()
+                # Reports asked again until the program has taken the keys (late on a busy machine).
+                _, at = until(state, lambda st: st[1] == (c, r, True))
                 if at != (c, r, True):
                     fail("F2 on (%d, %d) gave %r" % (c, r, at))
                 opened = shown[0]
@@ -91,17 +92,19 @@ def main():
                     else:
                         xdo(display, "type", "--delay", "100", what)
                         time.sleep(0.3)
-                _, at = state()
+                _, at = until(state, lambda st: st[1] == (c, r, True) and shown[0] != opened)
                 if at != (c, r, True) or shown[0] == opened:
                     fail("the change in (%d, %d) gave %r showing %s (opened with %s)" % (c, r, at, shown[0], opened))
                 key("Escape")
-                cells, at = state()
+                # Until the pop-up is closed and the edit ended; an editor whose first Esc
+                # only closes its own pop-up stays editing, and is given the next one below.
+                cells, at = until(state, lambda st: not popup[0] and st[1] is not None and not st[1][2], timeout=3)
                 if popup[0]:
                     fail("Esc in (%d, %d) left the multi-column list's pop-up open" % (c, r))
                 if at[2]:
                     # Esc over an open pop-up may only close it: the next one ends the edit.
                     key("Escape")
-                    cells, at = state()
+                    cells, at = until(state, lambda st: st[1] == (c, r, False))
                 if at != (c, r, False):
                     fail("Esc in (%d, %d) left %r" % (c, r, at))
                 if cells != start:

@@ -15,7 +15,7 @@ import time
 # The scripts import one another: Python writes no byte code beside them, into the checkout.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driver import (SKIP, Display, driver_args, fail, positions, read_log, skip_without,  # noqa: E402
+from e2e_driver import (SETTLE, SKIP, Display, driver_args, fail, positions, read_log, skip_without,  # noqa: E402
                         wait_for_line, wait_quiet, xdo)
 
 EDIT_WORD = "Привет"
@@ -33,7 +33,7 @@ def main():
         if os.path.exists(log):
             os.remove(log)
         proc = d.spawn([args.program, "--log", log])
-        if not wait_for_line(log, lambda l: l == "ready", 20, proc):
+        if not wait_for_line(log, lambda l: l == "ready", 60, proc):
             fail("the form did not come up:\n" + "\n".join(read_log(log)))
         subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(proc.pid)],
                        env=env, capture_output=True, timeout=15)
@@ -43,13 +43,15 @@ def main():
             xdo(display, "mousemove", str(x), str(y), "click", "1")
             time.sleep(0.2)
             xdo(display, "type", "--delay", "40", word)
+            # Until the program shows the whole word (late on a busy machine), then quiet.
+            wait_for_line(log, lambda l: l == "%s text %s" % (name, word), SETTLE, proc)
             wait_quiet(log, proc)
         lines = read_log(log)
         edit = [l for l in lines if l.startswith("edit text ")]
         combo = [l for l in lines if l.startswith("combo text ")]
         xdo(display, "key", "Escape")
         try:
-            proc.wait(timeout=20)
+            proc.wait(timeout=60)
         except subprocess.TimeoutExpired:
             fail("the form did not close on Escape")
         if not edit or edit[-1] != "edit text " + EDIT_WORD:
