@@ -20,7 +20,8 @@ import time
 # The scripts import one another: Python writes no byte code beside them, into the checkout.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driver import SKIP, Display, Program, driver_args, fail, read_log, shot, skip_without, wait_for_line, xdo  # noqa: E402
+from e2e_driver import (SETTLE, SKIP, Display, Program, driver_args, fail, read_log, shot,  # noqa: E402
+                        skip_without, until, wait_for_line, xdo)
 
 SCREEN = "1024x768x24"
 # How each drop-down is opened: "button" clicks its drop button, "altdown" clicks into its
@@ -116,12 +117,13 @@ def main():
                 xdo(display, "mousemove", str(ex), str(ey), "click", "1")
                 time.sleep(0.2)
                 xdo(display, "key", "alt+Down")
-            if not wait_for_line(log, lambda l: l == "shown " + name, 10, proc):
+            if not wait_for_line(log, lambda l: l == "shown " + name, SETTLE, proc):
                 fail("%s: %s did not open its pop-up:\n%s" % (name, gesture, "\n".join(read_log(log)[-12:])))
             time.sleep(0.15)  # the display shows what was painted
-            faults += check_popup(args, env, name, read_log(log))
+            # Sampled again until the content shows (painted late on a busy machine).
+            faults += until(lambda: check_popup(args, env, name, read_log(log)), lambda f: not f)
             xdo(display, "key", "Escape")
-            if not wait_for_line(log, lambda l: l == "closed " + name, 10, proc):
+            if not wait_for_line(log, lambda l: l == "closed " + name, SETTLE, proc):
                 fail("%s: Esc did not close its pop-up" % name)
             time.sleep(0.2)
         if faults:

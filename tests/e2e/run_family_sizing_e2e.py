@@ -20,8 +20,8 @@ import time
 # The scripts import one another: Python writes no byte code beside them, into the checkout.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driver import (SKIP, Display, Program, chosen_manager, drag_steps, driver_args, fail,  # noqa: E402
-                        read_log, shot, skip_without, window_geometry, xdo)
+from e2e_driver import (SETTLE, SKIP, Display, Program, chosen_manager, drag_steps, driver_args, fail,  # noqa: E402
+                        read_log, shot, skip_without, until, window_geometry, xdo)
 
 SCREEN = "1400x820x24"
 
@@ -36,7 +36,7 @@ def windows(log):
 
 def x_windows(env, proc, reported):
     """The X window of each form, found by the rectangle the program reports for it."""
-    deadline = time.time() + 10
+    deadline = time.time() + SETTLE
     while time.time() < deadline:
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=env,
                                capture_output=True, text=True, timeout=15).stdout.split()
@@ -55,8 +55,9 @@ def x_windows(env, proc, reported):
 def drag_border(display, env, log, proc, name, win, edge, by):
     """Drags the right or bottom border of a form's window by `by` pixels and waits until
     the window on the screen and the program's form agree on the result; checks it."""
+    # Read again until the program has taken in what the window manager last did.
+    x, y, w, h = until(lambda: window_geometry(env, win), lambda g: g == windows(log)[name])
     before = windows(log)[name]
-    x, y, w, h = window_geometry(env, win)
     if (x, y, w, h) != before:
         fail("%s: the screen shows its window at %s, the program at %s" % (name, (x, y, w, h), before))
     if edge == "right":
@@ -64,7 +65,7 @@ def drag_border(display, env, log, proc, name, win, edge, by):
     else:
         press, move, want = (x + w // 2, y + h - 2), (0, by), (x, y, w, h + by)
     xdo(display, *drag_steps(press[0], press[1], move))
-    deadline = time.time() + 8
+    deadline = time.time() + SETTLE
     while True:
         screen, program = window_geometry(env, win), windows(log)[name]
         if screen == want and program == want:
@@ -83,9 +84,11 @@ def main():
     with Display(args.out, SCREEN, manager=wm) as d:
         form = Program(args, d, "sizing", verb="sizing", ready_timeout=60)
         log, proc = form.log, form.proc
-        time.sleep(0.5)  # the window manager has framed the windows
-        reported = windows(log)
-        for name, placed in (("TFamilyToolBarsForm", (40, 40)), ("TFamilyOfficeForm", (680, 40))):
+        time.sleep(0.5)  # the window manager frames the windows
+        # Read again until the program tells both windows where they were placed.
+        placed_at = (("TFamilyToolBarsForm", (40, 40)), ("TFamilyOfficeForm", (680, 40)))
+        reported = until(lambda: windows(log), lambda r: all(r.get(n, ())[:2] == p for n, p in placed_at))
+        for name, placed in placed_at:
             if reported.get(name, ())[:2] != placed:
                 fail("%s is at %s, not where it was placed %s" % (name, reported.get(name), placed))
         ids = x_windows(d.env, proc, reported)
