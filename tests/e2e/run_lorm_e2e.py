@@ -24,7 +24,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import select  # noqa: E402
 
-from run_e2e import SKIP, drag_steps, fail, lsan_env, wait_geometry, window_geometry  # noqa: E402
+from run_e2e import (SETTLE, SKIP, clipboard, drag_steps, fail, lsan_env, until, wait_geometry,  # noqa: E402
+                     window_geometry)
 
 SCREEN = (1400, 900)
 # Cyrillic names, typed as a person with a Russian layout would: the letters are bound to
@@ -92,13 +93,14 @@ def wait_window(env, name, proc, timeout=30):
     fail("no window named %r came up" % name)
 
 
-def wait_gone(env, name, timeout=10):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if not windows(env, name):
-            return
-        time.sleep(0.1)
-    fail("the window %r did not go" % name)
+def wait_gone(env, name, timeout=SETTLE, window=None):
+    """Waits until no window titled name is shown (or, given `window`, until that one is not)."""
+    def shown():
+        found = windows(env, name)
+        return bool(found) if window is None else window in found
+
+    if until(shown, lambda up: not up, timeout):
+        fail("the window %r did not go" % name)
 
 
 def type_text(env, text):
@@ -199,7 +201,7 @@ def rows_with_text(shot, at, prefix):
     return shown
 
 
-def shot_showing(args, env, name, at, prefix, want, timeout=20):
+def shot_showing(args, env, name, at, prefix, want, timeout=SETTLE):
     """A screenshot once the grid's first four rows show text as wanted, or the last one taken
     when they do not within the timeout: a loaded machine paints a new window late."""
     deadline = time.time() + timeout
@@ -208,6 +210,24 @@ def shot_showing(args, env, name, at, prefix, want, timeout=20):
         if rows_with_text(shot, at, prefix) == want or time.time() > deadline:
             return shot
         time.sleep(0.5)
+
+
+def screen_region(shot, x0, y0, x1, y1):
+    """The bytes of a screen rectangle, to tell whether the screen changed there."""
+    _, _, rows, ch = shot
+    return [rows[y][x0 * ch:x1 * ch] for y in range(y0, y1)]
+
+
+def open_menu(args, env, at, menu, item):
+    """Clicks the menu `menu` and waits, up to SETTLE seconds, until the screen around its
+    item `item` has changed: the pop-up is a window of its own, and a click given before the
+    program has shown it would land on the window beneath."""
+    x, y = at[item]
+    before = screen_region(screenshot(args, env, "menu-before"), x - 20, y - 4, x + 20, y + 5)
+    click(env, at, menu)
+    until(lambda: screen_region(screenshot(args, env, "menu-before"), x - 20, y - 4, x + 20, y + 5),
+          lambda now: now != before)
+    os.remove(os.path.join(args.out, "menu-before.png"))
 
 
 def drag_caption(env, origin, by):
@@ -225,7 +245,7 @@ def start(args, env, folder, name):
 
 def expect_exit(args, proc, name):
     try:
-        rc = proc.wait(timeout=30)
+        rc = proc.wait(timeout=60)
     except subprocess.TimeoutExpired:
         proc.kill()
         fail(name + ": the program did not end after \"Выход\"")
@@ -286,17 +306,25 @@ def main():
         procs.append(proc)
         for n in range(2):
             box = wait_window(env, "Чтение файла", proc)
-            settle()
             # Before the main window is shown, a box stands in the middle of the screen.
-            geo = dict(l.split("=") for l in xdo(env, "getwindowgeometry", "--shell", box).stdout.split())
-            x, y, w, h = (int(geo[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+            def box_geometry():
+                geo = dict(l.split("=") for l in xdo(env, "getwindowgeometry", "--shell", box).stdout.split())
+                return tuple(int(geo[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+            def centred(g):
+                return (abs(g[0] - (SCREEN[0] - g[2]) // 2) <= 1 and
+                        abs(g[1] - (SCREEN[1] - g[3]) // 2) <= 1)
+
+            x, y, w, h = until(box_geometry, centred)
             screenshot(args, env, "first-start-box%d" % (n + 1))
             if abs(x - (SCREEN[0] - w) // 2) > 1 or abs(y - (SCREEN[1] - h) // 2) > 1:
                 fail("the first start's box %d is at (%d, %d) %dx%d, not in the middle of the %dx%d screen" %
                      (n + 1, x, y, w, h, SCREEN[0], SCREEN[1]))
             xdo(env, "windowactivate", "--sync", box, check=False)
             xdo(env, "key", "Return")
-            settle()
+            # The next box is looked for once this one has gone.
+            wait_gone(env, "Чтение файла", window=box)
         wait_gone(env, "Чтение файла")
         main_window = wait_window(env, "Программа пересчета коэффициентов ЛОРМ", proc)
         settle()
@@ -308,7 +336,7 @@ def main():
                 replace_text(env, at, field, value)
             xdo(env, "key", "ctrl+n")
             settle()
-        shot = screenshot(args, env, "database")
+        shot = shot_showing(args, env, "database", at, "basename", [True, True, True, False])
         if rows_with_text(shot, at, "basename") != [True, True, True, False]:
             fail("the database grid does not show three gases after adding them")
 
@@ -323,13 +351,21 @@ def main():
         replace_text(env, at, "spinOldB", OLD_B)
         replace_text(env, at, "spinDensity", DENSITY)
         before = screenshot(args, env, "before-recalculation")
-        click(env, at, "menuCoef")
+        open_menu(args, env, at, "menuCoef", "itemRecalc")
         screenshot(args, env, "menu-open")  # the device items shown disabled
         click(env, at, "itemRecalc")
-        if windows(env, "Пересчет коэффициентов"):
-            fail("the recalculation reported an error (a message box is up)")
-        after = screenshot(args, env, "recalculation")
         x, y, w, h = at["newA"]
+
+        # The new A painted, or an error box up: whichever the program shows first.
+        def recalculated():
+            if windows(env, "Пересчет коэффициентов"):
+                return None
+            return screenshot(args, env, "recalculation")
+
+        after = until(recalculated, lambda shot: shot is None or dark_pixels(before, x, y, x + w - 18, y + h) !=
+                      dark_pixels(shot, x, y, x + w - 18, y + h))
+        if after is None or windows(env, "Пересчет коэффициентов"):
+            fail("the recalculation reported an error (a message box is up)")
         if dark_pixels(before, x, y, x + w - 18, y + h) == dark_pixels(after, x, y, x + w - 18, y + h):
             fail("the new coefficient A did not change after the recalculation")
         # The new A and B read back through the clipboard (another program, xclip, reads it)
@@ -339,20 +375,27 @@ def main():
                 click(env, at, "spinNew" + name)
                 # Ctrl+Insert copies (Ctrl+C is the window's short-cut for editing a gas).
                 xdo(env, "key", "Home", "shift+End", "ctrl+Insert")
-                time.sleep(0.5)
-                r = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=env, capture_output=True,
-                                   text=True, timeout=10)
-                shown = r.stdout.strip().replace(",", ".")
-                try:
-                    value = float(shown)
-                except ValueError:
+
+                def number(text):
+                    try:
+                        return float(text.strip().replace(",", "."))
+                    except ValueError:
+                        return None
+
+                # Read again until the clipboard holds a number near the one computed (the
+                # copy of A stays there until B's comes).
+                copied = until(lambda: clipboard(env).decode("utf-8", "replace"),
+                               lambda t: number(t) is not None and abs(number(t) - expect[name]) <= 1e-5)
+                shown = copied.strip().replace(",", ".")
+                value = number(copied)
+                if value is None:
                     screenshot(args, env, "read-back-" + name)
-                    fail("the new coefficient %s read back as %r" % (name, r.stdout))
+                    fail("the new coefficient %s read back as %r" % (name, copied))
                 if abs(value - expect[name]) > 1e-5:
                     fail("the new coefficient %s is %s, the recalculation gives %.9g" % (name, shown, expect[name]))
 
         # "Выход" closes and saves; the file menu shows its short-cuts ("Ctrl+S") on the way.
-        click(env, at, "menuFile")
+        open_menu(args, env, at, "menuFile", "itemExit")
         screenshot(args, env, "menu-file")
         click(env, at, "itemExit")
         expect_exit(args, proc, "first")
@@ -392,7 +435,7 @@ def main():
         drag_caption(env, moved, (-40, -25))
         if wait_geometry(env, main_window, start_at) != start_at:
             fail("dragging the caption back did not return the main window to %s" % (start_at,))
-        click(env, at, "menuFile")
+        open_menu(args, env, at, "menuFile", "itemExit")
         click(env, at, "itemExit")
         expect_exit(args, proc, "second")
 
@@ -408,24 +451,24 @@ def main():
         hebrew_at = wait_geometry(env, hebrew_window, start_at)
         if hebrew_at != start_at:
             fail("under LANG=he_IL.UTF-8 the main window stands at %s, not %s" % (hebrew_at, start_at))
-        # The window stands before its first paint: the screen is read again, for up to 10 s,
-        # until the grid shows its rows, then once more after the paint has settled.
-        deadline = time.time() + 10
-        shot = screenshot(args, env, "hebrew-start")
-        while rows_with_text(shot, at, "mixname") != [True, True, True, False] and time.time() < deadline:
-            time.sleep(0.2)
-            shot = screenshot(args, env, "hebrew-start")
-        time.sleep(0.5)
-        shot = screenshot(args, env, "hebrew-start")
+        # The window stands before its first paint: the screen is read again, for up to
+        # SETTLE seconds, until the grid shows its rows and the window looks as it did.
+        x0, y0, w, h = start_at
+
+        def differing_rows(shot):
+            return sum(1 for y in range(y0, y0 + h)
+                       if shot[2][y][x0 * shot[3]:(x0 + w) * shot[3]] !=
+                       mixture_shot[2][y][x0 * mixture_shot[3]:(x0 + w) * mixture_shot[3]])
+
+        shot = until(lambda: screenshot(args, env, "hebrew-start"),
+                     lambda shot: rows_with_text(shot, at, "mixname") == [True, True, True, False] and
+                     differing_rows(shot) <= h // 20)
         if rows_with_text(shot, at, "mixname") != [True, True, True, False]:
             fail("under LANG=he_IL.UTF-8 the mixture grid does not show the three gases")
-        x0, y0, w, h = start_at
-        differing = sum(1 for y in range(y0, y0 + h)
-                        if shot[2][y][x0 * shot[3]:(x0 + w) * shot[3]] !=
-                        mixture_shot[2][y][x0 * mixture_shot[3]:(x0 + w) * mixture_shot[3]])
+        differing = differing_rows(shot)
         if differing > h // 20:
             fail("under LANG=he_IL.UTF-8 %d of the window's %d rows differ from the first look" % (differing, h))
-        click(env, at, "menuFile")
+        open_menu(args, env, at, "menuFile", "itemExit")
         click(env, at, "itemExit")
         expect_exit(args, proc, "hebrew")
     finally:
