@@ -25,14 +25,14 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # The display primitives, for the drivers to take from here with the rest.
-from run_e2e import (SETTLE, SKIP, clipboard, drag_steps, fail, lsan_env, positions, read_log,  # noqa: E402,F401
-                     start_form, start_xvfb, until, wait_for_line, wait_geometry, wait_quiet, window_geometry,
-                     xdo)
+from run_e2e import (SETTLE, SKIP, clipboard, drag_steps, drag_window, fail, lsan_env, positions,  # noqa: E402,F401
+                     read_log, start_form, start_xvfb, until, wait_for_line, wait_geometry, wait_quiet,
+                     window_geometry, xdo)
 
-__all__ = ["SETTLE", "SKIP", "clipboard", "until", "drag_steps", "fail", "lsan_env", "positions", "read_log",
-           "start_form", "start_xvfb", "wait_for_line", "wait_geometry", "wait_quiet", "window_geometry", "xdo",
-           "driver_args", "skip_without", "each_manager", "wait_manager", "chosen_manager", "find_window",
-           "Display", "Program", "shot"]
+__all__ = ["SETTLE", "SKIP", "clipboard", "until", "drag_steps", "drag_window", "fail", "lsan_env", "positions",
+           "read_log", "start_form", "start_xvfb", "wait_for_line", "wait_geometry", "wait_quiet",
+           "window_geometry", "xdo", "driver_args", "skip_without", "each_manager", "wait_manager",
+           "chosen_manager", "find_window", "Display", "Program", "shot"]
 
 
 def driver_args(xtool=True, extra=()):

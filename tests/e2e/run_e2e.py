@@ -377,6 +377,22 @@ def drag_steps(x, y, by):
     return steps + ["sleep", "0.1", "mouseup", "1"]
 
 
+def drag_window(env, display, win, point, by, before, want, tries=3):
+    """Drags from `point` by `by` (drag_steps) and gives the window's geometry once it is
+    `want`. A program that has not yet taken in the window's last change of place or size
+    (late on a busy machine) may not see a border or caption under the press, and the
+    window stays where it was: then, the window seen unchanged at `before`, the drag is
+    given again half a second later."""
+    for _ in range(tries):
+        xdo(display, *drag_steps(point[0], point[1], by))
+        g = wait_geometry(env, win, lambda g: g != before, timeout=10)
+        if g != before:
+            return wait_geometry(env, win, want)
+        print("e2e drag: the drag from %s left the window where it was; given again" % (point,), flush=True)
+        time.sleep(0.5)
+    return g
+
+
 def drag_caption_without_window_manager(args, env, display):
     """With no window manager on the display, dragging the caption with the mouse moves
     the window by as much as the pointer went: the program's own moving loop does it."""

@@ -53,8 +53,13 @@ def check_outline(args, env, name, g):
     the form 8 pixels inside the right and bottom ones."""
     x, y, w, h = g
     time.sleep(0.5)  # the form paints its new size
-    c = shot(args, env, name, [(x, y + h // 2), (x + w - 1, y + h // 2), (x + w // 2, y + h - 1),
-                               (x + w - 8, y + h // 2), (x + w // 2, y + h - 8)])
+
+    def along(c):
+        return len(c) == 5 and c[1] == c[0] and c[2] == c[0] and c[3] != c[0] and c[4] != c[0]
+
+    # Taken again until the paint shows (late on a busy machine).
+    c = run_e2e.until(lambda: shot(args, env, name, [(x, y + h // 2), (x + w - 1, y + h // 2), (x + w // 2, y + h - 1),
+                                                     (x + w - 8, y + h // 2), (x + w // 2, y + h - 8)]), along)
     if len(c) != 5 or c[1] != c[0] or c[2] != c[0] or c[3] == c[0] or c[4] == c[0]:
         run_e2e.fail("%s: the outline is not along the form's edges (left, right, bottom, 8 px inside the "
                      "right and bottom): %s" % (name, c))
@@ -105,16 +110,14 @@ def main():
         g = run_e2e.window_geometry(env, f_win)
         # The right edge over the pager: the pager is transparent there, so the form's own
         # border (it has no system frame) takes the press.
-        run_e2e.xdo(display, *run_e2e.drag_steps(g[0] + g[2] - 3, g[1] + 60, (80, 0)))
         want = (g[0], g[1], g[2] + 80, g[3])
-        got = run_e2e.wait_geometry(env, f_win, want)
+        got = run_e2e.drag_window(env, display, f_win, (g[0] + g[2] - 3, g[1] + 60), (80, 0), g, want)
         if got != want:
             run_e2e.fail("dragging the right edge by 80 gave %s (expected %s)" % (got, want))
         g = got
         # The bottom-right corner: 15 px in from it.
-        run_e2e.xdo(display, *run_e2e.drag_steps(g[0] + g[2] - 15, g[1] + g[3] - 15, (40, 30)))
         want = (g[0], g[1], g[2] + 40, g[3] + 30)
-        got = run_e2e.wait_geometry(env, f_win, want)
+        got = run_e2e.drag_window(env, display, f_win, (g[0] + g[2] - 15, g[1] + g[3] - 15), (40, 30), g, want)
         if got != want:
             run_e2e.fail("dragging the bottom-right corner by (40, 30) gave %s (expected %s)" % (got, want))
         normal = got
@@ -133,25 +136,25 @@ def main():
         # maximizes the form to the work area; another one restores it.
         cx, cy = 250, 10
         time.sleep(0.5)
-        run_e2e.press_caption(display, normal[0] + cx, normal[1] + cy, 2, 0.1)
-        got = run_e2e.wait_geometry(env, f_win, area)
+        got = run_e2e.double_click_caption(env, display, f_win, (normal[0] + cx, normal[1] + cy), normal, area)
         if got != area:
             run_e2e.fail("a double click on the ribbon caption left the form at %s; the work area is %s" %
                          (got, area))
         time.sleep(0.5)  # the program takes in its new place before the next presses
-        run_e2e.press_caption(display, area[0] + cx, area[1] + cy, 2, 0.1)
-        got = run_e2e.wait_geometry(env, f_win, normal)
+        got = run_e2e.double_click_caption(env, display, f_win, (area[0] + cx, area[1] + cy), area, normal)
         if got != normal:
             run_e2e.fail("a second double click on the caption left the form at %s (was %s)" % (got, normal))
         # The form moves by its ribbon caption.
-        run_e2e.xdo(display, *run_e2e.drag_steps(normal[0] + cx, normal[1] + cy, (30, 20)))
+        # The program learns of the restore from the window manager in its own time; until it
+        # has, it takes the form for maximized, which a drag does not move.
         want = (normal[0] + 30, normal[1] + 20, normal[2], normal[3])
-        got = run_e2e.wait_geometry(env, f_win, want)
+        time.sleep(0.5)
+        got = run_e2e.drag_window(env, display, f_win, (normal[0] + cx, normal[1] + cy), (30, 20), normal, want)
         if got != want:
             run_e2e.fail("dragging the ribbon caption by (30, 20) gave %s (expected %s)" % (got, want))
         # Narrow, the ribbon shows its caption only, cut with an ellipsis before the buttons.
         run_e2e.xdo(display, "key", "w")
-        if not run_e2e.wait_for_line(f_log, lambda l: l == "narrow", 5, f):
+        if not run_e2e.wait_for_line(f_log, lambda l: l == "narrow", run_e2e.SETTLE, f):
             run_e2e.fail("the form did not narrow")
         want = (want[0], want[1], 260, want[3])
         got = run_e2e.wait_geometry(env, f_win, want)
@@ -162,9 +165,9 @@ def main():
         # a managed window.
         known = client_list(env)
         run_e2e.xdo(display, "key", "n")
-        if not run_e2e.wait_for_line(f_log, lambda l: l == "second shown", 5, f):
+        if not run_e2e.wait_for_line(f_log, lambda l: l == "second shown", run_e2e.SETTLE, f):
             run_e2e.fail("the second ribbon form did not open:\n" + "\n".join(run_e2e.read_log(f_log)))
-        deadline, added = time.time() + 10, set()
+        deadline, added = time.time() + run_e2e.SETTLE, set()
         while not added and time.time() < deadline:
             added = client_list(env) - known
             time.sleep(0.1)
@@ -173,7 +176,7 @@ def main():
         # Opened by a key press in the first form, it takes the focus as any program's new
         # window does: the window manager's focus-stealing prevention lets it.
         second_id = next(iter(added))
-        deadline, active = time.time() + 5, None
+        deadline, active = time.time() + run_e2e.SETTLE, None
         while active != second_id and time.time() < deadline:
             active = active_window(env)
             time.sleep(0.1)
