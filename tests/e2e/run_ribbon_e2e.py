@@ -26,8 +26,9 @@ import time
 # The scripts import one another: Python writes no byte code beside them, into the checkout.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driver import (SKIP, drag_steps, driver_args, each_manager, fail, read_log, skip_without,  # noqa: E402
-                        start_form, wait_for_line, wait_geometry, wait_quiet, window_geometry, xdo)
+from e2e_driver import (SETTLE, SKIP, drag_steps, drag_window, driver_args, each_manager, fail,  # noqa: E402
+                        read_log, skip_without, start_form, until, wait_for_line, wait_geometry, wait_quiet,
+                        window_geometry, xdo)
 
 
 def caption_point(log):
@@ -45,7 +46,7 @@ def count(log, line):
 
 
 def wait_for_another(log, line, seen, proc):
-    return wait_for_line(log, lambda l: count(log, line) > seen, 5, proc)
+    return wait_for_line(log, lambda l: count(log, line) > seen, SETTLE, proc)
 
 
 def shot(args, env, name):
@@ -84,17 +85,17 @@ def run_bars_session(args, env, display):
         for key in ("alt", "Right", "Down", "Return"):
             xdo(display, "key", key)
             time.sleep(0.15)
-        if not wait_for_line(log, lambda l: l == "item Cut", 5, proc):
+        if not wait_for_line(log, lambda l: l == "item Cut", SETTLE, proc):
             fail("%s: Alt, Right, Down, Enter did not run Edit's first item:\n%s" % (name, dump()))
         # The compact window opens on a click and closes on a click in another program.
         cx, cy = last_at(log, "compact")
         xdo(display, "mousemove", str(cx), str(cy), "click", "1")
-        if not wait_for_line(log, lambda l: l == "compact shown", 5, proc):
+        if not wait_for_line(log, lambda l: l == "compact shown", SETTLE, proc):
             fail("%s: a click on the compact button did not open its window:\n%s" % (name, dump()))
         msg, msg_id = xmessage(env, "lormcover", (700, 40))
         time.sleep(0.3)
         xdo(display, "mousemove", "--window", str(msg_id), "10", "10", "click", "1")
-        if not wait_for_line(log, lambda l: l == "compact hidden", 5, proc):
+        if not wait_for_line(log, lambda l: l == "compact hidden", SETTLE, proc):
             fail("%s: a click on another program's window left the compact window open:\n%s" % (name, dump()))
         msg.kill()
         msg.wait()
@@ -103,7 +104,7 @@ def run_bars_session(args, env, display):
         wait_quiet(log, proc)
         gx, gy = last_at(log, "grip")
         xdo(display, *drag_steps(gx, gy, (150, 140)))
-        if not wait_for_line(log, lambda l: l.startswith("ids "), 5, proc):
+        if not wait_for_line(log, lambda l: l.startswith("ids "), SETTLE, proc):
             fail("%s: dragging the grip did not tear the bar off:\n%s" % (name, dump()))
         ids = [l.split() for l in read_log(log) if l.startswith("ids ")][-1]
         form_id, float_id = (int(x.split(":")[1], 16) for x in ids[1:3])
@@ -120,16 +121,17 @@ def run_bars_session(args, env, display):
         msg, msg_id = xmessage(env, "lormover", (fx - 30, fy - 20))
         xdo(display, "windowraise", str(msg_id))
         # The window manager restacks in its own time (later on a loaded machine): the
-        # stacking is read again until the xmessage stands over the bar, for up to 10 s.
-        deadline = time.time() + 10
-        while True:
-            r = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=env, capture_output=True,
-                               text=True, timeout=15)
+        # stacking is read again until the xmessage stands over the bar, for up to SETTLE s.
+        def stacking():
+            return subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=env, capture_output=True,
+                                  text=True, timeout=15)
+
+        def over(r):
             order = [int(w.strip().rstrip(","), 16) for w in r.stdout.split("#")[-1].split(",") if w.strip()]
-            above = float_id in order and msg_id in order and order.index(msg_id) > order.index(float_id)
-            if above or time.time() > deadline:
-                break
-            time.sleep(0.1)
+            return float_id in order and msg_id in order and order.index(msg_id) > order.index(float_id)
+
+        r = until(stacking, over)
+        above = over(r)
         if not above:
             fail("%s: the xmessage raised over the form stays below the floating bar: %s" % (name, r.stdout))
         msg.kill()
@@ -141,7 +143,7 @@ def run_bars_session(args, env, display):
         fx, fy = last_at(log, "float")
         bottom = int([l.split() for l in read_log(log) if l.startswith("panel bottom ")][-1][2])
         xdo(display, *drag_steps(fx, fy, (0, bottom + 5 - fy)))
-        if not wait_for_line(log, lambda l: l == "docked", 5, proc):
+        if not wait_for_line(log, lambda l: l == "docked", SETTLE, proc):
             fail("%s: dragging the floating caption onto the panel did not dock the bar:\n%s" % (name, dump()))
         print("%s: passed" % name, flush=True)
     finally:
@@ -163,12 +165,14 @@ def run_session(args, env, display, name):
         before = window_geometry(env, win)
         cx, cy = caption_point(log)
         by = (40, 25)
-        xdo(display, *drag_steps(cx, cy, by))
         want = (before[0] + by[0], before[1] + by[1], before[2], before[3])
-        after = wait_geometry(env, win, want)
+        after = drag_window(env, display, win, (cx, cy), by, before, want)
         if after != want:
             fail("%s: dragging the ribbon caption by %s moved the window from %s to %s (expected %s)\n%s" %
                  (name, by, before, after, want, "\n".join(read_log(log))))
+        # The program tells its places again once it has taken in the move: they are read
+        # after that (before it, a click would land where the tabs were).
+        until(lambda: caption_point(log), lambda p: p == (cx + by[0], cy + by[1]))
         wait_quiet(log, proc)
 
         # Tabs clicked and the wheel turned over them (the focus in the edit box below): the
@@ -176,7 +180,7 @@ def run_session(args, env, display, name):
         if name != "bare":
             x, y = tab_point(log, 2)
             xdo(display, "mousemove", str(x), str(y), "click", "1")
-            if not wait_for_line(log, lambda l: l == "page 2", 5, proc):
+            if not wait_for_line(log, lambda l: l == "page 2", SETTLE, proc):
                 fail("%s: a click on the third tab did not select it:\n%s" % (name, "\n".join(read_log(log))))
             shot(args, env, name + "-tab3.png")
             x, y = tab_point(log, 1)
@@ -205,7 +209,7 @@ def run_session(args, env, display, name):
         cx, cy = caption_point(log)
         xdo(display, "mousemove", str(cx), str(cy + 40))
         xdo(display, "key", "alt")
-        if not wait_for_line(log, lambda l: l == "keytips on", 5, proc):
+        if not wait_for_line(log, lambda l: l == "keytips on", SETTLE, proc):
             fail("%s: Alt did not bring up the key tips:\n%s" % (name, "\n".join(read_log(log))))
         if args.xtool:
             subprocess.run([args.xtool, "shot", os.path.join(args.out, name + "-keytips.png")], env=env,
@@ -216,7 +220,7 @@ def run_session(args, env, display, name):
         xdo(display, "key", "b")
         if not wait_for_another(log, "page 1", seen, proc):
             fail("%s: typing h, b did not select the second page:\n%s" % (name, "\n".join(read_log(log))))
-        if not wait_for_line(log, lambda l: l == "keytips off", 5, proc):
+        if not wait_for_line(log, lambda l: l == "keytips off", SETTLE, proc):
             fail("%s: the key tips stayed after a full tip:\n%s" % (name, "\n".join(read_log(log))))
         # The window menu: a right click in the caption opens it at the pointer (nothing
         # highlighted: Restore, Move, Size, Minimize, Maximize); bare, Alt+Space opens it
