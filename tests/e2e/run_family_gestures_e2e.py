@@ -34,7 +34,7 @@ import time
 # The scripts import one another: Python writes no byte code beside them, into the checkout.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_driver import (SKIP, Display, Program, chosen_manager, drag_steps, driver_args, fail,  # noqa: E402
+from e2e_driver import (SETTLE, SKIP, Display, Program, chosen_manager, drag_steps, driver_args, fail,  # noqa: E402
                         read_log, skip_without, wait_for_line, window_geometry, xdo)
 
 SCREEN = "1180x560x24"
@@ -76,7 +76,7 @@ class Session:
                 out.setdefault(w[0], []).append(w[1:])
         return out
 
-    def wait_state(self, good, what, timeout=8.0):
+    def wait_state(self, good, what, timeout=SETTLE):
         """Waits for a reported block that good(state) accepts; returns it."""
         deadline = time.time() + timeout
         while True:
@@ -97,7 +97,7 @@ class Session:
             fail("no screenshot: " + r.stderr)
         return [l.split()[2] for l in r.stdout.splitlines()]
 
-    def wait_pixels(self, points, good, what, timeout=5.0):
+    def wait_pixels(self, points, good, what, timeout=SETTLE):
         """Screenshots until good(colours) holds; fails with what after timeout."""
         deadline = time.time() + timeout
         while True:
@@ -111,7 +111,7 @@ class Session:
     def count(self, prefix):
         return sum(1 for l in self.lines() if l.startswith(prefix))
 
-    def wait_new(self, prefix, seen, what, timeout=5.0):
+    def wait_new(self, prefix, seen, what, timeout=SETTLE):
         """The first line starting with prefix after the first `seen` of them."""
         if not wait_for_line(self.log, lambda l: self.count(prefix) > seen, timeout, self.proc):
             fail("%s\n%s" % (what, "\n".join(self.lines()[-12:])))
