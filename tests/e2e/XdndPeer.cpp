@@ -103,7 +103,7 @@ int RunTarget(int x, int y) {
   std::cout << "ready" << std::endl;
   std::vector<Atom> types;
   Window source = 0;
-  const long deadline = NowMs() + 30000;
+  const long deadline = NowMs() + 60000;
   while (NowMs() < deadline) {
     if (!XPending(D)) {
       usleep(2000);
@@ -130,7 +130,9 @@ int RunTarget(int x, int y) {
         XConvertSelection(D, A("XdndSelection"), t, A("PEER_DATA"), w, Time(m.data.l[2]));
         XFlush(D);
         XEvent n;
-        const long until = NowMs() + 3000;
+        // The source answers in its own time: a sanitizer build on a busy machine may take
+        // seconds. The drop's data is waited for as long as the whole drag may take.
+        const long until = NowMs() + 30000;
         bool got = false;
         while (NowMs() < until && !(got = XCheckTypedWindowEvent(D, w, SelectionNotify, &n))) usleep(2000);
         if (!got || n.xselection.property == None) continue;

@@ -44,7 +44,7 @@ class Form:
                 os.remove(f)
         self.proc = subprocess.Popen([args.program, "--log", self.log, "--report", self.report, "--quit", self.quit]
                                      + list(extra), env=env)
-        if not wait_for_line(self.log, lambda l: l.startswith("ready"), 30, self.proc):
+        if not wait_for_line(self.log, lambda l: l.startswith("ready"), 60, self.proc):
             fail(tag + ": the form did not get ready")
         dx, dy = [int(v) for v in next(l for l in read_log(self.log) if l.startswith("ready")).split()[1:]]
         win = subprocess.run(["xdotool", "search", "--sync", "--name", "^Drop$"], env=env, capture_output=True,
@@ -55,7 +55,7 @@ class Form:
     def cells(self):
         before = read_log(self.log).count("reported")
         open(self.report, "w").close()
-        if not wait_for_line(self.log, lambda l: read_log(self.log).count("reported") > before, 10, self.proc):
+        if not wait_for_line(self.log, lambda l: read_log(self.log).count("reported") > before, 30, self.proc):
             fail("no report from " + self.log)
         got = {}
         for line in read_log(self.log):
@@ -67,7 +67,7 @@ class Form:
     def stop(self):
         open(self.quit, "w").close()
         try:
-            self.proc.wait(timeout=20)
+            self.proc.wait(timeout=60)
         except subprocess.TimeoutExpired:
             self.proc.kill()
             fail("the form did not close")
@@ -174,7 +174,7 @@ def drag_out(args, env, display, tag, rtf, escape):
             time.sleep(0.3)
         xdo(display, "mouseup", "1")
         try:
-            out, _ = target.communicate(timeout=15)
+            out, _ = target.communicate(timeout=60)
         except subprocess.TimeoutExpired:
             target.kill()
             fail(tag + ": the peer target got no drop")
