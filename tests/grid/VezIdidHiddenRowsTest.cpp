@@ -147,10 +147,14 @@ void HideKeepsRowsTest::ColumnChangesMatchAGridWithoutHiddenRows(int Mode) {
   }
 }
 
-TEST_F(HideKeepsRowsTest, ColumnChangesWhileARangeIsHidden) { ColumnChangesMatchAGridWithoutHiddenRows(kRange); }
-TEST_F(HideKeepsRowsTest, ColumnChangesWhileAListIsHidden) { ColumnChangesMatchAGridWithoutHiddenRows(kList); }
-TEST_F(HideKeepsRowsTest, ColumnChangesAfterAHiddenRowWasRead) { ColumnChangesMatchAGridWithoutHiddenRows(kRangeRead); }
-TEST_F(HideKeepsRowsTest, ColumnChangesBesideARowWithAFarCell) { ColumnChangesMatchAGridWithoutHiddenRows(kFarBeside); }
+// The long cases run as suites of their own, so that a test run spreads them over its jobs.
+class HideKeepsRowsColumnChangesTest : public HideKeepsRowsTest {};
+class HideKeepsRowsLargeTest : public HideKeepsRowsTest {};
+
+TEST_F(HideKeepsRowsColumnChangesTest, ColumnChangesWhileARangeIsHidden) { ColumnChangesMatchAGridWithoutHiddenRows(kRange); }
+TEST_F(HideKeepsRowsColumnChangesTest, ColumnChangesWhileAListIsHidden) { ColumnChangesMatchAGridWithoutHiddenRows(kList); }
+TEST_F(HideKeepsRowsColumnChangesTest, ColumnChangesAfterAHiddenRowWasRead) { ColumnChangesMatchAGridWithoutHiddenRows(kRangeRead); }
+TEST_F(HideKeepsRowsColumnChangesTest, ColumnChangesBesideARowWithAFarCell) { ColumnChangesMatchAGridWithoutHiddenRows(kFarBeside); }
 
 // Rows shown at another display row than the one they left, after the columns moved or
 // not: their cell properties name the row and column they are in now.
@@ -856,7 +860,7 @@ TEST_F(HideKeepsRowsTest, HidesOverHiddenRowsKeepEachRowsCells) {
 
 // The same for takes of tens of thousands of rows, whose records name their real rows
 // without a list of them: a range, then a list over it, then a partial show.
-TEST_F(HideKeepsRowsTest, LargeHidesOverHiddenRowsKeepEachRowsCells) {
+TEST_F(HideKeepsRowsLargeTest, LargeHidesOverHiddenRowsKeepEachRowsCells) {
   constexpr int kRows = 100'000;  // both hides take over 32,768 rows
   for (bool far : {false, true}) {
     SCOPED_TRACE(far ? "far cell" : "near cells");
