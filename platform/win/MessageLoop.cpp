@@ -309,6 +309,11 @@ void TTimerSet::SiftDown(std::size_t pos) {
     if (first >= n) break;
     std::size_t child = first;
     if (first + kArity <= n) {
+      // The next level's line is read after this one's comparisons: ask for the lines of
+      // all four children's children now, so the wait overlaps the comparisons.
+      const std::size_t grand = kArity * first + 1;
+      if (grand < n)
+        for (std::size_t g = 0; g < kArity; ++g) __builtin_prefetch(&Heap[std::min(grand + kArity * g, n - 1)]);
       // The first of the four, picked by arithmetic on the comparisons rather than by jumps:
       // with due times in no order a jump here is mispredicted about every other level,
       // which costs more than the comparisons themselves.
