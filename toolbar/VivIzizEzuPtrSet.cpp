@@ -5,6 +5,7 @@
 namespace VivIzizEzu {
 
 void TPtrTable::reserve(std::size_t N) {
+  if (N == 0) return;
   std::size_t slots = 2;
   while (slots < 2 * N) slots *= 2;
   if (slots > FKeys.size()) Grow(slots);
@@ -40,8 +41,8 @@ bool TPtrTable::Put(const void* Key, int Value) {
     return true;
   }
   if (2 * (FCount + 1) > FKeys.size()) {
-    if (FKeys[Find(Key)] == Key) return false;
-    Grow(2 * FKeys.size());
+    if (FCount > 0 && FKeys[Find(Key)] == Key) return false;
+    Grow(std::max<std::size_t>(2, 2 * FKeys.size()));
   }
   const std::size_t i = Find(Key);
   if (FKeys[i] == Key) return false;

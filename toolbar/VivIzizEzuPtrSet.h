@@ -51,9 +51,11 @@ protected:
 
 private:
   void Grow(std::size_t Slots);
-  // Never more than half full, so a probe always meets an empty slot.
-  std::vector<const void*> FKeys = std::vector<const void*>(2, nullptr);
-  std::vector<int> FValues = std::vector<int>(2, 0);
+  // Never more than half full, so a probe always meets an empty slot. Empty until the
+  // first key: the layout passes make many tables that stay empty (a bar with nothing
+  // hidden), and those then cost no allocation.
+  std::vector<const void*> FKeys;
+  std::vector<int> FValues;
   std::size_t FCount = 0;  // non-null keys
   unsigned FShift = 63;    // 64 - log2(slots)
   bool FHasNull = false;

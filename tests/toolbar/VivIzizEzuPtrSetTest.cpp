@@ -64,6 +64,32 @@ TEST(PtrSet, BuiltFromARangeDropsRepeats) {
   EXPECT_EQ(set.count(P(32)), 0u);
 }
 
+// A table that never took a key has no room yet: every lookup, erase and clear on it must
+// answer without reading any, and the first key must find room.
+TEST(PtrSet, EmptyTablesAnswerBeforeTheirFirstKey) {
+  std::vector<const void*> none;
+  TPtrSet fromNothing(none.begin(), none.end());
+  TPtrSet set;
+  for (TPtrSet* s : {&fromNothing, &set}) {
+    EXPECT_TRUE(s->empty());
+    EXPECT_EQ(s->count(P(64)), 0u);
+    EXPECT_EQ(s->count(nullptr), 0u);
+    EXPECT_EQ(s->erase(P(64)), 0u);
+    s->clear();
+    s->reserve(0);
+    EXPECT_TRUE(s->insert(P(64)));
+    EXPECT_FALSE(s->insert(P(64)));
+    EXPECT_TRUE(s->insert(P(128)));
+    EXPECT_EQ(s->size(), 2u);
+    EXPECT_EQ(s->count(P(128)), 1u);
+  }
+  TPtrIndex index;
+  EXPECT_EQ(index.IndexOf(P(8)), -1);
+  EXPECT_EQ(index.IndexOf(nullptr), -1);
+  EXPECT_TRUE(index.emplace(P(8), 3));
+  EXPECT_EQ(index.IndexOf(P(8)), 3);
+}
+
 // The index keeps the first place of a pointer met twice, as the standard map's emplace does.
 TEST(PtrIndex, FirstPlaceWinsAndMissingIsMinusOne) {
   TPtrIndex index;
