@@ -9,6 +9,7 @@
 // (one command line)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -82,11 +83,22 @@ struct TChildRun {
   double PeakResident = 0;
 };
 
+// The processor every child process runs on: the one this process ran on when it started
+// its first child, -1 where that is not known. The cores of a shared machine differ in speed
+// from minute to minute (the same child took 1.1 us a control on one and 2.0 on another), so
+// that the sizes of a series run by children on whichever core was free compared the cores
+// more than the sizes; on one core, a series compares its sizes. Only the children are
+// pinned: the benchmarks of this process run where the system puts them.
+inline int ChildCpu() {
+  static const int cpu = sched_getcpu();
+  return cpu;
+}
+
 // Runs the benchmarks that Filter selects in a new process of this program (its output
-// dropped, in the current folder), with the variables of Env set in the child alone. With
-// SmallPagesOnly the child runs with transparent large pages off (asked for before its
-// memory is mapped, and kept across the exec), for a figure with large pages against one
-// without in processes alike.
+// dropped, in the current folder), on ChildCpu, with the variables of Env set in the child
+// alone. With SmallPagesOnly the child runs with transparent large pages off (asked for
+// before its memory is mapped, and kept across the exec), for a figure with large pages
+// against one without in processes alike.
 inline TChildRun RunChild(const std::string& Filter, const std::vector<std::pair<std::string, std::string>>& Env = {},
                           bool SmallPagesOnly = false) {
   TChildRun run;
@@ -96,8 +108,15 @@ inline TChildRun RunChild(const std::string& Filter, const std::vector<std::pair
   close(fd);
   const std::string resident = std::string(path) + ".resident";
   const std::string filter = "--benchmark_filter=" + Filter;
+  const int cpu = ChildCpu();
   const pid_t pid = fork();
   if (pid == 0) {
+    if (cpu >= 0) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      sched_setaffinity(0, sizeof one, &one);
+    }
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);

@@ -618,6 +618,11 @@ static void DestroyTree(HWND h, bool top) {
   }
   WindowGone(h);
   SendMessage(h, WM_DESTROY, 0, 0);
+  // All the children go: the grid that finds them by place is dropped at once rather than
+  // taken apart child by child (each removal reached into the cells and the windows moved
+  // in them, memory no longer in the caches at many children). Until they are gone they
+  // are found through the list.
+  h->Grid.reset();
   std::vector<HWND> children(h->Children.begin(), h->Children.end());
   for (HWND c : children)
     if (Valid(c) && !c->Destroying && c->Parent == h) DestroyTree(c, false);

@@ -223,6 +223,44 @@ TEST_F(WindowDestroy, ThousandsOfChildrenLeaveWithoutMovingTheOthers) {
   }
 }
 
+// A parent of many children (found by place through a grid) goes while its children's
+// destroy handlers make a child of it, destroy a sibling and move thirty siblings to
+// another window. The moved ones stay there and are painted there, every other goes.
+TEST_F(WindowDestroy, ManyChildrenChangedByDestroyHandlersGoOrStayWhereMoved) {
+  HWND q = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, MakeRect(300, 0, 600, 300));
+  HWND p = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, MakeRect(0, 0, 300, 300));
+  std::vector<HWND> kids(60, nullptr);
+  std::map<HWND, int> paints;
+  HWND late = nullptr;
+  for (int i = 0; i < 60; ++i) {
+    kids[std::size_t(i)] =
+        Make(WS_CHILD | WS_VISIBLE, p, MakeRect(i % 10 * 30, i / 10 * 30, i % 10 * 30 + 28, i / 10 * 30 + 28),
+             [&, i](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+               if (m == WM_PAINT) ++paints[h];
+               if (m == WM_DESTROY && i == 0) late = Make(WS_CHILD | WS_VISIBLE, p, MakeRect(5, 5, 25, 25));
+               if (m == WM_DESTROY && i == 1) DestroyWindow(kids[2]);
+               if (m == WM_DESTROY && i == 3)
+                 for (int k = 30; k < 60; ++k) SetParent(kids[std::size_t(k)], q);
+               return DefWindowProc(h, m, wp, lp);
+             });
+  }
+  DestroyWindow(p);
+  EXPECT_FALSE(IsWindow(p));
+  EXPECT_FALSE(IsWindow(late));
+  for (int i = 0; i < 30; ++i) EXPECT_FALSE(IsWindow(kids[std::size_t(i)])) << i;
+  paints.clear();
+  RedrawWindow(q, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  for (int i = 30; i < 60; ++i) {
+    HWND k = kids[std::size_t(i)];
+    ASSERT_TRUE(IsWindow(k)) << i;
+    EXPECT_EQ(GetParent(k), q) << i;
+    EXPECT_EQ(paints[k], 1) << i;
+  }
+  EXPECT_EQ(winsys::S().Live.Size(), 31u);
+  DestroyWindow(q);
+  EXPECT_EQ(winsys::S().Live.Size(), 0u);
+}
+
 // Stepping through thousands of siblings one by one finds each next one without a walk
 // from the top, and arrives at every child in z-order.
 TEST_F(WindowDestroy, WalkingManySiblingsVisitsEachOnceInOrder) {
