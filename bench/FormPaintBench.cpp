@@ -196,8 +196,13 @@ void BM_FormDestroyPerControlChild(benchmark::State& state) {
 }
 BENCHMARK(BM_FormDestroyPerControlChild)->Arg(100)->Arg(400)->Arg(1600)->Iterations(1);
 
+// 400 and 1,600 controls run in turns with 100 (RunSizeInTurnsInChild, counter
+// per_item_ratio_to_100), as the overlapping series below: in this machine's slow spells of
+// some seconds a child frees its form up to half as long again, and sizes measured apart
+// fell in them apart.
 void BM_FormDestroyPerControl(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_FormDestroyPerControlChild", state.range(0));
+  if (state.range(0) == 100) bench::RunSizeInChild(state, "BM_FormDestroyPerControlChild", 100);
+  else bench::RunSizeInTurnsInChild(state, "BM_FormDestroyPerControlChild", state.range(0), 100);
 }
 BENCHMARK(BM_FormDestroyPerControl)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
@@ -210,7 +215,8 @@ void BM_FormDestroyOverlappingPerControlChild(benchmark::State& state) {
 BENCHMARK(BM_FormDestroyOverlappingPerControlChild)->Arg(100)->Arg(1600)->Arg(6400)->Iterations(1);
 
 void BM_FormDestroyOverlappingPerControl(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_FormDestroyOverlappingPerControlChild", state.range(0));
+  if (state.range(0) == 100) bench::RunSizeInChild(state, "BM_FormDestroyOverlappingPerControlChild", 100);
+  else bench::RunSizeInTurnsInChild(state, "BM_FormDestroyOverlappingPerControlChild", state.range(0), 100);
 }
 BENCHMARK(BM_FormDestroyOverlappingPerControl)
     ->Arg(100)

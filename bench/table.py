@@ -163,12 +163,13 @@ TABLE = {
                                          C("BM_PumpPaintsPerWindow/10000", "per_item_ratio_to_100")),
     "many windows: repaint / create / destroy": row(
         "{} / {} / {} ({} / {} / {})",
-        *per_items("BM_FormRepaintPerControl/1600", "BM_FormCreatePerControl/1600", "BM_FormDestroyPerControl/1600"),
-        *[P(n, spread=False) for n in ("BM_FormRepaintPerControl/400", "BM_FormCreatePerControl/400",
-                                       "BM_FormDestroyPerControl/400")]),
+        *per_items("BM_FormRepaintPerControl/1600", "BM_FormCreatePerControl/1600"),
+        C("BM_FormDestroyPerControl/1600", "per_item_ratio_to_100"),
+        *[P(n, spread=False) for n in ("BM_FormRepaintPerControl/400", "BM_FormCreatePerControl/400")],
+        C("BM_FormDestroyPerControl/400", "per_item_ratio_to_100", spread=False)),
     "many overlapping windows: destroy per control": row(
-        "{} / {}; {} µs a control at 6,400", P("BM_FormDestroyOverlappingPerControl/1600"),
-        P("BM_FormDestroyOverlappingPerControl/6400"),
+        "{} / {}; {} µs a control at 6,400", C("BM_FormDestroyOverlappingPerControl/1600", "per_item_ratio_to_100"),
+        C("BM_FormDestroyOverlappingPerControl/6400", "per_item_ratio_to_100"),
         T("BM_FormDestroyOverlappingPerControl/6400", scale=1e-3 / 6400), limits=[1.5, 1.5, None]),
     "stored forms, per item, each size's cost": row(
         "{} / {}; {} / {}; {} / {}; {} / {}; {} / {}",
