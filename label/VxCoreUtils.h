@@ -19,6 +19,7 @@
 #include <any>
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <string>
@@ -167,8 +168,38 @@ std::u16string GetNextWordPosExW(const std::u16string& Text, int Start, int& Wor
 // The characters from P to the first separator; P2 points at that separator.
 std::string SubWord(const char* P, const char*& P2);
 
-// Field Index (from 0) of S split at Separator; empty past the last one.
-std::string SubStr(const std::string& S, int Index, const std::string& Separator);
+namespace SubStrDetail {
+// SubStr at any separator; SubStr below takes a one-byte ASCII one itself.
+std::string General(const std::string& S, int Index, const std::string& Separator);
+// SubStr at the one-byte ASCII separator C.
+inline std::string AtByte(const std::string& S, int Index, char C) {
+  const char* p = S.data();
+  const std::size_t n = S.size();
+  if (Index < 0 || n == 0 || (Index == 0 && p[0] == C)) return {};
+  std::size_t start = 0;
+  for (int i = 0; i < Index; ++i) {
+    const void* at = std::memchr(p + start, static_cast<unsigned char>(C), n - start);
+    if (!at) return {};
+    start = static_cast<std::size_t>(static_cast<const char*>(at) - p) + 1;
+    if (start >= n) return {};
+  }
+  // A field that starts with the separator is empty; a letter separator matches either case.
+  const char first = p[start];
+  const bool letter = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
+  if (first == C || (letter && (first ^ 0x20) == C)) return {};
+  const void* at = start + 1 < n ? std::memchr(p + start + 1, static_cast<unsigned char>(C), n - start - 1) : nullptr;
+  const std::size_t end = at ? static_cast<std::size_t>(static_cast<const char*>(at) - p) : n;
+  return std::string(p + start, end - start);
+}
+}  // namespace SubStrDetail
+
+// Field Index (from 0) of S split at Separator; empty past the last one. Inline, so a call
+// with a literal one-byte separator costs little more than its finds and the field's copy.
+inline std::string SubStr(const std::string& S, int Index, const std::string& Separator) {
+  if (Separator.size() == 1 && static_cast<unsigned char>(Separator[0]) < 0x80)
+    return SubStrDetail::AtByte(S, Index, Separator[0]);
+  return SubStrDetail::General(S, Index, Separator);
+}
 std::u16string SubStrW(const std::u16string& S, int Index, const std::u16string& Separator);
 // Field Index counted from the end.
 std::string SubStrEnd(const std::string& S, int Index, const std::string& Separator);

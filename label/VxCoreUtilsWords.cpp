@@ -214,31 +214,7 @@ std::string SubWord(const char* P, const char*& P2) {
   return std::string(P, q);
 }
 
-std::string SubStr(const std::string& S, int Index, const std::string& Separator) {
-  // A one-byte ASCII separator (the common case) is found by a plain scan; the result is
-  // the same as the general walk's, the start check folding letters as SameStart does.
-  if (Separator.size() == 1 && static_cast<unsigned char>(Separator[0]) < 0x80 && Index >= 0 && !S.empty()) {
-    const char c = Separator[0];
-    const auto folded = [](char x) { return x >= 'a' && x <= 'z' ? static_cast<char>(x - 32) : x; };
-    const char* p = S.data();
-    const std::size_t n = S.size();
-    if (Index == 0 && p[0] == c) return {};
-    // The next separator by memchr: no loop whose end the processor must guess.
-    const auto next = [&](std::size_t from) {
-      if (from >= n) return n;
-      const void* at = std::memchr(p + from, static_cast<unsigned char>(c), n - from);
-      return at ? static_cast<std::size_t>(static_cast<const char*>(at) - p) : n;
-    };
-    std::size_t start = 0;
-    for (int i = 0; i < Index; ++i) {
-      start = next(start);
-      if (start == n) return {};
-      if (++start >= n) return {};
-    }
-    if (folded(p[start]) == folded(c)) return {};
-    const std::size_t end = next(start + 1);
-    return std::string(p + start, end - start);
-  }
+std::string SubStrDetail::General(const std::string& S, int Index, const std::string& Separator) {
   return Field(S, Index, Separator);
 }
 std::u16string SubStrW(const std::u16string& S, int Index, const std::u16string& Separator) {
