@@ -434,9 +434,20 @@ std::vector<xmlNode*> WalkedChildren(xmlNode* Node) {
   return r;
 }
 
-void AppendContent(std::string& Text, xmlNode* Node) {
+// The text of the cells may hold the text of the document's own entities, as often as the
+// document names them. The parser bounds how far one entity grows, not how often a large
+// one is named: a few hundred kilobytes naming a 50 kB entity twenty thousand times would
+// stand for a gigabyte of cells. Budget is what the walk may still add; a document that
+// would give more is refused with the parser's error for entities that grow too far.
+void AppendContent(std::string& Text, xmlNode* Node, std::size_t& Budget) {
   if (xmlChar* t = xmlNodeGetContent(Node)) {
-    Text += reinterpret_cast<const char*>(t);
+    const std::size_t length = std::strlen(reinterpret_cast<const char*>(t));
+    if (length > Budget) {
+      xmlFree(t);
+      RaiseParseError({XML_ERR_ENTITY_LOOP, static_cast<int>(xmlGetLineNo(Node->type == XML_ATTRIBUTE_NODE ? Node->parent : Node))}, nullptr);
+    }
+    Budget -= length;
+    Text.append(reinterpret_cast<const char*>(t), length);
     xmlFree(t);
   }
 }
@@ -444,11 +455,11 @@ void AppendContent(std::string& Text, xmlNode* Node) {
 // An element's text: the text of its descendants without the white space alone between
 // them, which the walk does not see either (a record holding one field element holds the
 // field's text, not the line breaks around it).
-void AppendWalkedText(std::string& Text, xmlNode* Node) {
+void AppendWalkedText(std::string& Text, xmlNode* Node, std::size_t& Budget) {
   for (xmlNode* n = Node->children; n; n = n->next) {
-    if (n->type == XML_ELEMENT_NODE) AppendWalkedText(Text, n);
+    if (n->type == XML_ELEMENT_NODE) AppendWalkedText(Text, n, Budget);
     else if (n->type == XML_CDATA_SECTION_NODE || n->type == XML_ENTITY_REF_NODE || (n->type == XML_TEXT_NODE && !xmlIsBlankNode(n)))
-      AppendContent(Text, n);
+      AppendContent(Text, n, Budget);
   }
 }
 
@@ -457,14 +468,15 @@ void AppendQualifiedName(std::string& Text, const xmlChar* Name, const xmlNs* Ns
   Text += reinterpret_cast<const char*>(Name);
 }
 
-void AppendNodeCell(TXMLCellSteps& Out, TXMLCellSteps::TKind Kind, xmlNode* Node, const xmlChar* Name, const xmlNs* Ns) {
+void AppendNodeCell(TXMLCellSteps& Out, TXMLCellSteps::TKind Kind, xmlNode* Node, const xmlChar* Name, const xmlNs* Ns,
+                    std::size_t& Budget) {
   TXMLCellSteps::TStep step{Kind, -1, TextEnd(Out.Names), 0, 0, 0};
   AppendQualifiedName(Out.Names, Name, Ns);
   step.NameLen = TextEnd(Out.Names) - step.Name;
   std::string& text = Kind == TXMLCellSteps::skAttribute ? Out.Attributes : Out.Text;
   step.Value = TextEnd(text);
-  if (Kind == TXMLCellSteps::skAttribute) AppendContent(text, Node);
-  else AppendWalkedText(text, Node);
+  if (Kind == TXMLCellSteps::skAttribute) AppendContent(text, Node, Budget);
+  else AppendWalkedText(text, Node, Budget);
   step.ValueLen = TextEnd(text) - step.Value;
   PushStep(Out, step);
 }
@@ -472,13 +484,14 @@ void AppendNodeCell(TXMLCellSteps& Out, TXMLCellSteps::TKind Kind, xmlNode* Node
 struct TXMLTreeWalk {
   bool Nested;
   TXMLCellSteps& Out;
+  std::size_t Budget;  // the text the cells may still take
   int Level = 1;
 
   void Read(xmlNode* Node) {
     bool advanced = false;
     if (Node->type == XML_ELEMENT_NODE && Node->properties) {
       for (xmlAttr* a = Node->properties; a; a = a->next)
-        AppendNodeCell(Out, TXMLCellSteps::skAttribute, reinterpret_cast<xmlNode*>(a), a->name, a->ns);
+        AppendNodeCell(Out, TXMLCellSteps::skAttribute, reinterpret_cast<xmlNode*>(a), a->name, a->ns, Budget);
       if (Nested) {
         AppendMove(Out, 1, Level);
         advanced = true;
@@ -490,7 +503,7 @@ struct TXMLTreeWalk {
       ++Level;
       for (xmlNode* k : kids) Read(k);
     } else if (kids.size() == 1) {
-      AppendNodeCell(Out, TXMLCellSteps::skCell, Node, Node->name, Node->ns);
+      AppendNodeCell(Out, TXMLCellSteps::skCell, Node, Node->name, Node->ns, Budget);
     }
   }
 };
@@ -582,12 +595,17 @@ void ReadXMLCellsFromTree(const std::string& Bytes, bool Nested, TXMLCellSteps& 
   xmlFreeParserCtxt(ctxt);
   const std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> guard(doc, xmlFreeDoc);
   const std::vector<xmlNode*> records = WalkedChildren(xmlDocGetRootElement(doc));
-  TXMLTreeWalk walk{Nested, Out};
-  for (size_t i = 0; i < records.size(); ++i) {
-    AppendMove(Out, 0, 0);
-    walk.Level = 1;
-    if (Nested && i == 0 && !(records[i]->type == XML_ELEMENT_NODE && records[i]->properties)) AppendRestart(Out);
-    walk.Read(records[i]);
-    if (!Nested) AppendMove(Out, 1, -1);
+  TXMLTreeWalk walk{Nested, Out, MaxXMLEntityGrowth * Bytes.size() + MaxXMLEntitySlack};
+  try {
+    for (size_t i = 0; i < records.size(); ++i) {
+      AppendMove(Out, 0, 0);
+      walk.Level = 1;
+      if (Nested && i == 0 && !(records[i]->type == XML_ELEMENT_NODE && records[i]->properties)) AppendRestart(Out);
+      walk.Read(records[i]);
+      if (!Nested) AppendMove(Out, 1, -1);
+    }
+  } catch (...) {
+    Out = {};  // a refused document gives no cells, as a document the parser refuses
+    throw;
   }
 }

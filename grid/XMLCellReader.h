@@ -68,6 +68,13 @@ constexpr std::int64_t MaxXMLTreeFileSize = std::int64_t(16) << 20;
 // leaves room for tens of thousands of columns and keeps a load's time following its size.
 constexpr std::size_t MaxXMLNames = std::size_t(1) << 16;
 
+// The most text the tree reader gives a file's cells: ten times the file and a megabyte.
+// Without entities the cells hold less than the file; a document naming a large entity of
+// its own again and again would stand for far more, and is refused ("XMLDOM Parsing error
+// 89", the parser's code for entities that grow too far).
+constexpr std::size_t MaxXMLEntityGrowth = 10;
+constexpr std::size_t MaxXMLEntitySlack = std::size_t(1) << 20;
+
 // Gives the file's bytes in pieces: their count, 0 at the end, -1 on a read error.
 using TXMLSource = std::function<long long(char* Buffer, std::size_t Size)>;
 

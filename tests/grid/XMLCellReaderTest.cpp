@@ -128,6 +128,47 @@ TEST(XMLCellReader, StepsFollowTheCells) {
     EXPECT_EQ(Dump(s), Dump(tree));
   }
 }
+// A large entity of the document's own named again and again, in elements or in attributes,
+// in one cell or in many: a few hundred kilobytes that stand for gigabytes of cells are
+// refused at once, in both ways of reading, while a small entity named as often reads.
+TEST(XMLCellReader, EntitiesNamedOverAndOverAreRefused) {
+  const std::string big = "<!DOCTYPE l [<!ENTITY e \"" + std::string(50000, 'e') + "\">]>";
+  const auto repeat = [](const std::string& Text, int Times) {
+    std::string r;
+    for (int i = 0; i < Times; ++i) r += Text;
+    return r;
+  };
+  const struct {
+    const char* Name;
+    std::string Xml;
+  } refused[] = {
+      {"one cell", big + "<l><r><a>" + repeat("&e;", 20000) + "</a></r><r><b>1</b></r></l>"},
+      {"many cells", big + "<l><r>" + repeat("<a>&e;</a>", 20000) + "</r></l>"},
+      {"many records", big + "<l>" + repeat("<r>&e;</r>", 20000) + "</l>"},
+      {"attributes", big + "<l>" + repeat("<r k=\"&e;\"/>", 20000) + "</l>"},
+  };
+  for (const auto& c : refused)
+    for (const bool nested : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (nested ? ", nested" : ""));
+      TXMLCellSteps s;
+      ASSERT_FALSE(ReadXMLCellsStreaming(c.Xml, nested, s));  // the tree reader's to judge
+      std::string error;
+      try {
+        ReadXMLCellsFromTree(c.Xml, nested, s);
+      } catch (const Exception& e) {
+        error = e.Message();
+      }
+      EXPECT_EQ(error, "XMLDOM Parsing error 89 on line 1");
+      EXPECT_TRUE(s.Steps.empty());
+      EXPECT_TRUE(s.Text.empty() && s.Attributes.empty());
+    }
+  const std::string small = "<!DOCTYPE l [<!ENTITY e \"ee\">]><l>" + repeat("<r><a>&e;</a><b k=\"&e;\"><c>&e;</c></b></r>", 20000) + "</l>";
+  TXMLCellSteps s;
+  ReadXMLCellsFromTree(small, false, s);
+  EXPECT_EQ(s.Text.size(), 20000u * 4);
+  EXPECT_EQ(s.Attributes.size(), 20000u * 2);
+}
+
 // Documents of random shape (records of elements at any depth, attributes, text beside
 // elements, blank runs, CDATA sections, comments, references) give the tree reader's cells.
 TEST(XMLCellReader, RandomShapesGiveTheTreeReadersCells) {
