@@ -634,9 +634,7 @@ void TCustomizerForm::SaveChanges() {
   const std::string sec = FCustomizer->Name();
   // The section is written once, when whole; a failed write keeps the old file.
   FCustomizer->WriteIni([&](TCustomIniFile& ini) {
-    TStringList keys;
-    ini.ReadSection(sec, &keys);
-    for (int i = 0; i < keys.Count(); ++i) ini.DeleteKey(sec, keys.Strings(i));
+    ini.DeleteKeys(sec);
     if (EdtCaption->Visible()) ini.WriteString(sec, "VIECaption", EdtCaption->Text());
     if (CmBxGlphPos->Visible()) ini.WriteInteger(sec, "GlyphPosition", CmBxGlphPos->ItemIndex());
     if (ChkLargeIcon->Visible()) ini.WriteInteger(sec, "LargeIcon", ChkLargeIcon->Checked() ? 1 : 0);

@@ -436,9 +436,7 @@ void TVivIzizEzuCustomizer::ResetToolBar() {
   else if (FSmallImages) bar->SetImages(FSmallImages);
   // The user's section loses every key.
   WriteIni([&](TCustomIniFile& ini) {
-    TStringList keys;
-    ini.ReadSection(Name(), &keys);
-    for (int i = 0; i < keys.Count(); ++i) ini.DeleteKey(Name(), keys.Strings(i));
+    ini.DeleteKeys(Name());
   });
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <unordered_set>
 
 #include "platform/rtl/FileRead.h"
 #include "platform/rtl/FileWrite.h"
@@ -69,12 +70,15 @@ std::string IndexKey(const std::string& Name) {
 void TCustomIniFile::Reindex() {
   FSectionIndex.clear();
   for (std::size_t i = 0; i < FSections.size(); ++i) {
-    TSection& s = FSections[i];
-    FSectionIndex[IndexKey(s.Name)].push_back(i);
-    s.Index.clear();
-    for (std::size_t j = 0; j < s.Lines.size(); ++j)
-      if (s.Lines[j].IsValue) s.Index[IndexKey(s.Lines[j].Name)].push_back(j);
+    FSectionIndex[IndexKey(FSections[i].Name)].push_back(i);
+    IndexSection(FSections[i]);
   }
+}
+
+void TCustomIniFile::IndexSection(TSection& s) {
+  s.Index.clear();
+  for (std::size_t j = 0; j < s.Lines.size(); ++j)
+    if (s.Lines[j].IsValue) s.Index[IndexKey(s.Lines[j].Name)].push_back(j);
 }
 
 const std::vector<std::size_t>* TCustomIniFile::SectionsNamed(const std::string& Section) const {
@@ -170,25 +174,24 @@ bool TCustomIniFile::ValueExists(const std::string& Section, const std::string& 
   return Lookup(Section, Ident) != nullptr;
 }
 
+// Names already listed are remembered by their index keys, so that a file of many names
+// lists them in time linear in its size.
 void TCustomIniFile::ReadSection(const std::string& Section, TStrings* Strings) const {
   Strings->Clear();
   std::vector<std::string> names;
-  for (const TSection& s : FSections)
-    if (SameText(s.Name, Section))
-      for (const TLine& l : s.Lines)
-        if (l.IsValue &&
-            std::none_of(names.begin(), names.end(), [&](const std::string& n) { return SameText(n, l.Name); }))
-          names.push_back(l.Name);
+  std::unordered_set<std::string> seen;
+  if (const std::vector<std::size_t>* sections = SectionsNamed(Section))
+    for (const std::size_t i : *sections)
+      for (const TLine& l : FSections[i].Lines)
+        if (l.IsValue && seen.insert(IndexKey(l.Name)).second) names.push_back(l.Name);
   for (const std::string& n : names) Strings->Add(n);
 }
 
 void TCustomIniFile::ReadSections(TStrings* Strings) const {
   Strings->Clear();
-  for (std::size_t i = 0; i < FSections.size(); ++i) {
-    bool seen = false;
-    for (std::size_t j = 0; j < i && !seen; ++j) seen = SameText(FSections[j].Name, FSections[i].Name);
-    if (!seen) Strings->Add(FSections[i].Name);
-  }
+  std::unordered_set<std::string> seen;
+  for (const TSection& s : FSections)
+    if (seen.insert(IndexKey(s.Name)).second) Strings->Add(s.Name);
 }
 
 void TCustomIniFile::EraseSection(const std::string& Section) {
@@ -199,11 +202,23 @@ void TCustomIniFile::EraseSection(const std::string& Section) {
 }
 
 void TCustomIniFile::DeleteKey(const std::string& Section, const std::string& Ident) {
-  for (TSection& s : FSections)
-    if (SameText(s.Name, Section) &&
-        std::erase_if(s.Lines, [&](const TLine& l) { return l.IsValue && SameText(l.Name, Ident); }) > 0)
+  DeleteValues(Section, [&](const TLine& l) { return SameText(l.Name, Ident); });
+}
+
+void TCustomIniFile::DeleteKeys(const std::string& Section) {
+  DeleteValues(Section, [](const TLine&) { return true; });
+}
+
+// Only the sections of that name change, and only those that lost a line are indexed
+// anew: the cost of a deletion is that of the section, not of the whole file.
+void TCustomIniFile::DeleteValues(const std::string& Section, const std::function<bool(const TLine&)>& Which) {
+  if (const std::vector<std::size_t>* sections = SectionsNamed(Section))
+    for (const std::size_t i : *sections) {
+      TSection& s = FSections[i];
+      if (std::erase_if(s.Lines, [&](const TLine& l) { return l.IsValue && Which(l); }) == 0) continue;
       FModified = true;
-  Reindex();
+      IndexSection(s);
+    }
 }
 
 void TCustomIniFile::UpdateFile() {

@@ -8,6 +8,7 @@
 // the old file as it was. TRegistryIniFile offers the same interface over the registry store: a
 // key path under the current user's root becomes one such file below the registry
 // folder (see RegistryRoot). Section and value names compare case-insensitively (ASCII).
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -36,6 +37,9 @@ public:
   void ReadSections(TStrings* Strings) const;
   void EraseSection(const std::string& Section);
   void DeleteKey(const std::string& Section, const std::string& Ident);
+  // Deletes every value of the section, as DeleteKey of each of its names would, at once;
+  // its header, comments and blank lines stay.
+  void DeleteKeys(const std::string& Section);
   // Writes the changes made through this object, if any, to the file. Raises
   // EIniFileException "Unable to write to <file>" when the file cannot be written.
   void UpdateFile();
@@ -60,6 +64,8 @@ private:
   TSection& Ensure(const std::string& Section);
   const std::vector<std::size_t>* SectionsNamed(const std::string& Section) const;
   void Reindex();
+  static void IndexSection(TSection& s);
+  void DeleteValues(const std::string& Section, const std::function<bool(const TLine&)>& Which);
   void Load();
 
   std::string FFileName;

@@ -230,6 +230,69 @@ TEST_F(FileWriteTest, IniWritesPendingChangesOnceWhenItGoes) {
   EXPECT_EQ(FileBytes(name).rfind("[Buttons]\n", 0), 0u);
 }
 
+// The names of a section are listed once each, in file order and spelled as first seen,
+// across every section of that name; deleting them all keeps the headers, comments and
+// lines without "=", as deleting each name in turn does.
+TEST_F(FileWriteTest, IniListsAndDeletesTheNamesOfASection) {
+  const std::string text =
+      "[A]\n"
+      "; note\n"
+      "One=1\n"
+      "two=2\n"
+      "ONE=3\n"
+      "=4\n"
+      "no value\n"
+      "[B]\n"
+      "One=5\n"
+      "[a]\n"
+      "Two=6\n"
+      "Three=7\n";
+  Put("names.ini", text);
+  TIniFile ini(Path("names.ini"));
+  TStringList names, sections;
+  ini.ReadSection("a", &names);
+  EXPECT_EQ(names.ToVector(), (std::vector<std::string>{"One", "two", "", "Three"}));
+  ini.ReadSections(&sections);
+  EXPECT_EQ(sections.ToVector(), (std::vector<std::string>{"A", "B"}));
+  ini.DeleteKeys("A");
+  ini.ReadSection("A", &names);
+  EXPECT_EQ(names.Count(), 0);
+  EXPECT_EQ(ini.ReadString("B", "One", ""), "5");
+  ini.WriteString("A", "Four", "8");
+  ini.UpdateFile();
+  EXPECT_EQ(FileBytes(Path("names.ini")),
+            "[A]\n"
+            "; note\n"
+            "no value\n"
+            "Four=8\n"
+            "[B]\n"
+            "One=5\n"
+            "[a]\n");
+}
+
+// A settings file of a hundred thousand names and as many sections (a megabyte or two, as
+// a damaged or hostile file may be) is listed and emptied in time that grows with its size:
+// comparing each name with every one before it, and indexing the whole file anew at each
+// deletion, took hours on such a file.
+TEST_F(FileWriteTest, IniWithManyNamesIsListedAndEmptiedQuickly) {
+  constexpr int Count = 100000;
+  std::string text = "[Cust]\n";
+  for (int i = 0; i < Count; ++i) text += "Name" + std::to_string(i) + "=1\n";
+  for (int i = 0; i < Count; ++i) text += "[S" + std::to_string(i) + "]\n";
+  Put("many.ini", text);
+  TIniFile ini(Path("many.ini"));
+  const auto start = std::chrono::steady_clock::now();
+  TStringList names, sections;
+  ini.ReadSection("Cust", &names);
+  ini.ReadSections(&sections);
+  ini.DeleteKeys("Cust");
+  for (int i = 0; i < 1000; ++i) ini.DeleteKey("S" + std::to_string(i), "Name");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(names.Count(), Count);
+  EXPECT_EQ(sections.Count(), Count + 1);
+  EXPECT_FALSE(ini.ValueExists("Cust", "Name0"));
+}
+
 TEST_F(FileWriteTest, IniWriteThatFailsKeepsTheFileAndRaises) {
   Put("settings.ini", CommentedIni);
   TIniFile ini(Path("settings.ini"));
