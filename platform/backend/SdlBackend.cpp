@@ -932,6 +932,24 @@ void TSdlBackend::HandleWindowEvent(const SDL_Event& e) {
       if (IsIconic(h) || m->Popup) break;
       m->Width = s.cx;
       m->Height = s.cy;
+      {
+        // The window manager's size held to the limits the window sets itself in
+        // WM_GETMINMAXINFO (a form's size constraints): a form whose constraints fix its size
+        // keeps that size. The system's own tracking limits are left to the window manager.
+        const POINT sysMin{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        const POINT sysMax{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+        MINMAXINFO mm{};
+        mm.ptMinTrackSize = sysMin;
+        mm.ptMaxTrackSize = sysMax;
+        SendMessage(h, WM_GETMINMAXINFO, 0, LPARAM(&mm));
+        if (!IsWindow(h) || (m = Find(h)) == nullptr) break;
+        auto limit = [](LONG& size, LONG lo, LONG sysLo, LONG hi, LONG sysHi) {
+          if (hi != sysHi && hi > 0) size = std::min(size, hi);
+          if (lo != sysLo && lo > 0) size = std::max(size, lo);
+        };
+        limit(s.cx, mm.ptMinTrackSize.x, sysMin.x, mm.ptMaxTrackSize.x, sysMax.x);
+        limit(s.cy, mm.ptMinTrackSize.y, sysMin.y, mm.ptMaxTrackSize.y, sysMax.y);
+      }
       SetWindowPos(h, nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       // The layer may have limited the size (WM_GETMINMAXINFO): the window follows it.
       if ((m = Find(h)) != nullptr) TopLevelMoved(h);

@@ -2,9 +2,10 @@
 """End-to-end test of the lorm program on a real display.
 
 Starts its own Xvfb, starts the program in a fresh folder (first start: the two file boxes
-are answered with Enter), adds three gases with Cyrillic names through the editor strip of the database
-page (Ctrl+N), types their shares into the mixture grid, recalculates through the menu, closes
-the program through "Выход", checks the saved database, starts the program again in the
+are answered with Enter), asks its window for other sizes and sees it keep its fixed one,
+adds three gases with Cyrillic names through the editor strip of the database page (Ctrl+N),
+types their shares into the mixture grid, recalculates through the menu, closes the program
+through "Выход", checks the saved database, starts the program again in the
 same folder and finds the three gases in both grids on the screen.
 
 Exit codes: 0 passed, 1 failed, 77 skipped (no Xvfb or xdotool).
@@ -327,6 +328,16 @@ def main():
             wait_gone(env, "Чтение файла", window=box)
         wait_gone(env, "Чтение файла")
         main_window = wait_window(env, "Программа пересчета коэффициентов ЛОРМ", proc)
+        settle()
+
+        # The main window's form fixes its size: sizes asked of the window from outside, narrower,
+        # lower, wider and taller, give way to it again.
+        placed = window_geometry(env, main_window)
+        for size in ((1, 1), (300, placed[3]), (placed[2], 200), (placed[2] + 300, placed[3] + 200)):
+            xdo(env, "windowsize", main_window, str(size[0]), str(size[1]))
+            now = until(lambda: window_geometry(env, main_window), lambda g: g == placed)
+            if now != placed:
+                fail("the main window asked for %dx%d is at %s, not at its fixed %s" % (size + (now, placed)))
         settle()
 
         # Three gases through the editor strip.
