@@ -113,6 +113,386 @@ bool FontIsListed(const std::string& name) {
   TStrings* fonts = Screen->Fonts();
   return fonts && fonts->IndexOf(name) >= 0;
 }
+
+using TGlowParams = TDizCustomGlowButton::TDrawParams;
+
+enum class TGlyphSource { None, ToolImage, Picture, ImageList };
+
+// What the steps of one DrawGlowButton share: the button's parts, its glyph, and where the
+// caption step put the text and the glyph.
+struct TGlowPaint {
+  TCanvas* Canvas;
+  const TGlowParams& P;
+  TGPGraphics& G;
+  HDC DC;
+  TRect Content, Part;  // caption and glyph part; drop-down part
+  int ContentW = 0, ContentH = 0;
+  TButtonLayout Layout = blGlyphLeft;
+  bool HasNotes = false;
+  TGlyphSource Glyph = TGlyphSource::None;
+  bool Forced = false;               // the glyph stretched to the forced size
+  int GlyphW = 0, GlyphH = 0;        // the glyph as drawn
+  int GlyphBoxW = 0, GlyphBoxH = 0;  // with the spacing toward the caption
+  bool HasCaption = false;
+  // Set by the caption step: the text's and the notes' extents, the glyph's place beside the
+  // text and the bottom of the caption, which the drop-down arrow follows.
+  int TextW = 0, TextH = 0, NotesW = 0, NotesH = 0;
+  int GlyphX = 0, GlyphY = 0;
+  int CaptionBottom = 0;
+};
+
+// Background: lower half first, the upper half painted over its first rows. A lit split
+// button shades the half the mouse is not over.
+void FillGlowHalves(TGPGraphics& g, const TRect& R, const TGlowParams& P) {
+  const int H = R.Bottom - R.Top;
+  if (P.DropDownButton && P.Lit && P.DropDownSplit) {
+    bool overPart = P.DropDownPartState == 2;
+    auto shade = [](TColor c, bool on) { return on ? ShadeColor(c, -10) : c; };
+    bool shadeContent = !overPart, shadePart = overPart;
+    if (P.DropDownPosition == dpRight) {
+      int s = kSplitStrip;
+      FillGlowGradient(&g, TRect{R.Left, R.Top + H / 2 - 1, R.Right - s, R.Bottom}, shade(P.ColorMirror, shadeContent),
+                       shade(P.ColorMirrorTo, shadeContent), P.GradientMirror, false);
+      FillGlowGradient(&g, TRect{R.Left, R.Top, R.Right - s, R.Bottom - H / 2}, shade(P.ColorTo, shadeContent),
+                       shade(P.Color, shadeContent), P.Gradient, true);
+      FillGlowGradient(&g, TRect{R.Right - s, R.Top, R.Right, R.Bottom - H / 2}, shade(P.ColorTo, shadePart),
+                       shade(P.Color, shadePart), ggRadial, true);
+      FillGlowGradient(&g, TRect{R.Right - s, R.Top + H / 2 - 1, R.Right, R.Bottom}, shade(P.ColorMirror, shadePart),
+                       shade(P.ColorMirrorTo, shadePart), P.GradientMirror, false);
+    } else {
+      int s = kSplitStrip, h = H - s;
+      FillGlowGradient(&g, TRect{R.Left, R.Top + h / 2 - 1, R.Right, R.Bottom - s}, shade(P.ColorMirror, shadeContent),
+                       shade(P.ColorMirrorTo, shadeContent), P.GradientMirror, false);
+      FillGlowGradient(&g, TRect{R.Left, R.Top, R.Right, R.Bottom - h / 2 - s}, shade(P.ColorTo, shadeContent),
+                       shade(P.Color, shadeContent), P.Gradient, true);
+      FillGlowGradient(&g, TRect{R.Left, R.Bottom - s, R.Right, R.Bottom}, shade(P.ColorTo, shadePart),
+                       shade(P.Color, shadePart), ggRadial, true);
+    }
+  } else {
+    FillGlowGradient(&g, TRect{R.Left, R.Top + H / 2 - 1, R.Right, R.Bottom}, P.ColorMirror, P.ColorMirrorTo,
+                     P.GradientMirror, false);
+    FillGlowGradient(&g, TRect{R.Left, R.Top, R.Right, R.Bottom - H / 2}, P.ColorTo, P.Color, P.Gradient, true);
+  }
+}
+
+// The outline by the button's place in a group: a button inside a group leaves out the
+// edges its neighbours draw unless it is lit.
+void DrawGlowBorder(TGPGraphics& g, const TRect& R, const TGlowParams& P, int Rad) {
+  bool lit = P.MouseInside || P.Down;
+  int x = R.Left, y = R.Top, w = R.Right - 1, h = R.Bottom - 1;
+  switch (P.Position) {
+    case bpStandalone: DrawGlowOutline(&g, P.BorderColor, x, y, w, h, Rad); break;
+    case bpLeft: DrawLeftOutline(&g, P.BorderColor, x, y, w, h, Rad); break;
+    case bpMiddle: DrawMiddleOutline(&g, P.BorderColor, x, y, w, h, Rad, lit); break;
+    case bpRight: DrawRightOutline(&g, P.BorderColor, x, y, w, h, Rad, lit); break;
+  }
+}
+
+void DrawGlowFocusFrame(TGPGraphics& g, const TRect& R, int Rad) {
+  DrawGlowOutline(&g, kFocusRing, R.Left + 1, R.Top + 1, R.Right - 3, R.Bottom - 3, Rad);
+  DrawFocusOutline(&g, kGrayText, R.Left + 2, R.Top + 2, R.Right - 5, R.Bottom - 5, Rad);
+}
+
+// Which glyph the button shows (a tool image before a picture before the image list) and
+// its size, the forced size when one is set.
+void MeasureGlyph(TGlowPaint& st) {
+  const TGlowParams& P = st.P;
+  int gw = 0, gh = 0;
+  if (P.ToolImage && !P.ToolImage->GetEmpty() && P.ToolImage->GetWidth() >= 2 && P.ToolImage->GetHeight() >= 2) {
+    st.Glyph = TGlyphSource::ToolImage;
+    gw = P.ToolImage->GetWidth();
+    gh = P.ToolImage->GetHeight();
+  } else if (P.Picture && !P.Picture->GetEmpty()) {
+    st.Glyph = TGlyphSource::Picture;
+    P.Picture->GetImageSizes();
+    gw = P.Picture->GetWidth();
+    gh = P.Picture->GetHeight();
+  } else if (P.Images && P.ImageIndex >= 0) {
+    st.Glyph = TGlyphSource::ImageList;
+    gw = P.Images->GetWidth();
+    gh = P.Images->GetHeight();
+  }
+  st.Forced = P.ForcedWidth > 0 && P.ForcedHeight > 0;
+  if (st.Forced && st.Glyph != TGlyphSource::None) {
+    gw = P.ForcedWidth;
+    gh = P.ForcedHeight;
+  }
+  st.GlyphW = st.GlyphBoxW = gw;
+  st.GlyphH = st.GlyphBoxH = gh;
+}
+
+// GDI+ text: the text box beside the glyph and the glyph's place, by layout.
+void PlaceGdiPlusText(TGlowPaint& st, float capLeft, float& X, float& Y, float& BW, float& BH) {
+  const TRect& content = st.Content;
+  const int G = st.ContentW, CH = st.ContentH, gw = st.GlyphBoxW, gh = st.GlyphBoxH, s = st.P.Spacing;
+  const int tw = st.TextW, th = st.TextH;
+  int& gx = st.GlyphX;
+  int& gy = st.GlyphY;
+  switch (st.Layout) {
+    case blGlyphLeft:
+    case blGlyphLeftAdjusted:
+      X = float(content.Left + gw + 2);
+      BW = float(G - gw - 2);
+      gx = std::max(2, int(capLeft) - gw / 2);
+      gy = content.Top + std::max(0, (CH - gh) / 2);
+      break;
+    case blGlyphRight:
+    case blGlyphRightAdjusted:
+      X = 2;
+      BW = float(G - gw - 4);
+      if (st.Layout == blGlyphRightAdjusted) gx = G - gw - 2;
+      else {
+        gx = std::max(0, (int(BW) - tw) / 2) + tw + 4;
+        if (gx > G - gw) gx = G - gw - 2;
+      }
+      gx += s;
+      gy = content.Top + std::max(0, (CH - gh) / 2);
+      break;
+    case blGlyphTop:
+      Y = float(content.Top + gh);
+      BH = float(CH - gh - 2);
+      gx = content.Left + std::max(0, (G - gw) / 2);
+      gy = std::max(2, content.Top + std::max(0, (int(BH) - th) / 2));
+      break;
+    case blGlyphTopAdjusted:
+      Y = float(content.Top + gh);
+      BH = float(CH - gh - 2);
+      gx = content.Left + std::max(0, (G - gw) / 2);
+      gy = std::max(2, content.Top);
+      break;
+    case blGlyphBottom:
+      Y = 2;
+      BH = float(CH - gh - 2);
+      gx = content.Left + std::max(0, (G - gw) / 2);
+      gy = std::max(0, (int(BH) - th) / 2) + th + 2;
+      if (gy > CH - gh) gy = CH - gh - 2;
+      break;
+    case blGlyphBottomAdjusted:
+      Y = 2;
+      BH = float(CH - gh - 2);
+      gx = content.Left + std::max(0, (G - gw) / 2);
+      gy = CH / 2 + th + 2;
+      if (gy > CH - gh) gy = CH - gh - 2;
+      break;
+  }
+}
+
+// The caption and notes measured, and unless only measuring drawn, through GDI+.
+void DrawGdiPlusCaption(TGlowPaint& st, const TRect& R, TFont* font, TFont* notesFont, TColor textColor,
+                        const std::string& caption, const std::string& notes) {
+  const TGlowParams& P = st.P;
+  TGPGraphics& g = st.G;
+  const TButtonLayout layout = st.Layout;
+  TGPFontHolder gf(font);
+  TGPStringFormat format(P.WordWrap ? 0 : 0x1000, 0);
+  format.SetAlignment(layout == blGlyphLeftAdjusted    ? StringAlignmentNear
+                      : layout == blGlyphRightAdjusted ? StringAlignmentFar
+                                                       : StringAlignmentCenter);
+  format.SetLineAlignment(layout == blGlyphTopAdjusted      ? StringAlignmentNear
+                          : layout == blGlyphBottomAdjusted ? StringAlignmentFar
+                                                            : StringAlignmentCenter);
+  format.SetHotkeyPrefix(HotkeyPrefixShow);
+  format.SetTrimming(P.Trimming);
+  g.SetTextRenderingHint(P.AntiAlias == aaClearType ? TextRenderingHintClearTypeGridFit : TextRenderingHintAntiAlias);
+  std::u16string wide = Utf8ToUtf16(caption);
+  TGPRectF box = P.MeasureOnly
+                     ? MakeRect(float(R.Left), float(R.Top), 4096.f, 4096.f)
+                     : MakeRect(float(st.Content.Left), float(st.Content.Top), float(st.ContentW), float(st.ContentH));
+  TGPRectF bounds{};
+  g.MeasureString(wide, -1, gf.Font.get(), box, &format, bounds);
+  st.TextW = int(std::ceil(bounds.Width));
+  st.TextH = int(std::ceil(bounds.Height));
+  const float capLeft = bounds.X;
+  st.CaptionBottom = int(std::ceil(bounds.Y + bounds.Height));
+  std::unique_ptr<TGPFontHolder> nf;
+  if (st.HasNotes) {
+    nf = std::make_unique<TGPFontHolder>(notesFont);
+    TGPRectF nb{};
+    g.MeasureString(Utf8ToUtf16(notes), -1, nf->Font.get(), box, &format, nb);
+    st.NotesW = int(std::ceil(nb.Width));
+    st.NotesH = int(std::ceil(nb.Height));
+  }
+  if (P.MeasureOnly) return;
+  float X = float(st.Content.Left), Y = float(st.Content.Top), BW = float(st.ContentW), BH = float(st.ContentH);
+  PlaceGdiPlusText(st, capLeft, X, Y, BW, BH);
+  if (st.HasNotes) {
+    format.SetLineAlignment(StringAlignmentNear);
+    Y += float((int(BH) - st.TextH - st.NotesH) / 2);
+  }
+  TGPSolidBrush brush(ARGBOf(textColor));
+  g.DrawString(wide, -1, gf.Font.get(), MakeRect(X - 1, Y, BW, BH), &format, &brush);
+  if (st.HasNotes) {
+    TGPSolidBrush notesBrush(ARGBOf(notesFont->GetColor()));
+    g.DrawString(Utf8ToUtf16(notes), -1, nf->Font.get(), MakeRect(X - 1, Y + float(st.TextH), BW, BH), &format,
+                 &notesBrush);
+  }
+}
+
+// GDI text: the text box beside the glyph, the glyph's place and the text's alignment, by
+// layout.
+void PlaceGdiText(TGlowPaint& st, RECT& box, UINT& flags) {
+  const TRect& content = st.Content;
+  const int G = st.ContentW, CH = st.ContentH, gw = st.GlyphBoxW, gh = st.GlyphBoxH, s = st.P.Spacing;
+  const int tw = st.TextW, th = st.TextH;
+  const TButtonLayout layout = st.Layout;
+  int& gx = st.GlyphX;
+  int& gy = st.GlyphY;
+  switch (layout) {
+    case blGlyphLeft:
+    case blGlyphLeftAdjusted:
+      box.left = content.Left + gw + 2;
+      gx = std::max(2, (G - tw - gw) / 2);
+      if (layout == blGlyphLeftAdjusted) gx = 2;
+      gy = content.Top + std::max(0, (CH - gh) / 2);
+      break;
+    case blGlyphRight:
+    case blGlyphRightAdjusted:
+      box.left = 2;
+      box.right = box.left + G - gw - 4;
+      if (layout == blGlyphRightAdjusted) gx = G - gw - 2;
+      else {
+        gx = std::max(0, (G - gw - 4 - tw) / 2) + tw + 4;
+        if (gx > G - gw) gx = G - gw - 2;
+      }
+      gx += s;
+      gy = content.Top + std::max(0, (CH - gh) / 2);
+      break;
+    case blGlyphTop:
+      box.top = content.Top + gh;
+      box.bottom = box.top + CH - gh - 2;
+      gx = content.Left + std::max(0, (G - gw) / 2);
+      gy = std::max(2, content.Top + std::max(0, (CH - gh - 2 - th) / 2) - 4);
+      break;
+    case blGlyphTopAdjusted:
+      box.top = content.Top + gh;
+      box.bottom = box.top + CH - gh - 2;
+      gx = content.Left + std::max(0, (G - gw) / 2);
+      gy = std::max(2, content.Top);
+      break;
+    case blGlyphBottom:
+      box.top = 2;
+      box.bottom = box.top + CH - gh - 2;
+      gx = content.Left + std::max(0, (G - gw) / 2);
+      gy = std::max(0, (CH - gh - 2 - th) / 2) + th + 5;
+      if (gy > CH - gh) gy = CH - gh - 2;
+      break;
+    case blGlyphBottomAdjusted:
+      box.top = 2;
+      box.bottom = box.top + CH - gh - 4;
+      gx = content.Left + std::max(0, (G - gw) / 2);
+      gy = CH - gh - 2;
+      break;
+  }
+  switch (layout) {
+    case blGlyphLeft:
+    case blGlyphRight:
+    case blGlyphBottom: flags |= DT_CENTER | DT_VCENTER; break;
+    case blGlyphTop:
+    case blGlyphTopAdjusted: flags |= DT_CENTER; break;
+    case blGlyphLeftAdjusted:
+      box.left += 2;
+      if (st.HasNotes) box.top = (box.bottom - box.top - th - st.NotesH) / 2;
+      else flags |= DT_VCENTER;
+      break;
+    case blGlyphRightAdjusted: flags |= DT_RIGHT | DT_VCENTER; break;
+    case blGlyphBottomAdjusted: flags |= DT_CENTER | DT_BOTTOM; break;
+  }
+}
+
+// The caption and notes measured, and unless only measuring drawn, through GDI.
+void DrawGdiCaption(TGlowPaint& st, TFont* font, TFont* notesFont, TColor textColor, const std::string& caption,
+                    const std::string& notes) {
+  const TGlowParams& P = st.P;
+  const HDC dc = st.DC;
+  UINT lineFlags = P.WordWrap ? DT_WORDBREAK : DT_SINGLELINE;
+  RECT m{0, 0, 4096, 4096};
+  GdiText(dc, font, textColor, caption, m, DT_CALCRECT | lineFlags);
+  st.TextW = m.right - m.left;
+  st.TextH = m.bottom - m.top;
+  if (st.HasNotes) {
+    RECT n{0, 0, 4096, 4096};
+    GdiText(dc, notesFont, notesFont->GetColor(), notes, n, DT_CALCRECT | DT_WORDBREAK);
+    st.NotesW = n.right - n.left;
+    st.NotesH = n.bottom - n.top;
+  }
+  st.CaptionBottom = st.Content.Top + (st.ContentH + st.TextH) / 2;
+  if (P.MeasureOnly) return;
+  RECT box{st.Content.Left, st.Content.Top, st.Content.Right, st.Content.Bottom};
+  UINT flags = lineFlags;
+  PlaceGdiText(st, box, flags);
+  const TButtonLayout layout = st.Layout;
+  if (P.WordWrap) {
+    // Multi-line text is placed by its measured height.
+    RECT calc = box;
+    GdiText(dc, font, textColor, caption, calc, DT_CALCRECT | flags);
+    int textH = calc.bottom - calc.top;
+    if (layout == blGlyphTop) box.top = st.GlyphY + st.GlyphBoxH;
+    else if (layout == blGlyphBottomAdjusted) box.top = box.bottom - textH;
+    else if (layout != blGlyphTopAdjusted && !(layout == blGlyphLeftAdjusted && st.HasNotes))
+      box.top = (box.bottom - box.top - textH) / 2;
+  }
+  GdiText(dc, font, textColor, caption, box, flags);
+  if (st.HasNotes) {
+    RECT n{box.left, box.top + st.TextH, box.right, box.bottom + st.TextH};
+    GdiText(dc, notesFont, notesFont->GetColor(), notes, n, DT_WORDBREAK);
+  }
+}
+
+// The glyph, after the text: centred without a caption, else where the caption step put it.
+void DrawGlowGlyph(TGlowPaint& st, const TDizCustomGlowButton* button) {
+  const TGlowParams& P = st.P;
+  TCanvas* Canvas = st.Canvas;
+  const TRect& content = st.Content;
+  const int glyphW = st.GlyphW, glyphH = st.GlyphH;
+  const bool centred = !st.HasCaption;
+  int cw = st.ContentW, ch = st.ContentH;
+  if (P.DropDownButton) {
+    if (P.DropDownPosition == dpRight) cw -= 8;
+    else ch -= 8;
+  }
+  TPoint centre{content.Left + std::max(0, (cw - glyphW) / 2), content.Top + std::max(0, (ch - glyphH) / 2)};
+  TPoint at = centred ? centre : TPoint{st.GlyphX, st.GlyphY};
+  if (st.Glyph == TGlyphSource::ToolImage) {
+    if (st.Forced) {
+      P.ToolImage->SetTransparent(true);
+      Canvas->StretchDraw(TRect{at.X, at.Y, at.X + glyphW, at.Y + glyphH}, P.ToolImage);
+    } else {
+      Canvas->Draw(at.X, at.Y, P.ToolImage);
+    }
+  } else if (st.Glyph == TGlyphSource::Picture) {
+    if (st.Forced) DrawPictureStretched(&st.G, Canvas, TRect{at.X, at.Y, at.X + glyphW, at.Y + glyphH}, P.Picture);
+    else DrawPictureAt(&st.G, at, P.Picture);
+  } else if (st.Glyph == TGlyphSource::ImageList && P.ImageIndex < P.Images->Count()) {
+    if (centred) {
+      at = TPoint{content.Left + std::max(0, (cw - P.Images->GetWidth()) / 2),
+                  content.Top + std::max(0, (ch - P.Images->GetHeight()) / 2)};
+    }
+    if (button->Parent() && button->Parent()->ClassName() == std::string("TDizQuickAccessToolBar"))
+      DrawImageListImage(&st.G, at, P.Images, P.ImagesEnabled, P.ImageIndex);
+    else
+      P.Images->Draw(Canvas, at.X, at.Y, P.ImageIndex, P.ImagesEnabled);
+  }
+}
+
+// The drop-down part: the split line when lit, and the arrow, level with the caption's
+// last line when the part is at the right of a caption.
+void DrawDropDownPart(const TGlowPaint& st) {
+  const TGlowParams& P = st.P;
+  TCanvas* Canvas = st.Canvas;
+  const TRect& part = st.Part;
+  if (P.Lit && P.DropDownSplit) {
+    Canvas->Pen()->SetColor(P.BorderColor);
+    Canvas->Pen()->SetStyle(psSolid);
+    Canvas->Pen()->SetWidth(1);
+    Canvas->MoveTo(part.Left, part.Top);
+    if (P.DropDownPosition == dpBottom) Canvas->LineTo(part.Right, part.Top);
+    else Canvas->LineTo(part.Left, part.Bottom);
+  }
+  int ax = part.Left + (part.Right - part.Left - 5) / 2;
+  int ay = (P.DropDownPosition == dpBottom || !st.HasCaption) ? part.Top + (part.Bottom - part.Top - 3) / 2 + 1
+                                                              : st.CaptionBottom - 8;
+  DrawDropDownArrow(Canvas, TPoint{ax, ay}, P.Enabled ? clBlack : kGrayText, P.ArrowDown, clWhite);
+}
 }  // namespace
 
 // =======================================================================================
@@ -120,7 +500,6 @@ bool FontIsListed(const std::string& name) {
 
 TPoint TDizCustomGlowButton::DrawGlowButton(TCanvas* Canvas, const TRect& R, const TDrawParams& P) {
   const int Rad = P.Rounded ? 3 : 0;
-  const int H = R.Bottom - R.Top;
   TRect content = R;
   TRect part{};
   if (P.DropDownButton) {
@@ -133,103 +512,44 @@ TPoint TDizCustomGlowButton::DrawGlowButton(TCanvas* Canvas, const TRect& R, con
     }
   }
   bool hasNotes = P.Notes && P.Notes->Count() > 0;
-  TButtonLayout layout = hasNotes ? blGlyphLeftAdjusted : P.Layout;
   HDC dc = Canvas->GetHandle();
   TGPGraphics g(dc);
+  TGlowPaint st{.Canvas = Canvas,
+                .P = P,
+                .G = g,
+                .DC = dc,
+                .Content = content,
+                .Part = part,
+                .ContentW = content.Right - content.Left,
+                .ContentH = content.Bottom - content.Top,
+                .Layout = hasNotes ? blGlyphLeftAdjusted : P.Layout,
+                .HasNotes = hasNotes};
 
-  // Background: lower half first, the upper half painted over its first rows.
-  if (!P.MeasureOnly && !P.NoBackground) {
-    if (P.DropDownButton && P.Lit && P.DropDownSplit) {
-      bool overPart = P.DropDownPartState == 2;
-      auto shade = [](TColor c, bool on) { return on ? ShadeColor(c, -10) : c; };
-      bool shadeContent = !overPart, shadePart = overPart;
-      if (P.DropDownPosition == dpRight) {
-        int s = kSplitStrip;
-        FillGlowGradient(&g, TRect{R.Left, R.Top + H / 2 - 1, R.Right - s, R.Bottom}, shade(P.ColorMirror, shadeContent),
-                         shade(P.ColorMirrorTo, shadeContent), P.GradientMirror, false);
-        FillGlowGradient(&g, TRect{R.Left, R.Top, R.Right - s, R.Bottom - H / 2}, shade(P.ColorTo, shadeContent),
-                         shade(P.Color, shadeContent), P.Gradient, true);
-        FillGlowGradient(&g, TRect{R.Right - s, R.Top, R.Right, R.Bottom - H / 2}, shade(P.ColorTo, shadePart),
-                         shade(P.Color, shadePart), ggRadial, true);
-        FillGlowGradient(&g, TRect{R.Right - s, R.Top + H / 2 - 1, R.Right, R.Bottom}, shade(P.ColorMirror, shadePart),
-                         shade(P.ColorMirrorTo, shadePart), P.GradientMirror, false);
-      } else {
-        int s = kSplitStrip, h = H - s;
-        FillGlowGradient(&g, TRect{R.Left, R.Top + h / 2 - 1, R.Right, R.Bottom - s}, shade(P.ColorMirror, shadeContent),
-                         shade(P.ColorMirrorTo, shadeContent), P.GradientMirror, false);
-        FillGlowGradient(&g, TRect{R.Left, R.Top, R.Right, R.Bottom - h / 2 - s}, shade(P.ColorTo, shadeContent),
-                         shade(P.Color, shadeContent), P.Gradient, true);
-        FillGlowGradient(&g, TRect{R.Left, R.Bottom - s, R.Right, R.Bottom}, shade(P.ColorTo, shadePart),
-                         shade(P.Color, shadePart), ggRadial, true);
-      }
-    } else {
-      FillGlowGradient(&g, TRect{R.Left, R.Top + H / 2 - 1, R.Right, R.Bottom}, P.ColorMirror, P.ColorMirrorTo,
-                       P.GradientMirror, false);
-      FillGlowGradient(&g, TRect{R.Left, R.Top, R.Right, R.Bottom - H / 2}, P.ColorTo, P.Color, P.Gradient, true);
-    }
-  }
-
+  if (!P.MeasureOnly && !P.NoBackground) FillGlowHalves(g, R, P);
   g.SetSmoothingMode(SmoothingModeAntiAlias);
-  if (!P.MeasureOnly && !P.NoBackground && P.Border) {
-    bool lit = P.MouseInside || P.Down;
-    int x = R.Left, y = R.Top, w = R.Right - 1, h = R.Bottom - 1;
-    switch (P.Position) {
-      case bpStandalone: DrawGlowOutline(&g, P.BorderColor, x, y, w, h, Rad); break;
-      case bpLeft: DrawLeftOutline(&g, P.BorderColor, x, y, w, h, Rad); break;
-      case bpMiddle: DrawMiddleOutline(&g, P.BorderColor, x, y, w, h, Rad, lit); break;
-      case bpRight: DrawRightOutline(&g, P.BorderColor, x, y, w, h, Rad, lit); break;
-    }
-  }
-  if (!P.MeasureOnly && P.FocusFrame) {
-    DrawGlowOutline(&g, kFocusRing, R.Left + 1, R.Top + 1, R.Right - 3, R.Bottom - 3, Rad);
-    DrawFocusOutline(&g, kGrayText, R.Left + 2, R.Top + 2, R.Right - 5, R.Bottom - 5, Rad);
-  }
+  if (!P.MeasureOnly && !P.NoBackground && P.Border) DrawGlowBorder(g, R, P, Rad);
+  if (!P.MeasureOnly && P.FocusFrame) DrawGlowFocusFrame(g, R, Rad);
 
   TFont* font = P.Font ? P.Font : Font();
   TFont* notesFont = P.NotesFont ? P.NotesFont : FNotesFont.get();
-
-  // Glyph size.
-  int gw = 0, gh = 0;
-  bool toolGlyph = P.ToolImage && !P.ToolImage->GetEmpty() && P.ToolImage->GetWidth() >= 2 &&
-                   P.ToolImage->GetHeight() >= 2;
-  bool pictureGlyph = !toolGlyph && P.Picture && !P.Picture->GetEmpty();
-  bool listGlyph = !toolGlyph && !pictureGlyph && P.Images && P.ImageIndex >= 0;
-  if (toolGlyph) {
-    gw = P.ToolImage->GetWidth();
-    gh = P.ToolImage->GetHeight();
-  } else if (pictureGlyph) {
-    P.Picture->GetImageSizes();
-    gw = P.Picture->GetWidth();
-    gh = P.Picture->GetHeight();
-  } else if (listGlyph) {
-    gw = P.Images->GetWidth();
-    gh = P.Images->GetHeight();
-  }
-  bool forced = P.ForcedWidth > 0 && P.ForcedHeight > 0;
-  if (forced && (toolGlyph || pictureGlyph || listGlyph)) {
-    gw = P.ForcedWidth;
-    gh = P.ForcedHeight;
-  }
-  const int glyphW = gw, glyphH = gh;
+  MeasureGlyph(st);
   std::string caption = P.Caption;
   if (caption.empty() && !P.WideCaption.empty()) caption = Utf16ToUtf8(P.WideCaption);
-  const bool hasCaption = !caption.empty();
+  st.HasCaption = !caption.empty();
   const int s = P.Spacing;
-  if (hasCaption) {
+  const TButtonLayout layout = st.Layout;
+  if (st.HasCaption) {
     if (layout == blGlyphLeft || layout == blGlyphRight || layout == blGlyphLeftAdjusted ||
         layout == blGlyphRightAdjusted)
-      gw += s;
+      st.GlyphBoxW += s;
     else if (layout == blGlyphTop || layout == blGlyphTopAdjusted)
-      gh += s;
+      st.GlyphBoxH += s;
   }
-  TPoint size{gw, gh};
-  const int G = content.Right - content.Left, CH = content.Bottom - content.Top;
-  int gx = 0, gy = 0;
-  bool centred = !hasCaption;
-  int captionBottom = content.Top + CH / 2 + 8;
+  TPoint size{st.GlyphBoxW, st.GlyphBoxH};
+  st.CaptionBottom = content.Top + st.ContentH / 2 + 8;
 
-  if (hasCaption) {
-    caption = ExpandLineBreaks(caption, forced);
+  if (st.HasCaption) {
+    caption = ExpandLineBreaks(caption, st.Forced);
     std::string notes;
     if (hasNotes) {
       for (int i = 0; i < P.Notes->Count(); ++i) {
@@ -239,246 +559,23 @@ TPoint TDizCustomGlowButton::DrawGlowButton(TCanvas* Canvas, const TRect& R, con
     }
     const bool gdip = P.AntiAlias != aaNone && FontIsListed(font->GetName());
     const TColor textColor = P.Enabled ? font->GetColor() : kGrayText;
-    int tw = 0, th = 0, nw = 0, nh = 0;
-    float capLeft = 0;
-    if (gdip) {
-      TGPFontHolder gf(font);
-      TGPStringFormat format(P.WordWrap ? 0 : 0x1000, 0);
-      format.SetAlignment(layout == blGlyphLeftAdjusted    ? StringAlignmentNear
-                          : layout == blGlyphRightAdjusted ? StringAlignmentFar
-                                                           : StringAlignmentCenter);
-      format.SetLineAlignment(layout == blGlyphTopAdjusted      ? StringAlignmentNear
-                              : layout == blGlyphBottomAdjusted ? StringAlignmentFar
-                                                                : StringAlignmentCenter);
-      format.SetHotkeyPrefix(HotkeyPrefixShow);
-      format.SetTrimming(P.Trimming);
-      g.SetTextRenderingHint(P.AntiAlias == aaClearType ? TextRenderingHintClearTypeGridFit
-                                                        : TextRenderingHintAntiAlias);
-      std::u16string wide = Utf8ToUtf16(caption);
-      TGPRectF box = P.MeasureOnly ? MakeRect(float(R.Left), float(R.Top), 4096.f, 4096.f)
-                                   : MakeRect(float(content.Left), float(content.Top), float(G), float(CH));
-      TGPRectF bounds{};
-      g.MeasureString(wide, -1, gf.Font.get(), box, &format, bounds);
-      tw = int(std::ceil(bounds.Width));
-      th = int(std::ceil(bounds.Height));
-      capLeft = bounds.X;
-      captionBottom = int(std::ceil(bounds.Y + bounds.Height));
-      std::unique_ptr<TGPFontHolder> nf;
-      if (hasNotes) {
-        nf = std::make_unique<TGPFontHolder>(notesFont);
-        TGPRectF nb{};
-        g.MeasureString(Utf8ToUtf16(notes), -1, nf->Font.get(), box, &format, nb);
-        nw = int(std::ceil(nb.Width));
-        nh = int(std::ceil(nb.Height));
-      }
-      if (!P.MeasureOnly) {
-        // Text box and glyph position by layout.
-        float X = float(content.Left), Y = float(content.Top), BW = float(G), BH = float(CH);
-        switch (layout) {
-          case blGlyphLeft:
-          case blGlyphLeftAdjusted:
-            X = float(content.Left + gw + 2);
-            BW = float(G - gw - 2);
-            gx = std::max(2, int(capLeft) - gw / 2);
-            gy = content.Top + std::max(0, (CH - gh) / 2);
-            break;
-          case blGlyphRight:
-          case blGlyphRightAdjusted:
-            X = 2;
-            BW = float(G - gw - 4);
-            if (layout == blGlyphRightAdjusted) gx = G - gw - 2;
-            else {
-              gx = std::max(0, (int(BW) - tw) / 2) + tw + 4;
-              if (gx > G - gw) gx = G - gw - 2;
-            }
-            gx += s;
-            gy = content.Top + std::max(0, (CH - gh) / 2);
-            break;
-          case blGlyphTop:
-            Y = float(content.Top + gh);
-            BH = float(CH - gh - 2);
-            gx = content.Left + std::max(0, (G - gw) / 2);
-            gy = std::max(2, content.Top + std::max(0, (int(BH) - th) / 2));
-            break;
-          case blGlyphTopAdjusted:
-            Y = float(content.Top + gh);
-            BH = float(CH - gh - 2);
-            gx = content.Left + std::max(0, (G - gw) / 2);
-            gy = std::max(2, content.Top);
-            break;
-          case blGlyphBottom:
-            Y = 2;
-            BH = float(CH - gh - 2);
-            gx = content.Left + std::max(0, (G - gw) / 2);
-            gy = std::max(0, (int(BH) - th) / 2) + th + 2;
-            if (gy > CH - gh) gy = CH - gh - 2;
-            break;
-          case blGlyphBottomAdjusted:
-            Y = 2;
-            BH = float(CH - gh - 2);
-            gx = content.Left + std::max(0, (G - gw) / 2);
-            gy = CH / 2 + th + 2;
-            if (gy > CH - gh) gy = CH - gh - 2;
-            break;
-        }
-        if (hasNotes) {
-          format.SetLineAlignment(StringAlignmentNear);
-          Y += float((int(BH) - th - nh) / 2);
-        }
-        TGPSolidBrush brush(ARGBOf(textColor));
-        g.DrawString(wide, -1, gf.Font.get(), MakeRect(X - 1, Y, BW, BH), &format, &brush);
-        if (hasNotes) {
-          TGPSolidBrush notesBrush(ARGBOf(notesFont->GetColor()));
-          g.DrawString(Utf8ToUtf16(notes), -1, nf->Font.get(), MakeRect(X - 1, Y + float(th), BW, BH), &format,
-                       &notesBrush);
-        }
-      }
-    } else {
-      UINT lineFlags = P.WordWrap ? DT_WORDBREAK : DT_SINGLELINE;
-      RECT m{0, 0, 4096, 4096};
-      GdiText(dc, font, textColor, caption, m, DT_CALCRECT | lineFlags);
-      tw = m.right - m.left;
-      th = m.bottom - m.top;
-      if (hasNotes) {
-        RECT n{0, 0, 4096, 4096};
-        GdiText(dc, notesFont, notesFont->GetColor(), notes, n, DT_CALCRECT | DT_WORDBREAK);
-        nw = n.right - n.left;
-        nh = n.bottom - n.top;
-      }
-      captionBottom = content.Top + (CH + th) / 2;
-      if (!P.MeasureOnly) {
-        RECT box{content.Left, content.Top, content.Right, content.Bottom};
-        UINT flags = lineFlags;
-        switch (layout) {
-          case blGlyphLeft:
-          case blGlyphLeftAdjusted:
-            box.left = content.Left + gw + 2;
-            gx = std::max(2, (G - tw - gw) / 2);
-            if (layout == blGlyphLeftAdjusted) gx = 2;
-            gy = content.Top + std::max(0, (CH - gh) / 2);
-            break;
-          case blGlyphRight:
-          case blGlyphRightAdjusted:
-            box.left = 2;
-            box.right = box.left + G - gw - 4;
-            if (layout == blGlyphRightAdjusted) gx = G - gw - 2;
-            else {
-              gx = std::max(0, (G - gw - 4 - tw) / 2) + tw + 4;
-              if (gx > G - gw) gx = G - gw - 2;
-            }
-            gx += s;
-            gy = content.Top + std::max(0, (CH - gh) / 2);
-            break;
-          case blGlyphTop:
-            box.top = content.Top + gh;
-            box.bottom = box.top + CH - gh - 2;
-            gx = content.Left + std::max(0, (G - gw) / 2);
-            gy = std::max(2, content.Top + std::max(0, (CH - gh - 2 - th) / 2) - 4);
-            break;
-          case blGlyphTopAdjusted:
-            box.top = content.Top + gh;
-            box.bottom = box.top + CH - gh - 2;
-            gx = content.Left + std::max(0, (G - gw) / 2);
-            gy = std::max(2, content.Top);
-            break;
-          case blGlyphBottom:
-            box.top = 2;
-            box.bottom = box.top + CH - gh - 2;
-            gx = content.Left + std::max(0, (G - gw) / 2);
-            gy = std::max(0, (CH - gh - 2 - th) / 2) + th + 5;
-            if (gy > CH - gh) gy = CH - gh - 2;
-            break;
-          case blGlyphBottomAdjusted:
-            box.top = 2;
-            box.bottom = box.top + CH - gh - 4;
-            gx = content.Left + std::max(0, (G - gw) / 2);
-            gy = CH - gh - 2;
-            break;
-        }
-        switch (layout) {
-          case blGlyphLeft:
-          case blGlyphRight:
-          case blGlyphBottom: flags |= DT_CENTER | DT_VCENTER; break;
-          case blGlyphTop:
-          case blGlyphTopAdjusted: flags |= DT_CENTER; break;
-          case blGlyphLeftAdjusted:
-            box.left += 2;
-            if (hasNotes) box.top = (box.bottom - box.top - th - nh) / 2;
-            else flags |= DT_VCENTER;
-            break;
-          case blGlyphRightAdjusted: flags |= DT_RIGHT | DT_VCENTER; break;
-          case blGlyphBottomAdjusted: flags |= DT_CENTER | DT_BOTTOM; break;
-        }
-        if (P.WordWrap) {
-          // Multi-line text is placed by its measured height.
-          RECT calc = box;
-          GdiText(dc, font, textColor, caption, calc, DT_CALCRECT | flags);
-          int textH = calc.bottom - calc.top;
-          if (layout == blGlyphTop) box.top = gy + gh;
-          else if (layout == blGlyphBottomAdjusted) box.top = box.bottom - textH;
-          else if (layout != blGlyphTopAdjusted && !(layout == blGlyphLeftAdjusted && hasNotes))
-            box.top = (box.bottom - box.top - textH) / 2;
-        }
-        GdiText(dc, font, textColor, caption, box, flags);
-        if (hasNotes) {
-          RECT n{box.left, box.top + th, box.right, box.bottom + th};
-          GdiText(dc, notesFont, notesFont->GetColor(), notes, n, DT_WORDBREAK);
-        }
-      }
-    }
+    if (gdip)
+      DrawGdiPlusCaption(st, R, font, notesFont, textColor, caption, notes);
+    else
+      DrawGdiCaption(st, font, notesFont, textColor, caption, notes);
+    const int gw = st.GlyphBoxW, gh = st.GlyphBoxH, tw = st.TextW, th = st.TextH;
     if (IsTopBottom(layout)) {
       size.X = std::max(tw + s, gw + s);
       size.Y = th + gh + s;
     } else {
-      size.X = std::max(tw, nw) + gw + s;
-      size.Y = std::max(th + s + nh, gh + s);
+      size.X = std::max(tw, st.NotesW) + gw + s;
+      size.Y = std::max(th + s + st.NotesH, gh + s);
     }
   }
 
   if (!P.MeasureOnly) {
-    // Glyph, after the text.
-    int cw = G, ch = CH;
-    if (P.DropDownButton) {
-      if (P.DropDownPosition == dpRight) cw -= 8;
-      else ch -= 8;
-    }
-    TPoint centre{content.Left + std::max(0, (cw - glyphW) / 2), content.Top + std::max(0, (ch - glyphH) / 2)};
-    TPoint at = centred ? centre : TPoint{gx, gy};
-    if (toolGlyph) {
-      if (forced) {
-        P.ToolImage->SetTransparent(true);
-        Canvas->StretchDraw(TRect{at.X, at.Y, at.X + glyphW, at.Y + glyphH}, P.ToolImage);
-      } else {
-        Canvas->Draw(at.X, at.Y, P.ToolImage);
-      }
-    } else if (pictureGlyph) {
-      if (forced) DrawPictureStretched(&g, Canvas, TRect{at.X, at.Y, at.X + glyphW, at.Y + glyphH}, P.Picture);
-      else DrawPictureAt(&g, at, P.Picture);
-    } else if (listGlyph && P.ImageIndex < P.Images->Count()) {
-      if (centred) {
-        at = TPoint{content.Left + std::max(0, (cw - P.Images->GetWidth()) / 2),
-                    content.Top + std::max(0, (ch - P.Images->GetHeight()) / 2)};
-      }
-      if (Parent() && Parent()->ClassName() == std::string("TDizQuickAccessToolBar"))
-        DrawImageListImage(&g, at, P.Images, P.ImagesEnabled, P.ImageIndex);
-      else
-        P.Images->Draw(Canvas, at.X, at.Y, P.ImageIndex, P.ImagesEnabled);
-    }
-
-    if (P.DropDownButton) {
-      if (P.Lit && P.DropDownSplit) {
-        Canvas->Pen()->SetColor(P.BorderColor);
-        Canvas->Pen()->SetStyle(psSolid);
-        Canvas->Pen()->SetWidth(1);
-        Canvas->MoveTo(part.Left, part.Top);
-        if (P.DropDownPosition == dpBottom) Canvas->LineTo(part.Right, part.Top);
-        else Canvas->LineTo(part.Left, part.Bottom);
-      }
-      int ax = part.Left + (part.Right - part.Left - 5) / 2;
-      int ay = (P.DropDownPosition == dpBottom || !hasCaption) ? part.Top + (part.Bottom - part.Top - 3) / 2 + 1
-                                                               : captionBottom - 8;
-      DrawDropDownArrow(Canvas, TPoint{ax, ay}, P.Enabled ? clBlack : kGrayText, P.ArrowDown, clWhite);
-    }
+    DrawGlowGlyph(st, this);
+    if (P.DropDownButton) DrawDropDownPart(st);
   }
   return size;
 }

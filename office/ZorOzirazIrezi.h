@@ -737,6 +737,15 @@ private:
   friend class TDizOfficePage;
   void DrawAllTabs();
   void DrawTab(int Index);
+  // DrawTab's steps, sharing one tab's paint state.
+  struct TTabPaint;
+  void DrawTabShape(const TTabPaint& Tab);
+  void DrawSquareTabEdges(const TTabPaint& Tab);
+  void DrawTabCheckBox(const TTabPaint& Tab);
+  TRect TabContentRect(const TTabPaint& Tab);
+  TPoint PlaceTabImage(const TTabPaint& Tab, TSize is, TGDIPPicture* pic, TRect& CR);
+  void DrawTabCaption(const TTabPaint& Tab, const TRect& CR);
+  void RestoreButtonFrame(const TRect& R);
   void DrawTabScrollButtons();
   void OnTabSettingsChanged(TObject* Sender);
   void OnButtonSettingChanged(TObject* Sender);

@@ -214,6 +214,24 @@ TZorOzirazIrezi::TTabColors TZorOzirazIrezi::GetTabColors(int Index) {
   return r;
 }
 
+// One tab's paint: what DrawTab's steps share.
+struct TZorOzirazIrezi::TTabPaint {
+  int Index;
+  TDizOfficePage* Page;
+  TCustomTabAppearance* Appearance;
+  TCanvas* Canvas;
+  TRect R;
+  bool Active;     // the active page's tab
+  bool Glowing;    // a hover fade runs on it
+  int GlowState;
+  bool TabEnabled; // the tab (not the page) is enabled
+  TTabColors Colors;
+  bool Square;     // the old style: square tabs with drawn edges
+  bool Vertical;   // tabs at the left or right edge
+  bool Rotated;    // ... with turned captions
+  bool CloseOnTab; // a close button on the tabs
+};
+
 void TZorOzirazIrezi::DrawTab(int Index) {
   TDizOfficePage* page = GetDizPages(Index);
   if (!page || FTabSettings->Height() <= 0 || !FCurrentStyler) return;
@@ -222,127 +240,163 @@ void TZorOzirazIrezi::DrawTab(int Index) {
   TCanvas* cv = Canvas();
   TCustomTabAppearance* TA = page->UseTabAppearance() ? static_cast<TCustomTabAppearance*>(page->TabAppearance())
                                                       : FCurrentStyler->TabAppearance();
-  const bool A = Index == FActivePageIndex;
-  const bool T = page->GlowTimer() != nullptr;
-  const int s = page->GlowState();
-  const bool enabled = page->TabEnabled();
-  const TColor bg = FCurrentStyler->TabAppearance()->BackGround()->Color();
-  const TTabColors tc = GetTabColors(Index);
-  const TColor clr = tc.Color, clrTo = tc.ColorTo, mir = tc.ColorMirror, mirTo = tc.ColorMirrorTo,
-               border = tc.BorderColor, text = tc.TextColor, highlight = tc.HighLightColor;
-  const TGDIPGradient grad = tc.Gradient, gradMir = tc.GradientMirror;
-  const bool background = tc.Background;
+  const bool vert = !IsHorizontalPaintTabs(FTabPosition);
+  const TTabPaint tab{.Index = Index,
+                      .Page = page,
+                      .Appearance = TA,
+                      .Canvas = cv,
+                      .R = R,
+                      .Active = Index == FActivePageIndex,
+                      .Glowing = page->GlowTimer() != nullptr,
+                      .GlowState = page->GlowState(),
+                      .TabEnabled = page->TabEnabled(),
+                      .Colors = GetTabColors(Index),
+                      .Square = UseOldDrawing(),
+                      .Vertical = vert,
+                      .Rotated = vert && FRotateTabLeftRight,
+                      .CloseOnTab = FButtonSettings->CloseButton() && FCloseOnTab};
 
   cv->Font()->Assign(TA->Font());
-  cv->Font()->SetColor(text);
-
-  const bool square = UseOldDrawing();
-  const bool vert = !IsHorizontalPaintTabs(FTabPosition);
-  TTabPosition P = FTabPosition;
-  TDizTabShape shape = FTabSettings->Shape();
-  if (vert && !FRotateTabLeftRight) {
-    P = tpTop;
-    shape = tsRectangle;
+  cv->Font()->SetColor(tab.Colors.TextColor);
+  if (tab.Colors.Background) {
+    DrawTabShape(tab);
+    if (tab.Square) DrawSquareTabEdges(tab);
   }
-  const bool extend = !(vert && !FRotateTabLeftRight);
-  if (background) {
-    TRect cut = R;
-    switch (FTabPosition) {
-      case tpTop: cut.Bottom -= 3; break;
-      case tpBottom: cut.Top += 2; break;
-      case tpLeft: cut.Right -= 3; break;
-      case tpRight: cut.Left += 2; break;
-    }
-    if (square)
-      DrawVistaBackground(cv, R, clr, clrTo, mir, mirTo, border, grad, gradMir, true, extend, P);
-    else
-      DrawVistaTab(cv, cut, clr, clrTo, mir, mirTo, border, grad, gradMir, Enabled(), shape, false,
-                   FTabSettings->Rounding(), FRotateTabLeftRight, FTabPosition);
-  }
-  // Square-style decorations.
-  if (square && background) {
-    const int L = R.Left, Tp = R.Top, Rt = R.Right, B = R.Bottom;
-    auto copy = [cv](int x, int y, int fx, int fy) { cv->SetPixel(x, y, cv->GetPixel(fx, fy)); };
-    auto line = [cv](TColor c, int x1, int y1, int x2, int y2) {
-      cv->Pen()->SetColor(c);
-      cv->MoveTo(x1, y1);
-      cv->LineTo(x2, y2);
-    };
-    TColor inner = (T && s == 0) ? BlendColor(clWhite, clr, 20)
-                   : (A && Focused()) ? BlendColor(clWhite, clr, 20)
-                                      : BlendColor(clWhite, clr, 50);
-    const bool shadow = TA->ShadowColor != clNone;
-    const TColor sh1 = TA->ShadowColor, sh2 = BlendColor(TA->ShadowColor, bg, 40);
-    const bool hl = highlight != clNone;
-    const TColor hl1 = BlendColor(clr, border, 80), hl2 = highlight;
-    switch (FTabPosition) {
-      case tpTop:
-        copy(L, Tp, L - 1, Tp - 1); copy(L + 1, Tp, L + 1, Tp - 1); copy(L, Tp + 1, L - 1, Tp);
-        copy(Rt - 1, Tp, Rt + 1, Tp); copy(Rt - 2, Tp, Rt + 1, Tp); copy(Rt - 1, Tp + 1, Rt + 1, Tp);
-        line(inner, L + 3, Tp + 3, Rt - 3, Tp + 3);
-        if (shadow) { line(sh1, Rt, Tp + 3, Rt, B - 4); line(sh2, Rt + 1, Tp + 4, Rt + 1, B - 4); }
-        if (hl) { line(hl1, L + 3, Tp + 1, Rt - 3, Tp + 1); line(hl2, L + 1, Tp + 3, L + 1, B - 5); line(hl2, Rt - 2, Tp + 3, Rt - 2, B - 5); }
-        break;
-      case tpBottom:
-        copy(L, B - 2, L - 1, B - 1); copy(L + 1, B - 1, L - 1, B - 1); copy(L, B - 1, L - 1, B - 1);
-        copy(Rt - 1, B - 1, Rt + 1, B); copy(Rt - 2, B - 1, Rt + 1, B); copy(Rt - 1, B - 2, Rt + 1, B);
-        line(inner, L + 3, B - 3, Rt - 3, B - 3);
-        if (shadow) { line(sh1, Rt, Tp + 4, Rt, B - 2); line(sh2, Rt + 1, Tp + 4, Rt + 1, B - 3); }
-        if (hl) { line(hl1, L + 3, B - 2, Rt - 3, B - 2); line(hl2, L + 1, B - 3, L + 1, Tp + 5); line(hl2, Rt - 2, B - 3, Rt - 2, Tp + 5); }
-        break;
-      case tpLeft:
-        copy(L, Tp, L - 1, Tp - 1); copy(L + 1, Tp, L + 1, Tp - 1); copy(L, Tp + 1, L - 1, Tp);
-        copy(L, B - 1, L - 1, B); copy(L + 1, B - 1, L - 1, B); copy(L, B - 2, L - 1, B);
-        if (FRotateTabLeftRight) line(inner, L + 3, Tp + 3, L + 3, B - 3);
-        else line(inner, L + 3, Tp + 3, Rt - 5, Tp + 3);
-        if (shadow) {
-          if (FRotateTabLeftRight) { line(sh1, L + 3, Tp - 1, Rt, Tp - 1); line(sh2, L + 4, Tp - 2, Rt, Tp - 2); }
-          else { line(sh1, L + 3, B, Rt, B); line(sh2, L + 4, B + 1, Rt, B + 1); }
-        }
-        if (hl) { line(hl1, L + 1, Tp + 3, L + 1, B - 3); line(hl2, L + 3, Tp + 1, Rt - 5, Tp + 1); line(hl2, L + 3, B - 2, Rt - 5, B - 2); }
-        break;
-      case tpRight:
-        copy(Rt, Tp, Rt + 1, Tp - 1); copy(Rt - 1, Tp, Rt + 1, Tp - 1); copy(Rt, Tp + 1, Rt + 1, Tp);
-        copy(Rt, B - 1, Rt + 1, B); copy(Rt - 1, B - 1, Rt + 1, B); copy(Rt, B - 2, Rt + 1, B);
-        if (FRotateTabLeftRight) line(inner, Rt - 3, Tp + 3, Rt - 3, B - 3);
-        else line(inner, L + 5, Tp + 3, Rt - 3, Tp + 3);
-        if (shadow) { line(sh1, L + 3, B, Rt - 3, B); line(sh2, L + 4, B + 1, Rt - 4, B + 1); }
-        if (hl) { line(hl1, Rt - 2, Tp + 3, Rt - 2, B - 3); line(hl2, L + 5, Tp + 1, Rt - 3, Tp + 1); line(hl2, L + 5, B - 2, Rt - 3, B - 2); }
-        break;
-    }
-  }
-  // Check box.
-  if (page->ShowCheckBox()) {
-    TRect cb = GetCheckBoxRect(Index);
-    RECT rc{cb.Left, cb.Top, cb.Right, cb.Bottom};
-    HTHEME theme = nullptr;
-    if (FIsComCtl6 && IsThemeActive() && !IsDesigning(this)) theme = OpenThemeData(Handle(), "button");
-    if (theme) {
-      int state = !page->Checked() ? 0 : page->Enabled() ? 5 : 8;
-      DrawThemeBackground(theme, cv->GetHandle(), 3, state, &rc, nullptr);
-      CloseThemeData(theme);
-    } else {
-      UINT state = DFCS_BUTTONCHECK;
-      if (page->Checked()) state |= DFCS_CHECKED;
-      if (page->Checked() && !page->Enabled()) state |= DFCS_INACTIVE;
-      DrawFrameControl(cv->GetHandle(), &rc, DFC_BUTTON, state);
-    }
-  }
+  if (page->ShowCheckBox()) DrawTabCheckBox(tab);
   if (OnDrawTab) {
     OnDrawTab(this, Index, R);
     return;
   }
-  // Content rectangle.
+  TRect CR = TabContentRect(tab);
+  TGDIPPicture* pic =
+      (!page->Enabled() && !page->DisabledPicture()->GetEmpty()) ? page->DisabledPicture() : page->Picture();
+  TSize is = GetTabImageSize(Index);
+  TPoint imgPos{-1, -1};
+  if (is.cx > 0) imgPos = PlaceTabImage(tab, is, pic, CR);
+  DrawTabCaption(tab, CR);
+  // A picture goes over the caption; an image-list image was drawn before it.
+  if (is.cx > 0 && !pic->GetEmpty() && imgPos.X >= 0) cv->Draw(imgPos.X, imgPos.Y, pic);
+  if (AnyButtonVisible()) RestoreButtonFrame(R);
+  if (!tab.Active && IsActivePageNeighbour(Index)) DrawTab(FActivePageIndex);
+}
+
+// The tab's body: the square style's background, else the shaped tab, kept off the page's
+// edge.
+void TZorOzirazIrezi::DrawTabShape(const TTabPaint& Tab) {
+  const TTabColors& c = Tab.Colors;
+  TTabPosition P = FTabPosition;
+  TDizTabShape shape = FTabSettings->Shape();
+  if (Tab.Vertical && !FRotateTabLeftRight) {
+    P = tpTop;
+    shape = tsRectangle;
+  }
+  const bool extend = !(Tab.Vertical && !FRotateTabLeftRight);
+  TRect cut = Tab.R;
+  switch (FTabPosition) {
+    case tpTop: cut.Bottom -= 3; break;
+    case tpBottom: cut.Top += 2; break;
+    case tpLeft: cut.Right -= 3; break;
+    case tpRight: cut.Left += 2; break;
+  }
+  if (Tab.Square)
+    DrawVistaBackground(Tab.Canvas, Tab.R, c.Color, c.ColorTo, c.ColorMirror, c.ColorMirrorTo, c.BorderColor,
+                        c.Gradient, c.GradientMirror, true, extend, P);
+  else
+    DrawVistaTab(Tab.Canvas, cut, c.Color, c.ColorTo, c.ColorMirror, c.ColorMirrorTo, c.BorderColor, c.Gradient,
+                 c.GradientMirror, Enabled(), shape, false, FTabSettings->Rounding(), FRotateTabLeftRight,
+                 FTabPosition);
+}
+
+// The square style's edges: corners taken from the strip behind, the inner light line, the
+// shadow and the highlight lines.
+void TZorOzirazIrezi::DrawSquareTabEdges(const TTabPaint& Tab) {
+  TCanvas* cv = Tab.Canvas;
+  TCustomTabAppearance* TA = Tab.Appearance;
+  const TColor clr = Tab.Colors.Color, border = Tab.Colors.BorderColor, highlight = Tab.Colors.HighLightColor;
+  const TColor bg = FCurrentStyler->TabAppearance()->BackGround()->Color();
+  const int L = Tab.R.Left, Tp = Tab.R.Top, Rt = Tab.R.Right, B = Tab.R.Bottom;
+  auto copy = [cv](int x, int y, int fx, int fy) { cv->SetPixel(x, y, cv->GetPixel(fx, fy)); };
+  auto line = [cv](TColor c, int x1, int y1, int x2, int y2) {
+    cv->Pen()->SetColor(c);
+    cv->MoveTo(x1, y1);
+    cv->LineTo(x2, y2);
+  };
+  TColor inner = (Tab.Glowing && Tab.GlowState == 0) ? BlendColor(clWhite, clr, 20)
+                 : (Tab.Active && Focused())         ? BlendColor(clWhite, clr, 20)
+                                                     : BlendColor(clWhite, clr, 50);
+  const bool shadow = TA->ShadowColor != clNone;
+  const TColor sh1 = TA->ShadowColor, sh2 = BlendColor(TA->ShadowColor, bg, 40);
+  const bool hl = highlight != clNone;
+  const TColor hl1 = BlendColor(clr, border, 80), hl2 = highlight;
+  switch (FTabPosition) {
+    case tpTop:
+      copy(L, Tp, L - 1, Tp - 1); copy(L + 1, Tp, L + 1, Tp - 1); copy(L, Tp + 1, L - 1, Tp);
+      copy(Rt - 1, Tp, Rt + 1, Tp); copy(Rt - 2, Tp, Rt + 1, Tp); copy(Rt - 1, Tp + 1, Rt + 1, Tp);
+      line(inner, L + 3, Tp + 3, Rt - 3, Tp + 3);
+      if (shadow) { line(sh1, Rt, Tp + 3, Rt, B - 4); line(sh2, Rt + 1, Tp + 4, Rt + 1, B - 4); }
+      if (hl) { line(hl1, L + 3, Tp + 1, Rt - 3, Tp + 1); line(hl2, L + 1, Tp + 3, L + 1, B - 5); line(hl2, Rt - 2, Tp + 3, Rt - 2, B - 5); }
+      break;
+    case tpBottom:
+      copy(L, B - 2, L - 1, B - 1); copy(L + 1, B - 1, L - 1, B - 1); copy(L, B - 1, L - 1, B - 1);
+      copy(Rt - 1, B - 1, Rt + 1, B); copy(Rt - 2, B - 1, Rt + 1, B); copy(Rt - 1, B - 2, Rt + 1, B);
+      line(inner, L + 3, B - 3, Rt - 3, B - 3);
+      if (shadow) { line(sh1, Rt, Tp + 4, Rt, B - 2); line(sh2, Rt + 1, Tp + 4, Rt + 1, B - 3); }
+      if (hl) { line(hl1, L + 3, B - 2, Rt - 3, B - 2); line(hl2, L + 1, B - 3, L + 1, Tp + 5); line(hl2, Rt - 2, B - 3, Rt - 2, Tp + 5); }
+      break;
+    case tpLeft:
+      copy(L, Tp, L - 1, Tp - 1); copy(L + 1, Tp, L + 1, Tp - 1); copy(L, Tp + 1, L - 1, Tp);
+      copy(L, B - 1, L - 1, B); copy(L + 1, B - 1, L - 1, B); copy(L, B - 2, L - 1, B);
+      if (FRotateTabLeftRight) line(inner, L + 3, Tp + 3, L + 3, B - 3);
+      else line(inner, L + 3, Tp + 3, Rt - 5, Tp + 3);
+      if (shadow) {
+        if (FRotateTabLeftRight) { line(sh1, L + 3, Tp - 1, Rt, Tp - 1); line(sh2, L + 4, Tp - 2, Rt, Tp - 2); }
+        else { line(sh1, L + 3, B, Rt, B); line(sh2, L + 4, B + 1, Rt, B + 1); }
+      }
+      if (hl) { line(hl1, L + 1, Tp + 3, L + 1, B - 3); line(hl2, L + 3, Tp + 1, Rt - 5, Tp + 1); line(hl2, L + 3, B - 2, Rt - 5, B - 2); }
+      break;
+    case tpRight:
+      copy(Rt, Tp, Rt + 1, Tp - 1); copy(Rt - 1, Tp, Rt + 1, Tp - 1); copy(Rt, Tp + 1, Rt + 1, Tp);
+      copy(Rt, B - 1, Rt + 1, B); copy(Rt - 1, B - 1, Rt + 1, B); copy(Rt, B - 2, Rt + 1, B);
+      if (FRotateTabLeftRight) line(inner, Rt - 3, Tp + 3, Rt - 3, B - 3);
+      else line(inner, L + 5, Tp + 3, Rt - 3, Tp + 3);
+      if (shadow) { line(sh1, L + 3, B, Rt - 3, B); line(sh2, L + 4, B + 1, Rt - 4, B + 1); }
+      if (hl) { line(hl1, Rt - 2, Tp + 3, Rt - 2, B - 3); line(hl2, L + 5, Tp + 1, Rt - 3, Tp + 1); line(hl2, L + 5, B - 2, Rt - 3, B - 2); }
+      break;
+  }
+}
+
+// The page's check box: themed when a theme is active, else the classic frame control.
+void TZorOzirazIrezi::DrawTabCheckBox(const TTabPaint& Tab) {
+  TDizOfficePage* page = Tab.Page;
+  TRect cb = GetCheckBoxRect(Tab.Index);
+  RECT rc{cb.Left, cb.Top, cb.Right, cb.Bottom};
+  HTHEME theme = nullptr;
+  if (FIsComCtl6 && IsThemeActive() && !IsDesigning(this)) theme = OpenThemeData(Handle(), "button");
+  if (theme) {
+    int state = !page->Checked() ? 0 : page->Enabled() ? 5 : 8;
+    DrawThemeBackground(theme, Tab.Canvas->GetHandle(), 3, state, &rc, nullptr);
+    CloseThemeData(theme);
+  } else {
+    UINT state = DFCS_BUTTONCHECK;
+    if (page->Checked()) state |= DFCS_CHECKED;
+    if (page->Checked() && !page->Enabled()) state |= DFCS_INACTIVE;
+    DrawFrameControl(Tab.Canvas->GetHandle(), &rc, DFC_BUTTON, state);
+  }
+}
+
+// The part of the tab left to the image and caption: past the rounding, the left margin,
+// the close button's room and the check box, along the way the caption runs.
+TRect TZorOzirazIrezi::TabContentRect(const TTabPaint& Tab) {
+  const bool vert = Tab.Vertical, rotated = Tab.Rotated, A = Tab.Active;
   TRect CR;
-  const bool rotated = vert && FRotateTabLeftRight;
-  TRect Rc = R;
-  if (!square) {
+  TRect Rc = Tab.R;
+  if (!Tab.Square) {
     if (!vert) Rc.Left += GetLeftRoundingOffset();
     else if (rotated && FTabPosition == tpLeft) Rc.Bottom -= GetLeftRoundingOffset();
     else if (rotated) Rc.Top += GetLeftRoundingOffset();
   }
-  const bool CB = FButtonSettings->CloseButton() && FCloseOnTab;
-  const bool S = FShowCloseOnNonSelectedTabs, SC = page->ShowClose();
+  const bool CB = Tab.CloseOnTab;
+  const bool S = FShowCloseOnNonSelectedTabs, SC = Tab.Page->ShowClose();
   const bool cpL = FCloseOnTabPosition == cpLeft && FTabSettings->Alignment() != taCenter;
   const bool cpR = FCloseOnTabPosition == cpRight && (FTabSettings->Width() < 1 || FTabSettings->Alignment() != taCenter);
   const int LM = FTabSettings->LeftMargin();
@@ -357,15 +411,15 @@ void TZorOzirazIrezi::DrawTab(int Index) {
   if (!vert) {
     CR = TRect{Rc.Left + LM, Rc.Top, Rc.Right, Rc.Bottom};
     reserve(CR.Left, 1, 11, 22);
-    if (page->ShowCheckBox()) CR.Left += 20;
+    if (Tab.Page->ShowCheckBox()) CR.Left += 20;
   } else if (rotated && FTabPosition == tpLeft) {
     CR = TRect{Rc.Left, Rc.Top, Rc.Right, Rc.Bottom - LM};
     reserve(CR.Bottom, -1, 11, 22);
-    if (page->ShowCheckBox()) CR.Bottom -= 25;
+    if (Tab.Page->ShowCheckBox()) CR.Bottom -= 25;
   } else if (rotated) {
     CR = TRect{Rc.Left, Rc.Top + LM, Rc.Right, Rc.Bottom};
     reserve(CR.Top, 1, 11, 22);
-    if (page->ShowCheckBox()) CR.Top += 20;
+    if (Tab.Page->ShowCheckBox()) CR.Top += 20;
   } else {
     CR = TRect{Rc.Left + LM + (FTabPosition == tpRight ? 3 : 0), Rc.Top, Rc.Right, Rc.Bottom};
     if (!S) {
@@ -374,51 +428,63 @@ void TZorOzirazIrezi::DrawTab(int Index) {
     } else if (CB && SC && cpR) {
       CR.Right -= 22;
     }
-    if (page->ShowCheckBox()) CR.Left += 20;
+    if (Tab.Page->ShowCheckBox()) CR.Left += 20;
   }
-  // Picture or image-list image.
-  TGDIPPicture* pic =
-      (!page->Enabled() && !page->DisabledPicture()->GetEmpty()) ? page->DisabledPicture() : page->Picture();
-  TSize is = GetTabImageSize(Index);
+  return CR;
+}
+
+// Where the picture or image-list image goes, its room taken from CR; an image-list image
+// is drawn here, a picture by the caller after the caption.
+TPoint TZorOzirazIrezi::PlaceTabImage(const TTabPaint& Tab, TSize is, TGDIPPicture* pic, TRect& CR) {
+  const TRect& R = Tab.R;
+  const bool vert = Tab.Vertical;
   const TImagePosition ip = FTabSettings->ImagePosition();
   TPoint imgPos{-1, -1};
-  if (is.cx > 0) {
-    const int iw = is.cx, ih = is.cy, g = 2;
-    if (!vert || !FRotateTabLeftRight) {
-      switch (ip) {
-        case ipLeft:
-          imgPos = TPoint{CR.Left + (pic->GetEmpty() ? 0 : (vert ? 0 : 2)), R.Top + (R.Height() - ih) / 2};
-          CR.Left += iw + g;
-          break;
-        case ipTop:
-          imgPos = TPoint{R.Left + (R.Width() - iw) / 2, CR.Top + FTabSettings->StartMargin()};
-          CR.Top += ih;
-          break;
-        case ipRight:
-          imgPos = TPoint{CR.Right - iw - FTabSettings->RightMargin(), R.Top + (R.Height() - ih) / 2};
-          CR.Right = imgPos.X - g;
-          break;
-        case ipBottom:
-          imgPos = TPoint{R.Left + (R.Width() - iw) / 2, CR.Bottom - ih - FTabSettings->StartMargin()};
-          CR.Bottom -= ih;
-          break;
-      }
-    } else {
-      imgPos = TPoint{R.Left + (R.Width() - iw) / 2, FTabPosition == tpLeft ? CR.Bottom - ih : CR.Top};
-      if (FTabPosition == tpLeft) CR.Bottom = imgPos.Y - g;
-      else CR.Top += ih + g;
+  const int iw = is.cx, ih = is.cy, g = 2;
+  if (!vert || !FRotateTabLeftRight) {
+    switch (ip) {
+      case ipLeft:
+        imgPos = TPoint{CR.Left + (pic->GetEmpty() ? 0 : (vert ? 0 : 2)), R.Top + (R.Height() - ih) / 2};
+        CR.Left += iw + g;
+        break;
+      case ipTop:
+        imgPos = TPoint{R.Left + (R.Width() - iw) / 2, CR.Top + FTabSettings->StartMargin()};
+        CR.Top += ih;
+        break;
+      case ipRight:
+        imgPos = TPoint{CR.Right - iw - FTabSettings->RightMargin(), R.Top + (R.Height() - ih) / 2};
+        CR.Right = imgPos.X - g;
+        break;
+      case ipBottom:
+        imgPos = TPoint{R.Left + (R.Width() - iw) / 2, CR.Bottom - ih - FTabSettings->StartMargin()};
+        CR.Bottom -= ih;
+        break;
     }
-    if (pic->GetEmpty()) {
-      TCustomImageList* list = page->Enabled() ? FImages : (FDisabledImages ? FDisabledImages : FImages);
-      if (list) list->Draw(cv, imgPos.X, imgPos.Y, page->ImageIndex(), page->Enabled() && enabled);
-    }
+  } else {
+    imgPos = TPoint{R.Left + (R.Width() - iw) / 2, FTabPosition == tpLeft ? CR.Bottom - ih : CR.Top};
+    if (FTabPosition == tpLeft) CR.Bottom = imgPos.Y - g;
+    else CR.Top += ih + g;
   }
-  // Caption.
+  if (pic->GetEmpty()) {
+    TDizOfficePage* page = Tab.Page;
+    TCustomImageList* list = page->Enabled() ? FImages : (FDisabledImages ? FDisabledImages : FImages);
+    if (list) list->Draw(Tab.Canvas, imgPos.X, imgPos.Y, page->ImageIndex(), page->Enabled() && Tab.TabEnabled);
+  }
+  return imgPos;
+}
+
+// The caption in CR: aligned by the tab settings and drawn level, or for turned tabs
+// without GDI+ text, through a turned copy of the font.
+void TZorOzirazIrezi::DrawTabCaption(const TTabPaint& Tab, const TRect& CR) {
+  TCanvas* cv = Tab.Canvas;
+  TDizOfficePage* page = Tab.Page;
+  const bool vert = Tab.Vertical, rotated = Tab.Rotated;
   cv->Brush()->SetStyle(bsClear);
-  cv->Font()->SetColor(text);
+  cv->Font()->SetColor(Tab.Colors.TextColor);
   const bool ellipsis = FTabSettings->Width() >= 1;
   TRect textRect{0, 0, 0, 0};
   if (!vert || (rotated && FTabPosition == tpRight && FAntiAlias != aaNone && FTabSettings->Width() < 1) || !rotated) {
+    const TImagePosition ip = FTabSettings->ImagePosition();
     TRect X = CR;
     TAlignment al = taLeftJustify;
     if (FTabSettings->Width() > 0) {
@@ -430,11 +496,13 @@ void TZorOzirazIrezi::DrawTab(int Index) {
       if (al == taCenter && !vert) {
         TRect cr{0, 0, 0, 0}, tr{0, 0, 0, 0};
         TPoint ipos{0, 0};
-        GetCloseBtnImageAndTextRect(Index, cr, ipos, tr);
+        GetCloseBtnImageAndTextRect(Tab.Index, cr, ipos, tr);
         if (tr.Right > tr.Left) X.Left = tr.Left;
         al = taLeftJustify;
       }
-      if (!vert && CB && (A || S) && SC && FCloseOnTabPosition == cpRight) X.Right -= 22;
+      if (!vert && Tab.CloseOnTab && (Tab.Active || FShowCloseOnNonSelectedTabs) && page->ShowClose() &&
+          FCloseOnTabPosition == cpRight)
+        X.Right -= 22;
     } else if (ip == ipTop || ip == ipBottom) {
       al = taCenter;
     } else if (!vert || rotated) {
@@ -461,14 +529,14 @@ void TZorOzirazIrezi::DrawTab(int Index) {
     else
       cv->TextOut(CR.Right - (CR.Width() - th) / 2, CR.Top, caption);
   }
-  if (is.cx > 0 && !pic->GetEmpty() && imgPos.X >= 0) cv->Draw(imgPos.X, imgPos.Y, pic);
-  // Tabs under the buttons leave the button frame intact.
-  if (AnyButtonVisible()) {
-    TRect br = GetButtonsRect();
-    TRect ov{std::max(R.Left, br.Left), std::max(R.Top, br.Top), std::min(R.Right, br.Right), std::min(R.Bottom, br.Bottom)};
-    if (ov.Right > ov.Left && ov.Bottom > ov.Top)
-      cv->CopyRect(ov, FButtonsBkg->Canvas(),
-                   TRect{ov.Left - br.Left, ov.Top - br.Top, ov.Right - br.Left, ov.Bottom - br.Top});
-  }
-  if (!A && IsActivePageNeighbour(Index)) DrawTab(FActivePageIndex);
+}
+
+// Tabs under the buttons leave the button frame intact: the part under the buttons is put
+// back from the copy taken before the tabs were drawn.
+void TZorOzirazIrezi::RestoreButtonFrame(const TRect& R) {
+  TRect br = GetButtonsRect();
+  TRect ov{std::max(R.Left, br.Left), std::max(R.Top, br.Top), std::min(R.Right, br.Right), std::min(R.Bottom, br.Bottom)};
+  if (ov.Right > ov.Left && ov.Bottom > ov.Top)
+    Canvas()->CopyRect(ov, FButtonsBkg->Canvas(),
+                       TRect{ov.Left - br.Left, ov.Top - br.Top, ov.Right - br.Left, ov.Bottom - br.Top});
 }
