@@ -1373,20 +1373,20 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
   return true;
 }
 
-void TWinControl::WndProc(TMessage& Message) {
-  UINT msg = Message.Msg;
-  switch (msg) {
+// The focus coming and going, and the cursor over the window.
+bool TWinControl::FocusAndCursorMessage(TMessage& Message) {
+  switch (Message.Msg) {
     case WM_SETFOCUS: {
       DefaultHandler(Message);
       if (!FControlState.Contains(csDestroyingHandle)) {
         TCustomForm* form = GetParentForm(this);
-        if (form && !form->SetFocusedControl(this)) return;
+        if (form && !form->SetFocusedControl(this)) return true;
       }
-      return;
+      return true;
     }
     case WM_KILLFOCUS:
       DefaultHandler(Message);
-      return;
+      return true;
     case WM_SETCURSOR: {
       // The cursor of the control under the mouse, or the screen's.
       if (LOWORD(Message.LParam) == HTCLIENT && reinterpret_cast<HWND>(Message.WParam) == FHandle) {
@@ -1400,26 +1400,33 @@ void TWinControl::WndProc(TMessage& Message) {
         if (cursor != crDefault) {
           ::SetCursor(CursorHandle(cursor));
           Message.Result = 1;
-          return;
+          return true;
         }
       }
       DefaultHandler(Message);
-      return;
+      return true;
     }
+    default: return false;
+  }
+}
+
+// Painting, erasing and printing the client area; the window moved or sized.
+bool TWinControl::PaintAndSizeMessage(TMessage& Message) {
+  switch (Message.Msg) {
     case WM_PAINT:
       PaintHandler(Message);
-      return;
+      return true;
     case WM_ERASEBKGND: {
       if (FControlStyle.Contains(csOpaque) && !FDoubleBuffered) {
         Message.Result = 1;
-        return;
+        return true;
       }
       HDC dc = reinterpret_cast<HDC>(Message.WParam);
       RECT r;
       GetClientRect(FHandle, &r);
       FillRect(dc, &r, FBrush->GetHandle());
       Message.Result = 1;
-      return;
+      return true;
     }
     case WM_PRINTCLIENT: {
       HDC dc = reinterpret_cast<HDC>(Message.WParam);
@@ -1431,35 +1438,42 @@ void TWinControl::WndProc(TMessage& Message) {
       paint.Msg = WM_PAINT;
       paint.WParam = WPARAM(dc);
       PaintHandler(paint);
-      return;
+      return true;
     }
     case WM_WINDOWPOSCHANGED:
       DefaultHandler(Message);
       UpdateBounds();
-      return;
+      return true;
     case WM_SIZE:
       UpdateBounds();
       DefaultHandler(Message);
       Realign();
       if (!FComponentState.Contains(csLoading)) Resize();
-      return;
+      return true;
+    default: return false;
+  }
+}
+
+// Keys (the control's events, accelerators, shortcuts, dialog keys) and the wheel.
+bool TWinControl::KeyAndWheelMessage(TMessage& Message) {
+  switch (Message.Msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (!DoKeyDown(Message)) DefaultHandler(Message);
-      return;
+      return true;
     case WM_KEYUP:
     case WM_SYSKEYUP:
       if (!DoKeyUp(Message)) DefaultHandler(Message);
-      return;
+      return true;
     case WM_CHAR:
       if (!DoKeyPress(Message)) DefaultHandler(Message);
-      return;
+      return true;
     case WM_SYSCHAR: {
       // Alt + a letter: a control with that accelerator takes it.
       TCustomForm* form = GetParentForm(this);
-      if (form && form->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) != 0) return;
+      if (form && form->Perform(CM_DIALOGCHAR, Message.WParam, Message.LParam) != 0) return true;
       DefaultHandler(Message);
-      return;
+      return true;
     }
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN: {
@@ -1467,16 +1481,16 @@ void TWinControl::WndProc(TMessage& Message) {
       // Shortcuts first: the pop-up menus of the control and its parents, then the form
       // (its main menu and action lists), wherever the focus is.
       for (TControl* c = this; c; c = c->Parent())
-        if (auto* popup = dynamic_cast<TPopupMenu*>(c->PopupMenu()); popup && popup->IsShortCut(Message)) return;
-      if (TCustomForm* form = GetParentForm(this); form && form->IsShortCut(Message)) return;
-      if (Perform(CM_CHILDKEY, Message.WParam, LPARAM(this)) != 0) return;
+        if (auto* popup = dynamic_cast<TPopupMenu*>(c->PopupMenu()); popup && popup->IsShortCut(Message)) return true;
+      if (TCustomForm* form = GetParentForm(this); form && form->IsShortCut(Message)) return true;
+      if (Perform(CM_CHILDKEY, Message.WParam, LPARAM(this)) != 0) return true;
       // A system key (Alt, F10, Alt with another key) is always a dialog key of the form:
       // a control may take it before the window's menu.
       if (Message.Msg == CN_SYSKEYDOWN) {
         TCustomForm* form = GetParentForm(this);
-        if (form && form->Perform(CM_DIALOGKEY, Message.WParam, Message.LParam) != 0) return;
+        if (form && form->Perform(CM_DIALOGKEY, Message.WParam, Message.LParam) != 0) return true;
         Message.Result = 0;
-        return;
+        return true;
       }
       UINT mask = 0;
       switch (Message.WParam) {
@@ -1487,50 +1501,65 @@ void TWinControl::WndProc(TMessage& Message) {
       if (mask != 0 && Perform(CM_WANTSPECIALKEY, Message.WParam, 0) == 0 &&
           (Perform(WM_GETDLGCODE, 0, 0) & mask) == 0) {
         TCustomForm* form = GetParentForm(this);
-        if (form && form->Perform(CM_DIALOGKEY, Message.WParam, Message.LParam) != 0) return;
+        if (form && form->Perform(CM_DIALOGKEY, Message.WParam, Message.LParam) != 0) return true;
       }
       Message.Result = 0;
-      return;
+      return true;
     }
     case CN_CHAR:
     case CN_SYSCHAR:
       Message.Result = 0;
-      return;
+      return true;
     case CM_CHILDKEY:
       if (FParent) Message.Result = FParent->Perform(CM_CHILDKEY, Message.WParam, Message.LParam);
-      return;
+      return true;
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
       Broadcast(Message);
-      return;
-    case CM_ENTER: DoEnter(); return;
-    case CM_EXIT: DoExit(); return;
+      return true;
+    case WM_MOUSEWHEEL: {
+      // The control's wheel events first; what they leave goes to the window's own
+      // procedure, whose default hands it to the parent window (once).
+      Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+      if (Message.Result == 0) DefaultHandler(Message);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// The control's own notifications: enter and exit, colours, font, hints, reading order,
+// enabled, visible, showing, cursor, repainting and recreating.
+bool TWinControl::ControlStateMessage(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_ENTER: DoEnter(); return true;
+    case CM_EXIT: DoExit(); return true;
     case CM_FOCUSCHANGED: {
       Broadcast(Message);
-      return;
+      return true;
     }
     case WM_SYSCOLORCHANGE:
     case WM_THEMECHANGED:
       // The system's colours or theme changed: every control of the window hears of it.
       Perform(Message.Msg == WM_SYSCOLORCHANGE ? CM_SYSCOLORCHANGE : CM_THEMECHANGED, 0, 0);
       DefaultHandler(Message);
-      return;
+      return true;
     case CM_SYSCOLORCHANGE:
     case CM_THEMECHANGED:
       Broadcast(Message);
-      return;
+      return true;
     case CM_COLORCHANGED:
       ResetBrush();
       NotifyControls(CM_PARENTCOLORCHANGED);
       Invalidate();
-      return;
+      return true;
     case CM_FONTCHANGED:
       NotifyControls(CM_PARENTFONTCHANGED);
       Invalidate();
-      return;
+      return true;
     case CM_SHOWHINTCHANGED:
       NotifyControls(CM_PARENTSHOWHINTCHANGED);
-      return;
+      return true;
     case CM_BIDIMODECHANGED:
       if (FHandle) {
         // The scroll bar changes sides with the reading order.
@@ -1544,54 +1573,56 @@ void TWinControl::WndProc(TMessage& Message) {
       }
       NotifyControls(CM_PARENTBIDIMODECHANGED);
       Invalidate();
-      return;
+      return true;
     case CM_ENABLEDCHANGED:
       if (!FEnabled && FParent) RemoveFocus(false);
       if (FHandle) EnableWindow(FHandle, FEnabled ? TRUE : FALSE);
       Invalidate();
-      return;
+      return true;
     case CM_VISIBLECHANGED:
       if (!FVisible && FParent) RemoveFocus(false);
       UpdateControlState();
-      return;
+      return true;
     case CM_SHOWINGCHANGED:
       if (FHandle) {
         if (FShowing) SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         else SetWindowPos(FHandle, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
       }
-      return;
+      return true;
     case CM_TEXTCHANGED:
-      return;
+      return true;
     case CM_CURSORCHANGED: {
       POINT pt;
       GetCursorPos(&pt);
       if (FHandle && WindowFromPoint(pt) == FHandle) ::SetCursor(CursorHandle(FCursor == crDefault ? crArrow : FCursor));
-      return;
+      return true;
     }
     case CM_INVALIDATE:
       if (FHandle) InvalidateRect(FHandle, nullptr, !FControlStyle.Contains(csOpaque));
-      return;
+      return true;
     case CM_RECREATEWND:
       RecreateWnd();
-      return;
-    case WM_MOUSEWHEEL: {
-      // The control's wheel events first; what they leave goes to the window's own
-      // procedure, whose default hands it to the parent window (once).
-      Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
-      if (Message.Result == 0) DefaultHandler(Message);
-      return;
-    }
+      return true;
+    default: return false;
+  }
+}
+
+// What a child window sends its parent: scroll bars, colours, notifications and owner
+// drawing, passed back to the child's control.
+bool TWinControl::ChildWindowMessage(TMessage& Message) {
+  UINT msg = Message.Msg;
+  switch (msg) {
     case WM_HSCROLL:
     case WM_VSCROLL:
       // Scroll bars of a child window tell their control (CN_*).
       if (Message.LParam) {
         if (TWinControl* c = FindControl(reinterpret_cast<HWND>(Message.LParam))) {
           Message.Result = c->Perform(CN_BASE + Message.Msg, Message.WParam, Message.LParam);
-          return;
+          return true;
         }
       }
       DefaultHandler(Message);
-      return;
+      return true;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -1604,10 +1635,10 @@ void TWinControl::WndProc(TMessage& Message) {
       if (Message.LParam)
         if (TWinControl* c = FindControl(reinterpret_cast<HWND>(Message.LParam)); c && c != this) {
           Message.Result = c->Perform(CN_BASE + msg, Message.WParam, Message.LParam);
-          if (Message.Result) return;
+          if (Message.Result) return true;
         }
       DefaultHandler(Message);
-      return;
+      return true;
     case WM_COMMAND:
     case WM_NOTIFY:
     case WM_DRAWITEM:
@@ -1627,11 +1658,41 @@ void TWinControl::WndProc(TMessage& Message) {
       }
       if (c && c != this) {
         Message.Result = c->Perform(CN_BASE + msg, Message.WParam, Message.LParam);
-        return;
+        return true;
       }
       DefaultHandler(Message);
-      return;
+      return true;
     }
+    default: return false;
+  }
+}
+
+void TWinControl::WndProc(TMessage& Message) {
+  UINT msg = Message.Msg;
+  switch (msg) {
+    case WM_SETFOCUS: case WM_KILLFOCUS: case WM_SETCURSOR:
+      if (FocusAndCursorMessage(Message)) return;
+      break;
+    case WM_PAINT: case WM_ERASEBKGND: case WM_PRINTCLIENT: case WM_WINDOWPOSCHANGED: case WM_SIZE:
+      if (PaintAndSizeMessage(Message)) return;
+      break;
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_KEYUP: case WM_SYSKEYUP: case WM_CHAR: case WM_SYSCHAR:
+    case CN_KEYDOWN: case CN_SYSKEYDOWN: case CN_CHAR: case CN_SYSCHAR: case CM_CHILDKEY: case CM_DIALOGKEY:
+    case CM_DIALOGCHAR: case WM_MOUSEWHEEL:
+      if (KeyAndWheelMessage(Message)) return;
+      break;
+    case CM_ENTER: case CM_EXIT: case CM_FOCUSCHANGED: case WM_SYSCOLORCHANGE: case WM_THEMECHANGED:
+    case CM_SYSCOLORCHANGE: case CM_THEMECHANGED: case CM_COLORCHANGED: case CM_FONTCHANGED:
+    case CM_SHOWHINTCHANGED: case CM_BIDIMODECHANGED: case CM_ENABLEDCHANGED: case CM_VISIBLECHANGED:
+    case CM_SHOWINGCHANGED: case CM_TEXTCHANGED: case CM_CURSORCHANGED: case CM_INVALIDATE:
+    case CM_RECREATEWND:
+      if (ControlStateMessage(Message)) return;
+      break;
+    case WM_HSCROLL: case WM_VSCROLL: case WM_CTLCOLORMSGBOX: case WM_CTLCOLOREDIT: case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN: case WM_CTLCOLORDLG: case WM_CTLCOLORSCROLLBAR: case WM_CTLCOLORSTATIC:
+    case WM_COMMAND: case WM_NOTIFY: case WM_DRAWITEM: case WM_MEASUREITEM:
+      if (ChildWindowMessage(Message)) return;
+      break;
     default:
       break;
   }

@@ -599,6 +599,12 @@ private:
   void DoAlign(TAlign AAlign, TControl* AControl, TRect& Rect, std::vector<TControl*>& Done);
   void RemoveFocus(bool Removing);
   void ResetBrush();
+  // WndProc's message groups: true when the message was handled, false to pass it on.
+  bool FocusAndCursorMessage(TMessage& Message);
+  bool PaintAndSizeMessage(TMessage& Message);
+  bool KeyAndWheelMessage(TMessage& Message);
+  bool ControlStateMessage(TMessage& Message);
+  bool ChildWindowMessage(TMessage& Message);
   void CreateChildHandles();
   HWND PrecedingWindow(TWinControl* Control) const;
   void ChildListChanged() {

@@ -711,79 +711,136 @@ void TCustomListBox::PaintWindow(HDC DC) {
   }
 }
 
-void TCustomListBox::WndProc(TMessage& Message) {
+// The items: adding, removing, their text, data and heights, places and searches.
+bool TCustomListBox::ListItemMessage(TMessage& Message) {
   switch (Message.Msg) {
-    // ---- the list's messages ----
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
       const char* s = reinterpret_cast<const char*>(Message.LParam);
       int index = Message.Msg == LB_ADDSTRING ? Count() : (int(Message.WParam) < 0 ? Count() : int(Message.WParam));
       if (index > Count()) {
         Message.Result = LB_ERR;
-        return;
+        return true;
       }
       Message.Result = InsertItem(index, s ? s : "", 0, Message.Msg == LB_INSERTSTRING);
-      return;
+      return true;
     }
     case LB_DELETESTRING:
       if (int(Message.WParam) < 0 || int(Message.WParam) >= Count()) {
         Message.Result = LB_ERR;
-        return;
+        return true;
       }
       DeleteItem(int(Message.WParam));
       Message.Result = Count();
-      return;
-    case LB_RESETCONTENT: ResetContent(); return;
-    case LB_GETCOUNT: Message.Result = Count(); return;
+      return true;
+    case LB_RESETCONTENT: ResetContent(); return true;
+    case LB_GETCOUNT: Message.Result = Count(); return true;
     case LB_GETTEXT:
     case LB_GETTEXTLEN: {
       int i = int(Message.WParam);
       if (i < 0 || i >= Count()) {
         Message.Result = LB_ERR;
-        return;
+        return true;
       }
       const std::string& t = FItems[size_t(i)].Text;
       if (Message.Msg == LB_GETTEXT && Message.LParam) {
         std::memcpy(reinterpret_cast<char*>(Message.LParam), t.c_str(), t.size() + 1);
       }
       Message.Result = LRESULT(t.size());
-      return;
+      return true;
     }
     case LB_GETITEMDATA:
     case LB_SETITEMDATA: {
       int i = int(Message.WParam);
       if (i < 0 || i >= Count()) {
         Message.Result = LB_ERR;
-        return;
+        return true;
       }
       if (Message.Msg == LB_GETITEMDATA) Message.Result = LRESULT(FItems[size_t(i)].Data);
       else FItems[size_t(i)].Data = ULONG_PTR(Message.LParam);
-      return;
+      return true;
     }
-    case LB_GETCURSEL: Message.Result = FMultiSelect ? FCaret : FCurSel; return;
+    case LB_GETITEMHEIGHT: Message.Result = HeightOf(int(Message.WParam)); return true;
+    case LB_SETITEMHEIGHT: {
+      int h = LOWORD(Message.LParam);
+      if (h <= 0 || h > 255) {
+        Message.Result = LB_ERR;
+        return true;
+      }
+      if (FStyle == lbOwnerDrawVariable) {
+        int i = int(Message.WParam);
+        if (i >= 0 && i < Count()) FItems[size_t(i)].Height = h;
+      } else {
+        FItemHeight = h;
+      }
+      ItemsChanged();
+      return true;
+    }
+    case LB_GETITEMRECT: {
+      int i = int(Message.WParam);
+      if (i < 0 || i >= Count() || !Message.LParam) {
+        Message.Result = LB_ERR;
+        return true;
+      }
+      *reinterpret_cast<RECT*>(Message.LParam) = ToRECT(ItemRect(i));
+      Message.Result = 1;
+      return true;
+    }
+    case LB_ITEMFROMPOINT: {
+      TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+      int i = ItemAtPos(p, true);
+      bool outside = i < 0;
+      if (outside) i = ItemAtPos(p, false);
+      Message.Result = MAKELRESULT(WORD(std::max(0, i)), WORD(outside ? 1 : 0));
+      return true;
+    }
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+    case LB_SELECTSTRING: {
+      const char* s = reinterpret_cast<const char*>(Message.LParam);
+      int found = FindString(s ? s : "", int(Message.WParam), Message.Msg == LB_FINDSTRINGEXACT);
+      if (Message.Msg == LB_SELECTSTRING && found >= 0) {
+        if (FMultiSelect) SetCaret(found);
+        else SelectSingle(found, false);
+      }
+      Message.Result = found < 0 ? LB_ERR : found;
+      return true;
+    }
+    case LB_SETCOUNT:
+    case LB_INITSTORAGE: Message.Result = 0; return true;
+    case LB_GETHORIZONTALEXTENT: Message.Result = FScrollWidth; return true;
+    case LB_SETHORIZONTALEXTENT: FScrollWidth = int(Message.WParam); return true;
+    default: return false;
+  }
+}
+
+// The selection, the top item, the caret and the anchor.
+bool TCustomListBox::ListSelectionMessage(TMessage& Message) {
+  switch (Message.Msg) {
+    case LB_GETCURSEL: Message.Result = FMultiSelect ? FCaret : FCurSel; return true;
     case LB_SETCURSEL:
       if (FMultiSelect) {
         Message.Result = LB_ERR;
-        return;
+        return true;
       }
       if (int(Message.WParam) < 0 || int(Message.WParam) >= Count()) {
         FCurSel = -1;
         Invalidate();
         Message.Result = LB_ERR;
-        return;
+        return true;
       }
       SelectSingle(int(Message.WParam), false);
       Message.Result = FCurSel;
-      return;
+      return true;
     case LB_GETSEL: {
       int i = int(Message.WParam);
       Message.Result = (i < 0 || i >= Count()) ? LB_ERR : (Selected(i) ? 1 : 0);
-      return;
+      return true;
     }
     case LB_SETSEL: {
       if (!FMultiSelect) {
         Message.Result = LB_ERR;
-        return;
+        return true;
       }
       int i = int(Message.LParam);
       if (i == -1) {
@@ -792,16 +849,16 @@ void TCustomListBox::WndProc(TMessage& Message) {
         FItems[size_t(i)].Selected = Message.WParam != 0;
       } else {
         Message.Result = LB_ERR;
-        return;
+        return true;
       }
       Invalidate();
-      return;
+      return true;
     }
     case LB_SELITEMRANGE:
     case LB_SELITEMRANGEEX: {
       if (!FMultiSelect) {
         Message.Result = LB_ERR;
-        return;
+        return true;
       }
       int from, to;
       bool on = true;
@@ -819,13 +876,13 @@ void TCustomListBox::WndProc(TMessage& Message) {
       }
       for (int i = std::max(0, from); i <= std::min(to, Count() - 1); ++i) FItems[size_t(i)].Selected = on;
       Invalidate();
-      return;
+      return true;
     }
-    case LB_GETSELCOUNT: Message.Result = FMultiSelect ? SelCount() : LB_ERR; return;
+    case LB_GETSELCOUNT: Message.Result = FMultiSelect ? SelCount() : LB_ERR; return true;
     case LB_GETSELITEMS: {
       if (!FMultiSelect) {
         Message.Result = LB_ERR;
-        return;
+        return true;
       }
       auto* out = reinterpret_cast<int*>(Message.LParam);
       int max = int(Message.WParam), n = 0;
@@ -835,78 +892,33 @@ void TCustomListBox::WndProc(TMessage& Message) {
           ++n;
         }
       Message.Result = n;
-      return;
+      return true;
     }
-    case LB_GETTOPINDEX: Message.Result = FTopIndex; return;
+    case LB_GETTOPINDEX: Message.Result = FTopIndex; return true;
     case LB_SETTOPINDEX:
       if (int(Message.WParam) < 0 || (Count() > 0 && int(Message.WParam) >= Count())) {
         Message.Result = LB_ERR;
-        return;
+        return true;
       }
       SetTopIndex(int(Message.WParam));
-      return;
-    case LB_GETCARETINDEX: Message.Result = FCaret; return;
+      return true;
+    case LB_GETCARETINDEX: Message.Result = FCaret; return true;
     case LB_SETCARETINDEX:
       if (int(Message.WParam) < 0 || int(Message.WParam) >= Count()) {
         Message.Result = LB_ERR;
-        return;
+        return true;
       }
       SetCaret(int(Message.WParam));
-      return;
-    case LB_GETANCHORINDEX: Message.Result = FAnchor; return;
-    case LB_SETANCHORINDEX: FAnchor = int(Message.WParam); return;
-    case LB_GETITEMHEIGHT: Message.Result = HeightOf(int(Message.WParam)); return;
-    case LB_SETITEMHEIGHT: {
-      int h = LOWORD(Message.LParam);
-      if (h <= 0 || h > 255) {
-        Message.Result = LB_ERR;
-        return;
-      }
-      if (FStyle == lbOwnerDrawVariable) {
-        int i = int(Message.WParam);
-        if (i >= 0 && i < Count()) FItems[size_t(i)].Height = h;
-      } else {
-        FItemHeight = h;
-      }
-      ItemsChanged();
-      return;
-    }
-    case LB_GETITEMRECT: {
-      int i = int(Message.WParam);
-      if (i < 0 || i >= Count() || !Message.LParam) {
-        Message.Result = LB_ERR;
-        return;
-      }
-      *reinterpret_cast<RECT*>(Message.LParam) = ToRECT(ItemRect(i));
-      Message.Result = 1;
-      return;
-    }
-    case LB_ITEMFROMPOINT: {
-      TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
-      int i = ItemAtPos(p, true);
-      bool outside = i < 0;
-      if (outside) i = ItemAtPos(p, false);
-      Message.Result = MAKELRESULT(WORD(std::max(0, i)), WORD(outside ? 1 : 0));
-      return;
-    }
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT:
-    case LB_SELECTSTRING: {
-      const char* s = reinterpret_cast<const char*>(Message.LParam);
-      int found = FindString(s ? s : "", int(Message.WParam), Message.Msg == LB_FINDSTRINGEXACT);
-      if (Message.Msg == LB_SELECTSTRING && found >= 0) {
-        if (FMultiSelect) SetCaret(found);
-        else SelectSingle(found, false);
-      }
-      Message.Result = found < 0 ? LB_ERR : found;
-      return;
-    }
-    case LB_SETCOUNT:
-    case LB_INITSTORAGE: Message.Result = 0; return;
-    case LB_GETHORIZONTALEXTENT: Message.Result = FScrollWidth; return;
-    case LB_SETHORIZONTALEXTENT: FScrollWidth = int(Message.WParam); return;
+      return true;
+    case LB_GETANCHORINDEX: Message.Result = FAnchor; return true;
+    case LB_SETANCHORINDEX: FAnchor = int(Message.WParam); return true;
+    default: return false;
+  }
+}
 
-    // ---- reflected notifications and owner drawing ----
+// Reflected notifications and owner drawing.
+bool TCustomListBox::ListReflectedMessage(TMessage& Message) {
+  switch (Message.Msg) {
     case CN_COMMAND:
       switch (HIWORD(Message.WParam)) {
         case LBN_SELCHANGE:
@@ -915,28 +927,33 @@ void TCustomListBox::WndProc(TMessage& Message) {
           break;
         case LBN_DBLCLK: DblClick(); break;
       }
-      return;
+      return true;
     case CN_MEASUREITEM:
       MeasureOwnerDrawItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam), FItemHeight,
                            FStyle == lbOwnerDrawVariable, [this](int Index, int& Height) { MeasureItem(Index, Height); });
-      return;
+      return true;
     case CN_DRAWITEM:
       DrawOwnerDrawItem(*reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam), *FCanvas, Font(), Brush(),
                         [this](int Index, const TRect& Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
       Message.Result = 1;
-      return;
+      return true;
+    default: return false;
+  }
+}
 
-    // ---- input ----
-    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return;
+// Input, focus, scrolling, size and font.
+bool TCustomListBox::ListInputMessage(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return true;
     case WM_SETFOCUS:
       TWinControl::WndProc(Message);
       if (FCaret < 0 && Count() > 0 && FMultiSelect) FCaret = 0;
       Invalidate();
-      return;
+      return true;
     case WM_KILLFOCUS:
       TWinControl::WndProc(Message);
       Invalidate();
-      return;
+      return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (CanFocus() && !Focused()) SetFocus();
@@ -949,7 +966,7 @@ void TCustomListBox::WndProc(TMessage& Message) {
       }
       TWinControl::WndProc(Message);
       if (Message.Msg == WM_LBUTTONDBLCLK && i >= 0) Notify(LBN_DBLCLK);
-      return;
+      return true;
     }
     case WM_MOUSEMOVE:
       if (FTracking && (!FMultiSelect || FExtendedSelect)) {
@@ -961,23 +978,23 @@ void TCustomListBox::WndProc(TMessage& Message) {
         }
       }
       TWinControl::WndProc(Message);
-      return;
+      return true;
     case WM_LBUTTONUP:
       if (FTracking) {
         FTracking = false;
         if (GetCapture() == FHandle) ReleaseCapture();
       }
       TWinControl::WndProc(Message);
-      return;
+      return true;
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
       FTracking = false;
       TWinControl::WndProc(Message);
-      return;
+      return true;
     case WM_KEYDOWN: {
       TWinControl::WndProc(Message);  // OnKeyDown first; it may take the key
       if (Message.WParam != 0) KeyNavigate(WORD(Message.WParam), KeyDataToShiftState(Message.LParam));
-      return;
+      return true;
     }
     case WM_VSCROLL: {
       int page = std::max(1, VisibleItemsFrom(FTopIndex) - 1);
@@ -997,17 +1014,44 @@ void TCustomListBox::WndProc(TMessage& Message) {
           break;
         }
       }
-      return;
+      return true;
     }
     case WM_SIZE:
       TWinControl::WndProc(Message);
       UpdateScrollBar();
-      return;
-    case WM_ERASEBKGND: Message.Result = 1; return;
+      return true;
+    case WM_ERASEBKGND: Message.Result = 1; return true;
     case CM_FONTCHANGED:
       TWinControl::WndProc(Message);
       ItemsChanged();
-      return;
+      return true;
+    default: return false;
+  }
+}
+
+void TCustomListBox::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case LB_ADDSTRING: case LB_INSERTSTRING: case LB_DELETESTRING: case LB_RESETCONTENT: case LB_GETCOUNT:
+    case LB_GETTEXT: case LB_GETTEXTLEN: case LB_GETITEMDATA: case LB_SETITEMDATA: case LB_GETITEMHEIGHT:
+    case LB_SETITEMHEIGHT: case LB_GETITEMRECT: case LB_ITEMFROMPOINT: case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT: case LB_SELECTSTRING: case LB_SETCOUNT: case LB_INITSTORAGE:
+    case LB_GETHORIZONTALEXTENT: case LB_SETHORIZONTALEXTENT:
+      if (ListItemMessage(Message)) return;
+      break;
+    case LB_GETCURSEL: case LB_SETCURSEL: case LB_GETSEL: case LB_SETSEL: case LB_SELITEMRANGE:
+    case LB_SELITEMRANGEEX: case LB_GETSELCOUNT: case LB_GETSELITEMS: case LB_GETTOPINDEX:
+    case LB_SETTOPINDEX: case LB_GETCARETINDEX: case LB_SETCARETINDEX: case LB_GETANCHORINDEX:
+    case LB_SETANCHORINDEX:
+      if (ListSelectionMessage(Message)) return;
+      break;
+    case CN_COMMAND: case CN_MEASUREITEM: case CN_DRAWITEM:
+      if (ListReflectedMessage(Message)) return;
+      break;
+    case WM_GETDLGCODE: case WM_SETFOCUS: case WM_KILLFOCUS: case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE: case WM_LBUTTONUP: case WM_CAPTURECHANGED: case WM_CANCELMODE: case WM_KEYDOWN:
+    case WM_VSCROLL: case WM_SIZE: case WM_ERASEBKGND: case CM_FONTCHANGED:
+      if (ListInputMessage(Message)) return;
+      break;
     default: break;
   }
   TWinControl::WndProc(Message);
@@ -1701,46 +1745,44 @@ void TCustomComboBox::PaintWindow(HDC DC) {
   SelectObject(DC, oldFont);
 }
 
-void TCustomComboBox::WndProc(TMessage& Message) {
+// The items, the selection and the heights: the list's, kept in step with the field.
+bool TCustomComboBox::ComboItemMessage(TMessage& Message) {
   switch (Message.Msg) {
-    // ---- the combo box's messages ----
-    case CB_ADDSTRING: Message.Result = FList->Perform(LB_ADDSTRING, Message.WParam, Message.LParam); return;
-    case CB_INSERTSTRING: Message.Result = FList->Perform(LB_INSERTSTRING, Message.WParam, Message.LParam); return;
-    case CB_DELETESTRING: Message.Result = FList->Perform(LB_DELETESTRING, Message.WParam, Message.LParam); Invalidate(); return;
+    case CB_ADDSTRING: Message.Result = FList->Perform(LB_ADDSTRING, Message.WParam, Message.LParam); return true;
+    case CB_INSERTSTRING: Message.Result = FList->Perform(LB_INSERTSTRING, Message.WParam, Message.LParam); return true;
+    case CB_DELETESTRING: Message.Result = FList->Perform(LB_DELETESTRING, Message.WParam, Message.LParam); Invalidate(); return true;
     case CB_RESETCONTENT:
       FList->ResetContent();
       if (FEditHandle) SetWindowText(FEditHandle, "");
       Invalidate();
-      return;
-    case CB_GETCOUNT: Message.Result = FList->Count(); return;
-    case CB_GETLBTEXT: Message.Result = FList->Perform(LB_GETTEXT, Message.WParam, Message.LParam); return;
-    case CB_GETLBTEXTLEN: Message.Result = FList->Perform(LB_GETTEXTLEN, Message.WParam, 0); return;
-    case CB_GETITEMDATA: Message.Result = FList->Perform(LB_GETITEMDATA, Message.WParam, 0); return;
-    case CB_SETITEMDATA: Message.Result = FList->Perform(LB_SETITEMDATA, Message.WParam, Message.LParam); return;
-    case CB_FINDSTRING: Message.Result = FList->Perform(LB_FINDSTRING, Message.WParam, Message.LParam); return;
-    case CB_FINDSTRINGEXACT: Message.Result = FList->Perform(LB_FINDSTRINGEXACT, Message.WParam, Message.LParam); return;
+      return true;
+    case CB_GETCOUNT: Message.Result = FList->Count(); return true;
+    case CB_GETLBTEXT: Message.Result = FList->Perform(LB_GETTEXT, Message.WParam, Message.LParam); return true;
+    case CB_GETLBTEXTLEN: Message.Result = FList->Perform(LB_GETTEXTLEN, Message.WParam, 0); return true;
+    case CB_GETITEMDATA: Message.Result = FList->Perform(LB_GETITEMDATA, Message.WParam, 0); return true;
+    case CB_SETITEMDATA: Message.Result = FList->Perform(LB_SETITEMDATA, Message.WParam, Message.LParam); return true;
+    case CB_FINDSTRING: Message.Result = FList->Perform(LB_FINDSTRING, Message.WParam, Message.LParam); return true;
+    case CB_FINDSTRINGEXACT: Message.Result = FList->Perform(LB_FINDSTRINGEXACT, Message.WParam, Message.LParam); return true;
     case CB_SELECTSTRING: {
       const char* s = reinterpret_cast<const char*>(Message.LParam);
       int found = FindPrefix(s ? s : "", int(Message.WParam));
       if (found >= 0) SetCurSel(found, false);
       Message.Result = found < 0 ? CB_ERR : found;
-      return;
+      return true;
     }
-    case CB_GETCURSEL: Message.Result = FList->ItemIndex(); return;
+    case CB_GETCURSEL: Message.Result = FList->ItemIndex(); return true;
     case CB_SETCURSEL: {
       int i = int(Message.WParam);
       SetCurSel(i, false);
       FSelBeforeDrop = FList->ItemIndex();
       Message.Result = (i < 0 || i >= FList->Count()) ? CB_ERR : i;
-      return;
+      return true;
     }
-    case CB_SHOWDROPDOWN: SetDroppedDown(Message.WParam != 0); Message.Result = 1; return;
-    case CB_GETDROPPEDSTATE: Message.Result = FDroppedDown ? 1 : 0; return;
     case CB_SETITEMHEIGHT: {
       int h = int(Message.LParam);
       if (h <= 0 || h > 255) {
         Message.Result = CB_ERR;
-        return;
+        return true;
       }
       if (int(Message.WParam) == -1) {
         FEditHeight = h;
@@ -1751,33 +1793,43 @@ void TCustomComboBox::WndProc(TMessage& Message) {
         FItemHeight = h;
         FList->SetItemHeight(h);
       }
-      return;
+      return true;
     }
     case CB_GETITEMHEIGHT:
       Message.Result = int(Message.WParam) == -1 ? (FEditHeight > 0 ? FEditHeight : ItemHeight() + 2)
                                                  : FList->Perform(LB_GETITEMHEIGHT, Message.WParam, 0);
-      return;
-    case CB_SETDROPPEDWIDTH: FDroppedWidth = int(Message.WParam); Message.Result = std::max(FDroppedWidth, FWidth); return;
-    case CB_GETDROPPEDWIDTH: Message.Result = std::max(FDroppedWidth, FWidth); return;
-    case CB_GETEDITSEL: Message.Result = FEditHandle ? SendMessage(FEditHandle, EM_GETSEL, Message.WParam, Message.LParam) : CB_ERR; return;
+      return true;
+    default: return false;
+  }
+}
+
+// The drop-down, the edit field's selection and limit, the list's top, and what the box
+// tells of its parts.
+bool TCustomComboBox::ComboStateMessage(TMessage& Message) {
+  switch (Message.Msg) {
+    case CB_SHOWDROPDOWN: SetDroppedDown(Message.WParam != 0); Message.Result = 1; return true;
+    case CB_GETDROPPEDSTATE: Message.Result = FDroppedDown ? 1 : 0; return true;
+    case CB_SETDROPPEDWIDTH: FDroppedWidth = int(Message.WParam); Message.Result = std::max(FDroppedWidth, FWidth); return true;
+    case CB_GETDROPPEDWIDTH: Message.Result = std::max(FDroppedWidth, FWidth); return true;
+    case CB_GETEDITSEL: Message.Result = FEditHandle ? SendMessage(FEditHandle, EM_GETSEL, Message.WParam, Message.LParam) : CB_ERR; return true;
     case CB_SETEDITSEL:
       if (!FEditHandle) {
         Message.Result = CB_ERR;
-        return;
+        return true;
       }
       SendMessage(FEditHandle, EM_SETSEL, WPARAM(SHORT(LOWORD(Message.LParam))), LPARAM(SHORT(HIWORD(Message.LParam))));
       Message.Result = 1;
-      return;
-    case CB_LIMITTEXT: SetMaxLength(int(Message.WParam)); Message.Result = 1; return;
-    case CB_GETTOPINDEX: Message.Result = FList->TopIndex(); return;
-    case CB_SETTOPINDEX: FList->SetTopIndex(int(Message.WParam)); return;
-    case CB_SETMINVISIBLE: SetDropDownCount(int(Message.WParam)); Message.Result = 1; return;
-    case CB_GETMINVISIBLE: Message.Result = FDropDownCount; return;
+      return true;
+    case CB_LIMITTEXT: SetMaxLength(int(Message.WParam)); Message.Result = 1; return true;
+    case CB_GETTOPINDEX: Message.Result = FList->TopIndex(); return true;
+    case CB_SETTOPINDEX: FList->SetTopIndex(int(Message.WParam)); return true;
+    case CB_SETMINVISIBLE: SetDropDownCount(int(Message.WParam)); Message.Result = 1; return true;
+    case CB_GETMINVISIBLE: Message.Result = FDropDownCount; return true;
     case CB_SETEXTENDEDUI:
     case CB_GETEXTENDEDUI:
     case CB_INITSTORAGE:
     case CB_SETLOCALE:
-    case CB_GETLOCALE: Message.Result = 0; return;
+    case CB_GETLOCALE: Message.Result = 0; return true;
     case CB_GETDROPPEDCONTROLRECT: {
       if (auto* r = reinterpret_cast<RECT*>(Message.LParam)) {
         GetWindowRect(FHandle, r);
@@ -1788,7 +1840,7 @@ void TCustomComboBox::WndProc(TMessage& Message) {
         }
       }
       Message.Result = 1;
-      return;
+      return true;
     }
     case CB_GETCOMBOBOXINFO: {
       if (auto* info = reinterpret_cast<COMBOBOXINFO*>(Message.LParam)) {
@@ -1801,10 +1853,15 @@ void TCustomComboBox::WndProc(TMessage& Message) {
         info->stateButton = FDroppedDown ? 0x8 : 0;
       }
       Message.Result = 1;
-      return;
+      return true;
     }
+    default: return false;
+  }
+}
 
-    // ---- text: the edit's, or the selected item's ----
+// The text (the edit's, or the selected item's) and the font.
+bool TCustomComboBox::ComboTextMessage(TMessage& Message) {
+  switch (Message.Msg) {
     case WM_SETTEXT: {
       const char* s = reinterpret_cast<const char*>(Message.LParam);
       std::string text = s ? s : "";
@@ -1820,7 +1877,7 @@ void TCustomComboBox::WndProc(TMessage& Message) {
       }
       TWinControl::DefaultHandler(Message);
       Message.Result = 1;
-      return;
+      return true;
     }
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: {
@@ -1830,31 +1887,37 @@ void TCustomComboBox::WndProc(TMessage& Message) {
       else if (FList->ItemIndex() >= 0) text = FList->ItemData()[size_t(FList->ItemIndex())].Text;
       if (Message.Msg == WM_GETTEXTLENGTH) {
         Message.Result = LRESULT(text.size());
-        return;
+        return true;
       }
       auto* buffer = reinterpret_cast<char*>(Message.LParam);
       int size = int(Message.WParam);
       if (!buffer || size <= 0) {
         Message.Result = 0;
-        return;
+        return true;
       }
       int n = std::min<int>(int(text.size()), size - 1);
       std::memcpy(buffer, text.data(), size_t(n));
       buffer[n] = 0;
       Message.Result = n;
-      return;
+      return true;
     }
     case WM_SETFONT:
       if (FEditHandle) SendMessage(FEditHandle, WM_SETFONT, Message.WParam, Message.LParam);
-      return;
+      return true;
     case CM_FONTCHANGED:
       TWinControl::WndProc(Message);
       FList->SetFont(Font());
       if (FEditHandle) SendMessage(FEditHandle, WM_SETFONT, WPARAM(Font()->GetHandle()), 1);
       SetBounds(FLeft, FTop, FWidth, FHeight);
-      return;
+      return true;
+    default: return false;
+  }
+}
 
-    // ---- notifications from the edit, reflected notifications, owner drawing ----
+// Notifications from the edit, reflected notifications and owner drawing. A command from
+// another window goes on to the inherited handler.
+bool TCustomComboBox::ComboNotificationMessage(TMessage& Message) {
+  switch (Message.Msg) {
     case WM_COMMAND:
       if (FEditHandle && reinterpret_cast<HWND>(Message.LParam) == FEditHandle) {
         if (HIWORD(Message.WParam) == EN_CHANGE && !FSettingText) {
@@ -1866,9 +1929,9 @@ void TCustomComboBox::WndProc(TMessage& Message) {
             NotifyParent(CBN_EDITCHANGE);
           }
         }
-        return;
+        return true;
       }
-      break;
+      return false;
     case CN_COMMAND:
       switch (HIWORD(Message.WParam)) {
         case CBN_DBLCLK: DblClick(); break;
@@ -1891,43 +1954,49 @@ void TCustomComboBox::WndProc(TMessage& Message) {
           break;
         case CBN_CLOSEUP: CloseUp(); break;
       }
-      return;
+      return true;
     case CN_MEASUREITEM:
       MeasureOwnerDrawItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam), FItemHeight,
                            FStyle == csOwnerDrawVariable, [this](int Index, int& Height) { MeasureItem(Index, Height); });
-      return;
+      return true;
     case CN_DRAWITEM:
       DrawOwnerDrawItem(*reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam), *FCanvas, Font(), Brush(),
                         [this](int Index, const TRect& Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
       Message.Result = 1;
-      return;
+      return true;
+    default: return false;
+  }
+}
 
-    // ---- input on the combo box's own window ----
+// Input, focus, size and state on the combo box's own window. Cancelling a mode closes
+// the list and goes on to the inherited handler.
+bool TCustomComboBox::ComboInputMessage(TMessage& Message) {
+  switch (Message.Msg) {
     case WM_GETDLGCODE:
       Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FDroppedDown ? UINT(DLGC_WANTALLKEYS) : 0u);
-      return;
+      return true;
     case WM_SETFOCUS:
       if (FEditHandle) {
         ::SetFocus(FEditHandle);
         SendMessage(FEditHandle, EM_SETSEL, 0, -1);
-        return;
+        return true;
       }
       TWinControl::WndProc(Message);
       NotifyParent(CBN_SETFOCUS);
       Invalidate();
-      return;
+      return true;
     case WM_KILLFOCUS:
       TWinControl::WndProc(Message);
       if (FDroppedDown && reinterpret_cast<HWND>(Message.WParam) != ListHandle()) CloseList(false);
       if (!FEditHandle) NotifyParent(CBN_KILLFOCUS);
       Invalidate();
-      return;
+      return true;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      if (DoKeyDown(Message)) return;
-      if (ComboKey(WORD(Message.WParam), KeyDataToShiftState(Message.LParam))) return;
+      if (DoKeyDown(Message)) return true;
+      if (ComboKey(WORD(Message.WParam), KeyDataToShiftState(Message.LParam))) return true;
       DefaultHandler(Message);
-      return;
+      return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (CanFocus() && !Focused()) SetFocus();
@@ -1940,19 +2009,49 @@ void TCustomComboBox::WndProc(TMessage& Message) {
         if (FDroppedDown) FList->IgnoreNextUp = true;
       }
       TWinControl::WndProc(Message);
-      return;
+      return true;
     }
     case WM_SIZE:
       TWinControl::WndProc(Message);
       LayoutEdit();
-      return;
-    case WM_ERASEBKGND: Message.Result = 1; return;
+      return true;
+    case WM_ERASEBKGND: Message.Result = 1; return true;
     case CM_ENABLEDCHANGED:
       TWinControl::WndProc(Message);
       if (FEditHandle) EnableWindow(FEditHandle, Enabled() ? TRUE : FALSE);
-      return;
+      return true;
     case CM_CANCELMODE:
       if (FDroppedDown && reinterpret_cast<TControl*>(Message.LParam) != this) CloseList(false);
+      return false;
+    default: return false;
+  }
+}
+
+void TCustomComboBox::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case CB_ADDSTRING: case CB_INSERTSTRING: case CB_DELETESTRING: case CB_RESETCONTENT: case CB_GETCOUNT:
+    case CB_GETLBTEXT: case CB_GETLBTEXTLEN: case CB_GETITEMDATA: case CB_SETITEMDATA: case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT: case CB_SELECTSTRING: case CB_GETCURSEL: case CB_SETCURSEL:
+    case CB_SETITEMHEIGHT: case CB_GETITEMHEIGHT:
+      if (ComboItemMessage(Message)) return;
+      break;
+    case CB_SHOWDROPDOWN: case CB_GETDROPPEDSTATE: case CB_SETDROPPEDWIDTH: case CB_GETDROPPEDWIDTH:
+    case CB_GETEDITSEL: case CB_SETEDITSEL: case CB_LIMITTEXT: case CB_GETTOPINDEX: case CB_SETTOPINDEX:
+    case CB_SETMINVISIBLE: case CB_GETMINVISIBLE: case CB_SETEXTENDEDUI: case CB_GETEXTENDEDUI:
+    case CB_INITSTORAGE: case CB_SETLOCALE: case CB_GETLOCALE: case CB_GETDROPPEDCONTROLRECT:
+    case CB_GETCOMBOBOXINFO:
+      if (ComboStateMessage(Message)) return;
+      break;
+    case WM_SETTEXT: case WM_GETTEXT: case WM_GETTEXTLENGTH: case WM_SETFONT: case CM_FONTCHANGED:
+      if (ComboTextMessage(Message)) return;
+      break;
+    case WM_COMMAND: case CN_COMMAND: case CN_MEASUREITEM: case CN_DRAWITEM:
+      if (ComboNotificationMessage(Message)) return;
+      break;
+    case WM_GETDLGCODE: case WM_SETFOCUS: case WM_KILLFOCUS: case WM_KEYDOWN: case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_SIZE: case WM_ERASEBKGND: case CM_ENABLEDCHANGED:
+    case CM_CANCELMODE:
+      if (ComboInputMessage(Message)) return;
       break;
     default: break;
   }

@@ -214,6 +214,11 @@ private:
   void SelectRange(int From, int To, bool Clear);
   void MouseSelect(int Index, TShiftState Shift, bool ButtonDown);
   void KeyNavigate(WORD Key, TShiftState Shift);
+  // WndProc's message groups: true when the message was handled, false to pass it on.
+  bool ListItemMessage(TMessage& Message);
+  bool ListSelectionMessage(TMessage& Message);
+  bool ListReflectedMessage(TMessage& Message);
+  bool ListInputMessage(TMessage& Message);
   void PaintItem(HDC DC, int Index, const RECT& R, UINT Action);
   int FindString(const std::string& S, int Start, bool Exact) const;
   int SortedIndexOf(const std::string& S) const;
@@ -361,6 +366,12 @@ private:
   static LRESULT EditSubclassProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
   // Keys the combo box handles itself (navigation, drop-down); true when used.
   bool ComboKey(WORD Key, TShiftState Shift);
+  // WndProc's message groups: true when the message was handled, false to pass it on.
+  bool ComboItemMessage(TMessage& Message);
+  bool ComboStateMessage(TMessage& Message);
+  bool ComboTextMessage(TMessage& Message);
+  bool ComboNotificationMessage(TMessage& Message);
+  bool ComboInputMessage(TMessage& Message);
   void SetCurSel(int Index, bool Notify);
   void UpdateEditText();
   void LayoutEdit();

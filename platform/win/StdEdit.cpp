@@ -955,22 +955,9 @@ bool IsTripleClick(TEditState* e, POINT p) {
   return ClickFollows(DWORD(GetMessageTime() - e->DoubleClickTime), e->DoubleClickPt, p);
 }
 
-}  // namespace
 
-LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto state = std::make_unique<TEditState>();
-    state->Wnd = h;
-    auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
-    if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) state->Text = Utf8ToUtf16(cs->lpszName);
-    if (cs && (cs->style & ES_PASSWORD)) state->PasswordChar = u'*';
-    States()[h] = std::move(state);
-    DefWindowProc(h, msg, wp, lp);
-    return TRUE;
-  }
-  TEditState* e = State(h);
-  if (!e) return DefWindowProc(h, msg, wp, lp);
-  if (e->ScrollStale && !LeavesScrollStale(msg)) Settle(e);
+// The window's life, its text and font, its size and style.
+LRESULT WindowMessage(HWND h, TEditState* e, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       e->Text = ConvertCase(h, Normalize(h, e->Text));
@@ -1029,6 +1016,13 @@ LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       e->LinesValid = false;
       Redraw(e);
       return 0;
+    default: return DefWindowProc(h, msg, wp, lp);
+  }
+}
+
+// Painting, and the caret and notifications that come and go with the focus.
+LRESULT PaintFocusMessage(HWND h, TEditState* e, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
       if (wp) {  // the framework paints into its own DC
@@ -1064,6 +1058,13 @@ LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Redraw(e);
       Notify(h, EN_KILLFOCUS);
       return 0;
+    default: return DefWindowProc(h, msg, wp, lp);
+  }
+}
+
+// Keys, the mouse (selecting, double and triple clicks, the wheel) and the scroll bars.
+LRESULT InputMessage(HWND h, TEditState* e, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
     case WM_KEYDOWN:
       KeyDown(e, int(wp));
       return 0;
@@ -1126,6 +1127,14 @@ LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HSCROLL:
       if (lp == 0) ScrollMessage(e, msg == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wp), SHORT(HIWORD(wp)));
       return 0;
+    default: return DefWindowProc(h, msg, wp, lp);
+  }
+}
+
+// The clipboard, undo, the selection, the modified flag, the limit, read-only and the
+// password character.
+LRESULT EditingMessage(HWND h, TEditState* e, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
     case WM_CUT:
       if (ReadOnlyEdit(h)) return 0;
       Copy(e);
@@ -1184,6 +1193,13 @@ LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case EM_GETPASSWORDCHAR: return e->PasswordChar;
+    default: return DefWindowProc(h, msg, wp, lp);
+  }
+}
+
+// The formatting rectangle, the margins, and character positions to points and back.
+LRESULT GeometryMessage(HWND h, TEditState* e, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
     case EM_GETRECT:
       if (lp) *reinterpret_cast<RECT*>(lp) = e->Rect;
       return 0;
@@ -1221,6 +1237,13 @@ LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       int pos = CharAt(e, p);
       return LRESULT(DWORD(MAKELONG(WORD(std::min(pos, 0xFFFF)), WORD(LineOf(e, pos)))));
     }
+    default: return DefWindowProc(h, msg, wp, lp);
+  }
+}
+
+// Lines and scrolling.
+LRESULT LineMessage(HWND h, TEditState* e, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
     case EM_GETLINECOUNT:
       Layout(e);
       return LRESULT(e->Lines.size());
@@ -1270,6 +1293,13 @@ LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     case EM_FMTLINES: return wp ? TRUE : FALSE;
     case EM_SETTABSTOPS: return TRUE;
+    default: return DefWindowProc(h, msg, wp, lp);
+  }
+}
+
+// The cue banner and the balloon tip.
+LRESULT CueBalloonMessage(HWND h, TEditState* e, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
     case EM_SETCUEBANNER:
       e->Cue = lp ? std::u16string(reinterpret_cast<const char16_t*>(lp)) : std::u16string();
       Redraw(e);
@@ -1298,6 +1328,49 @@ LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_HIDEBALLOONTIP:
       HideBalloon(e);
       return TRUE;
+    default: return DefWindowProc(h, msg, wp, lp);
+  }
+}
+}  // namespace
+
+LRESULT EditWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto state = std::make_unique<TEditState>();
+    state->Wnd = h;
+    auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
+    if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) state->Text = Utf8ToUtf16(cs->lpszName);
+    if (cs && (cs->style & ES_PASSWORD)) state->PasswordChar = u'*';
+    States()[h] = std::move(state);
+    DefWindowProc(h, msg, wp, lp);
+    return TRUE;
+  }
+  TEditState* e = State(h);
+  if (!e) return DefWindowProc(h, msg, wp, lp);
+  if (e->ScrollStale && !LeavesScrollStale(msg)) Settle(e);
+  switch (msg) {
+    case WM_CREATE: case WM_NCDESTROY: case WM_GETDLGCODE: case WM_SETTEXT: case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: case WM_SETFONT: case WM_GETFONT: case WM_SIZE: case WM_STYLECHANGED:
+    case WM_ENABLE:
+      return WindowMessage(h, e, msg, wp, lp);
+    case WM_ERASEBKGND: case WM_PAINT: case WM_PRINTCLIENT: case WM_SETFOCUS: case WM_KILLFOCUS:
+      return PaintFocusMessage(h, e, msg, wp, lp);
+    case WM_KEYDOWN: case WM_CHAR: case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: case WM_CAPTURECHANGED: case WM_MOUSEWHEEL: case WM_VSCROLL: case WM_HSCROLL:
+      return InputMessage(h, e, msg, wp, lp);
+    case WM_CUT: case WM_COPY: case WM_PASTE: case WM_CLEAR: case WM_UNDO: case EM_UNDO: case EM_CANUNDO:
+    case EM_EMPTYUNDOBUFFER: case EM_GETSEL: case EM_SETSEL: case EM_REPLACESEL: case EM_GETMODIFY:
+    case EM_SETMODIFY: case EM_LIMITTEXT: case EM_GETLIMITTEXT: case EM_SETREADONLY: case EM_SETPASSWORDCHAR:
+    case EM_GETPASSWORDCHAR:
+      return EditingMessage(h, e, msg, wp, lp);
+    case EM_GETRECT: case EM_SETRECT: case EM_SETRECTNP: case EM_SETMARGINS: case EM_GETMARGINS:
+    case EM_POSFROMCHAR: case EM_CHARFROMPOS:
+      return GeometryMessage(h, e, msg, wp, lp);
+    case EM_GETLINECOUNT: case EM_LINEINDEX: case EM_LINELENGTH: case EM_LINEFROMCHAR: case EM_GETLINE:
+    case EM_GETFIRSTVISIBLELINE: case EM_LINESCROLL: case EM_SCROLL: case EM_SCROLLCARET: case EM_FMTLINES:
+    case EM_SETTABSTOPS:
+      return LineMessage(h, e, msg, wp, lp);
+    case EM_SETCUEBANNER: case EM_GETCUEBANNER: case EM_SHOWBALLOONTIP: case EM_HIDEBALLOONTIP:
+      return CueBalloonMessage(h, e, msg, wp, lp);
     default: return DefWindowProc(h, msg, wp, lp);
   }
 }
