@@ -316,6 +316,22 @@ struct TSweep {
 
 THeadlessScope* gScope = nullptr;
 
+// Every size in the optimised build. The sanitizer build, some ten times slower, takes every
+// fourth: the layout's code is the same, and what it adds is the memory checks along the way.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WIDTH_SWEEP_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define WIDTH_SWEEP_ASAN 1
+#endif
+#ifdef WIDTH_SWEEP_ASAN
+constexpr int kSweepStep = 4;
+#else
+constexpr int kSweepStep = 1;
+#endif
+
 int RunSweep(const TSweep& S) {
   THeadlessScope scope;
   gScope = &scope;
@@ -337,10 +353,12 @@ int RunSweep(const TSweep& S) {
     if (again != first) return Fail(S.Name, size, "painting again changed the bars:\n" + first + "--\n" + again);
     return S.AtEachSize ? S.AtEachSize(form, size) : 0;
   };
-  for (int size = S.To; size >= S.From; --size)
+  // Down to the smallest size and back up, both ends included.
+  for (int size = S.To; size > S.From; size -= kSweepStep)
     if (int r = step(size)) return r;
-  for (int size = S.From; size <= S.To; ++size)
+  for (int size = S.From; size < S.To; size += kSweepStep)
     if (int r = step(size)) return r;
+  if (int r = step(S.To)) return r;
   const std::string end = View(form, true, false);
   if (end != start) return Fail(S.Name, S.To, "the bars did not come back as they were:\n" + start + "--\n" + end);
   delete form;
