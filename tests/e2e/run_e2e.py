@@ -93,7 +93,12 @@ def start_xvfb(out_dir, screen="1024x768x24"):
 
 
 def lsan_env(env, out_dir):
-    """Adds the X11 and SDL suppressions to whatever leak suppressions are in force."""
+    """Adds the X11 and SDL suppressions to whatever leak suppressions are in force, and gives
+    the programs on the display (the window manager too) cache and settings folders in
+    out_dir, so that nothing is written to the user's home."""
+    for var, name in (("XDG_CACHE_HOME", "cache"), ("XDG_CONFIG_HOME", "config")):
+        env[var] = os.path.join(out_dir, "home", name)
+        os.makedirs(env[var], exist_ok=True)
     opts = env.get("LSAN_OPTIONS", "")
     with open(LSAN_SDL) as f:
         lines = [l for l in f.read().splitlines() if l and not l.startswith("#")]

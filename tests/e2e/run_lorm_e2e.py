@@ -487,9 +487,14 @@ def main():
             if p.poll() is None:
                 p.kill()
                 p.wait()
+        # Ended by a signal it can handle: a killed Xvfb leaves its socket in /tmp/.X11-unix.
         if xvfb is not None and xvfb.poll() is None:
-            xvfb.kill()
-            xvfb.wait()
+            xvfb.terminate()
+            try:
+                xvfb.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                xvfb.kill()
+                xvfb.wait()
         shutil.rmtree(folder, ignore_errors=True)
     print("e2e.lorm: passed", flush=True)
     return 0

@@ -195,7 +195,13 @@ def main():
             if p.poll() is None:
                 p.kill()
                 p.wait()
-        xvfb.kill()
+        # Ended by a signal it can handle: a killed Xvfb leaves its socket in /tmp/.X11-unix.
+        xvfb.terminate()
+        try:
+            xvfb.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+            xvfb.wait()
 
 
 if __name__ == "__main__":

@@ -38,7 +38,11 @@ TEST_F(HTMLBrowserTest, ChromiumShowsThePictureAndTheCyrillicText) {
   const std::string html = (dir / "grid.html").string(), png = (dir / "shot.png").string();
   grid->SaveToHTML(html);
 
-  const std::string cmd = "timeout 90 " + browser +
+  // Its settings, crash reports and caches go to the folder too, not to the user's home.
+  const std::string home = (dir / "home").string();
+  std::filesystem::create_directories(home);
+  const std::string cmd = "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/.config' XDG_CACHE_HOME='" + home +
+                          "/.cache' timeout 90 " + browser +
                           " --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --no-first-run"
                           " --allow-file-access-from-files --hide-scrollbars --window-size=480,240"
                           " --user-data-dir='" + (dir / "profile").string() + "' --screenshot='" + png +
