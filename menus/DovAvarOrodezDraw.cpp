@@ -109,9 +109,18 @@ ARGB ARGBOf(TColor Color) {
 
 TColor ShadeColorRGB(TColor Color, int PercentRed, int PercentGreen, int PercentBlue) {
   COLORREF c = ResolveColor(Color);
+  // channel * (100 + p) / 100, rounded half to even, in integers: the quotient of a whole
+  // number by 100 is a half exactly when the remainder is 50, so this rounds as the division
+  // in floating point would, without the slow extended-precision rounding call (every styler
+  // made computes a dozen of these).
   auto shade = [](int channel, int p) {
     if (channel == 0) return std::clamp(p, 0, 255);
-    return std::clamp(RoundEven((long double)channel * std::min(100, 100 + p) / 100.0L), 0, 255);
+    const int n = channel * (p >= 0 ? 100 : 100 + std::max(p, -100));
+    if (n <= 0) return 0;
+    int q = n / 100;
+    const int r = n % 100;
+    if (r > 50 || (r == 50 && (q & 1))) ++q;
+    return std::min(q, 255);
   };
   int r = shade(int(c & 0xFF), PercentRed);
   int g = shade(int((c >> 8) & 0xFF), PercentGreen);

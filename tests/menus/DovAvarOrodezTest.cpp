@@ -3,6 +3,7 @@
 // size states, key tips, look presets and the data-aware button.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -103,6 +104,11 @@ TEST(GlowColours, ShadeAndBlendFollowTheirRules) {
   EXPECT_EQ(ShadeColorRGB(0x000000, -10, -10, 0), 0x000000);
   EXPECT_EQ(ShadeColorRGB(0xF5F0E1, -10, -10, 0), 0xF5D8CA);  // 225 * 0.9 = 202.5 rounds to even
   EXPECT_EQ(ShadeColor(clWhite, -10), 0xE6E6E6);
+  // Halves go to the even neighbour both ways (2.5 -> 2, 3.5 -> 4); a percent at the ends of
+  // its type darkens to black or leaves the channel, and never wraps.
+  EXPECT_EQ(ShadeColorRGB(0x070605, -50, -50, -50), 0x040302);
+  EXPECT_EQ(ShadeColorRGB(0x102030, INT_MIN, INT_MIN, INT_MIN), 0x000000);
+  EXPECT_EQ(ShadeColorRGB(0x102030, INT_MAX, INT_MAX, INT_MAX), 0x102030);
   struct Case {
     int percent;
     TColor want;
