@@ -598,6 +598,29 @@ void TDizCustomToolBar::MoveToolBarControl(int CurIndex, int NewIndex) {
   UpdateRULists();
 }
 
+void TDizCustomToolBar::MoveToolBarControlsToFront(const std::vector<TControl*>& Controls) {
+  const std::vector<void*>& now = FSequence->List();
+  const TPtrSet present(now.begin(), now.end());
+  TPtrSet front;
+  front.reserve(Controls.size());
+  std::vector<void*> order;
+  order.reserve(now.size());
+  for (TControl* c : Controls)
+    if (present.count(c) && front.insert(c)) order.push_back(c);
+  for (void* p : now)
+    if (!front.count(p)) order.push_back(p);
+  if (order == now) return;
+  FSequence->Clear();
+  for (void* p : order) FSequence->Add(p);
+  if (FUpdateCount > 0) {
+    // As AdjustControl holds a change back: EndUpdate lays out and updates the overflow.
+    FAdjustPending = true;
+    return;
+  }
+  SetControlsPosition(true);
+  UpdateRULists();
+}
+
 int TDizCustomToolBar::IndexOfToolBarControl(TControl* Control) const { return FSequence->IndexOf(Control); }
 
 TControl* TDizCustomToolBar::GetToolBarControls(int Index) const {

@@ -210,6 +210,11 @@ public:
   int AddToolBarControl(TControl* Control);
   void InsertToolBarControl(int Index, TControl* Control);
   void MoveToolBarControl(int CurIndex, int NewIndex);
+  // Puts Controls first, in their order, and the other controls after them in the order
+  // they had: what moving Controls[i] to place i for each i in turn leaves, for controls
+  // that are each in the list once, but laid out once (when the update bracket closes,
+  // inside one) instead of once per move. Controls not in the list are passed over.
+  void MoveToolBarControlsToFront(const std::vector<TControl*>& Controls);
   int IndexOfToolBarControl(TControl* Control) const;
   TControl* GetToolBarControls(int Index) const;
   int GetToolBarControlCount() const { return FSequence->Count(); }

@@ -3,6 +3,7 @@
 #include "toolbar/VivIzizEzuCustomizer.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -29,6 +30,43 @@ int KeyCount(const TCustomIniFile& Ini, const std::string& Section) {
   Ini.ReadSection(Section, &keys);
   return keys.Count();
 }
+
+// The tool bar's controls by their names in upper case, the first of each name in the
+// item list: what GetCtrl answers, found without walking the list for every item a
+// section names. Controls the customizer adds later are added to it.
+class TControlNames {
+public:
+  explicit TControlNames(TDizCustomToolBar* Bar) {
+    const int n = Bar->GetToolBarControlCount();
+    FByName.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+      if (TControl* c = Bar->GetToolBarControls(i); c && !c->Name().empty())
+        FByName.emplace(CustomizerUpper(c->Name()), c);
+  }
+  TControl* Find(const std::string& Name) const {
+    if (Name.empty()) return nullptr;
+    const auto it = FByName.find(CustomizerUpper(Name));
+    return it == FByName.end() ? nullptr : it->second;
+  }
+  void Add(TControl* C) { FByName.emplace(CustomizerUpper(C->Name()), C); }
+
+private:
+  std::unordered_map<std::string, TControl*> FByName;
+};
+
+// Holds a tool bar's layout back for a scope: the controls added, changed and moved in it
+// are laid out once, when it ends, instead of the whole bar once for each of them. (A
+// hidden bar opens no update bracket: it is laid out for each of them, as before.)
+class TLayoutHeld {
+public:
+  explicit TLayoutHeld(TDizCustomToolBar* Bar) : FBar(Bar) { FBar->BeginUpdate(); }
+  ~TLayoutHeld() { FBar->EndUpdate(); }
+  TLayoutHeld(const TLayoutHeld&) = delete;
+  TLayoutHeld& operator=(const TLayoutHeld&) = delete;
+
+private:
+  TDizCustomToolBar* FBar;
+};
 
 // 0..3 are left, top, right and bottom for both kinds of item.
 TButtonLayout LayoutOf(int G) {
@@ -283,77 +321,87 @@ void TVivIzizEzuCustomizer::UpdateVivIzizEzu() {
   const int N = std::min(ini.ReadInteger(sec, "ToolBarItemCount", -1), KeyCount(ini, sec));
   if (N > 0) {
     std::vector<TControl*> W;
-    for (int i = 0; i < N; ++i) {
-      const std::string key = ItemKey(i);
-      const std::string name = ini.ReadString(sec, key, "");
-      const std::string cls = CustomizerUpper(ini.ReadString(sec, key + ".ClassName", ""));
-      if (cls.empty()) continue;
-      TControl* c = GetCtrl(name);
-      if (!c) {
-        if (cls != kCustomizerButtonKey && cls != kCustomizerSeparatorKey && cls != kCustomizerGlowKey) continue;
-        // A name that is no identifier or is taken would break the form: skipped.
-        if (!UsableName(name)) continue;
-        const int K = ini.ReadInteger(sec, key + ".CommandID", -1);
-        TVIECommand* command = K >= 0 && K < FCommands->Count() ? FCommands->Items(K) : nullptr;
-        if (cls == kCustomizerButtonKey) {
-          auto* b = new TVivIzizEzuButton(bar);
-          b->SetName(name);
-          b->MadeByCustomizer = true;
-          b->SetParent(bar);
-          if (command) {
-            b->OnClick = command->OnExecute;
-            b->SetAction(command->Action());
-            b->CommandID = K;
+    // A section may name thousands of items: while they are made, set and put in order the
+    // bar is laid out once, at the end, and their names are looked up in an index, so that
+    // applying a section takes time in step with its length.
+    {
+      TLayoutHeld held(bar);
+      TControlNames names(bar);
+      TPtrSet inW;
+      for (int i = 0; i < N; ++i) {
+        const std::string key = ItemKey(i);
+        const std::string name = ini.ReadString(sec, key, "");
+        const std::string cls = CustomizerUpper(ini.ReadString(sec, key + ".ClassName", ""));
+        if (cls.empty()) continue;
+        TControl* c = names.Find(name);
+        if (!c) {
+          if (cls != kCustomizerButtonKey && cls != kCustomizerSeparatorKey && cls != kCustomizerGlowKey) continue;
+          // A name that is no identifier or is taken would break the form: skipped.
+          if (!UsableName(name)) continue;
+          const int K = ini.ReadInteger(sec, key + ".CommandID", -1);
+          TVIECommand* command = K >= 0 && K < FCommands->Count() ? FCommands->Items(K) : nullptr;
+          if (cls == kCustomizerButtonKey) {
+            auto* b = new TVivIzizEzuButton(bar);
+            b->SetName(name);
+            b->MadeByCustomizer = true;
+            b->SetParent(bar);
+            if (command) {
+              b->OnClick = command->OnExecute;
+              b->SetAction(command->Action());
+              b->CommandID = K;
+            }
+            c = b;
+          } else if (cls == kCustomizerSeparatorKey) {
+            auto* s = new TVivIzizEzuSeparator(bar);
+            s->SetName(name);
+            s->SetParent(bar);
+            c = s;
+          } else {
+            auto* g = new TDovAvarOrodez(bar);
+            g->SetName(name);
+            if (auto* images = dynamic_cast<TImageList*>(bar->Images())) g->SetImages(images);
+            g->SetWidth(23);
+            g->SetHeight(22);
+            g->SetAutoSize(true);
+            g->SetMadeByCustomizer(true);
+            g->SetParent(bar);
+            if (command) {
+              g->OnClick = command->OnExecute;
+              g->SetAction(command->Action());
+              g->SetCommandID(K);
+            }
+            c = g;
           }
-          c = b;
-        } else if (cls == kCustomizerSeparatorKey) {
-          auto* s = new TVivIzizEzuSeparator(bar);
-          s->SetName(name);
-          s->SetParent(bar);
-          c = s;
-        } else {
-          auto* g = new TDovAvarOrodez(bar);
-          g->SetName(name);
-          if (auto* images = dynamic_cast<TImageList*>(bar->Images())) g->SetImages(images);
-          g->SetWidth(23);
-          g->SetHeight(22);
-          g->SetAutoSize(true);
-          g->SetMadeByCustomizer(true);
-          g->SetParent(bar);
-          if (command) {
-            g->OnClick = command->OnExecute;
-            g->SetAction(command->Action());
-            g->SetCommandID(K);
+          names.Add(c);
+        }
+        if (auto* b = dynamic_cast<TVivIzizEzuButton*>(c)) {
+          if (bp->Glyph()) {
+            b->SetImageIndex(ini.ReadInteger(sec, key + ".ImageIndex", b->ImageIndex()));
+            b->SetForceImageIndex(ini.ReadInteger(sec, key + ".ForceImageIndex", b->ForceImageIndex() ? 1 : 0) != 0);
           }
-          c = g;
+          if (bp->Visible()) b->SetVisible(ini.ReadInteger(sec, key + ".Visible", b->Visible() ? 1 : 0) != 0);
+          if (bp->ShowCaption()) b->SetShowCaption(ini.ReadInteger(sec, key + ".ShowCaption", b->ShowCaption() ? 1 : 0) == 1);
+          if (bp->Caption()) b->SetCaption(ini.ReadString(sec, key + ".Caption", b->Caption()));
+          if (bp->Hint()) b->SetHint(ini.ReadString(sec, key + ".Hint", b->Hint()));
+        } else if (auto* g = dynamic_cast<TDizCustomGlowButton*>(c)) {
+          if (bp->Glyph() && g->MadeByCustomizer())
+            g->SetImageIndex(ini.ReadInteger(sec, key + ".ImageIndex", g->ImageIndex()));
+          if (bp->Visible()) g->SetVisible(ini.ReadInteger(sec, key + ".Visible", g->Visible() ? 1 : 0) != 0);
+          if (bp->ShowCaption()) g->SetShowCaption(ini.ReadInteger(sec, key + ".ShowCaption", g->ShowCaption() ? 1 : 0) == 1);
+          if (bp->Caption()) g->SetCaption(ini.ReadString(sec, key + ".Caption", g->Caption()));
+          if (bp->Hint()) g->SetHint(ini.ReadString(sec, key + ".Hint", g->Hint()));
         }
+        // A control named twice keeps its first place.
+        if (inW.insert(c)) W.push_back(c);
       }
-      if (auto* b = dynamic_cast<TVivIzizEzuButton*>(c)) {
-        if (bp->Glyph()) {
-          b->SetImageIndex(ini.ReadInteger(sec, key + ".ImageIndex", b->ImageIndex()));
-          b->SetForceImageIndex(ini.ReadInteger(sec, key + ".ForceImageIndex", b->ForceImageIndex() ? 1 : 0) != 0);
-        }
-        if (bp->Visible()) b->SetVisible(ini.ReadInteger(sec, key + ".Visible", b->Visible() ? 1 : 0) != 0);
-        if (bp->ShowCaption()) b->SetShowCaption(ini.ReadInteger(sec, key + ".ShowCaption", b->ShowCaption() ? 1 : 0) == 1);
-        if (bp->Caption()) b->SetCaption(ini.ReadString(sec, key + ".Caption", b->Caption()));
-        if (bp->Hint()) b->SetHint(ini.ReadString(sec, key + ".Hint", b->Hint()));
-      } else if (auto* g = dynamic_cast<TDizCustomGlowButton*>(c)) {
-        if (bp->Glyph() && g->MadeByCustomizer())
-          g->SetImageIndex(ini.ReadInteger(sec, key + ".ImageIndex", g->ImageIndex()));
-        if (bp->Visible()) g->SetVisible(ini.ReadInteger(sec, key + ".Visible", g->Visible() ? 1 : 0) != 0);
-        if (bp->ShowCaption()) g->SetShowCaption(ini.ReadInteger(sec, key + ".ShowCaption", g->ShowCaption() ? 1 : 0) == 1);
-        if (bp->Caption()) g->SetCaption(ini.ReadString(sec, key + ".Caption", g->Caption()));
-        if (bp->Hint()) g->SetHint(ini.ReadString(sec, key + ".Hint", g->Hint()));
-      }
-      // A control named twice keeps its first place.
-      if (std::find(W.begin(), W.end(), c) == W.end()) W.push_back(c);
+      if (ds->EditGlyphPosition())
+        for (TControl* c : W) ApplyGlyphPosition(c, G);
+      // The named controls first, in the section's order; all of them are on the bar.
+      bar->MoveToolBarControlsToFront(W);
     }
+    // The controls the section leaves out then leave the laid-out bar one by one, each
+    // keeping the place the bar last gave it. The file adds none of them.
     const int w = static_cast<int>(W.size());
-    for (int i = 0; i < w && i < bar->GetToolBarControlCount(); ++i) {
-      if (ds->EditGlyphPosition()) ApplyGlyphPosition(W[static_cast<size_t>(i)], G);
-      const int J = bar->IndexOfToolBarControl(W[static_cast<size_t>(i)]);
-      if (J >= 0 && J != i) bar->MoveToolBarControl(J, i);
-    }
     const int M = bar->GetToolBarControlCount();
     for (int k = 0; k < M - w; ++k)
       if (bar->GetToolBarControlCount() > w) Park(bar->GetToolBarControls(w));

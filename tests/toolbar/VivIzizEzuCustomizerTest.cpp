@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -432,6 +433,85 @@ TEST_F(CustomizerTest, SaveInitialStateOfAThousandButtonsWritesTheFileOnce) {
   EXPECT_EQ(writes, 1);
   EXPECT_EQ(Read("CustOrg", "ToolBarItemCount"), "1004");
   EXPECT_EQ(Read("CustOrg", "Name1003.Caption"), "Button 999");
+}
+
+// A designed button that counts the times the tool bar places it: once per layout of the bar.
+class TPlacedButton : public TVivIzizEzuButton {
+public:
+  using TVivIzizEzuButton::TVivIzizEzuButton;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
+    ++Placed;
+    TVivIzizEzuButton::SetBounds(ALeft, ATop, AWidth, AHeight);
+  }
+  int Placed = 0;
+};
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct TManyButtonsLoad {
+  double Seconds = 0;  // the thread's CPU time
+  int Placed = 0;      // the times the designed button was placed meanwhile
+  std::vector<std::string> Items;
+};
+
+// A fresh tool bar with one designed button takes a user section naming that button and
+// then Count new ones.
+TManyButtonsLoad LoadManyButtons(const std::string& Path, int Count) {
+  {
+    std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+    out << "[Many]\nToolBarItemCount=" << Count + 1 << "\nName0=Designed\nName0.ClassName=VIVIZIZEZUBUTTON\n";
+    for (int i = 0; i < Count; ++i) {
+      const std::string key = "Name" + std::to_string(i + 1);
+      out << key << "=Added" << i << "\n"
+          << key << ".ClassName=" << (i % 2 ? "VIVIZIZEZUBUTTON" : "vivizizezubutton") << "\n"
+          << key << ".Caption=B" << i % 7 << "\n";
+    }
+  }
+  TForm* f = nullptr;
+  Application->CreateForm(f);
+  f->SetName("ManyForm");
+  f->SetBounds(0, 0, 600, 200);
+  auto* t = new TVivIzizEzu(f);
+  t->SetName("ManyBar");
+  t->SetParent(f);
+  auto* designed = new TPlacedButton(f);
+  designed->SetName("Designed");
+  designed->SetParent(t);
+  auto* c = new TVivIzizEzuCustomizer(f);
+  c->SetName("Many");
+  c->SetVivIzizEzu(t);
+  designed->Placed = 0;
+  TManyButtonsLoad load;
+  const double start = ThreadCpuSeconds();
+  c->SetFileName(Path);  // records the designed layout, then applies the user's
+  load.Seconds = ThreadCpuSeconds() - start;
+  load.Placed = designed->Placed;
+  for (int i = 0; i < t->GetToolBarControlCount(); ++i) load.Items.push_back(t->GetToolBarControls(i)->Name());
+  delete f;
+  return load;
+}
+
+// An INI file comes from outside: one asking for thousands of buttons is applied in time
+// growing with their number, the bar laid out a few times in all rather than once per
+// button (which made it grow with the square of their number).
+TEST_F(CustomizerTest, ManyNewButtonsLoadInTimeInStepWithTheirNumber) {
+  constexpr int kLarge = 2000, kSmall = kLarge / 4;
+  LoadManyButtons(ini, 50);  // fonts and window tables made once, outside the measurement
+  const TManyButtonsLoad small = LoadManyButtons(ini, kSmall);
+  const TManyButtonsLoad large = LoadManyButtons(ini, kLarge);
+  ASSERT_EQ(large.Items.size(), size_t(kLarge + 1));
+  EXPECT_EQ(large.Items.front(), "Designed");
+  for (int i = 0; i < kLarge; ++i) {
+    ASSERT_EQ(large.Items[size_t(i + 1)], "Added" + std::to_string(i)) << "item " << i + 1;
+  }
+  EXPECT_LE(large.Placed, 20);
+  const double perSmall = small.Seconds / kSmall, perLarge = large.Seconds / kLarge;
+  EXPECT_LE(perLarge, 3 * perSmall) << "per button: " << perSmall * 1e6 << " us at " << kSmall << ", "
+                                    << perLarge * 1e6 << " us at " << kLarge;
 }
 
 }  // namespace
