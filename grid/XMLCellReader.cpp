@@ -375,8 +375,6 @@ void KeepFirstStreamError(void* Context, xmlError* Error) {
   s.Watch(static_cast<xmlParserCtxt*>(Context));
 }
 
-void IgnoreXMLError(void*, xmlError*) {}
-
 // ---------------------------------------------------------------------------------------
 // The tree reader.
 
@@ -532,16 +530,20 @@ bool ReadXMLCellsStreaming(const TXMLSource& Source, bool Nested, TXMLCellSteps&
   char buffer[1 << 16];
   long long n = Source(buffer, 4);
   if (n < 0) throw Exception("Cannot read file");
+  TXMLStreamRead stream(Nested, Out);
+  // The parser's errors go to the handler above. Those the library raises without the parser
+  // go to the global handler, which keeps them too (as the tree reader's does): making the
+  // parser already converts the first bytes from the encoding they name, and a conversion
+  // that fails is the error that breaks the document. Nothing reaches the default handler,
+  // also when a read raises.
+  xmlSetStructuredErrorFunc(static_cast<TXMLParseWatch*>(&stream), KeepFirstXMLError);
+  const std::unique_ptr<TXMLStreamRead, void (*)(TXMLStreamRead*)> restore(&stream, [](TXMLStreamRead*) { xmlSetStructuredErrorFunc(nullptr, nullptr); });
   xmlParserCtxt* ctxt = xmlCreatePushParserCtxt(&sax, nullptr, buffer, static_cast<int>(n), nullptr);
   if (!ctxt) throw Exception("XMLDOM server component not found");
   const std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxt*)> guard(ctxt, xmlFreeParserCtxt);
-  TXMLStreamRead stream(Nested, Out);
   ctxt->_private = static_cast<TXMLParseWatch*>(&stream);
   // No network and no external entities: a document cannot make the reader fetch files.
   xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  // Errors go to the handler above; nothing reaches the global one, also when a read raises.
-  xmlSetStructuredErrorFunc(nullptr, IgnoreXMLError);
-  const std::unique_ptr<void, void (*)(void*)> restore(ctxt, [](void*) { xmlSetStructuredErrorFunc(nullptr, nullptr); });
   bool failed = false;
   const auto going = [&] { return !stream.Declined && !stream.TooManyNames && ctxt->wellFormed; };
   while (going() && (n = Source(buffer, sizeof buffer)) > 0) xmlParseChunk(ctxt, buffer, static_cast<int>(n), 0);

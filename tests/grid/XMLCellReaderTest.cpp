@@ -9,6 +9,7 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <string_view>
 
 #include "platform/rtl/Exceptions.h"
 #include "tests/grid/fuzz/XMLReadersAgree.h"
@@ -79,19 +80,21 @@ INSTANTIATE_TEST_SUITE_P(Documents, XMLCellReaderTest, ::testing::ValuesIn(kCase
 });
 
 // A document that is not well formed raises the same error from both readers: the first
-// error's code and line.
+// error's code and line. That includes an error the library raises while it converts the
+// first bytes from the encoding they name (four-byte characters it cannot convert).
 TEST(XMLCellReader, BrokenDocumentsRaiseTheFirstError) {
+  using namespace std::string_view_literals;
   const struct {
-    const char* Xml;
+    std::string_view Xml;
     const char* Line;
   } cases[] = {{"<a>\n<b>\n</c>\n", " on line 3"}, {"", ""}, {"<l><r><a>&nosuch;</a></r></l>", " on line 1"}, {"  \n", ""},
-               {"<l><r>1</r></l><l/>", " on line 1"}};
+               {"<l><r>1</r></l><l/>", " on line 1"}, {"<\0\0\0<l/>"sv, " on line 0"}};
   for (const auto& c : cases) {
     std::string messages[2];
     for (const bool tree : {false, true}) {
       TXMLCellSteps s;
       try {
-        if (tree) ReadXMLCellsFromTree(c.Xml, false, s);
+        if (tree) ReadXMLCellsFromTree(std::string(c.Xml), false, s);
         else ReadXMLCellsStreaming(std::string(c.Xml), false, s);
         ADD_FAILURE() << "nothing raised for " << c.Xml;
       } catch (const Exception& e) {
