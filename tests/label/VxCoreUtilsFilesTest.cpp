@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -486,6 +487,28 @@ TEST_F(TempDir, DesktopLinks) {
   ::unsetenv("XDG_DATA_HOME");
   ::unsetenv("XDG_CONFIG_HOME");
   ::unsetenv("XDG_DESKTOP_DIR");
+}
+
+// Without HOME the desktop folders are those of the account's home folder, not of a
+// shared folder such as /tmp that any user can write.
+TEST_F(TempDir, DesktopFoldersWithoutHomeAreInTheAccountsHome) {
+  const passwd* account = ::getpwuid(::getuid());
+  if (account == nullptr || account->pw_dir == nullptr || *account->pw_dir == '\0')
+    GTEST_SKIP() << "the user has no account entry with a home folder";
+  const std::string home = account->pw_dir;
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR"}) {
+    if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+    ::unsetenv(name);
+  }
+  EXPECT_EQ(ShellFolderPath(0), home + "/Desktop");
+  EXPECT_EQ(ShellFolderPath(2), home + "/.local/share/applications");
+  EXPECT_EQ(ShellFolderPath(5), home + "/Documents");
+  EXPECT_EQ(ShellFolderPath(7), home + "/.config/autostart");
+  ::setenv("HOME", dir.c_str(), 1);
+  EXPECT_EQ(ShellFolderPath(0), dir.string() + "/Desktop");
+  ::unsetenv("HOME");
+  for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST_F(TempDir, ComputerAndResources) {
