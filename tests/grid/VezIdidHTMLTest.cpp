@@ -42,7 +42,7 @@ protected:
         "class P(html.parser.HTMLParser):\n"
         "  def handle_starttag(s,t,a): print('<'+t, ' '.join(k+'='+str(v) for k,v in a))\n"
         "  def handle_data(s,d): d=d.strip(); d and print('#'+d)\n"
-        "p=P(); p.feed(open(sys.argv[1],encoding='utf-8').read()); p.close()\" " + File;
+        "p=P(); p.feed(open(sys.argv[1],encoding='utf-8').read()); p.close()\" '" + File + "'";
     std::string out;
     FILE* p = ::popen(cmd.c_str(), "r");
     char buf[4096];
