@@ -315,6 +315,9 @@ TEST(HeadlessExit, KeptBackBuffersAreFreedAtExit) {
                             "libgobject-2.0.so", "libglib-2.0.so", "libharfbuzz.so", "libpixman-1.so"})
       out << "leak:" << lib << "\n";
     out << "leak:cairo_scaled_font\nleak:_cairo_ft_\nleak:cairo_toy_font\n";
+    // The C library keeps the names of the locale files it found (a user's locale in a
+    // private LOCPATH) for the life of the process.
+    out << "leak:argz_add_sep\nleak:_nl_make_l10nflist\n";
   }
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
