@@ -323,7 +323,8 @@ TEST(HeadlessExit, KeptBackBuffersAreFreedAtExit) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::setenv("LORM_EXIT_CHILD", "1", 1);
-    ::setenv("LSAN_OPTIONS", ("suppressions=" + supp + ":print_suppressions=0").c_str(), 1);
+    // Quoted: the run's temporary folder may hold blanks.
+    ::setenv("LSAN_OPTIONS", ("suppressions='" + supp + "':print_suppressions=0").c_str(), 1);
     ::execl("/proc/self/exe", "child", "--gtest_filter=HeadlessExit.ChildShowsWindowsAndEnds", static_cast<char*>(nullptr));
     ::_exit(127);
   }
