@@ -66,7 +66,9 @@ def start_xvfb(out_dir):
 
 
 def xdo(env, *args, check=True):
-    return subprocess.run(["xdotool"] + list(args), env=env, check=check, timeout=20,
+    # xdotool reads the text it types in the locale's character set: under LC_ALL=C (ASCII)
+    # it cannot type the Cyrillic names, so it gets UTF-8 whatever the user's locale is.
+    return subprocess.run(["xdotool"] + list(args), env=dict(env, LC_ALL="C.UTF-8"), check=check, timeout=20,
                           capture_output=True, text=True)
 
 
