@@ -19,10 +19,13 @@ foreach(line IN LISTS lines)
     if(suite MATCHES "^DISABLED_" OR suite MATCHES "/DISABLED_")
       continue()
     endif()
+    # The suites expect the neutral locale's number, date and calendar settings whatever the
+    # user's locale is (a Russian one writes "3,14" and starts the week on Monday); the tests
+    # of a locale set it themselves.
     string(APPEND script
       "add_test([==[${PREFIX}${suite}]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${PREFIX}${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] "
-      "ENVIRONMENT [==[LORM_SOURCE_DIR=${SOURCE_DIR}]==]")
+      "ENVIRONMENT [==[LORM_SOURCE_DIR=${SOURCE_DIR};LC_ALL=C]==]")
     if(LABELS)
       string(APPEND script " LABELS [==[${LABELS}]==]")
     endif()

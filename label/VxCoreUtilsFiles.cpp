@@ -29,6 +29,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileRead.h"
 #include "platform/rtl/FileWrite.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/OSError.h"
 
 namespace VxCoreUtils {
@@ -139,7 +140,11 @@ std::string EnvOr(const char* Name, const std::string& Fallback) {
   return v && *v ? std::string(v) : Fallback;
 }
 
-std::string HomeDir() { return EnvOr("HOME", "/tmp"); }
+// The account's home folder also when HOME is not set; /tmp only when none is known.
+std::string HomeDir() {
+  const std::string home = UserHomeFolder();
+  return home.empty() ? std::string("/tmp") : home;
+}
 
 }  // namespace
 

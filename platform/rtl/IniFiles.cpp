@@ -249,7 +249,7 @@ std::string RegistryRoot() {
   if (const char* dir = std::getenv("LORM_REGISTRY_DIR"); dir && *dir) return dir;
   std::string config;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) config = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home) config = std::string(home) + "/.config";
+  else if (const std::string home = UserHomeFolder(); !home.empty()) config = home + "/.config";
   else config = ".";
   return config + "/lorm/registry";
 }

@@ -86,7 +86,8 @@ public:
 LORM_DECLARE_EXCEPTION(EIniFileException, Exception);
 
 // The folder of the registry store: $LORM_REGISTRY_DIR when set, else
-// $XDG_CONFIG_HOME/lorm/registry (or ~/.config/lorm/registry).
+// $XDG_CONFIG_HOME/lorm/registry (or ~/.config/lorm/registry, the home folder by
+// UserHomeFolder; ./lorm/registry only when no home folder is known at all).
 std::string RegistryRoot();
 // The file that holds a key path of the current user's root ("Software\\Maker\\App").
 std::string RegistryKeyFile(const std::string& KeyPath);

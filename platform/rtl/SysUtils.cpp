@@ -12,6 +12,9 @@
 #include <limits>
 #include <vector>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/FloatDigits.h"
 
@@ -1244,4 +1247,21 @@ std::string AnsiDequotedStr(const std::string& s, char quote) {
   const bool consumed = i >= s.size();
   if ((r.empty() || consumed) && s.back() != quote) return s;
   return r;
+}
+
+// ===================================================================================
+// The user's home folder
+
+std::string UserHomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  // Without HOME the account entry names the folder, as login shells and desktop libraries
+  // take it, so that settings do not land in whatever folder the process was started in.
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 20))
+    buffer.resize(buffer.size() * 2);
+  if (found != nullptr && found->pw_dir != nullptr && *found->pw_dir) return found->pw_dir;
+  return std::string();
 }

@@ -173,3 +173,8 @@ std::string AnsiQuotedStr(const std::string& s, char quote);
 // text after the closing quote is dropped. A text that does not start and end with the
 // quote and is not properly closed is returned unchanged.
 std::string AnsiDequotedStr(const std::string& s, char quote);
+
+// The user's home folder: $HOME when it is set and not empty, else the home folder of the
+// user's account entry (a process started without HOME still has one); empty when neither
+// names a folder.
+std::string UserHomeFolder();

@@ -40,6 +40,7 @@
 #include "office/ZorOzirazIrezi.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/MessageService.h"
 #include "platform/win/WinMenu.h"
 #include "platform/win/WinUser.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
     TRect a = f->SpinNewA->BoundsRect();
     TPoint a0 = f->SpinNewA->Parent()->ClientToScreen(TPoint{a.Left, a.Top});
     std::printf("newA %d %d %d %d\n", a0.X, a0.Y, a.Width(), a.Height());
+    // The decimal separator of the locale the program runs under: its spin edits take no other.
+    std::printf("decimal %d\n", static_cast<int>(static_cast<unsigned char>(FormatSettings().DecimalSeparator)));
     PrintControl("spinNewA", f->SpinNewA, 10);
     PrintControl("spinNewB", f->SpinNewB, 10);
     // The expected coefficients: argv[3..5] A, B, density, then n shares and n gases of four
@@ -137,10 +140,11 @@ int main(int argc, char** argv) {
       view.N = f->SpinOldN->GetFloatValue();
       TRecordList records;
       for (int i = 0; i < n; ++i) {
-        // A share may be typed with "," or "." (the window reads both).
+        // A share may be typed with "," or "." (the window reads both and hands the
+        // recalculation the share with the locale's decimal separator, as done here).
         std::string share = argv[6 + i];
         for (char& c : share)
-          if (c == ',') c = '.';
+          if (c == ',' || c == '.') c = FormatSettings().DecimalSeparator;
         view.Shares.push_back(share);
         const int g = 6 + n + 4 * i;
         TMyRecord r;

@@ -169,7 +169,8 @@ def events(lines):
 
 
 def xdo(display, *args):
-    env = dict(os.environ, DISPLAY=display)
+    # UTF-8 whatever the user's locale is: under LC_ALL=C xdotool cannot read Cyrillic text to type.
+    env = dict(os.environ, DISPLAY=display, LC_ALL="C.UTF-8")
     subprocess.run(["xdotool"] + list(args), env=env, check=True, timeout=15, stdout=subprocess.DEVNULL)
 
 

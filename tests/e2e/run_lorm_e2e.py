@@ -66,7 +66,9 @@ def start_xvfb(out_dir):
 
 
 def xdo(env, *args, check=True):
-    return subprocess.run(["xdotool"] + list(args), env=env, check=check, timeout=20,
+    # xdotool reads the text it types in the locale's character set: under LC_ALL=C (ASCII)
+    # it cannot type the Cyrillic names, so it gets UTF-8 whatever the user's locale is.
+    return subprocess.run(["xdotool"] + list(args), env=dict(env, LC_ALL="C.UTF-8"), check=check, timeout=20,
                           capture_output=True, text=True)
 
 
@@ -283,9 +285,12 @@ def main():
         fail("the geometry helper failed:\n" + g.stderr[-4000:])
     at = {}
     expect = {}
+    decimal = "."
     for line in g.stdout.splitlines():
         w = line.split()
-        if w[0].startswith("expect"):
+        if w[0] == "decimal":
+            decimal = chr(int(w[1]))
+        elif w[0].startswith("expect"):
             expect[w[0][len("expect"):]] = float(w[1])
         else:
             at[w[0]] = tuple(int(v) for v in w[1:])
@@ -344,7 +349,8 @@ def main():
         click(env, at, "tab2")
         for gas in GASES:
             for field, value in zip(("edit1", "edit2", "spin1", "spin2", "spin3", "spin4"), gas):
-                replace_text(env, at, field, value)
+                # The spin edits take the decimal separator of the program's locale only.
+                replace_text(env, at, field, value.replace(".", decimal) if field.startswith("spin") else value)
             xdo(env, "key", "ctrl+n")
             settle()
         shot = shot_showing(args, env, "database", at, "basename", [True, True, True, False])
@@ -358,9 +364,9 @@ def main():
             type_text(env, share)
             xdo(env, "key", "Tab")
             settle()
-        replace_text(env, at, "spinOldA", OLD_A)
-        replace_text(env, at, "spinOldB", OLD_B)
-        replace_text(env, at, "spinDensity", DENSITY)
+        replace_text(env, at, "spinOldA", OLD_A.replace(".", decimal))
+        replace_text(env, at, "spinOldB", OLD_B.replace(".", decimal))
+        replace_text(env, at, "spinDensity", DENSITY.replace(".", decimal))
         before = screenshot(args, env, "before-recalculation")
         open_menu(args, env, at, "menuCoef", "itemRecalc")
         screenshot(args, env, "menu-open")  # the device items shown disabled

@@ -708,7 +708,7 @@ TEST_F(CellContentTest, PrintSettingsSectionRoundTripAndDefaults) {
                        "c.optionxform=str\nc.read(sys.argv[1])\ns=c['Print']\n"
                        "print(s['TitleLines'], s['Date'], s['Centered'], s['ColumnSpacing'], s['FontName'])\n";
   const std::string out = TempFile("py.out");
-  ASSERT_EQ(std::system(("python3 " + py + " " + file + " > " + out).c_str()), 0);
+  ASSERT_EQ(std::system(("python3 '" + py + "' '" + file + "' > '" + out + "'").c_str()), 0);
   EXPECT_EQ(ReadAll(out), "A\\nB\\n 2 N 0 " + ps->Font()->GetName() + "\n");
 
   TDavEvadurAvuz* other = new TDavEvadurAvuz(form);

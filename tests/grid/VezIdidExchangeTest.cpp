@@ -574,7 +574,7 @@ TEST_F(ExchangeTest, CSVQuotingReadByPython) {
   const std::string f = TempFile("out.csv");
   grid->SaveToCSV(f);
   const std::string py = Run("python3 -c \"import csv,sys,json; print(json.dumps(list(csv.reader(open(sys.argv[1], "
-                             "newline='', encoding='utf-8')))[:2], ensure_ascii=False))\" " + f);
+                             "newline='', encoding='utf-8')))[:2], ensure_ascii=False))\" '" + f + "'");
   EXPECT_NE(py.find("[\"a,b\", \"say \\\"hi\\\"\", \"Привет\", \"line1\\u000bline2\"]"), std::string::npos) << py;
   auto* g = new TDavEvadurAvuz(form);
   g->SetParent(form);
@@ -588,7 +588,7 @@ TEST_F(ExchangeTest, CSVQuotingReadByPython) {
 TEST_F(ExchangeTest, CSVWrittenByPythonLoads) {
   const std::string f = TempFile("py.csv");
   Run("python3 -c \"import csv,sys; w=csv.writer(open(sys.argv[1],'w',newline='',encoding='utf-8')); "
-      "w.writerow(['x,1','q\\\"q','Ёж']); w.writerow(['multi\\nline','','end'])\" " + f);
+      "w.writerow(['x,1','q\\\"q','Ёж']); w.writerow(['multi\\nline','','end'])\" '" + f + "'");
   grid->LoadFromCSV(f);
   EXPECT_EQ(grid->GetCellEx(0, 0), "x,1");
   EXPECT_EQ(grid->GetCellEx(1, 0), "q\"q");

@@ -1,5 +1,6 @@
 // HTML export of the string grid, checked by Python's HTML parser.
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,23 @@
 #include "tests/support/TempFolder.h"
 
 namespace {
+
+// A path as a file URL writes it: bytes other than letters, digits, "-._~" and "/" as %XX.
+std::string UrlPath(const std::string& Path) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : Path) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 class HTMLTest : public GridTest {
 protected:
   HTMLTest() {
@@ -42,7 +60,7 @@ protected:
         "class P(html.parser.HTMLParser):\n"
         "  def handle_starttag(s,t,a): print('<'+t, ' '.join(k+'='+str(v) for k,v in a))\n"
         "  def handle_data(s,d): d=d.strip(); d and print('#'+d)\n"
-        "p=P(); p.feed(open(sys.argv[1],encoding='utf-8').read()); p.close()\" " + File;
+        "p=P(); p.feed(open(sys.argv[1],encoding='utf-8').read()); p.close()\" '" + File + "'";
     std::string out;
     FILE* p = ::popen(cmd.c_str(), "r");
     char buf[4096];
@@ -104,7 +122,7 @@ TEST_F(HTMLTest, FileWithPictureParsesWithCyrillic) {
   EXPECT_TRUE(std::filesystem::exists(TempDir() + "/images/img1.jpg"));
   const std::string parsed = Parse(file);
   EXPECT_NE(parsed.find("#Привет, мир"), std::string::npos) << parsed;
-  EXPECT_NE(parsed.find("<img src=file://" + TempDir() + "/images/img1.jpg"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("<img src=file://" + UrlPath(TempDir()) + "/images/img1.jpg"), std::string::npos) << parsed;
   EXPECT_EQ(Count(parsed, "<td "), 9);
   EXPECT_NE(parsed.find("background-color: #FFFF00"), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <chrono>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -30,6 +32,23 @@ using namespace VxCoreUtils;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A path as a file URL writes it: bytes other than letters, digits, "-._~" and "/" as %XX.
+std::string UrlPath(const std::string& Path) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : Path) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 
 class TempDir : public ::testing::Test {
 protected:
@@ -472,7 +491,7 @@ TEST_F(TempDir, DesktopLinks) {
   EXPECT_NE(app.find("Type=Application\n"), std::string::npos);
   EXPECT_NE(app.find("Exec=\"" + P("bin/my tool") + "\"\n"), std::string::npos);
   const std::string doc = Read(P("desk/Doc.desktop"));
-  EXPECT_NE(doc.find("URL=file://" + dir.string() + "/doc%20100%25.txt\n"), std::string::npos);
+  EXPECT_NE(doc.find("URL=file://" + UrlPath(dir.string()) + "/doc%20100%25.txt\n"), std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "config/autostart/Auto.desktop"));
   if (HaveFileTool("desktop-file-validate")) {
     for (const char* f : {"data/applications/Tool.desktop", "desk/Doc.desktop", "config/autostart/Auto.desktop"})
@@ -486,6 +505,28 @@ TEST_F(TempDir, DesktopLinks) {
   ::unsetenv("XDG_DATA_HOME");
   ::unsetenv("XDG_CONFIG_HOME");
   ::unsetenv("XDG_DESKTOP_DIR");
+}
+
+// Without HOME the desktop folders are those of the account's home folder, not of a
+// shared folder such as /tmp that any user can write.
+TEST_F(TempDir, DesktopFoldersWithoutHomeAreInTheAccountsHome) {
+  const passwd* account = ::getpwuid(::getuid());
+  if (account == nullptr || account->pw_dir == nullptr || *account->pw_dir == '\0')
+    GTEST_SKIP() << "the user has no account entry with a home folder";
+  const std::string home = account->pw_dir;
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR"}) {
+    if (const char* v = std::getenv(name)) saved.emplace_back(name, v);
+    ::unsetenv(name);
+  }
+  EXPECT_EQ(ShellFolderPath(0), home + "/Desktop");
+  EXPECT_EQ(ShellFolderPath(2), home + "/.local/share/applications");
+  EXPECT_EQ(ShellFolderPath(5), home + "/Documents");
+  EXPECT_EQ(ShellFolderPath(7), home + "/.config/autostart");
+  ::setenv("HOME", dir.c_str(), 1);
+  EXPECT_EQ(ShellFolderPath(0), dir.string() + "/Desktop");
+  ::unsetenv("HOME");
+  for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST_F(TempDir, ComputerAndResources) {
@@ -538,6 +579,10 @@ TEST_F(TempDir, OpenObjectHandsAnAbsolutePathToXdgOpen) {
 
 TEST_F(TempDir, XdgOpenReachesTheDefaultHandler) {
   if (!HaveFileTool("xdg-open") || !HaveFileTool("xdg-mime")) GTEST_SKIP() << "xdg-utils missing";
+  // xdg-utils split their folder lists at blanks: the private desktop below cannot be in a
+  // temporary folder whose path holds one.
+  if (dir.string().find_first_of(" \t") != std::string::npos)
+    GTEST_SKIP() << "xdg-utils cannot use the folder " << dir.string();
   // A private desktop: a stub handler for plain text that records its argument.
   const std::string out = P("received");
   Write("data/applications/stub.desktop", "[Desktop Entry]\nType=Application\nName=Stub\nExec=" + P("bin/stub") +

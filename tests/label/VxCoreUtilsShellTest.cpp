@@ -333,7 +333,9 @@ TEST_F(ShellDir, AssociationReachesTheRegistryAndTheDesktop) {
     std::string out;
     EXPECT_EQ(RunTool({"desktop-file-validate", entry}, &out), 0) << out;
   }
-  if (HaveShellTool("xdg-mime")) {
+  // xdg-mime splits its folder lists at blanks: it cannot look into a temporary folder
+  // whose path holds one.
+  if (HaveShellTool("xdg-mime") && P("data").find_first_of(" \t") == std::string::npos) {
     std::string out;
     EXPECT_EQ(RunTool({"xdg-mime", "query", "default", "application/x-lorm-cnv"}, &out), 0);
     EXPECT_EQ(out, "lorm-lorm.gasbase.desktop\n");

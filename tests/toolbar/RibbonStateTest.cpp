@@ -97,8 +97,8 @@ TEST_F(RibbonStateTest, SavedStateReadsBackInPythonAndInTheNextPager) {
   }
   const std::string cmd = "python3 -c \"import configparser,sys; c=configparser.ConfigParser(); "
                           "c.optionxform=str; c.read(sys.argv[1]); s=c['Ribbon']; "
-                          "sys.exit(0 if s['Minimized']=='1' and s['ShowQATBelow']=='1' else 1)\" " +
-                          ini + " 2>/dev/null";
+                          "sys.exit(0 if s['Minimized']=='1' and s['ShowQATBelow']=='1' else 1)\" '" +
+                          ini + "' 2>/dev/null";
   const int rc = std::system(cmd.c_str());
   if (!(WIFEXITED(rc) && WEXITSTATUS(rc) == 127)) {
     EXPECT_EQ(rc, 0);

@@ -882,8 +882,8 @@ TEST_F(FloatingStoreTest, SavedFloatingThenDockedKeepsThePlaceButNotTheState) {
   {
     const std::string cmd = "python3 -c \"import configparser,sys; c=configparser.ConfigParser(); "
                             "c.optionxform=str; c.read(sys.argv[1]); s=c['UnDockedVivIzizEzus']; "
-                            "sys.exit(0 if s['Bar1.State']=='1' and s['Bar1.Left']=='210' else 1)\" " +
-                            ini + " 2>/dev/null";
+                            "sys.exit(0 if s['Bar1.State']=='1' and s['Bar1.Left']=='210' else 1)\" '" +
+                            ini + "' 2>/dev/null";
     const int rc = std::system(cmd.c_str());
     if (!(WIFEXITED(rc) && WEXITSTATUS(rc) == 127)) { EXPECT_EQ(rc, 0); }
   }

@@ -315,12 +315,16 @@ TEST(HeadlessExit, KeptBackBuffersAreFreedAtExit) {
                             "libgobject-2.0.so", "libglib-2.0.so", "libharfbuzz.so", "libpixman-1.so"})
       out << "leak:" << lib << "\n";
     out << "leak:cairo_scaled_font\nleak:_cairo_ft_\nleak:cairo_toy_font\n";
+    // The C library keeps the names of the locale files it found (a user's locale in a
+    // private LOCPATH) for the life of the process.
+    out << "leak:argz_add_sep\nleak:_nl_make_l10nflist\n";
   }
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::setenv("LORM_EXIT_CHILD", "1", 1);
-    ::setenv("LSAN_OPTIONS", ("suppressions=" + supp + ":print_suppressions=0").c_str(), 1);
+    // Quoted: the run's temporary folder may hold blanks.
+    ::setenv("LSAN_OPTIONS", ("suppressions='" + supp + "':print_suppressions=0").c_str(), 1);
     ::execl("/proc/self/exe", "child", "--gtest_filter=HeadlessExit.ChildShowsWindowsAndEnds", static_cast<char*>(nullptr));
     ::_exit(127);
   }

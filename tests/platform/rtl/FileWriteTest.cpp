@@ -8,12 +8,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/support/FifoGuard.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LimitedChild.h"
@@ -316,6 +319,47 @@ TEST_F(FileWriteTest, IniWriteThatFailsKeepsTheFileAndRaises) {
     EXPECT_THROW(unreadable.UpdateFile(), EIniFileException);
     ::chmod(Path("settings.ini").c_str(), 0644);
     EXPECT_EQ(FileBytes(Path("settings.ini")), CommentedIni);
+  }
+}
+
+// Sets or (with a null value) unsets an environment variable for a scope.
+class TEnvVar {
+public:
+  TEnvVar(const char* Name, const char* Value) : FName(Name) {
+    if (const char* old = std::getenv(Name)) FOld = old, FHad = true;
+    Value ? ::setenv(Name, Value, 1) : ::unsetenv(Name);
+  }
+  ~TEnvVar() { FHad ? ::setenv(FName.c_str(), FOld.c_str(), 1) : ::unsetenv(FName.c_str()); }
+  TEnvVar(const TEnvVar&) = delete;
+  TEnvVar& operator=(const TEnvVar&) = delete;
+
+private:
+  std::string FName, FOld;
+  bool FHad = false;
+};
+
+// The registry store of a process started without HOME (or with an empty one) is in the
+// account's home folder, not in the folder the process happened to start in.
+TEST_F(FileWriteTest, RegistryStoreWithoutHomeIsInTheAccountsHome) {
+  const passwd* account = ::getpwuid(::getuid());
+  if (account == nullptr || account->pw_dir == nullptr || *account->pw_dir == '\0')
+    GTEST_SKIP() << "the user has no account entry with a home folder";
+  const std::string accountHome = account->pw_dir;
+  TEnvVar registry("LORM_REGISTRY_DIR", nullptr);
+  TEnvVar config("XDG_CONFIG_HOME", nullptr);
+  {
+    TEnvVar home("HOME", nullptr);
+    EXPECT_EQ(UserHomeFolder(), accountHome);
+    EXPECT_EQ(RegistryRoot(), accountHome + "/.config/lorm/registry");
+  }
+  {
+    TEnvVar home("HOME", "");
+    EXPECT_EQ(RegistryRoot(), accountHome + "/.config/lorm/registry");
+  }
+  {
+    TEnvVar home("HOME", Dir.c_str());
+    EXPECT_EQ(UserHomeFolder(), Dir.string());
+    EXPECT_EQ(RegistryRoot(), Dir.string() + "/.config/lorm/registry");
   }
 }
 
