@@ -7,26 +7,11 @@
 
 #include "GridTestSupport.h"
 #include "platform/win/WinUser.h"
+#include "tests/support/FileUrl.h"
 #include "tests/support/LimitedChild.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-// A path as a file URL writes it: bytes other than letters, digits, "-._~" and "/" as %XX.
-std::string UrlPath(const std::string& Path) {
-  static const char* const kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : Path) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 class HTMLTest : public GridTest {
 protected:
@@ -122,7 +107,7 @@ TEST_F(HTMLTest, FileWithPictureParsesWithCyrillic) {
   EXPECT_TRUE(std::filesystem::exists(TempDir() + "/images/img1.jpg"));
   const std::string parsed = Parse(file);
   EXPECT_NE(parsed.find("#Привет, мир"), std::string::npos) << parsed;
-  EXPECT_NE(parsed.find("<img src=file://" + UrlPath(TempDir()) + "/images/img1.jpg"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("<img src=file://" + FileUrlPath(TempDir()) + "/images/img1.jpg"), std::string::npos) << parsed;
   EXPECT_EQ(Count(parsed, "<td "), 9);
   EXPECT_NE(parsed.find("background-color: #FFFF00"), std::string::npos);
 }

@@ -25,6 +25,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/FifoGuard.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/FileUrl.h"
 #include "tests/support/LimitedChild.h"
 #include "tests/support/TempFolder.h"
 
@@ -32,22 +33,6 @@ using namespace VxCoreUtils;
 namespace fs = std::filesystem;
 
 namespace {
-
-// A path as a file URL writes it: bytes other than letters, digits, "-._~" and "/" as %XX.
-std::string UrlPath(const std::string& Path) {
-  static const char* const kHex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : Path) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 
 class TempDir : public ::testing::Test {
@@ -491,7 +476,7 @@ TEST_F(TempDir, DesktopLinks) {
   EXPECT_NE(app.find("Type=Application\n"), std::string::npos);
   EXPECT_NE(app.find("Exec=\"" + P("bin/my tool") + "\"\n"), std::string::npos);
   const std::string doc = Read(P("desk/Doc.desktop"));
-  EXPECT_NE(doc.find("URL=file://" + UrlPath(dir.string()) + "/doc%20100%25.txt\n"), std::string::npos);
+  EXPECT_NE(doc.find("URL=file://" + FileUrlPath(dir.string()) + "/doc%20100%25.txt\n"), std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "config/autostart/Auto.desktop"));
   if (HaveFileTool("desktop-file-validate")) {
     for (const char* f : {"data/applications/Tool.desktop", "desk/Doc.desktop", "config/autostart/Auto.desktop"})
