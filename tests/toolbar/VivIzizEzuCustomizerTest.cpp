@@ -497,19 +497,26 @@ TManyButtonsLoad LoadManyButtons(const std::string& Path, int Count) {
 
 // An INI file comes from outside: one asking for thousands of buttons is applied in time
 // growing with their number, the bar laid out a few times in all rather than once per
-// button (which made it grow with the square of their number).
+// button (which made it grow with the square of their number). The two sizes are eight
+// times apart, so square growth would be eight times the time a button; each is taken
+// three times in turns and the best kept, as the tests of both builds share the cores.
 TEST_F(CustomizerTest, ManyNewButtonsLoadInTimeInStepWithTheirNumber) {
-  constexpr int kLarge = 2000, kSmall = kLarge / 4;
+  constexpr int kLarge = 2000, kSmall = kLarge / 8;
   LoadManyButtons(ini, 50);  // fonts and window tables made once, outside the measurement
-  const TManyButtonsLoad small = LoadManyButtons(ini, kSmall);
-  const TManyButtonsLoad large = LoadManyButtons(ini, kLarge);
-  ASSERT_EQ(large.Items.size(), size_t(kLarge + 1));
-  EXPECT_EQ(large.Items.front(), "Designed");
-  for (int i = 0; i < kLarge; ++i) {
-    ASSERT_EQ(large.Items[size_t(i + 1)], "Added" + std::to_string(i)) << "item " << i + 1;
+  double perSmall = 1e9, perLarge = 1e9;
+  for (int turn = 0; turn < 3; ++turn) {
+    const TManyButtonsLoad small = LoadManyButtons(ini, kSmall);
+    const TManyButtonsLoad large = LoadManyButtons(ini, kLarge);
+    perSmall = std::min(perSmall, small.Seconds / kSmall);
+    perLarge = std::min(perLarge, large.Seconds / kLarge);
+    if (turn > 0) continue;
+    ASSERT_EQ(large.Items.size(), size_t(kLarge + 1));
+    EXPECT_EQ(large.Items.front(), "Designed");
+    for (int i = 0; i < kLarge; ++i) {
+      ASSERT_EQ(large.Items[size_t(i + 1)], "Added" + std::to_string(i)) << "item " << i + 1;
+    }
+    EXPECT_LE(large.Placed, 20);
   }
-  EXPECT_LE(large.Placed, 20);
-  const double perSmall = small.Seconds / kSmall, perLarge = large.Seconds / kLarge;
   EXPECT_LE(perLarge, 3 * perSmall) << "per button: " << perSmall * 1e6 << " us at " << kSmall << ", "
                                     << perLarge * 1e6 << " us at " << kLarge;
 }
