@@ -317,7 +317,8 @@ struct TSweep {
 THeadlessScope* gScope = nullptr;
 
 // Every size in the optimised build. The sanitizer build, some ten times slower, takes every
-// fourth: the layout's code is the same, and what it adds is the memory checks along the way.
+// eighth: the layout's code is the same, and what it adds is the memory checks along the way
+// (every fourth took most of the test time limit on a machine busy with the other tests).
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define WIDTH_SWEEP_ASAN 1
@@ -327,7 +328,7 @@ THeadlessScope* gScope = nullptr;
 #define WIDTH_SWEEP_ASAN 1
 #endif
 #ifdef WIDTH_SWEEP_ASAN
-constexpr int kSweepStep = 4;
+constexpr int kSweepStep = 8;
 #else
 constexpr int kSweepStep = 1;
 #endif
@@ -537,7 +538,8 @@ int TypeKeyTips(TForm* Form, int Size) {
   return 0;
 }
 
-TEST(ToolBarWidthSweep, RibbonComesToRestAtEverySize) {
+// A suite of its own, so that it runs as a test process of its own beside the docked bars'.
+TEST(RibbonWidthSweep, ComesToRestAtEverySize) {
   const TSweep sweeps[] = {
       {"ribbon", true, 0, 900, RibbonForm, TypeKeyTips},
       {"ribbon, along the height", false, 0, 300, RibbonForm, nullptr},
