@@ -190,7 +190,7 @@ struct TScaledDigits {
 // so an integer within 0.25 of it is the exact nearest one and no half lies near; other
 // values (nearer a half, beyond 15 digits or the exact powers of ten, zero, values below
 // the normal range, infinity and NaN) are left to the caller (false).
-bool ScaledRound(double d, int precision, int decimals, TScaledDigits& r) {
+[[gnu::always_inline]] inline bool ScaledRound(double d, int precision, int decimals, TScaledDigits& r) {
   static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -203,7 +203,9 @@ bool ScaledRound(double d, int precision, int decimals, TScaledDigits& r) {
   // to within 3e-8), then set right by the scaled value.
   int e = ((biased - 1023) * 78913) >> 18;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const long long keep = std::min<long long>(precision, static_cast<long long>(e) + 1 + decimals);
+    // Without a limit on the decimals (the general format) the digits kept are the precision.
+    const long long keep =
+        decimals >= kNoLimit ? precision : std::min<long long>(precision, static_cast<long long>(e) + 1 + decimals);
     if (keep < 1 || keep > 15) return false;
     const long long k = keep - 1 - e;
     if (k > kLast || k < -kLast) return false;
@@ -269,7 +271,8 @@ bool ScaledDigitsFit(long double a, int precision, int decimals, TDecimalDigits&
 
 // The general format of a value that is a double and is written without an exponent, in
 // one pass into `text` (32 bytes); its length, or 0 to leave the value to the full path.
-std::size_t ShortGeneralText(long double value, int precision, char decimal, char* text) {
+[[gnu::always_inline]] inline std::size_t ShortGeneralText(long double value, int precision, char decimal,
+                                                          char* text) {
   const double d = static_cast<double>(value);
   if (static_cast<long double>(d) != value) return 0;
   TScaledDigits s;
@@ -536,7 +539,7 @@ std::string FloatToText(long double value, TFloatFormat format, int precision, i
   }
   case ffGeneral:
   default: {
-    char text[64];
+    char text[32];
     if (const std::size_t size = ShortGeneralText(value, precision, fs.DecimalSeparator, text))
       return std::string(text, size);
     TDecimalDigits d;
@@ -625,6 +628,11 @@ Extended StrToFloatDef(const std::string& s, Extended defaultValue) {
 }
 
 std::string FloatToStr(Extended value) {
+  // Most values a program shows are doubles written without an exponent: they take the one
+  // pass straight away.
+  char text[32];
+  if (const std::size_t size = ShortGeneralText(value, 15, FormatSettings().DecimalSeparator, text))
+    return std::string(text, size);
   return FloatToText(value, ffGeneral, 15, 0, FormatSettings());
 }
 
