@@ -9,7 +9,8 @@ repetitions with their range, "median (lowest–highest)"; ratios are taken in e
 as bench/ratios.py takes them. The cell is rewritten in place (or the new file printed with
 --print); the other columns stay as they are. Listed on stderr: rows this table does not know,
 rows whose benchmarks or counters the run lacks (their cell kept), and rows whose figures
-break the "≤ X" of their aim column, whose verdict is to be set by hand.
+break the "≤ X" of their aim column, whose verdict is to be set by hand; then the machine's
+load over the run (the one-minute load average each measured run ended at, `load_avg_1m`).
 """
 import os
 import re
@@ -436,6 +437,10 @@ def main():
     else:
         with open(doc, "w", encoding="utf-8") as f:
             f.write("".join(out))
+    loads = [v for (name, key), values in run[2].items() if key == "load_avg_1m" for v in values]
+    if loads:
+        print(f"load average over the run: {min(loads):.2f} to {max(loads):.2f}, median {statistics.median(loads):.2f}",
+              file=sys.stderr)
     for title, rows in (("rows this script does not know, cell kept", unknown), ("rows missing from the run, cell kept", missing),
                         ("rows over their aim, verdict to check", over)):
         if rows:
