@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "BenchSupport.h"
 #include "menus/RadUdirEtylers.h"
 #include "menus/RadUdire.h"
 #include "platform/backend/Headless.h"
@@ -80,10 +81,17 @@ void BM_DockPanelToolBars(benchmark::State& state) {
 }
 BENCHMARK(BM_DockPanelToolBars)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// One tool bar of n captioned buttons, built, laid out and painted, per button.
-void BM_ToolBarButtons(benchmark::State& state) {
+// One tool bar of n captioned buttons, built, laid out and painted, per button: a form made
+// and shown, the bar and its buttons added, the paints pumped, and the form freed, all timed.
+// Each size runs in a process of its own, 1,000 buttons in turns with 100 (counter
+// per_item_ratio_to_100, the median over five pairs of children): measured one size after
+// the other in this process, the sizes fell apart in this machine's spells of some seconds
+// in which every process runs up to twice as long (1.60 in a full run, 1.32 alone).
+void BM_ToolBarButtonsChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_ToolBarButtons");
+  if (!out) return;
   const int n = int(state.range(0));
-  for (auto _ : state) {
+  bench::WritePerOp(out, bench::TimePerOp(state, [&] {
     TBenchForm f(1000, 400);
     auto* bar = new VivIzizEzu::TVivIzizEzu(f.Form);
     bar->SetParent(f.Form);
@@ -94,9 +102,15 @@ void BM_ToolBarButtons(benchmark::State& state) {
       b->SetParent(bar);
     }
     f.Scope.Backend().Pump();
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+  }));
 }
-BENCHMARK(BM_ToolBarButtons)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolBarButtonsChild)->Arg(100)->Arg(1000)->Iterations(1);
+
+void BM_ToolBarButtons(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  if (n == 100) bench::RunSizeInChild(state, "BM_ToolBarButtonsChild", n);
+  else bench::RunSizeInTurnsInChild(state, "BM_ToolBarButtonsChild", n, 100, 5);
+}
+BENCHMARK(BM_ToolBarButtons)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 
 }  // namespace

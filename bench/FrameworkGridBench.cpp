@@ -672,18 +672,46 @@ BENCHMARK(BM_GridRefreshPageInTurns)->Unit(benchmark::kMillisecond)->UseManualTi
 
 // 6. Appending a row (its count raised and its five cells set) to a grid on screen of
 // `rows` rows, and taking it away again; the cost per append must not grow with the grid.
-void BM_GridAppendRowOnScreen(benchmark::State& state) {
+// Each size runs in a process of its own (the grid made and shown untimed), 10,000 and
+// 100,000 rows in turns with 1,000 (counter per_item_ratio_to_1000, the median over five
+// pairs of children): measured one size after the other in this process, the sizes fell
+// apart in this machine's spells of some seconds in which every process runs up to twice as
+// long (100,000 rows 2.06 in a full run, 1.38 alone).
+void BM_GridAppendRowOnScreenChild(benchmark::State& state) {
+  const char* out = bench::ChildOut(state, "BM_GridAppendRowOnScreen");
+  if (!out) return;
   const int rows = int(state.range(0));
   TShownGrid g(rows, false);
-  for (auto _ : state) {
+  const auto append = [&] {
     int r = g.Grid->RowCount();
     g.Grid->SetRowCount(r + 1);
     for (int c = 0; c < 5; ++c) g.Grid->SetCells(c, r, "new");
     g.Grid->DeleteRow(r);
-  }
-  state.SetItemsProcessed(state.iterations());
+  };
+  // The first append on a new grid takes some hundred microseconds (330 at 1,000 rows, 530
+  // at 100,000), the next ones two or three: it runs untimed, so that TimePerOp's first
+  // append, which sets how many go in a timed block, is one like the others (else a block
+  // held a hundred appends, a third of a millisecond, and not its 50 ms).
+  append();
+  const bench::TPerOp t = bench::TimePerOp(state, append);
+  if (g.Grid->RowCount() != rows) state.SkipWithError("the appended rows stayed");
+  else bench::WritePerOp(out, t);
 }
-BENCHMARK(BM_GridAppendRowOnScreen)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridAppendRowOnScreenChild)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1);
+
+void BM_GridAppendRowOnScreen(benchmark::State& state) {
+  const std::int64_t rows = state.range(0);
+  if (rows == 1000) bench::RunSizeInChild(state, "BM_GridAppendRowOnScreenChild", 1);
+  else
+    bench::RunSizeInTurnsAgainstInChild(state, "BM_GridAppendRowOnScreenChild", 1, 1000, 1, "per_item_ratio_to_1000",
+                                        5);
+}
+BENCHMARK(BM_GridAppendRowOnScreen)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(bench::InChildProcesses);
 
 // 7. Inserting and removing a row at row 1 of a 100,000 x 10 grid through the row
 // handles (the count raised, the rows moved down one, the new row emptied; and back),

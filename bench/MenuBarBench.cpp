@@ -62,8 +62,14 @@ void BM_MenuBarSetAndWalkChild(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuBarSetAndWalkChild)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1);
 
+// 100 and 1,000 items run in turns with 10 (RunSizeInTurnsInChild, counter
+// per_item_ratio_to_10, the median over five pairs of children): sizes measured apart fell
+// apart in this machine's spells of some seconds in which every process runs up to twice as
+// long.
 void BM_MenuBarSetAndWalk(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_MenuBarSetAndWalkChild", state.range(0));
+  const std::int64_t n = state.range(0);
+  if (n == 10) bench::RunSizeInChild(state, "BM_MenuBarSetAndWalkChild", n);
+  else bench::RunSizeInTurnsInChild(state, "BM_MenuBarSetAndWalkChild", n, 10, 5);
 }
 BENCHMARK(BM_MenuBarSetAndWalk)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 

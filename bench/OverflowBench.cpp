@@ -65,8 +65,14 @@ void BM_ToolBarOverflowChild(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolBarOverflowChild)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1);
 
+// 100 and 1,000 controls run in turns with 10 (RunSizeInTurnsInChild, counter
+// per_item_ratio_to_10, the median over five pairs of children): sizes measured apart fell
+// apart in this machine's spells of some seconds in which every process runs up to twice as
+// long (1,000 controls 1.80 in a full run, 1.24 alone).
 void BM_ToolBarOverflow(benchmark::State& state) {
-  bench::RunSizeInChild(state, "BM_ToolBarOverflowChild", state.range(0));
+  const std::int64_t n = state.range(0);
+  if (n == 10) bench::RunSizeInChild(state, "BM_ToolBarOverflowChild", n);
+  else bench::RunSizeInTurnsInChild(state, "BM_ToolBarOverflowChild", n, 10, 5);
 }
 BENCHMARK(BM_ToolBarOverflow)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Apply(bench::InChildProcesses);
 

@@ -66,10 +66,19 @@ void BM_WideStringsAddChild(benchmark::State& state) {
 }
 BENCHMARK(BM_WideStringsAddChild)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1);
 
-// Three children a repetition, their times averaged: a process of this program runs its
-// fills either at about 20 or at about 35 ns an item throughout (whichever it is, the same
-// at every size), so one child a repetition made the ratios of a run swing by 1.7.
-void BM_WideStringsAdd(benchmark::State& state) { bench::RunSizeInChild(state, "BM_WideStringsAddChild", state.range(0)); }
+// Three iterations a repetition: a process of this program runs its fills either at about 20
+// or at about 35 ns an item throughout (whichever it is, the same at every size), so one
+// child a repetition made the ratios of a run swing by 1.7. 1k items runs one child an
+// iteration, their times averaged. 10k and 100k items run in turns with 1k
+// (RunSizeInTurnsInChild, counter per_item_ratio_to_1000), two pairs of children an
+// iteration, the counter the median of the six rounds' ratios: sizes measured apart fell
+// apart in this machine's spells of some seconds in which every process runs up to twice as
+// long (10k items 1.61 in a full run, 0.95 alone).
+void BM_WideStringsAdd(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  if (n == 1000) bench::RunSizeInChild(state, "BM_WideStringsAddChild", n);
+  else bench::RunSizeInTurnsInChild(state, "BM_WideStringsAddChild", n, 1000, 2);
+}
 BENCHMARK(BM_WideStringsAdd)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Iterations(3)->UseManualTime();
 
 // Per item: IndexOf of the last item (every item compared once).

@@ -108,8 +108,8 @@ TABLE = {
                                                            spread=False)),
     "framework grid: insert + remove a row at row 1": row(
         "{}", R("BM_GridInsertRemoveRowAtTop", "BM_GridInsertRemoveRowAtTop_Baseline")),
-    "framework grid: append a row on screen": row("{} / {}", P("BM_GridAppendRowOnScreen/10000"),
-                                                  P("BM_GridAppendRowOnScreen/100000")),
+    "framework grid: append a row on screen": row(
+        "{} / {}", *[C("BM_GridAppendRowOnScreen/" + n, "per_item_ratio_to_1000") for n in ("10000", "100000")]),
     "framework grid: page with every cell changed": row("{}", C("BM_GridRefreshPageInTurns", "per_cell_ratio")),
     "framework grid page repaint": row(
         "{} / {} / {} / {}; slowest page against fastest {}",
@@ -199,9 +199,10 @@ TABLE = {
     "status bar 780 px": row("{} / {}", P("BM_StatusBarRepaint/200"), P("BM_StatusBarRepaint/2000")),
     "styled drop-down menu": row("{} / {}", P("BM_MenuDropDown/100"), P("BM_MenuDropDown/1000")),
     "dock panel with tool bars": row("{}", P("BM_DockPanelToolBars/100")),
-    "tool bar build, layout and paint": row("{}", P("BM_ToolBarButtons/1000")),
-    "tool bar narrowed to nothing": row("{} / {}", P("BM_ToolBarOverflow/100"), P("BM_ToolBarOverflow/1000")),
-    "menu bar walk per button": row("{}; {}; {}", P("BM_MenuBarSetAndWalk/1000"),
+    "tool bar build, layout and paint": row("{}", C("BM_ToolBarButtons/1000", "per_item_ratio_to_100")),
+    "tool bar narrowed to nothing": row("{} / {}", C("BM_ToolBarOverflow/100", "per_item_ratio_to_10"),
+                                        C("BM_ToolBarOverflow/1000", "per_item_ratio_to_10")),
+    "menu bar walk per button": row("{}; {}; {}", C("BM_MenuBarSetAndWalk/1000", "per_item_ratio_to_10"),
                                     C("BM_ToolBarKeyTipTyping/1000", "per_item_ratio_to_10"),
                                     C("BM_KeyTipTyping/1000", "per_item_ratio_to_10")),
     "ribbon: tabs squeezed and restored": row(
@@ -295,8 +296,8 @@ TABLE = {
         R("BM_DropMillionCells", "BM_DropMillionCells_Baseline"),
         C("BM_DropMillionCellsIntoNewGrid", "time_ratio_large_pages"), limits=[1.5, 2, 2, 2]),
     "`TWideStrings` `Add` / `IndexOf`": row(
-        "{} / {}, {} / {}; {}", *per_items("BM_WideStringsAdd/10000", "BM_WideStringsAdd/100000",
-                                        "BM_WideStringsIndexOf/10000", "BM_WideStringsIndexOf/100000"),
+        "{} / {}, {} / {}; {}", *[C("BM_WideStringsAdd/" + n, "per_item_ratio_to_1000") for n in ("10000", "100000")],
+        *per_items("BM_WideStringsIndexOf/10000", "BM_WideStringsIndexOf/100000"),
         R("BM_RichCellPaint", "BM_RichCellPaint_PangoBaseline"), limits=[1.5, 1.5, 1.5, 1.5, 2]),
     "analogue clock": row("{}", C("BM_WatchRepaintTimeVsFullPaint", "ratio")),
     "item selector: layout per item": row(
