@@ -3,6 +3,7 @@
 #include "toolbar/VivIzizEzuCustomizer.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/rtl/Exceptions.h"
@@ -432,49 +433,62 @@ void TVivIzizEzuCustomizer::ResetToolBar() {
         c->RemoveFreeNotification(this);
         c->SetParent(bar);
       }
+      // The recorded layout may name thousands of items and the bar may hold thousands the
+      // user added: names are looked up in an index, and the bar is laid out once for the
+      // recorded settings and order and once for each run of the customizer's own items
+      // that leave, so that a reset takes time in step with the items.
       std::vector<TControl*> W;
-      for (int i = 0; i < N; ++i) {
-        const std::string key = ItemKey(i);
-        const std::string name = ini.ReadString(org, key, "");
-        const std::string cls = ini.ReadString(org, key + ".ClassName", "");
-        if (cls.empty()) continue;
-        TControl* c = GetCtrl(name);
-        if (!c) continue;
-        if (auto* b = dynamic_cast<TVivIzizEzuButton*>(c)) {
-          b->SetImageIndex(ini.ReadInteger(org, key + ".ImageIndex", b->ImageIndex()));
-          b->SetVisible(ini.ReadInteger(org, key + ".Visible", b->Visible() ? 1 : 0) != 0);
-          b->SetShowCaption(ini.ReadInteger(org, key + ".ShowCaption", b->ShowCaption() ? 1 : 0) == 1);
-          b->SetCaption(ini.ReadString(org, key + ".Caption", b->Caption()));
-          b->SetHint(ini.ReadString(org, key + ".Hint", b->Hint()));
-        } else if (auto* g = dynamic_cast<TDizCustomGlowButton*>(c)) {
-          g->SetImageIndex(ini.ReadInteger(org, key + ".ImageIndex", g->ImageIndex()));
-          g->SetVisible(ini.ReadInteger(org, key + ".Visible", g->Visible() ? 1 : 0) != 0);
-          g->SetShowCaption(ini.ReadInteger(org, key + ".ShowCaption", g->ShowCaption() ? 1 : 0) == 1);
-          g->SetCaption(ini.ReadString(org, key + ".Caption", g->Caption()));
-          g->SetHint(ini.ReadString(org, key + ".Hint", g->Hint()));
+      {
+        TLayoutHeld held(bar);
+        const TControlNames names(bar);
+        TPtrSet inW;
+        for (int i = 0; i < N; ++i) {
+          const std::string key = ItemKey(i);
+          const std::string name = ini.ReadString(org, key, "");
+          const std::string cls = ini.ReadString(org, key + ".ClassName", "");
+          if (cls.empty()) continue;
+          TControl* c = names.Find(name);
+          if (!c) continue;
+          if (auto* b = dynamic_cast<TVivIzizEzuButton*>(c)) {
+            b->SetImageIndex(ini.ReadInteger(org, key + ".ImageIndex", b->ImageIndex()));
+            b->SetVisible(ini.ReadInteger(org, key + ".Visible", b->Visible() ? 1 : 0) != 0);
+            b->SetShowCaption(ini.ReadInteger(org, key + ".ShowCaption", b->ShowCaption() ? 1 : 0) == 1);
+            b->SetCaption(ini.ReadString(org, key + ".Caption", b->Caption()));
+            b->SetHint(ini.ReadString(org, key + ".Hint", b->Hint()));
+          } else if (auto* g = dynamic_cast<TDizCustomGlowButton*>(c)) {
+            g->SetImageIndex(ini.ReadInteger(org, key + ".ImageIndex", g->ImageIndex()));
+            g->SetVisible(ini.ReadInteger(org, key + ".Visible", g->Visible() ? 1 : 0) != 0);
+            g->SetShowCaption(ini.ReadInteger(org, key + ".ShowCaption", g->ShowCaption() ? 1 : 0) == 1);
+            g->SetCaption(ini.ReadString(org, key + ".Caption", g->Caption()));
+            g->SetHint(ini.ReadString(org, key + ".Hint", g->Hint()));
+          }
+          // A control named twice keeps its first place.
+          if (inW.insert(c)) W.push_back(c);
         }
-        // A control named twice keeps its first place.
-      if (std::find(W.begin(), W.end(), c) == W.end()) W.push_back(c);
-      }
-      const int w = static_cast<int>(W.size());
-      for (int i = 0; i < w && i < bar->GetToolBarControlCount(); ++i) {
-        if (FDialogSettings->EditGlyphPosition()) ApplyGlyphPosition(W[static_cast<size_t>(i)], G);
-        const int J = bar->IndexOfToolBarControl(W[static_cast<size_t>(i)]);
-        if (J >= 0 && J != i) bar->MoveToolBarControl(J, i);
+        if (FDialogSettings->EditGlyphPosition())
+          for (TControl* c : W) ApplyGlyphPosition(c, G);
+        // The named controls first, in the recorded order; all of them are on the bar.
+        bar->MoveToolBarControlsToFront(W);
       }
       // What the recorded layout does not name goes: the customizer's own items are
-      // freed; a control the application owns is only taken off the tool bar.
+      // freed; a control the application owns is only taken off the tool bar, keeping the
+      // place the bar last gave it (the bar is laid out before it leaves).
+      const int w = static_cast<int>(W.size());
       const int M = bar->GetToolBarControlCount();
+      std::optional<TLayoutHeld> freeing;
       for (int k = 0; k < M - w; ++k) {
         if (bar->GetToolBarControlCount() <= w) break;
         TControl* c = bar->GetToolBarControls(w);
         auto* button = dynamic_cast<TDizCustomToolBarButton*>(c);
         auto* glow = dynamic_cast<TDizCustomGlowButton*>(c);
         const bool ours = (button && button->MadeByCustomizer) || (glow && glow->MadeByCustomizer());
-        c->SetParent(nullptr);
         if (ours) {
+          if (!freeing) freeing.emplace(bar);
+          c->SetParent(nullptr);
           delete c;
         } else {
+          freeing.reset();
+          c->SetParent(nullptr);
           Park(c);
         }
       }

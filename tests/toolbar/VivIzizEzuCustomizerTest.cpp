@@ -521,4 +521,64 @@ TEST_F(CustomizerTest, ManyNewButtonsLoadInTimeInStepWithTheirNumber) {
                                     << perLarge * 1e6 << " us at " << kLarge;
 }
 
+// Resetting a bar to which a settings file added thousands of buttons frees them with the
+// bar laid out a few times in all, not once per button (2,000 took 0.5 s and 8,000 half a
+// minute). A control the application added later, named by the user's section among the new
+// buttons, is still parked with the place the bar last gave it, and the designed button ends
+// where the recorded layout puts it.
+TEST_F(CustomizerTest, ResetAfterThousandsOfNewButtonsLaysTheBarOutAFewTimes) {
+  constexpr int kNew = 2000;
+  TForm* f = nullptr;
+  Application->CreateForm(f);
+  f->SetName("ManyForm");
+  f->SetBounds(0, 0, 600, 200);
+  f->Show();
+  auto* t = new TVivIzizEzu(f);
+  t->SetName("ManyBar");
+  t->SetParent(f);
+  auto* designed = new TPlacedButton(f);
+  designed->SetName("Designed");
+  designed->SetParent(t);
+  auto* c = new TVivIzizEzuCustomizer(f);
+  c->SetName("Many");
+  c->SetVivIzizEzu(t);
+  c->SetFileName(ini);  // records the designed layout
+  auto* late = new TVivIzizEzuButton(f);
+  late->SetName("Late");
+  late->SetCaption("Late");
+  late->SetParent(t);
+  {
+    TIniFile u(ini);
+    int i = 0;
+    auto put = [&](const std::string& name) {
+      const std::string key = "Name" + std::to_string(i++);
+      u.WriteString("Many", key, name);
+      u.WriteString("Many", key + ".ClassName", "VIVIZIZEZUBUTTON");
+    };
+    for (int k = 0; k < kNew; ++k) {
+      put("Added" + std::to_string(k));
+      if (k == kNew / 2) put("Late");
+    }
+    put("Designed");
+    u.WriteInteger("Many", "ToolBarItemCount", i);
+  }
+  const int owned = t->ComponentCount();
+  c->UpdateVivIzizEzu();
+  ASSERT_EQ(t->GetToolBarControlCount(), kNew + 2);
+  ASSERT_EQ(t->IndexOfToolBarControl(designed), kNew + 1);
+  designed->Placed = 0;
+  c->ResetToolBar();
+  EXPECT_LE(designed->Placed, 20);
+  ASSERT_EQ(t->GetToolBarControlCount(), 1);
+  EXPECT_EQ(t->GetToolBarControls(0), designed);
+  EXPECT_EQ(t->ComponentCount(), owned) << "the new buttons are freed";
+  EXPECT_EQ(t->FindComponent("Added0"), nullptr);
+  EXPECT_EQ(late->Parent(), nullptr);
+  ASSERT_EQ(c->RemovedItems()->Count(), 1);
+  EXPECT_EQ(c->RemovedItems()->Get(0), late);
+  // Parked right after the bar was laid out without the buttons before it: next to the
+  // designed button, where the bar had put it.
+  EXPECT_EQ(late->Left(), designed->Left() + designed->Width());
+}
+
 }  // namespace
