@@ -203,7 +203,36 @@ public:
 
   // Cell properties and objects.
   TCellProperties* GetCellProperties(int ACol, int ARow);
-  bool HasCellProperties(int ACol, int ARow) const { return Props(ACol, ARow) != nullptr; }
+  bool HasCellProperties(int ACol, int ARow) const {
+    return Props(ACol, ARow) != nullptr || (ACol == 0 && RowMark(ARow) != 0);
+  }
+  // Node levels. The level of a row is the NodeLevel of its column-0 cell properties (0
+  // without). Grouping a million rows gave each of them a properties object only to hold
+  // its level: a row whose column-0 properties would hold nothing but the level keeps it
+  // in the store instead, as the row's mark (TStringGrid::RowMark), the level + 1, while
+  // its column 0 has no object. The level is in one place only: the object when there is
+  // one (setting that cell's object ends the mark), else the mark. Such a row counts as
+  // having column-0 properties (HasCellProperties), GetCellProperties makes its object,
+  // holding the level, on first use, and saving writes them as that object would be.
+  int RowNodeLevel(int ARow) const {
+    if (TCellProperties* p = Props(0, ARow)) return p->NodeLevel;
+    const int mark = RowMark(ARow);
+    return mark > 0 ? mark - 1 : 0;
+  }
+  // GetCellProperties(0, ARow)->NodeLevel = Level, made a mark where it can be.
+  void SetRowNodeLevel(int ARow, int Level);
+  // GetCellProperties(0, ARow)->NodeLevel++, made a mark where it can be.
+  void IncRowNodeLevel(int ARow);
+  // One level less for a row with column-0 properties deeper than 0; nothing is made.
+  void DecRowNodeLevel(int ARow) {
+    if (TCellProperties* p = Props(0, ARow)) {
+      if (p->NodeLevel > 0) p->NodeLevel--;
+    } else if (const int mark = RowMark(ARow); mark > 1) {
+      SetRowMark(ARow, mark - 1);
+    }
+  }
+  // The values GetCellProperties gives the properties it makes for cell (ACol, ARow).
+  void InitCellProperties(TCellProperties* P, int ACol, int ARow);
   // Frees the cell's properties and keeps Value instead; giving a cell its own object
   // changes nothing.
   void SetCellProperties(int ACol, int ARow, TCellProperties* Value);
