@@ -49,7 +49,7 @@ class TCellProperties : public TPersistent {
 public:
   TCellProperties(TBaseGrid* AOwner, int ACol, int ARow);
   ~TCellProperties() override;
-  // A grid of a million rows with nodes or groups holds a million of these: they are
+  // A grid of a million rows with attributes on its cells holds a million of these: they are
   // carved from large blocks (large pages where the system gives them) instead of taking
   // one heap block each, which made the first grouping of such a grid spend most of its
   // time asking the system for memory.
@@ -68,7 +68,7 @@ public:
   void SetVAlignment(TVAlignment Value);
   void SetWordWrap(bool Value);
 
-  // A million rows with nodes hold a million of these: GradientDirection sits beside
+  // A million rows with attributes hold a million of these: GradientDirection sits beside
   // FontColor and ReadOnly with the other flags, where they fill gaps the alignment of the
   // next members left, so that the object takes 176 bytes (192 in its pool's blocks before).
   int OwnerCol;

@@ -1253,7 +1253,12 @@ void TStringGrid::PutHandleMark(size_t Slot, int Value) {
 bool TStringGrid::SetRowMark(int ARow, int Value) {
   if (ARow < 0) return false;
   if (size_t(ARow) >= FRowSlot.size() && (Value == 0 || !EnsureRowSlot(ARow))) return Value == 0;
-  PutHandleMark(size_t(FRowSlot[size_t(ARow)]), Value);
+  const size_t slot = size_t(FRowSlot[size_t(ARow)]);
+  const bool had = HandleMark(slot) != 0;
+  PutHandleMark(slot, Value);
+  // A mark coming or going stands for the column-0 object set or taken away: the cell is
+  // repainted as it is then.
+  if (had != (Value != 0) && CellChangeWanted(0, ARow)) CellChanged(0, ARow);
   return true;
 }
 

@@ -653,7 +653,9 @@ public:
   // content of the row (a marked row is not empty), and goes when the handle is emptied
   // (ClearRowSlots, ReleaseSlot, a deleted row) and whenever the column-0 cell's object is
   // set. Rows without a handle (far beyond the store) carry none: SetRowMark gives the row
-  // a handle, and is false, changing nothing, where the store would not.
+  // a handle, and is false, changing nothing, where the store would not. A mark set on a
+  // row without one, or taken away, repaints the row's column-0 cell as setting its
+  // object does.
   int RowMark(int ARow) const {
     return size_t(ARow) < FRowSlot.size() ? HandleMark(size_t(FRowSlot[size_t(ARow)])) : 0;
   }
