@@ -262,6 +262,12 @@ void TBaseGrid::SetRowNodeLevel(int ARow, int Level) {
   GetCellProperties(0, ARow)->NodeLevel = Level;
 }
 
+void TBaseGrid::GiveMarkedLevelsObjects() {
+  if (!HasRowMarks()) return;
+  for (int r = 0; r < RowCount(); ++r)
+    if (RowMark(r) > 0) GetCellProperties(0, r);
+}
+
 void TBaseGrid::IncRowNodeLevel(int ARow) {
   if (TCellProperties* p = Props(0, ARow)) {
     p->NodeLevel++;

@@ -231,6 +231,9 @@ public:
       SetRowMark(ARow, mark - 1);
     }
   }
+  // Gives every row whose level is kept as its mark the column-0 properties object holding
+  // it: before column 0's objects move to another column, so that the levels go with them.
+  void GiveMarkedLevelsObjects();
   // The values GetCellProperties gives the properties it makes for cell (ACol, ARow).
   void InitCellProperties(TCellProperties* P, int ACol, int ARow);
   // Frees the cell's properties and keeps Value instead; giving a cell its own object

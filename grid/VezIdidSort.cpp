@@ -1332,6 +1332,7 @@ void TDavEvadurAvuz::SwapColumns(int ACol1, int ACol2) {
   if (ACol1 < 0 || ACol2 < 0 || ACol1 >= TotalColCount() || ACol2 >= TotalColCount())
     throw EVezIdidError("Invalid column accessed");
   if (ACol1 == ACol2) return;
+  if (ACol1 == 0 || ACol2 == 0) GiveMarkedLevelsObjects();
   TStrings* batch = Rows(0);
   batch->BeginUpdate();
   try {

@@ -119,6 +119,11 @@ TEST_F(NodeLevelRowsTest, OperationsOnRowsKeepLevelsAsObjectsDid) {
            for (int c = 0; c < g->ColCount(); ++c) g->SetCellEx(c, r, "");
        }},
       {"fewer rows", [](TDavEvadurAvuz* g) { g->SetRowCount(g->RowCount() - 3); }},
+      // Column 0's objects go with the column; levels kept without one must go as well.
+      {"swap column 0 with another", [](TDavEvadurAvuz* g) { g->SwapColumns(0, 3); }},
+      {"swap them back", [](TDavEvadurAvuz* g) { g->SwapColumns(3, 0); }},
+      {"move column 0 away", [](TDavEvadurAvuz* g) { g->MoveColumn(0, 3); }},
+      {"move it back", [](TDavEvadurAvuz* g) { g->MoveColumn(3, 0); }},
       {"hide rows above them", [](TDavEvadurAvuz* g) { g->HideRows(2, 4); }},
       {"show them", [](TDavEvadurAvuz* g) { g->UnHideRowsAll(); }},
       {"more rows", [](TDavEvadurAvuz* g) { g->SetRowCount(g->RowCount() + 3); }},
