@@ -217,9 +217,17 @@ void TBaseGrid::SetCellExHooked(int ACol, int ARow, const std::string& Value) {
 
 TCellProperties* TBaseGrid::GetCellProperties(int ACol, int ARow) {
   if (TCellProperties* p = Props(ACol, ARow)) return p;
+  // A level kept as the row's mark moves into the object (setting the object ends the mark).
+  const int mark = ACol == 0 ? RowMark(ARow) : 0;
   auto* p = new TCellProperties(this, ACol, ARow);
   p->WordWrap = FWordWrapDefault;
   SetObjects(ACol, ARow, p);
+  if (mark > 0) p->NodeLevel = mark - 1;
+  InitCellProperties(p, ACol, ARow);
+  return p;
+}
+
+void TBaseGrid::InitCellProperties(TCellProperties* p, int ACol, int ARow) {
   TFont font;
   TBrush brush;
   TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
@@ -239,8 +247,40 @@ TCellProperties* TBaseGrid::GetCellProperties(int ACol, int ARow) {
   p->BrushColor = brush.GetColor();
   p->BrushColorTo = colorTo;
   p->GradientDirection = gd;
-  return p;
 }
+
+void TBaseGrid::SetRowNodeLevel(int ARow, int Level) {
+  if (TCellProperties* p = Props(0, ARow)) {
+    p->NodeLevel = Level;
+    return;
+  }
+  // Level + 1 must fit and be above 0; a row the store gives no handle keeps an object.
+  if (Level >= 0 && Level < INT_MAX && SetRowMark(ARow, Level + 1)) {
+    NoteCellPropertiesCreated(0);
+    return;
+  }
+  GetCellProperties(0, ARow)->NodeLevel = Level;
+}
+
+void TBaseGrid::GiveMarkedLevelsObjects() {
+  if (!HasRowMarks()) return;
+  for (int r = 0; r < RowCount(); ++r)
+    if (RowMark(r) > 0) GetCellProperties(0, r);
+}
+
+void TBaseGrid::IncRowNodeLevel(int ARow) {
+  if (TCellProperties* p = Props(0, ARow)) {
+    p->NodeLevel++;
+    return;
+  }
+  const int mark = RowMark(ARow);
+  if (mark < INT_MAX && SetRowMark(ARow, mark > 0 ? mark + 1 : 2)) {
+    NoteCellPropertiesCreated(0);
+    return;
+  }
+  GetCellProperties(0, ARow)->NodeLevel++;
+}
+
 
 void TBaseGrid::GetDefaultProps(int, int, TFont* AFont, TBrush* ABrush, TColor& ColorTo, TColor& MirrorColor,
                                 TColor& MirrorColorTo, TAlignment& HAlign, TVAlignment& VAlign, bool& WW,
@@ -291,7 +331,10 @@ void TBaseGrid::SetGraphicObjectEx(int ACol, int ARow, TObject* Value) {
 // whoever put it there.
 void TBaseGrid::FreeProps(int ACol, int ARow) {
   TObject* o = Objects(ACol, ARow);
-  if (!o) return;
+  if (!o) {
+    if (ACol == 0 && HasRowMarks()) SetRowMark(ARow, 0);  // properties held as a level mark
+    return;
+  }
   SetObjects(ACol, ARow, nullptr);
   if (dynamic_cast<TCellProperties*>(o)) delete o;
 }
@@ -303,10 +346,14 @@ void TBaseGrid::ClearPropRect(int ACol1, int ARow1, int ACol2, int ARow2) {
   // Rows past those that hold objects have no properties: a grid shrunk by many rows
   // spares a look-up for each of their cells.
   ARow2 = int(std::min<std::int64_t>(ARow2, ObjectRowEnd() - 1));
+  const bool marks = ACol1 <= 0 && ACol2 >= 0 && HasRowMarks();
   for (int r = ARow1; r <= ARow2; ++r)
     for (int c = ACol1; c <= ACol2; ++c) {
       TCellProperties* p = Props(c, r);
-      if (!p) continue;
+      if (!p) {
+        if (c == 0 && marks) SetRowMark(r, 0);  // properties held as a level mark
+        continue;
+      }
       if (p->GraphicObject && std::string(p->GraphicObject->ClassName()) == "TCellGraphic") {
         delete p->GraphicObject;
         p->GraphicObject = nullptr;
@@ -339,6 +386,9 @@ void TBaseGrid::NilCol(int ACol) {
 }
 
 void TBaseGrid::CopyRows(int ToRow, int FromRow) {
+  // Both rows share the objects: a node level kept as a mark becomes an object first, to
+  // be shared as well.
+  if (RowMark(FromRow) > 0 && ColCount() > 0) GetCellProperties(0, FromRow);
   for (int c = 0; c < ColCount(); ++c) {
     SetCellEx(c, ToRow, GetCellEx(c, FromRow));
     SetObjects(c, ToRow, Objects(c, FromRow));

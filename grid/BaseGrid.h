@@ -49,7 +49,7 @@ class TCellProperties : public TPersistent {
 public:
   TCellProperties(TBaseGrid* AOwner, int ACol, int ARow);
   ~TCellProperties() override;
-  // A grid of a million rows with nodes or groups holds a million of these: they are
+  // A grid of a million rows with attributes on its cells holds a million of these: they are
   // carved from large blocks (large pages where the system gives them) instead of taking
   // one heap block each, which made the first grouping of such a grid spend most of its
   // time asking the system for memory.
@@ -68,7 +68,7 @@ public:
   void SetVAlignment(TVAlignment Value);
   void SetWordWrap(bool Value);
 
-  // A million rows with nodes hold a million of these: GradientDirection sits beside
+  // A million rows with attributes hold a million of these: GradientDirection sits beside
   // FontColor and ReadOnly with the other flags, where they fill gaps the alignment of the
   // next members left, so that the object takes 176 bytes (192 in its pool's blocks before).
   int OwnerCol;
@@ -203,7 +203,39 @@ public:
 
   // Cell properties and objects.
   TCellProperties* GetCellProperties(int ACol, int ARow);
-  bool HasCellProperties(int ACol, int ARow) const { return Props(ACol, ARow) != nullptr; }
+  bool HasCellProperties(int ACol, int ARow) const {
+    return Props(ACol, ARow) != nullptr || (ACol == 0 && RowMark(ARow) != 0);
+  }
+  // Node levels. The level of a row is the NodeLevel of its column-0 cell properties (0
+  // without). Grouping a million rows gave each of them a properties object only to hold
+  // its level: a row whose column-0 properties would hold nothing but the level keeps it
+  // in the store instead, as the row's mark (TStringGrid::RowMark), the level + 1, while
+  // its column 0 has no object. The level is in one place only: the object when there is
+  // one (setting that cell's object ends the mark), else the mark. Such a row counts as
+  // having column-0 properties (HasCellProperties), GetCellProperties makes its object,
+  // holding the level, on first use, and saving writes them as that object would be.
+  int RowNodeLevel(int ARow) const {
+    if (TCellProperties* p = Props(0, ARow)) return p->NodeLevel;
+    const int mark = RowMark(ARow);
+    return mark > 0 ? mark - 1 : 0;
+  }
+  // GetCellProperties(0, ARow)->NodeLevel = Level, made a mark where it can be.
+  void SetRowNodeLevel(int ARow, int Level);
+  // GetCellProperties(0, ARow)->NodeLevel++, made a mark where it can be.
+  void IncRowNodeLevel(int ARow);
+  // One level less for a row with column-0 properties deeper than 0; nothing is made.
+  void DecRowNodeLevel(int ARow) {
+    if (TCellProperties* p = Props(0, ARow)) {
+      if (p->NodeLevel > 0) p->NodeLevel--;
+    } else if (const int mark = RowMark(ARow); mark > 1) {
+      SetRowMark(ARow, mark - 1);
+    }
+  }
+  // Gives every row whose level is kept as its mark the column-0 properties object holding
+  // it: before column 0's objects move to another column, so that the levels go with them.
+  void GiveMarkedLevelsObjects();
+  // The values GetCellProperties gives the properties it makes for cell (ACol, ARow).
+  void InitCellProperties(TCellProperties* P, int ACol, int ARow);
   // Frees the cell's properties and keeps Value instead; giving a cell its own object
   // changes nothing.
   void SetCellProperties(int ACol, int ARow, TCellProperties* Value);

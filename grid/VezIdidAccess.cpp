@@ -252,6 +252,12 @@ void TDavEvadurAvuz::SetObjectsEx(int ACol, int ARow, TObject* Value) {
     if (!p) {
       p = new TCellProperties(this, ACol, ARow);
       p->WordWrap = FWordWrapDefault;
+      // A node level the record kept as a mark moves into the object, as in the grid.
+      if (ACol == 0 && !entry)
+        if (const int mark = item->RowMark(); mark > 0) {
+          p->NodeLevel = mark - 1;
+          item->SetRowMark(0);
+        }
       if (entry) *entry = p;
       else item->Items()->SetObjects(ACol, p);
     }

@@ -408,8 +408,7 @@ void TDavEvadurAvuz::DrawGraphicLayer(TCanvas* Canvas, int ACol, int ARow, TRect
   bool beside = true;
   GraphicSize(G, rcol, ARow, W, H, beside);
   if (kind == ctNode && rcol == 0) {
-    TCellProperties* p = Props(0, ARow);
-    W = (p ? p->NodeLevel : 0) * 12 + 4;
+    W = RowNodeLevel(ARow) * 12 + 4;
   }
 
   TRect GR = PlaceGraphic(G, R, W, H, VA, HA, TextWidth);
@@ -810,8 +809,7 @@ void TDavEvadurAvuz::DrawNodeButton(TCanvas* Canvas, int ACol, int ARow, TRect R
   // The indent of a row: its node level (column 0's properties) times the node indent.
   auto indentOf = [&](int Row) {
     if (HasNodes()) return NodeIndent(Row);
-    TCellProperties* p = Row >= 0 && Row < RowCount() ? Props(0, Row) : nullptr;
-    return p ? p->NodeLevel * indent : 0;
+    return Row >= 0 && Row < RowCount() ? RowNodeLevel(Row) * indent : 0;
   };
   R.Left = indentOf(ARow) - indent;
   if (cn->ShowTree() && ARow >= FixedRows()) {

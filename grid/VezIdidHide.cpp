@@ -173,6 +173,7 @@ void TDavEvadurAvuz::CopyIntoRecord(TGridItem* Item, int D) {
   int cols = TotalColCount();
   Item->ReserveCells(cols);
   for (int c = 0; c < cols; ++c) Item->AddCell(GetGridCell(c, D), GetGridObject(c, D));
+  if (const int mark = RowMark(D)) Item->SetRowMark(mark);  // a node level kept as a mark
   // Cells the row holds beyond the columns go along by column.
   for (int c : RowColumnsFrom(D, cols)) {
     TGridItem::TBeyondCell& b = Item->CellBeyond(c);
@@ -507,6 +508,8 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
       TGridItem* item = record(k);
       int held = item->CellCount();
       if (isWide) held = wide[nextWide++].second;
+      // A node level the record kept as a mark (its column 0 has no object).
+      const int mark = carried(k) ? 0 : item->RowMark();
       for (int c = 0; c < item->CellCount() && c < cols; ++c) {
         const std::string s = item->CellText(c);
         if (!s.empty()) SetGridCell(c, p, s);
@@ -547,6 +550,7 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
             b.Object = nullptr;
           }
         }
+      if (mark > 0 && !GetGridObject(0, p)) SetRowNodeLevel(p, mark - 1);
       const int height = heights.At(k, [&] { return item->Height(); });
       if (p < RowCount() && RowHeights(p) != height && height > 0) SetRowHeights(p, height);
     }

@@ -1,7 +1,8 @@
 // VezIdid, nodes: a node row carries a ctNode graphic in column 0 and covers a span of
 // rows below it; contracting hides the span's rows through the hidden-row store, expanding
-// shows them again. Every row inside a span has the nesting depth in its column-0
-// properties (NodeLevel).
+// shows them again. Every row inside a span has the nesting depth as its column-0
+// properties' NodeLevel, kept as the row's level mark where the row has no such object
+// (TBaseGrid::RowNodeLevel).
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -51,7 +52,7 @@ void TDavEvadurAvuz::AddNode(int ARow, int Span) {
   g->CellErrFrom = 0;
   g->CellVariant = -1;
   // The span's shown rows: display rows, none past RowCount.
-  for (int r = D; r < RowCount() && r - D < Span; ++r) GetCellProperties(0, r)->NodeLevel++;
+  for (int r = D; r < RowCount() && r - D < Span; ++r) IncRowNodeLevel(r);
   if (NodeCount == 0) {
     Invalidate();
     FNodeRows.clear();
@@ -106,8 +107,7 @@ void TDavEvadurAvuz::RemoveNode(int ARow) {
   ExpandNodeInt(ARow);
   const int D = RemapRow(ARow);
   const int span = GetNodeSpan(D);
-  for (int r = D; r < D + span && r < RowCount(); ++r)
-    if (TCellProperties* p = Props(0, r); p && p->NodeLevel > 0) p->NodeLevel--;
+  for (int r = D; r < D + span && r < RowCount(); ++r) DecRowNodeLevel(r);
   RemoveCellGraphic(0, D, ctNode);
   if (NodeCount > 0) --NodeCount;
 }
@@ -117,8 +117,7 @@ void TDavEvadurAvuz::RemoveAllNodes() {
     if (!IsNode(D)) continue;
     ExpandNode(RemapRowInv(D));
     const int span = GetNodeSpan(D);
-    for (int r = D; r < D + span && r < RowCount(); ++r)
-      if (TCellProperties* p = Props(0, r); p && p->NodeLevel > 0) p->NodeLevel--;
+    for (int r = D; r < D + span && r < RowCount(); ++r) DecRowNodeLevel(r);
     RemoveCellGraphic(0, D, ctNode);
     if (NodeCount > 0) --NodeCount;
   }
@@ -146,8 +145,7 @@ void TDavEvadurAvuz::EndNodesOfRows(int First, int Last) {
     // inside it, and they too are a level less deep (for when they are shown).
     if (!g->CellBoolean && g->CellIndex > 1) {
       if (!anyHidden) {
-        for (int r = D + 1; r < RowCount() && r - D < g->CellIndex; ++r)
-          if (TCellProperties* p = Props(0, r); p && p->NodeLevel > 0) p->NodeLevel--;
+        for (int r = D + 1; r < RowCount() && r - D < g->CellIndex; ++r) DecRowNodeLevel(r);
       } else {
         if (!hiddenRead) {
           hidden = HiddenRowIndexes();
@@ -159,14 +157,19 @@ void TDavEvadurAvuz::EndNodesOfRows(int First, int Last) {
         for (int r = D + 1; r < RowCount(); ++r) {
           while (k < hidden.size() && hidden[k] <= r + int(k)) ++k;
           if (r + int(k) >= end) break;
-          if (TCellProperties* p = Props(0, r); p && p->NodeLevel > 0) p->NodeLevel--;
+          DecRowNodeLevel(r);
         }
         // The records are read only when hidden rows lie inside the span.
         if (auto it = std::upper_bound(hidden.begin(), hidden.end(), real); it != hidden.end() && *it < end)
           for (TCollectionItem* i : FHiddenRows->ItemList()) {
             auto* item = static_cast<TGridItem*>(i);
-            if (item->Idx > real && item->Idx < end)
-              if (auto* p = ObjectAs<TCellProperties>(item->CellObject(0)); p && p->NodeLevel > 0) p->NodeLevel--;
+            if (item->Idx > real && item->Idx < end) {
+              if (auto* p = ObjectAs<TCellProperties>(item->CellObject(0))) {
+                if (p->NodeLevel > 0) p->NodeLevel--;
+              } else if (const int mark = item->RowMark(); mark > 1) {
+                item->SetRowMark(mark - 1);
+              }
+            }
           }
       }
     }
@@ -246,7 +249,7 @@ void TDavEvadurAvuz::ShowItemsOfRemovedNodes(TNodeItems& Items) {
     for (int real : deeper) {
       const int D = real - int(std::lower_bound(hidden.begin(), hidden.end(), real) - hidden.begin());
       if (D >= 0 && D < RowCount())
-        if (TCellProperties* p = Props(0, D); p && p->NodeLevel > 0) p->NodeLevel--;
+        DecRowNodeLevel(D);
     }
   }
   CalcFooter(-1);
@@ -289,8 +292,8 @@ void TDavEvadurAvuz::UpdateSubNodeCount(int ARow, int Delta) {
 }
 
 int TDavEvadurAvuz::NodeIndent(int ARow) {
-  if (!HasNodes() || ARow < 0 || ARow >= RowCount() || !HasCellProperties(0, ARow)) return 0;
-  return GetCellProperties(0, ARow)->NodeLevel * CellNode()->NodeIndent();
+  if (!HasNodes() || ARow < 0 || ARow >= RowCount()) return 0;
+  return RowNodeLevel(ARow) * CellNode()->NodeIndent();
 }
 
 bool TDavEvadurAvuz::InNodeRect(int ARow, int X) {
@@ -664,7 +667,7 @@ void TDavEvadurAvuz::InsertChildRow(int ARow, int Offset) {
       }
     }
   }
-  if (P != -1) GetCellProperties(0, D + Offset)->NodeLevel = Level;
+  if (P != -1) SetRowNodeLevel(D + Offset, Level);
   // Only the hidden rows at or beyond the new row move down; those above keep their index.
   for (int k = 0; k < NumHiddenRows(); ++k)
     if (TGridItem* it = Record(HiddenRowStore(), k); it->Idx >= inserted) it->Idx++;

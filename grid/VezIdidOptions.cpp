@@ -1277,8 +1277,26 @@ int TGridItem::GiveSlot() {
   return slot;
 }
 
+int TGridItem::RowMark() const {
+  if (Kind() == kOwn) {
+    const TOwnCells* own = Own();
+    return own ? own->Mark : 0;
+  }
+  const TStringGrid* store = SlotOf() >= 0 ? Store() : nullptr;
+  return store ? store->SlotMark(SlotOf()) : 0;
+}
+
+void TGridItem::SetRowMark(int Value) const {
+  if (Kind() == kOwn) {
+    if (TOwnCells* own = Value ? MakeOwn() : Own()) own->Mark = Value;
+  } else if (TStringGrid* store = SlotOf() >= 0 ? Store() : nullptr) {
+    store->SetSlotMark(SlotOf(), Value);
+  }
+}
+
 TStringList* TGridItem::Items() const {
   if (TOwnCells* own = Own(); own && own->Items) return own->Items.get();
+  const int mark = RowMark();  // the handle's mark goes to the record with the cells
   auto items = std::make_unique<TStringList>();
   const int count = CellCount();
   items->SetCapacity(count);
@@ -1296,6 +1314,7 @@ TStringList* TGridItem::Items() const {
   // The list holds the cells from now on: a handle goes back to the store for reuse.
   DropSlot();
   TOwnCells* own = MakeOwn();
+  own->Mark = mark;
   own->Cells.clear();
   own->Cells.shrink_to_fit();
   own->Items = std::move(items);
@@ -1402,6 +1421,7 @@ TObject* TGridItem::CellObject(int Index) const {
 
 void TGridItem::SetCellObject(int Index, TObject* Value) {
   TOwnCells* own = Own();
+  if (Index == 0 && own) own->Mark = 0;  // the mark stood in for this object
   if (own && own->Items) {
     own->Items->SetObjects(Index, Value);
     return;

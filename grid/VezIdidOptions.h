@@ -860,6 +860,11 @@ public:
   // back or makes its list. The record must hold no cells of its own.
   void TakeSlot(TStringGrid* Store, int Slot, int Count);
   bool HoldsSlot() const { return Kind() != kOwn; }
+  // The row's mark (TStringGrid::RowMark: the node level of a row whose column 0 has no
+  // properties object), kept by the handle the record holds, or by the record once it
+  // holds its cells itself (where setting column 0's object ends it, as in the grid).
+  int RowMark() const;
+  void SetRowMark(int Value) const;
   // The handle back (-1 for empty cells); the record then holds no cells.
   int GiveSlot();
   // Cells right of the record's cells (columns CellCount() on): those the row held beyond
@@ -894,6 +899,7 @@ private:
     std::vector<TCell> Cells;
     std::unique_ptr<TStringList> Items;
     std::unique_ptr<std::vector<TBeyondCell>> Beyond;
+    int Mark = 0;
   };
   // A record is a block of its own for every hidden row, so it is kept to 40 bytes: Idx
   // in the base's last word, then the handle and one word of bits. The bits hold the kind

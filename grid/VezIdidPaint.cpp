@@ -186,17 +186,13 @@ bool TDavEvadurAvuz::IsNode(int ARow) { return ARow >= 0 && GetCellType(0, ARow)
 
 int TDavEvadurAvuz::GetNodeLevel(int ARow) {
   if (!IsNode(ARow)) return -1;
-  TCellProperties* p = Props(0, ARow);
-  return p ? p->NodeLevel : 0;
+  return RowNodeLevel(ARow);
 }
 
 int TDavEvadurAvuz::GetNodeSpanType(int ARow) {
   if (IsNode(ARow)) return 0;
   if (ARow >= RowCount() - FFixedFooters - 1) return 1;
-  TCellProperties* next = Props(0, ARow + 1);
-  TCellProperties* self = Props(0, ARow);
-  int level = self ? self->NodeLevel : 0;
-  return next && next->NodeLevel >= level ? 2 : 1;
+  return HasCellProperties(0, ARow + 1) && RowNodeLevel(ARow + 1) >= RowNodeLevel(ARow) ? 2 : 1;
 }
 
 bool TDavEvadurAvuz::IsSortHeader(int ACol, int ARow) {
@@ -670,8 +666,7 @@ void TDavEvadurAvuz::DrawTreeLines(TCanvas* Canvas, int ARow, TRect& R) {
   R.Left = nodeIndent;
   const int x = nodeIndent - indent + 2 + indent / 2;
   const int mid = R.Top + (R.Bottom - R.Top) / 2;
-  TCellProperties* p = Props(0, ARow);
-  const int level = p ? p->NodeLevel : 0;
+  const int level = RowNodeLevel(ARow);
   if (level > 0) {
     Canvas->MoveTo(x, mid);
     Canvas->LineTo(FCellNode->ShowTreeFull() ? R.Right : nodeIndent + 4, mid);
@@ -688,8 +683,7 @@ void TDavEvadurAvuz::DrawTreeLines(TCanvas* Canvas, int ARow, TRect& R) {
     default: break;
   }
   const bool last = ARow >= RowCount() - 1;
-  TCellProperties* next = last ? nullptr : Props(0, ARow + 1);
-  const int nextLevel = next ? next->NodeLevel : 0;
+  const int nextLevel = last ? 0 : RowNodeLevel(ARow + 1);
   for (int i = 1; i <= level; ++i) {
     const int xi = x - i * indent;
     Canvas->MoveTo(xi, R.Top);

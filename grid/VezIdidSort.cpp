@@ -435,6 +435,13 @@ void MoveCells(TStringGrid& Grid, std::span<const int> Dest, std::span<const int
   size_t n = Dest.size();
   std::vector<std::string> texts(n);
   std::vector<TObject*> objects(n);
+  // Node levels kept as row marks go with column 0 (setting its objects ends them).
+  std::vector<int> levels;
+  auto* base = FirstCol == 0 ? dynamic_cast<TBaseGrid*>(&Grid) : nullptr;
+  if (base && base->HasRowMarks()) {
+    levels.resize(n);
+    for (size_t k = 0; k < n; ++k) levels[k] = base->RowMark(Src[k]);
+  }
   // One repaint for the whole move instead of one per cell.
   TStrings* batch = Grid.Rows(0);
   batch->BeginUpdate();
@@ -450,6 +457,8 @@ void MoveCells(TStringGrid& Grid, std::span<const int> Dest, std::span<const int
         if (auto* props = dynamic_cast<TCellProperties*>(objects[k])) props->OwnerRow = Dest[k];
       }
     }
+    for (size_t k = 0; k < levels.size(); ++k)
+      if (levels[k] > 0) base->SetRowNodeLevel(Dest[k], levels[k] - 1);
   } catch (...) {
     batch->EndUpdate();
     throw;
@@ -1323,6 +1332,7 @@ void TDavEvadurAvuz::SwapColumns(int ACol1, int ACol2) {
   if (ACol1 < 0 || ACol2 < 0 || ACol1 >= TotalColCount() || ACol2 >= TotalColCount())
     throw EVezIdidError("Invalid column accessed");
   if (ACol1 == ACol2) return;
+  if (ACol1 == 0 || ACol2 == 0) GiveMarkedLevelsObjects();
   TStrings* batch = Rows(0);
   batch->BeginUpdate();
   try {

@@ -408,7 +408,17 @@ void TDavEvadurAvuz::SaveRectToBinStream(const TRect& R, TStream& Stream) {
       buffer.CellRecord(c, r, GetCellEx(c, r), hasProp);
       if (!hasProp) continue;
       buffer.Flush();
-      TCellProperties* p = GetCellProperties(c, r);
+      // Column-0 properties kept as the row's level mark are written as the object
+      // GetCellProperties would make for them, without making it.
+      std::unique_ptr<TCellProperties> asMarked;
+      TCellProperties* p = Props(c, r);
+      if (!p) {
+        asMarked = std::make_unique<TCellProperties>(nullptr, c, r);
+        asMarked->WordWrap = FWordWrapDefault;
+        InitCellProperties(asMarked.get(), c, r);
+        asMarked->NodeLevel = RowNodeLevel(r);
+        p = asMarked.get();
+      }
       const TCellType type = GetCellType(c, r);
       TCellGraphic* g = type == ctEmpty ? nullptr : GetCellGraphic(c, r);
       bool hasGraphic = g != nullptr;

@@ -352,6 +352,7 @@ void TDavEvadurAvuz::RowMoved(int FromIndex, int ToIndex) {
 // Columns.
 void TDavEvadurAvuz::StoreMoveColumn(int FromCol, int ToCol) {
   if (FromCol == ToCol) return;
+  if (std::min(FromCol, ToCol) == 0) GiveMarkedLevelsObjects();
   auto event = std::move(OnColumnMoved);
   OnColumnMoved = nullptr;
   try {

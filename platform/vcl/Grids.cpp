@@ -1219,6 +1219,7 @@ void TStringGrid::Restride(int Stride) {
 }
 
 void TStringGrid::PutHandleObject(size_t Slot, int ACol, TObject* Value) {
+  if (ACol == 0 && FMarkCount > 0) PutHandleMark(Slot, 0);  // the mark stood in for this object
   if (Value) FMaxObjectCol = std::max(FMaxObjectCol, ACol);
   if (ACol < FStride) {
     if (FCellObjects.empty()) {
@@ -1237,6 +1238,38 @@ void TStringGrid::PutHandleObject(size_t Slot, int ACol, TObject* Value) {
   } else {
     FObjects.erase(CellKey(ACol, int(Slot)));
   }
+}
+
+void TStringGrid::PutHandleMark(size_t Slot, int Value) {
+  if (Slot >= FSlotMarks.size()) {
+    if (Value == 0) return;
+    FSlotMarks.resize(std::max(FSlotCount, Slot + 1), 0);
+  }
+  int& mark = FSlotMarks[Slot];
+  FMarkCount += size_t(Value != 0) - size_t(mark != 0);
+  mark = Value;
+}
+
+bool TStringGrid::SetRowMark(int ARow, int Value) {
+  if (ARow < 0) return false;
+  if (size_t(ARow) >= FRowSlot.size() && (Value == 0 || !EnsureRowSlot(ARow))) return Value == 0;
+  const size_t slot = size_t(FRowSlot[size_t(ARow)]);
+  const bool had = HandleMark(slot) != 0;
+  PutHandleMark(slot, Value);
+  // A mark coming or going stands for the column-0 object set or taken away: the cell is
+  // repainted as it is then.
+  if (had != (Value != 0) && CellChangeWanted(0, ARow)) CellChanged(0, ARow);
+  return true;
+}
+
+int TStringGrid::SlotMark(int Slot) const {
+  CheckDetached(Slot);
+  return HandleMark(size_t(Slot));
+}
+
+void TStringGrid::SetSlotMark(int Slot, int Value) {
+  CheckDetached(Slot);
+  PutHandleMark(size_t(Slot), Value);
 }
 
 std::vector<std::pair<std::uint64_t, TObject*>> TStringGrid::TakeHandleObjects(int Lo, int Hi) {
@@ -1561,6 +1594,11 @@ void TStringGrid::PackRowSlots() {
     for (const auto& [key, object] : FObjects) moved[CellKey(KeyCol(key), to[size_t(KeyRow(key))])] = object;
     FObjects.swap(moved);
   }
+  if (FMarkCount > 0) {
+    TLargeVector<int> marks(FSlotCount, 0);
+    for (size_t s = 0; s < FSlotMarks.size(); ++s) marks[size_t(to[s])] = FSlotMarks[s];
+    FSlotMarks.swap(marks);
+  }
   if (!FSlotState.empty()) {
     TLargeVector<char> state(FSlotCount, kSlotInRow);
     for (size_t s = 0; s < FSlotState.size(); ++s) state[size_t(to[s])] = FSlotState[s];
@@ -1675,6 +1713,8 @@ void TStringGrid::ClearRowSlots(int First, int Last) {
   }
   if (!FFar.empty())
     FFar.erase(FFar.lower_bound({First, INT_MIN}), FFar.upper_bound({Last, INT_MAX}));
+  if (FMarkCount > 0)
+    for (int r = First; r <= Last && size_t(r) < FRowSlot.size(); ++r) PutHandleMark(size_t(FRowSlot[size_t(r)]), 0);
   if (!FCellObjects.empty())
     for (int r = First; r <= Last && size_t(r) < FRowSlot.size(); ++r) {
       TObject** row = FCellObjects.data() + size_t(FRowSlot[size_t(r)]) * size_t(FStride);
@@ -1754,6 +1794,7 @@ void TStringGrid::CheckDetached(int Slot) const {
 }
 
 bool TStringGrid::SlotEmpty(int Slot) const {
+  if (HandleMark(size_t(Slot)) != 0) return false;
   const std::string* cells = FCells.data() + size_t(Slot) * size_t(FStride);
   for (int c = 0; c < FStride; ++c)
     if (!cells[c].empty()) return false;
@@ -1768,6 +1809,7 @@ bool TStringGrid::SlotEmpty(int Slot) const {
 }
 
 void TStringGrid::ClearSlot(int Slot) {
+  PutHandleMark(size_t(Slot), 0);
   std::string* cells = FCells.data() + size_t(Slot) * size_t(FStride);
   for (int c = 0; c < FStride; ++c)
     if (!cells[c].empty()) {

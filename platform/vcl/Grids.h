@@ -647,6 +647,23 @@ public:
   // Nothing moves for the grid (texts, objects and rows stay as they are), and nothing
   // happens while handles are detached: their holders know them by number.
   void PackRowSlots();
+  // Row marks: one integer a row's handle can carry beside its cells, 0 for none. A mark
+  // stands in for the object of the row's column-0 cell while that cell has none: it
+  // moves with the handle (row moves, sorts, detached handles, PackRowSlots), counts as
+  // content of the row (a marked row is not empty), and goes when the handle is emptied
+  // (ClearRowSlots, ReleaseSlot, a deleted row) and whenever the column-0 cell's object is
+  // set. Rows without a handle (far beyond the store) carry none: SetRowMark gives the row
+  // a handle, and is false, changing nothing, where the store would not. A mark set on a
+  // row without one, or taken away, repaints the row's column-0 cell as setting its
+  // object does.
+  int RowMark(int ARow) const {
+    return size_t(ARow) < FRowSlot.size() ? HandleMark(size_t(FRowSlot[size_t(ARow)])) : 0;
+  }
+  bool SetRowMark(int ARow, int Value);
+  bool HasRowMarks() const { return FMarkCount > 0; }
+  // The mark of a detached handle; raises EInvalidGridOperation for one that is not.
+  int SlotMark(int Slot) const;
+  void SetSlotMark(int Slot, int Value);
   // For walks that read the objects of rows spread over the store: asks early for the
   // store's entry of cell (ACol, ARow), or reads the object that entry holds (null for a
   // cell the store keeps elsewhere, whose object Objects still finds).
@@ -856,7 +873,7 @@ private:
   size_t FDenseTexts = 0;  // non-empty texts in FCells
   // The most cells a dense block may have while it stays in proportion to the texts held.
   size_t DenseLimit() const {
-    return std::max<size_t>(size_t(1) << 18, 64 * (FDenseTexts + FDenseObjects + FObjects.size() + 1));
+    return std::max<size_t>(size_t(1) << 18, 64 * (FDenseTexts + FDenseObjects + FObjects.size() + FMarkCount + 1));
   }
   bool DenseAffordable(size_t Cells) const { return Cells <= DenseLimit(); }
   void MoveColumnsToFar(int FromCol);
@@ -875,6 +892,12 @@ private:
   // (then as long as FCells). FObjects keeps a handle's objects beyond FStride only.
   TLargeVector<TObject*> FCellObjects;
   size_t FDenseObjects = 0;  // non-null entries of FCellObjects
+  // The marks by handle (0 past its end: made when the first mark is set), and how many
+  // are not 0.
+  TLargeVector<int> FSlotMarks;
+  size_t FMarkCount = 0;
+  int HandleMark(size_t Slot) const { return Slot < FSlotMarks.size() ? FSlotMarks[Slot] : 0; }
+  void PutHandleMark(size_t Slot, int Value);
   // A handle's object, wherever it is kept; setting null removes it.
   TObject* HandleObject(size_t Slot, int ACol) const {
     if (ACol < FStride) return FCellObjects.empty() ? nullptr : FCellObjects[Slot * size_t(FStride) + size_t(ACol)];

@@ -1,0 +1,263 @@
+// Node levels of grouped rows: a row whose column-0 properties would hold nothing but its
+// level keeps the level without a properties object. Every operation on rows must leave
+// such a grid as it leaves the same grid whose rows hold real properties objects (what
+// grouping made before), the saved bytes included; an object made later for such a row,
+// by hand or by name, holds the row's level and is the one place it is read from.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GridTestSupport.h"
+#include "platform/rtl/Streams.h"
+
+namespace {
+
+class NodeLevelRowsTest : public GridTest {
+protected:
+  // A fixed row, then Rows rows: column 1 a name, column 2 one of four groups, column 3 one
+  // of three sub-groups, column 4 a number for sorting.
+  static void Load(TDavEvadurAvuz* G, int Rows = 30) {
+    G->SetColCount(5);
+    G->SetRowCount(Rows + 1);
+    G->SetFixedRows(1);
+    G->SetFixedCols(0);
+    for (int k = 0; k < Rows; ++k) {
+      const int r = k + 1;
+      G->SetCellEx(1, r, "n" + std::to_string(k));
+      G->SetCellEx(2, r, std::string(1, char('A' + (k * 7) % 4)));
+      G->SetCellEx(3, r, std::string(1, char('x' + (k * 5) % 3)));
+      G->SetCellEx(4, r, std::to_string((k * 37) % 101));
+    }
+  }
+  TDavEvadurAvuz* NewGrid() {
+    auto* g = new TDavEvadurAvuz(form);
+    g->SetParent(form);
+    return g;
+  }
+  // Grouped on column 2, then sub-grouped: rows at levels 1 and 2.
+  static void GroupTwice(TDavEvadurAvuz* G) {
+    G->Group(2);
+    G->SubGroup(2);
+  }
+  // What grouping left before: a properties object on column 0 of every row with a level.
+  static void GiveObjects(TDavEvadurAvuz* G) {
+    for (int r = 0; r < G->RowCount(); ++r)
+      if (G->HasCellProperties(0, r)) G->GetCellProperties(0, r);
+  }
+  // The rows as shown, with their node state and level; no properties object is made.
+  static std::string Snapshot(TDavEvadurAvuz* G) {
+    std::ostringstream s;
+    s << "rows " << G->RowCount() << " hidden " << G->NumHiddenRows() << " nodes " << G->NodeCount << "\n";
+    for (int r = 0; r < G->RowCount(); ++r) {
+      s << r << ":";
+      for (int c = 0; c < G->ColCount(); ++c) s << " [" << G->GetCellEx(c, r) << "]";
+      s << (G->IsNode(r) ? " node" : "") << " L" << G->RowNodeLevel(r) << " N" << G->GetNodeLevel(r)
+        << (G->HasCellProperties(0, r) ? " props" : "") << " T" << G->GetNodeSpanType(r) << "\n";
+    }
+    return s.str();
+  }
+  static std::string Bytes(TDavEvadurAvuz* G) {
+    TMemoryStream m;
+    G->SaveToBinStream(m);
+    return m.DataString();
+  }
+};
+
+// A table of operations done one after the other on a grouped grid keeping levels
+// without objects and on its twin holding an object per row: after each, both show the
+// same rows at the same levels. At the end every level read from an object made then is
+// the level the row had.
+TEST_F(NodeLevelRowsTest, OperationsOnRowsKeepLevelsAsObjectsDid) {
+  TDavEvadurAvuz* twin = NewGrid();
+  for (TDavEvadurAvuz* g : {grid, twin}) {
+    Load(g);
+    GroupTwice(g);
+  }
+  GiveObjects(twin);
+  // Grouping made no object for the rows inside the groups.
+  int withLevel = 0, objects = 0;
+  for (int r = 1; r < grid->RowCount(); ++r) {
+    withLevel += grid->RowNodeLevel(r) > 0;
+    objects += grid->GetGridObject(0, r) != nullptr;
+  }
+  EXPECT_GT(withLevel, 30);
+  EXPECT_LT(objects, withLevel / 2);
+  ASSERT_EQ(Snapshot(grid), Snapshot(twin));
+
+  struct Step {
+    const char* Name;
+    std::function<void(TDavEvadurAvuz*)> Do;
+  };
+  const std::vector<Step> steps = {
+      {"sort on a column", [](TDavEvadurAvuz* g) { g->Sort(4, sdDescending); }},
+      {"move a row down", [](TDavEvadurAvuz* g) { g->MoveRow(3, 9); }},
+      {"move a row up", [](TDavEvadurAvuz* g) { g->MoveRow(12, 2); }},
+      {"insert rows inside a span", [](TDavEvadurAvuz* g) { g->InsertRows(4, 2, true); }},
+      {"remove a row inside a span", [](TDavEvadurAvuz* g) { g->RemoveRows(6, 1); }},
+      {"contract every node", [](TDavEvadurAvuz* g) { g->ContractAll(); }},
+      {"expand every node", [](TDavEvadurAvuz* g) { g->ExpandAll(); }},
+      {"contract one node", [](TDavEvadurAvuz* g) { g->ContractNode(1); }},
+      {"hide rows beside it", [](TDavEvadurAvuz* g) { g->HideRows(5, 8); }},
+      {"sort with rows hidden", [](TDavEvadurAvuz* g) { g->Sort(1, sdAscending); }},
+      {"a column inserted while hidden", [](TDavEvadurAvuz* g) { g->InsertCols(2, 1); }},
+      {"show the hidden rows", [](TDavEvadurAvuz* g) { g->UnHideRowsAll(); }},
+      {"expand it again", [](TDavEvadurAvuz* g) { g->ExpandAll(); }},
+      {"exchange two rows", [](TDavEvadurAvuz* g) { g->ExchangeRows(2, 7); }},
+      {"colour column 0 of a row", [](TDavEvadurAvuz* g) { g->SetColors(0, 5, clRed); }},
+      {"clear a row's column-0 properties", [](TDavEvadurAvuz* g) { g->ClearPropCell(0, 8); }},
+      {"remove the sub-groups", [](TDavEvadurAvuz* g) { g->SubUnGroup(2); }},
+      {"ungroup", [](TDavEvadurAvuz* g) { g->UnGroup(); }},
+      {"group again", [](TDavEvadurAvuz* g) { g->Group(2); }},
+      // Rows that hold nothing but their level, cut off behind the row count: they are
+      // still rows of the store, which hiding and showing rows above must not reuse.
+      {"empty the last rows' cells", [](TDavEvadurAvuz* g) {
+         for (int r = g->RowCount() - 3; r < g->RowCount(); ++r)
+           for (int c = 0; c < g->ColCount(); ++c) g->SetCellEx(c, r, "");
+       }},
+      {"fewer rows", [](TDavEvadurAvuz* g) { g->SetRowCount(g->RowCount() - 3); }},
+      // Column 0's objects go with the column; levels kept without one must go as well.
+      {"swap column 0 with another", [](TDavEvadurAvuz* g) { g->SwapColumns(0, 3); }},
+      {"swap them back", [](TDavEvadurAvuz* g) { g->SwapColumns(3, 0); }},
+      {"move column 0 away", [](TDavEvadurAvuz* g) { g->MoveColumn(0, 3); }},
+      {"move it back", [](TDavEvadurAvuz* g) { g->MoveColumn(3, 0); }},
+      {"hide rows above them", [](TDavEvadurAvuz* g) { g->HideRows(2, 4); }},
+      {"show them", [](TDavEvadurAvuz* g) { g->UnHideRowsAll(); }},
+      {"more rows", [](TDavEvadurAvuz* g) { g->SetRowCount(g->RowCount() + 3); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Do(grid);
+    step.Do(twin);
+    ASSERT_EQ(Snapshot(grid), Snapshot(twin));
+  }
+  std::vector<int> levels;
+  for (int r = 0; r < grid->RowCount(); ++r) levels.push_back(grid->RowNodeLevel(r));
+  GiveObjects(grid);
+  for (int r = 0; r < grid->RowCount(); ++r) {
+    EXPECT_EQ(grid->RowNodeLevel(r), levels[size_t(r)]) << r;
+    if (grid->HasCellProperties(0, r)) EXPECT_EQ(grid->GetCellProperties(0, r)->NodeLevel, levels[size_t(r)]) << r;
+    EXPECT_EQ(grid->RowMark(r), 0) << r;  // the object holds the level now, nothing else
+  }
+  delete twin;
+}
+
+// An object made for a grouped row afterwards holds the row's level, and from then on is
+// where the level is read and written, by its field or by the published name; freeing it
+// leaves the row without a level, as freeing the object grouping made did.
+TEST_F(NodeLevelRowsTest, ObjectMadeLaterHoldsTheLevel) {
+  Load(grid, 12);
+  GroupTwice(grid);
+  int row = -1;
+  for (int r = 1; r < grid->RowCount() && row < 0; ++r)
+    if (!grid->IsNode(r) && grid->RowNodeLevel(r) == 2 && !grid->GetGridObject(0, r)) row = r;
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(grid->HasCellProperties(0, row));
+  EXPECT_EQ(grid->RowMark(row), 3);
+  grid->SetColors(0, row, clYellow);
+  TCellProperties* p = grid->GetCellProperties(0, row);
+  EXPECT_EQ(grid->GetGridObject(0, row), p);
+  EXPECT_EQ(p->NodeLevel, 2);
+  EXPECT_EQ(p->BrushColor, clYellow);
+  EXPECT_EQ(grid->RowMark(row), 0);
+  p->NodeLevel = 5;
+  EXPECT_EQ(grid->RowNodeLevel(row), 5);
+  SetOrdProp(p, "NodeLevel", 3);
+  EXPECT_EQ(grid->RowNodeLevel(row), 3);
+  EXPECT_EQ(GetOrdProp(p, "NodeLevel"), 3);
+  grid->Sort(1, sdDescending);
+  int found = -1;
+  for (int r = 0; r < grid->RowCount(); ++r)
+    if (grid->GetGridObject(0, r) == p) found = r;
+  ASSERT_GE(found, 0);
+  EXPECT_EQ(grid->RowNodeLevel(found), 3);
+  grid->ClearPropCell(0, found);
+  EXPECT_EQ(grid->RowNodeLevel(found), 0);
+  EXPECT_FALSE(grid->HasCellProperties(0, found));
+  // Clearing a row whose level has no object removes it too.
+  int other = -1;
+  for (int r = 1; r < grid->RowCount() && other < 0; ++r)
+    if (grid->RowNodeLevel(r) > 0 && !grid->GetGridObject(0, r)) other = r;
+  ASSERT_GE(other, 0);
+  grid->ClearPropCell(0, other);
+  EXPECT_EQ(grid->RowNodeLevel(other), 0);
+  EXPECT_FALSE(grid->HasCellProperties(0, other));
+}
+
+// Saving a grouped grid writes the bytes it wrote while every row held an object (as
+// the twin test above makes them), and those bytes load into the same levels, held by
+// objects as the stream names them. Levels of any size a file carries, negative ones
+// too, load as they are.
+TEST_F(NodeLevelRowsTest, SavedBytesAndLoadedLevelsMatchObjectsPerRow) {
+  Load(grid, 20);
+  GroupTwice(grid);
+  grid->ContractNode(1);
+  const std::string snapshot = Snapshot(grid);
+  const std::string saved = Bytes(grid);
+  GiveObjects(grid);
+  ASSERT_EQ(Snapshot(grid), snapshot);
+  EXPECT_EQ(Bytes(grid), saved);
+
+  TDavEvadurAvuz* loaded = NewGrid();
+  {
+    TMemoryStream m;
+    m.Write(saved.data(), int64_t(saved.size()));
+    m.SetPosition(0);
+    loaded->LoadFromBinStream(m);
+  }
+  ASSERT_EQ(loaded->RowCount(), grid->RowCount());
+  for (int r = 0; r < grid->RowCount(); ++r) {
+    EXPECT_EQ(loaded->RowNodeLevel(r), grid->RowNodeLevel(r)) << r;
+    EXPECT_EQ(loaded->HasCellProperties(0, r), grid->HasCellProperties(0, r)) << r;
+  }
+
+  // Levels a file carries: written by objects, read back into any grid state.
+  TDavEvadurAvuz* source = NewGrid();
+  Load(source, 6);
+  const int carried[] = {0, 1, 7, -3, 1000000, 2147483647};
+  for (int k = 0; k < 6; ++k) source->GetCellProperties(0, k + 1)->NodeLevel = carried[k];
+  const std::string file = Bytes(source);
+  TDavEvadurAvuz* target = NewGrid();
+  Load(target, 6);
+  GroupTwice(target);  // rows with levels kept without objects are overwritten
+  TMemoryStream m;
+  m.Write(file.data(), int64_t(file.size()));
+  m.SetPosition(0);
+  target->LoadFromBinStream(m);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(target->RowNodeLevel(k + 1), carried[k]) << k;
+    EXPECT_EQ(target->GetCellProperties(0, k + 1)->NodeLevel, carried[k]) << k;
+  }
+  delete target;
+  delete source;
+  delete loaded;
+}
+
+// The bytes a grouped grid saves are those the grid saved when grouping gave every row an
+// object (tests/grid/data/GroupedGridSaved.bin, written then), but for the id of the
+// grid's window in the first record, which differs from run to run.
+TEST_F(NodeLevelRowsTest, GroupedGridSavesTheBytesItAlwaysSaved) {
+  Load(grid, 24);
+  GroupTwice(grid);
+  grid->ContractNode(1);
+  const std::string saved = Bytes(grid);
+  std::ifstream in(std::string(LORM_TEST_DATA_DIR) + "/GroupedGridSaved.bin", std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The id: the name "ID", a type byte and the value, 1, 2, 4 or 8 bytes by the type.
+  auto withoutId = [](std::string Bytes) {
+    const size_t at = Bytes.find(std::string("\x02ID", 3));
+    if (at == std::string::npos || at + 4 > Bytes.size()) return std::string("no id");
+    const unsigned char type = static_cast<unsigned char>(Bytes[at + 3]);
+    const size_t size = type == 2 ? 1 : type == 3 ? 2 : type == 4 ? 4 : 8;
+    return Bytes.erase(at + 3, 1 + size);
+  };
+  EXPECT_GT(saved.size(), 20000u);
+  EXPECT_EQ(withoutId(saved).size(), withoutId(expected).size());
+  EXPECT_TRUE(withoutId(saved) == withoutId(expected));
+}
+
+}  // namespace
