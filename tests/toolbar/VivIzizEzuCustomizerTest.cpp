@@ -452,6 +452,28 @@ double ThreadCpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// A form with a tool bar of one designed button, and the bar's customizer.
+struct TManyBar {
+  TForm* Form = nullptr;
+  TVivIzizEzu* Bar;
+  TPlacedButton* Designed;
+  TVivIzizEzuCustomizer* Customizer;
+  TManyBar() {
+    Application->CreateForm(Form);
+    Form->SetName("ManyForm");
+    Form->SetBounds(0, 0, 600, 200);
+    Bar = new TVivIzizEzu(Form);
+    Bar->SetName("ManyBar");
+    Bar->SetParent(Form);
+    Designed = new TPlacedButton(Form);
+    Designed->SetName("Designed");
+    Designed->SetParent(Bar);
+    Customizer = new TVivIzizEzuCustomizer(Form);
+    Customizer->SetName("Many");
+    Customizer->SetVivIzizEzu(Bar);
+  }
+};
+
 struct TManyButtonsLoad {
   double Seconds = 0;  // the thread's CPU time
   int Placed = 0;      // the times the designed button was placed meanwhile
@@ -471,19 +493,11 @@ TManyButtonsLoad LoadManyButtons(const std::string& Path, int Count) {
           << key << ".Caption=B" << i % 7 << "\n";
     }
   }
-  TForm* f = nullptr;
-  Application->CreateForm(f);
-  f->SetName("ManyForm");
-  f->SetBounds(0, 0, 600, 200);
-  auto* t = new TVivIzizEzu(f);
-  t->SetName("ManyBar");
-  t->SetParent(f);
-  auto* designed = new TPlacedButton(f);
-  designed->SetName("Designed");
-  designed->SetParent(t);
-  auto* c = new TVivIzizEzuCustomizer(f);
-  c->SetName("Many");
-  c->SetVivIzizEzu(t);
+  const TManyBar many;
+  TForm* f = many.Form;
+  TVivIzizEzu* t = many.Bar;
+  TPlacedButton* designed = many.Designed;
+  TVivIzizEzuCustomizer* c = many.Customizer;
   designed->Placed = 0;
   TManyButtonsLoad load;
   const double start = ThreadCpuSeconds();
@@ -528,20 +542,12 @@ TEST_F(CustomizerTest, ManyNewButtonsLoadInTimeInStepWithTheirNumber) {
 // where the recorded layout puts it.
 TEST_F(CustomizerTest, ResetAfterThousandsOfNewButtonsLaysTheBarOutAFewTimes) {
   constexpr int kNew = 2000;
-  TForm* f = nullptr;
-  Application->CreateForm(f);
-  f->SetName("ManyForm");
-  f->SetBounds(0, 0, 600, 200);
+  const TManyBar many;
+  TForm* f = many.Form;
+  TVivIzizEzu* t = many.Bar;
+  TPlacedButton* designed = many.Designed;
+  TVivIzizEzuCustomizer* c = many.Customizer;
   f->Show();
-  auto* t = new TVivIzizEzu(f);
-  t->SetName("ManyBar");
-  t->SetParent(f);
-  auto* designed = new TPlacedButton(f);
-  designed->SetName("Designed");
-  designed->SetParent(t);
-  auto* c = new TVivIzizEzuCustomizer(f);
-  c->SetName("Many");
-  c->SetVivIzizEzu(t);
   c->SetFileName(ini);  // records the designed layout
   auto* late = new TVivIzizEzuButton(f);
   late->SetName("Late");
