@@ -100,7 +100,39 @@ bool RecalculateCoefficients(const TRecordList& records, IRecalculationView& vie
   return true;
 }
 
-double TruncateTo3Decimals(long double value) {
-  const double scaled = static_cast<double>(1000.0L * value);
-  return std::floor(scaled) * 0.001;
+namespace {
+// floor(1000 · v): the thousandths a truncated value keeps.
+double Thousandths(long double value) { return std::floor(static_cast<double>(1000.0L * value)); }
+}  // namespace
+
+double TruncateTo3Decimals(long double value) { return Thousandths(value) * 0.001; }
+
+std::string ThreeDecimalsText(long double value) {
+  const double thousandths = Thousandths(value);
+  // Below 10^15 thousandths the value has at most fifteen significant digits, and the
+  // double nearest to it is closer to it than half a unit of the fifteenth digit: rounded
+  // to fifteen digits it gives those digits back. Beyond, and for infinity and NaN, the
+  // general conversion decides.
+  if (!(std::fabs(thousandths) < 1e15)) return FloatToStr(thousandths * 0.001);
+  const long long n = static_cast<long long>(thousandths);
+  if (n == 0) return "0";  // -0 shows as 0, as FloatToStr shows it
+  // Written from the last digit backwards: the decimals without their trailing zeros and
+  // the separator, then the whole part and the sign.
+  unsigned long long rest = static_cast<unsigned long long>(n < 0 ? -n : n);
+  char text[32];
+  char* p = text + sizeof text;
+  char* const end = p;
+  if (unsigned fraction = static_cast<unsigned>(rest % 1000); fraction != 0) {
+    int size = 3;
+    for (; fraction % 10 == 0; fraction /= 10) --size;
+    for (int k = 0; k < size; ++k, fraction /= 10) *--p = char('0' + fraction % 10);
+    *--p = FormatSettings().DecimalSeparator;
+  }
+  rest /= 1000;
+  do {
+    *--p = char('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (n < 0) *--p = '-';
+  return std::string(p, end);
 }

@@ -252,10 +252,10 @@ void TForm1::ActionRefreshExecute(TObject*) {
     const std::string formula = r.GetFormula();
     Grid->SetCellEx(0, row, name);
     Grid->SetCellEx(1, row, formula);
-    Grid->SetCellEx(2, row, FloatToStr(TruncateTo3Decimals(r.Density())));
-    Grid->SetCellEx(3, row, FloatToStr(TruncateTo3Decimals(r.HeatCapacity())));
-    Grid->SetCellEx(4, row, FloatToStr(TruncateTo3Decimals(r.Conductivity())));
-    Grid->SetCellEx(5, row, FloatToStr(TruncateTo3Decimals(r.Viscosity())));
+    Grid->SetCellEx(2, row, ThreeDecimalsText(r.Density()));
+    Grid->SetCellEx(3, row, ThreeDecimalsText(r.HeatCapacity()));
+    Grid->SetCellEx(4, row, ThreeDecimalsText(r.Conductivity()));
+    Grid->SetCellEx(5, row, ThreeDecimalsText(r.Viscosity()));
     Grid1->SetCellEx(0, row, name);
     Grid1->SetCellEx(1, row, formula);
     Grid1->SetCellEx(2, row, "0");

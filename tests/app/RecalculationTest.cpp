@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -180,6 +183,39 @@ TEST(TruncateTo3Decimals, ShowsThe32BitValueCutToThreeDecimals) {
                         Case{1000.0f, "1000"}, Case{0.0005f, "0"}}) {
     SCOPED_TRACE(c.stored);
     EXPECT_EQ(FloatToStr(TruncateTo3Decimals(c.stored)), c.shown);
+  }
+}
+
+// The grid's text of a record value is FloatToStr of the truncated value for every value:
+// edges of the fast way (fifteen digits, thousandths that carry, signs, zeros) and a sweep
+// of floats and doubles over every magnitude, with both decimal separators.
+TEST(TruncateTo3Decimals, TextIsTheGeneralConversionsText) {
+  std::vector<long double> values = {0.0L, -0.0L, 0.0005L, -0.0005L, 0.001L, -0.001L, 0.0999L, 0.9995L,
+                                     -0.9995L, 1.05f, 1.24f, 17.1f, 26.2f, 999.9999L, 1000.0L, 1e11L,
+                                     999999999999.999L, 999999999999.9995L, 1e12L, -1e12L, 1e15L, 1.5e300L,
+                                     -1.5e300L, 1e-300L, -1e-300L, 1e4000L, std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                     std::numeric_limits<double>::denorm_min(), -2.5L, -0.0014L, 123456789.123L};
+  unsigned long long seed = 0x9E3779B97F4A7C15ull;
+  auto next = [&seed] {
+    seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+    return seed;
+  };
+  for (int k = 0; k < 20000; ++k) {
+    const double unit = double(next() >> 11) / double(1ull << 53);
+    const double magnitude = std::pow(10.0, double(int(next() % 34)) - 18.0);
+    const double v = (next() & 1 ? -1 : 1) * unit * magnitude;
+    values.push_back(k % 2 ? static_cast<float>(v) : v);
+    values.push_back(std::round(v * 1000.0) / 1000.0);  // values that are whole thousandths
+  }
+  TFormatSettings comma = DefaultFormatSettings();
+  comma.DecimalSeparator = ',';
+  for (const TFormatSettings& settings : {DefaultFormatSettings(), comma}) {
+    TFormatSettingsScope scope(settings);
+    for (long double v : values) {
+      SCOPED_TRACE(testing::Message() << double(v));
+      ASSERT_EQ(ThreeDecimalsText(v), FloatToStr(TruncateTo3Decimals(v)));
+    }
   }
 }
 

@@ -207,7 +207,8 @@ TEST_F(GridSlots, PackedHandlesKeepEveryRowsCells) {
   EXPECT_EQ(after, before);
   // A larger shuffle: many rows exchanged at random, some handles freed on the way.
   Grid->SetRowCount(300);
-  for (int r = 0; r < 300; ++r) Grid->SetCells(2, r, "r" + std::to_string(r));
+  // Texts too long to be kept inside their string move with their rows as well.
+  for (int r = 0; r < 300; ++r) Grid->SetCells(2, r, "r" + std::to_string(r) + std::string(size_t(r % 3) * 20, '.'));
   unsigned seed = 7;
   for (int k = 0; k < 500; ++k) {
     seed = seed * 1103515245u + 12345u;
