@@ -107,14 +107,17 @@ double Thousandths(long double value) { return std::floor(static_cast<double>(10
 
 double TruncateTo3Decimals(long double value) { return Thousandths(value) * 0.001; }
 
-std::string ThreeDecimalsText(long double value) {
-  const double thousandths = Thousandths(value);
+std::string ThreeDecimalsText(float value) {
+  // A float times 1000 is exact in a double (24 bits and 10), as it is in the extended
+  // precision TruncateTo3Decimals multiplies in.
+  const double scaled = 1000.0 * static_cast<double>(value);
   // Below 10^15 thousandths the value has at most fifteen significant digits, and the
   // double nearest to it is closer to it than half a unit of the fifteenth digit: rounded
   // to fifteen digits it gives those digits back. Beyond, and for infinity and NaN, the
   // general conversion decides.
-  if (!(std::fabs(thousandths) < 1e15)) return FloatToStr(thousandths * 0.001);
-  const long long n = static_cast<long long>(thousandths);
+  if (!(std::fabs(scaled) < 1e15)) return FloatToStr(TruncateTo3Decimals(value));
+  long long n = static_cast<long long>(scaled);  // towards zero, exactly in this range
+  if (static_cast<double>(n) > scaled) --n;      // the floor
   if (n == 0) return "0";  // -0 shows as 0, as FloatToStr shows it
   // Written from the last digit backwards: the decimals without their trailing zeros and
   // the separator, then the whole part and the sign.

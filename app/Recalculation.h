@@ -48,6 +48,7 @@ bool RecalculateCoefficients(const TRecordList& records, IRecalculationView& vie
 // spin edit: floor(1000 · v) · 0.001, so a stored 1.05 (1.0499999523 as a float) gives
 // 1.049 while 1.24 gives 1.24.
 double TruncateTo3Decimals(long double value);
-// FloatToStr(TruncateTo3Decimals(value)), written from the kept thousandths without the
-// general conversion: a base of a million records shows four such numbers a record.
-std::string ThreeDecimalsText(long double value);
+// FloatToStr(TruncateTo3Decimals(value)) of a record's value (a float, as the file keeps
+// it), written from the kept thousandths without the general conversion: a base of a
+// million records shows four such numbers a record.
+std::string ThreeDecimalsText(float value);

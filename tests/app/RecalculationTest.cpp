@@ -189,13 +189,16 @@ TEST(TruncateTo3Decimals, ShowsThe32BitValueCutToThreeDecimals) {
 // The grid's text of a record value is FloatToStr of the truncated value for every value:
 // edges of the fast way (fifteen digits, thousandths that carry, signs, zeros) and a sweep
 // of floats and doubles over every magnitude, with both decimal separators.
+// The grid's text of a record value is FloatToStr of the truncated value for every value:
+// edges of the fast way (fifteen digits, thousandths that carry, signs, zeros, the floor of
+// negative values) and a sweep of floats over every magnitude, with both decimal separators.
 TEST(TruncateTo3Decimals, TextIsTheGeneralConversionsText) {
-  std::vector<long double> values = {0.0L, -0.0L, 0.0005L, -0.0005L, 0.001L, -0.001L, 0.0999L, 0.9995L,
-                                     -0.9995L, 1.05f, 1.24f, 17.1f, 26.2f, 999.9999L, 1000.0L, 1e11L,
-                                     999999999999.999L, 999999999999.9995L, 1e12L, -1e12L, 1e15L, 1.5e300L,
-                                     -1.5e300L, 1e-300L, -1e-300L, 1e4000L, std::numeric_limits<double>::infinity(),
-                                     -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
-                                     std::numeric_limits<double>::denorm_min(), -2.5L, -0.0014L, 123456789.123L};
+  std::vector<float> values = {0.0f, -0.0f, 0.0005f, -0.0005f, 0.001f, -0.001f, 0.0999f, 0.9995f, -0.9995f,
+                               1.05f, 1.24f, 17.1f, 26.2f, 999.9999f, 1000.0f, -2.5f, -0.0014f, 1e11f,
+                               999999995904.0f, 1e12f, -1e12f, 1e15f, 3.4e38f, -3.4e38f, 1e-38f,
+                               std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                               std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN(), 16777216.0f, 123456.789f};
   unsigned long long seed = 0x9E3779B97F4A7C15ull;
   auto next = [&seed] {
     seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
@@ -205,15 +208,15 @@ TEST(TruncateTo3Decimals, TextIsTheGeneralConversionsText) {
     const double unit = double(next() >> 11) / double(1ull << 53);
     const double magnitude = std::pow(10.0, double(int(next() % 34)) - 18.0);
     const double v = (next() & 1 ? -1 : 1) * unit * magnitude;
-    values.push_back(k % 2 ? static_cast<float>(v) : v);
-    values.push_back(std::round(v * 1000.0) / 1000.0);  // values that are whole thousandths
+    values.push_back(static_cast<float>(v));
+    values.push_back(static_cast<float>(std::round(v * 1000.0) / 1000.0));  // near whole thousandths
   }
   TFormatSettings comma = DefaultFormatSettings();
   comma.DecimalSeparator = ',';
   for (const TFormatSettings& settings : {DefaultFormatSettings(), comma}) {
     TFormatSettingsScope scope(settings);
-    for (long double v : values) {
-      SCOPED_TRACE(testing::Message() << double(v));
+    for (float v : values) {
+      SCOPED_TRACE(testing::Message() << v);
       ASSERT_EQ(ThreeDecimalsText(v), FloatToStr(TruncateTo3Decimals(v)));
     }
   }

@@ -139,7 +139,9 @@ TEST_F(NodeLevelRowsTest, OperationsOnRowsKeepLevelsAsObjectsDid) {
   GiveObjects(grid);
   for (int r = 0; r < grid->RowCount(); ++r) {
     EXPECT_EQ(grid->RowNodeLevel(r), levels[size_t(r)]) << r;
-    if (grid->HasCellProperties(0, r)) EXPECT_EQ(grid->GetCellProperties(0, r)->NodeLevel, levels[size_t(r)]) << r;
+    if (grid->HasCellProperties(0, r)) {
+      EXPECT_EQ(grid->GetCellProperties(0, r)->NodeLevel, levels[size_t(r)]) << r;
+    }
     EXPECT_EQ(grid->RowMark(r), 0) << r;  // the object holds the level now, nothing else
   }
   delete twin;
