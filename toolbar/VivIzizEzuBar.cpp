@@ -75,18 +75,34 @@ void TPersistence::SetEnabled(bool Value) {
 }
 
 // ---- construction -----------------------------------------------------------------------
-TDizCustomToolBar::TDizCustomToolBar(TComponent* AOwner) : TCustomControl(AOwner) {
+TDizCustomToolBar::TDizCustomToolBar(TComponent* AOwner) : TCustomControl(AOwner) { Init(true); }
+
+// A compact clone's styler is its source's (UpdateCompactWindow hands it on), or its own
+// internal one when the source has none: made then, the clone of a bar on a styled page
+// makes no styler of its own (some sixty blocks) each time the bar goes compact.
+TDizCustomToolBar::TDizCustomToolBar(TComponent* AOwner, TCloneTag) : TCustomControl(AOwner) {
+  FStylerDeferred = true;
+  Init(false);
+}
+
+TCustomVivIzizEzuStyler* TDizCustomToolBar::OwnStyler() {
+  if (!FInternalStyler) {
+    FInternalStyler = new TCustomVivIzizEzuStyler(this);
+    FInternalStyler->SetName("InternalStyler");
+    FInternalStyler->SetSubComponent(true);
+    FInternalStyler->AddControl(this);
+  }
+  return FInternalStyler;
+}
+
+void TDizCustomToolBar::Init(bool WithStyler) {
   // Its Notification only forgets what it is linked with: its stylers, image lists, menus,
   // customizer, the forms of its window menu, the merged menu and the controls of its
   // sequence, each linked when taken. A form of many tool bars then tells a component
   // that leaves only to the bars that refer to it.
   static const bool declared = (DeclareReferenceNotification(this), true);
   (void)declared;
-  FInternalStyler = new TCustomVivIzizEzuStyler(this);
-  FInternalStyler->SetName("InternalStyler");
-  FInternalStyler->SetSubComponent(true);
-  FStylerInForce = FInternalStyler;
-  FInternalStyler->AddControl(this);
+  if (WithStyler) FStylerInForce = OwnStyler();
   FSequence = std::make_unique<TDbgList>();
   FRUL = std::make_unique<TDbgList>();
   FHidden = std::make_unique<TDbgList>();
@@ -228,7 +244,7 @@ void TDizCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
   if (AComponent == FMenu) FMenu = nullptr;
   if (AComponent == FToolBarStyler || (AComponent == FStylerInForce && AComponent != FInternalStyler)) {
     FToolBarStyler = nullptr;
-    FStylerInForce = FInternalStyler;
+    FStylerInForce = FStylerDeferred ? nullptr : OwnStyler();
     SetToolBarStyler(nullptr);
     // The grip of the styler now in force may differ.
     SetControlsPosition(true);
@@ -265,7 +281,7 @@ void TDizCustomToolBar::SetToolBarStyler(TCustomVivIzizEzuStyler* Styler) {
     }
   } else {
     FToolBarStyler = nullptr;
-    FStylerInForce = FInternalStyler;
+    FStylerInForce = FStylerDeferred ? nullptr : OwnStyler();
   }
   if (Parent()) {
     AdjustSizeOfAllButtons(false);

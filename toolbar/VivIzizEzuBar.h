@@ -185,8 +185,10 @@ public:
   void UpdateMe(int Kind) override;
   TCustomVivIzizEzuStyler* ToolBarStyler() const override { return FToolBarStyler; }
   void SetToolBarStyler(TCustomVivIzizEzuStyler* Value) override;
-  // The styler painting and layout read; never nullptr.
+  // The styler painting and layout read; never nullptr (but in a compact clone while
+  // SetCompact puts it into its window, before it takes its styler, and as it frees it).
   TCustomVivIzizEzuStyler* StylerInForce() const { return FStylerInForce; }
+  // A compact clone has one only once it falls back to it (see the clone's constructor).
   TCustomVivIzizEzuStyler* InternalStyler() const { return FInternalStyler; }
   bool ParentStyler() const { return FParentStyler; }
   void SetParentStyler(bool Value);
@@ -796,6 +798,18 @@ private:
   TCustomForm* FCompactWindow = nullptr;
   TDizCustomToolBar* FSelfClone = nullptr;
   TDizCustomToolBar* FCloneSource = nullptr;
+  // A compact clone being put into its window, until it takes its source's styler
+  // (UpdateCompactWindow), or letting its styler go before it is freed: it falls back to
+  // no styler rather than make its internal one.
+  bool FStylerDeferred = false;
+  struct TCloneTag {};
+  // The compact clone SetCompact makes, without an internal styler: the clone takes its
+  // source's styler, and makes its own only when it falls back to it.
+  TDizCustomToolBar(TComponent* AOwner, TCloneTag);
+  // The internal styler, made when first needed.
+  TCustomVivIzizEzuStyler* OwnStyler();
+  // What both constructors do; WithStyler: the internal styler is made and in force.
+  void Init(bool WithStyler);
   TDovAvarOrodez* FCompactButton = nullptr;
   friend class TCompactWindow;
 };

@@ -204,6 +204,8 @@ int TDizCustomToolBar::GetInCompactWidth() {
 void TDizCustomToolBar::UpdateCompactWindow(bool MoveControls) {
   TDizCustomToolBar* clone = FSelfClone;
   if (!clone) return;
+  // From here on the clone falls back to its internal styler, as any bar does.
+  clone->FStylerDeferred = false;
   clone->SetToolBarStyler(FToolBarStyler);
   clone->FAutoPositionControls = false;
   clone->FAutoSizeEx = false;
@@ -275,7 +277,7 @@ void TDizCustomToolBar::SetCompact(bool Value) {
     }
     auto* window = static_cast<TCompactWindow*>(FCompactWindow);
     if (!FSelfClone) {
-      FSelfClone = new TDizCustomToolBar(window);
+      FSelfClone = new TDizCustomToolBar(window, TCloneTag{});
       if (!Name().empty()) FSelfClone->SetName(Name() + "_SelfClone");
       FSelfClone->FCloneSource = this;
       FSelfClone->SetParent(window);
@@ -339,6 +341,8 @@ void TDizCustomToolBar::SetCompact(bool Value) {
       c->SetBounds(l, t, c->Width(), c->Height());
     }
     if (FSequence->Count() == order.Count()) FSequence->AssignList(&order);
+    // Let go of the styler; the clone, empty and about to go, makes none of its own.
+    clone->FStylerDeferred = true;
     clone->SetToolBarStyler(nullptr);
     FSelfClone = nullptr;
     delete clone;

@@ -1170,7 +1170,7 @@ void TWinControl::CreateChildHandles() {
 
 void TWinControl::CreateParams(TCreateParams& Params) {
   Params = TCreateParams();
-  Params.Caption = FText;
+  if (!FStylesOnly) Params.Caption = FText;
   Params.Style = WS_CHILD | WS_CLIPSIBLINGS;
   if (FControlStyle.Contains(csAcceptsControls)) Params.Style |= WS_CLIPCHILDREN;
   if (!FEnabled) Params.Style |= WS_DISABLED;
@@ -1183,10 +1183,12 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   else Params.WndParent = FParentWindow;
   Params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
   Params.WindowClass.lpfnWndProc = &TWinControl::StdWndProc;
-  Params.WindowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
   Params.WindowClass.hbrBackground = nullptr;
   Params.WindowClass.hInstance = HInstance();
-  Params.WinClassName = ClassName();
+  if (!FStylesOnly) {
+    Params.WindowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    Params.WinClassName = ClassName();
+  }
   if (UseRightToLeftScrollBar()) Params.ExStyle |= WS_EX_LEFTSCROLLBAR;
 }
 
@@ -1866,7 +1868,15 @@ TRect TWinControl::ClientRect() {
   }
   TCreateParams params;
   TWinControl* self = this;
-  // Without a window: the bounds less the frame the window will have.
+  // Without a window: the bounds less the frame the window will have. Only the styles are
+  // read, so the texts CreateParams would copy are not asked for: a layout of controls
+  // without windows asks this again and again.
+  struct TStylesOnly {
+    TWinControl* W;
+    bool Was;
+    ~TStylesOnly() { W->FStylesOnly = Was; }
+  } stylesOnly{this, FStylesOnly};
+  FStylesOnly = true;
   try {
     self->CreateParams(params);
   } catch (...) {

@@ -591,6 +591,9 @@ protected:
   bool FParentCtl3D = true;
   bool FShowing = false;
   bool FChildHandlesLeaving = false;  // DestroyHandle is taking the children's windows
+  // CreateParams is asked for the window's styles alone (ClientRect of a control without a
+  // window): the caption, the class name and the cursor are left out.
+  bool FStylesOnly = false;
   int FAlignLevel = 0;
   std::unique_ptr<TBrush> FBrush;
 

@@ -255,7 +255,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
   else if (Application && Application->MainForm() != this)
     Params.WndParent = Application->Handle();
   Params.WindowClass.style = CS_DBLCLKS;
-  Params.Caption = FText;
+  if (!FStylesOnly) Params.Caption = FText;
   // An MDI child is a child window of its frame's client window.
   if (FFormStyle == fsMDIChild)
     if (TCustomForm* frame = MDIFrame()) {

@@ -183,13 +183,11 @@ void InvalidateLiveTree(HWND h, const TRectSet& area /*client coords*/, UINT fla
   // many children, only those near the area are looked at.
   RECT bounds = area.Bounds();
   bool single = area.Rects().size() == 1;
-  std::vector<HWND> near;
-  ChildrenNear(h, bounds, near);
-  for (HWND c : near) {
+  auto visit = [&](HWND c) {
     const RECT& r = c->Rect;
     if (!(c->Style & WS_VISIBLE) || r.left >= bounds.right || r.right <= bounds.left || r.top >= bounds.bottom ||
         r.bottom <= bounds.top)
-      continue;
+      return;
     TRectSet part;
     if (single) {
       part.Add(RectIntersect(bounds, c->Rect));
@@ -197,7 +195,7 @@ void InvalidateLiveTree(HWND h, const TRectSet& area /*client coords*/, UINT fla
       part = area;
       part.Intersect(c->Rect);
     }
-    if (part.Empty()) continue;
+    if (part.Empty()) return;
     RECT cr = ClientRectInParent(c);
     bool touchesFrame = false;
     for (const RECT& r : part.Rects())
@@ -206,7 +204,17 @@ void InvalidateLiveTree(HWND h, const TRectSet& area /*client coords*/, UINT fla
     UINT childFlags = flags & ~RDW_FRAME;
     if (touchesFrame && (flags & RDW_INVALIDATE)) childFlags |= RDW_FRAME;
     InvalidateLiveTree(c, part, childFlags);
+  };
+  // Invalidating changes no list of children, so a window of a few children walks its own
+  // list (no copy to allocate on every call); one with a grid visits the children it finds
+  // near the area.
+  if (!h->Grid) {
+    for (HWND c : h->Children) visit(c);
+    return;
   }
+  std::vector<HWND> near;
+  ChildrenNear(h, bounds, near);
+  for (HWND c : near) visit(c);
 }
 
 void InvalidateTree(HWND h, const TRectSet& area /*client coords*/, UINT flags) {

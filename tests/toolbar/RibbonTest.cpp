@@ -917,6 +917,66 @@ TEST_F(RibbonTest, TheCompactCloneKeepsItsCornersInTheBodyColour) {
   }
 }
 
+// A compact clone takes the styler of its bar and makes none of its own; a clone whose bar
+// has no styler, or whose styler goes while the bar is compact, falls back to an internal
+// styler of its own, as any bar does, and its window still opens and paints.
+TEST_F(RibbonTest, TheCompactCloneMakesAStylerOfItsOwnOnlyWhenItFallsBackToIt) {
+  enum TCase { cPagerStyler, cOwnOfficeStyler, cNoStyler, cStylerFreedWhileCompact };
+  for (TCase k : {cPagerStyler, cOwnOfficeStyler, cNoStyler, cStylerFreedWhileCompact}) {
+    SCOPED_TRACE(int(k));
+    TVivIzizEzuPager* p = NewPager(1);
+    TVivIzizEzuOfficeStyler* styler = nullptr;
+    if (k == cOwnOfficeStyler || k == cStylerFreedWhileCompact) {
+      styler = new TVivIzizEzuOfficeStyler(form);
+      styler->SetToolBarStyle(bsOffice2007Obsidian);
+      p->SetToolBarStyler(styler);
+    }
+    p->SetActivePageIndex(0);
+    TVivIzizEzu* c = p->GetDizPages(0)->CreateVivIzizEzu();
+    c->SetCaption("Font");
+    c->SetAutoSizeEx(true);
+    for (const char* n : {"Bold", "Italic"}) Glow(c, n);
+    c->SetControlsPosition(true);
+    if (k == cNoStyler) {
+      c->SetParentStyler(false);
+      ASSERT_EQ(c->ToolBarStyler(), nullptr);
+      ASSERT_EQ(c->StylerInForce(), c->InternalStyler());
+    }
+    c->SetCompactMode(true);
+    TDizCustomToolBar* clone = c->SelfClone();
+    ASSERT_NE(clone, nullptr);
+    if (k == cStylerFreedWhileCompact) {
+      ASSERT_EQ(clone->StylerInForce(), styler);
+      delete styler;
+      styler = nullptr;
+    }
+    if (k == cPagerStyler || k == cOwnOfficeStyler) {
+      ASSERT_NE(c->ToolBarStyler(), nullptr);
+      EXPECT_EQ(clone->StylerInForce(), c->ToolBarStyler());
+      if (styler) EXPECT_EQ(clone->StylerInForce(), styler);
+      EXPECT_EQ(clone->InternalStyler(), nullptr);
+      EXPECT_EQ(clone->FindComponent("InternalStyler"), nullptr);
+    } else {
+      ASSERT_NE(clone->InternalStyler(), nullptr);
+      EXPECT_EQ(clone->StylerInForce(), clone->InternalStyler());
+      EXPECT_NE(clone->InternalStyler(), c->InternalStyler());
+      EXPECT_EQ(clone->FindComponent("InternalStyler"), clone->InternalStyler());
+    }
+    // The window opens with the clone in the styler's colour and paints it.
+    robot.Click(c->CompactButton()->Handle(), 10, 10);
+    Application->ProcessMessages();
+    ASSERT_TRUE(c->CompactWindow()->Visible());
+    EXPECT_EQ(c->CompactWindow()->Color(), clone->StylerInForce()->Color()->Color());
+    clone->Repaint();
+    // Back from compact: the bar has its buttons again and the clone is gone.
+    c->SetCompactMode(false);
+    EXPECT_EQ(c->SelfClone(), nullptr);
+    EXPECT_EQ(c->GetToolBarControlCount(), 2);
+    delete p;
+    delete styler;
+  }
+}
+
 // InvalidateAllVivIzizEzus repaints every tool bar of a visible page, none of a hidden one.
 TEST_F(RibbonTest, InvalidatingAllToolBarsOfAPage) {
   TVivIzizEzuPager* p = NewPager(2);

@@ -62,6 +62,54 @@ protected:
   }
 };
 
+// A control without a window takes its client area from the styles its window will have;
+// asking for it leaves the window that is made afterwards its caption, class and cursor.
+// Forms of each border style and a panel inside one, with a long class name and caption.
+class TClientRectProbePanelWithALongName : public TCustomControl {
+  LORM_CLASS(TClientRectProbePanelWithALongName, TCustomControl)
+public:
+  explicit TClientRectProbePanelWithALongName(TComponent* AOwner) : TCustomControl(AOwner) {
+    FControlStyle += csAcceptsControls;
+  }
+
+protected:
+  void CreateParams(TCreateParams& Params) override {
+    TCustomControl::CreateParams(Params);
+    Params.Style |= WS_BORDER | WS_VSCROLL;
+  }
+};
+
+TEST_F(Controls, ClientRectWithoutAWindowMatchesTheWindowAndLeavesItsTexts) {
+  const std::string caption = "A caption longer than a short string keeps";
+  for (TFormBorderStyle border : {bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin}) {
+    SCOPED_TRACE(int(border));
+    TForm* form = MakeForm(320, 240);
+    form->SetBorderStyle(border);
+    form->SetCaption(caption);
+    auto* panel = new TClientRectProbePanelWithALongName(form);
+    panel->SetParent(form);
+    panel->SetBounds(10, 10, 120, 90);
+    panel->SetText(caption);
+    ASSERT_FALSE(form->HandleAllocated());
+    ASSERT_FALSE(panel->HandleAllocated());
+    const TRect formBefore = form->ClientRect(), panelBefore = panel->ClientRect();
+    form->Show();
+    ASSERT_TRUE(panel->HandleAllocated());
+    EXPECT_EQ(form->ClientRect(), formBefore);
+    EXPECT_EQ(panel->ClientRect(), panelBefore);
+    EXPECT_LT(panelBefore.Right, 120 - 2);  // the frame and the scroll bar are taken off
+    char text[128] = {};
+    GetWindowText(form->Handle(), text, int(sizeof text));
+    EXPECT_EQ(std::string(text), caption);
+    GetWindowText(panel->Handle(), text, int(sizeof text));
+    EXPECT_EQ(std::string(text), caption);
+    GetClassName(panel->Handle(), text, int(sizeof text));
+    EXPECT_EQ(std::string(text), "TClientRectProbePanelWithALongName");
+    EXPECT_EQ(HCURSOR(GetClassLongPtr(panel->Handle(), GCLP_HCURSOR)), LoadCursor(nullptr, IDC_ARROW));
+    delete form;
+  }
+}
+
 TEST_F(Controls, WindowsAreCreatedOnDemandAndFollowTheControls) {
   TForm* form = MakeForm();
   auto* panel = new TTestPanel(form);
