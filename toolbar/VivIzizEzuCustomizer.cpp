@@ -3,7 +3,7 @@
 #include "toolbar/VivIzizEzuCustomizer.h"
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/rtl/Exceptions.h"
@@ -475,7 +475,7 @@ void TVivIzizEzuCustomizer::ResetToolBar() {
       // place the bar last gave it (the bar is laid out before it leaves).
       const int w = static_cast<int>(W.size());
       const int M = bar->GetToolBarControlCount();
-      std::optional<TLayoutHeld> freeing;
+      std::unique_ptr<TLayoutHeld> freeing;
       for (int k = 0; k < M - w; ++k) {
         if (bar->GetToolBarControlCount() <= w) break;
         TControl* c = bar->GetToolBarControls(w);
@@ -483,7 +483,7 @@ void TVivIzizEzuCustomizer::ResetToolBar() {
         auto* glow = dynamic_cast<TDizCustomGlowButton*>(c);
         const bool ours = (button && button->MadeByCustomizer) || (glow && glow->MadeByCustomizer());
         if (ours) {
-          if (!freeing) freeing.emplace(bar);
+          if (!freeing) freeing = std::make_unique<TLayoutHeld>(bar);
           c->SetParent(nullptr);
           delete c;
         } else {

@@ -953,7 +953,9 @@ TEST_F(RibbonTest, TheCompactCloneMakesAStylerOfItsOwnOnlyWhenItFallsBackToIt) {
     if (k == cPagerStyler || k == cOwnOfficeStyler) {
       ASSERT_NE(c->ToolBarStyler(), nullptr);
       EXPECT_EQ(clone->StylerInForce(), c->ToolBarStyler());
-      if (styler) EXPECT_EQ(clone->StylerInForce(), styler);
+      if (styler) {
+        EXPECT_EQ(clone->StylerInForce(), styler);
+      }
       EXPECT_EQ(clone->InternalStyler(), nullptr);
       EXPECT_EQ(clone->FindComponent("InternalStyler"), nullptr);
     } else {
