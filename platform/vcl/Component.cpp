@@ -197,6 +197,17 @@ void TComponent::Destroying() {
 }
 
 void TComponent::DestroyComponents() {
+  // Every owned component goes: the name index is dropped at once rather than taken apart
+  // name by name (a hash and an erase for each component, at a form of thousands). Until
+  // they are gone, names are looked up in the list, which finds the same component.
+  FNameIndex.reset();
+  const bool outer = FFreeingComponents;
+  FFreeingComponents = true;
+  struct TRestore {
+    bool& Flag;
+    bool Value;
+    ~TRestore() { Flag = Value; }
+  } restore{FFreeingComponents, outer};
   while (!FComponents.empty()) {
     TComponent* instance = FComponents.back();
     if (instance->FComponentState.Contains(csFreeNotification)) RemoveComponent(instance);
@@ -269,7 +280,7 @@ std::string FoldedComponentName(const std::string& Name) {
 
 TComponent* TComponent::FindComponent(const std::string& AName) const {
   if (AName.empty()) return nullptr;
-  if (!FNameIndex && FComponents.size() >= kNameIndexFrom) BuildNameIndex();
+  if (!FNameIndex && !FFreeingComponents && FComponents.size() >= kNameIndexFrom) BuildNameIndex();
   if (FNameIndex) {
     auto it = FNameIndex->find(FoldedComponentName(AName));
     return it == FNameIndex->end() ? nullptr : it->second;

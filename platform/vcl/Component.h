@@ -196,6 +196,7 @@ private:
   bool FHasQuietRefs = false;   // some owned component is so
   bool FOwnerNotices = false;   // NeedOwnerNotifications was called
   bool FWantsInserts = false;   // NeedInsertNotifications was called
+  bool FFreeingComponents = false;  // in DestroyComponents: no name index is built
   int FInsertHearers = 0;       // owned components that hear insertions
   mutable std::unique_ptr<std::unordered_map<std::string, TComponent*>> FNameIndex;
   // The FComponentsVersion at which building the index last met two components of one

@@ -204,6 +204,51 @@ TEST(ComponentTest, NameLookupStaysRightWhileManyComponentsAreFreed) {
   EXPECT_EQ(owner.ComponentCount(), 50);
 }
 
+// Looks names up in Root while it is freed: its own, the one freed next and the first.
+class TLookerUp : public TComponent {
+  LORM_CLASS(TLookerUp, TComponent)
+public:
+  TLookerUp(TComponent* AOwner, std::vector<std::string>* ALog) : TComponent(AOwner), Root(AOwner), Log(ALog) {}
+  ~TLookerUp() override {
+    const int i = std::stoi(Name().substr(1));
+    for (const std::string& name : {Name(), "l" + std::to_string(i - 1), std::string("L0")}) {
+      TComponent* found = Root->FindComponent(name);
+      Log->push_back(name + (found ? "=" + found->Name() : "=none"));
+    }
+  }
+  TComponent* Root;
+  std::vector<std::string>* Log;
+};
+
+// An owner freeing all it owns, with few components or with many (looked up through the
+// name index before): while they go, a lookup finds exactly those not yet freed; once they
+// are gone, new ones of the old names are found, never one freed.
+TEST(ComponentTest, NameLookupWhileAnOwnerFreesAllItOwns) {
+  for (int n : {3, 64, 300}) {
+    SCOPED_TRACE(n);
+    TComponent owner(nullptr);
+    std::vector<std::string> log;
+    for (int i = 0; i < n; ++i) (new TLookerUp(&owner, &log))->SetName("L" + std::to_string(i));
+    ASSERT_NE(owner.FindComponent("l1"), nullptr);
+    owner.DestroyComponents();
+    ASSERT_EQ(log.size(), size_t(3 * n));
+    // Freed last first: the one freed has left the list, those before it are there.
+    for (int i = n - 1, k = 0; i >= 0; --i, k += 3) {
+      const std::string me = "L" + std::to_string(i), prev = "l" + std::to_string(i - 1);
+      EXPECT_EQ(log[k], me + "=none");
+      EXPECT_EQ(log[k + 1], prev + (i > 0 ? "=L" + std::to_string(i - 1) : "=none"));
+      EXPECT_EQ(log[k + 2], i > 0 ? "L0=L0" : "L0=none");
+    }
+    EXPECT_EQ(owner.ComponentCount(), 0);
+    std::vector<TComponent*> again;
+    for (int i = 0; i < n; ++i) {
+      again.push_back(new TComponent(&owner));
+      again.back()->SetName("L" + std::to_string(i));
+    }
+    for (int i = 0; i < n; ++i) EXPECT_EQ(owner.FindComponent("l" + std::to_string(i)), again[i]) << i;
+  }
+}
+
 TEST(ComponentTest, InsertComponentMovesBetweenOwnersWithNotifications) {
   TReferrer first(nullptr), second(nullptr);
   auto* c = new TComponent(&first);
