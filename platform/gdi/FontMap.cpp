@@ -367,6 +367,7 @@ struct RecentMask {
   int runCount = 0;
   int x = 0, y = 0, width = 0, height = 0, baseline = 0;
   bool summed = false;  // from the glyphs' images, not drawn by cairo
+  RECT inked{};          // its inked pixels (mask pixels) when summed
   unsigned char* block = nullptr;
   std::size_t room = 0;
 };
@@ -1523,11 +1524,25 @@ bool InkedBox(const unsigned char* mask, int stride, int w, int h, int& left, in
 // text inks half its box), and a clear pixel composited leaves the target as it is, so the
 // text draws the same pixels from fewer bytes, and its new block has fewer lines to write.
 // `from` is the block kept, shrunk in place, when `room` gives its bytes, else (room 0) a
-// scratch block copied into a new one. False when no block can be had.
-bool KeepInkedMask(FontMapText& entry, unsigned char* from, int stride, int x, int y, int w, int h, std::size_t room) {
+// scratch block copied into a new one. `inked`, when given, is the box of its inked pixels
+// (a mask summed from glyph images knows it from the images): the rows are not searched for
+// it. False when no block can be had.
+bool KeepInkedMask(FontMapText& entry, unsigned char* from, int stride, int x, int y, int w, int h, std::size_t room,
+                   const RECT* inked = nullptr) {
   const bool own = room > 0;
   int left = 0, top = 0, right = 1, bottom = 1;
-  if (!InkedBox(from, stride, w, h, left, top, right, bottom)) left = top = 0, right = bottom = 1;  // one clear pixel
+  if (inked) {
+#ifndef NDEBUG
+    int l = 0, t = 0, r = 0, b = 0;
+    const bool any = InkedBox(from, stride, w, h, l, t, r, b);
+    assert(any == (inked->left < inked->right && inked->top < inked->bottom));
+    assert(!any || (l == inked->left && t == inked->top && r == inked->right && b == inked->bottom));
+#endif
+    if (inked->left < inked->right && inked->top < inked->bottom)
+      left = int(inked->left), top = int(inked->top), right = int(inked->right), bottom = int(inked->bottom);
+  } else if (!InkedBox(from, stride, w, h, left, top, right, bottom)) {
+    left = top = 0, right = bottom = 1;  // one clear pixel
+  }
   const int width = right - left, height = bottom - top, toStride = KeptMaskStride(width);
   const std::size_t bytes = SumBlockBytes(toStride, height);
   auto* to = own ? from : static_cast<unsigned char*>(std::malloc(bytes));
@@ -1810,7 +1825,7 @@ bool RunExtents(TextNode& node) {
   return true;
 }
 
-bool SumGlyphImages(const FontMapText& entry, unsigned char* block);
+bool SumGlyphImages(const FontMapText& entry, unsigned char* block, RECT& inked);
 
 // Makes the mask of a text, its ink box and baseline given (RunExtents), from its glyphs'
 // images (SumGlyphImages) in a block of its own: the pixels cairo drawing the runs gives, for
@@ -1833,8 +1848,9 @@ bool MaskFromGlyphImages(TextNode& node) {
   const int stride = KeptMaskStride(sum.maskWidth);
   std::vector<unsigned char>& block = State().maskScratch;
   block.resize(std::max(block.size(), SumBlockBytes(stride, sum.maskHeight)));
-  if (!SumGlyphImages(sum, block.data()) ||
-      !KeepInkedMask(entry, block.data(), stride, sum.maskX, sum.maskY, sum.maskWidth, sum.maskHeight, 0))
+  RECT inked{};
+  if (!SumGlyphImages(sum, block.data(), inked) ||
+      !KeepInkedMask(entry, block.data(), stride, sum.maskX, sum.maskY, sum.maskWidth, sum.maskHeight, 0, &inked))
     return false;
   ++State().masksFromGlyphs;
   return true;
@@ -1855,7 +1871,8 @@ bool TakeRecentMask(TextNode& node) {
       continue;
     // Cut to its inked part in place; a block grown for a larger mask before gives back what
     // this one does not take.
-    KeepInkedMask(entry, m.block, KeptMaskStride(m.width), m.x, m.y, m.width, m.height, m.room);
+    KeepInkedMask(entry, m.block, KeptMaskStride(m.width), m.x, m.y, m.width, m.height, m.room,
+                  m.summed ? &m.inked : nullptr);
     if (m.summed) ++s.masksFromGlyphs;
     m = RecentMask{};
     return true;
@@ -2117,9 +2134,11 @@ void LayOver(unsigned char* to, const unsigned char* run, int n) {
 }
 
 // Adds the images of one run's glyphs, the run starting `start` pango units from the line's
-// start, to a mask of the entry's box whose rows are `stride` bytes. False when a glyph lies
-// off the pixel grid or outside the box, or its image cannot be taken.
-bool AddRunImages(const FontMapText& entry, const ShapedRun& run, unsigned char* mask, int stride) {
+// start, to a mask of the entry's box whose rows are `stride` bytes, and widens `inked` to
+// each image's box (an image is cut to its inked pixels, so the boxes together are the box of
+// the mask's inked pixels). False when a glyph lies off the pixel grid or outside the box, or
+// its image cannot be taken.
+bool AddRunImages(const FontMapText& entry, const ShapedRun& run, unsigned char* mask, int stride, RECT& inked) {
   GlyphFont* font = GlyphFontOf(run.font);
   if (!font) return false;
   const std::vector<GlyphImage>& images = State().glyphImages;
@@ -2143,6 +2162,14 @@ bool AddRunImages(const FontMapText& entry, const ShapedRun& run, unsigned char*
     // A glyph the box does not hold whole: the box would cut it.
     if (col < 0 || row < 0 || col + image->width > entry.maskWidth || row + image->height > entry.maskHeight)
       return false;
+    if (inked.left >= inked.right) {
+      inked = RECT{LONG(col), LONG(row), LONG(col + image->width), LONG(row + image->height)};
+    } else {
+      inked.left = std::min(inked.left, LONG(col));
+      inked.top = std::min(inked.top, LONG(row));
+      inked.right = std::max(inked.right, LONG(col + image->width));
+      inked.bottom = std::max(inked.bottom, LONG(row + image->height));
+    }
     unsigned char* to = mask + row * stride + col;
     const unsigned char* from = image->bits.data();
     const int n = image->stride;
@@ -2173,17 +2200,19 @@ void ShowRuns(cairo_t* cr, const FontMapText& entry) {
 
 // The mask of an entry's runs summed from their glyphs' images into `block` (SumBlockBytes
 // of its box, cleared here; rows of KeptMaskStride bytes, clear past the box), each run's sum
-// laid over the runs' before it; false when a run's images cannot be summed.
-bool SumGlyphImages(const FontMapText& entry, unsigned char* block) {
+// laid over the runs' before it, with the box of its inked pixels (empty when none is: a run
+// laid over another keeps the pixels either inks); false when a run's images cannot be summed.
+bool SumGlyphImages(const FontMapText& entry, unsigned char* block, RECT& inked) {
+  inked = RECT{};
   if (!entry.runs || entry.runCount <= 0 || entry.maskWidth <= 0 || entry.maskHeight <= 0) return false;
   const int stride = KeptMaskStride(entry.maskWidth);
   const std::size_t bytes = SumBlockBytes(stride, entry.maskHeight);
   std::memset(block, 0, bytes);
-  if (!AddRunImages(entry, entry.runs[0], block, stride)) return false;
+  if (!AddRunImages(entry, entry.runs[0], block, stride, inked)) return false;
   FontMapState& s = State();
   for (int i = 1; i < entry.runCount; ++i) {
     s.runLayer.assign(bytes, 0);
-    if (!AddRunImages(entry, entry.runs[i], s.runLayer.data(), stride)) return false;
+    if (!AddRunImages(entry, entry.runs[i], s.runLayer.data(), stride, inked)) return false;
     LayOver(block, s.runLayer.data(), int(bytes - 16));
   }
   return true;
@@ -2214,7 +2243,7 @@ bool DrawRunsMask(const FontMapText& entry, unsigned char* block) {
 
 }  // namespace
 
-bool FontMapRunMask(FontMapText& entry) {
+bool FontMapRunMask(FontMapText& entry, RECT* inked) {
   FontMapState& s = State();
   RecentMask& slot = s.recentMasks[s.recentMaskNext];
   s.recentMaskNext = (s.recentMaskNext + 1) % kRecentMasks;
@@ -2230,8 +2259,12 @@ bool FontMapRunMask(FontMapText& entry) {
   }
   // Several runs drawn one over another leave pixels their mask gives only: where their
   // glyphs cannot be summed, cairo draws them into the mask.
-  const bool summed = SumGlyphImages(entry, slot.block);
+  RECT box{};
+  const bool summed = SumGlyphImages(entry, slot.block, box);
   if (!summed && (entry.runCount < 2 || !DrawRunsMask(entry, slot.block))) return false;
+  // Drawn by cairo, its inked part is not known: the whole box.
+  if (!summed) box = RECT{0, 0, entry.maskWidth, entry.maskHeight};
+  if (inked) *inked = box;
   entry.mask = slot.block;
   entry.maskStride = stride;
   slot.runs = entry.runs;
@@ -2242,6 +2275,7 @@ bool FontMapRunMask(FontMapText& entry) {
   slot.height = entry.maskHeight;
   slot.baseline = entry.baseline;
   slot.summed = summed;
+  slot.inked = box;
 #ifndef NDEBUG
   {
     // Cairo draws the runs over the same box with the same coverage.
@@ -2259,6 +2293,12 @@ bool FontMapRunMask(FontMapText& entry) {
       for (int col = entry.maskWidth; col < entry.maskStride; ++col) assert(q[col] == 0);
     }
     cairo_surface_destroy(own);
+    // The box handed out holds every inked pixel, and a summed mask's is their very box.
+    int l = 0, t = 0, r = 0, b = 0;
+    const bool any = InkedBox(entry.mask, entry.maskStride, entry.maskWidth, entry.maskHeight, l, t, r, b);
+    assert(!any || (l >= box.left && t >= box.top && r <= box.right && b <= box.bottom));
+    assert(!summed || (any ? l == box.left && t == box.top && r == box.right && b == box.bottom
+                           : box.left >= box.right));
   }
 #endif
   return true;

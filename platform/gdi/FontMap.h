@@ -186,8 +186,10 @@ void FontMapShowRun(cairo_t* cr, const FontMapText& entry, double x, double y);
 // into the font map. The cached text, drawn again soon after, takes that block over as its
 // own mask instead of making the same mask again. False (no mask) when a text of one run has
 // a glyph off the pixel grid or outside the box, or whose image cannot be taken, or when the
-// mask cannot be made: draw the runs with FontMapShowRun then.
-bool FontMapRunMask(FontMapText& entry);
+// mask cannot be made: draw the runs with FontMapShowRun then. `inked`, when given, gets the
+// box of the mask's pixels that may be inked (mask pixels; empty when none is): the rest of the
+// box is clear, and compositing it would leave the target as it is.
+bool FontMapRunMask(FontMapText& entry, RECT* inked = nullptr);
 // Cumulative right edges per code point of the entry's text (cached in the entry).
 const std::vector<int>& FontMapTextEnds(const ResolvedFont& font, FontMapText& entry, std::string_view text);
 // The same for a text, cached as its width is (FontMapTextWidth). The result is valid until

@@ -295,12 +295,21 @@ RECT MaskBoxOnSurface(Target& t, const FontMapText& mask, int x, int y, const RE
 
 // Composites a text's coverage mask, its pixel (0, 0) at surface point (x, y), in the
 // colour c over the target, inside the target's clip and the device rectangle clipRect.
-void ShowTextMask(Target& t, const FontMapText& mask, int x, int y, const RECT* clipRect, COLORREF c) {
+// Given `inked` (mask pixels), only that part of the mask is composited: a clear pixel
+// composited leaves the target as it is.
+void ShowTextMask(Target& t, const FontMapText& mask, int x, int y, const RECT* clipRect, COLORREF c,
+                  const RECT* inked = nullptr) {
   POINT org = t.origin();
   cairo_surface_t* surface = t.surface();
   int surfaceWidth = cairo_image_surface_get_width(surface), surfaceHeight = cairo_image_surface_get_height(surface);
   const RECT box = MaskBoxOnSurface(t, mask, x, y, clipRect);
   int left = box.left, top = box.top, right = box.right, bottom = box.bottom;
+  if (inked) {
+    left = std::max(left, x + int(inked->left));
+    top = std::max(top, y + int(inked->top));
+    right = std::min(right, x + int(inked->right));
+    bottom = std::min(bottom, y + int(inked->bottom));
+  }
   if (left >= right || top >= bottom) return;
   c = ResolveColor(c);
   pixman_color_t color{std::uint16_t(GetRValue(c) * 257), std::uint16_t(GetGValue(c) * 257),
@@ -344,8 +353,11 @@ void ShowTextRun(Target& t, const FontMapText& run, int x, int y, const RECT* cl
   mask.maskY = run.maskY;
   mask.maskWidth = run.maskWidth;
   mask.maskHeight = run.maskHeight;
-  if (FontMapRunMask(mask)) {
-    ShowTextMask(t, mask, x, y, clipRect, c);
+  // Composited over the part its glyphs ink: the box's margin and the rows above and below
+  // the glyphs are clear.
+  RECT inked{};
+  if (FontMapRunMask(mask, &inked)) {
+    ShowTextMask(t, mask, x, y, clipRect, c, &inked);
     return;
   }
   POINT org = t.origin();

@@ -578,6 +578,70 @@ TEST(GdiText, MaskedTextsDrawLikeStraightOnes) {
   }
 }
 
+// A text drawn for the first time is composited from its runs' mask over the part its glyphs
+// ink only: it puts the pixels the same text followed by blanks (too long for a mask, drawn
+// straight) puts, at a canvas's edges, partly off the canvas, and cut by a cell that crosses its
+// glyphs, opaque or not, over a background of changing colour.
+TEST(GdiText, ATextDrawnTheFirstTimeInksWhatAStraightOneInks) {
+  struct Case {
+    const char* face;
+    int height, weight;
+    BYTE quality;
+    const char* text;
+    int x, y;            // where it is drawn
+    bool cell, opaque;  // clipped to a cell cutting its glyphs; its background filled
+  } cases[] = {
+      {"Tahoma", -11, FW_NORMAL, DEFAULT_QUALITY, "Газ 104217", 4, 5, false, false},
+      {"Tahoma", -11, FW_NORMAL, DEFAULT_QUALITY, "jWy Газ", -3, -4, false, false},  // off the top left
+      {"Tahoma", -11, FW_BOLD, DEFAULT_QUALITY, "Qjy fjord", 150, 22, false, true},  // off the right and bottom
+      {"MS Sans Serif", -11, FW_NORMAL, DEFAULT_QUALITY, "Объёмные доли", 2, 0, true, false},
+      {"Times New Roman", -17, FW_BOLD, ANTIALIASED_QUALITY, "Wave jig ffi", 6, 3, true, true},
+      {"Arial", -24, FW_NORMAL, DEFAULT_QUALITY, "AVATAR gjq", -9, 8, true, false},
+      {"Arial", -13, FW_NORMAL, DEFAULT_QUALITY, "Газ AVATAR 104217", 5, 2, false, true},  // two runs
+  };
+  constexpr int kWidth = 200, kHeight = 32;
+  const RECT cell{5, 6, 60, 14};  // cuts the glyphs' first columns, their tops and descenders
+  int serial = 0;
+  for (const Case& c : cases) {
+    // Never drawn before, by this test or another.
+    const std::string text = std::string(c.text) + " " + std::to_string(7310 + serial++);
+    const std::string longText = text + std::string(3000, ' ');
+    SCOPED_TRACE(std::string(c.face) + ": " + text);
+    Canvas32 a(kWidth, kHeight), b(kWidth, kHeight);
+    for (Canvas32* cv : {&a, &b}) {
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) cv->px[y * kWidth + x] = 0xFF000000u | std::uint32_t(x * 977 + y * 131);
+      LOGFONT lf;
+      lf.lfFaceName = c.face;
+      lf.lfHeight = c.height;
+      lf.lfWeight = c.weight;
+      lf.lfQuality = c.quality;
+      SelectObject(cv->dc, CreateFontIndirect(&lf));
+      SetBkMode(cv->dc, c.opaque ? OPAQUE : TRANSPARENT);
+      SetBkColor(cv->dc, RGB(250, 240, 200));
+      SetTextColor(cv->dc, RGB(20, 40, 160));
+    }
+    const std::size_t before = FontMapTextsDrawnFromRuns();
+    const UINT options = c.cell ? ETO_CLIPPED : 0;
+    ExtTextOut(a.dc, c.x, c.y, options, c.cell ? &cell : nullptr, text.c_str(), UINT(text.size()), nullptr);
+    EXPECT_EQ(FontMapTextsDrawnFromRuns() - before, 1u) << "drawn from its runs";
+    ExtTextOut(b.dc, c.x, c.y, options, c.cell ? &cell : nullptr, longText.c_str(), UINT(longText.size()), nullptr);
+    SIZE size{};
+    GetTextExtentPoint32(a.dc, text.c_str(), int(text.size()), &size);
+    // An opaque one up to the text's end, where the long text's background goes on.
+    const int end = c.opaque ? std::min(kWidth, c.x + int(size.cx)) : kWidth;
+    int wrong = 0, inked = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < end; ++x) {
+        wrong += a.px[y * kWidth + x] != b.px[y * kWidth + x];
+        inked += a.px[y * kWidth + x] != (0xFF000000u | std::uint32_t(x * 977 + y * 131));
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(inked, 20) << "the text is drawn";
+    for (Canvas32* cv : {&a, &b}) DeleteObject(SelectObject(cv->dc, GetStockObject(SYSTEM_FONT)));
+  }
+}
+
 // A single line longer than two million pixels (past the int range of pango units) in a
 // large font, drawn into a narrow rectangle, shows what a short text shows at its start.
 TEST(GdiText, LineLongerThanPangoUnitsReachDrawsItsStart) {
