@@ -63,6 +63,16 @@ protected:
     g->SetBounds(g->Left(), g->Top(), s.X, s.Y);
     return g;
   }
+  // A bar "Font" of two large glow buttons on P's first page, its controls placed.
+  TVivIzizEzu* FontBar(TVivIzizEzuPager* P) {
+    P->SetActivePageIndex(0);
+    TVivIzizEzu* c = P->GetDizPages(0)->CreateVivIzizEzu();
+    c->SetCaption("Font");
+    c->SetAutoSizeEx(true);
+    for (const char* n : {"Bold", "Italic"}) Glow(c, n);
+    c->SetControlsPosition(true);
+    return c;
+  }
   void SavePng(const std::string& name) {
     const char* keep = std::getenv("LORM_KEEP_PNG");
     const std::filesystem::path dir =
@@ -893,12 +903,7 @@ TEST_F(RibbonTest, TheCompactCloneKeepsItsCornersInTheBodyColour) {
     auto* styler = new TVivIzizEzuOfficeStyler(form);
     styler->SetToolBarStyle(look);
     p->SetToolBarStyler(styler);
-    p->SetActivePageIndex(0);
-    TVivIzizEzu* c = p->GetDizPages(0)->CreateVivIzizEzu();
-    c->SetCaption("Font");
-    c->SetAutoSizeEx(true);
-    for (const char* n : {"Bold", "Italic"}) Glow(c, n);
-    c->SetControlsPosition(true);
+    TVivIzizEzu* c = FontBar(p);
     c->SetCompactMode(true);
     ASSERT_NE(c->CompactButton(), nullptr);
     robot.Click(c->CompactButton()->Handle(), 10, 10);
@@ -931,12 +936,7 @@ TEST_F(RibbonTest, TheCompactCloneMakesAStylerOfItsOwnOnlyWhenItFallsBackToIt) {
       styler->SetToolBarStyle(bsOffice2007Obsidian);
       p->SetToolBarStyler(styler);
     }
-    p->SetActivePageIndex(0);
-    TVivIzizEzu* c = p->GetDizPages(0)->CreateVivIzizEzu();
-    c->SetCaption("Font");
-    c->SetAutoSizeEx(true);
-    for (const char* n : {"Bold", "Italic"}) Glow(c, n);
-    c->SetControlsPosition(true);
+    TVivIzizEzu* c = FontBar(p);
     if (k == cNoStyler) {
       c->SetParentStyler(false);
       ASSERT_EQ(c->ToolBarStyler(), nullptr);
