@@ -17,7 +17,7 @@ template <std::size_t N> void StoreText(char (&field)[N], const std::string& utf
 template <std::size_t N> std::string LoadText(const char (&field)[N]) {
   std::size_t length = 0;
   while (length < N && field[length] != 0) ++length;
-  return CodePageToUtf8(GasTextCodePage, std::string(field, length));
+  return CodePageToUtf8(GasTextCodePage, std::string_view(field, length));
 }
 
 void PutFloat(unsigned char* out, float value) {

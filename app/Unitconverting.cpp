@@ -243,6 +243,7 @@ void TForm1::ActionRefreshExecute(TObject*) {
   // A row per record below the header, made at once (growing the grids row by row costs a
   // resize of each grid per record).
   const int rows = 1 + static_cast<int>(records.size());
+  const std::string zero = "0";
   Grid->SetRowCountEx(rows);
   Grid1->SetRowCountEx(rows);
   for (size_t i = 0; i < records.size(); ++i) {
@@ -258,7 +259,7 @@ void TForm1::ActionRefreshExecute(TObject*) {
     Grid->SetCellEx(5, row, ThreeDecimalsText(r.Viscosity()));
     Grid1->SetCellEx(0, row, name);
     Grid1->SetCellEx(1, row, formula);
-    Grid1->SetCellEx(2, row, "0");
+    Grid1->SetCellEx(2, row, zero);
   }
 }
 

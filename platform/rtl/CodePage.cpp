@@ -249,7 +249,7 @@ std::string Utf8ToCodePage(int codePage, const std::string& s) {
   return out;
 }
 
-std::string CodePageToUtf8(int codePage, const std::string& s) {
+std::string CodePageToUtf8(int codePage, std::string_view s) {
   if (codePage == CP_UTF8) {
     std::string out;
     out.reserve(s.size());

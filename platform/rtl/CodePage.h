@@ -24,7 +24,7 @@ std::string Utf16ToUtf8(std::u16string_view s);
 // (repairing invalid sequences when decoding); any other unknown code page raises
 // EConvertError.
 std::string Utf8ToCodePage(int codePage, const std::string& s);
-std::string CodePageToUtf8(int codePage, const std::string& s);
+std::string CodePageToUtf8(int codePage, std::string_view s);
 bool IsCodePageSupported(int codePage);
 
 // Number of code points (invalid bytes count one each).
