@@ -5,6 +5,8 @@
 #include "toolbar/VivIzizEzuOption.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -29,8 +31,52 @@ void TDbgList::AssignList(const TList* List) {
 }
 
 namespace {
-TControl* At(const TDbgList* L, int I) { return static_cast<TControl*>(L->GetItemsEx(I)); }
+// An index in range is read in place; any other goes through the checked read for its error.
+// The layout passes read every control of the bar at each change of it.
+inline TControl* At(const TDbgList* L, int I) {
+  const std::vector<void*>& items = L->List();
+  if (static_cast<unsigned>(I) < items.size()) return static_cast<TControl*>(items[static_cast<size_t>(I)]);
+  return static_cast<TControl*>(L->GetItemsEx(I));
+}
 bool IsSeparator(TControl* C) { return dynamic_cast<TVivIzizEzuSeparator*>(C) != nullptr; }
+
+// The bar's own controls keep the framework's bounds handling: SetBounds to the bounds a
+// control has already is then no change at all (see StaysPlaced).
+static_assert(std::is_same_v<decltype(&TVivIzizEzuButton::SetBounds), void (TControl::*)(int, int, int, int)>);
+static_assert(std::is_same_v<decltype(&TVivIzizEzuSeparator::SetBounds), void (TControl::*)(int, int, int, int)>);
+static_assert(std::is_same_v<decltype(&TDovAvarOrodez::SetBounds), void (TWinControl::*)(int, int, int, int)>);
+static_assert(std::is_same_v<decltype(&TVivIzizEzuButton::CanResize), bool (TControl::*)(int&, int&)>);
+static_assert(std::is_same_v<decltype(&TVivIzizEzuSeparator::CanResize), bool (TControl::*)(int&, int&)>);
+static_assert(std::is_same_v<decltype(&TDovAvarOrodez::CanResize), bool (TControl::*)(int&, int&)>);
+static_assert(std::is_same_v<decltype(&TVivIzizEzuButton::ConstrainedResize), void (TControl::*)(int&, int&, int&, int&)>);
+static_assert(std::is_same_v<decltype(&TVivIzizEzuSeparator::ConstrainedResize), void (TControl::*)(int&, int&, int&, int&)>);
+static_assert(std::is_same_v<decltype(&TDovAvarOrodez::ConstrainedResize), void (TControl::*)(int&, int&, int&, int&)>);
+
+// True when C->SetBounds(X, Y, C->Width(), C->Height()) would change nothing and call no one:
+// C is exactly one of the classes above (a class derived from them may have bounds handling
+// of its own), has no OnCanResize, is at X, Y already, and its size is one that the
+// framework's own checks (the coordinate range, its constraints) keep as it is. The layout
+// places every control of the bar at each change of the bar, and most stay where they are:
+// this spares them the call and its checks.
+bool StaysPlaced(TControl* C, int X, int Y) {
+  if (C->Left() != X || C->Top() != Y || C->OnCanResize) return false;
+  const std::type_info* type = &typeid(*C);
+  if (type != &typeid(TVivIzizEzuButton) && type != &typeid(TVivIzizEzuSeparator) && type != &typeid(TDovAvarOrodez))
+    return false;
+  const int width = C->Width(), height = C->Height();
+  if (ClampCoordinate(X) != X || ClampCoordinate(Y) != Y || ClampCoordinate(width) != width ||
+      ClampCoordinate(height) != height)
+    return false;
+  // The size the constraints give, in the order SetBounds applies them.
+  const TSizeConstraints* k = C->Constraints();
+  int w = width, h = height;
+  const int minW = k->MinWidth(), minH = k->MinHeight(), maxW = k->MaxWidth(), maxH = k->MaxHeight();
+  if (maxW > 0 && w > maxW) w = maxW;
+  if (minW > 0 && w < minW) w = minW;
+  if (maxH > 0 && h > maxH) h = maxH;
+  if (minH > 0 && h < minH) h = minH;
+  return std::max(0, w) == width && std::max(0, h) == height;
+}
 }  // namespace
 
 // ---- TPersistence -----------------------------------------------------------------------
@@ -836,7 +882,10 @@ void TDizCustomToolBar::Park(TControl* C) {
 
 // One move to the new place: moved across and then down, a control coming back from the
 // option window invalidated a place it never showed at.
-void TDizCustomToolBar::PlaceControl(TControl* C, int X, int Y) { C->SetBounds(X, Y, C->Width(), C->Height()); }
+void TDizCustomToolBar::PlaceControl(TControl* C, int X, int Y) {
+  if (StaysPlaced(C, X, Y)) return;
+  C->SetBounds(X, Y, C->Width(), C->Height());
+}
 
 void TDizCustomToolBar::SetControlsPosition(bool Resize) {
   if (IsLoading() || IsDestroying() || FUpdateCount > 0 || !FSequence) return;

@@ -487,6 +487,70 @@ TEST_F(ToolBarTest, AnUpdateBracketLaysOutOnceWhereOneAtATimeWould) {
   }
 }
 
+// A button of a class with bounds handling of its own.
+class TRecordingButton : public TVivIzizEzuButton {
+public:
+  using TVivIzizEzuButton::TVivIzizEzuButton;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
+    Calls.push_back(TRect{ALeft, ATop, ALeft + AWidth, ATop + AHeight});
+    TVivIzizEzuButton::SetBounds(ALeft, ATop, AWidth, AHeight);
+  }
+  std::vector<TRect> Calls;
+};
+
+// The layout places every control anew at each change of the bar. A control already where
+// it goes still hears of it where that can change it: its OnCanResize has its say, a size
+// its constraints no longer allow is brought within them, and a class's own SetBounds is
+// called with the control's bounds; a plain button standing where it goes is left as it is.
+TEST_F(ToolBarTest, ALayoutKeepsTheBoundsChecksOfAControlInPlace) {
+  struct TCase {
+    const char* Name;
+    std::function<TVivIzizEzuButton*(TVivIzizEzu*)> Make;
+    std::function<void(TVivIzizEzuButton*)> Change;
+    int Width;  // after the next layout; 0: as before it
+  };
+  const TCase cases[] = {
+      {"OnCanResize caps the width", [&](TVivIzizEzu* bar) { return On<TVivIzizEzuButton>(bar); },
+       [](TVivIzizEzuButton* b) {
+         b->OnCanResize = [](TObject*, int& w, int&, bool&) { w = std::min(w, 12); };
+       },
+       12},
+      {"constraints set without telling the button",
+       [&](TVivIzizEzu* bar) { return On<TVivIzizEzuButton>(bar); },
+       [](TVivIzizEzuButton* b) {
+         b->Constraints()->OnChange = nullptr;
+         b->Constraints()->SetMaxWidth(14);
+       },
+       14},
+      {"a class with its own SetBounds", [&](TVivIzizEzu* bar) { return On<TRecordingButton>(bar); },
+       [](TVivIzizEzuButton* b) { static_cast<TRecordingButton*>(b)->Calls.clear(); }, 0},
+  };
+  for (const TCase& c : cases) {
+    TVivIzizEzu* bar = NewBar();
+    TVivIzizEzuButton* b = c.Make(bar);
+    b->SetCaption("Wide");
+    b->SetShowCaption(true);
+    const TRect before = b->BoundsRect();
+    ASSERT_GT(before.Width(), 20) << c.Name;
+    c.Change(b);
+    On<TVivIzizEzuButton>(bar);  // a second button: the bar lays its controls out again
+    EXPECT_EQ(b->Left(), before.Left) << c.Name;
+    EXPECT_EQ(b->Top(), before.Top) << c.Name;
+    EXPECT_EQ(b->Width(), c.Width ? c.Width : before.Width()) << c.Name;
+    if (auto* r = dynamic_cast<TRecordingButton*>(b)) {
+      ASSERT_FALSE(r->Calls.empty()) << c.Name;
+      EXPECT_EQ(r->Calls.back(), before) << c.Name;
+    }
+  }
+  // A plain button in place: the second button goes after it, and it stays.
+  TVivIzizEzu* bar = NewBar();
+  auto* first = On<TVivIzizEzuButton>(bar);
+  const TRect at = first->BoundsRect();
+  auto* second = On<TVivIzizEzuButton>(bar);
+  EXPECT_EQ(first->BoundsRect(), at);
+  EXPECT_EQ(second->Left(), at.Right);
+}
+
 TEST_F(ToolBarTest, SwitchingAutoSizeOffOnlyOnAFixedBar) {
   TVivIzizEzu* bar = NewBar();
   bar->SetAutoSizeEx(false);
