@@ -206,9 +206,12 @@ void InvalidateLiveTree(HWND h, const TRectSet& area /*client coords*/, UINT fla
     InvalidateLiveTree(c, part, childFlags);
   };
   // Invalidating changes no list of children, so a window of a few children walks its own
-  // list (no copy to allocate on every call); one with a grid visits the children it finds
-  // near the area.
-  if (!h->Grid) {
+  // list (no copy to allocate on every call), and so does one with a grid when the area
+  // covers its whole client: every child may meet it, and walking the list in z-order
+  // lists the children that start pending in their parent's order, top first, so that
+  // the list of pending children needs no sorting when it is next read. A smaller area
+  // visits the children the grid finds near it.
+  if (!h->Grid || (bounds.left <= 0 && bounds.top <= 0 && bounds.right >= client.right && bounds.bottom >= client.bottom)) {
     for (HWND c : h->Children) visit(c);
     return;
   }
