@@ -282,6 +282,15 @@ void TPendingKids::Insert(HWND c) {
 bool TPendingKids::Erase(HWND c) {
   if (FLive == 0) return false;
   const TEntry e{c->ZKey, c};
+  // Children are painted in z-order, so the child leaving is mostly the first listed: it
+  // becomes a blank at once, without a search of the sorted part.
+  if (FHead < FSorted && FItems[FHead] == e) {
+    FItems[FHead].second = nullptr;
+    ++FBlanks;
+    --FLive;
+    Tidy();
+    return true;
+  }
   if (FItems.size() - FSorted > kShortTail) {
     Settle();
   } else {

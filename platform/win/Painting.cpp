@@ -145,6 +145,44 @@ bool PaintSuppressed(HWND h) {
   return false;
 }
 
+// Asks the processor to fetch, for writing, the part of the back buffer a small window
+// covers. Painting many small windows one after another writes places of a large buffer
+// that have long left the caches; fetched a window ahead, they are there when its painting
+// starts instead of each write waiting for memory. Larger windows are left alone: their
+// painting streams through memory anyway.
+void PrefetchWindowPixels(HWND h) {
+  constexpr long kMaxBytes = 64 * 1024;
+  if (!(h->Style & WS_VISIBLE)) return;
+  HWND top = TopLevelOf(h);
+  auto* s = reinterpret_cast<cairo_surface_t*>(top->Surface);
+  if (!s || h == top) return;
+  POINT o = WindowOriginOnScreen(h), to = WindowOriginOnScreen(top);
+  RECT r = RectIntersect(RectOffset(MakeRect(0, 0, RectWidth(h->Rect), RectHeight(h->Rect)), o.x - to.x, o.y - to.y),
+                         MakeRect(0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)));
+  if (RectEmpty(r) || long(RectWidth(r)) * RectHeight(r) * 4 > kMaxBytes) return;
+  unsigned char* data = cairo_image_surface_get_data(s);
+  int stride = cairo_image_surface_get_stride(s);
+  if (!data) return;
+  for (int y = r.top; y < r.bottom; ++y) {
+    unsigned char* row = data + std::ptrdiff_t(y) * stride;
+    for (int x = r.left * 4; x < r.right * 4; x += 64) __builtin_prefetch(row + x, 1, 3);
+    __builtin_prefetch(row + r.right * 4 - 1, 1, 3);
+  }
+}
+
+// Windows painted one after another from a pump: the window after the next one has its
+// first lines (all that finding, invalidating and beginning to paint it read) and its place
+// in the live set fetched, and the next one, whose lines were fetched a paint earlier, its
+// pixels. Many small windows otherwise wait for memory at each of these.
+void ReadAhead(HWND next, HWND afterNext) {
+  if (afterNext) {
+    const char* p = reinterpret_cast<const char*>(afterNext);
+    for (std::size_t at = 0; at < 4 * 64; at += 64) __builtin_prefetch(p + at);
+    S().Live.Prefetch(afterNext);
+  }
+  if (next) PrefetchWindowPixels(next);
+}
+
 // The first window needing paint in h's subtree, looking only where painting is pending.
 bool FindPending(HWND h, HWND filter, bool inFilter, HWND* out) {
   if (!h->PaintPending || Suppressed(h)) return false;
@@ -153,7 +191,16 @@ bool FindPending(HWND h, HWND filter, bool inFilter, HWND* out) {
     *out = h;
     return true;
   }
-  return h->PendingKids.AnyOf([&](HWND c) { return FindPending(c, filter, inFilter, out); });
+  HWND found = nullptr;
+  if (!h->PendingKids.AnyOf([&](HWND c) {
+        if (!FindPending(c, filter, inFilter, out)) return false;
+        found = c;
+        return true;
+      }))
+    return false;
+  // A child to paint now: what the next two paints of its siblings read is fetched ahead.
+  if (found == *out) ReadAhead(h->PendingKids.After(found, 1), h->PendingKids.After(found, 2));
+  return true;
 }
 
 // InvalidateTree below a window known to be live: a child listed by a live parent is live
@@ -206,9 +253,12 @@ void InvalidateLiveTree(HWND h, const TRectSet& area /*client coords*/, UINT fla
     InvalidateLiveTree(c, part, childFlags);
   };
   // Invalidating changes no list of children, so a window of a few children walks its own
-  // list (no copy to allocate on every call); one with a grid visits the children it finds
-  // near the area.
-  if (!h->Grid) {
+  // list (no copy to allocate on every call), and so does one with a grid when the area
+  // covers its whole client: every child may meet it, and walking the list in z-order
+  // lists the children that start pending in their parent's order, top first, so that
+  // the list of pending children needs no sorting when it is next read. A smaller area
+  // visits the children the grid finds near it.
+  if (!h->Grid || (bounds.left <= 0 && bounds.top <= 0 && bounds.right >= client.right && bounds.bottom >= client.bottom)) {
     for (HWND c : h->Children) visit(c);
     return;
   }
@@ -219,31 +269,6 @@ void InvalidateLiveTree(HWND h, const TRectSet& area /*client coords*/, UINT fla
 
 void InvalidateTree(HWND h, const TRectSet& area /*client coords*/, UINT flags) {
   if (Valid(h)) InvalidateLiveTree(h, area, flags);
-}
-
-// Asks the processor to fetch, for writing, the part of the back buffer a small window
-// covers. Painting many small windows one after another writes places of a large buffer
-// that have long left the caches; fetched a window ahead, they are there when its painting
-// starts instead of each write waiting for memory. Larger windows are left alone: their
-// painting streams through memory anyway.
-void PrefetchWindowPixels(HWND h) {
-  constexpr long kMaxBytes = 64 * 1024;
-  if (!(h->Style & WS_VISIBLE)) return;
-  HWND top = TopLevelOf(h);
-  auto* s = reinterpret_cast<cairo_surface_t*>(top->Surface);
-  if (!s || h == top) return;
-  POINT o = WindowOriginOnScreen(h), to = WindowOriginOnScreen(top);
-  RECT r = RectIntersect(RectOffset(MakeRect(0, 0, RectWidth(h->Rect), RectHeight(h->Rect)), o.x - to.x, o.y - to.y),
-                         MakeRect(0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)));
-  if (RectEmpty(r) || long(RectWidth(r)) * RectHeight(r) * 4 > kMaxBytes) return;
-  unsigned char* data = cairo_image_surface_get_data(s);
-  int stride = cairo_image_surface_get_stride(s);
-  if (!data) return;
-  for (int y = r.top; y < r.bottom; ++y) {
-    unsigned char* row = data + std::ptrdiff_t(y) * stride;
-    for (int x = r.left * 4; x < r.right * 4; x += 64) __builtin_prefetch(row + x, 1, 3);
-    __builtin_prefetch(row + r.right * 4 - 1, 1, 3);
-  }
 }
 
 void PaintNow(HWND h, bool children) {

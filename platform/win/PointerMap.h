@@ -19,6 +19,10 @@ public:
   }
   const V* Find(K key) const { return const_cast<TPointerMap*>(this)->Find(key); }
   bool Contains(K key) const { return Slot(key) != kNone; }
+  // Asks the processor to fetch the slot where a look-up of `key` starts.
+  void Prefetch(K key) const {
+    if (!FSlots.empty()) __builtin_prefetch(&FSlots[Home(key)]);
+  }
   // The value for `key`, added (value-initialised) when missing.
   V& operator[](K key) {
     if (std::size_t i = Slot(key); i != kNone) return FSlots[i].Value;

@@ -89,6 +89,8 @@ RECT RectOffset(const RECT& r, int dx, int dy);
 class TWindowSet {
 public:
   bool Contains(HWND h) const { return FTable.Contains(h); }
+  // Asks for the place where h would be found to be brought into the cache.
+  void Prefetch(HWND h) const { FTable.Prefetch(h); }
   void Insert(HWND h) {
     if (h) FTable[h];
   }
@@ -279,6 +281,14 @@ public:
   bool Erase(HWND c);
   // The siblings' keys have changed, their order has not.
   void Rekey();
+  // The k-th child listed after c (k >= 1) when c is the first listed (the one a pump
+  // paints next), else null: for reading ahead what the next paints will touch.
+  HWND After(HWND c, std::size_t k) const {
+    if (FHead >= FSorted || FItems[FHead].second != c) return nullptr;
+    for (std::size_t i = FHead + 1; i < FSorted; ++i)
+      if (FItems[i].second && --k == 0) return FItems[i].second;
+    return nullptr;
+  }
   // Calls f with each listed child in z-order until f returns true; true when it did. f
   // must not change this list.
   template <class F>

@@ -2,6 +2,8 @@
 // visibility, redraw switched off, minimised windows, new parents, windows created and
 // destroyed, paint handlers that invalidate others or do not paint at all), every fetch
 // must name the same window as a plain walk of the whole tree in paint order.
+#include <algorithm>
+#include <map>
 #include <random>
 
 #include "WinTestSupport.h"
@@ -172,6 +174,64 @@ TEST_F(PaintQueue, FetchOrderMatchesTheTreeWalkOnRandomTrees) {
     for (HWND h : Windows)
       if (IsWindow(h)) DestroyWindow(h);
   }
+}
+
+// A parent with enough children to keep a grid of them, redrawn with its children over the
+// whole client, over more than the client and over a part of it: every shown child gets as
+// update region the part of the area it meets within its client, and its frame when the area
+// meets the frame; hidden children get nothing; and every window that has something to paint
+// gets WM_PAINT, each once.
+TEST_F(PaintQueue, ACrowdedParentsRedrawGivesEachChildThePartOfTheAreaItMeets) {
+  Rnd.seed(11);
+  HWND parent = Make(WS_POPUP | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN, nullptr, MakeRect(10, 10, 310, 210));
+  std::map<HWND, int> paints;
+  std::vector<HWND> kids;
+  for (int i = 0; i < 60; ++i) {
+    // Overlapping children, some reaching past the client's edges, some hidden, some framed.
+    int x = int(Rnd() % 320) - 20, y = int(Rnd() % 220) - 20;
+    RECT r = MakeRect(x, y, x + 5 + int(Rnd() % 70), y + 5 + int(Rnd() % 50));
+    DWORD style = WS_CHILD | ((Rnd() % 5) ? DWORD(WS_VISIBLE) : 0) | ((Rnd() % 2) ? DWORD(WS_BORDER) : 0);
+    kids.push_back(Make(style, parent, r, [&paints](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (m == WM_PAINT) ++paints[w];
+      return DefWindowProc(w, m, wp, lp);
+    }));
+  }
+  Pump();
+  RECT client;
+  GetClientRect(parent, &client);
+  struct TCase {
+    const char* Name;
+    bool Whole;
+    RECT Area;  // parent client coordinates
+  };
+  const TCase cases[] = {
+      {"whole client", true, client},
+      {"beyond the client", false, MakeRect(-30, -30, client.right + 30, client.bottom + 30)},
+      {"a part", false, MakeRect(40, 30, 170, 120)},
+      {"a strip along the left", false, MakeRect(-30, 0, 12, client.bottom)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    RedrawWindow(parent, c.Whole ? nullptr : &c.Area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    for (HWND k : kids) {
+      RECT part = (k->Style & WS_VISIBLE) ? winsys::RectIntersect(c.Area, k->Rect) : RECT{};
+      RECT cr = winsys::ClientRectInParent(k);
+      RECT inClient = winsys::RectIntersect(part, cr);
+      RECT want = winsys::RectEmpty(inClient) ? RECT{} : winsys::RectOffset(inClient, -cr.left, -cr.top);
+      RECT got{};
+      GetUpdateRect(k, &got, FALSE);
+      EXPECT_EQ(got, want) << "child " << (std::find(kids.begin(), kids.end(), k) - kids.begin());
+      bool frame = !winsys::RectEmpty(part) && (part.left < cr.left || part.top < cr.top || part.right > cr.right || part.bottom > cr.bottom);
+      EXPECT_EQ(k->NcPaintNeeded, frame);
+    }
+    std::map<HWND, int> want;
+    for (HWND k : kids)
+      if ((k->Style & WS_VISIBLE) && (GetUpdateRect(k, nullptr, FALSE) || k->NcPaintNeeded)) want[k] = 1;
+    paints.clear();
+    Pump();
+    EXPECT_EQ(paints, want);
+  }
+  DestroyWindow(parent);
 }
 
 }  // namespace

@@ -362,4 +362,51 @@ TEST(PendingKids, ListingLeavingAndReadingMatchAStandardSet) {
   ASSERT_EQ(all(), modelOrder());
 }
 
+// Children leaving in z-order, as a pump paints them, the first listed each time, while
+// others join above, below and among them (some unordered until the next read): every read
+// sees the standard set's order.
+TEST(PendingKids, TheFirstLeavingAsChildrenPaintMatchesAStandardSet) {
+  constexpr int kKids = 400;
+  std::vector<HWND__> kids(kKids);
+  for (int i = 0; i < kKids; ++i) kids[std::size_t(i)].ZKey = (long long)i * 10;
+  std::mt19937 rnd(7);
+  winsys::TPendingKids pending;
+  std::set<std::pair<long long, HWND>> model;
+  for (int round = 0; round < 40; ++round) {
+    // A batch listed in random order (a redraw of many children).
+    for (int i = 0, n = 1 + int(rnd() % 120); i < n; ++i) {
+      HWND c = &kids[rnd() % kKids];
+      if (model.insert({c->ZKey, c}).second) pending.Insert(c);
+    }
+    // The first leaves after each read; now and then one joins or one elsewhere leaves.
+    while (!model.empty() && rnd() % 64 != 0) {
+      HWND first = nullptr;
+      ASSERT_TRUE(pending.AnyOf([&](HWND c) {
+        first = c;
+        return true;
+      }));
+      ASSERT_EQ(first, model.begin()->second) << "round " << round;
+      ASSERT_TRUE(pending.Erase(first));
+      model.erase(model.begin());
+      HWND other = &kids[rnd() % kKids];
+      const bool listed = model.count({other->ZKey, other}) > 0;
+      if (rnd() % 4 == 0 && !listed) {
+        pending.Insert(other);
+        model.insert({other->ZKey, other});
+      } else if (rnd() % 8 == 0 && listed) {
+        ASSERT_TRUE(pending.Erase(other));
+        model.erase({other->ZKey, other});
+      }
+      ASSERT_EQ(pending.Empty(), model.empty());
+    }
+  }
+  std::vector<HWND> order, want;
+  pending.AnyOf([&](HWND c) {
+    order.push_back(c);
+    return false;
+  });
+  for (const auto& e : model) want.push_back(e.second);
+  EXPECT_EQ(order, want);
+}
+
 }  // namespace
