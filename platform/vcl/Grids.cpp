@@ -1343,7 +1343,16 @@ TObject* TStringGrid::Objects(int ACol, int ARow) const {
 
 void TStringGrid::SetCellsSlow(int ACol, int ARow, const std::string& Value) {
   if (ACol < 0 || ARow < 0) GridIndexError();
-  if (!FFar.empty()) FFar.erase({ARow, ACol});
+  // One walk of the far texts finds the cell's entry, or the place for a new one (the
+  // dense store's growth below leaves the far texts as they are).
+  const std::pair<int, int> key{ARow, ACol};
+  auto far = FFar.end();
+  bool inFar = false;
+  if (!FFar.empty()) {
+    far = FFar.lower_bound(key);
+    inFar = far != FFar.end() && far->first == key;
+  }
+  // The far entry goes after the text is stored (Value may be its text).
   if (size_t(ARow) < FRowSlot.size() && ACol < FStride) {
     std::string& slot = RowCells(ARow)[ACol];
     FDenseTexts += size_t(!Value.empty()) - size_t(!slot.empty());
@@ -1351,12 +1360,17 @@ void TStringGrid::SetCellsSlow(int ACol, int ARow, const std::string& Value) {
     if (!Value.empty()) slot = Value;
     else if (slot.capacity() > std::string().capacity()) std::string().swap(slot);
     else slot.clear();
+    if (inFar) FFar.erase(far);
   } else if (Value.empty()) {
+    if (inFar) FFar.erase(far);
   } else if (std::string* slot = DenseSlot(ACol, ARow)) {
     *slot = Value;
     ++FDenseTexts;
+    if (inFar) FFar.erase(far);
+  } else if (inFar) {
+    far->second = Value;
   } else {
-    FFar[{ARow, ACol}] = Value;
+    FFar.emplace_hint(far, key, Value);
   }
   if (CellChangeWanted(ACol, ARow)) CellChanged(ACol, ARow);
 }

@@ -509,6 +509,46 @@ TEST_F(Grids, AHugeSparseGridKeepsItsFewCellsWithoutADenseBlock) {
   EXPECT_EQ(Grid->Cells(0, 2), "m");
 }
 
+// A cell past the dense rows keeps its text apart: replaced, emptied, set again from its
+// own text, and taken into the dense rows (from its own text) once the grid holds enough
+// texts to afford them; rows appended and deleted at the end leave nothing behind.
+TEST_F(Grids, ACellPastTheDenseRowsIsReplacedEmptiedAndTakenIn) {
+  Grid->SetColCount(5);
+  Grid->SetRowCount(100000);
+  const int last = 99999;
+  for (const char* text : {"far", "a longer text than a short string holds", "x", "", "again"}) {
+    Grid->SetCells(1, last, text);
+    EXPECT_EQ(Grid->Cells(1, last), text);
+    EXPECT_EQ(Grid->Cells(2, last), "");
+  }
+  Grid->SetCells(1, last, Grid->CellText(1, last));
+  EXPECT_EQ(Grid->Cells(1, last), "again");
+  Grid->SetCells(3, last, "beside");
+  // Appended rows past the dense rows, filled and deleted again, take their texts along.
+  for (int k = 0; k < 3; ++k) {
+    const int r = Grid->RowCount();
+    Grid->SetRowCount(r + 1);
+    for (int c = 0; c < 5; ++c) Grid->SetCells(c, r, "new " + std::to_string(c));
+    EXPECT_EQ(Grid->Cells(4, r), "new 4");
+    Grid->DeleteRow(r);
+    Grid->SetRowCount(r + 1);
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(Grid->Cells(c, r), "") << c;
+    Grid->SetRowCount(r);
+  }
+  // Enough texts make the dense rows affordable down to the far cell: it is taken in.
+  for (int r = 0; r < 2000; ++r)
+    for (int c = 0; c < 5; ++c) Grid->SetCells(c, r, "t");
+  Grid->SetCells(1, last, Grid->CellText(1, last));
+  EXPECT_EQ(Grid->Cells(1, last), "again");
+  EXPECT_EQ(Grid->Cells(3, last), "beside");
+  Grid->SetCells(3, last, "");
+  EXPECT_EQ(Grid->Cells(3, last), "");
+  Grid->DeleteRow(last);
+  Grid->SetRowCount(100000);
+  EXPECT_EQ(Grid->Cells(1, last), "");
+  EXPECT_EQ(Grid->Cells(4, 1999), "t");
+}
+
 TEST_F(Grids, RowsAndColsAreStringListsOfTheGridSize) {
   Grid->SetCells(4, 2, "keep");
   Grid->SetCells(6, 2, "beyond");
