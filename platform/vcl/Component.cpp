@@ -437,8 +437,45 @@ void TComponent::InsertHearingChanged(bool Now) {
   if (owner->HearsInserts() != was) owner->InsertHearingChanged(!was);
 }
 
+namespace {
+// A list of components copied or gathered while a notification is passed on, held in the
+// object itself while it is short (as it nearly always is): an owner freeing thousands of
+// components tells of each, and a heap block taken for every one of those copies sent the
+// allocator through the blocks freed meanwhile, which were no longer in the caches.
+class TTellList {
+public:
+  TTellList() = default;
+  TTellList(const TTellList&) = delete;
+  TTellList& operator=(const TTellList&) = delete;
+  explicit TTellList(const std::vector<TComponent*>& From) {
+    if (From.size() <= kHeld) {
+      std::copy(From.begin(), From.end(), FHeld);
+      FSize = From.size();
+    } else {
+      FMore = From;
+    }
+  }
+  void push_back(TComponent* C) {
+    if (FMore.empty() && FSize < kHeld) {
+      FHeld[FSize++] = C;
+      return;
+    }
+    if (FMore.empty()) FMore.assign(FHeld, FHeld + FSize);
+    FMore.push_back(C);
+  }
+  TComponent* const* begin() const { return FMore.empty() ? FHeld : FMore.data(); }
+  TComponent* const* end() const { return FMore.empty() ? FHeld + FSize : FMore.data() + FMore.size(); }
+
+private:
+  static constexpr std::size_t kHeld = 16;
+  TComponent* FHeld[kHeld];
+  std::size_t FSize = 0;
+  std::vector<TComponent*> FMore;
+};
+}  // namespace
+
 void TComponent::TellListeners(TComponent* AComponent, TOperation Operation) {
-  std::vector<TComponent*> list = FListeners;
+  const TTellList list(FListeners);
   unsigned version = FComponentsVersion;
   bool quieted = false;
   for (TComponent* c : list) {
@@ -462,7 +499,7 @@ void TComponent::TellListeners(TComponent* AComponent, TOperation Operation) {
 void TComponent::TellReferrers(TComponent* AComponent) {
   // The quiet components that only forget what they asked to be told of, among those
   // linked with AComponent: a reference is always a link, so no other needs the call.
-  std::vector<TComponent*> told;
+  TTellList told;
   for (TComponent* c : AComponent->FFreeNotifies)
     if (c->FOwner == this && c->FQuiet && c->FQuietRefs) told.push_back(c);
   for (TComponent* c : told)
