@@ -204,8 +204,11 @@ inline const char* ChildOut(benchmark::State& State, const char* Parent) {
 // the wall seconds of one Op (the median over the blocks: a stall of the shared machine falls
 // on one block) and the number of Ops a block. The clock is read around each block, not
 // around each Op, so that short Ops do not carry the cost of reading it; where Untimed is
-// given (the freeing of what Op made), it runs after every Op and the clock is read around
-// each Op. With LORM_BENCH_CHILD_OPS set, every block runs that many Ops: two counts under
+// given (the freeing of what Op made, or the making of what Op frees), it runs after every Op
+// and the clock is read around each Op, and a block holds no more Ops than take about
+// kBlockSeconds with their Untimed work (still at least 3): making a shown form can take a
+// hundred times as long as freeing it, and timing 0.25 s of freeing then took minutes of
+// making in every child. With LORM_BENCH_CHILD_OPS set, every block runs that many Ops: two counts under
 // callgrind give the instructions of one Op (their difference over 5 times the difference
 // of the counts). WritePerOp writes the figures to the child's file, one a line.
 struct TPerOp {
@@ -221,6 +224,7 @@ template <class Op, class After = TNothingUntimed>
 TPerOp TimePerOp(benchmark::State& State, Op&& Run, After&& Untimed = After{}, double MinSeconds = 0.25) {
   constexpr bool kEachOp = !std::is_same_v<std::decay_t<After>, TNothingUntimed>;
   constexpr int kBlocks = 5;
+  constexpr double kBlockSeconds = 0.5;
   std::vector<double> cpu, wall;
   long count = 0;
   for (auto _ : State) {
@@ -228,8 +232,11 @@ TPerOp TimePerOp(benchmark::State& State, Op&& Run, After&& Untimed = After{}, d
     Run();
     const double once = ThreadSeconds() - first;
     Untimed();
+    const double withUntimed = ThreadSeconds() - first;
     const char* fixed = std::getenv("LORM_BENCH_CHILD_OPS");
-    count = fixed ? std::max(1L, std::atol(fixed)) : std::max(3L, long(MinSeconds / kBlocks / std::max(once, 1e-7)));
+    count = long(MinSeconds / kBlocks / std::max(once, 1e-7));
+    if constexpr (kEachOp) count = std::min(count, long(kBlockSeconds / std::max(withUntimed, 1e-7)));
+    count = fixed ? std::max(1L, std::atol(fixed)) : std::max(3L, count);
     cpu.clear();
     wall.clear();
     for (int block = 0; block < kBlocks; ++block) {

@@ -165,6 +165,12 @@ void PageDownInTurns(benchmark::State& state, const std::string& child, const st
 // measured as the repeated keys of a run find them: a text drawn the first time is drawn
 // from its shaped runs without a mask of its own, keeping those runs, and the second time
 // its mask is made from them and kept.
+// The passes over the list before the keys are timed. Past 50,000 items the texts of a pass
+// no longer fit the text cache, so every key of the second pass would shape new texts just as
+// the first did and leave the cache as it found it: one pass does there, and the longest
+// children take half the time.
+int WarmUpPasses(int Items) { return Items <= 50000 ? 2 : 1; }
+
 // The sizes of the multi-column Page Down: items, and the items of an unused drop-down beside it.
 void MultiPageDownSizes(benchmark::internal::Benchmark* b) {
   b->Args({1000, 0})->Args({10000, 0})->Args({100000, 0})->Args({1000, 99000})->Args({50000, 0})->Args({90000, 0});
@@ -183,7 +189,7 @@ void BM_MultiPageDownChild(benchmark::State& state) {
     if (f.DropDown->ItemIndex() >= n - 11) f.DropDown->SetItemIndex(0);
     PageDownKey(f.DropDown, scope);
   };
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; pass < WarmUpPasses(n); ++pass) {
     key();  // from the top again
     for (int i = 0; i < n && f.DropDown->ItemIndex() < n - 11; ++i) key();
   }
@@ -258,7 +264,7 @@ void BM_DetailPageDownChild(benchmark::State& state) {
     if (s->GetItemIndex() >= n - 20) SendMessage(f.DropDown->Handle(), WM_KEYDOWN, VK_HOME, 0);
     PageDownKey(f.DropDown, scope);
   };
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; pass < WarmUpPasses(n); ++pass) {
     key();  // from the top again
     for (int i = 0; i < n && s->GetItemIndex() < n - 20; ++i) key();
   }

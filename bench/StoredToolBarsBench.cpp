@@ -6,8 +6,8 @@
 // with the bars (a component that leaves told every other one, a dock that arranged its
 // rows once per bar read).
 //   lorm_bench --benchmark_filter=BM_StoredToolBarsPerBar/
-// A child times at least sixteen reads or frees; LORM_BENCH_CHILD_OPS=1 (one op a block, six
-// in all) bounds a child's time at the larger sizes.
+// A child times at least sixteen reads or frees, but one a block (six in all, as
+// LORM_BENCH_CHILD_OPS=1 gives) at 8,000 bars.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -93,8 +93,12 @@ void BM_StoredToolBarsPerBar(benchmark::State& state) {
     for (int pass = 0; pass < 3; ++pass, ++round)
       for (int k = 0; k < n; ++k) {
         const int i = (k + round) % n;
-        const std::vector<double> t =
-            bench::RunChildBenchmark("^BM_StoredToolBarsPerBarChild/" + std::to_string(sizes[i]) + tail);
+        // A read or free of 8,000 bars takes most of a second: one a block (six in all) times it
+        // well, where the sixteen of the smaller sizes took minutes a child.
+        const std::vector<double> t = bench::RunChildBenchmark(
+            "^BM_StoredToolBarsPerBarChild/" + std::to_string(sizes[i]) + tail,
+            sizes[i] >= 8000 ? std::vector<std::pair<std::string, std::string>>{{"LORM_BENCH_CHILD_OPS", "1"}}
+                             : std::vector<std::pair<std::string, std::string>>{});
         if (t.empty()) {
           state.SkipWithError("a child failed");
           return;
