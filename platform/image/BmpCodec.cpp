@@ -74,185 +74,216 @@ void DecodeRle(TByteReader& in, TRawImage& image, const std::vector<std::uint32_
   }
 }
 
-TRawImage Decode(TBytesView data, TDibKind kind, TBmpInfo* infoOut) {
-  TByteReader in(data, kind == TDibKind::Icon ? "Icon" : "Bitmap");
-  std::size_t dibStart = 0;
-  std::uint32_t bitsOffset = 0;
+// The fields of a DIB's headers that decide how its pixels read.
+struct TDibHeader {
+  std::size_t DibStart = 0;     // where the DIB header starts (after a file header)
+  std::uint32_t BitsOffset = 0;  // the file header's offset of the pixels
+  std::uint32_t Size = 0;
+  std::int64_t Width = 0, Height = 0;
+  int BitCount = 0;
+  std::uint32_t Compression = BmpRgb, ColorsUsed = 0;
+  bool Core = false;  // the OS/2 1.x header: three-byte colour table entries
+};
+
+// The file header (for a file) and the DIB header.
+TDibHeader ReadHeader(TByteReader& in, TDibKind kind) {
+  TDibHeader hdr;
   if (kind == TDibKind::File) {
     if (in.U8() != 'B' || in.U8() != 'M') in.Invalid("bad signature");
     in.Skip(8);
-    bitsOffset = in.U32();
-    dibStart = 14;
+    hdr.BitsOffset = in.U32();
+    hdr.DibStart = 14;
   }
-  const std::uint32_t headerSize = in.U32();
-  std::int64_t width, height;
-  int bitCount;
-  std::uint32_t compression = BmpRgb, colorsUsed = 0;
-  bool core = headerSize == 12;
-  if (core) {
-    width = in.U16();
-    height = std::int16_t(in.U16());
+  hdr.Size = in.U32();
+  hdr.Core = hdr.Size == 12;
+  if (hdr.Core) {
+    hdr.Width = in.U16();
+    hdr.Height = std::int16_t(in.U16());
     in.U16();
-    bitCount = in.U16();
-  } else if (headerSize >= 40 && headerSize <= 4096) {
-    width = in.I32();
-    height = in.I32();
+    hdr.BitCount = in.U16();
+  } else if (hdr.Size >= 40 && hdr.Size <= 4096) {
+    hdr.Width = in.I32();
+    hdr.Height = in.I32();
     in.U16();  // planes
-    bitCount = in.U16();
-    compression = in.U32();
+    hdr.BitCount = in.U16();
+    hdr.Compression = in.U32();
     in.Skip(12);  // image size, resolution
-    colorsUsed = in.U32();
+    hdr.ColorsUsed = in.U32();
     in.U32();
   } else {
-    in.Invalid("unknown header size " + std::to_string(headerSize));
+    in.Invalid("unknown header size " + std::to_string(hdr.Size));
   }
+  return hdr;
+}
 
-  TChannel red, green, blue, alpha;
-  std::size_t afterHeader = dibStart + headerSize;
-  if (compression == BmpBitFields || compression == BmpAlphaBitFields) {
-    if (bitCount != 16 && bitCount != 32) in.Invalid("bit fields need 16 or 32 bits");
-    if (headerSize >= 52) {
-      in.Seek(dibStart + 40);
+struct TChannels {
+  TChannel Red, Green, Blue, Alpha;
+  std::uint32_t Argb(std::uint32_t v) const {
+    return MakeArgb(Alpha.Mask ? Alpha.Get(v) : 255, Red.Get(v), Green.Get(v), Blue.Get(v));
+  }
+};
+
+// The channel masks of a 16- or 32-bit picture (bit fields, or 5-5-5 for plain 16 bits),
+// with the compression and bit count checked; the bit-field compressions become
+// BmpBitFields. Gives where the colour table starts.
+std::size_t ReadChannels(TByteReader& in, TDibHeader& hdr, TChannels& ch) {
+  std::size_t afterHeader = hdr.DibStart + hdr.Size;
+  if (hdr.Compression == BmpBitFields || hdr.Compression == BmpAlphaBitFields) {
+    if (hdr.BitCount != 16 && hdr.BitCount != 32) in.Invalid("bit fields need 16 or 32 bits");
+    if (hdr.Size >= 52) {
+      in.Seek(hdr.DibStart + 40);
     } else {
       in.Seek(afterHeader);
-      afterHeader += compression == BmpAlphaBitFields ? 16 : 12;
+      afterHeader += hdr.Compression == BmpAlphaBitFields ? 16 : 12;
     }
-    red.Set(in.U32());
-    green.Set(in.U32());
-    blue.Set(in.U32());
-    if (headerSize >= 56 || compression == BmpAlphaBitFields) alpha.Set(in.U32());
-    compression = BmpBitFields;
-  } else if (bitCount == 16) {
-    red.Set(0x7C00);
-    green.Set(0x03E0);
-    blue.Set(0x001F);
+    ch.Red.Set(in.U32());
+    ch.Green.Set(in.U32());
+    ch.Blue.Set(in.U32());
+    if (hdr.Size >= 56 || hdr.Compression == BmpAlphaBitFields) ch.Alpha.Set(in.U32());
+    hdr.Compression = BmpBitFields;
+  } else if (hdr.BitCount == 16) {
+    ch.Red.Set(0x7C00);
+    ch.Green.Set(0x03E0);
+    ch.Blue.Set(0x001F);
   }
-  if (compression == BmpJpeg || compression == BmpPng) in.Invalid("embedded JPEG/PNG bitmaps are not supported");
-  if (compression > BmpBitFields) in.Invalid("unknown compression " + std::to_string(compression));
-  if ((compression == BmpRle8 && bitCount != 8) || (compression == BmpRle4 && bitCount != 4))
+  if (hdr.Compression == BmpJpeg || hdr.Compression == BmpPng) in.Invalid("embedded JPEG/PNG bitmaps are not supported");
+  if (hdr.Compression > BmpBitFields) in.Invalid("unknown compression " + std::to_string(hdr.Compression));
+  if ((hdr.Compression == BmpRle8 && hdr.BitCount != 8) || (hdr.Compression == BmpRle4 && hdr.BitCount != 4))
     in.Invalid("compression does not match the bit count");
-  switch (bitCount) {
+  switch (hdr.BitCount) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: in.Invalid("unsupported bit count " + std::to_string(bitCount));
+    default: in.Invalid("unsupported bit count " + std::to_string(hdr.BitCount));
   }
+  return afterHeader;
+}
 
-  const bool topDown = height < 0;
-  if (topDown) {
-    if (compression == BmpRle8 || compression == BmpRle4) in.Invalid("top-down RLE bitmap");
-    height = -height;
-  }
-  std::int64_t pixelHeight = height;
-  if (kind == TDibKind::Icon) pixelHeight = height / 2;
-  CheckImageSize(kind == TDibKind::Icon ? "Icon" : "Bitmap", width, pixelHeight);
-
-  // Colour table.
+// The colour table of a picture of 8 bits or fewer (empty for more), leaving the reader
+// after the whole table the header announces.
+std::vector<std::uint32_t> ReadPalette(TByteReader& in, const TDibHeader& hdr, std::size_t afterHeader) {
   std::vector<std::uint32_t> palette;
-  if (bitCount <= 8) {
-    std::uint32_t entries = 1u << bitCount;
-    if (colorsUsed > 0 && colorsUsed < entries) entries = colorsUsed;
-    in.Seek(afterHeader);
+  in.Seek(afterHeader);
+  if (hdr.BitCount <= 8) {
+    std::uint32_t entries = 1u << hdr.BitCount;
+    if (hdr.ColorsUsed > 0 && hdr.ColorsUsed < entries) entries = hdr.ColorsUsed;
     palette.reserve(entries);
     for (std::uint32_t i = 0; i < entries; ++i) {
       std::uint8_t b = in.U8(), g = in.U8(), r = in.U8();
-      if (!core) in.U8();
+      if (!hdr.Core) in.U8();
       palette.push_back(MakeArgb(255, r, g, b));
     }
     // A larger table than the bit count can address is skipped over.
-    if (colorsUsed > entries && colorsUsed <= 65536) in.Skip(std::size_t(colorsUsed - entries) * (core ? 3 : 4));
-  } else if (colorsUsed > 0 && colorsUsed <= 65536) {
-    in.Seek(afterHeader);
-    in.Skip(std::size_t(colorsUsed) * 4);  // optional table of a true-colour packed DIB
-  } else {
-    in.Seek(afterHeader);
+    if (hdr.ColorsUsed > entries && hdr.ColorsUsed <= 65536)
+      in.Skip(std::size_t(hdr.ColorsUsed - entries) * (hdr.Core ? 3 : 4));
+  } else if (hdr.ColorsUsed > 0 && hdr.ColorsUsed <= 65536) {
+    in.Skip(std::size_t(hdr.ColorsUsed) * 4);  // optional table of a true-colour packed DIB
   }
+  return palette;
+}
+
+// One row of uncompressed pixels; AnyAlpha is set when a 32-bit pixel has a nonzero alpha byte.
+void DecodeRow(const std::uint8_t* src, std::uint32_t* dst, int w, const TDibHeader& hdr,
+               const std::vector<std::uint32_t>& palette, const TChannels& ch, bool& anyAlpha) {
+  switch (hdr.BitCount) {
+    case 1:
+      for (int x = 0; x < w; ++x) dst[x] = PaletteColor(palette, (src[x >> 3] >> (7 - (x & 7))) & 1);
+      break;
+    case 4:
+      for (int x = 0; x < w; ++x) dst[x] = PaletteColor(palette, (x & 1) ? (src[x >> 1] & 15) : (src[x >> 1] >> 4));
+      break;
+    case 8:
+      for (int x = 0; x < w; ++x) dst[x] = PaletteColor(palette, src[x]);
+      break;
+    case 16:
+      for (int x = 0; x < w; ++x) dst[x] = ch.Argb(src[2 * x] | (src[2 * x + 1] << 8));
+      break;
+    case 24:
+      for (int x = 0; x < w; ++x) dst[x] = MakeArgb(255, src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+      break;
+    case 32:
+      for (int x = 0; x < w; ++x) {
+        const std::uint8_t* p = src + 4 * x;
+        std::uint32_t v = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+                          (std::uint32_t(p[3]) << 24);
+        dst[x] = hdr.Compression == BmpBitFields ? ch.Argb(v) : v;
+        if (ArgbAlpha(v) != 0) anyAlpha = true;
+      }
+      break;
+  }
+}
+
+// The uncompressed pixels, rows bottom-up unless TopDown; whether the picture has
+// meaningful alpha.
+bool DecodeBits(TByteReader& in, TRawImage& image, const TDibHeader& hdr, const std::vector<std::uint32_t>& palette,
+                const TChannels& ch, std::size_t stride, bool topDown) {
+  const int w = image.Width, h = image.Height;
+  TBytesView bits = in.Bytes(stride * std::size_t(h));
+  bool anyAlpha = false;
+  for (int row = 0; row < h; ++row)
+    DecodeRow(bits.data() + stride * std::size_t(row), image.Row(topDown ? row : h - 1 - row), w, hdr, palette, ch,
+              anyAlpha);
+  if (hdr.BitCount == 16) return ch.Alpha.Mask != 0;
+  if (hdr.BitCount != 32) return false;
+  if (hdr.Compression != BmpRgb) return ch.Alpha.Mask != 0;
+  if (!anyAlpha)
+    for (std::uint32_t& p : image.Pixels) p |= 0xFF000000u;
+  return anyAlpha;
+}
+
+// An icon's AND mask after its colour bits (1 bit a pixel, rows as the colour bits'):
+// pixels it sets become transparent, unless the picture has alpha of its own.
+void ApplyIconMask(TByteReader& in, TRawImage& image, bool hasAlpha, bool topDown) {
+  const int w = image.Width, h = image.Height;
+  const std::size_t maskStride = ((std::size_t(w) + 31) / 32) * 4;
+  // A 32-bit icon with alpha needs no mask; some writers leave it out.
+  if (hasAlpha && in.Remaining() < maskStride * std::size_t(h)) return;
+  TBytesView mask = in.Bytes(maskStride * std::size_t(h));
+  if (hasAlpha) return;
+  for (int row = 0; row < h; ++row) {
+    const std::uint8_t* src = mask.data() + maskStride * std::size_t(row);
+    std::uint32_t* dst = image.Row(topDown ? row : h - 1 - row);
+    for (int x = 0; x < w; ++x)
+      if ((src[x >> 3] >> (7 - (x & 7))) & 1) dst[x] = 0;
+  }
+}
+
+TRawImage Decode(TBytesView data, TDibKind kind, TBmpInfo* infoOut) {
+  TByteReader in(data, kind == TDibKind::Icon ? "Icon" : "Bitmap");
+  TDibHeader hdr = ReadHeader(in, kind);
+  TChannels ch;
+  const std::size_t afterHeader = ReadChannels(in, hdr, ch);
+
+  const bool topDown = hdr.Height < 0;
+  if (topDown) {
+    if (hdr.Compression == BmpRle8 || hdr.Compression == BmpRle4) in.Invalid("top-down RLE bitmap");
+    hdr.Height = -hdr.Height;
+  }
+  const std::int64_t pixelHeight = kind == TDibKind::Icon ? hdr.Height / 2 : hdr.Height;
+  CheckImageSize(kind == TDibKind::Icon ? "Icon" : "Bitmap", hdr.Width, pixelHeight);
+
+  std::vector<std::uint32_t> palette = ReadPalette(in, hdr, afterHeader);
   std::size_t bitsStart = in.Pos();
-  if (kind == TDibKind::File && bitsOffset >= bitsStart && bitsOffset < data.size()) bitsStart = bitsOffset;
+  if (kind == TDibKind::File && hdr.BitsOffset >= bitsStart && hdr.BitsOffset < data.size()) bitsStart = hdr.BitsOffset;
   in.Seek(bitsStart);
 
-  const int w = int(width), h = int(pixelHeight);
-  const bool rle = compression == BmpRle8 || compression == BmpRle4;
-  const std::size_t stride = ((std::size_t(w) * bitCount + 31) / 32) * 4;
+  const int w = int(hdr.Width), h = int(pixelHeight);
+  const bool rle = hdr.Compression == BmpRle8 || hdr.Compression == BmpRle4;
+  const std::size_t stride = ((std::size_t(w) * hdr.BitCount + 31) / 32) * 4;
   // Uncompressed pixels must all be there before the image is allocated: a header alone
   // does not cost the memory of the picture it announces.
   if (!rle && in.Remaining() < stride * std::size_t(h)) in.Bytes(stride * std::size_t(h));
   TRawImage image(w, h);
   bool hasAlpha = false;
   if (rle) {
-    DecodeRle(in, image, palette, compression == BmpRle4);
+    DecodeRle(in, image, palette, hdr.Compression == BmpRle4);
+    if (kind == TDibKind::Icon) in.Invalid("compressed icon image");
   } else {
-    TBytesView bits = in.Bytes(stride * std::size_t(h));
-    bool anyAlpha = false;
-    for (int row = 0; row < h; ++row) {
-      const std::uint8_t* src = bits.data() + stride * std::size_t(row);
-      std::uint32_t* dst = image.Row(topDown ? row : h - 1 - row);
-      switch (bitCount) {
-        case 1:
-          for (int x = 0; x < w; ++x) dst[x] = PaletteColor(palette, (src[x >> 3] >> (7 - (x & 7))) & 1);
-          break;
-        case 4:
-          for (int x = 0; x < w; ++x) dst[x] = PaletteColor(palette, (x & 1) ? (src[x >> 1] & 15) : (src[x >> 1] >> 4));
-          break;
-        case 8:
-          for (int x = 0; x < w; ++x) dst[x] = PaletteColor(palette, src[x]);
-          break;
-        case 16:
-          for (int x = 0; x < w; ++x) {
-            std::uint32_t v = src[2 * x] | (src[2 * x + 1] << 8);
-            dst[x] = MakeArgb(alpha.Mask ? alpha.Get(v) : 255, red.Get(v), green.Get(v), blue.Get(v));
-          }
-          break;
-        case 24:
-          for (int x = 0; x < w; ++x) dst[x] = MakeArgb(255, src[3 * x + 2], src[3 * x + 1], src[3 * x]);
-          break;
-        case 32:
-          for (int x = 0; x < w; ++x) {
-            const std::uint8_t* p = src + 4 * x;
-            std::uint32_t v = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                              (std::uint32_t(p[3]) << 24);
-            if (compression == BmpBitFields)
-              dst[x] = MakeArgb(alpha.Mask ? alpha.Get(v) : 255, red.Get(v), green.Get(v), blue.Get(v));
-            else
-              dst[x] = v;
-            if (ArgbAlpha(v) != 0) anyAlpha = true;
-          }
-          break;
-      }
-    }
-    if (bitCount == 32) {
-      if (compression == BmpRgb) {
-        hasAlpha = anyAlpha;
-        if (!anyAlpha)
-          for (std::uint32_t& p : image.Pixels) p |= 0xFF000000u;
-      } else {
-        hasAlpha = alpha.Mask != 0;
-      }
-    }
-    if (bitCount == 16) hasAlpha = alpha.Mask != 0;
-
-    if (kind == TDibKind::Icon) {
-      // The AND mask follows the colour bits: 1 bit per pixel, rows bottom-up.
-      const std::size_t maskStride = ((std::size_t(w) + 31) / 32) * 4;
-      if (hasAlpha && in.Remaining() < maskStride * std::size_t(h)) {
-        // A 32-bit icon with alpha needs no mask; some writers leave it out.
-      } else {
-        TBytesView mask = in.Bytes(maskStride * std::size_t(h));
-        if (!hasAlpha) {
-          for (int row = 0; row < h; ++row) {
-            const std::uint8_t* src = mask.data() + maskStride * std::size_t(row);
-            std::uint32_t* dst = image.Row(topDown ? row : h - 1 - row);
-            for (int x = 0; x < w; ++x)
-              if ((src[x >> 3] >> (7 - (x & 7))) & 1) dst[x] = 0;
-          }
-        }
-      }
-    }
+    hasAlpha = DecodeBits(in, image, hdr, palette, ch, stride, topDown);
+    if (kind == TDibKind::Icon) ApplyIconMask(in, image, hasAlpha, topDown);
   }
-  if (kind == TDibKind::Icon && (compression == BmpRle8 || compression == BmpRle4))
-    in.Invalid("compressed icon image");
 
   if (infoOut) {
-    infoOut->BitCount = bitCount;
-    infoOut->Compression = compression;
+    infoOut->BitCount = hdr.BitCount;
+    infoOut->Compression = hdr.Compression;
     infoOut->TopDown = topDown;
     infoOut->Palette = std::move(palette);
     infoOut->HasAlpha = hasAlpha;

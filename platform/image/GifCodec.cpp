@@ -38,6 +38,88 @@ struct TGifCloser {
 // Total pixels kept over all composed frames.
 constexpr std::uint64_t MaxAnimationPixels = std::uint64_t(1) << 27;
 
+// An extension record: a graphic control block sets Gcb for the next frame, a looping
+// application block sets the animation's loop count.
+void ReadExtension(GifFileType* gif, GraphicsControlBlock& gcb, TAnimatedImage& result) {
+  int code = 0;
+  GifByteType* ext = nullptr;
+  if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR) Fail(gif->Error);
+  bool netscape = false;
+  if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
+    DGifExtensionToGCB(ext[0], ext + 1, &gcb);
+  else if (code == APPLICATION_EXT_FUNC_CODE && ext && ext[0] >= 11 &&
+           (std::memcmp(ext + 1, "NETSCAPE2.0", 11) == 0 || std::memcmp(ext + 1, "ANIMEXTS1.0", 11) == 0))
+    netscape = true;
+  while (ext) {
+    if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) Fail(gif->Error);
+    if (netscape && ext && ext[0] >= 3 && ext[1] == 1) result.LoopCount = ext[2] | (ext[3] << 8);
+  }
+}
+
+// The frame's descriptor and its lines of colour indices into Raster (deinterlaced).
+void ReadFrame(GifFileType* gif, const TGifInput& input, std::vector<GifPixelType>& raster) {
+  if (DGifGetImageDesc(gif) == GIF_ERROR) Fail(gif->Error);
+  const GifImageDesc& desc = gif->Image;
+  // A frame's raster is allocated from its announced sides: the screen's pixel cap holds.
+  if (desc.Width <= 0 || desc.Height <= 0) RaiseInvalidImage("GIF", "bad frame size");
+  CheckImageSize("GIF", desc.Width, desc.Height);
+  // LZW codes are 2 bits or more and each gives at most 4096 pixels: a frame larger than
+  // the rest of the file could describe is refused before its raster is allocated.
+  if (std::uint64_t(desc.Width) * std::uint64_t(desc.Height) > (std::uint64_t(input.Data.size() - input.Pos) + 1) * 16384)
+    RaiseInvalidImage("GIF", "frame larger than its data");
+  if (!desc.ColorMap && !gif->SColorMap) RaiseInvalidImage("GIF", "no colour table");
+  const int w = desc.Width, h = desc.Height;
+  raster.resize(std::size_t(w) * std::size_t(h));  // every line is read into it: no clearing
+  if (desc.Interlace) {
+    static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+      for (int y = start[pass]; y < h; y += step[pass])
+        if (DGifGetLine(gif, &raster[std::size_t(y) * w], w) == GIF_ERROR) Fail(gif->Error);
+  } else {
+    for (int y = 0; y < h; ++y)
+      if (DGifGetLine(gif, &raster[std::size_t(y) * w], w) == GIF_ERROR) Fail(gif->Error);
+  }
+}
+
+TFrameDisposal Disposal(int mode) {
+  switch (mode) {
+    case DISPOSE_DO_NOT: return TFrameDisposal::None;
+    case DISPOSE_BACKGROUND: return TFrameDisposal::Background;
+    case DISPOSE_PREVIOUS: return TFrameDisposal::Previous;
+    default: return TFrameDisposal::Unspecified;
+  }
+}
+
+// The frame drawn on Canvas through its colour table (indices past the table are black),
+// clipped to the logical screen, its transparent index left out; gives the area drawn
+// (x0, y0, x1, y1).
+std::array<int, 4> DrawFrame(TRawImage& canvas, const std::vector<GifPixelType>& raster, const GifImageDesc& desc,
+                             const ColorMapObject& map, int transparent) {
+  std::uint32_t colours[256];
+  for (int i = 0; i < 256; ++i) {
+    if (i < map.ColorCount) {
+      const GifColorType& c = map.Colors[i];
+      colours[i] = MakeArgb(255, c.Red, c.Green, c.Blue);
+    } else {
+      colours[i] = MakeArgb(255, 0, 0, 0);
+    }
+  }
+  const int w = desc.Width, h = desc.Height;
+  const int x0 = std::max(0, desc.Left), y0 = std::max(0, desc.Top);
+  const int x1 = std::min(canvas.Width, desc.Left + w), y1 = std::min(canvas.Height, desc.Top + h);
+  for (int y = y0; y < y1; ++y) {
+    const GifPixelType* src = &raster[std::size_t(y - desc.Top) * w] - desc.Left;
+    std::uint32_t* dst = canvas.Row(y);
+    if (transparent < 0 || transparent > 255) {
+      for (int x = x0; x < x1; ++x) dst[x] = colours[src[x]];
+    } else {
+      for (int x = x0; x < x1; ++x)
+        if (src[x] != transparent) dst[x] = colours[src[x]];
+    }
+  }
+  return {x0, y0, x1, y1};
+}
+
 TAnimatedImage Decode(TBytesView data, bool firstOnly) {
   if (data.size() < 6 || (std::memcmp(data.data(), "GIF87a", 6) != 0 &&
                           std::memcmp(data.data(), "GIF89a", 6) != 0))
@@ -64,53 +146,13 @@ TAnimatedImage Decode(TBytesView data, bool firstOnly) {
     if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) Fail(gif->Error);
     if (type == TERMINATE_RECORD_TYPE) break;
     if (type == EXTENSION_RECORD_TYPE) {
-      int code = 0;
-      GifByteType* ext = nullptr;
-      if (DGifGetExtension(gif.get(), &code, &ext) == GIF_ERROR) Fail(gif->Error);
-      bool netscape = false;
-      if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
-        DGifExtensionToGCB(ext[0], ext + 1, &gcb);
-      else if (code == APPLICATION_EXT_FUNC_CODE && ext && ext[0] >= 11 &&
-               (std::memcmp(ext + 1, "NETSCAPE2.0", 11) == 0 || std::memcmp(ext + 1, "ANIMEXTS1.0", 11) == 0))
-        netscape = true;
-      while (ext) {
-        if (DGifGetExtensionNext(gif.get(), &ext) == GIF_ERROR) Fail(gif->Error);
-        if (netscape && ext && ext[0] >= 3 && ext[1] == 1) result.LoopCount = ext[2] | (ext[3] << 8);
-      }
+      ReadExtension(gif.get(), gcb, result);
       continue;
     }
     if (type != IMAGE_DESC_RECORD_TYPE) continue;
-    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) Fail(gif->Error);
+    ReadFrame(gif.get(), input, raster);
     const GifImageDesc& desc = gif->Image;
-    // A frame's raster is allocated from its announced sides: the screen's pixel cap holds.
-    if (desc.Width <= 0 || desc.Height <= 0) RaiseInvalidImage("GIF", "bad frame size");
-    CheckImageSize("GIF", desc.Width, desc.Height);
-    // LZW codes are 2 bits or more and each gives at most 4096 pixels: a frame larger than
-    // the rest of the file could describe is refused before its raster is allocated.
-    if (std::uint64_t(desc.Width) * std::uint64_t(desc.Height) >
-        (std::uint64_t(data.size() - input.Pos) + 1) * 16384)
-      RaiseInvalidImage("GIF", "frame larger than its data");
-    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    if (!map) RaiseInvalidImage("GIF", "no colour table");
-    const int w = desc.Width, h = desc.Height;
-    raster.resize(std::size_t(w) * std::size_t(h));  // every line is read into it: no clearing
-    if (desc.Interlace) {
-      static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-      for (int pass = 0; pass < 4; ++pass)
-        for (int y = start[pass]; y < h; y += step[pass])
-          if (DGifGetLine(gif.get(), &raster[std::size_t(y) * w], w) == GIF_ERROR) Fail(gif->Error);
-    } else {
-      for (int y = 0; y < h; ++y)
-        if (DGifGetLine(gif.get(), &raster[std::size_t(y) * w], w) == GIF_ERROR) Fail(gif->Error);
-    }
-
-    TFrameDisposal disposal;
-    switch (gcb.DisposalMode) {
-      case DISPOSE_DO_NOT: disposal = TFrameDisposal::None; break;
-      case DISPOSE_BACKGROUND: disposal = TFrameDisposal::Background; break;
-      case DISPOSE_PREVIOUS: disposal = TFrameDisposal::Previous; break;
-      default: disposal = TFrameDisposal::Unspecified; break;
-    }
+    const TFrameDisposal disposal = Disposal(gcb.DisposalMode);
     if (pending) {
       // The previous frame's picture after its disposal.
       if (pendingDisposal != TFrameDisposal::Previous) {
@@ -124,31 +166,8 @@ TAnimatedImage Decode(TBytesView data, bool firstOnly) {
     if (canvas.Empty()) canvas = TRawImage(result.Width, result.Height);
     TRawImage saved;
     if (disposal == TFrameDisposal::Previous) saved = canvas;
-
-    // The frame's colours by index (indices past the table are black), then the frame
-    // drawn through them, clipped to the logical screen.
-    std::uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-      if (i < map->ColorCount) {
-        const GifColorType& c = map->Colors[i];
-        colours[i] = MakeArgb(255, c.Red, c.Green, c.Blue);
-      } else {
-        colours[i] = MakeArgb(255, 0, 0, 0);
-      }
-    }
-    const int x0 = std::max(0, desc.Left), y0 = std::max(0, desc.Top);
-    const int x1 = std::min(result.Width, desc.Left + w), y1 = std::min(result.Height, desc.Top + h);
-    const int transparent = gcb.TransparentColor;
-    for (int y = y0; y < y1; ++y) {
-      const GifPixelType* src = &raster[std::size_t(y - desc.Top) * w] - desc.Left;
-      std::uint32_t* dst = canvas.Row(y);
-      if (transparent < 0 || transparent > 255) {
-        for (int x = x0; x < x1; ++x) dst[x] = colours[src[x]];
-      } else {
-        for (int x = x0; x < x1; ++x)
-          if (src[x] != transparent) dst[x] = colours[src[x]];
-      }
-    }
+    const std::array<int, 4> area =
+        DrawFrame(canvas, raster, desc, desc.ColorMap ? *desc.ColorMap : *gif->SColorMap, gcb.TransparentColor);
 
     keptPixels += canvas.Pixels.size();
     if (keptPixels > MaxAnimationPixels) RaiseInvalidImage("GIF", "too many frames");
@@ -160,14 +179,14 @@ TAnimatedImage Decode(TBytesView data, bool firstOnly) {
     frame.TransparentIndex = gcb.TransparentColor;
     frame.Left = desc.Left;
     frame.Top = desc.Top;
-    frame.FrameWidth = w;
-    frame.FrameHeight = h;
+    frame.FrameWidth = desc.Width;
+    frame.FrameHeight = desc.Height;
     result.Frames.push_back(std::move(frame));
     if (firstOnly) return result;
     // What the next frame starts from is made when one comes (the last frame needs none).
     pending = true;
     pendingDisposal = disposal;
-    pendingArea = {x0, y0, x1, y1};
+    pendingArea = area;
     if (disposal == TFrameDisposal::Previous) canvas = std::move(saved);
     gcb = GraphicsControlBlock{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
   }
