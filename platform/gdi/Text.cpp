@@ -383,15 +383,18 @@ void ShowTextRun(Target& t, const FontMapText& run, int x, int y, const RECT* cl
   cairo_destroy(cr);
 }
 
-void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double rx, double ry, double ux, double uy,
-             const RunOptions& o) {
-  if (!t.valid()) return;
-  const FontMetricsPx& m = *ms.m;
-  int escapement = dc->s.font ? dc->s.font->lf.lfEscapement : 0;
-  double angle = escapement / 10.0 * std::numbers::pi / 180.0;
-  int width = 0;
-  std::vector<int> ends;
-  FontMapText* entry = nullptr;  // the run's layout when it is drawn in one piece
+// Whether a run draws as plain text in one piece: unrotated, with no underlines or
+// strike-through of its own, on a colour pixel target.
+bool DrawsPlain(const Target& t, const Measure& ms, const RunOptions& o, double angle) {
+  return angle == 0 && !o.underlinesOnly && o.underlines.empty() && !ms.font->request.underline &&
+         !ms.font->request.strikeout && !t.mono() && !t.vectors();
+}
+
+// The run's advance; with per-character advances their right edges go to Ends, and for
+// text drawn in one piece Entry is its cached text (a mask or shaped runs where plain
+// text has them, else its layout).
+int RunWidth(Target& t, const Measure& ms, std::string_view text, const RunOptions& o, double angle,
+             std::vector<int>& ends, FontMapText*& entry) {
   if (o.dx) {
     auto offs = CharOffsets(text);
     int acc = 0;
@@ -399,86 +402,173 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
       acc += o.dx[i];
       ends.push_back(acc);
     }
-    width = acc;
-  } else if (ms.extra) {
-    width = ms.width(text);
-  } else if (!text.empty()) {
-    // Plain text in one piece is drawn through its mask (made without a layout when the
-    // text's measuring kept its shaped runs), or the first time straight from those runs;
-    // other text, and text too large for a mask, through its layout.
-    if (angle == 0 && !o.underlinesOnly && o.underlines.empty() && !ms.font->request.underline &&
-        !ms.font->request.strikeout && !t.mono() && !t.vectors())
-      entry = &FontMapTextDrawEntry(*ms.font, text);
-    if (!entry || (!entry->mask && !entry->runs)) entry = &FontMapTextEntry(*ms.font, text);
-    width = entry->width;
+    return acc;
   }
+  if (ms.extra) return ms.width(text);
+  if (text.empty()) return 0;
+  // Plain text in one piece is drawn through its mask (made without a layout when the
+  // text's measuring kept its shaped runs), or the first time straight from those runs;
+  // other text, and text too large for a mask, through its layout.
+  if (DrawsPlain(t, ms, o, angle)) entry = &FontMapTextDrawEntry(*ms.font, text);
+  if (!entry || (!entry->mask && !entry->runs)) entry = &FontMapTextEntry(*ms.font, text);
+  return entry->width;
+}
+
+// Plain text in one piece at (left, top) of the target: its background box when opaque,
+// then its rendered mask composited in the text colour, clip rectangle by clip rectangle
+// (or, drawn for the first time, its runs drawn where the mask would go).
+void DrawPlainRun(DC* dc, Target& t, const FontMetricsPx& m, const FontMapText& entry, int left, int top, int width,
+                  const RunOptions& o) {
   POINT org = t.origin();
-  if (entry && (entry->mask || entry->runs) && angle == 0 && !o.underlinesOnly && o.underlines.empty() &&
-      !ms.font->request.underline && !ms.font->request.strikeout && !t.mono() && !t.vectors()) {
-    // Plain text in one piece: its background box when opaque, then its rendered mask
-    // composited in the text colour, clip rectangle by clip rectangle (or, drawn for the
-    // first time, its runs drawn where the mask would go).
-    {
-      int left = int(std::lround(rx + ux)), top = int(std::lround(ry + uy));
-      if (o.opaque) {
-        RECT box{left, top, left + width, top + m.height};
-        if (o.clipRect) box = CutToClip(box, *o.clipRect);
-        Paint bk;
-        bk.type = Paint::Solid;
-        bk.color = ToPixel(dc->s.bkColor);
-        FillDeviceRect(dc, t, box, bk);
-      }
-      int x = org.x + left + entry->maskX;
-      int y = org.y + top + m.ascent - entry->baseline + entry->maskY;
-      if (entry->mask)
-        ShowTextMask(t, *entry, x, y, o.clipRect, dc->s.textColor);
-      else
-        ShowTextRun(t, *entry, x, y, o.clipRect, dc->s.textColor);
-      return;
-    }
+  if (o.opaque) {
+    RECT box{left, top, left + width, top + m.height};
+    if (o.clipRect) box = CutToClip(box, *o.clipRect);
+    Paint bk;
+    bk.type = Paint::Solid;
+    bk.color = ToPixel(dc->s.bkColor);
+    FillDeviceRect(dc, t, box, bk);
   }
-  // Clipping costs cairo a slower glyph path: leave it out when everything this run can
-  // paint (the cell and the glyphs' ink) lies inside one clip rectangle.
-  bool needClip = true;
-  double clipLeft = 0, clipRight = 0;  // the clip's columns when it is one box (cairo coordinates)
-  bool clipBox = false;
-  if (angle == 0 && entry && cairo_region_num_rectangles(t.clip()) == 1) {
-    double x0 = rx + ux, y0 = ry + uy;
-    double left = x0 + std::min(0, entry->inkLeft), right = x0 + std::max(width, entry->inkRight);
-    double top = y0 + std::min(0, m.ascent - entry->baseline + entry->inkTop);
-    double bottom = y0 + std::max(m.height, m.ascent - entry->baseline + entry->inkBottom);
+  int x = org.x + left + entry.maskX;
+  int y = org.y + top + m.ascent - entry.baseline + entry.maskY;
+  if (entry.mask)
+    ShowTextMask(t, entry, x, y, o.clipRect, dc->s.textColor);
+  else
+    ShowTextRun(t, entry, x, y, o.clipRect, dc->s.textColor);
+}
+
+// Whether a run at (x0, y0) must be clipped: clipping costs cairo a slower glyph path, so
+// it is left out when everything the run can paint (the cell and the glyphs' ink) lies
+// inside one clip rectangle.
+bool RunNeedsClip(Target& t, const FontMetricsPx& m, const FontMapText* entry, int width, double x0, double y0,
+                  const RunOptions& o, double angle) {
+  if (angle != 0 || !entry || cairo_region_num_rectangles(t.clip()) != 1) return true;
+  double left = x0 + std::min(0, entry->inkLeft), right = x0 + std::max(width, entry->inkRight);
+  double top = y0 + std::min(0, m.ascent - entry->baseline + entry->inkTop);
+  double bottom = y0 + std::max(m.height, m.ascent - entry->baseline + entry->inkBottom);
+  cairo_rectangle_int_t c;
+  cairo_region_get_rectangle(t.clip(), 0, &c);
+  auto inside = [&](double l, double tp, double r, double b) { return left >= l && top >= tp && right <= r && bottom <= b; };
+  return !inside(c.x, c.y, c.x + c.width, c.y + c.height) ||
+         (o.clipRect && !inside(o.clipRect->left, o.clipRect->top, o.clipRect->right, o.clipRect->bottom));
+}
+
+// A printer page keeps a plain line as its laid-out text and place (at the run's origin
+// (rx, ry) moved by (ux, uy)), written out over the page's fills when the page is done.
+void KeepRunOnPage(DC* dc, Target& t, VectorPage& page, const FontMetricsPx& m, const FontMapText& entry, int width,
+                   double rx, double ry, double ux, double uy, bool needClip, const RunOptions& o) {
+  POINT org = t.origin();
+  VectorPage::Text item;
+  item.layout = static_cast<PangoLayout*>(g_object_ref(entry.layout));
+  item.x = org.x + rx + ux;
+  item.y = org.y + ry + uy + m.ascent - entry.baseline;
+  item.color = dc->s.textColor;
+  if (needClip) {
     cairo_rectangle_int_t c;
     cairo_region_get_rectangle(t.clip(), 0, &c);
-    auto inside = [&](double l, double tp, double r, double b) { return left >= l && top >= tp && right <= r && bottom <= b; };
-    needClip = !inside(c.x, c.y, c.x + c.width, c.y + c.height) ||
-               (o.clipRect && !inside(o.clipRect->left, o.clipRect->top, o.clipRect->right, o.clipRect->bottom));
+    RECT cut = CutToClip(RECT{c.x, c.y, c.x + c.width, c.y + c.height}, *o.clipRect);
+    item.clipped = true;
+    item.clip = cairo_rectangle_t{double(cut.left + org.x), double(cut.top + org.y),
+                                  double(std::max(0, int(cut.right - cut.left))),
+                                  double(std::max(0, int(cut.bottom - cut.top)))};
   }
+  if (o.opaque) {
+    item.opaque = true;
+    item.box = cairo_rectangle_t{org.x + rx + ux, org.y + ry + uy, double(width), double(m.height)};
+    item.background = dc->s.bkColor;
+  }
+  page.texts.push_back(item);
+}
+
+// The clip of a run drawn through cairo. Gives true, with the clip's columns (cairo
+// coordinates), where the clip is one box.
+bool ClipRun(cairo_t* cr, Target& t, const RunOptions& o, double& clipLeft, double& clipRight) {
+  POINT org = t.origin();
+  if (o.clipRect && cairo_region_num_rectangles(t.clip()) == 1) {
+    // One rectangle clips as well as two, and cairo keeps a single box cheaper.
+    cairo_rectangle_int_t c;
+    cairo_region_get_rectangle(t.clip(), 0, &c);
+    RECT cut = CutToClip(RECT{c.x, c.y, c.x + c.width, c.y + c.height}, *o.clipRect);
+    int left = cut.left, top = cut.top, right = cut.right, bottom = cut.bottom;
+    cairo_rectangle(cr, left + org.x, top + org.y, std::max(0, right - left), std::max(0, bottom - top));
+    cairo_clip(cr);
+    clipLeft = left + org.x;
+    clipRight = std::max(left, right) + org.x;
+    return true;
+  }
+  ClipCairo(cr, t);
+  if (o.clipRect) {
+    cairo_rectangle(cr, o.clipRect->left + org.x, o.clipRect->top + org.y, o.clipRect->right - o.clipRect->left,
+                    o.clipRect->bottom - o.clipRect->top);
+    cairo_clip(cr);
+  }
+  return false;
+}
+
+// The run's characters drawn at (ox, oy): placed one by one where there is no entry (per
+// character advances), else the entry's layout, cut to the clip's columns where it is one
+// box and the text plain.
+void ShowRunText(cairo_t* cr, const Measure& ms, std::string_view text, const FontMapText* entry,
+                 std::vector<int>& ends, double ox, double oy, bool clipBox, double clipLeft, double clipRight,
+                 double angle) {
+  const FontMetricsPx& m = *ms.m;
+  if (!entry) {
+    auto offs = CharOffsets(text);
+    if (ends.empty()) ends = ms.ends(text);
+    int x = 0;
+    for (std::size_t i = 0; i + 1 < offs.size(); ++i) {
+      std::string_view ch(text.data() + offs[i], offs[i + 1] - offs[i]);
+      const FontMapText& one = FontMapTextEntry(*ms.font, ch);
+      cairo_move_to(cr, ox + x, oy + m.ascent - one.baseline);
+      pango_cairo_show_layout(cr, one.layout);
+      x = i < ends.size() ? ends[i] : x;
+    }
+  } else if (clipBox && angle == 0 && !ms.font->request.underline && !ms.font->request.strikeout) {
+    ShowLayoutClipped(cr, entry->layout, ox, oy + m.ascent - entry->baseline, clipLeft, clipRight);
+  } else {
+    cairo_move_to(cr, ox, oy + m.ascent - entry->baseline);
+    pango_cairo_show_layout(cr, entry->layout);
+  }
+}
+
+// The underlines of the characters at the byte offsets Underlines, under the run at (ox, oy).
+void DrawRunUnderlines(cairo_t* cr, const Measure& ms, std::string_view text, const std::vector<int>& ends,
+                       const std::vector<std::size_t>& underlines, double ox, double oy) {
+  const FontMetricsPx& m = *ms.m;
+  std::vector<int> e = ends.empty() ? ms.ends(text) : ends;
+  auto offs = CharOffsets(text);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  for (std::size_t u : underlines) {
+    auto it = std::lower_bound(offs.begin(), offs.end(), u);
+    if (it == offs.end() || *it != u) continue;
+    std::size_t ci = std::size_t(it - offs.begin());
+    if (ci >= e.size()) continue;
+    int x0 = ci == 0 ? 0 : e[ci - 1], x1 = e[ci];
+    int y = m.ascent + std::max(1, m.underlinePosition);
+    if (y >= m.height) y = m.height - 1;
+    cairo_rectangle(cr, ox + x0, oy + y, x1 - x0, m.underlineThickness);
+  }
+  cairo_fill(cr);
+}
+
+void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double rx, double ry, double ux, double uy,
+             const RunOptions& o) {
+  if (!t.valid()) return;
+  const FontMetricsPx& m = *ms.m;
+  int escapement = dc->s.font ? dc->s.font->lf.lfEscapement : 0;
+  double angle = escapement / 10.0 * std::numbers::pi / 180.0;
+  std::vector<int> ends;
+  FontMapText* entry = nullptr;  // the run's cached text when it is drawn in one piece
+  const int width = RunWidth(t, ms, text, o, angle, ends, entry);
+  if (entry && (entry->mask || entry->runs) && DrawsPlain(t, ms, o, angle)) {
+    DrawPlainRun(dc, t, m, *entry, int(std::lround(rx + ux)), int(std::lround(ry + uy)), width, o);
+    return;
+  }
+  const bool needClip = RunNeedsClip(t, m, entry, width, rx + ux, ry + uy, o, angle);
   VectorPage* page = t.vectors();
   const bool plain = angle == 0 && entry && !o.underlinesOnly && o.underlines.empty() &&
                      !ms.font->request.underline && !ms.font->request.strikeout;
   if (page && plain && (!needClip || (o.clipRect && cairo_region_num_rectangles(t.clip()) == 1))) {
-    // A printer page keeps a plain line as its laid-out text and place, written out over
-    // the page's fills when the page is done.
-    VectorPage::Text item;
-    item.layout = static_cast<PangoLayout*>(g_object_ref(entry->layout));
-    item.x = org.x + rx + ux;
-    item.y = org.y + ry + uy + m.ascent - entry->baseline;
-    item.color = dc->s.textColor;
-    if (needClip) {
-      cairo_rectangle_int_t c;
-      cairo_region_get_rectangle(t.clip(), 0, &c);
-      RECT cut = CutToClip(RECT{c.x, c.y, c.x + c.width, c.y + c.height}, *o.clipRect);
-      item.clipped = true;
-      item.clip = cairo_rectangle_t{double(cut.left + org.x), double(cut.top + org.y),
-                                    double(std::max(0, int(cut.right - cut.left))),
-                                    double(std::max(0, int(cut.bottom - cut.top)))};
-    }
-    if (o.opaque) {
-      item.opaque = true;
-      item.box = cairo_rectangle_t{org.x + rx + ux, org.y + ry + uy, double(width), double(m.height)};
-      item.background = dc->s.bkColor;
-    }
-    page->texts.push_back(item);
+    KeepRunOnPage(dc, t, *page, m, *entry, width, rx, ry, ux, uy, needClip, o);
     return;
   }
   cairo_t* cr = nullptr;
@@ -489,27 +579,11 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
   } else {
     cr = cairo_create(t.surface());
   }
-  if (needClip && o.clipRect && cairo_region_num_rectangles(t.clip()) == 1) {
-    // One rectangle clips as well as two, and cairo keeps a single box cheaper.
-    cairo_rectangle_int_t c;
-    cairo_region_get_rectangle(t.clip(), 0, &c);
-    RECT cut = CutToClip(RECT{c.x, c.y, c.x + c.width, c.y + c.height}, *o.clipRect);
-    int left = cut.left, top = cut.top, right = cut.right, bottom = cut.bottom;
-    cairo_rectangle(cr, left + org.x, top + org.y, std::max(0, right - left), std::max(0, bottom - top));
-    cairo_clip(cr);
-    clipBox = true;
-    clipLeft = left + org.x;
-    clipRight = std::max(left, right) + org.x;
-  } else if (needClip) {
-    ClipCairo(cr, t);
-    if (o.clipRect) {
-      cairo_rectangle(cr, o.clipRect->left + org.x, o.clipRect->top + org.y, o.clipRect->right - o.clipRect->left,
-                      o.clipRect->bottom - o.clipRect->top);
-      cairo_clip(cr);
-    }
-  }
+  double clipLeft = 0, clipRight = 0;  // the clip's columns when it is one box (cairo coordinates)
+  const bool clipBox = needClip && ClipRun(cr, t, o, clipLeft, clipRight);
   // Unrotated runs keep the identity matrix (cairo places glyphs faster without a
   // transformation) and add the run's origin (ox, oy) to their coordinates instead.
+  POINT org = t.origin();
   double ox = 0, oy = 0;
   if (angle != 0) {
     cairo_translate(cr, org.x + rx, org.y + ry);
@@ -528,43 +602,9 @@ void DrawRun(DC* dc, Target& t, const Measure& ms, std::string_view text, double
     cairo_restore(cr);
   }
   SetColor(cr, dc->s.textColor);
-  if (!o.underlinesOnly && !text.empty()) {
-    std::string_view clean = text;  // callers pass valid UTF-8
-    if (!entry) {
-      // Characters placed one by one.
-      auto offs = CharOffsets(clean);
-      if (ends.empty()) ends = ms.ends(clean);
-      int x = 0;
-      for (std::size_t i = 0; i + 1 < offs.size(); ++i) {
-        std::string_view ch(clean.data() + offs[i], offs[i + 1] - offs[i]);
-        const FontMapText& entry = FontMapTextEntry(*ms.font, ch);
-        cairo_move_to(cr, ox + x, oy + m.ascent - entry.baseline);
-        pango_cairo_show_layout(cr, entry.layout);
-        x = i < ends.size() ? ends[i] : x;
-      }
-    } else if (clipBox && angle == 0 && !ms.font->request.underline && !ms.font->request.strikeout) {
-      ShowLayoutClipped(cr, entry->layout, ox, oy + m.ascent - entry->baseline, clipLeft, clipRight);
-    } else {
-      cairo_move_to(cr, ox, oy + m.ascent - entry->baseline);
-      pango_cairo_show_layout(cr, entry->layout);
-    }
-  }
-  if (!o.underlines.empty()) {
-    std::vector<int> e = ends.empty() ? ms.ends(text) : ends;
-    auto offs = CharOffsets(text);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    for (std::size_t u : o.underlines) {
-      auto it = std::lower_bound(offs.begin(), offs.end(), u);
-      if (it == offs.end() || *it != u) continue;
-      std::size_t ci = std::size_t(it - offs.begin());
-      if (ci >= e.size()) continue;
-      int x0 = ci == 0 ? 0 : e[ci - 1], x1 = e[ci];
-      int y = m.ascent + std::max(1, m.underlinePosition);
-      if (y >= m.height) y = m.height - 1;
-      cairo_rectangle(cr, ox + x0, oy + y, x1 - x0, m.underlineThickness);
-    }
-    cairo_fill(cr);
-  }
+  if (!o.underlinesOnly && !text.empty())
+    ShowRunText(cr, ms, text, entry, ends, ox, oy, clipBox, clipLeft, clipRight, angle);  // callers pass valid UTF-8
+  if (!o.underlines.empty()) DrawRunUnderlines(cr, ms, text, ends, o.underlines, ox, oy);
   cairo_destroy(cr);
   if (page) {
     VectorPage::Text item;
@@ -791,6 +831,133 @@ bool Ellipsize(const Measure& ms, TextLine& line, int maxWidth, UINT format) {
   return true;
 }
 
+// The paragraphs of a text: its lines between breaks (CR, LF or CR LF), or for a single
+// line the whole text, its breaks left out (then a view into Joined).
+std::vector<std::string_view> SplitParagraphs(std::string_view input, UINT format, std::string& joined) {
+  std::vector<std::string_view> paras;
+  if (format & DT_SINGLELINE) {
+    if (input.find_first_of("\r\n") == std::string_view::npos) {
+      paras.push_back(input);
+    } else {
+      for (char c : input)
+        if (c != '\r' && c != '\n') joined += c;
+      paras.push_back(joined);
+    }
+    return paras;
+  }
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t i = input.find_first_of("\r\n", start);
+    if (i == std::string_view::npos) {
+      paras.emplace_back(input.substr(start));
+      break;
+    }
+    paras.emplace_back(input.substr(start, i - start));
+    start = i + 1;
+    if (input[i] == '\r' && start < input.size() && input[start] == '\n') ++start;
+  }
+  return paras;
+}
+
+// Tabs expanded to blanks; the underline offsets after a tab shift by the growth.
+void ExpandParagraphTabs(const Measure& ms, std::string& text, std::vector<std::size_t>& under, int tabWidth) {
+  std::string expanded;
+  std::vector<std::size_t> moved;
+  std::size_t ui = 0;
+  std::sort(under.begin(), under.end());
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    while (ui < under.size() && under[ui] == i) moved.push_back(expanded.size()), ++ui;
+    if (i == text.size()) break;
+    if (text[i] == '\t') {
+      std::string withTab = expanded + '\t';
+      expanded = ExpandTabs(ms, withTab, tabWidth);
+    } else {
+      expanded += text[i];
+    }
+  }
+  text = std::move(expanded);
+  under = std::move(moved);
+}
+
+// The lines to draw: each paragraph with its prefix characters taken out (their letters'
+// offsets kept to underline), tabs expanded, wrapped at MaxWidth where the format asks, and
+// each line measured.
+std::vector<TextLine> LayOutLines(const Measure& ms, const std::vector<std::string_view>& paras, UINT format,
+                                  int maxWidth, int tabWidth) {
+  const bool prefix = !(format & DT_NOPREFIX);
+  const bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
+  std::vector<TextLine> lines;
+  for (std::string_view raw : paras) {
+    std::string text;
+    std::vector<std::size_t> under;
+    if (prefix && raw.find('&') != std::string_view::npos) StripPrefix(raw, text, under);
+    else text.assign(raw);
+    if (format & DT_EXPANDTABS) ExpandParagraphTabs(ms, text, under, tabWidth);
+    if (!g_utf8_validate(text.data(), gssize(text.size()), nullptr)) text = Sanitize(text);
+    if (wrap) {
+      WrapParagraph(ms, text, under, maxWidth, (format & DT_EDITCONTROL) != 0, lines);
+    } else {
+      TextLine line;
+      line.text = std::move(text);
+      line.underlines = std::move(under);
+      lines.push_back(std::move(line));
+    }
+  }
+  for (TextLine& l : lines) l.width = ms.width(l.text);
+  return lines;
+}
+
+// The lines cut with an ellipsis where the format asks and they do not fit; with
+// DT_MODIFYSTRING the text as drawn goes to Modified when any line was cut.
+void EllipsizeLines(const Measure& ms, std::vector<TextLine>& lines, int maxWidth, UINT format,
+                    std::string* modified) {
+  if (!(format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS))) return;
+  bool changed = false;
+  for (TextLine& l : lines) changed |= Ellipsize(ms, l, maxWidth, format);
+  if (!changed || !(format & DT_MODIFYSTRING) || !modified) return;
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) joined += "\r\n";
+    joined += lines[i].text;
+  }
+  *modified = joined;
+}
+
+// The lines drawn from Top down, each aligned in the device rectangle Dr, clipped to it
+// unless the format says not to.
+void DrawLines(DC* dc, const Measure& ms, const std::vector<TextLine>& lines, const RECT& dr, int top, int lineHeight,
+               UINT format) {
+  const int maxWidth = dr.right - dr.left;
+  Target t(dc, true, !dc->memory && dc->vectors);
+  RunOptions o;
+  o.opaque = dc->s.bkMode == OPAQUE;
+  RECT clip = dr;
+  if (!(format & DT_NOCLIP)) o.clipRect = &clip;
+  o.underlinesOnly = (format & DT_PREFIXONLY) != 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    int y = top + int(i) * lineHeight;
+    // An edit control shows no partly visible last line (the first line always shows).
+    if ((format & DT_EDITCONTROL) && i > 0 && y + lineHeight > dr.bottom) break;
+    if (!(format & DT_NOCLIP) && y >= dr.bottom) break;
+    const TextLine& l = lines[i];
+    int x = dr.left;
+    if (format & DT_CENTER) x = dr.left + (maxWidth - l.width) / 2;
+    else if (format & DT_RIGHT) x = dr.right - l.width;
+    o.underlines = (format & DT_HIDEPREFIX) ? std::vector<std::size_t>{} : l.underlines;
+    if ((format & DT_RTLREADING) && !l.text.empty()) {
+      // Right-to-left reading: a leading right-to-left mark (no width) makes the line's
+      // base direction right to left, so neutral characters and runs order as in Hebrew
+      // or Arabic text.
+      static constexpr std::string_view kRlm = "\u200F";
+      std::string text = std::string(kRlm) + l.text;
+      for (std::size_t& u : o.underlines) u += kRlm.size();
+      DrawRun(dc, t, ms, text, x, y, 0, 0, o);
+      continue;
+    }
+    DrawRun(dc, t, ms, l.text, x, y, 0, 0, o);
+  }
+}
+
 int DrawTextImpl(HDC hdc, std::string_view rawInput, RECT* rect, UINT format, DRAWTEXTPARAMS* params,
                  std::string* modified) {
   DC* dc = GetDC(hdc);
@@ -825,81 +992,9 @@ int DrawTextImpl(HDC hdc, std::string_view rawInput, RECT* rect, UINT format, DR
     return 0;
   }
 
-  // Paragraphs (views into the input, or into `joined` for a single line without its breaks).
-  std::vector<std::string_view> paras;
-  std::string joined;
-  if (format & DT_SINGLELINE) {
-    if (input.find_first_of("\r\n") == std::string_view::npos) {
-      paras.push_back(input);
-    } else {
-      for (char c : input)
-        if (c != '\r' && c != '\n') joined += c;
-      paras.push_back(joined);
-    }
-  } else {
-    std::size_t start = 0;
-    for (;;) {
-      std::size_t i = input.find_first_of("\r\n", start);
-      if (i == std::string_view::npos) {
-        paras.emplace_back(input.substr(start));
-        break;
-      }
-      paras.emplace_back(input.substr(start, i - start));
-      start = i + 1;
-      if (input[i] == '\r' && start < input.size() && input[start] == '\n') ++start;
-    }
-  }
-
-  bool prefix = !(format & DT_NOPREFIX);
-  bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
-  std::vector<TextLine> lines;
-  for (std::string_view raw : paras) {
-    std::string text;
-    std::vector<std::size_t> under;
-    if (prefix && raw.find('&') != std::string_view::npos) StripPrefix(raw, text, under);
-    else text.assign(raw);
-    if (format & DT_EXPANDTABS) {
-      // Tabs expand to blanks; underline offsets after a tab shift by the growth.
-      std::string expanded;
-      std::vector<std::size_t> moved;
-      std::size_t ui = 0;
-      std::sort(under.begin(), under.end());
-      for (std::size_t i = 0; i <= text.size(); ++i) {
-        while (ui < under.size() && under[ui] == i) moved.push_back(expanded.size()), ++ui;
-        if (i == text.size()) break;
-        if (text[i] == '\t') {
-          std::string withTab = expanded + '\t';
-          expanded = ExpandTabs(ms, withTab, tabWidth);
-        } else {
-          expanded += text[i];
-        }
-      }
-      text = std::move(expanded);
-      under = std::move(moved);
-    }
-    if (!g_utf8_validate(text.data(), gssize(text.size()), nullptr)) text = Sanitize(text);
-    if (wrap) {
-      WrapParagraph(ms, text, under, maxWidth, (format & DT_EDITCONTROL) != 0, lines);
-    } else {
-      TextLine line;
-      line.text = std::move(text);
-      line.underlines = std::move(under);
-      lines.push_back(std::move(line));
-    }
-  }
-  for (TextLine& l : lines) l.width = ms.width(l.text);
-  bool ellipsis = (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) != 0;
-  bool changed = false;
-  if (ellipsis)
-    for (TextLine& l : lines) changed |= Ellipsize(ms, l, maxWidth, format);
-  if (changed && (format & DT_MODIFYSTRING) && modified) {
-    std::string joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i) joined += "\r\n";
-      joined += lines[i].text;
-    }
-    *modified = joined;
-  }
+  std::string joined;  // a single line without its breaks
+  std::vector<TextLine> lines = LayOutLines(ms, SplitParagraphs(input, format, joined), format, maxWidth, tabWidth);
+  EllipsizeLines(ms, lines, maxWidth, format, modified);
 
   int maxLine = 0;
   for (const TextLine& l : lines) maxLine = std::max(maxLine, l.width);
@@ -922,34 +1017,7 @@ int DrawTextImpl(HDC hdc, std::string_view rawInput, RECT* rect, UINT format, DR
     return DeviceToLogicalY(dc, total);  // measuring gives the height, whatever the alignment
   }
 
-  Target t(dc, true, !dc->memory && dc->vectors);
-  RunOptions o;
-  o.opaque = dc->s.bkMode == OPAQUE;
-  RECT clip = dr;
-  if (!(format & DT_NOCLIP)) o.clipRect = &clip;
-  o.underlinesOnly = (format & DT_PREFIXONLY) != 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    int y = top + int(i) * lineHeight;
-    // An edit control shows no partly visible last line (the first line always shows).
-    if ((format & DT_EDITCONTROL) && i > 0 && y + lineHeight > dr.bottom) break;
-    if (!(format & DT_NOCLIP) && y >= dr.bottom) break;
-    const TextLine& l = lines[i];
-    int x = dr.left;
-    if (format & DT_CENTER) x = dr.left + (maxWidth - l.width) / 2;
-    else if (format & DT_RIGHT) x = dr.right - l.width;
-    o.underlines = (format & DT_HIDEPREFIX) ? std::vector<std::size_t>{} : l.underlines;
-    if ((format & DT_RTLREADING) && !l.text.empty()) {
-      // Right-to-left reading: a leading right-to-left mark (no width) makes the line's
-      // base direction right to left, so neutral characters and runs order as in Hebrew
-      // or Arabic text.
-      static constexpr std::string_view kRlm = "\u200F";
-      std::string text = std::string(kRlm) + l.text;
-      for (std::size_t& u : o.underlines) u += kRlm.size();
-      DrawRun(dc, t, ms, text, x, y, 0, 0, o);
-      continue;
-    }
-    DrawRun(dc, t, ms, l.text, x, y, 0, 0, o);
-  }
+  DrawLines(dc, ms, lines, dr, top, lineHeight, format);
   return DeviceToLogicalY(dc, result);
 }
 

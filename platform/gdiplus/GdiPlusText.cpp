@@ -112,53 +112,37 @@ struct TextBlock {
   }
 };
 
-// Lays the text out as GDI+ would: hot-key prefixes, wrapping, trimming, alignment.
-Status Layout(const char16_t* text, int length, const GpFont* font, const GpRectF* rect, const GpStringFormat* fmt,
-              bool antialias, TextBlock& tb) {
-  if (!text || !font || !rect) return InvalidParameter;
-  if (length < -1 || !ValidFloat(rect->X) || !ValidFloat(rect->Y) || !ValidFloat(rect->Width) ||
-      !ValidFloat(rect->Height))
-    return InvalidParameter;
-  static const GpStringFormat kDefault;
-  if (!fmt) fmt = &kDefault;
-  int n = 0;
-  while ((length < 0 || n < length) && text[n]) ++n;  // a terminating zero ends the text
-
-  // Hot-key prefixes: "&x" marks x (underlined with HotkeyPrefixShow), "&&" is "&".
+// The text as shown, without its hot-key prefixes ("&x" marks x, underlined with
+// HotkeyPrefixShow; "&&" is "&"), in UTF-8; the marked character's bytes in UlStart ..
+// UlEnd (both -1 for none).
+std::string StripHotkeyPrefixes(const char16_t* text, int n, const GpStringFormat& fmt, int& ulStart, int& ulEnd) {
   std::u16string shown;
   shown.reserve(std::size_t(n));
   int underline = -1;
   for (int i = 0; i < n; ++i) {
-    if (text[i] == u'&' && fmt->hotkey != HotkeyPrefixNone && i + 1 < n) {
+    if (text[i] == u'&' && fmt.hotkey != HotkeyPrefixNone && i + 1 < n) {
       ++i;
-      if (text[i] != u'&' && fmt->hotkey == HotkeyPrefixShow && underline < 0) underline = int(shown.size());
+      if (text[i] != u'&' && fmt.hotkey == HotkeyPrefixShow && underline < 0) underline = int(shown.size());
     }
     shown += text[i];
   }
-  const std::string utf8 = Utf16ToUtf8(shown.data(), int(shown.size()));
-  int ulStart = -1, ulEnd = -1;
+  ulStart = ulEnd = -1;
   if (underline >= 0) {
     ulStart = int(Utf16ToUtf8(shown.data(), underline).size());
     const int next = underline + ((shown[std::size_t(underline)] >= 0xD800 && shown[std::size_t(underline)] <= 0xDBFF) ? 2 : 1);
     ulEnd = int(Utf16ToUtf8(shown.data(), std::min(next, int(shown.size()))).size());
   }
+  return Utf16ToUtf8(shown.data(), int(shown.size()));
+}
 
-  tb.rect = *rect;
-  tb.vertical = (fmt->flags & StringFormatFlagsDirectionVertical) != 0;
-  const double W = tb.vertical ? rect->Height : rect->Width;
-  const double H = tb.vertical ? rect->Width : rect->Height;
-  tb.frame = GpRectF{0, 0, REAL(W), REAL(H)};
-  // A size beyond what the font engine renders is drawn at the largest it renders.
-  const double px = std::min<double>(font->PixelSize(), kFontMapMaxHeight);
-  const double pad = fmt->typographic ? 0 : px / 6;
-
-  PangoLayout* layout = pango_layout_new(TextContext(antialias));
-  tb.layout = layout;
+// The layout's font (at Px pixels), text and attributes: the font's underline and
+// strike-through, the hot-key underline, and no hyphen where a word is broken.
+void SetLayoutText(PangoLayout* layout, const GpFont& font, double px, const std::string& utf8, int ulStart, int ulEnd) {
   PangoFontDescription* desc = pango_font_description_new();
-  pango_font_description_set_family(desc, font->family.c_str());
+  pango_font_description_set_family(desc, font.family.c_str());
   pango_font_description_set_absolute_size(desc, px * PANGO_SCALE);
-  pango_font_description_set_weight(desc, (font->style & FontStyleBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(desc, (font->style & FontStyleItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_weight(desc, (font.style & FontStyleBold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(desc, (font.style & FontStyleItalic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_layout_set_font_description(layout, desc);
   pango_font_description_free(desc);
   pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
@@ -167,8 +151,8 @@ Status Layout(const char16_t* text, int length, const GpFont* font, const GpRect
   // A word broken because it does not fit shows only its own characters: no inserted hyphen.
   pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
 #endif
-  if (font->style & FontStyleUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-  if (font->style & FontStyleStrikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+  if (font.style & FontStyleUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (font.style & FontStyleStrikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
   if (ulStart >= 0) {
     PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
     a->start_index = unsigned(ulStart);
@@ -177,81 +161,86 @@ Status Layout(const char16_t* text, int length, const GpFont* font, const GpRect
   }
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
+}
 
-  const bool noWrap = (fmt->flags & StringFormatFlagsNoWrap) != 0;
+// Wrapping, trimming and alignment within a layout rectangle W x H (layout frame; 0 for
+// none), Pad inside each side.
+void SetLayoutWrapping(PangoLayout* layout, const GpStringFormat& fmt, double W, double H, double pad) {
+  if (W <= 0) return;
+  const bool noWrap = (fmt.flags & StringFormatFlagsNoWrap) != 0;
   const double avail = std::max(0.0, W - 2 * pad);
-  const bool ellipsis = fmt->trimming == StringTrimmingEllipsisCharacter || fmt->trimming == StringTrimmingEllipsisWord ||
-                        fmt->trimming == StringTrimmingEllipsisPath;
-  if (W > 0) {
-    pango_layout_set_width(layout, int(std::lround(avail * PANGO_SCALE)));
-    pango_layout_set_alignment(layout, fmt->align == StringAlignmentCenter ? PANGO_ALIGN_CENTER
-                                       : fmt->align == StringAlignmentFar  ? PANGO_ALIGN_RIGHT
-                                                                           : PANGO_ALIGN_LEFT);
-    if (noWrap && !ellipsis) {
-      pango_layout_set_width(layout, -1);  // one line per paragraph, aligned below by hand
-    } else {
-      pango_layout_set_wrap(layout, fmt->trimming == StringTrimmingEllipsisCharacter ? PANGO_WRAP_WORD_CHAR
-                                                                                      : PANGO_WRAP_WORD_CHAR);
-      if (ellipsis) {
-        pango_layout_set_ellipsize(layout, fmt->trimming == StringTrimmingEllipsisPath ? PANGO_ELLIPSIZE_MIDDLE
-                                                                                       : PANGO_ELLIPSIZE_END);
-        if (noWrap) {
-          pango_layout_set_height(layout, 0);  // a single line
-        } else if (H > 0) {
-          pango_layout_set_height(layout, int(std::lround(H * PANGO_SCALE)));
-        }
-      }
-    }
+  const bool ellipsis = fmt.trimming == StringTrimmingEllipsisCharacter || fmt.trimming == StringTrimmingEllipsisWord ||
+                        fmt.trimming == StringTrimmingEllipsisPath;
+  pango_layout_set_width(layout, int(std::lround(avail * PANGO_SCALE)));
+  pango_layout_set_alignment(layout, fmt.align == StringAlignmentCenter ? PANGO_ALIGN_CENTER
+                                     : fmt.align == StringAlignmentFar  ? PANGO_ALIGN_RIGHT
+                                                                        : PANGO_ALIGN_LEFT);
+  if (noWrap && !ellipsis) {
+    pango_layout_set_width(layout, -1);  // one line per paragraph, aligned below by hand
+    return;
   }
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  if (!ellipsis) return;
+  pango_layout_set_ellipsize(layout, fmt.trimming == StringTrimmingEllipsisPath ? PANGO_ELLIPSIZE_MIDDLE
+                                                                               : PANGO_ELLIPSIZE_END);
+  if (noWrap) {
+    pango_layout_set_height(layout, 0);  // a single line
+  } else if (H > 0) {
+    pango_layout_set_height(layout, int(std::lround(H * PANGO_SCALE)));
+  }
+}
 
+// Where the layout's top-left goes, and the measured box: the text plus its padding,
+// within the layout rectangle when one is given.
+void PlaceLayout(TextBlock& tb, const GpStringFormat& fmt, double W, double H, double pad, bool empty) {
   PangoRectangle ink, logical;
-  pango_layout_get_pixel_extents(layout, &ink, &logical);
+  pango_layout_get_pixel_extents(tb.layout, &ink, &logical);
   const double tw = logical.width, th = logical.height;
-  const bool pangoAligned = pango_layout_get_width(layout) >= 0;
-
-  // Horizontal placement of the layout.
+  const bool pangoAligned = pango_layout_get_width(tb.layout) >= 0;
   double x;
   if (pangoAligned) {
     x = pad;
   } else if (W > 0) {
-    x = fmt->align == StringAlignmentCenter ? (W - tw) / 2 : fmt->align == StringAlignmentFar ? W - pad - tw : pad;
+    x = fmt.align == StringAlignmentCenter ? (W - tw) / 2 : fmt.align == StringAlignmentFar ? W - pad - tw : pad;
   } else {
-    x = fmt->align == StringAlignmentCenter ? -tw / 2 : fmt->align == StringAlignmentFar ? -tw - pad : pad;
+    x = fmt.align == StringAlignmentCenter ? -tw / 2 : fmt.align == StringAlignmentFar ? -tw - pad : pad;
   }
   double y;
   if (H > 0)
-    y = fmt->lineAlign == StringAlignmentCenter ? (H - th) / 2 : fmt->lineAlign == StringAlignmentFar ? H - th : 0;
+    y = fmt.lineAlign == StringAlignmentCenter ? (H - th) / 2 : fmt.lineAlign == StringAlignmentFar ? H - th : 0;
   else
-    y = fmt->lineAlign == StringAlignmentCenter ? -th / 2 : fmt->lineAlign == StringAlignmentFar ? -th : 0;
+    y = fmt.lineAlign == StringAlignmentCenter ? -th / 2 : fmt.lineAlign == StringAlignmentFar ? -th : 0;
   tb.originX = x;
   tb.originY = y;
 
-  // The box: the text plus its padding, within the layout rectangle when one is given.
-  double bw = utf8.empty() ? 0 : tw + 2 * pad;
-  double bx = (pangoAligned ? pad + logical.x : x) - (utf8.empty() ? 0 : pad);
+  double bw = empty ? 0 : tw + 2 * pad;
+  double bx = (pangoAligned ? pad + logical.x : x) - (empty ? 0 : pad);
   if (W > 0 && bw > W) {
     bw = W;
     bx = 0;
   }
-  double by = y, bh = utf8.empty() ? 0 : th;
+  double by = y, bh = empty ? 0 : th;
   if (H > 0) {
     by = std::max(by, 0.0);
     bh = std::min(y + th, H) - by;
     if (bh < 0) bh = 0;
   }
   tb.box = GpRectF{REAL(bx), REAL(by), REAL(bw), REAL(bh)};
+}
 
-  // Lines that show and the characters they hold.
-  const int lineCount = utf8.empty() ? 0 : pango_layout_get_line_count(layout);
+// The lines that show within the height H (all for none) and the UTF-16 units of the
+// text's N they hold.
+void CountShownLines(TextBlock& tb, const GpStringFormat& fmt, const std::string& utf8, double H, int n) {
+  const int lineCount = utf8.empty() ? 0 : pango_layout_get_line_count(tb.layout);
   int visible = lineCount, endByte = int(utf8.size());
   if (H > 0 && lineCount > 0) {
-    const bool lineLimit = (fmt->flags & StringFormatFlagsLineLimit) != 0;
+    const bool lineLimit = (fmt.flags & StringFormatFlagsLineLimit) != 0;
     visible = 0;
-    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    PangoLayoutIter* it = pango_layout_get_iter(tb.layout);
     do {
       int y0, y1;
       pango_layout_iter_get_line_yrange(it, &y0, &y1);
-      const double top = y + double(y0) / PANGO_SCALE, bottom = y + double(y1) / PANGO_SCALE;
+      const double top = tb.originY + double(y0) / PANGO_SCALE, bottom = tb.originY + double(y1) / PANGO_SCALE;
       const bool shows = lineLimit ? bottom <= H + 0.5 : top < H;
       if (!shows) break;
       ++visible;
@@ -271,6 +260,37 @@ Status Layout(const char16_t* text, int length, const GpFont* font, const GpRect
   }
   tb.lines = visible;
   if (visible == lineCount) tb.fitted = n;
+}
+
+// Lays the text out as GDI+ would: hot-key prefixes, wrapping, trimming, alignment.
+Status Layout(const char16_t* text, int length, const GpFont* font, const GpRectF* rect, const GpStringFormat* fmt,
+              bool antialias, TextBlock& tb) {
+  if (!text || !font || !rect) return InvalidParameter;
+  if (length < -1 || !ValidFloat(rect->X) || !ValidFloat(rect->Y) || !ValidFloat(rect->Width) ||
+      !ValidFloat(rect->Height))
+    return InvalidParameter;
+  static const GpStringFormat kDefault;
+  if (!fmt) fmt = &kDefault;
+  int n = 0;
+  while ((length < 0 || n < length) && text[n]) ++n;  // a terminating zero ends the text
+
+  int ulStart = -1, ulEnd = -1;
+  const std::string utf8 = StripHotkeyPrefixes(text, n, *fmt, ulStart, ulEnd);
+
+  tb.rect = *rect;
+  tb.vertical = (fmt->flags & StringFormatFlagsDirectionVertical) != 0;
+  const double W = tb.vertical ? rect->Height : rect->Width;
+  const double H = tb.vertical ? rect->Width : rect->Height;
+  tb.frame = GpRectF{0, 0, REAL(W), REAL(H)};
+  // A size beyond what the font engine renders is drawn at the largest it renders.
+  const double px = std::min<double>(font->PixelSize(), kFontMapMaxHeight);
+  const double pad = fmt->typographic ? 0 : px / 6;
+
+  tb.layout = pango_layout_new(TextContext(antialias));
+  SetLayoutText(tb.layout, *font, px, utf8, ulStart, ulEnd);
+  SetLayoutWrapping(tb.layout, *fmt, W, H, pad);
+  PlaceLayout(tb, *fmt, W, H, pad, utf8.empty());
+  CountShownLines(tb, *fmt, utf8, H, n);
   return Ok;
 }
 
