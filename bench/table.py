@@ -130,7 +130,7 @@ TABLE = {
         C("BM_GridCellReadSmallAgainstLarge", "large_ns_per_read", digits=1, spread=False),
         C("BM_GridCellReadSmallAgainstLarge", "vector_ns_per_read", digits=1, spread=False),
         C("BM_GridCellReadSmallAgainstLarge", "corner_to_small"),
-        C("BM_GridCellReadSmallAgainstLarge", "large_to_small")),
+        C("BM_GridCellReadSmallAgainstLarge", "large_to_small"), limits=[3, None, None, 1.1, None]),
     "program in process: start to first paint and close, 100 / 10,000": row(
         "{} / {} ms, {} µs a record", T("BM_LormStartToFirstPaintAndClose/100", scale=1e-6, digits=1),
         T("BM_LormStartToFirstPaintAndClose/10000", scale=1e-6, digits=1),
