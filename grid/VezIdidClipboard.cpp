@@ -185,6 +185,25 @@ bool PastesStraight(TDavEvadurAvuz& G, int ACol, int ARow) {
          (!G.FixedRowAlways && !G.FixedColAlways && ACol >= G.GetFixedColsEx() && ARow >= G.GetFixedRowsEx());
 }
 
+// A line of a pasted text: the text up to its CR (or the text's end), where the next
+// line starts (npos when no line break follows) and whether any text follows the break.
+struct TTextLine {
+  std::string_view Text;
+  size_t Next = std::string_view::npos;
+  bool More = false;
+};
+TTextLine LineAt(std::string_view Text, size_t Pos) {
+  TTextLine line;
+  const size_t cr = Text.find('\r', Pos);
+  line.Text = Text.substr(Pos, cr == std::string_view::npos ? std::string_view::npos : cr - Pos);
+  if (cr != std::string_view::npos) {
+    line.Next = cr + 1;
+    if (line.Next < Text.size() && Text[line.Next] == '\n') ++line.Next;
+  }
+  line.More = line.Next != std::string_view::npos && line.Next < Text.size();
+  return line;
+}
+
 // The lines PasteText reads from Pos on, and the most columns one of them fills: every
 // field but the last, and the last when it has text or another line follows.
 struct TBlockShape {
@@ -194,21 +213,14 @@ struct TBlockShape {
 TBlockShape BlockShape(std::string_view Text, size_t Pos) {
   TBlockShape shape;
   for (;;) {
-    const size_t cr = Text.find('\r', Pos);
-    const std::string_view line = Text.substr(Pos, cr == std::string_view::npos ? std::string_view::npos : cr - Pos);
-    size_t next = std::string_view::npos;
-    if (cr != std::string_view::npos) {
-      next = cr + 1;
-      if (next < Text.size() && Text[next] == '\n') ++next;
-    }
-    const bool more = next != std::string_view::npos && next < Text.size();
-    const size_t lastTab = line.rfind('\t');
-    const bool lastFilled = lastTab == std::string_view::npos ? !line.empty() : lastTab + 1 < line.size();
-    const int fields = CountTabs(line) + (lastFilled || more ? 1 : 0);
+    const TTextLine line = LineAt(Text, Pos);
+    const size_t lastTab = line.Text.rfind('\t');
+    const bool lastFilled = lastTab == std::string_view::npos ? !line.Text.empty() : lastTab + 1 < line.Text.size();
+    const int fields = CountTabs(line.Text) + (lastFilled || line.More ? 1 : 0);
     ++shape.Lines;
     shape.Widest = std::max(shape.Widest, fields);
-    if (!more) break;
-    Pos = next;
+    if (!line.More) break;
+    Pos = line.Next;
   }
   return shape;
 }
@@ -404,6 +416,213 @@ void TDavEvadurAvuz::PasteSize(const std::string& Text, TPoint& Size) {
   Size = TPoint{widest, rows};
 }
 
+namespace {
+// A text starting with "|\": a wide text, encoded.
+bool IsWideText(std::string_view S) { return S.size() >= 2 && S[0] == '|' && S[1] == '\\'; }
+
+// A quoted field's text unfolded: its opening quote dropped, and its closing one when no
+// other quote is left; each line feed or vertical tab in it becomes a CR LF.
+void UnfoldQuoted(std::string& v) {
+  if (!v.empty() && v.front() == '"') v.erase(0, 1);
+  if (!v.empty() && v.back() == '"' && v.find('"') == v.size() - 1) v.pop_back();
+  std::string w;
+  for (char ch : v) {
+    if (ch == '\x0B') w += "\r\n";
+    else if (ch == '\n') w += "\r\n";
+    else w += ch;
+  }
+  v = w;
+}
+
+// One paste of a text into the grid from a first cell on: its lines go into successive
+// rows, the fields of a line (split at its TABs) into successive columns. It counts the
+// fields taken and keeps the last column and row that took one.
+class TTextPaste {
+public:
+  TTextPaste(TDavEvadurAvuz& Grid, TNavigation* Nav, int ACol, int ARow, const std::string& Text)
+      : FGrid(Grid), FNav(Nav), FFirstCol(ACol), FRow(ARow), FLastCol(ACol), FLastRow(ARow),
+        FStraight(PastesStraight(Grid, ACol, ARow)),
+        FFixedLast(Grid.FloatingFooter()->Visible() && Grid.FloatingFooter()->FooterStyle == fsFixedLastRow),
+        FText(Text), FTextEnd(FText.data() + FText.size()) {}
+
+  // Pastes every line; Rows and Cols count the lines and the last line's fields.
+  void Lines(int& Rows, int& Cols) {
+    for (;;) {
+      const TTextLine line = LineAt(FText, FPos);
+      ++Rows;
+      FGrid.ImportNotification(FGrid.WholeGridPaste ? isImportNewRow : isImportSelRow, FRow);
+      if (FNav->ClipboardPasteAction == paInsert && !line.Text.empty()) FGrid.InsertRows(FRow, 1, true);
+      // A line of plain fields that all fit the grid's width goes into its row at once.
+      const int stored = StorePlainLine(line);
+      Cols = stored > 0 ? stored : PasteFields(line);
+      if (line.Next == std::string_view::npos) break;
+      if (line.More) NextRow(line.Next);
+      FPos = line.Next;
+      if (!line.More) {
+        // the empty line after the final line break: processed at the same row
+        ++Rows;
+        ++FCount;
+        Cols = 1;
+        break;
+      }
+    }
+  }
+  int Count() const { return FCount; }
+  int LastCol() const { return FLastCol; }
+  int LastRow() const { return FLastRow; }
+
+private:
+  void Filled(int Col, int Row) {
+    FLastCol = std::max(FLastCol, Col);
+    FLastRow = std::max(FLastRow, Row);
+  }
+
+  // The grid takes, once, the size the per-cell path would reach, at the first row or
+  // column that path would add (unless that size is beyond the grid's limits: then it
+  // grows as the per-cell path does, up to the same error). The rows grow from the row
+  // about to be added, or on from a row inside the grid; a block starting below the grid
+  // adds none.
+  void ShapeOnce(size_t LineStart, int LineRow, bool RowAdded) {
+    if (FShaped) return;
+    FShaped = true;
+    const TBlockShape shape = BlockShape(FText, LineStart);
+    const bool addRows = FNav->AllowClipboardRowGrow && (RowAdded || LineRow < FGrid.RowCount());
+    const long long cols =
+        FNav->AllowClipboardColGrow ? std::max<long long>(FGrid.ColCount(), 0LL + FFirstCol + shape.Widest) : FGrid.ColCount();
+    const long long rows = addRows ? std::max<long long>(FGrid.RowCount(), 0LL + LineRow + shape.Lines) : FGrid.RowCount();
+    if (cols > TDavEvadurAvuz::MaxGridCount || rows > TDavEvadurAvuz::MaxGridCount ||
+        cols * rows > TDavEvadurAvuz::MaxGridCells)
+      return;
+    FGrid.SetColCount(static_cast<int>(cols));
+    FGrid.SetRowCount(static_cast<int>(rows));
+  }
+
+  // Straight into the store, a line whose fields are all plain and fit the row from the
+  // first column on goes into the row at once. Returns the number of its fields; 0 leaves
+  // the line to the field by field paste.
+  int StorePlainLine(const TTextLine& L) {
+    // As many fields as the row has columns from the first one on, and an empty last one.
+    const int n = FStraight && FRow < FGrid.RowCount() && FFirstCol <= FGrid.ColCount()
+                      ? PlainFields(L.Text, FTextEnd, size_t(FGrid.ColCount() - FFirstCol) + 1, FPlain)
+                      : -1;
+    if (n <= 0) return 0;
+    // The last field counts as a cell when it has text or another line follows.
+    const int cells = n - (FPlain[size_t(n) - 1].empty() && !L.More ? 1 : 0);
+    if (cells > FGrid.ColCount() - FFirstCol) return 0;
+    FGrid.SetRowTexts(FRow, FFirstCol, FPlain.data(), cells);
+    if (cells > 0) Filled(FFirstCol + cells - 1, FRow);
+    FCount += n;
+    return n;
+  }
+
+  // Pastes the line's fields one by one, the columns grown as the navigation allows;
+  // returns the number of fields.
+  int PasteFields(const TTextLine& L) {
+    int j = FFirstCol;
+    size_t f = 0;
+    int fields = 0;
+    for (;;) {
+      // The field up to the next TAB; a line feed in it comes from a quoted field.
+      bool lineFeed = false;
+      const size_t tab = FieldEnd(L.Text, f, FTextEnd, lineFeed);
+      const bool lastField = tab == L.Text.size();
+      ++fields;
+      const std::string_view value = FieldValue(L.Text.substr(f, tab - f), lineFeed);
+      const bool store = !lastField || !value.empty() || L.More;
+      if (FNav->AllowClipboardColGrow && FGrid.ColCount() <= j && (!lastField || store)) GrowToColumn(j);
+      if (FStraight) {
+        if (store && j < FGrid.ColCount() && FRow < FGrid.RowCount()) StoreStraight(j, value);
+      } else if (store && j < FGrid.ColCount() && FRow < FGrid.RowCount() &&
+                 (FGrid.IsEditable(FGrid.RemapCol(j), FRow) || FNav->AllowClipboardAlways)) {
+        PasteThroughEvents(j, lastField);
+      }
+      ++FCount;
+      if (!lastField || store) ++j;
+      if (lastField) return fields;
+      f = tab + 1;
+    }
+  }
+
+  // The straight path reads a plain field where it lies; anything else is copied into the
+  // field buffer, and a quoted field unfolded there.
+  std::string_view FieldValue(std::string_view Value, bool LineFeed) {
+    if (FStraight && !LineFeed && !IsWideText(Value)) return Value;
+    FValue.assign(Value);
+    if (LineFeed) UnfoldQuoted(FValue);
+    return FValue;
+  }
+
+  void GrowToColumn(int Col) {
+    if (FStraight) ShapeOnce(FPos, FRow, false);
+    if (FGrid.ColCount() <= Col) FGrid.SetColCount(Col + 1);
+  }
+
+  // A field straight into the store; a wide text is encoded again.
+  void StoreStraight(int Col, std::string_view Value) {
+    if (IsWideText(Value)) {
+      FValue = EncodeWideStr(DecodeWideStr(FValue));
+      Value = FValue;
+    }
+    FGrid.SetCellText(Col, FRow, Value);
+    Filled(Col, FRow);
+  }
+
+  // A field (in the field buffer) through the per-cell path: the before-paste event may
+  // change it or refuse the cell; a pasted cell then has the after-paste event.
+  void PasteThroughEvents(int Col, bool LastField) {
+    TDavEvadurAvuz& g = FGrid;
+    std::string& v = FValue;
+    bool allow = true;
+    const bool wide = IsWideText(v);
+    if (wide) {
+      std::u16string w = DecodeWideStr(v);
+      if (g.OnClipboardBeforePasteWideCell) g.OnClipboardBeforePasteWideCell(&g, Col, FRow, w, allow);
+      v = EncodeWideStr(w);
+    } else if (g.OnClipboardBeforePasteCell) {
+      g.OnClipboardBeforePasteCell(&g, Col, FRow, v, allow);
+    }
+    if (!allow) return;
+    g.PasteInCell(Col, FRow, v);
+    Filled(Col, FRow);
+    if (wide && !LastField && g.OnClipboardAfterPasteWideCell)
+      g.OnClipboardAfterPasteWideCell(&g, Col, FRow, DecodeWideStr(v));
+    else if (g.OnClipboardAfterPasteCell)
+      g.OnClipboardAfterPasteCell(&g, Col, FRow, v);
+  }
+
+  // On to the next line's row; at the grid's last row (the one before a fixed footer row)
+  // the grid gets another row when the navigation allows it.
+  void NextRow(size_t Next) {
+    ++FRow;
+    const int limit = FFixedLast ? FGrid.RowCount() - 1 : FGrid.RowCount();
+    if (FRow == limit && FNav->AllowClipboardRowGrow) {
+      if (FStraight) ShapeOnce(Next, FRow, true);
+      if (!FStraight || FRow == FGrid.RowCount()) FGrid.SetRowCount(FGrid.RowCount() + 1);
+    }
+  }
+
+  TDavEvadurAvuz& FGrid;
+  TNavigation* FNav;
+  const int FFirstCol;
+  int FRow;  // the row of the line being pasted
+  int FLastCol, FLastRow;
+  int FCount = 0;
+  // Straight into the store (PastesStraight), with nothing that could tell it from the
+  // per-cell path.
+  const bool FStraight;
+  const bool FFixedLast;  // the floating footer holds the grid's last row
+  bool FShaped = false;
+  const std::string_view FText;
+  const char* const FTextEnd;
+  size_t FPos = 0;  // where the line being pasted starts
+  std::string FValue;  // the field being pasted; one buffer for all of them
+  std::vector<std::string_view> FPlain;  // the fields of a plain line
+};
+}  // namespace
+
+// Pastes a tab-separated text with its first field at (ACol, ARow): one undo step, one
+// repaint, then the paste notification and the changed cells. Rows and Cols are the lines
+// read and the last line's fields; returns the fields taken.
 int TDavEvadurAvuz::PasteText(int ACol, int ARow, const std::string& Text, int& Rows, int& Cols) {
   Rows = 0;
   Cols = 0;
@@ -423,153 +642,13 @@ int TDavEvadurAvuz::PasteText(int ACol, int ARow, const std::string& Text, int& 
   if (repaint.Lock) repaint.Lock->BeginUpdate();
   TVezIdidUndoRedo* undo = UndoRedo();
   if (undo) undo->StartSequence();
-  // Straight into the store: the grid takes the size the per-cell path would reach, at the
-  // first row or column that path would add (unless that size is beyond the grid's limits:
-  // then it grows as the per-cell path does, up to the same error).
-  const bool straight = PastesStraight(*this, ACol, ARow);
-  bool shaped = false;
-  // The rows grow from the row about to be added, or on from a row inside the grid; a
-  // block starting below the grid adds none.
-  auto growOnce = [&](size_t LineStart, int LineRow, bool RowAdded) {
-    if (shaped) return;
-    shaped = true;
-    const TBlockShape shape = BlockShape(Text, LineStart);
-    const bool addRows = nav->AllowClipboardRowGrow && (RowAdded || LineRow < RowCount());
-    const long long cols = nav->AllowClipboardColGrow ? std::max<long long>(ColCount(), 0LL + ACol + shape.Widest) : ColCount();
-    const long long rows = addRows ? std::max<long long>(RowCount(), 0LL + LineRow + shape.Lines) : RowCount();
-    if (cols > MaxGridCount || rows > MaxGridCount || cols * rows > MaxGridCells) return;
-    SetColCount(static_cast<int>(cols));
-    SetRowCount(static_cast<int>(rows));
-  };
-  int i = ARow, count = 0, lastCol = ACol, lastRow = ARow;
-  size_t pos = 0;
-  const bool fixedLast = FloatingFooter()->Visible() && FloatingFooter()->FooterStyle == fsFixedLastRow;
-  const std::string_view text(Text);
-  const char* const textEnd = text.data() + text.size();
-  std::string v;  // the field being pasted; one buffer for all of them
-  std::vector<std::string_view> plain;  // the fields of a plain line
-  for (;;) {
-    const size_t cr = text.find('\r', pos);
-    const std::string_view line = text.substr(pos, cr == std::string_view::npos ? std::string_view::npos : cr - pos);
-    size_t next = std::string::npos;
-    if (cr != std::string::npos) {
-      next = cr + 1;
-      if (next < text.size() && text[next] == '\n') ++next;
-    }
-    const bool more = next != std::string::npos && next < text.size();
-    ++Rows;
-    ImportNotification(WholeGridPaste ? isImportNewRow : isImportSelRow, i);
-    if (nav->ClipboardPasteAction == paInsert && !line.empty()) InsertRows(i, 1, true);
-    int j = ACol;
-    size_t f = 0;
-    int fields = 0;
-    // A line of plain fields that all fit the grid's width goes into its row at once.
-    bool stored = false;
-    // As many fields as the row has columns from ACol on, and an empty last one.
-    const int n = straight && i < RowCount() && ACol <= ColCount()
-                      ? PlainFields(line, textEnd, size_t(ColCount() - ACol) + 1, plain)
-                      : -1;
-    if (n > 0) {
-      // The last field counts as a cell when it has text or another line follows.
-      const int cells = n - (plain[size_t(n) - 1].empty() && !more ? 1 : 0);
-      if (cells <= ColCount() - ACol) {
-        SetRowTexts(i, ACol, plain.data(), cells);
-        if (cells > 0) {
-          lastCol = std::max(lastCol, ACol + cells - 1);
-          lastRow = std::max(lastRow, i);
-        }
-        count += n;
-        fields = n;
-        stored = true;
-      }
-    }
-    while (!stored) {
-      // The field up to the next TAB; a line feed in it comes from a quoted field.
-      bool lineFeed = false;
-      const size_t tab = FieldEnd(line, f, textEnd, lineFeed);
-      const bool lastField = tab == line.size();
-      std::string_view value = line.substr(f, tab - f);
-      ++fields;
-      // The straight path reads a plain field where it lies; anything else is copied.
-      if (!straight || lineFeed || (value.size() >= 2 && value[0] == '|' && value[1] == '\\')) {
-        v.assign(value);
-        if (lineFeed) {
-          if (!v.empty() && v.front() == '"') v.erase(0, 1);
-          if (!v.empty() && v.back() == '"' && v.find('"') == v.size() - 1) v.pop_back();
-          std::string w;
-          for (char ch : v) {
-            if (ch == '\x0B') w += "\r\n";
-            else if (ch == '\n') w += "\r\n";
-            else w += ch;
-          }
-          v = w;
-        }
-        value = v;
-      }
-      const bool store = !lastField || !value.empty() || more;
-      if (nav->AllowClipboardColGrow && ColCount() <= j && (!lastField || store)) {
-        if (straight) growOnce(pos, i, false);
-        if (ColCount() <= j) SetColCount(j + 1);
-      }
-      if (straight) {
-        if (store && j < ColCount() && i < RowCount()) {
-          if (value.size() >= 2 && value[0] == '|' && value[1] == '\\') {
-            v = EncodeWideStr(DecodeWideStr(v));
-            value = v;
-          }
-          SetCellText(j, i, value);
-          lastCol = std::max(lastCol, j);
-          lastRow = std::max(lastRow, i);
-        }
-      } else if (store && j < ColCount() && i < RowCount() && (IsEditable(RemapCol(j), i) || nav->AllowClipboardAlways)) {
-        bool allow = true;
-        const bool wide = v.size() >= 2 && v[0] == '|' && v[1] == '\\';  // "|\\": wide text
-        if (wide) {
-          std::u16string w = DecodeWideStr(v);
-          if (OnClipboardBeforePasteWideCell) OnClipboardBeforePasteWideCell(this, j, i, w, allow);
-          v = EncodeWideStr(w);
-        } else if (OnClipboardBeforePasteCell) {
-          OnClipboardBeforePasteCell(this, j, i, v, allow);
-        }
-        if (allow) {
-          PasteInCell(j, i, v);
-          lastCol = std::max(lastCol, j);
-          lastRow = std::max(lastRow, i);
-          if (wide && !lastField && OnClipboardAfterPasteWideCell)
-            OnClipboardAfterPasteWideCell(this, j, i, DecodeWideStr(v));
-          else if (OnClipboardAfterPasteCell)
-            OnClipboardAfterPasteCell(this, j, i, v);
-        }
-      }
-      ++count;
-      if (!lastField || store) ++j;
-      if (lastField) break;
-      f = tab + 1;
-    }
-    Cols = fields;
-    if (next == std::string::npos) break;
-    if (more) {
-      ++i;
-      const int limit = fixedLast ? RowCount() - 1 : RowCount();
-      if (i == limit && nav->AllowClipboardRowGrow) {
-        if (straight) growOnce(next, i, true);
-        if (!straight || i == RowCount()) SetRowCount(RowCount() + 1);
-      }
-    }
-    pos = next;
-    if (!more) {
-      // the empty line after the final line break: processed at the same row
-      ++Rows;
-      ++count;
-      Cols = 1;
-      break;
-    }
-  }
+  TTextPaste paste(*this, nav, ACol, ARow, Text);
+  paste.Lines(Rows, Cols);
   if (undo) undo->StopSequence();
-  const TRect target{ACol, ARow, lastCol, lastRow};
+  const TRect target{ACol, ARow, paste.LastCol(), paste.LastRow()};
   PasteNotify(ClipboardOrigin, target, LastClipOperation);
-  CellsChanged(TRect{RemapCol(ACol), ARow, RemapCol(std::min(lastCol, ColCount() - 1)), lastRow});
-  return count;
+  CellsChanged(TRect{RemapCol(ACol), ARow, RemapCol(std::min(paste.LastCol(), ColCount() - 1)), paste.LastRow()});
+  return paste.Count();
 }
 
 int TDavEvadurAvuz::PasteFunc(int ACol, int ARow, int& Rows, int& Cols) {

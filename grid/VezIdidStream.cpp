@@ -512,57 +512,210 @@ void TDavEvadurAvuz::SaveToBinFile(const std::string& FileName) {
 }
 
 // ---------------------------------------------------------------------------------------
+namespace {
+// A whole grid's record clears the grid and sizes it before any cell is read. With the
+// fixed cells not exchanged the cell records keep their grid coordinates, so the grid
+// keeps its fixed rows and columns in front of the record's counts.
+void SizeToGridRecord(TDavEvadurAvuz& Grid, const TGridRecord& Head) {
+  Grid.Clear();
+  const int fc = Grid.ExportFixedCells ? 0 : Grid.FixedCols(), fr = Grid.ExportFixedCells ? 0 : Grid.FixedRows();
+  Grid.SetRowCount(Head.RowCount + fr);
+  Grid.SetColCount(Head.ColCount + fc);
+  for (int i = 0; i < Head.ColCount; ++i) Grid.SetColWidths(i + fc, Head.Widths[i]);
+  for (int i = 0; i < Head.RowCount; ++i) Grid.SetRowHeights(i + fr, Head.Heights[i]);
+}
+
+// The records after the grid record, read from the stream's bytes. Plain cell records are
+// read in place; the stream is placed only for the records the form reader takes and when
+// the reading ends (a record the reader fails on leaves the stream where the reader left it).
+class TCellRecordReader {
+public:
+  explicit TCellRecordReader(TStream& S) : FBytes(S), FIn(FBytes.Stream(S)) {
+    const int64_t size = FIn.Size();
+    FAt = FBytes.Data() + FIn.Position();
+    FEnd = FBytes.Data() + size;
+  }
+  ~TCellRecordReader() {
+    if (!FReading) FIn.SetPosition(FAt - FBytes.Data());
+  }
+  TCellRecordReader(const TCellRecordReader&) = delete;
+  TCellRecordReader& operator=(const TCellRecordReader&) = delete;
+
+  // Whether more than one byte is left, so that another cell record follows.
+  bool More() const { return FEnd - FAt > 1; }
+  // Reads the next cell record: a plain one in place, any other through the form reader.
+  void NextCell() {
+    const char* next = ReadPlainCell(FAt, FEnd, FPlain);
+    FIsPlain = next != nullptr;
+    if (next) FAt = next;
+    else FCell = Record("TGridCellIO");
+  }
+  // The fields of the cell record last read.
+  bool IsPlain() const { return FIsPlain; }
+  int64_t Col() const { return FIsPlain ? FPlain.Col : FCell->GetInt("Col"); }
+  int64_t Row() const { return FIsPlain ? FPlain.Row : FCell->GetInt("Row"); }
+  std::string_view PlainText() const { return std::string_view(FPlain.Text, FPlain.TextLen); }
+  std::string RecordText() const { return FCell->GetStr("Cell"); }
+  bool HasProp() const { return FIsPlain ? FPlain.HasProp : FCell->GetBool("HasProp"); }
+  // The next record through the form reader; it must be of class ClassName.
+  TRecord Record(const char* ClassName) {
+    FReading = true;
+    FIn.SetPosition(FAt - FBytes.Data());
+    TRecord r = ReadRecord(FIn, ClassName);
+    FAt = FBytes.Data() + FIn.Position();
+    FReading = false;
+    return r;
+  }
+
+private:
+  TStreamBytes FBytes;
+  TStream& FIn;
+  const char* FAt = nullptr;
+  const char* FEnd = nullptr;
+  bool FReading = false;  // within the form reader: the stream stays where it leaves it
+  TPlainCell FPlain;
+  std::optional<TRecord> FCell;  // the last cell record the form reader read
+  bool FIsPlain = false;
+};
+
+// The cell (C, R) takes the properties record's values; a value the record lacks keeps
+// the cell's own.
+void ApplyCellProperties(TCellProperties* p, const TRecord& props, int c, int r) {
+  const std::string N = "CellProperties.";
+  p->IsBaseCell = props.GetBool(N + "IsBaseCell", p->IsBaseCell);
+  p->CellSpanX = Clamp32(props.GetInt(N + "CellSpanX", p->CellSpanX));
+  p->CellSpanY = Clamp32(props.GetInt(N + "CellSpanY", p->CellSpanY));
+  p->Alignment = static_cast<TAlignment>(props.GetInt(N + "Alignment", p->Alignment));
+  p->BorderColor = static_cast<TColor>(props.GetInt(N + "BorderColor", p->BorderColor));
+  p->BorderWidth = Clamp32(props.GetInt(N + "BorderWidth", p->BorderWidth));
+  p->BrushColor = static_cast<TColor>(props.GetInt(N + "BrushColor", p->BrushColor));
+  p->BrushColorTo = static_cast<TColor>(props.GetInt(N + "BrushColorTo", p->BrushColorTo));
+  p->BrushStyle = static_cast<TBrushStyle>(props.GetInt(N + "BrushStyle", p->BrushStyle));
+  p->FontColor = static_cast<TColor>(props.GetInt(N + "FontColor", p->FontColor));
+  if (props.Find(N + "FontName")) p->FontName = props.GetStr(N + "FontName");
+  p->FontSize = Clamp32(props.GetInt(N + "FontSize", p->FontSize));
+  if (props.Find(N + "FontStyle"))
+    p->FontStyle = TFontStyles::FromBits(static_cast<uint64_t>(props.GetInt(N + "FontStyle")) & 0xF);
+  p->Editor = static_cast<TEditorType>(props.GetInt(N + "Editor", p->Editor));
+  p->GradientDirection = static_cast<TCellGradientDirection>(props.GetInt(N + "GradientDirection", p->GradientDirection));
+  p->ReadOnly = props.GetBool(N + "ReadOnly", p->ReadOnly);
+  p->VAlignment = static_cast<TVAlignment>(props.GetInt(N + "VAlignment", p->VAlignment));
+  p->WordWrap = props.GetBool(N + "WordWrap", p->WordWrap);
+  p->NodeLevel = Clamp32(props.GetInt(N + "NodeLevel", p->NodeLevel));
+  p->OwnerCol = c;
+  p->OwnerRow = r;
+}
+
+// The graphic record's cell type, which must be one of the graphic kinds.
+TCellType GraphicType(const TRecord& gr) {
+  const int64_t type = gr.GetInt("CellGraphic.CellType", ctNone);
+  if (type < ctBitmap || type > ctRating) throw EReadError("Invalid property value: CellType");
+  return static_cast<TCellType>(type);
+}
+
+// The payload record that follows a graphic record of a kind that has one.
+std::optional<TRecord> ReadGraphicPayload(TCellRecordReader& In, TCellType Type) {
+  switch (Type) {
+    case ctBitmap:
+    case ctBitButton: return In.Record("TGridBMPIO");
+    case ctIcon: return In.Record("TGridIconIO");
+    case ctRadio:
+    case ctImages: return In.Record("TGridSLIO");
+    case ctPicture: return In.Record("TGridPicIO");
+    case ctFilePicture: return In.Record("TGridFilePicIO");
+    default: return std::nullopt;
+  }
+}
+
+// The graphic takes the graphic record's values but its type.
+void ApplyGraphicFields(TCellGraphic* g, const TRecord& gr) {
+  const std::string G = "CellGraphic.";
+  g->CellVAlign = static_cast<TCellVAlign>(gr.GetInt(G + "CellVAlign"));
+  g->CellHAlign = static_cast<TCellHAlign>(gr.GetInt(G + "CellHAlign"));
+  g->CellIndex = Clamp32(gr.GetInt(G + "CellIndex"));
+  g->CellTransparent = gr.GetBool(G + "CellTransparent");
+  g->CellCreated = gr.GetBool(G + "CellCreated");
+  g->CellBoolean = gr.GetBool(G + "CellBoolean");
+  g->CellAngle = Clamp32(gr.GetInt(G + "CellAngle"));
+  g->CellValue = gr.GetFloat(G + "CellValue");
+  g->CellErrFrom = Clamp32(gr.GetInt(G + "CellErrFrom"));
+  g->CellErrLen = Clamp32(gr.GetInt(G + "CellErrLen"));
+  g->CellText = gr.GetStr(G + "CellText");
+}
+
+// A graphic of class T loaded from the bytes of the payload's field Name (none: left empty).
+template <class T>
+T* GraphicFromPayload(const TRecord& Data, const char* Name) {
+  auto graphic = std::make_unique<T>();
+  TStringStream s(Data.GetStr(Name));
+  if (s.Size() > 0) graphic->LoadFromStream(s);
+  return graphic.release();
+}
+
+// The graphic of cell (C, R) takes the object its payload record makes. The payload is
+// made before the graphic takes it, so a bad payload leaves the graphic without one
+// rather than half made.
+void LoadGraphicPayload(TCellGraphic* g, const TRecord& Data, int c, int r) {
+  switch (g->CellType) {
+    case ctBitmap:
+    case ctBitButton:
+      g->CellRef.Object = GraphicFromPayload<TBitmap>(Data, "Bitmap");
+      g->CellCreated = true;
+      break;
+    case ctIcon:
+      g->CellRef2.Object = GraphicFromPayload<TIcon>(Data, "Icon");
+      g->CellCreated = true;
+      break;
+    case ctRadio: {
+      auto list = std::make_unique<TStringList>();
+      if (const TFormValue* v = Data.Find("Strings"); v && v->Kind == TFormValue::vkList)
+        for (const TFormValue& item : v->List) list->Add(item.Str);
+      g->CellStrings = list.get();
+      g->CellRef.Object = list.release();
+      g->CellCreated = true;
+      break;
+    }
+    case ctImages: {
+      auto list = std::make_unique<TIntList>(c, r);
+      if (const TFormValue* v = Data.Find("Strings"); v && v->Kind == TFormValue::vkList && !v->List.empty())
+        list->SetStrValue(v->List[0].Str);
+      g->CellRef.Object = list.release();
+      g->CellCreated = true;
+      break;
+    }
+    case ctPicture:
+      g->CellRef.Object = GraphicFromPayload<TPicture>(Data, "Picture");
+      g->CellCreated = true;
+      break;
+    case ctFilePicture: {
+      auto fp = std::make_unique<TFilePicture>();
+      fp->SetFileName(Data.GetStr("Picture.Filename"));
+      g->CellRef.Object = fp.release();
+      g->CellCreated = true;
+      break;
+    }
+    default: break;
+  }
+}
+}  // namespace
+
+// The grid record, then the cell records with their property, graphic and payload
+// records, each cell placed at P plus its offset from the stream's first cell (from
+// column and row 0 for a whole grid's record). Cells outside the grid are read and
+// dropped; while only checking the stream no cell is touched.
 void TDavEvadurAvuz::LoadAtPointFromBinStream(TPoint P, TStream& Stream) {
   const TGridRecord head = ReadGridRecord(Stream);
   // The cells are repainted once, when the load ends or fails, not one by one.
   std::optional<TCellRepaintHold> hold;
   if (!FCheckingBinStream) hold.emplace(*this);
-  if (head.FullGrid && !FCheckingBinStream) {
-    // The record is whole; only now the grid is cleared and sized. With the fixed cells
-    // not exchanged the cell records keep their grid coordinates, so the grid keeps its
-    // fixed rows and columns in front of the record's counts.
-    Clear();
-    const int fc = ExportFixedCells ? 0 : FixedCols(), fr = ExportFixedCells ? 0 : FixedRows();
-    SetRowCount(head.RowCount + fr);
-    SetColCount(head.ColCount + fc);
-    for (int i = 0; i < head.ColCount; ++i) SetColWidths(i + fc, head.Widths[i]);
-    for (int i = 0; i < head.RowCount; ++i) SetRowHeights(i + fr, head.Heights[i]);
-  }
+  // The record is whole; only now the grid is cleared and sized.
+  if (head.FullGrid && !FCheckingBinStream) SizeToGridRecord(*this, head);
   TPoint origin{0, 0};
   bool taken = false;
-  TStreamBytes bytes(Stream);
-  TStream& in = bytes.Stream(Stream);
-  const int64_t size = in.Size();
-  // Plain cell records are read in place from At; the stream is placed only for the
-  // records the form reader takes and when the load ends (a record the reader fails on
-  // leaves the stream where the reader left it).
-  const char* at = bytes.Data() + in.Position();
-  const char* const end = bytes.Data() + size;
-  struct TPlace {
-    TStream& In;
-    const char* Data;
-    const char*& At;
-    bool Reading = false;
-    ~TPlace() {
-      if (!Reading) In.SetPosition(At - Data);
-    }
-  } place{in, bytes.Data(), at};
-  const auto record = [&](const char* ClassName) {
-    place.Reading = true;
-    in.SetPosition(at - bytes.Data());
-    TRecord r = ReadRecord(in, ClassName);
-    at = bytes.Data() + in.Position();
-    place.Reading = false;
-    return r;
-  };
-  TPlainCell plain;
-  std::optional<TRecord> cell;  // the last record the form reader read
-  while (end - at > 1) {
-    // A plain cell record is read in place; any other goes through the form reader.
-    const char* next = ReadPlainCell(at, end, plain);
-    if (next) at = next;
-    else cell = record("TGridCellIO");
-    const int64_t col = next ? plain.Col : cell->GetInt("Col"), row = next ? plain.Row : cell->GetInt("Row");
+  TCellRecordReader reader(Stream);
+  while (reader.More()) {
+    reader.NextCell();
+    const int64_t col = reader.Col(), row = reader.Row();
     if (!taken && !head.FullGrid) origin = TPoint{Clamp32(col), Clamp32(row)};
     taken = true;
     // Coordinates beyond 32 bits name no cell (and must not overflow the sums below).
@@ -570,126 +723,25 @@ void TDavEvadurAvuz::LoadAtPointFromBinStream(TPoint P, TStream& Stream) {
     const int64_t tc = in32 ? col + P.X - origin.X : -1, tr = in32 ? row + P.Y - origin.Y : -1;
     const bool inside = !FCheckingBinStream && tc >= 0 && tr >= 0 && tc < GetAllColCount() && tr < RowCount();
     const int c = static_cast<int>(tc), r = static_cast<int>(tr);
-    if (inside && next) {
-      SetCellExText(c, r, std::string_view(plain.Text, plain.TextLen));
+    if (inside && reader.IsPlain()) {
+      SetCellExText(c, r, reader.PlainText());
     } else if (inside) {
-      SetCellEx(c, r, cell->GetStr("Cell"));
+      SetCellEx(c, r, reader.RecordText());
     }
-    if (!(next ? plain.HasProp : cell->GetBool("HasProp"))) continue;
-    TRecord props = record("TGridCellPropIO");
+    if (!reader.HasProp()) continue;
+    const TRecord props = reader.Record("TGridCellPropIO");
     const bool hasGraphic = props.GetBool("HasGraphic");
-    if (inside) {
-      TCellProperties* p = GetCellProperties(c, r);
-      const std::string N = "CellProperties.";
-      p->IsBaseCell = props.GetBool(N + "IsBaseCell", p->IsBaseCell);
-      p->CellSpanX = Clamp32(props.GetInt(N + "CellSpanX", p->CellSpanX));
-      p->CellSpanY = Clamp32(props.GetInt(N + "CellSpanY", p->CellSpanY));
-      p->Alignment = static_cast<TAlignment>(props.GetInt(N + "Alignment", p->Alignment));
-      p->BorderColor = static_cast<TColor>(props.GetInt(N + "BorderColor", p->BorderColor));
-      p->BorderWidth = Clamp32(props.GetInt(N + "BorderWidth", p->BorderWidth));
-      p->BrushColor = static_cast<TColor>(props.GetInt(N + "BrushColor", p->BrushColor));
-      p->BrushColorTo = static_cast<TColor>(props.GetInt(N + "BrushColorTo", p->BrushColorTo));
-      p->BrushStyle = static_cast<TBrushStyle>(props.GetInt(N + "BrushStyle", p->BrushStyle));
-      p->FontColor = static_cast<TColor>(props.GetInt(N + "FontColor", p->FontColor));
-      if (props.Find(N + "FontName")) p->FontName = props.GetStr(N + "FontName");
-      p->FontSize = Clamp32(props.GetInt(N + "FontSize", p->FontSize));
-      if (props.Find(N + "FontStyle"))
-        p->FontStyle = TFontStyles::FromBits(static_cast<uint64_t>(props.GetInt(N + "FontStyle")) & 0xF);
-      p->Editor = static_cast<TEditorType>(props.GetInt(N + "Editor", p->Editor));
-      p->GradientDirection = static_cast<TCellGradientDirection>(props.GetInt(N + "GradientDirection", p->GradientDirection));
-      p->ReadOnly = props.GetBool(N + "ReadOnly", p->ReadOnly);
-      p->VAlignment = static_cast<TVAlignment>(props.GetInt(N + "VAlignment", p->VAlignment));
-      p->WordWrap = props.GetBool(N + "WordWrap", p->WordWrap);
-      p->NodeLevel = Clamp32(props.GetInt(N + "NodeLevel", p->NodeLevel));
-      p->OwnerCol = c;
-      p->OwnerRow = r;
-    }
+    if (inside) ApplyCellProperties(GetCellProperties(c, r), props, c, r);
     if (!hasGraphic) continue;
-    TRecord gr = record("TGridGraphicIO");
-    const std::string G = "CellGraphic.";
-    const int64_t type = gr.GetInt(G + "CellType", ctNone);
-    if (type < ctBitmap || type > ctRating) throw EReadError("Invalid property value: CellType");
-    std::optional<TRecord> data;
-    switch (static_cast<TCellType>(type)) {
-      case ctBitmap:
-      case ctBitButton: data = record("TGridBMPIO"); break;
-      case ctIcon: data = record("TGridIconIO"); break;
-      case ctRadio:
-      case ctImages: data = record("TGridSLIO"); break;
-      case ctPicture: data = record("TGridPicIO"); break;
-      case ctFilePicture: data = record("TGridFilePicIO"); break;
-      default: break;
-    }
+    const TRecord gr = reader.Record("TGridGraphicIO");
+    const TCellType type = GraphicType(gr);
+    const std::optional<TRecord> data = ReadGraphicPayload(reader, type);
     if (!inside) continue;
     TCellGraphic* g = CreateCellGraphic(c, r);
-    g->CellType = static_cast<TCellType>(type);
+    g->CellType = type;
     if (g->CellType == ctNode) FUncountedNodes = true;
-    g->CellVAlign = static_cast<TCellVAlign>(gr.GetInt(G + "CellVAlign"));
-    g->CellHAlign = static_cast<TCellHAlign>(gr.GetInt(G + "CellHAlign"));
-    g->CellIndex = Clamp32(gr.GetInt(G + "CellIndex"));
-    g->CellTransparent = gr.GetBool(G + "CellTransparent");
-    g->CellCreated = gr.GetBool(G + "CellCreated");
-    g->CellBoolean = gr.GetBool(G + "CellBoolean");
-    g->CellAngle = Clamp32(gr.GetInt(G + "CellAngle"));
-    g->CellValue = gr.GetFloat(G + "CellValue");
-    g->CellErrFrom = Clamp32(gr.GetInt(G + "CellErrFrom"));
-    g->CellErrLen = Clamp32(gr.GetInt(G + "CellErrLen"));
-    g->CellText = gr.GetStr(G + "CellText");
-    if (!data) continue;
-    // The payload is made before the graphic takes it, so a bad payload leaves the
-    // graphic without one rather than half made.
-    switch (g->CellType) {
-      case ctBitmap:
-      case ctBitButton: {
-        auto bmp = std::make_unique<TBitmap>();
-        TStringStream s(data->GetStr("Bitmap"));
-        if (s.Size() > 0) bmp->LoadFromStream(s);
-        g->CellRef.Object = bmp.release();
-        g->CellCreated = true;
-        break;
-      }
-      case ctIcon: {
-        auto icon = std::make_unique<TIcon>();
-        TStringStream s(data->GetStr("Icon"));
-        if (s.Size() > 0) icon->LoadFromStream(s);
-        g->CellRef2.Object = icon.release();
-        g->CellCreated = true;
-        break;
-      }
-      case ctRadio: {
-        auto list = std::make_unique<TStringList>();
-        if (const TFormValue* v = data->Find("Strings"); v && v->Kind == TFormValue::vkList)
-          for (const TFormValue& item : v->List) list->Add(item.Str);
-        g->CellStrings = list.get();
-        g->CellRef.Object = list.release();
-        g->CellCreated = true;
-        break;
-      }
-      case ctImages: {
-        auto list = std::make_unique<TIntList>(c, r);
-        if (const TFormValue* v = data->Find("Strings"); v && v->Kind == TFormValue::vkList && !v->List.empty())
-          list->SetStrValue(v->List[0].Str);
-        g->CellRef.Object = list.release();
-        g->CellCreated = true;
-        break;
-      }
-      case ctPicture: {
-        auto pic = std::make_unique<TPicture>();
-        TStringStream s(data->GetStr("Picture"));
-        if (s.Size() > 0) pic->LoadFromStream(s);
-        g->CellRef.Object = pic.release();
-        g->CellCreated = true;
-        break;
-      }
-      case ctFilePicture: {
-        auto fp = std::make_unique<TFilePicture>();
-        fp->SetFileName(data->GetStr("Picture.Filename"));
-        g->CellRef.Object = fp.release();
-        g->CellCreated = true;
-        break;
-      }
-      default: break;
-    }
+    ApplyGraphicFields(g, gr);
+    if (data) LoadGraphicPayload(g, *data, c, r);
   }
   Invalidate();
 }

@@ -635,6 +635,8 @@ private:
   bool RoomForHidden();
   std::vector<intptr_t> OverflowKey() const;
   void RunPostedRULists();
+  // One pass of UpdateRULists, with the state its steps share.
+  class TOverflowPass;
   void StylerChanged();
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   bool IsDesigning() const { return ComponentState().Contains(csDesigning); }

@@ -33,20 +33,10 @@ void TDizCustomToolBar::GiveBack(TControl* Control) {
   FOverflowGuard = g;
 }
 
-// The group of the control at Index (the run between separators): whether another of its
-// controls is shown, and the separators before and after it met on the way.
-namespace {
-struct TGroup {
-  bool Shown = false;
-  TControl* Before = nullptr;
-  TControl* After = nullptr;
-};
-
-using THidden = TPtrSet;
-
 // Whether the controls of a sequence are separators, each found out once in a pass (a
 // failing class test walks the control's whole class chain, and a pass asks about most
-// controls several times).
+// controls several times). Outside the anonymous namespace, as the bar's overflow pass
+// (a member class) holds one.
 class TSeparators {
 public:
   explicit TSeparators(const TDbgList* Seq) : FSeq(Seq), FState(size_t(Seq->Count()), -1) {}
@@ -62,6 +52,17 @@ private:
   const TDbgList* FSeq;
   std::vector<signed char> FState;  // -1 not asked yet
 };
+
+// The group of the control at Index (the run between separators): whether another of its
+// controls is shown, and the separators before and after it met on the way.
+namespace {
+struct TGroup {
+  bool Shown = false;
+  TControl* Before = nullptr;
+  TControl* After = nullptr;
+};
+
+using THidden = TPtrSet;
 
 TGroup GroupOf(const TDbgList* Seq, TSeparators& Seps, const THidden& Hidden, int Index) {
   TGroup g;
@@ -151,177 +152,237 @@ int TDizCustomToolBar::LastShownEnd() const {
   return -1;
 }
 
-void TDizCustomToolBar::UpdateRULists() {
-  if (FState != tsDocked || !FSequence || !FRUL || !FHidden || FOverflowGuard) return;
-  const int n = FSequence->Count();
-  const TPtrIndex index = IndexOfSequence(FSequence.get());
-  if (FAutoRUL) {
-    // Controls that left are dropped; new ones are appended in layout order.
-    TPtrSet inRUL;
-    inRUL.reserve(size_t(n));
-    std::vector<void*> kept;
-    kept.reserve(FRUL->List().size());
-    for (void* p : FRUL->List())
-      if (index.count(p) && inRUL.insert(p)) kept.push_back(p);
-    for (void* p : FSequence->List())
-      if (inRUL.insert(p)) kept.push_back(p);
-    if (kept != FRUL->List()) {
-      FRUL->Clear();
-      for (void* p : kept) FRUL->Add(p);
+namespace {
+// Controls that left the bar are dropped from the recently-used list; new ones are
+// appended in layout order.
+void SyncRecentlyUsed(TDbgList* RUL, const TDbgList* Seq, const TPtrIndex& Index, int N) {
+  TPtrSet inRUL;
+  inRUL.reserve(size_t(N));
+  std::vector<void*> kept;
+  kept.reserve(RUL->List().size());
+  for (void* p : RUL->List())
+    if (Index.count(p) && inRUL.insert(p)) kept.push_back(p);
+  for (void* p : Seq->List())
+    if (inRUL.insert(p)) kept.push_back(p);
+  if (kept != RUL->List()) {
+    RUL->Clear();
+    for (void* p : kept) RUL->Add(p);
+  }
+}
+}  // namespace
+
+// One pass over a docked bar's controls: while the shown ones run past the available
+// length, controls are hidden from the end of the recently-used list; else hidden ones
+// are given back, the most recently hidden first, while they fit.
+class TDizCustomToolBar::TOverflowPass {
+public:
+  TOverflowPass(TDizCustomToolBar& Bar, const TPtrIndex& Index, int N)
+      : FBar(Bar), FIndex(Index), FN(N), FHiddenSet(Bar.HiddenSet()), FSeps(Bar.FSequence.get()),
+        FH(Bar.Horizontal()), FAvail((FH ? Bar.Width() : Bar.Height()) - Bar.FPopupIndicatorWidth) {}
+
+  void Run() {
+    HideLastOfCutGroup();
+    const int s = LastShown();
+    if (s < 0) {
+      if (FBar.FHidden->Count() == 0) return;
+      GiveBackFromStart();
+      Settle();
+      return;
     }
+    TControl* last = OverflowAt(Seq(), s);
+    if (End(last) >= FAvail) {
+      HideExcess(End(last) - FAvail);
+      FBar.SetControlsPosition(false);
+      return;
+    }
+    if (FBar.FHidden->Count() == 0) {
+      FBar.SetControlsPosition(false);
+      return;
+    }
+    GiveBackInto(FAvail - End(last));
+    Settle();
   }
-  if (FFullSize) {
-    UnHideAllControls();
-    return;
+
+private:
+  const TDbgList* Seq() const { return FBar.FSequence.get(); }
+  int Len(TControl* c) const { return FH ? c->Width() : c->Height(); }
+  int End(TControl* c) const { return FH ? c->Left() + c->Width() : c->Top() + c->Height(); }
+  bool Shown(TControl* c) const { return c->Visible() && !FHiddenSet.count(c); }
+  void Hide(TControl* c) {
+    FBar.FHidden->Add(c);
+    FHiddenSet.insert(c);
   }
-  THidden hidden = HiddenSet();
-  TSeparators seps(FSequence.get());
-  // Controls given back in one pass are laid out once, after the last step, as that step's
-  // own give-back would lay them out (with its controls still counted as hidden): laying
-  // out the whole bar for each control would make widening a bar with many hidden controls
-  // quadratic. The pass decides from the room it measured at its start, so the layouts in
-  // between never fed into it. A step is the controls one give-back takes out together.
-  std::vector<TControl*> lastStep;
-  TControl* lastBack = nullptr;
-  bool broughtBack = false;
-  auto giveBack = [&](TControl* c, std::initializer_list<TControl*> step) {
-    broughtBack = true;
-    if (IsDesigning() || IsLoading() || c->Parent() == this) return;
-    // Whether the parent change lays the bar out (alignment not held back).
-    const bool aligns = !AlignDisabled() && !ControlState().Contains(csAligning);
-    const bool p = FPositioning;
-    FPositioning = true;
-    GiveBack(c);
-    FPositioning = p;
-    if (!aligns) return;
-    lastBack = c;
-    lastStep.assign(step);
-  };
-  auto layOutGivenBack = [&] {
-    if (!lastBack || lastBack->Parent() != this) return;
-    const bool g = FOverflowGuard;
-    FOverflowGuard = true;
-    for (TControl* h : lastStep) FHidden->Add(h);
-    AdjustControl(lastBack);
-    for (TControl* h : lastStep) FHidden->Remove(h);
-    FOverflowGuard = g;
-  };
-  auto hide = [&](TControl* c) {
-    FHidden->Add(c);
-    hidden.insert(c);
-  };
-  const bool h = Horizontal();
-  auto len = [h](TControl* c) { return h ? c->Width() : c->Height(); };
-  auto end = [h](TControl* c) { return h ? c->Left() + c->Width() : c->Top() + c->Height(); };
-  auto shown = [&](TControl* c) { return c->Visible() && !hidden.count(c); };
-  const int avail = (h ? Width() : Height()) - FPopupIndicatorWidth;
+
   // A last control whose group's separator went is hidden with it.
-  int b = -1;
-  for (int i = n - 1; i >= 0; --i)
-    if (shown(OverflowAt(FSequence.get(), i)) && !seps.OverflowAt(i)) {
-      b = i;
-      break;
-    }
-  if (b >= 0)
-    for (int j = b - 1; j >= 0; --j)
-      if (seps.OverflowAt(j)) {
-        if (hidden.count(OverflowAt(FSequence.get(), j))) hide(OverflowAt(FSequence.get(), b));
+  void HideLastOfCutGroup() {
+    int b = -1;
+    for (int i = FN - 1; i >= 0; --i)
+      if (Shown(OverflowAt(Seq(), i)) && !FSeps.OverflowAt(i)) {
+        b = i;
         break;
       }
-  int s = -1;
-  for (int i = n - 1; i >= 0; --i)
-    if (shown(OverflowAt(FSequence.get(), i))) {
-      s = i;
-      break;
+    if (b >= 0)
+      for (int j = b - 1; j >= 0; --j)
+        if (FSeps.OverflowAt(j)) {
+          if (FHiddenSet.count(OverflowAt(Seq(), j))) Hide(OverflowAt(Seq(), b));
+          break;
+        }
+  }
+
+  // The last shown control's place in the sequence; -1 when none is shown.
+  int LastShown() const {
+    for (int i = FN - 1; i >= 0; --i)
+      if (Shown(OverflowAt(Seq(), i))) return i;
+    return -1;
+  }
+
+  // The shown controls run past the available length by Excess: victims come from the end
+  // of the recently-used list, in one walk towards its front, each with its group's
+  // separator when the rest of its group is hidden, until the excess is gone.
+  void HideExcess(int Excess) {
+    int cursor = FBar.FRUL->Count() - 1;
+    while (Excess > 0) {
+      TControl* victim = NextVictim(cursor);
+      if (!victim) break;
+      Hide(victim);
+      Excess -= Len(victim);
+      if (TControl* sep = SeparatorGoingWith(victim)) {
+        Hide(sep);
+        Excess -= Len(sep);
+      }
     }
+  }
+
+  // The shown control that is not a separator at Cursor in the recently-used list or
+  // nearest before it (Cursor is left at it); null when there is none.
+  TControl* NextVictim(int& Cursor) {
+    for (; Cursor >= 0; --Cursor) {
+      TControl* c = OverflowAt(FBar.FRUL.get(), Cursor);
+      const int at = FIndex.IndexOf(c);
+      if (at >= 0 && Shown(c) && !FSeps.OverflowAt(at)) return c;
+    }
+    return nullptr;
+  }
+
+  // The separator still shown next to the group of a control just hidden, when no other
+  // control of the group is shown: the one before the group, else the one after it.
+  TControl* SeparatorGoingWith(TControl* Victim) {
+    const TGroup g = GroupOf(Seq(), FSeps, FHiddenSet, FIndex.IndexOf(Victim));
+    if (g.Shown) return nullptr;
+    if (g.Before && !FHiddenSet.count(g.Before)) return g.Before;
+    if (g.After && !FHiddenSet.count(g.After)) return g.After;
+    return nullptr;
+  }
+
+  // No control is shown: the hidden ones come back, the most recently hidden first, while
+  // they fit. The first control comes back where the layout places it, behind the grip
+  // inset (the grip's width and the 2 px after it): the room is measured from there, or the
+  // control would end past the available length and be hidden again by the next pass.
+  void GiveBackFromStart() {
+    int room = FAvail - FBar.GripInset();
+    while (room > 0 && FBar.FHidden->Count() > 0) {
+      TControl* c = OverflowAt(FBar.FHidden.get(), FBar.FHidden->Count() - 1);
+      if (Len(c) > room) break;
+      GiveBack(c, {c});
+      FBar.FHidden->Delete(FBar.FHidden->Count() - 1);
+      FHiddenSet.erase(c);
+      room -= Len(c);
+    }
+  }
+
+  // Hidden controls come back after the last shown one while they fit into Room, each
+  // with its group's separator when the rest of the group is hidden.
+  void GiveBackInto(int Room) {
+    int k = FBar.FHidden->Count() - 1;
+    for (;;) {
+      const TGiveBackStep st = NextGiveBack(Seq(), FBar.FHidden.get(), FSeps, FHiddenSet, FIndex, k, Room, FH);
+      TControl* c = st.Control;
+      if (!c) break;
+      if (TControl* sep = st.Separator) {
+        GiveBack(sep, {sep, c});
+        GiveBack(c, {sep, c});
+        FBar.FHidden->Delete(st.K);
+        FBar.FHidden->Remove(sep);
+        FHiddenSet.erase(c);
+        FHiddenSet.erase(sep);
+        Room -= Len(c) + Len(sep);
+      } else {
+        GiveBack(c, {c});
+        FBar.FHidden->Delete(st.K);
+        FHiddenSet.erase(c);
+        Room -= Len(c);
+      }
+      k = std::min(st.K, FBar.FHidden->Count()) - 1;
+    }
+  }
+
+  // Gives back C, one of the controls of Step. Controls given back in one pass are laid
+  // out once, after the last step, as that step's own give-back would lay them out (with
+  // its controls still counted as hidden): laying out the whole bar for each control would
+  // make widening a bar with many hidden controls quadratic. The pass decides from the room
+  // it measured at its start, so the layouts in between never fed into it. A step is the
+  // controls one give-back takes out together.
+  void GiveBack(TControl* c, std::initializer_list<TControl*> Step) {
+    FBroughtBack = true;
+    if (FBar.IsDesigning() || FBar.IsLoading() || c->Parent() == &FBar) return;
+    // Whether the parent change lays the bar out (alignment not held back).
+    const bool aligns = !FBar.AlignDisabled() && !FBar.ControlState().Contains(csAligning);
+    const bool p = FBar.FPositioning;
+    FBar.FPositioning = true;
+    FBar.GiveBack(c);
+    FBar.FPositioning = p;
+    if (!aligns) return;
+    FLastBack = c;
+    FLastStep.assign(Step);
+  }
+
+  void LayOutGivenBack() {
+    if (!FLastBack || FLastBack->Parent() != &FBar) return;
+    const bool g = FBar.FOverflowGuard;
+    FBar.FOverflowGuard = true;
+    for (TControl* h : FLastStep) FBar.FHidden->Add(h);
+    FBar.AdjustControl(FLastBack);
+    for (TControl* h : FLastStep) FBar.FHidden->Remove(h);
+    FBar.FOverflowGuard = g;
+  }
+
   // Controls given back and laid out: the bar is laid out once more (the row may have taken
   // length back meanwhile), and a control that no longer fits is hidden again at once, by
   // the hiding step of one more pass, instead of being left over the right handle for a
   // later pass or paint to find. The option window shows the hidden controls; one that came
   // back leaves it with an empty row, so it closes.
-  auto settle = [&] {
-    layOutGivenBack();
-    SetControlsPosition(false);
-    if (!broughtBack) return;
-    if (LastShownEnd() > AvailableLength()) UpdateRULists();
-    HideOptionWindow();
-  };
-  if (s < 0) {
-    if (FHidden->Count() == 0) return;
-    // The first control comes back where the layout places it, behind the grip inset (the
-    // grip's width and the 2 px after it): the room is measured from there, or the control
-    // would end past the available length and be hidden again by the next pass.
-    int room = avail - GripInset();
-    while (room > 0 && FHidden->Count() > 0) {
-      TControl* c = OverflowAt(FHidden.get(), FHidden->Count() - 1);
-      if (len(c) > room) break;
-      giveBack(c, {c});
-      FHidden->Delete(FHidden->Count() - 1);
-      hidden.erase(c);
-      room -= len(c);
-    }
-    settle();
+  void Settle() {
+    LayOutGivenBack();
+    FBar.SetControlsPosition(false);
+    if (!FBroughtBack) return;
+    if (FBar.LastShownEnd() > FBar.AvailableLength()) FBar.UpdateRULists();
+    FBar.HideOptionWindow();
+  }
+
+  TDizCustomToolBar& FBar;
+  const TPtrIndex& FIndex;
+  const int FN;  // the sequence's count when the pass began
+  THidden FHiddenSet;
+  TSeparators FSeps;
+  const bool FH;
+  const int FAvail;
+  // The last give-back step that laid the bar out, and its control given back last.
+  std::vector<TControl*> FLastStep;
+  TControl* FLastBack = nullptr;
+  bool FBroughtBack = false;
+};
+
+void TDizCustomToolBar::UpdateRULists() {
+  if (FState != tsDocked || !FSequence || !FRUL || !FHidden || FOverflowGuard) return;
+  const int n = FSequence->Count();
+  const TPtrIndex index = IndexOfSequence(FSequence.get());
+  if (FAutoRUL) SyncRecentlyUsed(FRUL.get(), FSequence.get(), index, n);
+  if (FFullSize) {
+    UnHideAllControls();
     return;
   }
-  TControl* last = OverflowAt(FSequence.get(), s);
-  if (end(last) >= avail) {
-    int excess = end(last) - avail;
-    // Victims come from the end of the recently-used list: one walk towards its front.
-    int cursor = FRUL->Count() - 1;
-    while (excess > 0) {
-      TControl* victim = nullptr;
-      for (; cursor >= 0; --cursor) {
-        TControl* c = OverflowAt(FRUL.get(), cursor);
-        const int at = index.IndexOf(c);
-        if (at >= 0 && shown(c) && !seps.OverflowAt(at)) {
-          victim = c;
-          break;
-        }
-      }
-      if (!victim) break;
-      hide(victim);
-      excess -= len(victim);
-      const TGroup g = GroupOf(FSequence.get(), seps, hidden, index.IndexOf(victim));
-      if (!g.Shown) {
-        TControl* sep = nullptr;
-        if (g.Before && !hidden.count(g.Before)) sep = g.Before;
-        else if (g.After && !hidden.count(g.After)) sep = g.After;
-        if (sep) {
-          hide(sep);
-          excess -= len(sep);
-        }
-      }
-    }
-    SetControlsPosition(false);
-    return;
-  }
-  if (FHidden->Count() == 0) {
-    SetControlsPosition(false);
-    return;
-  }
-  int room = avail - end(last);
-  int k = FHidden->Count() - 1;
-  for (;;) {
-    const TGiveBackStep st = NextGiveBack(FSequence.get(), FHidden.get(), seps, hidden, index, k, room, h);
-    TControl* c = st.Control;
-    if (!c) break;
-    if (TControl* sep = st.Separator) {
-      giveBack(sep, {sep, c});
-      giveBack(c, {sep, c});
-      FHidden->Delete(st.K);
-      FHidden->Remove(sep);
-      hidden.erase(c);
-      hidden.erase(sep);
-      room -= len(c) + len(sep);
-    } else {
-      giveBack(c, {c});
-      FHidden->Delete(st.K);
-      hidden.erase(c);
-      room -= len(c);
-    }
-    k = std::min(st.K, FHidden->Count()) - 1;
-  }
-  settle();
+  TOverflowPass pass(*this, index, n);
+  pass.Run();
 }
 
 void TDizCustomToolBar::UpControlInRUL(TControl* Control) {

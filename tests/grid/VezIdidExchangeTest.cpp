@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -467,6 +468,83 @@ TEST_F(ExchangeTest, LoadRepaintsItsCellsAlsoWhenItFailsAndReloadsTheEditor) {
   EXPECT_GE(dirty.right, cell.Right);
   EXPECT_GE(dirty.bottom, cell.Bottom);
   EXPECT_EQ(grid->GetInplaceEditor()->Text(), "loaded");
+}
+
+// Each graphic kind whose payload has a record of its own crosses the binary stream: the
+// graphic comes back with its kind and alignment, and the payload is made again from its
+// record, in the slot the kind keeps it in.
+TEST_F(ExchangeTest, GraphicPayloadsCrossTheBinaryStream) {
+  TBitmap image(4, 3);
+  const std::string imageFile = TempFile("payload.bmp");
+  image.SaveToFile(imageFile);
+  TImageList images(form);  // the image-list kinds need one to be made
+  struct TKind {
+    const char* name;
+    TCellType type;
+    std::function<void(TDavEvadurAvuz*)> make;                  // at cell (1, 1)
+    std::function<void(TDavEvadurAvuz*, TCellGraphic*)> check;  // at cell (2, 2)
+  };
+  const std::vector<TKind> kinds = {
+      {"bitmap", ctBitmap, [&](TDavEvadurAvuz* g) { g->CreateBitmap(1, 1, true, haCenter, vaBottom)->Assign(&image); },
+       [](TDavEvadurAvuz* g, TCellGraphic*) {
+         TBitmap* b = g->GetBitmap(2, 2);
+         ASSERT_TRUE(b);
+         EXPECT_EQ(b->GetWidth(), 4);
+         EXPECT_EQ(b->GetHeight(), 3);
+       }},
+      {"icon", ctIcon, [](TDavEvadurAvuz* g) { g->CreateIcon(1, 1, haCenter, vaBottom); },
+       [](TDavEvadurAvuz*, TCellGraphic* c) { EXPECT_TRUE(dynamic_cast<TIcon*>(c->CellRef2.Object)); }},
+      {"picture", ctPicture,
+       [&](TDavEvadurAvuz* g) { g->CreatePicture(1, 1, true, Stretch, 2, haCenter, vaBottom)->SetGraphic(&image); },
+       [](TDavEvadurAvuz* g, TCellGraphic*) {
+         TPicture* p = g->GetPicture(2, 2);
+         ASSERT_TRUE(p);
+         EXPECT_EQ(p->GetWidth(), 4);
+         EXPECT_EQ(p->GetHeight(), 3);
+       }},
+      {"file picture", ctFilePicture,
+       [&](TDavEvadurAvuz* g) { g->CreateFilePicture(1, 1, true, Stretch, 2, haCenter, vaBottom)->SetFileName(imageFile); },
+       [&](TDavEvadurAvuz* g, TCellGraphic*) {
+         TFilePicture* p = g->GetFilePicture(2, 2);
+         ASSERT_TRUE(p);
+         EXPECT_EQ(p->Filename(), imageFile);
+         EXPECT_EQ(p->Width(), 4);
+         EXPECT_EQ(p->Height(), 3);
+       }},
+      {"image list", ctImages,
+       [&](TDavEvadurAvuz* g) {
+         g->SetGridImages(&images);
+         g->AddMultiImage(1, 1, 0, haCenter, vaBottom);
+         g->GetCellImages(1, 1)->Add(3);
+         g->GetCellImages(1, 1)->Add(7);
+       },
+       [](TDavEvadurAvuz* g, TCellGraphic*) {
+         TIntList* l = g->GetCellImages(2, 2);
+         ASSERT_TRUE(l);
+         EXPECT_EQ(l->GetStrValue(), "3,7");
+       }},
+  };
+  for (const TKind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    auto* source = new TDavEvadurAvuz(form);
+    source->SetParent(form);
+    k.make(source);
+    TMemoryStream m;
+    source->SaveRectToBinStream(TRect{1, 1, 1, 1}, m);
+    m.SetPosition(0);
+    auto* target = new TDavEvadurAvuz(form);
+    target->SetParent(form);
+    target->LoadAtPointFromBinStream(TPoint{2, 2}, m);
+    TCellGraphic* c = target->GetCellGraphic(2, 2);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->CellType, k.type);
+    EXPECT_TRUE(c->CellCreated);
+    EXPECT_EQ(c->CellHAlign, haCenter);
+    EXPECT_EQ(c->CellVAlign, vaBottom);
+    k.check(target, c);
+    delete source;
+    delete target;
+  }
 }
 
 // The writers' scan for characters that need encoding finds them at every position of
