@@ -469,6 +469,13 @@ private:
   void SyncModified();
   void SetEditTextKeep(const std::string& Full, int Caret);
   void ToggleSign();
+  // A typed character with the value it meets, and the steps of WMChar that take it.
+  struct TTypedChar;
+  bool CharEnterEscapeOrClipboard(TMessage& Message, char32_t ch, bool ctrl);
+  bool CharRefusedOrBackspace(TMessage& Message, const TTypedChar& T);
+  bool TypeByEditType(TMessage& Message, const TTypedChar& T);
+  bool TypeNumericChar(TMessage& Message, const TTypedChar& T);
+  bool TypeDecimalChar(TMessage& Message, const TTypedChar& T);
 
   std::unique_ptr<TBitmap> FGlyph;
   std::unique_ptr<THeaderAppearance> FDropDownHeader;

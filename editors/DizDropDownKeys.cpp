@@ -190,6 +190,24 @@ void TDizCustomDropDown::ToggleSign() {
   FModified = true;
 }
 
+// The character a WM_CHAR brings (the keypad's decimal key made the decimal separator),
+// with the value it meets: the text between prefix and suffix, the prefix's length, the
+// separators, and the selection.
+struct TDizCustomDropDown::TTypedChar {
+  char32_t Ch;
+  bool Ctrl;
+  const std::string& V8;
+  const std::u16string& V;
+  int Lp;
+  char32_t Ds, Ts;
+  bool WholeSelected;
+  int Ss, Sl;
+};
+
+namespace {
+bool IsControlChar(char32_t c) { return c == 8 || c == 9 || c == 13; }
+}  // namespace
+
 void TDizCustomDropDown::WMChar(TMessage& Message) {
   if (!FEditorEnabled) {
     Message.Result = 0;
@@ -215,11 +233,26 @@ void TDizCustomDropDown::WMChar(TMessage& Message) {
       if (Armed) Skip = false;
     }
   } dropOnlyThisChange{FSkipNextChange, wholeSelected};
+  // 2 to 4. Enter, Escape and the clipboard keys.
+  if (CharEnterEscapeOrClipboard(Message, ch, ctrl)) return;
+  // 5. The keypad's decimal key.
+  if (ExcelStyleDecimalSeparator && (ch == U'.' || ch == U',') && (Message.LParam & (LPARAM(1) << 22))) ch = ds;
+  const TTypedChar typed{ch, ctrl, v8, v, lp, ds, ts, wholeSelected, SelStart(), SelLength()};
+  // 6 to 9. Backspace, and the characters no edit type takes.
+  if (CharRefusedOrBackspace(Message, typed)) return;
+  // The typing filter of the edit type.
+  if (TypeByEditType(Message, typed)) SyncModified();
+}
+
+// Steps 2 to 4 of a typed character: Enter never enters the text, Escape goes to the
+// parent, and copy, paste and cut become the clipboard messages. True when the character
+// was dealt with here.
+bool TDizCustomDropDown::CharEnterEscapeOrClipboard(TMessage& Message, char32_t ch, bool ctrl) {
   // 2. Enter never enters the text.
   if (ch == 13) {
     if (ctrl) {
       Message.Result = 1;
-      return;
+      return true;
     }
     char32_t k = 13;
     if (OnKeyPress) OnKeyPress(this, k);
@@ -230,110 +263,69 @@ void TDizCustomDropDown::WMChar(TMessage& Message) {
       else TypeChar(Message, 0);
     }
     FSkipNextChange = false;
-    return;
+    return true;
   }
   // 3. Escape.
   if (ch == 27 && !DialogKeyForwarding && Parent()) {
     TCustomForm* f = GetParentForm(this);
-    if (f && f->KeyPreview()) return TypeChar(Message, ch);
+    if (f && f->KeyPreview()) {
+      TypeChar(Message, ch);
+      return true;
+    }
     PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessage(Parent()->Handle(), WM_KEYUP, VK_ESCAPE, 0);
-    if (!FCanUndo) return TypeChar(Message, ch);
+    if (!FCanUndo) {
+      TypeChar(Message, ch);
+      return true;
+    }
   }
   // 4. Copy, paste and cut become the clipboard messages.
-  if (ctrl && (ch == 3 || ch == 22 || ch == 24)) return TypeChar(Message, ch);
-  // 5. The keypad's decimal key.
-  if (ExcelStyleDecimalSeparator && (ch == U'.' || ch == U',') && (Message.LParam & (LPARAM(1) << 22))) ch = ds;
-  int ss = SelStart(), sl = SelLength();
+  if (ctrl && (ch == 3 || ch == 22 || ch == 24)) {
+    TypeChar(Message, ch);
+    return true;
+  }
+  return false;
+}
+
+// Steps 6 to 9: a backspace, and the characters refused whatever the edit type. True when
+// the character was dealt with here.
+bool TDizCustomDropDown::CharRefusedOrBackspace(TMessage& Message, const TTypedChar& T) {
+  const char32_t ch = T.Ch;
   // 6. Backspace into the prefix.
-  if (ch == 8 && !FPrefix.empty() && ss <= lp && sl == 0) return;
+  if (ch == 8 && !FPrefix.empty() && T.Ss <= T.Lp && T.Sl == 0) return true;
   // 7. A full integer part takes no more integer characters.
-  if (LengthLimit > 0 && FixedLength(v8) > LengthLimit && sl == 0 && ss < DecimalPos() && ch != 8 && ch != ds &&
-      !AllowMin(ch))
-    return;
+  if (LengthLimit > 0 && FixedLength(T.V8) > LengthLimit && T.Sl == 0 && T.Ss < DecimalPos() && ch != 8 &&
+      ch != T.Ds && !AllowMin(ch))
+    return true;
   // 8. Backspace.
   if (ch == 8) {
     TypeChar(Message, ch);
-    if (GetText().empty() && wholeSelected) {
+    if (GetText().empty() && T.WholeSelected) {
       FSkipNextChange = false;
       Change();
     }
-    return;
+    return true;
   }
   // 9. Line feeds, and a minus on a number that may not be negative.
-  if (ctrl && ch == 10) return;
-  if (ch == U'-' && !Signed && (FEditType == etNumeric || FEditType == etFloat || FEditType == etMoney)) return;
+  if (T.Ctrl && ch == 10) return true;
+  if (ch == U'-' && !Signed && (FEditType == etNumeric || FEditType == etFloat || FEditType == etMoney)) return true;
+  return false;
+}
 
-  auto sync = [this] { SyncModified(); };
-  auto isControl = [](char32_t c) { return c == 8 || c == 9 || c == 13; };
+// The typing filter of each edit type: the character is typed as it is or changed, or it
+// is refused. False when the filter ended the character's handling itself (a refusal, or
+// a text set directly); true when the modified state is to follow the edit.
+bool TDizCustomDropDown::TypeByEditType(TMessage& Message, const TTypedChar& T) {
+  const char32_t ch = T.Ch;
   switch (FEditType) {
     case etString:
     case etPassword:
       FModified = true;
       TypeChar(Message, ch);
       break;
-    case etNumeric:
-      if (ch == U'-') {
-        if (sl == int(v.size())) {
-          SetEditTextKeep(FPrefix + "-" + FSuffix, lp + 1);
-          return;
-        }
-        ToggleSign();
-        return;
-      }
-      if (isControl(ch) || IsDigit(ch) || Down(VK_LCONTROL) || Down(VK_RCONTROL) || ctrl) TypeChar(Message, ch);
-      else return;
-      break;
+    case etNumeric: return TypeNumericChar(Message, T);
     case etFloat:
-    case etMoney: {
-      bool money = FEditType == etMoney;
-      if (money && ch == ds && (v.find(char16_t(ds)) != U16::npos || FPrecision == 0)) {
-        if (FPrecision > 0) {
-          if (wholeSelected) SetText("0" + std::string(1, char(ds)) + "0");
-          SelectAfterDecimal();
-        }
-        return;
-      }
-      if (!money) {
-        if (ch == U',' && ds != U',' && ts != U',') return;
-        if (ch == U'.' && ds != U'.' && ts != U'.') return;
-        if (!(isControl(ch) || ch == U',' || ch == U'-' || ch == U'.' || IsDigit(ch))) return;
-        U16 selText = Utf8ToUtf16(SelText());
-        if (ch == ds && selText.find(char16_t(ds)) == U16::npos && (v.find(char16_t(ds)) != U16::npos || FPrecision == 0)) {
-          if (FPrecision > 0) SelectAfterDecimal();
-          return;
-        }
-      } else {
-        if (!(isControl(ch) || ch == U'-' || IsDigit(ch) || ch == ds)) return;
-      }
-      if ((ch == ts || ch == ds) && SeparatorTooClose(v8, ss)) return;
-      if (FractionFull(v8, ss) && (IsDigit(ch) || ch == ds) && sl == 0) {
-        if (ch == ds) return;
-        if (ss >= lp + int(v.size())) return;
-        SendMessage(Handle(), EM_SETSEL, WPARAM(ss), LPARAM(ss + 1));
-      }
-      if (ss - lp == 0 && v.empty() && ch == ds) {
-        SetEditTextKeep(FPrefix + "0" + std::string(1, char(ds)) + FSuffix, lp + 2);
-        FModified = true;
-        return;
-      }
-      if (ch == U'-' && sl == 0) {
-        int saved = FPrecision;
-        FPrecision = 0;
-        ToggleSign();
-        FPrecision = saved;
-        return;
-      }
-      TypeChar(Message, ch);
-      if (money) {
-        std::string nv = GetText();
-        if (!nv.empty() && nv != "-" && ch != ds) {
-          sync();
-          AutoSeparators();
-        }
-      }
-      break;
-    }
+    case etMoney: return TypeDecimalChar(Message, T);
     case etUppercase:
       TypeChar(Message, Utf8ToUtf32(AnsiUpperCase(Utf32ToUtf8(std::u32string(1, ch))))[0]);
       break;
@@ -341,41 +333,114 @@ void TDizCustomDropDown::WMChar(TMessage& Message) {
       TypeChar(Message, Utf8ToUtf32(AnsiLowerCase(Utf32ToUtf8(std::u32string(1, ch))))[0]);
       break;
     case etMixedCase: {
-      int k = ss;
+      int k = T.Ss;
       TypeChar(Message, ch);
       SetEditTextKeep(FPrefix + ShiftCase(GetText()) + FSuffix, k + 1);
       break;
     }
     case etRange: {
-      if (!(isControl(ch) || ch == U',' || ch == U'-' || IsDigit(ch) || ch == U';')) return;
+      if (!(IsControlChar(ch) || ch == U',' || ch == U'-' || IsDigit(ch) || ch == U';')) return false;
       FModified = true;
       if (IsRangeSeparator(ch)) {
         U16 t = WideText() + u" ";
-        if (ss <= lp) return;
-        if (ss > 0 && IsRangeSeparator(t[size_t(ss - 1)])) return;
-        if (ss < int(t.size()) && IsRangeSeparator(t[size_t(ss)])) return;
+        if (T.Ss <= T.Lp) return false;
+        if (T.Ss > 0 && IsRangeSeparator(t[size_t(T.Ss - 1)])) return false;
+        if (T.Ss < int(t.size()) && IsRangeSeparator(t[size_t(T.Ss)])) return false;
       }
       TypeChar(Message, ch);
       break;
     }
     case etHex:
-      if (!(isControl(ch) || ch == U'-' || IsDigit(ch) || (ch >= U'A' && ch <= U'F') || (ch >= U'a' && ch <= U'f')))
-        return;
+      if (!(IsControlChar(ch) || ch == U'-' || IsDigit(ch) || (ch >= U'A' && ch <= U'F') || (ch >= U'a' && ch <= U'f')))
+        return false;
       FModified = true;
       TypeChar(Message, ch);
       break;
     case etAlphaNumeric:
-      if (!(isControl(ch) || IsDigit(ch) || (ch >= U'A' && ch <= U'Z') || (ch >= U'a' && ch <= U'z'))) return;
+      if (!(IsControlChar(ch) || IsDigit(ch) || (ch >= U'A' && ch <= U'Z') || (ch >= U'a' && ch <= U'z'))) return false;
       FModified = true;
       TypeChar(Message, ch);
       break;
     case etValidChars:
-      if (!(ch == 8 || Utf8ToUtf32(ValidChars).find(ch) != std::u32string::npos)) return;
+      if (!(ch == 8 || Utf8ToUtf32(ValidChars).find(ch) != std::u32string::npos)) return false;
       FModified = true;
       TypeChar(Message, ch);
       break;
   }
-  sync();
+  return true;
+}
+
+// A whole number: digits and control characters, and the minus that toggles the sign (or,
+// over the whole value, leaves the minus alone). As TypeByEditType.
+bool TDizCustomDropDown::TypeNumericChar(TMessage& Message, const TTypedChar& T) {
+  const char32_t ch = T.Ch;
+  if (ch == U'-') {
+    if (T.Sl == int(T.V.size())) {
+      SetEditTextKeep(FPrefix + "-" + FSuffix, T.Lp + 1);
+      return false;
+    }
+    ToggleSign();
+    return false;
+  }
+  if (IsControlChar(ch) || IsDigit(ch) || Down(VK_LCONTROL) || Down(VK_RCONTROL) || T.Ctrl) TypeChar(Message, ch);
+  else return false;
+  return true;
+}
+
+// A float or money value: one decimal separator, thousand separators kept apart, no more
+// fraction digits than the precision, and the minus that toggles the sign; a money value
+// gets its thousand separators as it is typed. As TypeByEditType.
+bool TDizCustomDropDown::TypeDecimalChar(TMessage& Message, const TTypedChar& T) {
+  const char32_t ch = T.Ch, ds = T.Ds, ts = T.Ts;
+  const U16& v = T.V;
+  const int lp = T.Lp, ss = T.Ss, sl = T.Sl;
+  bool money = FEditType == etMoney;
+  if (money && ch == ds && (v.find(char16_t(ds)) != U16::npos || FPrecision == 0)) {
+    if (FPrecision > 0) {
+      if (T.WholeSelected) SetText("0" + std::string(1, char(ds)) + "0");
+      SelectAfterDecimal();
+    }
+    return false;
+  }
+  if (!money) {
+    if (ch == U',' && ds != U',' && ts != U',') return false;
+    if (ch == U'.' && ds != U'.' && ts != U'.') return false;
+    if (!(IsControlChar(ch) || ch == U',' || ch == U'-' || ch == U'.' || IsDigit(ch))) return false;
+    U16 selText = Utf8ToUtf16(SelText());
+    if (ch == ds && selText.find(char16_t(ds)) == U16::npos && (v.find(char16_t(ds)) != U16::npos || FPrecision == 0)) {
+      if (FPrecision > 0) SelectAfterDecimal();
+      return false;
+    }
+  } else {
+    if (!(IsControlChar(ch) || ch == U'-' || IsDigit(ch) || ch == ds)) return false;
+  }
+  if ((ch == ts || ch == ds) && SeparatorTooClose(T.V8, ss)) return false;
+  if (FractionFull(T.V8, ss) && (IsDigit(ch) || ch == ds) && sl == 0) {
+    if (ch == ds) return false;
+    if (ss >= lp + int(v.size())) return false;
+    SendMessage(Handle(), EM_SETSEL, WPARAM(ss), LPARAM(ss + 1));
+  }
+  if (ss - lp == 0 && v.empty() && ch == ds) {
+    SetEditTextKeep(FPrefix + "0" + std::string(1, char(ds)) + FSuffix, lp + 2);
+    FModified = true;
+    return false;
+  }
+  if (ch == U'-' && sl == 0) {
+    int saved = FPrecision;
+    FPrecision = 0;
+    ToggleSign();
+    FPrecision = saved;
+    return false;
+  }
+  TypeChar(Message, ch);
+  if (money) {
+    std::string nv = GetText();
+    if (!nv.empty() && nv != "-" && ch != ds) {
+      SyncModified();
+      AutoSeparators();
+    }
+  }
+  return true;
 }
 
 // ---- special keys ----------------------------------------------------------------------------

@@ -1650,6 +1650,15 @@ private:
   bool KeyClipboard(WORD ck, bool ctrl, bool sh);
   bool KeyInsertRow();
   void KeySelectAll(bool rowSelect);
+  // What one key-down hands from step to step, and the steps that take it.
+  struct TKeyDown;
+  bool KeyOpenEditor(TKeyDown& K);
+  void KeyFocusSearchFooter(WORD key, bool ctrl);
+  bool KeyEnterNotEditable(TKeyDown& K);
+  bool KeyHomeEndStep(TKeyDown& K);
+  bool KeyLeftRight(TKeyDown& K);
+  bool KeyFooterGuard(TKeyDown& K);
+  void KeyFrameworkNavigation(TKeyDown& K);
   void WMTimer(TMessage& Message);
   void WMSetFocus(TMessage& Message);
   void ShowInvalidBalloon();

@@ -115,6 +115,235 @@ bool TDavEvadurAvuz::MatchCell(int ACol, int ARow, bool Wide) {
   return found && full;
 }
 
+namespace {
+// The cells one search covers, display columns C1..C2 and rows R1..R2, its direction, and
+// the cell its scan starts from.
+struct TFindScope {
+  int C1, C2, R1, R2;
+  bool Back, RowWise;
+  int Step;
+  int Col = -1, Row = -1;
+};
+
+// The normal cells, every cell (fnIncludeFixed) or the selection, widened by the hidden
+// columns and rows when those are searched.
+TFindScope FindArea(TDavEvadurAvuz& G, TFindParams P) {
+  int c1, c2, r1, r2;
+  if (P.Contains(fnIncludeFixed)) {
+    c1 = 0, c2 = G.ColCount() - 1, r1 = 0, r2 = G.RowCount() - 1;
+  } else {
+    c1 = G.FixedCols(), c2 = G.ColCount() - G.FixedRightCols() - 1;
+    r1 = G.FixedRows(), r2 = G.RowCount() - G.FixedFooters() - 1;
+  }
+  if (P.Contains(fnSelectedCells)) {
+    const TGridRect sel = G.GetSelectionEx();
+    c1 = sel.Left, c2 = sel.Right, r1 = sel.Top, r2 = sel.Bottom;
+  }
+  if (P.Contains(fnIncludeHiddenColumns)) c2 += G.NumHiddenColumns();
+  if (P.Contains(fnIncludeHiddenRows) && G.HasNodes()) r2 += G.NumHiddenRows();
+  const bool back = P.Contains(fnBackward);
+  return TFindScope{c1, c2, r1, r2, back, P.Contains(fnDirectionLeftRight), back ? -1 : 1};
+}
+
+// The first cell to test: the first (backwards: last) cell of the area, or one step on from
+// the start cell.
+void SetFindStart(TFindScope& A, TPoint StartCell) {
+  if (StartCell.X == -1 && StartCell.Y == -1) {
+    A.Col = A.Back ? A.C2 : A.C1;
+    A.Row = A.Back ? A.R2 : A.R1;
+    return;
+  }
+  A.Col = StartCell.X;
+  A.Row = StartCell.Y;
+  // One step from the start cell; the scan moves to the next line when it leaves the
+  // rectangle, so there is no wrap-around from the last cell.
+  int& minor = A.RowWise ? A.Col : A.Row;
+  int& major = A.RowWise ? A.Row : A.Col;
+  const int minorLo = A.RowWise ? A.C1 : A.R1, minorHi = A.RowWise ? A.C2 : A.R2;
+  const int majorLo = A.RowWise ? A.R1 : A.C1, majorHi = A.RowWise ? A.R2 : A.C2;
+  if (!A.Back) {
+    if (minor <= minorHi) ++minor;
+    else if (major <= majorHi) ++major;
+    else minor = minorLo, major = majorLo;
+  } else {
+    if (minor >= minorLo) --minor;
+    else if (major >= majorLo) --major;
+    else minor = minorHi, major = majorHi;
+  }
+}
+
+// A search held to the current or a preset row or column covers that line only, and the
+// step from the start cell is undone when the start lies on it. False when a preset row or
+// column lies outside the grid.
+bool HoldFindToLine(TDavEvadurAvuz& G, TFindParams P, TFindScope& A, TPoint StartCell) {
+  if (P.Contains(fnFindInCurrentRow)) A.Row = A.R1 = A.R2 = G.Row();
+  if (P.Contains(fnFindInPresetRow)) A.Row = A.R1 = A.R2 = G.PresetRow;
+  if (P.Contains(fnFindInCurrentCol)) A.Col = A.C1 = A.C2 = G.Col();
+  if (P.Contains(fnFindInPresetCol)) A.Col = A.C1 = A.C2 = G.PresetCol;
+  // A preset row or column outside the grid holds no cell to search.
+  const int rowEnd = G.RowCount() + (P.Contains(fnIncludeHiddenRows) && G.HasNodes() ? G.NumHiddenRows() : 0);
+  const int colEnd = G.ColCount() + (P.Contains(fnIncludeHiddenColumns) ? G.NumHiddenColumns() : 0);
+  if (P.Contains(fnFindInPresetRow) && (G.PresetRow < 0 || G.PresetRow >= rowEnd)) return false;
+  if (P.Contains(fnFindInPresetCol) && (G.PresetCol < 0 || G.PresetCol >= colEnd)) return false;
+  // Held to one row or column across the scan, the step from the start cell is undone
+  // above when the start lies on that line, and the search would begin at the start cell
+  // again, finding it over and over: step past it along the line instead.
+  if (!(StartCell.X == -1 && StartCell.Y == -1) && A.Col == StartCell.X && A.Row == StartCell.Y && A.Col >= A.C1 &&
+      A.Col <= A.C2 && A.Row >= A.R1 && A.Row <= A.R2)
+    (A.RowWise ? A.Col : A.Row) += A.Step;
+  return true;
+}
+
+// The test of one cell. The common search reads each stored text in place: an 8-bit text
+// search, no mark-up stripping, no expression, and cells that show their stored texts.
+// Everything else goes through MatchCell.
+struct TFindTest {
+  TDavEvadurAvuz& Grid;
+  const int C1;
+  const bool Wide, InPlace;
+  // For the search in place: the real column of each display column of the area, and
+  // whether it is ignored, taken once.
+  std::vector<int> RealCols;
+  std::vector<char> Ignored;
+  const bool MatchCase, EmptyCell, MatchStart, MatchFull;
+  std::string Upper;
+
+  TFindTest(TDavEvadurAvuz& G, const TFindScope& A, TFindParams P, bool IsWide)
+      : Grid(G), C1(A.C1), Wide(IsWide),
+        InPlace(!IsWide && !P.Contains(fnMatchRegular) && !P.Contains(fnIgnoreHTMLTags) &&
+                (!P.Contains(fnIncludeHiddenRows) || G.NumHiddenRows() == 0) && G.ShowsStoredTexts()),
+        MatchCase(P.Contains(fnMatchCase)), EmptyCell(G.LastFindText == kEmptyCell),
+        MatchStart(P.Contains(fnMatchStart)), MatchFull(P.Contains(fnMatchFull)) {
+    if (!InPlace) return;
+    RealCols.resize(size_t(A.C2 - A.C1 + 1));
+    Ignored.resize(RealCols.size());
+    for (int c = A.C1; c <= A.C2; ++c) {
+      RealCols[size_t(c - A.C1)] = P.Contains(fnIncludeHiddenColumns) ? c : G.RemapCol(c);
+      Ignored[size_t(c - A.C1)] = G.IsIgnoredColumn(c);
+    }
+  }
+  // The test of a stored text read in place.
+  bool Matches(const std::string& Text) {
+    const std::string* text = &Text;
+    if (EmptyCell) return text->empty();
+    if (!MatchCase) {
+      UpperInto(*text, Upper);
+      text = &Upper;
+    }
+    const std::string& find = Grid.LastFindText;
+    if (MatchFull) return *text == find;
+    if (MatchStart) return text->compare(0, find.size(), find) == 0;
+    return text->find(find) != std::string::npos;
+  }
+  bool operator()(int ACol, int ARow) {
+    if (!InPlace) return Grid.MatchCell(ACol, ARow, Wide);
+    return Matches(Grid.CellText(RealCols[size_t(ACol - C1)], ARow));
+  }
+};
+
+// Row by row: the rest of the start row, then each next row from its first (or the
+// current) column.
+TPoint ScanRowWise(TDavEvadurAvuz& G, const TFindScope& A, TFindTest& test, TFindParams P) {
+  TPoint result{-1, -1};
+  const int c1 = A.C1, c2 = A.C2, r1 = A.R1, r2 = A.R2, step = A.Step;
+  int col = A.Col, row = A.Row;
+  for (; row >= r1 && row <= r2; row += step) {
+    for (; col >= c1 && col <= c2; col += step) {
+      // The grid's own class announces no rows: the in-place search leaves that out.
+      if (test.InPlace ? test.Ignored[size_t(col - c1)] != 0 : G.IsIgnoredColumn(col)) continue;
+      if (!test.InPlace) G.ExportNotification(kFindRow, row);
+      if (test(col, row)) {
+        result = {col, row};
+        break;
+      }
+    }
+    if (result.X != -1) break;
+    col = P.Contains(fnFindInCurrentCol) ? G.Col() : (A.Back ? c2 : c1);
+  }
+  return result;
+}
+
+// Column by column over a store kept row by row: one pass over the rows tests, in each
+// row, every column still able to give the first find, so each row's texts are read
+// once instead of once per column. The columns in scan order are col, col + step, ...;
+// the first is searched from `row`, the others from the restart row. A find in a
+// column leaves only the columns before it in the search; one in the first column
+// ends it. The grid's own class announces no rows, so the notification is left out.
+TPoint ScanColumnsInPlace(TDavEvadurAvuz& G, const TFindScope& A, TFindTest& test, TFindParams P) {
+  const int c1 = A.C1, c2 = A.C2, r1 = A.R1, r2 = A.R2, step = A.Step, col = A.Col, row = A.Row;
+  const bool back = A.Back;
+  std::vector<int> scan;
+  for (int c = col; c >= c1 && c <= c2; c += step) scan.push_back(test.RealCols[size_t(c - c1)]);
+  const int restart = P.Contains(fnFindInCurrentRow) ? G.Row() : (back ? r2 : r1);
+  // The rows a column searches from From on, as lo..hi (empty when lo > hi).
+  auto rowsFrom = [&](int From, int& Lo, int& Hi) {
+    if (From < r1 || From > r2) Lo = 1, Hi = 0;
+    else if (back) Lo = r1, Hi = From;
+    else Lo = From, Hi = r2;
+  };
+  int lo0, hi0, lo1, hi1;
+  rowsFrom(row, lo0, hi0);
+  rowsFrom(restart, lo1, hi1);
+  const TRowScan rs{scan, col, step, lo0, hi0, lo1, hi1};
+  if (test.EmptyCell) return ScanByRows(G, rs, [](const std::string& Text) { return Text.empty(); });
+  if (test.MatchCase && !test.MatchFull && !test.MatchStart)
+    return ScanByRows(G, rs, [Needle = std::string_view(G.LastFindText)](const std::string& Text) {
+      return Text.find(Needle) != std::string::npos;
+    });
+  return ScanByRows(G, rs, [&test](const std::string& Text) { return test.Matches(Text); });
+}
+
+// Column by column, each cell through MatchCell: the rest of the start column, then each
+// next column from its first (or the current) row.
+TPoint ScanColumnWise(TDavEvadurAvuz& G, const TFindScope& A, TFindTest& test, TFindParams P) {
+  TPoint result{-1, -1};
+  const int c1 = A.C1, c2 = A.C2, r1 = A.R1, r2 = A.R2, step = A.Step;
+  int col = A.Col, row = A.Row;
+  for (; col >= c1 && col <= c2; col += step) {
+    for (; row >= r1 && row <= r2; row += step) {
+      G.ExportNotification(kFindRow, row);
+      if (test(col, row)) {
+        result = {col, row};
+        break;
+      }
+    }
+    if (result.X != -1) break;
+    row = P.Contains(fnFindInCurrentRow) ? G.Row() : (A.Back ? r2 : r1);
+  }
+  return result;
+}
+
+// fnAutoGoto: the found cell becomes the current one. A find in a hidden row first opens
+// the node that hides it.
+void GotoFoundCell(TDavEvadurAvuz& G, TPoint Found, TFindParams P) {
+  int frow = Found.Y;
+  if (P.Contains(fnIncludeHiddenRows) && G.NumHiddenRows() > 0) {
+    if (G.IsHiddenRow(frow)) {
+      int sum = G.FixedRows();
+      for (int d = G.FixedRows(); d < G.RowCount(); ++d) {
+        if (!G.IsNode(d)) continue;
+        sum += std::max(1, G.GetNodeSpan(d));
+        if (sum > frow) {
+          G.ExpandNode(G.RemapRowInv(d));
+          break;
+        }
+      }
+    }
+    frow = G.DisplRowIndex(frow);
+  }
+  if (frow >= 0 && frow < G.RowCount()) {
+    if (G.MouseActions()->DisjunctRowSelect()) {
+      G.ClearRowSelect();
+      G.SetRowSelect(frow, true);
+      G.SetRowEx(frow);
+    } else {
+      G.SetRowEx(frow);
+      if (Found.X < G.ColCount()) G.SetCol(Found.X);
+    }
+  }
+}
+}  // namespace
+
 TPoint TDavEvadurAvuz::FindInternal(TPoint StartCell, const std::string& S, const std::u16string& W, bool Wide,
                                     TFindParams P) {
   TPoint result{-1, -1};
@@ -123,180 +352,17 @@ TPoint TDavEvadurAvuz::FindInternal(TPoint StartCell, const std::string& S, cons
   LastFindText = matchCase ? S : AnsiUpperCase(S);
   LastFindWide = matchCase ? W : UpperWide(W);
   if (ColCount() <= FixedCols() || RowCount() <= FixedRows()) return result;
-  int c1, c2, r1, r2;
-  if (P.Contains(fnIncludeFixed)) {
-    c1 = 0, c2 = ColCount() - 1, r1 = 0, r2 = RowCount() - 1;
-  } else {
-    c1 = FixedCols(), c2 = ColCount() - FixedRightCols() - 1;
-    r1 = FixedRows(), r2 = RowCount() - FixedFooters() - 1;
-  }
-  if (P.Contains(fnSelectedCells)) {
-    const TGridRect sel = GetSelectionEx();
-    c1 = sel.Left, c2 = sel.Right, r1 = sel.Top, r2 = sel.Bottom;
-  }
-  if (P.Contains(fnIncludeHiddenColumns)) c2 += NumHiddenColumns();
-  if (P.Contains(fnIncludeHiddenRows) && HasNodes()) r2 += NumHiddenRows();
-  if (c1 > c2 || r1 > r2) return result;
-  const bool back = P.Contains(fnBackward), rowWise = P.Contains(fnDirectionLeftRight);
-  int col, row;
-  if (StartCell.X == -1 && StartCell.Y == -1) {
-    col = back ? c2 : c1;
-    row = back ? r2 : r1;
-  } else {
-    col = StartCell.X;
-    row = StartCell.Y;
-    // One step from the start cell; the scan moves to the next line when it leaves the
-    // rectangle, so there is no wrap-around from the last cell.
-    int& minor = rowWise ? col : row;
-    int& major = rowWise ? row : col;
-    const int minorLo = rowWise ? c1 : r1, minorHi = rowWise ? c2 : r2;
-    const int majorLo = rowWise ? r1 : c1, majorHi = rowWise ? r2 : c2;
-    if (!back) {
-      if (minor <= minorHi) ++minor;
-      else if (major <= majorHi) ++major;
-      else minor = minorLo, major = majorLo;
-    } else {
-      if (minor >= minorLo) --minor;
-      else if (major >= majorLo) --major;
-      else minor = minorHi, major = majorHi;
-    }
-  }
-  if (P.Contains(fnFindInCurrentRow)) row = r1 = r2 = Row();
-  if (P.Contains(fnFindInPresetRow)) row = r1 = r2 = PresetRow;
-  if (P.Contains(fnFindInCurrentCol)) col = c1 = c2 = Col();
-  if (P.Contains(fnFindInPresetCol)) col = c1 = c2 = PresetCol;
-  // A preset row or column outside the grid holds no cell to search.
-  const int rowEnd = RowCount() + (P.Contains(fnIncludeHiddenRows) && HasNodes() ? NumHiddenRows() : 0);
-  const int colEnd = ColCount() + (P.Contains(fnIncludeHiddenColumns) ? NumHiddenColumns() : 0);
-  if (P.Contains(fnFindInPresetRow) && (PresetRow < 0 || PresetRow >= rowEnd)) return result;
-  if (P.Contains(fnFindInPresetCol) && (PresetCol < 0 || PresetCol >= colEnd)) return result;
-  const int step = back ? -1 : 1;
-  // Held to one row or column across the scan, the step from the start cell is undone
-  // above when the start lies on that line, and the search would begin at the start cell
-  // again, finding it over and over: step past it along the line instead.
-  if (!(StartCell.X == -1 && StartCell.Y == -1) && col == StartCell.X && row == StartCell.Y && col >= c1 &&
-      col <= c2 && row >= r1 && row <= r2)
-    (rowWise ? col : row) += step;
-  // The common search reads each stored text in place: an 8-bit text search, no mark-up
-  // stripping, no expression, and cells that show their stored texts. Everything else
-  // goes through MatchCell.
-  const bool inPlace = !Wide && !P.Contains(fnMatchRegular) && !P.Contains(fnIgnoreHTMLTags) &&
-                       (!P.Contains(fnIncludeHiddenRows) || NumHiddenRows() == 0) && ShowsStoredTexts();
-  // The real column of each display column of the rectangle, and whether it is ignored,
-  // taken once.
-  std::vector<int> realCols;
-  std::vector<char> ignored;
-  if (inPlace) {
-    realCols.resize(size_t(c2 - c1 + 1));
-    ignored.resize(realCols.size());
-    for (int c = c1; c <= c2; ++c) {
-      realCols[size_t(c - c1)] = P.Contains(fnIncludeHiddenColumns) ? c : RemapCol(c);
-      ignored[size_t(c - c1)] = IsIgnoredColumn(c);
-    }
-  }
-  const bool emptyCell = LastFindText == kEmptyCell, matchStart = P.Contains(fnMatchStart),
-             matchFull = P.Contains(fnMatchFull);
-  std::string upper;
-  // The test of a stored text read in place.
-  const auto matches = [&](const std::string& Text) {
-    const std::string* text = &Text;
-    if (emptyCell) return text->empty();
-    if (!matchCase) {
-      UpperInto(*text, upper);
-      text = &upper;
-    }
-    if (matchFull) return *text == LastFindText;
-    if (matchStart) return text->compare(0, LastFindText.size(), LastFindText) == 0;
-    return text->find(LastFindText) != std::string::npos;
-  };
-  auto test = [&](int ACol, int ARow) {
-    if (!inPlace) return MatchCell(ACol, ARow, Wide);
-    return matches(CellText(realCols[size_t(ACol - c1)], ARow));
-  };
-  if (rowWise) {
-    for (; row >= r1 && row <= r2; row += step) {
-      for (; col >= c1 && col <= c2; col += step) {
-        // The grid's own class announces no rows: the in-place search leaves that out.
-        if (inPlace ? ignored[size_t(col - c1)] != 0 : IsIgnoredColumn(col)) continue;
-        if (!inPlace) ExportNotification(kFindRow, row);
-        if (test(col, row)) {
-          result = {col, row};
-          break;
-        }
-      }
-      if (result.X != -1) break;
-      col = P.Contains(fnFindInCurrentCol) ? Col() : (back ? c2 : c1);
-    }
-  } else if (inPlace) {
-    // Column by column over a store kept row by row: one pass over the rows tests, in each
-    // row, every column still able to give the first find, so each row's texts are read
-    // once instead of once per column. The columns in scan order are col, col + step, ...;
-    // the first is searched from `row`, the others from the restart row. A find in a
-    // column leaves only the columns before it in the search; one in the first column
-    // ends it. The grid's own class announces no rows, so the notification is left out.
-    std::vector<int> scan;
-    for (int c = col; c >= c1 && c <= c2; c += step) scan.push_back(realCols[size_t(c - c1)]);
-    const int restart = P.Contains(fnFindInCurrentRow) ? Row() : (back ? r2 : r1);
-    // The rows a column searches from From on, as lo..hi (empty when lo > hi).
-    auto rowsFrom = [&](int From, int& Lo, int& Hi) {
-      if (From < r1 || From > r2) Lo = 1, Hi = 0;
-      else if (back) Lo = r1, Hi = From;
-      else Lo = From, Hi = r2;
-    };
-    int lo0, hi0, lo1, hi1;
-    rowsFrom(row, lo0, hi0);
-    rowsFrom(restart, lo1, hi1);
-    const TRowScan rs{scan, col, step, lo0, hi0, lo1, hi1};
-    if (emptyCell)
-      result = ScanByRows(*this, rs, [](const std::string& Text) { return Text.empty(); });
-    else if (matchCase && !matchFull && !matchStart)
-      result = ScanByRows(*this, rs, [Needle = std::string_view(LastFindText)](const std::string& Text) {
-        return Text.find(Needle) != std::string::npos;
-      });
-    else
-      result = ScanByRows(*this, rs, matches);
-  } else {
-    for (; col >= c1 && col <= c2; col += step) {
-      for (; row >= r1 && row <= r2; row += step) {
-        ExportNotification(kFindRow, row);
-        if (test(col, row)) {
-          result = {col, row};
-          break;
-        }
-      }
-      if (result.X != -1) break;
-      row = P.Contains(fnFindInCurrentRow) ? Row() : (back ? r2 : r1);
-    }
-  }
+  TFindScope scope = FindArea(*this, P);
+  if (scope.C1 > scope.C2 || scope.R1 > scope.R2) return result;
+  SetFindStart(scope, StartCell);
+  if (!HoldFindToLine(*this, P, scope, StartCell)) return result;
+  TFindTest test(*this, scope, P, Wide);
+  if (scope.RowWise) result = ScanRowWise(*this, scope, test, P);
+  else if (test.InPlace) result = ScanColumnsInPlace(*this, scope, test, P);
+  else result = ScanColumnWise(*this, scope, test, P);
   if (result.X == -1) return result;
   LastFoundCell = result;
-  if (P.Contains(fnAutoGoto)) {
-    int frow = result.Y;
-    if (P.Contains(fnIncludeHiddenRows) && NumHiddenRows() > 0) {
-      if (IsHiddenRow(frow)) {
-        int sum = FixedRows();
-        for (int d = FixedRows(); d < RowCount(); ++d) {
-          if (!IsNode(d)) continue;
-          sum += std::max(1, GetNodeSpan(d));
-          if (sum > frow) {
-            ExpandNode(RemapRowInv(d));
-            break;
-          }
-        }
-      }
-      frow = DisplRowIndex(frow);
-    }
-    if (frow >= 0 && frow < RowCount()) {
-      if (MouseActions()->DisjunctRowSelect()) {
-        ClearRowSelect();
-        SetRowSelect(frow, true);
-        SetRowEx(frow);
-      } else {
-        SetRowEx(frow);
-        if (result.X < ColCount()) SetCol(result.X);
-      }
-    }
-  }
+  if (P.Contains(fnAutoGoto)) GotoFoundCell(*this, result, P);
   return result;
 }
 

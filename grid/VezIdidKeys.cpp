@@ -145,224 +145,298 @@ void TDavEvadurAvuz::KeyUp(WORD& Key, TShiftState Shift) {
 // Key-down around the framework grid's navigation.
 namespace {
 bool IsNavigationKey(WORD k) { return k >= VK_PRIOR && k <= VK_DOWN; }
-}  // namespace
 
-void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
-  WORD key = WORD(Message.WParam);
-  const WORD entryKey = key;
-  TShiftState shift = KeyDataToShiftState(Message.LParam);
+// The shift state of a key-down: the key data's, with the modifier keys held now added.
+TShiftState HeldShiftState(LPARAM KeyData) {
+  TShiftState shift = KeyDataToShiftState(KeyData);
   if (GridKeyHeld(VK_SHIFT)) shift += ssShift;
   if (GridKeyHeld(VK_CONTROL)) shift += ssCtrl;
   if (GridKeyHeld(VK_MENU)) shift += ssAlt;
-  const bool ctrl = shift.Contains(ssCtrl), sh = shift.Contains(ssShift), alt = shift.Contains(ssAlt);
-  FKeySavedSelection = Selection();
-  auto report = [&] {
-    WORD copy = key;
-    if (OnKeyDown) OnKeyDown(this, copy, shift);
-  };
-  auto swallow = [&] {
-    report();
+  return shift;
+}
+}  // namespace
+
+// What one key-down hands from step to step: the key (cleared by a step that used it up),
+// the key it came in as, the shift state, and the update locks the steps may hold.
+struct TDavEvadurAvuz::TKeyDown {
+  TDavEvadurAvuz& Grid;
+  TMessage& Message;
+  WORD Key;
+  WORD EntryKey;
+  TShiftState Shift;
+  bool Ctrl, Sh, Alt;
+  int RealCol;
+  bool RowSelect;
+  // The horizontal-scroll lock of step 2 and the left column it brings back.
+  bool ScrollLock = false;
+  int EntryLeft = 0;
+  // The search footer guard of step 16: whether the footer shows, the top row kept, and
+  // its lock, released after the framework's handling.
+  bool Footer = false;
+  int FooterTop = 0;
+  bool FooterLock = false;
+
+  // OnKeyDown hears of the key; a change it makes to the key is not taken.
+  void Report() {
+    WORD copy = Key;
+    if (Grid.OnKeyDown) Grid.OnKeyDown(&Grid, copy, Shift);
+  }
+  // The key is reported and goes no further.
+  void Swallow() {
+    Report();
     Message.WParam = 0;
     Message.Result = 1;
-  };
-  int rc = GetRealCol();
-  const bool rowSelect = Options().Contains(goRowSelect);
+  }
+  void Release() {
+    if (!ScrollLock) return;
+    ScrollLock = false;
+    Grid.SetLeftCol(EntryLeft);
+    Grid.EndUpdate();
+  }
+  void ReleaseFooter() {
+    if (!FooterLock) return;
+    FooterLock = false;
+    Grid.EndUpdate();
+  }
+};
 
+void TDavEvadurAvuz::WMKeyDown(TMessage& Message) {
+  const WORD key = WORD(Message.WParam);
+  const TShiftState shift = HeldShiftState(Message.LParam);
+  FKeySavedSelection = Selection();
+  TKeyDown K{*this, Message, key, key, shift, shift.Contains(ssCtrl), shift.Contains(ssShift), shift.Contains(ssAlt),
+             GetRealCol(), Options().Contains(goRowSelect)};
   // 1. Scroll-only keys.
   if (KeyScrollOnly(key)) {
     Message.Result = 1;
     return;
   }
   // 2. Horizontal-scroll lock, released on every path below.
-  bool hLock = (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) && rowSelect &&
-               Navigation()->KeepHorizScroll;
-  int entryLeft = LeftCol();
-  int entryCol = Col();
-  (void)entryCol;
-  if (hLock) BeginUpdate();
-  auto release = [&] {
-    if (!hLock) return;
-    hLock = false;
-    SetLeftCol(entryLeft);
-    EndUpdate();
-  };
-  // The lock of the search footer guard, released after the framework's handling.
-  bool sfLock = false;
-  auto releaseFooter = [&] {
-    if (!sfLock) return;
-    sfLock = false;
-    EndUpdate();
-  };
+  K.ScrollLock = (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) && K.RowSelect &&
+                 Navigation()->KeepHorizScroll;
+  K.EntryLeft = LeftCol();
+  if (K.ScrollLock) BeginUpdate();
   try {
-    // 3. Edit on double click only.
-    if (MouseActions()->EditOnDblClickOnly() && (key == VK_RETURN || key == VK_F2)) {
-      bool saved = MouseActions()->RangeSelectAndEdit;
-      MouseActions()->RangeSelectAndEdit = true;
-      if (IsEditable(rc, Row())) {
-        SetOptions(Options() + goEditing);
-        ShowInplaceEdit();
-      }
-      MouseActions()->RangeSelectAndEdit = saved;
-    }
-    // 4. Range select and edit.
-    if (MouseActions()->RangeSelectAndEdit && !Options().Contains(goEditing) && (key == VK_RETURN || key == VK_F2)) {
-      if (IsEditable(rc, Row())) {
-        SetOptions(Options() + goEditing);
-        ShowInplaceEdit();
-      } else {
-        swallow();
-        release();
-        return;
-      }
-    }
-    // 5. Ctrl+F moves the focus into the search footer's edit box.
-    if (key == 'F' && ctrl && SearchFooter()->Visible() && FSearchPanel) {
-      for (int i = 0; i < FSearchPanel->ControlCount(); ++i) {
-        auto* w = dynamic_cast<TWinControl*>(FSearchPanel->Controls(i));
-        if (w && w->CanFocus()) {
-          w->SetFocus();
-          break;
-        }
-      }
-    }
-    // 6. Enter or F2 on a cell that cannot be edited, or on a cell of form controls.
-    if (key == VK_RETURN || key == VK_F2) {
-      if (Options().Contains(goEditing) && !IsEditable(rc, Row())) {
-        swallow();
-        release();
-        return;
-      }
-      std::string cur = GetCurrentCell();
-      if (TextType(cur, EnableHTML) == ttHTML && UpperCase(cur).find("<CONTROL") != std::string::npos) {
-        Message.Result = 1;
-        release();
-        return;
-      }
-    }
-    // 7. Enter on a read-only cell.
-    if (key == VK_RETURN && !IsEditable(rc, Row())) {
-      TCustomForm* form = GetParentForm(this);
-      if (form && form->KeyPreview()) TBaseGrid::WndProc(Message);
-      else swallow();
-      release();
-      return;
-    }
+    // 3 and 4. Enter or F2 open the editor when a click does not (double click only, range
+    // select and edit).
+    if (KeyOpenEditor(K)) return;
+    // 5. Ctrl+F goes to the search footer.
+    KeyFocusSearchFooter(K.Key, K.Ctrl);
+    // 6 and 7. Enter or F2 where no edit can start go no further.
+    if (KeyEnterNotEditable(K)) return;
     // 8. Enter or Space on a check box, radio group, radio button or cell button.
-    if ((key == VK_RETURN || key == VK_SPACE) && HasStaticEdit(rc, Row())) KeyCellControl(key, rc);
+    if ((K.Key == VK_RETURN || K.Key == VK_SPACE) && HasStaticEdit(K.RealCol, Row())) KeyCellControl(K.Key, K.RealCol);
     // 9. Home and End.
-    if ((key == VK_HOME || key == VK_END) && (Navigation()->HomeEndKey == heFirstLastRow || rowSelect)) {
-      if (FixedRowAlways && RowCount() == 1) {
-        TBaseGrid::WndProc(Message);
-        release();
-        return;
-      }
-      const THomeEndAction he = Navigation()->HomeEndKey;
-      KeyHomeEnd(key, he, sh);
-      report();
-      Message.Result = 0;
-      if (he == heFirstLastRow && rowSelect && Navigation()->KeepHorizScroll) {
-        // The previous lock depth comes back, so an outer BeginUpdate stays in force.
-        StartUpdate();
-        SetLeftCol(entryLeft);
-        if (FUpdateCount > 0) --FUpdateCount;
-      }
-      release();
-      ReportKeySelection();
-      return;
-    }
-    // 10. Node keys: on a node row whose current cell is merged, Right expands and Left
-    // contracts; the key goes on.
-    if ((key == VK_RIGHT || key == VK_LEFT) && IsNode(Row()) && IsMergedCell(Col(), Row())) {
-      if (key == VK_RIGHT) ExpandNode(RealRowIndex(Row()));
-      else ContractNode(RealRowIndex(Row()));
-    }
-    // 11. Row-select scrolling: the view moves sideways, the current row stays.
-    if (rowSelect && !IsNode(Row()) && ColCount() > VisibleColCount() && (key == VK_LEFT || key == VK_RIGHT)) {
-      auto scrollSideways = [&] {
-        if (key == VK_LEFT && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
-        if (key == VK_RIGHT && VisibleColCount() + LeftCol() < ColCount()) SetLeftCol(LeftCol() + 1);
-      };
-      if (!Navigation()->LeftRightRowSelect) {
-        scrollSideways();
-        report();
-        Message.Result = 0;
-        release();
-        return;
-      }
-      if (ctrl) scrollSideways();
-    }
+    if (KeyHomeEndStep(K)) return;
+    // 10 and 11. Left and Right on node rows and whole-row selections.
+    if (KeyLeftRight(K)) return;
     // 12. Tab with goTabs.
-    if (key == VK_TAB && Options().Contains(goTabs)) {
-      TabEdit(GridKeyHeld(VK_SHIFT) || sh);
+    if (K.Key == VK_TAB && Options().Contains(goTabs)) {
+      TabEdit(GridKeyHeld(VK_SHIFT) || K.Sh);
       ReportKeySelection();
-      release();
+      K.Release();
       return;
     }
     // 13. Skipping fixed cells.
-    if (Navigation()->SkipFixedCells && !ctrl) {
-      if (KeySkipFixedCells(key)) {
-        report();
-        key = 0;
+    if (Navigation()->SkipFixedCells && !K.Ctrl) {
+      if (KeySkipFixedCells(K.Key)) {
+        K.Report();
+        K.Key = 0;
       }
-      if (key == 0) Message.WParam = 0;
+      if (K.Key == 0) Message.WParam = 0;
     }
     // 14. Append on arrow down.
-    if (entryKey == VK_DOWN && IsOnLastRow() && Navigation()->AppendOnArrowDown) AppendLastRow();
+    if (K.EntryKey == VK_DOWN && IsOnLastRow() && Navigation()->AppendOnArrowDown) AppendLastRow();
     // 15. A selection drawn as one rectangle is repainted when it changed.
     if (SelectionRectangle && !(Selection() == FKeySavedSelection)) {
       InvalidateGridRect(Selection());
       FKeySavedSelection = Selection();
     }
     // 16. Search footer guard: the last row stays above the footer.
-    const bool footer = SearchFooter()->Visible();
-    const bool atEnd = footer && TopRow() >= RowCount() - VisibleRowCount();
-    int footerTop = TopRow();
-    if (atEnd) {
-      bool lastRow = Row() >= RowCount() - 1;
-      if (key == VK_DOWN && lastRow) {
-        ScrollLastRowAboveFooter();
-        Message.Result = 1;
-        report();
-        release();
-        return;
-      }
-      if ((key == VK_RIGHT && lastRow && Col() == ColCount() - 1) || (key == VK_LEFT && lastRow && Col() == FixedCols())) {
-        Message.Result = 1;
-        report();
-        release();
-        return;
-      }
-      bool edgeKey = key == VK_NEXT || key == VK_END || key == VK_LEFT || key == VK_RIGHT || key == VK_DOWN;
-      if ((lastRow && edgeKey) || (key != VK_SHIFT && key != VK_MENU && !IsNavigationKey(key))) {
-        BeginUpdate();
-        sfLock = true;
-      }
-      footerTop = TopRow();
-    }
-    // 17. The framework's handling (key preview, OnKeyDown, navigation).
-    if (key != 0) {
-      Message.WParam = key;
-      TBaseGrid::WndProc(Message);
-      key = WORD(Message.WParam);
-    }
-    // 18. The view stays where it was for keys that are no navigation.
-    if (footer) {
-      if (TopRow() >= RowCount() - VisibleRowCount() && key != VK_SHIFT && key != VK_MENU && !IsNavigationKey(key))
-        SetTopRow(footerTop);
-      releaseFooter();
-    }
-    // 19. The last row scrolls up out from under the search footer.
-    if (footer && Row() == RowCount() - 1 &&
-        (key == VK_NEXT || key == VK_END || key == VK_LEFT || key == VK_RIGHT || key == VK_DOWN))
-      ScrollLastRowAboveFooter();
-    // 20. The lock of step 2.
-    release();
+    if (KeyFooterGuard(K)) return;
+    // 17 to 20. The framework's navigation.
+    KeyFrameworkNavigation(K);
   } catch (...) {
-    releaseFooter();
-    release();
+    K.ReleaseFooter();
+    K.Release();
     throw;
   }
-  KeyAfterNavigation(key, ctrl, sh, alt, rowSelect);
+  KeyAfterNavigation(K.Key, K.Ctrl, K.Sh, K.Alt, K.RowSelect);
+}
+
+// Steps 3 and 4 of the key-down: Enter or F2 open the editor of an editable cell when
+// editing starts on a double click only, or with range select and edit. True when the
+// key-down ends here.
+bool TDavEvadurAvuz::KeyOpenEditor(TKeyDown& K) {
+  // 3. Edit on double click only.
+  if (MouseActions()->EditOnDblClickOnly() && (K.Key == VK_RETURN || K.Key == VK_F2)) {
+    bool saved = MouseActions()->RangeSelectAndEdit;
+    MouseActions()->RangeSelectAndEdit = true;
+    if (IsEditable(K.RealCol, Row())) {
+      SetOptions(Options() + goEditing);
+      ShowInplaceEdit();
+    }
+    MouseActions()->RangeSelectAndEdit = saved;
+  }
+  // 4. Range select and edit.
+  if (MouseActions()->RangeSelectAndEdit && !Options().Contains(goEditing) && (K.Key == VK_RETURN || K.Key == VK_F2)) {
+    if (IsEditable(K.RealCol, Row())) {
+      SetOptions(Options() + goEditing);
+      ShowInplaceEdit();
+    } else {
+      K.Swallow();
+      K.Release();
+      return true;
+    }
+  }
+  return false;
+}
+
+// Step 5: Ctrl+F moves the focus into the search footer's edit box.
+void TDavEvadurAvuz::KeyFocusSearchFooter(WORD key, bool ctrl) {
+  if (!(key == 'F' && ctrl && SearchFooter()->Visible() && FSearchPanel)) return;
+  for (int i = 0; i < FSearchPanel->ControlCount(); ++i) {
+    auto* w = dynamic_cast<TWinControl*>(FSearchPanel->Controls(i));
+    if (w && w->CanFocus()) {
+      w->SetFocus();
+      break;
+    }
+  }
+}
+
+// Steps 6 and 7: Enter or F2 on a cell that cannot be edited or that holds form controls,
+// and Enter on a read-only cell, go no further. True when the key-down ends here.
+bool TDavEvadurAvuz::KeyEnterNotEditable(TKeyDown& K) {
+  // 6. Enter or F2 on a cell that cannot be edited, or on a cell of form controls.
+  if (K.Key == VK_RETURN || K.Key == VK_F2) {
+    if (Options().Contains(goEditing) && !IsEditable(K.RealCol, Row())) {
+      K.Swallow();
+      K.Release();
+      return true;
+    }
+    std::string cur = GetCurrentCell();
+    if (TextType(cur, EnableHTML) == ttHTML && UpperCase(cur).find("<CONTROL") != std::string::npos) {
+      K.Message.Result = 1;
+      K.Release();
+      return true;
+    }
+  }
+  // 7. Enter on a read-only cell.
+  if (K.Key == VK_RETURN && !IsEditable(K.RealCol, Row())) {
+    TCustomForm* form = GetParentForm(this);
+    if (form && form->KeyPreview()) TBaseGrid::WndProc(K.Message);
+    else K.Swallow();
+    K.Release();
+    return true;
+  }
+  return false;
+}
+
+// Step 9: Home and End, when they go to the first or last row or the rows are selected
+// whole. True when the key-down ends here, as it does for every such key.
+bool TDavEvadurAvuz::KeyHomeEndStep(TKeyDown& K) {
+  if (!((K.Key == VK_HOME || K.Key == VK_END) && (Navigation()->HomeEndKey == heFirstLastRow || K.RowSelect)))
+    return false;
+  if (FixedRowAlways && RowCount() == 1) {
+    TBaseGrid::WndProc(K.Message);
+    K.Release();
+    return true;
+  }
+  const THomeEndAction he = Navigation()->HomeEndKey;
+  KeyHomeEnd(K.Key, he, K.Sh);
+  K.Report();
+  K.Message.Result = 0;
+  if (he == heFirstLastRow && K.RowSelect && Navigation()->KeepHorizScroll) {
+    // The previous lock depth comes back, so an outer BeginUpdate stays in force.
+    StartUpdate();
+    SetLeftCol(K.EntryLeft);
+    if (FUpdateCount > 0) --FUpdateCount;
+  }
+  K.Release();
+  ReportKeySelection();
+  return true;
+}
+
+// Steps 10 and 11: Left and Right on a node row and with whole-row selection. True when the
+// key-down ends here.
+bool TDavEvadurAvuz::KeyLeftRight(TKeyDown& K) {
+  // 10. Node keys: on a node row whose current cell is merged, Right expands and Left
+  // contracts; the key goes on.
+  if ((K.Key == VK_RIGHT || K.Key == VK_LEFT) && IsNode(Row()) && IsMergedCell(Col(), Row())) {
+    if (K.Key == VK_RIGHT) ExpandNode(RealRowIndex(Row()));
+    else ContractNode(RealRowIndex(Row()));
+  }
+  // 11. Row-select scrolling: the view moves sideways, the current row stays.
+  if (K.RowSelect && !IsNode(Row()) && ColCount() > VisibleColCount() && (K.Key == VK_LEFT || K.Key == VK_RIGHT)) {
+    auto scrollSideways = [&] {
+      if (K.Key == VK_LEFT && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+      if (K.Key == VK_RIGHT && VisibleColCount() + LeftCol() < ColCount()) SetLeftCol(LeftCol() + 1);
+    };
+    if (!Navigation()->LeftRightRowSelect) {
+      scrollSideways();
+      K.Report();
+      K.Message.Result = 0;
+      K.Release();
+      return true;
+    }
+    if (K.Ctrl) scrollSideways();
+  }
+  return false;
+}
+
+// Step 16: the search footer guard, which keeps the last row above the footer. With the
+// view at its end a key that would leave the last row ends the key-down (true), and a key
+// that may scroll the view holds the updates until the framework has handled it.
+bool TDavEvadurAvuz::KeyFooterGuard(TKeyDown& K) {
+  K.Footer = SearchFooter()->Visible();
+  const bool atEnd = K.Footer && TopRow() >= RowCount() - VisibleRowCount();
+  K.FooterTop = TopRow();
+  if (!atEnd) return false;
+  bool lastRow = Row() >= RowCount() - 1;
+  if (K.Key == VK_DOWN && lastRow) {
+    ScrollLastRowAboveFooter();
+    K.Message.Result = 1;
+    K.Report();
+    K.Release();
+    return true;
+  }
+  if ((K.Key == VK_RIGHT && lastRow && Col() == ColCount() - 1) ||
+      (K.Key == VK_LEFT && lastRow && Col() == FixedCols())) {
+    K.Message.Result = 1;
+    K.Report();
+    K.Release();
+    return true;
+  }
+  bool edgeKey = K.Key == VK_NEXT || K.Key == VK_END || K.Key == VK_LEFT || K.Key == VK_RIGHT || K.Key == VK_DOWN;
+  if ((lastRow && edgeKey) || (K.Key != VK_SHIFT && K.Key != VK_MENU && !IsNavigationKey(K.Key))) {
+    BeginUpdate();
+    K.FooterLock = true;
+  }
+  K.FooterTop = TopRow();
+  return false;
+}
+
+// Steps 17 to 20: the framework handles a key no step used up; then the view keeps clear
+// of the search footer and the scroll lock of step 2 is released.
+void TDavEvadurAvuz::KeyFrameworkNavigation(TKeyDown& K) {
+  // 17. The framework's handling (key preview, OnKeyDown, navigation).
+  if (K.Key != 0) {
+    K.Message.WParam = K.Key;
+    TBaseGrid::WndProc(K.Message);
+    K.Key = WORD(K.Message.WParam);
+  }
+  // 18. The view stays where it was for keys that are no navigation.
+  if (K.Footer) {
+    if (TopRow() >= RowCount() - VisibleRowCount() && K.Key != VK_SHIFT && K.Key != VK_MENU && !IsNavigationKey(K.Key))
+      SetTopRow(K.FooterTop);
+    K.ReleaseFooter();
+  }
+  // 19. The last row scrolls up out from under the search footer.
+  if (K.Footer && Row() == RowCount() - 1 &&
+      (K.Key == VK_NEXT || K.Key == VK_END || K.Key == VK_LEFT || K.Key == VK_RIGHT || K.Key == VK_DOWN))
+    ScrollLastRowAboveFooter();
+  // 20. The lock of step 2.
+  K.Release();
 }
 
 // Step 1 of the key-down: with MoveScrollOnly the paging and vertical arrow keys scroll
