@@ -1087,6 +1087,16 @@ private:
   TPrintPass FPP;
   void PrintHeaderFooterHeights();
   void PrintCellContent(int Real, int Row, int DisplCol, TRect R, int W, int K, int Returned);
+  // The steps of a cell's content on paper (VezIdidPrintRow.cpp).
+  struct TPrintedCell;
+  void SetPrintCellLook(TPrintedCell& P);
+  void SetPrintCellRotation(TPrintedCell& P);
+  void PlacePrintCellGraphic(TPrintedCell& P);
+  void PrintCellText(TPrintedCell& P);
+  void PrintCellLine(const TPrintedCell& P);
+  void PrintCellLines(const TPrintedCell& P, int Lines);
+  void DrawPrintCellGraphic(const TPrintedCell& P);
+  void CustomPrintCellDraw(const TPrintedCell& P);
   // Mark-up text drawn (or only measured) on the printer canvas: R is in logical units,
   // the engine runs in device pixels at the print font's size; the extent comes back in
   // device pixels.
@@ -1101,6 +1111,16 @@ private:
                                bool SelectedOnly);
   void EnsurePrintColumns(int Count);
   bool PrintPageDrawn() const;
+  // The steps of a layout pass (VezIdidPrint.cpp).
+  struct TPrintBands;
+  void MeasurePrintLineHeights(TCanvas* C);
+  void MeasurePrintPageExtent(HDC Dc, TPrintMethod Method);
+  void SetPrintColWidths(TPrintMethod Method, bool SelectedOnly);
+  void FitPrintColWidthsToPage();
+  void PrintColumnBands(TCanvas* Canvas, bool Drawing);
+  void PlacePrintBand(int FixedCols);
+  void SetPrintBandOffsets(int FixedCols, int FixedW, int Used);
+  bool PrintBandRows(TPrintBands& B);
 
 public:
 
@@ -2688,6 +2708,8 @@ private:
   TCustomForm* FHookedForm = nullptr;
   int FResizeSubscription = 0;
   int FFormWidth = 0, FFormHeight = 0;
+  // One HTML export's table, cell classes and pictures (VezIdidHTML.cpp).
+  struct THTMLExport;
   // ==== exchange: binary cell stream (VezIdidStream.cpp), text cell file and stream
   // (VezIdidFiles.cpp), CSV, ASCII and fixed width (VezIdidCSV.cpp), clipboard copy,
   // cut and paste (VezIdidClipboard.cpp), HTML (VezIdidHTML.cpp), scaling. ==========

@@ -54,67 +54,188 @@ std::string Colour(TColor c) { return HTMLColor(static_cast<TColor>(ColorToRGB(c
 
 void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::string& Out) { SaveToHTMLString(ImageFolder, Out, {}); }
 
-void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::string& Out,
-                                      const std::function<std::string()>& ImageStage) {
-  THTMLSettings* hs = HTMLSettings();
-  const int fr0 = ExportFixedCells ? 0 : FixedRows(), fc0 = ExportFixedCells ? 0 : FixedCols();
-  std::vector<std::string> classes;
-  std::map<std::string, int> classIndex;
-  std::vector<std::string> lines;
-  int imageNo = 0;
-  const bool header = FixedRows() > 0 && ExportFixedCells;
-  TIntList* widths = hs->ColWidths();
+namespace {
 
-  auto link = [&](const std::string& content) {
-    if (!URLShow() || content.find("</") != std::string::npos) return content;
-    std::string r = content;
-    if (size_t p = content.find("://"); p != std::string::npos) {
-      const std::string shown = URLFull ? content : content.substr(p + 3, 255);
-      r = "<a href=\"" + AttrEscape(content) + "\">" + shown + "</a>";
+// A text that is an address as a link to it, shown without its protocol unless URLFull;
+// mark-up is left as it is.
+std::string LinkedContent(const std::string& content, bool URLShow, bool URLFull) {
+  if (!URLShow || content.find("</") != std::string::npos) return content;
+  std::string r = content;
+  if (size_t p = content.find("://"); p != std::string::npos) {
+    const std::string shown = URLFull ? content : content.substr(p + 3, 255);
+    r = "<a href=\"" + AttrEscape(content) + "\">" + shown + "</a>";
+  }
+  if (size_t p = content.find("mailto:"); p != std::string::npos) {
+    const std::string shown = URLFull ? content : content.substr(p + 7);
+    r = "<a href=\"" + AttrEscape(content) + "\">" + shown + "</a>";
+  }
+  return r;
+}
+
+// The CSS declarations of a cell's look; colours only where the settings save them.
+std::string CellCSS(const THTMLSettings& hs, const TBrush& brush, const TFont& font, TAlignment ha, TVAlignment va) {
+  std::vector<std::string> decl;
+  if (hs.SaveColor && brush.GetColor() != clNone) decl.push_back("background-color: #" + Colour(brush.GetColor()));
+  if (hs.SaveColor && font.GetColor() != clNone) decl.push_back("color: #" + Colour(font.GetColor()));
+  decl.push_back("font-size:" + std::to_string(font.GetSize()) + "pt");
+  if (font.GetStyle().Contains(fsItalic)) decl.push_back("font-style: italic");
+  if (font.GetStyle().Contains(fsBold)) decl.push_back("font-weight: bold");
+  decl.push_back("font-family: " + font.GetName());
+  if (ha == taRightJustify) decl.push_back("text-align: right");
+  else if (ha == taCenter) decl.push_back("text-align: center");
+  decl.push_back(va == vtaTop ? "vertical-align: top" : va == vtaCenter ? "vertical-align: middle" : "vertical-align: bottom");
+  std::string css;
+  for (size_t i = 0; i < decl.size(); ++i) css += (i ? ";" : "") + decl[i];
+  return css;
+}
+
+// The page: XHTML's prologue where asked, the prefix, the style sheet of the classes, the
+// table's opening tag and the table's lines.
+std::string HTMLDocument(const THTMLSettings& hs, const std::vector<std::string>& classes,
+                         const std::vector<std::string>& lines) {
+  std::string out;
+  if (hs.XHTML) {
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    out += "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"\r\n";
+    out += "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n";
+    out += "<HTML xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\" lang=\"en\">\r\n";
+  }
+  out += hs.PrefixTag;
+  out += "<style>\r\n";
+  for (size_t i = 0; i < classes.size(); ++i) out += ".c" + std::to_string(i) + " {" + classes[i] + "}\r\n";
+  out += "</style>\r\n";
+  std::string table = "<TABLE BORDER=\"" + std::to_string(hs.BorderSize) + "\" CELLSPACING=\"" +
+                      std::to_string(hs.CellSpacing) + "\" CELLPADDING=\"" + std::to_string(hs.CellPadding) + "\" ";
+  if (!hs.Summary.empty()) table += "SUMMARY=\"" + AttrEscape(hs.Summary) + "\" ";
+  if (!hs.TableStyle.empty()) table += " " + hs.TableStyle + " ";
+  table += " WIDTH=\"" + std::to_string(hs.Width) + "%\">";
+  out += table + "\r\n";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    out += lines[i];
+    if (i + 1 < lines.size()) out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+// One export of the grid as an HTML table: its rows' lines, the cells' looks as classes and
+// the pictures written beside it.
+struct TDavEvadurAvuz::THTMLExport {
+  // The export's pictures as JPEG files img1.jpg, img2.jpg, ... in the images folder of
+  // Folder, or in the staging folder Stage gives (the page names the images folder).
+  struct TPictures {
+    const std::string& Folder;
+    const std::function<std::string()>& Stage;
+    int Count = 0;
+
+    TPictures(const std::string& folder, const std::function<std::string()>& stage)
+        : Folder(folder), Stage(stage) {}
+
+    // The <img> tag of the picture written; nothing for no picture.
+    std::string Save(TGraphic* g) {
+      if (!g || g->GetEmpty()) return {};
+      const std::string name = "img" + std::to_string(++Count) + ".jpg";
+      const std::string path = Folder + "images/" + name;
+      std::string written = path;
+      if (Stage) {
+        written = Stage() + name;
+      } else {
+        const std::string dir = Folder + "images";
+        std::error_code ec;
+        std::filesystem::create_directories(dir.empty() ? "." : dir, ec);
+        if (ec) throw Exception("Cannot create " + dir);
+      }
+      TMemoryStream m;
+      if (auto* j = dynamic_cast<TJPEGImage*>(g)) {
+        j->SaveToStream(m);
+      } else {
+        TJPEGImage jpeg;
+        jpeg.SetRawImage(g->ToRawImage());
+        jpeg.SaveToStream(m);
+      }
+      m.SaveToFile(written);
+      return "<img src= \"" + AttrEscape(FileURI(path)) + "\">";
     }
-    if (size_t p = content.find("mailto:"); p != std::string::npos) {
-      const std::string shown = URLFull ? content : content.substr(p + 7);
-      r = "<a href=\"" + AttrEscape(content) + "\">" + shown + "</a>";
+
+    // One picture of an image list; nothing for a missing list or index.
+    std::string FromList(TCustomImageList* il, int Index) {
+      if (!il || Index < 0 || Index >= il->Count()) return {};
+      TBitmap b;
+      il->GetBitmap(Index, &b);
+      return Save(&b);
     }
-    return r;
   };
-  auto saveImage = [&](TGraphic* g) -> std::string {
-    if (!g || g->GetEmpty()) return {};
-    const std::string name = "img" + std::to_string(++imageNo) + ".jpg";
-    const std::string path = ImageFolder + "images/" + name;
-    std::string written = path;
-    if (ImageStage) {
-      written = ImageStage() + name;
-    } else {
-      const std::string dir = ImageFolder + "images";
-      std::error_code ec;
-      std::filesystem::create_directories(dir.empty() ? "." : dir, ec);
-      if (ec) throw Exception("Cannot create " + dir);
+
+  // The export's distinct cell looks, each the class c0, c1, ... in the order met.
+  struct TClasses {
+    std::vector<std::string> List;
+    std::map<std::string, int> Index;
+
+    int Of(const std::string& css) {
+      auto it = Index.find(css);
+      if (it == Index.end()) {
+        it = Index.emplace(css, static_cast<int>(List.size())).first;
+        List.push_back(css);
+      }
+      return it->second;
     }
-    TMemoryStream m;
-    if (auto* j = dynamic_cast<TJPEGImage*>(g)) {
-      j->SaveToStream(m);
-    } else {
-      TJPEGImage jpeg;
-      jpeg.SetRawImage(g->ToRawImage());
-      jpeg.SaveToStream(m);
+  };
+
+  TDavEvadurAvuz& G;
+  THTMLSettings* Settings;
+  int Fc0;           // the first column exported
+  TIntList* Widths;  // the columns' widths, by column from Fc0 (the header row's from 0)
+  TPictures Pictures;
+  TClasses Classes;
+  std::vector<std::string> Lines;
+  std::string Value;  // a cell's text as saved
+  int BaseCol = 0, BaseRow = 0;
+
+  THTMLExport(TDavEvadurAvuz& g, THTMLSettings* settings, int fc0, const std::string& folder,
+              const std::function<std::string()>& stage)
+      : G(g), Settings(settings), Fc0(fc0), Widths(settings->ColWidths()), Pictures(folder, stage) {}
+
+  // The fixed row 0 as the table's header row.
+  void HeaderRow() {
+    Lines.push_back("<TR>");
+    for (int c = Fc0; c < G.ColCount(); ++c) {
+      if (!G.IsBaseCellEx(c, 0, BaseCol, BaseRow)) continue;
+      G.SaveCell(G.RemapCol(c), 0, Value);
+      std::string content = LinkedContent(HTMLLineBreaks(Value), G.URLShow(), G.URLFull);
+      if (content.empty()) content = "&nbsp;";
+      CellLine(c, 0, content, true, true, true);
     }
-    m.SaveToFile(written);
-    return "<img src= \"" + AttrEscape(FileURI(path)) + "\">";
-  };
-  // One picture of the grid's image list; nothing for a missing list or index.
-  auto listImage = [&](int Index) -> std::string {
-    TCustomImageList* il = GridImages();
-    if (!il || Index < 0 || Index >= il->Count()) return {};
-    TBitmap b;
-    il->GetBitmap(Index, &b);
-    return saveImage(&b);
-  };
-  auto cellLine = [&](int c, int r, const std::string& content, bool fixedCell, bool isHeader, bool hadHeader) {
+    Lines.push_back("</TR>");
+  }
+
+  // Row r; HadHeader: the table has a header row.
+  void BodyRow(int r, bool HadHeader) {
+    Lines.push_back("<TR>");
+    for (int c = Fc0; c < G.ColCount(); ++c) {
+      if (!G.IsBaseCellEx(c, r, BaseCol, BaseRow)) continue;
+      G.SaveCell(G.RemapCol(c), r, Value);
+      std::string content = Value;
+      if (Settings->ConvertSpecialChars) content = FixMarkup(content);
+      if (Settings->NonBreakingText) {
+        std::string t;
+        for (char ch : content) t += ch == ' ' ? std::string("&nbsp;") : std::string(1, ch);
+        content = t;
+      }
+      content = LinkedContent(HTMLLineBreaks(content), G.URLShow(), G.URLFull);
+      if (Trim(content).empty()) content = "&nbsp;";
+      const bool fixedCell = c < G.FixedCols() || r < G.FixedRows();
+      CellLine(c, r, content, fixedCell, false, HadHeader);
+    }
+    Lines.push_back("</TR>");
+  }
+
+  // A cell's <td>: its look's class, its spans, wrapping and width, its text and pictures.
+  void CellLine(int c, int r, const std::string& content, bool fixedCell, bool isHeader, bool hadHeader) {
     TBrush brush;
     TFont font;
-    font.Assign(Font());
-    brush.SetColor(fixedCell ? FixedColor() : clNone);
+    font.Assign(G.Font());
+    brush.SetColor(fixedCell ? G.FixedColor() : clNone);
     font.SetColor(clNone);
     font.SetStyle(TFontStyles{});
     TGridDrawState state;
@@ -124,123 +245,68 @@ void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::strin
     TVAlignment va = vtaTop;
     bool ww = true;
     TCellGradientDirection gd = GradientVertical;
-    GetVisualProperties(c, r, state, false, false, true, &brush, colorTo, mirror, mirrorTo, &font, ha, va, ww, gd);
-    std::vector<std::string> decl;
-    if (hs->SaveColor && brush.GetColor() != clNone) decl.push_back("background-color: #" + Colour(brush.GetColor()));
-    if (hs->SaveColor && font.GetColor() != clNone) decl.push_back("color: #" + Colour(font.GetColor()));
-    decl.push_back("font-size:" + std::to_string(font.GetSize()) + "pt");
-    if (font.GetStyle().Contains(fsItalic)) decl.push_back("font-style: italic");
-    if (font.GetStyle().Contains(fsBold)) decl.push_back("font-weight: bold");
-    decl.push_back("font-family: " + font.GetName());
-    if (ha == taRightJustify) decl.push_back("text-align: right");
-    else if (ha == taCenter) decl.push_back("text-align: center");
-    decl.push_back(va == vtaTop ? "vertical-align: top" : va == vtaCenter ? "vertical-align: middle" : "vertical-align: bottom");
-    std::string css;
-    for (size_t i = 0; i < decl.size(); ++i) css += (i ? ";" : "") + decl[i];
-    auto it = classIndex.find(css);
-    if (it == classIndex.end()) {
-      it = classIndex.emplace(css, static_cast<int>(classes.size())).first;
-      classes.push_back(css);
-    }
-    std::string line = "<TD class=\"c" + std::to_string(it->second) + "\"";
-    const TPoint span = CellSpan(c, r);
+    G.GetVisualProperties(c, r, state, false, false, true, &brush, colorTo, mirror, mirrorTo, &font, ha, va, ww, gd);
+    std::string line = "<TD class=\"c" + std::to_string(Classes.Of(CellCSS(*Settings, brush, font, ha, va))) + "\"";
+    const TPoint span = G.CellSpan(c, r);
     if (span.X > 0) line += " COLSPAN=\"" + std::to_string(span.X + 1) + "\"";
     if (span.Y > 0) line += " ROWSPAN=\"" + std::to_string(span.Y + 1) + "\"";
     if (!ww) line += " nowrap";
-    if (isHeader && c < widths->Count()) line += " WIDTH=" + std::to_string(widths->Items()[c]);
-    else if (!isHeader && !hadHeader && c - fc0 >= 0 && c - fc0 < widths->Count())
-      line += " width=" + std::to_string(widths->Items()[c - fc0]);
+    if (isHeader && c < Widths->Count()) line += " WIDTH=" + std::to_string(Widths->Items()[c]);
+    else if (!isHeader && !hadHeader && c - Fc0 >= 0 && c - Fc0 < Widths->Count())
+      line += " width=" + std::to_string(Widths->Items()[c - Fc0]);
     line += ">";
-    std::string body = content;
-    if (hs->ExportImages) {
-      const int rc = RemapCol(c);
-      if (TCellGraphic* g = GetCellType(rc, r) == ctEmpty ? nullptr : GetCellGraphic(rc, r)) {
-        switch (g->CellType) {
-          case ctBitmap: body += saveImage(dynamic_cast<TGraphic*>(g->CellRef.Object)); break;
-          case ctPicture:
-            if (auto* p = dynamic_cast<TPicture*>(g->CellRef.Object)) body += saveImage(p->GetGraphic());
-            break;
-          case ctImageList: body = listImage(g->CellIndex) + body; break;
-          case ctDataImage: {
-            // The cell's text is the index: only its picture shows, or nothing.
-            body = listImage(StrToIntDef(Trim(GetCellEx(rc, r)), -1));
-            break;
-          }
-          case ctImages:
-            if (auto* l = dynamic_cast<TIntList*>(g->CellRef.Object); l && GridImages()) {
-              std::string imgs;
-              for (int i = 0; i < l->Count(); ++i) imgs += listImage(l->Items()[i]);
-              body = imgs + body;
-            }
-            break;
-          default: break;
-        }
-      }
-    }
-    lines.push_back(line + body + "</td>");
-  };
-
-  std::string v;
-  int bc = 0, br = 0;
-  if (header) {
-    lines.push_back("<TR>");
-    for (int c = fc0; c < ColCount(); ++c) {
-      if (!IsBaseCellEx(c, 0, bc, br)) continue;
-      SaveCell(RemapCol(c), 0, v);
-      std::string content = link(HTMLLineBreaks(v));
-      if (content.empty()) content = "&nbsp;";
-      cellLine(c, 0, content, true, true, true);
-    }
-    lines.push_back("</TR>");
+    Lines.push_back(line + WithPictures(c, r, content) + "</td>");
   }
+
+  // A cell's text with its pictures, where the settings export them: a bitmap or picture
+  // after it, image-list pictures before it; a data image's index shows as its picture only.
+  std::string WithPictures(int c, int r, const std::string& content) {
+    std::string body = content;
+    if (!Settings->ExportImages) return body;
+    const int rc = G.RemapCol(c);
+    TCellGraphic* g = G.GetCellType(rc, r) == ctEmpty ? nullptr : G.GetCellGraphic(rc, r);
+    if (!g) return body;
+    switch (g->CellType) {
+      case ctBitmap: body += Pictures.Save(dynamic_cast<TGraphic*>(g->CellRef.Object)); break;
+      case ctPicture:
+        if (auto* p = dynamic_cast<TPicture*>(g->CellRef.Object)) body += Pictures.Save(p->GetGraphic());
+        break;
+      case ctImageList: body = Pictures.FromList(G.GridImages(), g->CellIndex) + body; break;
+      case ctDataImage: {
+        // The cell's text is the index: only its picture shows, or nothing.
+        body = Pictures.FromList(G.GridImages(), StrToIntDef(Trim(G.GetCellEx(rc, r)), -1));
+        break;
+      }
+      case ctImages:
+        if (auto* l = dynamic_cast<TIntList*>(g->CellRef.Object); l && G.GridImages()) {
+          std::string imgs;
+          for (int i = 0; i < l->Count(); ++i) imgs += Pictures.FromList(G.GridImages(), l->Items()[i]);
+          body = imgs + body;
+        }
+        break;
+      default: break;
+    }
+    return body;
+  }
+};
+
+void TDavEvadurAvuz::SaveToHTMLString(const std::string& ImageFolder, std::string& Out,
+                                      const std::function<std::string()>& ImageStage) {
+  THTMLSettings* hs = HTMLSettings();
+  const int fr0 = ExportFixedCells ? 0 : FixedRows(), fc0 = ExportFixedCells ? 0 : FixedCols();
+  const bool header = FixedRows() > 0 && ExportFixedCells;
+  THTMLExport x(*this, hs, fc0, ImageFolder, ImageStage);
+  if (header) x.HeaderRow();
   ExportNotification(esExportStart, -1);
   for (int r = header ? 1 : fr0; r < RowCount(); ++r) {
     ExportNotification(esExportNewRow, r);
-    lines.push_back("<TR>");
-    for (int c = fc0; c < ColCount(); ++c) {
-      if (!IsBaseCellEx(c, r, bc, br)) continue;
-      SaveCell(RemapCol(c), r, v);
-      std::string content = v;
-      if (hs->ConvertSpecialChars) content = FixMarkup(content);
-      if (hs->NonBreakingText) {
-        std::string t;
-        for (char ch : content) t += ch == ' ' ? std::string("&nbsp;") : std::string(1, ch);
-        content = t;
-      }
-      content = link(HTMLLineBreaks(content));
-      if (Trim(content).empty()) content = "&nbsp;";
-      const bool fixedCell = c < FixedCols() || r < FixedRows();
-      cellLine(c, r, content, fixedCell, false, header);
-    }
-    lines.push_back("</TR>");
+    x.BodyRow(r, header);
   }
   ExportNotification(esExportDone, -1);
-  lines.push_back("</TABLE>");
-  if (!hs->SuffixTag.empty()) lines.push_back(hs->SuffixTag);
-  if (hs->XHTML) lines.push_back("</HTML>");
-
-  std::string out;
-  if (hs->XHTML) {
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-    out += "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"\r\n";
-    out += "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n";
-    out += "<HTML xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\" lang=\"en\">\r\n";
-  }
-  out += hs->PrefixTag;
-  out += "<style>\r\n";
-  for (size_t i = 0; i < classes.size(); ++i) out += ".c" + std::to_string(i) + " {" + classes[i] + "}\r\n";
-  out += "</style>\r\n";
-  std::string table = "<TABLE BORDER=\"" + std::to_string(hs->BorderSize) + "\" CELLSPACING=\"" +
-                      std::to_string(hs->CellSpacing) + "\" CELLPADDING=\"" + std::to_string(hs->CellPadding) + "\" ";
-  if (!hs->Summary.empty()) table += "SUMMARY=\"" + AttrEscape(hs->Summary) + "\" ";
-  if (!hs->TableStyle.empty()) table += " " + hs->TableStyle + " ";
-  table += " WIDTH=\"" + std::to_string(hs->Width) + "%\">";
-  out += table + "\r\n";
-  for (size_t i = 0; i < lines.size(); ++i) {
-    out += lines[i];
-    if (i + 1 < lines.size()) out += "\r\n";
-  }
-  Out = std::move(out);
+  x.Lines.push_back("</TABLE>");
+  if (!hs->SuffixTag.empty()) x.Lines.push_back(hs->SuffixTag);
+  if (hs->XHTML) x.Lines.push_back("</HTML>");
+  Out = HTMLDocument(*hs, x.Classes.List, x.Lines);
 }
 
 namespace {

@@ -444,6 +444,46 @@ void TDavEvadurAvuz::StartNextPage() {
     OnPrintPage(this, FPP.Canvas, next, FPP.Width, FPP.Height);
 }
 
+// ---------------------------------------------------------------------------------------
+// Layout pass: page and line measures, column widths and fitting, then the column bands,
+// each printed page after page.
+
+namespace {
+
+bool IsCountingPass(TDavEvadurAvuz::TPrintMethod Method) {
+  return Method == TDavEvadurAvuz::prCalcPrint || Method == TDavEvadurAvuz::prCalcPreview;
+}
+
+// The pen of the page frames.
+void SetPageFramePen(TCanvas* C, const TPrintSettings* ps) {
+  C->Pen()->SetColor(clBlack);
+  C->Pen()->SetStyle(ps->BorderStyle);
+  C->Pen()->SetWidth(ps->Borders == pbDouble ? 10 : 2);
+}
+
+// The heights a counting pass keeps are counted at its scale, and the drawing pass takes
+// them only at the same scale. Those the column measuring found are at scale 1.
+void MatchCountedHeightsScale(TCountedWidths& counted, const TDavEvadurAvuz* grid, bool counting, double fitScale) {
+  if (counting && counted.Grid == grid) {
+    counted.FitScale = fitScale;
+    if (fitScale != 1.0) std::fill(counted.Heights.begin(), counted.Heights.end(), -1);
+  }
+  if (counted.Taken && counted.FitScale != fitScale) counted.Grid = nullptr;
+}
+
+}  // namespace
+
+// The walk of one layout pass over its column bands: what the rows of every band need, and
+// the place on the page that the rows have reached.
+struct TDavEvadurAvuz::TPrintBands {
+  TCanvas* Canvas;
+  bool Drawing;  // a preview or a print, not a counting pass
+  int FixedRows, FixedCols;
+  int ExportKind;    // the state ExportNotification is given for each row
+  int Y;             // the top of the next row on the page
+  int LastBreakRow;  // the row the latest page break came before; -1: none yet
+};
+
 int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int MaxPages, bool SelectedOnly) {
   TPrintSettings* ps = FPrintSettings.get();
   FPP = TPrintPass{};
@@ -456,7 +496,7 @@ int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int Ma
   if (r.Left < 0 || r.Top < 0 || r.Right < r.Left || r.Bottom < r.Top) return 0;
   EnsurePrintColumns(r.Right + 2);
   HDC dc = Canvas->GetHandle();
-  // 1. Resolution.
+  // The target's resolution against the grid's, read in device units.
   SetMapMode(dc, MM_TEXT);
   int targetDpi = GetDeviceCaps(dc, LOGPIXELSX);
   int gridDpi = GetDeviceCaps(this->Canvas()->GetHandle(), LOGPIXELSX);
@@ -465,44 +505,65 @@ int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int Ma
   PrintFitScale = 1.0;
   TFont savedFont;
   savedFont.Assign(Canvas->Font());
-  // 2. Frame pen.
-  Canvas->Pen()->SetColor(clBlack);
-  Canvas->Pen()->SetStyle(ps->BorderStyle);
-  Canvas->Pen()->SetWidth(ps->Borders == pbDouble ? 10 : 2);
-  // 3. Line heights.
-  Canvas->Font()->Assign(ps->HeaderFont());
-  Canvas->Font()->SetHeight(MapFontHeight(ps->HeaderFont()->GetSize()));
-  FPP.HeaderLine = Canvas->TextHeight("gh");
-  Canvas->Font()->Assign(ps->FooterFont());
-  Canvas->Font()->SetHeight(MapFontHeight(ps->FooterFont()->GetSize()));
-  FPP.FooterLine = Canvas->TextHeight("gh");
-  Canvas->Font()->Assign(ps->Font());
+  SetPageFramePen(Canvas, ps);
+  MeasurePrintLineHeights(Canvas);
+  MeasurePrintPageExtent(dc, PrintMethod);
+  FPP.PixelFactor = gridDpi > 0 ? 254.0 / gridDpi : 254.0 / 96;
+  FPP.Spacing = ps->UseFixedWidth ? 0 : ps->ColumnSpacing + 20;
+  FPP.FitScale = 1.0;
+  SetPrintColWidths(PrintMethod, SelectedOnly);
+  FitPrintColWidthsToPage();
+  MatchCountedHeightsScale(CountedWidths(), this, IsCountingPass(PrintMethod), FPP.FitScale);
+  if (OnPrintSetColumnWidth)
+    for (int c = r.Left; c <= r.Right; ++c) OnPrintSetColumnWidth(this, c, FPrintColWidths[size_t(c)]);
+  PrintColumnBands(Canvas, PrintMethod == prPreview || PrintMethod == prPrint);
+  Canvas->Font()->Assign(&savedFont);
+  PrintFitScale = 1.0;
+  return FPP.Page + 1;
+}
+
+// The heights of a header line and a footer line in their fonts, and the gap (an eighth of
+// a line of the print font); the canvas is left in the print font.
+void TDavEvadurAvuz::MeasurePrintLineHeights(TCanvas* C) {
+  TPrintSettings* ps = FPrintSettings.get();
+  C->Font()->Assign(ps->HeaderFont());
+  C->Font()->SetHeight(MapFontHeight(ps->HeaderFont()->GetSize()));
+  FPP.HeaderLine = C->TextHeight("gh");
+  C->Font()->Assign(ps->FooterFont());
+  C->Font()->SetHeight(MapFontHeight(ps->FooterFont()->GetSize()));
+  FPP.FooterLine = C->TextHeight("gh");
+  C->Font()->Assign(ps->Font());
   FPP.FontSize = ps->Font()->GetSize();
-  Canvas->Font()->SetHeight(MapFontHeight(FPP.FontSize));
-  FPP.Gap = int(uint16_t(Canvas->TextHeight("gh") / 8));
-  // 4. Page extent.
-  if (PrintMethod == prPrint) {
+  C->Font()->SetHeight(MapFontHeight(FPP.FontSize));
+  FPP.Gap = int(uint16_t(C->TextHeight("gh") / 8));
+}
+
+// The page's width and (negative) height: the printer's clip box, the page rectangle of a
+// counting pass, or the preview's rectangle, which is turned into logical units for good.
+void TDavEvadurAvuz::MeasurePrintPageExtent(HDC Dc, TPrintMethod Method) {
+  if (Method == prPrint) {
     RECT cb{};
-    GetClipBox(dc, &cb);
+    GetClipBox(Dc, &cb);
     FPP.Width = cb.right - cb.left;
     FPP.Height = std::min(cb.top, cb.bottom);
-  } else if (PrintMethod == prCalcPrint) {
+  } else if (Method == prCalcPrint) {
     FPP.Width = PrintPageRect.Right - PrintPageRect.Left;
     FPP.Height = -PrintPageRect.Bottom - PrintPageRect.Top;
   } else {
     POINT pts[2] = {{PrintPageRect.Left, PrintPageRect.Top}, {PrintPageRect.Right, PrintPageRect.Bottom}};
-    DPtoLP(dc, pts, 2);
+    DPtoLP(Dc, pts, 2);
     PrintPageRect = TRect{pts[0].x, pts[0].y, pts[1].x, pts[1].y};
     FPP.Width = PrintPageRect.Right - PrintPageRect.Left;
     FPP.Height = PrintPageRect.Bottom - PrintPageRect.Top;
   }
-  FPP.PixelFactor = gridDpi > 0 ? 254.0 / gridDpi : 254.0 / 96;
-  // 5. Spacing and scale.
-  FPP.Spacing = ps->UseFixedWidth ? 0 : ps->ColumnSpacing + 20;
-  FPP.FitScale = 1.0;
-  // 6. Column widths: measured, or those the counting pass of this print measured.
+}
+
+// The column widths: those the counting pass of this print measured, or measured now. A
+// counting pass keeps what it measured for the drawing pass that follows.
+void TDavEvadurAvuz::SetPrintColWidths(TPrintMethod Method, bool SelectedOnly) {
+  TGridRect& r = PrintRange;
   TCountedWidths& counted = CountedWidths();
-  const bool counting = PrintMethod == prCalcPrint || PrintMethod == prCalcPreview;
+  const bool counting = IsCountingPass(Method);
   counted.Taken = !counting && counted.Grid == this && counted.SelectedOnly == SelectedOnly && counted.Range == r;
   if (counted.Taken)
     std::copy(counted.Widths.begin(), counted.Widths.end(), FPrintColWidths.begin() + r.Left);
@@ -512,7 +573,7 @@ int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int Ma
                     !OnFitToPage && !OnPrintSetColumnWidth && !OnPrintPage && !OnPrintPageDone && !OnPrintCancel &&
                     !OnCustomCellDraw;
   counted.WantHeights = keep;
-  counted.LayOutFirst = keep && PrintMethod == prCalcPrint;
+  counted.LayOutFirst = keep && Method == prCalcPrint;
   if (!counted.Taken) CalcPrintColWidths();
   counted.WantHeights = false;
   counted.LayOutFirst = false;
@@ -529,156 +590,171 @@ int TDavEvadurAvuz::BuildPages(TCanvas* Canvas, TPrintMethod PrintMethod, int Ma
       counted.Heights.assign(size_t(r.Bottom - r.Top + 1), -1);
     counted.Measured.clear();
   }
-  // 7. Fit to page.
-  if (ps->FitToPage != fpNever) {
-    long long N = (long long)(r.Right - r.Left + 1) * FPP.Spacing, T = 0;
+}
+
+// Scales the columns to the page's width as far as the settings let it (a handler may turn
+// down a custom scale); the scale becomes the pass's fit scale.
+void TDavEvadurAvuz::FitPrintColWidthsToPage() {
+  TPrintSettings* ps = FPrintSettings.get();
+  TGridRect& r = PrintRange;
+  if (ps->FitToPage == fpNever) return;
+  long long N = (long long)(r.Right - r.Left + 1) * FPP.Spacing, T = 0;
+  for (int c = r.Left; c <= r.Right; ++c)
+    if (IsPrintColIncluded(c)) T += FPrintColWidths[size_t(c)] + FPP.Spacing;
+  double f = 1.0;
+  if (T != N) f = double(FPP.Width - ps->RightSize - ps->LeftSize - N) / double(T - N);
+  if (ps->FitToPage == fpShrink && f > 1) f = 1;
+  if (ps->FitToPage == fpGrow && f < 1) f = 1;
+  if (ps->FitToPage == fpCustom && f != 1) {
+    bool allow = true;
+    if (OnFitToPage) OnFitToPage(this, f, allow);
+    if (!allow) f = 1;
+  }
+  // A factor that is not positive would turn every column inside out.
+  if (!(f > 0)) f = 1;
+  FPP.FitScale = f;
+  if (f != 1)
     for (int c = r.Left; c <= r.Right; ++c)
-      if (IsPrintColIncluded(c)) T += FPrintColWidths[size_t(c)] + FPP.Spacing;
-    double f = 1.0;
-    if (T != N) f = double(FPP.Width - ps->RightSize - ps->LeftSize - N) / double(T - N);
-    if (ps->FitToPage == fpShrink && f > 1) f = 1;
-    if (ps->FitToPage == fpGrow && f < 1) f = 1;
-    if (ps->FitToPage == fpCustom && f != 1) {
-      bool allow = true;
-      if (OnFitToPage) OnFitToPage(this, f, allow);
-      if (!allow) f = 1;
-    }
-    // A factor that is not positive would turn every column inside out.
-    if (!(f > 0)) f = 1;
-    FPP.FitScale = f;
-    if (f != 1)
-      for (int c = r.Left; c <= r.Right; ++c)
-        FPrintColWidths[size_t(c)] = int(std::trunc(FPrintColWidths[size_t(c)] * f));
-  }
-  // The heights are counted at this pass's scale; the drawing pass takes them at the same.
-  // Those the column measuring found are at scale 1.
-  if (counting && counted.Grid == this) {
-    counted.FitScale = FPP.FitScale;
-    if (FPP.FitScale != 1.0) std::fill(counted.Heights.begin(), counted.Heights.end(), -1);
-  }
-  if (counted.Taken && counted.FitScale != FPP.FitScale) counted.Grid = nullptr;
-  // 8.
-  if (OnPrintSetColumnWidth)
-    for (int c = r.Left; c <= r.Right; ++c) OnPrintSetColumnWidth(this, c, FPrintColWidths[size_t(c)]);
-  // 9.
+      FPrintColWidths[size_t(c)] = int(std::trunc(FPrintColWidths[size_t(c)] * f));
+}
+
+// The columns of the range in bands as wide as the page, left to right; the rows of every
+// band are printed page after page. A cancelled print stops after the page it was
+// cancelled on.
+void TDavEvadurAvuz::PrintColumnBands(TCanvas* Canvas, bool Drawing) {
+  TGridRect& r = PrintRange;
   const int fixedRows = GetFixedRowsEx(), fixedCols = GetFixedColsEx();
-  int exportKind = (fixedRows < r.Top || r.Bottom < GetRowCountEx() - FixedFooters() - 1) ? kPrintSelRow
-                                                                                       : kPrintNewRow;
-  // 10. Column bands.
-  const bool drawing = PrintMethod == prPreview || PrintMethod == prPrint;
+  const int exportKind = (fixedRows < r.Top || r.Bottom < GetRowCountEx() - FixedFooters() - 1) ? kPrintSelRow
+                                                                                             : kPrintNewRow;
+  TPrintBands B{Canvas, Drawing, fixedRows, fixedCols, exportKind, 0, -1};
   FPP.Page = 0;
   FPP.Band = 0;
   FPP.First = FPP.Last = r.Left;
-  int lastBreakRow = -1;
   bool cancelled = false;
-  int y = 0;
   while (FPP.Last <= r.Right && !cancelled) {
     ++FPP.Band;
     FPP.PageInBand = 0;
-    int start = FPP.Last;
-    FPP.RepeatFixedCols = fixedCols >= 1 && ps->RepeatFixedCols && !(FPP.Band == 1 && r.Left <= fixedCols);
-    int fixedW = 0;
-    if (FPP.RepeatFixedCols)
-      for (int c = 0; c < fixedCols; ++c) fixedW += FPrintColWidths[size_t(c)] + FPP.Spacing;
-    int x = fixedW;
-    const int limit = FPP.Width - ps->RightSize;
-    while (x <= limit && FPP.Last <= r.Right) {
-      x += FPrintColWidths[size_t(FPP.Last)] + FPP.Spacing;
-      if (x <= limit) ++FPP.Last;
-    }
-    // The column that did not fit opens the next band.
-    if (x > limit && FPP.Last > start) --FPP.Last;
-    // A single column wider than the page is a band of its own, cut at the margin.
-    if (FPP.Last < start) FPP.Last = start;
-    if (FPP.Last > r.Right) FPP.Last = r.Right;
-    if (FPP.Last < r.Right) FPP.MoreBands = true;
-    // Used width of this band.
-    x = fixedW;
-    for (int c = start; c <= FPP.Last; ++c) x += FPrintColWidths[size_t(c)] + FPP.Spacing;
-    FPP.First = start;
-    // 4. Offsets.
-    int left0 = ps->Centered ? 0 : ps->LeftSize;
-    FPrintColOffsets[size_t(FPP.First)] = left0;
-    FPrintColOffsets[0] = left0;
-    for (int c = FPP.First; c <= FPP.Last; ++c)
-      FPrintColOffsets[size_t(c) + 1] =
-          FPrintColOffsets[size_t(c)] + (IsPrintColIncluded(c) ? FPrintColWidths[size_t(c)] + FPP.Spacing : 0);
-    if (FPP.RepeatFixedCols)
-      for (int c = 1; c <= fixedCols; ++c)
-        if (c < FPP.First || c == fixedCols)
-          FPrintColOffsets[size_t(c)] = FPrintColOffsets[size_t(c) - 1] + FPrintColWidths[size_t(c) - 1] + FPP.Spacing;
-    // 5. Centring.
-    if (ps->Centered && x < FPP.Width) {
-      int shift = (FPP.Width - x) / 2;
-      for (int c = FPP.First; c <= FPP.Last + 1; ++c) FPrintColOffsets[size_t(c)] += shift;
-      if (FPP.RepeatFixedCols)
-        for (int c = 0; c <= fixedCols && c < FPP.First; ++c) FPrintColOffsets[size_t(c)] += shift;
-    }
-    // 6.
-    for (int c = FPP.First; c <= FPP.Last + 1; ++c) FPrintColOffsets[size_t(c)] += fixedW;
-    // 7.
-    int rowsOnPage = 0;
+    PlacePrintBand(B.FixedCols);
     PrintHeaderFooterHeights();
-    int row = r.Top;
     // The pages of later bands were begun by StartNextPage: one event per page.
-    if (drawing && OnPrintPage && FPP.Band == 1 && PrintPageDrawn())
+    if (Drawing && OnPrintPage && FPP.Band == 1 && PrintPageDrawn())
       OnPrintPage(this, Canvas, FPP.Page + 1, FPP.Width, FPP.Height);
-    auto printParts = [&](int Row) {
-      int h = 0;
-      if (FPP.RepeatFixedCols) h = PrintRow(y, 0, fixedCols - 1, Row);
-      h = PrintRow(y, FPP.First, FPP.Last, Row);
-      y -= h;
-    };
-    // 8. Rows.
-    while (row <= r.Bottom && !cancelled) {
-      ExportNotification(exportKind, row);
-      if (rowsOnPage == 0) {
-        y = -FPP.H;
-        PrintHeaderFooter();
-        y -= ps->TitleSpacing;
-      }
-      if (rowsOnPage == 0 && row > 0 && (FPP.Page > 0 || fixedRows <= r.Top) && ps->RepeatFixedRows &&
-          fixedRows > 0) {
-        for (int fr = 0; fr < fixedRows; ++fr) printParts(fr);
-        ++rowsOnPage;
-      }
-      if (IsPrintRowIncluded(row)) printParts(row);
-      ++row;
-      ++rowsOnPage;
-      bool newPage = false;
-      if (OnPrintNewPage) OnPrintNewPage(this, row, newPage);
-      int next = row <= r.Bottom ? PrintRowHeight(row) : 0;
-      bool full = y - next < FPP.Height + FPP.F;
-      if (drawing && (full || row > r.Bottom || newPage)) {
-        // Every page of the pass is reported, drawn or not, as the cancel question is.
-        if (OnPrintPageDone)
-          OnPrintPageDone(this, Canvas, row, y, FPP.Page + 1, FPP.Width, FPP.Height);
-        if (OnPrintCancel) OnPrintCancel(this, FPP.Page + 1, cancelled);
-      }
-      if (((full && row <= r.Bottom) || newPage) && !cancelled && row <= r.Bottom) {
-        PrintPageFrame(FPP.First, FPP.Last, y);
-        rowsOnPage = 0;
-        lastBreakRow = row;
-        StartNextPage();
-        // Without a page count the rows stop after the last page wanted.
-        if (SkipPageCount && PrintToPage <= FPP.Page + 1) row = r.Bottom + 1;
-        ++FPP.Page;
-        ++FPP.PageInBand;
-        PrintHeaderFooterHeights();
-      }
-    }
-    // 9.
-    if (lastBreakRow == -1 || row != lastBreakRow) PrintPageFrame(FPP.First, FPP.Last, y);
-    // 10.
+    cancelled = PrintBandRows(B);
     FPP.First = FPP.Last = FPP.Last + 1;
     if (FPP.First <= r.Right && !cancelled) {
       StartNextPage();
       ++FPP.Page;
     }
   }
-  Canvas->Font()->Assign(&savedFont);
-  PrintFitScale = 1.0;
-  return FPP.Page + 1;
+}
+
+// The next band: the columns from FPP.Last on that fit across the page beside the fixed
+// columns it repeats become FPP.First..FPP.Last, and are placed.
+void TDavEvadurAvuz::PlacePrintBand(int FixedCols) {
+  TPrintSettings* ps = FPrintSettings.get();
+  TGridRect& r = PrintRange;
+  int start = FPP.Last;
+  FPP.RepeatFixedCols = FixedCols >= 1 && ps->RepeatFixedCols && !(FPP.Band == 1 && r.Left <= FixedCols);
+  int fixedW = 0;
+  if (FPP.RepeatFixedCols)
+    for (int c = 0; c < FixedCols; ++c) fixedW += FPrintColWidths[size_t(c)] + FPP.Spacing;
+  int x = fixedW;
+  const int limit = FPP.Width - ps->RightSize;
+  while (x <= limit && FPP.Last <= r.Right) {
+    x += FPrintColWidths[size_t(FPP.Last)] + FPP.Spacing;
+    if (x <= limit) ++FPP.Last;
+  }
+  // The column that did not fit opens the next band.
+  if (x > limit && FPP.Last > start) --FPP.Last;
+  // A single column wider than the page is a band of its own, cut at the margin.
+  if (FPP.Last < start) FPP.Last = start;
+  if (FPP.Last > r.Right) FPP.Last = r.Right;
+  if (FPP.Last < r.Right) FPP.MoreBands = true;
+  // Used width of this band.
+  x = fixedW;
+  for (int c = start; c <= FPP.Last; ++c) x += FPrintColWidths[size_t(c)] + FPP.Spacing;
+  FPP.First = start;
+  SetPrintBandOffsets(FixedCols, fixedW, x);
+}
+
+// The left edges of the band's columns (and of the fixed columns it repeats) from the left
+// margin, or centred on the page, after the repeated fixed columns' width FixedW; Used is
+// the band's whole width.
+void TDavEvadurAvuz::SetPrintBandOffsets(int FixedCols, int FixedW, int Used) {
+  TPrintSettings* ps = FPrintSettings.get();
+  int left0 = ps->Centered ? 0 : ps->LeftSize;
+  FPrintColOffsets[size_t(FPP.First)] = left0;
+  FPrintColOffsets[0] = left0;
+  for (int c = FPP.First; c <= FPP.Last; ++c)
+    FPrintColOffsets[size_t(c) + 1] =
+        FPrintColOffsets[size_t(c)] + (IsPrintColIncluded(c) ? FPrintColWidths[size_t(c)] + FPP.Spacing : 0);
+  if (FPP.RepeatFixedCols)
+    for (int c = 1; c <= FixedCols; ++c)
+      if (c < FPP.First || c == FixedCols)
+        FPrintColOffsets[size_t(c)] = FPrintColOffsets[size_t(c) - 1] + FPrintColWidths[size_t(c) - 1] + FPP.Spacing;
+  if (ps->Centered && Used < FPP.Width) {
+    int shift = (FPP.Width - Used) / 2;
+    for (int c = FPP.First; c <= FPP.Last + 1; ++c) FPrintColOffsets[size_t(c)] += shift;
+    if (FPP.RepeatFixedCols)
+      for (int c = 0; c <= FixedCols && c < FPP.First; ++c) FPrintColOffsets[size_t(c)] += shift;
+  }
+  for (int c = FPP.First; c <= FPP.Last + 1; ++c) FPrintColOffsets[size_t(c)] += FixedW;
+}
+
+// The rows of the range in the current band, page after page: each page under its header
+// and the fixed rows it repeats, broken where the next row does not fit or a handler asks;
+// the band's last page is framed. True: the print was cancelled.
+bool TDavEvadurAvuz::PrintBandRows(TPrintBands& B) {
+  TPrintSettings* ps = FPrintSettings.get();
+  TGridRect& r = PrintRange;
+  // A row in the repeated fixed columns and in the band, side by side.
+  auto printParts = [&](int Row) {
+    int h = 0;
+    if (FPP.RepeatFixedCols) h = PrintRow(B.Y, 0, B.FixedCols - 1, Row);
+    h = PrintRow(B.Y, FPP.First, FPP.Last, Row);
+    B.Y -= h;
+  };
+  int rowsOnPage = 0;
+  int row = r.Top;
+  bool cancelled = false;
+  while (row <= r.Bottom && !cancelled) {
+    ExportNotification(B.ExportKind, row);
+    if (rowsOnPage == 0) {
+      B.Y = -FPP.H;
+      PrintHeaderFooter();
+      B.Y -= ps->TitleSpacing;
+    }
+    if (rowsOnPage == 0 && row > 0 && (FPP.Page > 0 || B.FixedRows <= r.Top) && ps->RepeatFixedRows &&
+        B.FixedRows > 0) {
+      for (int fr = 0; fr < B.FixedRows; ++fr) printParts(fr);
+      ++rowsOnPage;
+    }
+    if (IsPrintRowIncluded(row)) printParts(row);
+    ++row;
+    ++rowsOnPage;
+    bool newPage = false;
+    if (OnPrintNewPage) OnPrintNewPage(this, row, newPage);
+    int next = row <= r.Bottom ? PrintRowHeight(row) : 0;
+    bool full = B.Y - next < FPP.Height + FPP.F;
+    if (B.Drawing && (full || row > r.Bottom || newPage)) {
+      // Every page of the pass is reported, drawn or not, as the cancel question is.
+      if (OnPrintPageDone) OnPrintPageDone(this, B.Canvas, row, B.Y, FPP.Page + 1, FPP.Width, FPP.Height);
+      if (OnPrintCancel) OnPrintCancel(this, FPP.Page + 1, cancelled);
+    }
+    if (((full && row <= r.Bottom) || newPage) && !cancelled && row <= r.Bottom) {
+      PrintPageFrame(FPP.First, FPP.Last, B.Y);
+      rowsOnPage = 0;
+      B.LastBreakRow = row;
+      StartNextPage();
+      // Without a page count the rows stop after the last page wanted.
+      if (SkipPageCount && PrintToPage <= FPP.Page + 1) row = r.Bottom + 1;
+      ++FPP.Page;
+      ++FPP.PageInBand;
+      PrintHeaderFooterHeights();
+    }
+  }
+  if (B.LastBreakRow == -1 || row != B.LastBreakRow) PrintPageFrame(FPP.First, FPP.Last, B.Y);
+  return cancelled;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -789,9 +865,7 @@ void TDavEvadurAvuz::PrintPageFrame(int FirstCol, int LastCol, int Y) {
   if (!PrintPageDrawn()) return;
   TPrintSettings* ps = FPrintSettings.get();
   TCanvas* C = FPP.Canvas;
-  C->Pen()->SetColor(clBlack);
-  C->Pen()->SetStyle(ps->BorderStyle);
-  C->Pen()->SetWidth(ps->Borders == pbDouble ? 10 : 2);
+  SetPageFramePen(C, ps);
   int top = -FPP.H - ps->TitleSpacing, bottom = Y + FPP.Gap / 2;
   int left = FPP.RepeatFixedCols ? FPrintColOffsets[0] : FPrintColOffsets[size_t(FirstCol)];
   int right = FPrintColOffsets[size_t(LastCol) + 1];

@@ -75,32 +75,11 @@ int TDavEvadurAvuz::PrintRow(int Y, int FirstCol, int LastCol, int Row) {
   return returned;
 }
 
-void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, int W, int K, int Returned) {
-  TCanvas* C = FPP.Canvas;
-  TBrush brush2;
-  brush2.Assign(C->Brush());
-  TFont font2;
-  font2.Assign(C->Font());
-  TBrush brush1;
-  brush1.Assign(C->Brush());
-  TFont font1;
-  font1.Assign(C->Font());
-  font1.SetSize(FPrintSettings->Font()->GetSize());
-  TGridDrawState state;
-  TColor ct = clNone, mc = clNone, mct = clNone;
-  TAlignment ha = taLeftJustify;
-  TVAlignment va = VAlignment;
-  bool ww = false;
-  TCellGradientDirection gd = GradientVertical;
-  GetVisualProperties(Real, Row, state, true, false, false, &brush1, ct, mc, mct, &font1, ha, va, ww, gd);
-  C->Brush()->Assign(&brush1);
-  C->Font()->Assign(&font1);
-  C->Font()->SetHeight(MapFontHeight(font1.GetSize()));
-  std::string text = HasDataCell(Real, Row) ? std::string() : GetFormattedCell(Real, Row);
-  TTextType tt = TextType(text, EnableHTML);
-  if (tt == ttFormula) CalcCell(Real, Row, text);
-  // Background, outlined in its own colour: a solid one covers the pixels a fill of the
-  // rectangle covers, and is filled so, with the device context's brush in its colour.
+namespace {
+
+// The cell's background, outlined in its own colour: a solid one covers the pixels a fill
+// of the rectangle covers, and is filled so, with the device context's brush in its colour.
+void FillPrintCellBackground(TCanvas* C, const TRect& R) {
   if (C->Brush()->GetStyle() == bsSolid && C->Pen()->GetMode() == pmCopy) {
     HDC dc = C->GetHandle();
     const RECT box{R.Left, R.Top, R.Right, R.Bottom};
@@ -119,177 +98,299 @@ void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, 
     C->Pen()->SetWidth(penWidth);
     C->Pen()->SetStyle(penStyle);
   }
-  TAlignment a = GetCellAlignment(Real, Row);
-  int lineH = PrintLineHeight(C) + FPrintSettings->RowSpacing;
-  lineH += int(unsigned(lineH) / 8);
-  int angle = 0;
-  bool rotated = IsRotated(Real, Row, angle);
+}
+
+// Where a graphic gw wide and gh high goes in the cell R (W by K) by its alignments; one
+// placed before or after the text, or above or under it, takes its part of R from the text.
+TRect PlaceGraphicInCell(const TCellGraphic& g, TRect& R, int W, int K, int gw, int gh, double PixelFactor) {
+  TRect GR{};
+  switch (g.CellHAlign) {
+    case haLeft:
+    case haBeforeText: GR.Left = R.Left + PrintRoundEven(PixelFactor); GR.Right = GR.Left + gw; R.Left = GR.Right; break;
+    case haRight:
+    case haAfterText: GR.Right = R.Right; GR.Left = GR.Right - gw; R.Right = GR.Left; break;
+    case haCenter: GR.Left = R.Left + (W - gw) / 2; GR.Right = GR.Left + gw; break;
+    case haFull: GR.Left = R.Left; GR.Right = R.Right; break;
+  }
+  switch (g.CellVAlign) {
+    case vaTop: GR.Top = R.Top; GR.Bottom = GR.Top - gh; break;
+    case vaBottom: GR.Top = R.Bottom + gh; GR.Bottom = R.Bottom; break;
+    case vaCenter: GR.Top = R.Top - (K - gh) / 2; GR.Bottom = GR.Top - gh; break;
+    case vaUnderText: GR.Top = R.Bottom + gh; GR.Bottom = R.Bottom; R.Bottom = GR.Top; break;
+    case vaAboveText: GR.Top = R.Top; GR.Bottom = GR.Top - gh; R.Top = GR.Bottom; break;
+    case vaFull: GR.Top = R.Top; GR.Bottom = R.Bottom; break;
+  }
+  return GR;
+}
+
+// Where a line drawn level starts between Left and Right: 4 in from the side it is aligned
+// to, or centred.
+int LevelLineX(TCanvas* C, const std::string& Line, TAlignment a, int Left, int Right) {
+  // A left-aligned line needs no width to be placed.
+  const int w = a == taLeftJustify ? 0 : C->TextWidth(Line);
+  return a == taRightJustify ? Right - 4 - w : a == taCenter ? Left + (Right - Left - w) / 2 : Left + 4;
+}
+
+}  // namespace
+
+// What printing one cell works with: its place, its text and how that text is laid out.
+struct TDavEvadurAvuz::TPrintedCell {
+  TCanvas* C;  // the canvas printed on
+  int Real, Row, DisplCol, W, K, Returned;
+  TRect R;     // the cell; once its graphic is placed, the part left for the text
+  TRect Clip;  // where the text may show
+  std::string Text;
+  TTextType Type = ttText;
+  TAlignment Align = taLeftJustify;
+  TVAlignment VAlign = vtaTop;
+  bool WordWrap = false;
+  int LineH = 0;
+  int Angle = 0;
+  bool Rotated = false;
+  // The parts of a rotated text's extent at its angle: cos and sin of its widest line (Wc,
+  // Ws) and of its line height (Hc, Hs).
+  int Wc = 0, Hs = 0, Ws = 0, Hc = 0;
+  TCellGraphic* Graphic = nullptr;
+  bool WithGraphic = false;
+  TRect GR{};  // the graphic's place
+  TPrintedCell(TCanvas* c, int real, int row, int displCol, const TRect& r, int w, int k, int returned)
+      : C(c), Real(real), Row(row), DisplCol(displCol), W(w), K(k), Returned(returned), R(r) {}
+};
+
+void TDavEvadurAvuz::PrintCellContent(int Real, int Row, int DisplCol, TRect R, int W, int K, int Returned) {
+  TCanvas* C = FPP.Canvas;
+  TBrush brush2;
+  brush2.Assign(C->Brush());
+  TFont font2;
+  font2.Assign(C->Font());
+  TPrintedCell P(C, Real, Row, DisplCol, R, W, K, Returned);
+  SetPrintCellLook(P);
+  P.Text = HasDataCell(Real, Row) ? std::string() : GetFormattedCell(Real, Row);
+  P.Type = TextType(P.Text, EnableHTML);
+  if (P.Type == ttFormula) CalcCell(Real, Row, P.Text);
+  FillPrintCellBackground(C, P.R);
+  P.Align = GetCellAlignment(Real, Row);
+  P.LineH = PrintLineHeight(C) + FPrintSettings->RowSpacing;
+  P.LineH += int(unsigned(P.LineH) / 8);
+  P.Rotated = IsRotated(Real, Row, P.Angle);
   // A plain text of one or more lines is measured here and then drawn: laid out once, for
   // both (a word-wrapped one is measured in pieces, and mark-up by its engine).
   std::optional<FontMapDrawScope> layOut;
-  if (tt != ttHTML && tt != ttRTF && !(ww && FPrintSettings->NoAutoSize && !rotated)) layOut.emplace();
+  if (P.Type != ttHTML && P.Type != ttRTF && !(P.WordWrap && FPrintSettings->NoAutoSize && !P.Rotated))
+    layOut.emplace();
+  SetPrintCellRotation(P);
+  PlacePrintCellGraphic(P);
+  C->Brush()->SetStyle(bsClear);
+  P.Clip = P.R;
+  if (FPP.Width < P.R.Right) P.R.Right = FPrintColOffsets[size_t(FPP.Last) + 1];
+  PrintCellText(P);
+  C->Brush()->SetStyle(bsSolid);
+  layOut.reset();
+  if (P.WithGraphic) DrawPrintCellGraphic(P);
+  C->Font()->Assign(&font2);
+  C->Brush()->Assign(&brush2);
+  if (OnCustomCellDraw) CustomPrintCellDraw(P);
+}
+
+// The cell's brush and font on the canvas, the font at its height on paper; the cell's
+// vertical alignment and word wrapping come with them.
+void TDavEvadurAvuz::SetPrintCellLook(TPrintedCell& P) {
+  TCanvas* C = P.C;
+  TBrush brush1;
+  brush1.Assign(C->Brush());
+  TFont font1;
+  font1.Assign(C->Font());
+  font1.SetSize(FPrintSettings->Font()->GetSize());
+  TGridDrawState state;
+  TColor ct = clNone, mc = clNone, mct = clNone;
+  TAlignment ha = taLeftJustify;
+  P.VAlign = VAlignment;
+  P.WordWrap = false;
+  TCellGradientDirection gd = GradientVertical;
+  GetVisualProperties(P.Real, P.Row, state, true, false, false, &brush1, ct, mc, mct, &font1, ha, P.VAlign,
+                      P.WordWrap, gd);
+  C->Brush()->Assign(&brush1);
+  C->Font()->Assign(&font1);
+  C->Font()->SetHeight(MapFontHeight(font1.GetSize()));
+}
+
+// A rotated text's font turned to its angle, and the parts of its extent that place it; its
+// line height becomes the height of a turned line.
+void TDavEvadurAvuz::SetPrintCellRotation(TPrintedCell& P) {
+  TCanvas* C = P.C;
   // The widest line places a rotated text; a text drawn level is placed line by line.
   int widest = 0;
-  if (rotated) {
-    std::string rest = tt == ttHTML ? HTMLStrip(text) : text;
+  if (P.Rotated) {
+    std::string rest = P.Type == ttHTML ? HTMLStrip(P.Text) : P.Text;
     do {
       std::string l = GetNextLine(rest, Multilinecells);
       widest = std::max(widest, C->TextWidth(l));
     } while (Multilinecells && !rest.empty());
   }
   int s = (FPP.Method == prPrint && PrintRotationByDevice && PrinterRotationAngle() != 270) ? 10 : -10;
-  if (rotated) C->Font()->SetOrientation(angle * s);
-  double ar = angle * M_PI / 180.0;
-  int wc = std::abs(int(std::trunc(std::cos(ar) * widest))), hs = std::abs(int(std::trunc(std::sin(ar) * lineH)));
-  int ws = std::abs(int(std::trunc(std::sin(ar) * widest))), hc = std::abs(int(std::trunc(std::cos(ar) * lineH)));
-  if (rotated) lineH = ws + hc;
-  // Graphic placement.
-  TCellGraphic* g = GetCellGraphic(Real, Row);
-  TRect GR{};
-  bool withGraphic = g && FPrintSettings->PrintGraphics;
-  if (withGraphic) {
-    int sw = W, sh = K;
-    GetPrintGraphicSize(Real, Row, sw, sh, FPP.PixelFactor);
-    int gw = PrintRoundEven(sw * FPP.PixelFactor), gh = PrintRoundEven(sh * FPP.PixelFactor);
-    if (g->CellType == ctRadio) text.clear();
-    switch (g->CellHAlign) {
-      case haLeft:
-      case haBeforeText: GR.Left = R.Left + PrintRoundEven(FPP.PixelFactor); GR.Right = GR.Left + gw; R.Left = GR.Right; break;
-      case haRight:
-      case haAfterText: GR.Right = R.Right; GR.Left = GR.Right - gw; R.Right = GR.Left; break;
-      case haCenter: GR.Left = R.Left + (W - gw) / 2; GR.Right = GR.Left + gw; break;
-      case haFull: GR.Left = R.Left; GR.Right = R.Right; break;
-    }
-    switch (g->CellVAlign) {
-      case vaTop: GR.Top = R.Top; GR.Bottom = GR.Top - gh; break;
-      case vaBottom: GR.Top = R.Bottom + gh; GR.Bottom = R.Bottom; break;
-      case vaCenter: GR.Top = R.Top - (K - gh) / 2; GR.Bottom = GR.Top - gh; break;
-      case vaUnderText: GR.Top = R.Bottom + gh; GR.Bottom = R.Bottom; R.Bottom = GR.Top; break;
-      case vaAboveText: GR.Top = R.Top; GR.Bottom = GR.Top - gh; R.Top = GR.Bottom; break;
-      case vaFull: GR.Top = R.Top; GR.Bottom = R.Bottom; break;
-    }
-    bool check = g->CellType == ctCheckBox || g->CellType == ctDataCheckBox || g->CellType == ctVirtCheckBox ||
-                 g->CellType == ctRowCheckBox || g->CellType == ctRadioButton;
-    if (check && text.empty()) {
-      if (a == taRightJustify) {
-        GR.Right = R.Right;
-        GR.Left = GR.Right - gw;
-        R.Right = GR.Left;
-      } else if (a == taCenter) {
-        GR.Left = FPrintColOffsets[size_t(DisplCol)] + (W - gw) / 2;
-        GR.Right = GR.Left + gw;
-      }
+  if (P.Rotated) C->Font()->SetOrientation(P.Angle * s);
+  double ar = P.Angle * M_PI / 180.0;
+  P.Wc = std::abs(int(std::trunc(std::cos(ar) * widest)));
+  P.Hs = std::abs(int(std::trunc(std::sin(ar) * P.LineH)));
+  P.Ws = std::abs(int(std::trunc(std::sin(ar) * widest)));
+  P.Hc = std::abs(int(std::trunc(std::cos(ar) * P.LineH)));
+  if (P.Rotated) P.LineH = P.Ws + P.Hc;
+}
+
+// The cell's graphic, where graphics are printed: its place at its size on paper, taken
+// from the text's part of the cell. A check box beside no text takes the cell's alignment;
+// a radio group's options stand for its text.
+void TDavEvadurAvuz::PlacePrintCellGraphic(TPrintedCell& P) {
+  TCellGraphic* g = GetCellGraphic(P.Real, P.Row);
+  P.Graphic = g;
+  P.WithGraphic = g && FPrintSettings->PrintGraphics;
+  if (!P.WithGraphic) return;
+  int sw = P.W, sh = P.K;
+  GetPrintGraphicSize(P.Real, P.Row, sw, sh, FPP.PixelFactor);
+  int gw = PrintRoundEven(sw * FPP.PixelFactor), gh = PrintRoundEven(sh * FPP.PixelFactor);
+  if (g->CellType == ctRadio) P.Text.clear();
+  P.GR = PlaceGraphicInCell(*g, P.R, P.W, P.K, gw, gh, FPP.PixelFactor);
+  bool check = g->CellType == ctCheckBox || g->CellType == ctDataCheckBox || g->CellType == ctVirtCheckBox ||
+               g->CellType == ctRowCheckBox || g->CellType == ctRadioButton;
+  if (check && P.Text.empty()) {
+    if (P.Align == taRightJustify) {
+      P.GR.Right = P.R.Right;
+      P.GR.Left = P.GR.Right - gw;
+      P.R.Right = P.GR.Left;
+    } else if (P.Align == taCenter) {
+      P.GR.Left = FPrintColOffsets[size_t(P.DisplCol)] + (P.W - gw) / 2;
+      P.GR.Right = P.GR.Left + gw;
     }
   }
-  // Text.
-  C->Brush()->SetStyle(bsClear);
-  TRect clip = R;
-  if (FPP.Width < R.Right) R.Right = FPrintColOffsets[size_t(FPP.Last) + 1];
-  if (tt == ttRTF) {
-    RTFPaint(Real, Row, R, C);
+}
+
+// The cell's text: rich text and mark-up by their engines, a word-wrapped text broken by
+// the system's text drawing, any other text line by line.
+void TDavEvadurAvuz::PrintCellText(TPrintedCell& P) {
+  TCanvas* C = P.C;
+  if (P.Type == ttRTF) {
+    RTFPaint(P.Real, P.Row, P.R, C);
+    return;
+  }
+  if (P.Type == ttHTML) {
+    PrintHTML(P.Text, P.R, false);
+    P.Text.clear();
+  }
+  if (P.Type == ttUnicode) P.Text = GetCellEx(P.Real, P.Row).substr(0);  // stored as UTF-8
+  int lines = LinesInText(P.Text, Multilinecells);
+  if (P.Type == ttHTML) {
+    // drawn above by the mark-up engine
+  } else if (P.WordWrap && FPrintSettings->NoAutoSize && !P.Rotated) {
+    RECT dr{P.R.Left + 4, P.R.Top, P.R.Right - 4, P.R.Bottom};
+    UINT f = DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX;
+    if (P.Align == taRightJustify) f |= DT_RIGHT;
+    else if (P.Align == taCenter) f |= DT_CENTER;
+    DrawTextUtf8(C->GetHandle(), P.Text, &dr, DrawTextBiDiModeFlags(f));
+  } else if (lines <= 1) {
+    PrintCellLine(P);
   } else {
-    if (tt == ttHTML) {
-      PrintHTML(text, R, false);
-      text.clear();
-    }
-    if (tt == ttUnicode) text = GetCellEx(Real, Row).substr(0);  // stored as UTF-8
-    int lines = LinesInText(text, Multilinecells);
-    if (tt == ttHTML) {
-      // drawn above by the mark-up engine
-    } else if (ww && FPrintSettings->NoAutoSize && !rotated) {
-      RECT dr{R.Left + 4, R.Top, R.Right - 4, R.Bottom};
-      UINT f = DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX;
-      if (a == taRightJustify) f |= DT_RIGHT;
-      else if (a == taCenter) f |= DT_CENTER;
-      DrawTextUtf8(C->GetHandle(), text, &dr, DrawTextBiDiModeFlags(f));
-    } else if (lines <= 1) {
-      std::string rest = text;
-      std::string line = GetNextLine(rest, Multilinecells);
-      if (URLShow() && !URLFull) StripURLProtocol(line);
-      TRect d{R.Left, R.Top, R.Right, R.Top - Returned - FPrintSettings->RowSpacing};
-      if (rotated) {
-        TPoint span = CellSpan(Real, Row);
-        if (IsYMergedCell(Real, Row)) d.Bottom -= span.Y * (FPrintSettings->RowSpacing + Returned);
-        PlaceRotatedText(d, a, va, angle, wc, hs, -ws, -hc);
-        C->TextRect(clip, d.Left, d.Top, line);
-      } else {
-        // A left-aligned line needs no width to be placed.
-        const int w = a == taLeftJustify ? 0 : C->TextWidth(line);
-        int x = a == taRightJustify ? d.Right - 4 - w : a == taCenter ? d.Left + (d.Right - d.Left - w) / 2 : d.Left + 4;
-        C->TextRect(clip, x, d.Top, line);
-      }
-    } else {
-      int textH = lineH - FPrintSettings->RowSpacing;
-      int v = va == vtaCenter ? (Returned - textH * lines) / 2 : va == vtaBottom ? Returned - textH * lines : 0;
-      if (IsMergedCell(Real, Row)) v = 0;
-      std::string rest = text;
-      TRect tr = R;
-      for (int i = 0; i < lines; ++i) {
-        std::string line = GetNextLine(rest, Multilinecells);
-        if (URLShow() && !URLFull) StripURLProtocol(line);
-        const int w = a == taLeftJustify ? 0 : C->TextWidth(line);
-        int x = a == taRightJustify ? tr.Right - 4 - w : a == taCenter ? tr.Left + (tr.Right - tr.Left - w) / 2 : tr.Left + 4;
-        C->TextRect(clip, x, tr.Top - v, line);
-        if (v > 0) {
-          tr.Top -= v;
-          v = 0;
-        }
-        tr.Top -= textH;
-      }
-    }
+    PrintCellLines(P, lines);
   }
-  C->Brush()->SetStyle(bsSolid);
-  layOut.reset();
-  // Graphic.
-  if (withGraphic) {
-    switch (g->CellType) {
-      case ctCheckBox:
-      case ctDataCheckBox:
-      case ctVirtCheckBox:
-      case ctRowCheckBox:
-      case ctRadioButton: {
-        int bh = PrintRoundEven(GetCellGraphicSize(Real, Row).Y * FPP.PixelFactor);
-        RECT box{GR.Left, GR.Top, GR.Left + bh, GR.Top - bh};
-        bool checked = false;
-        GetCheckBoxState(Real, Row, checked);
-        UINT st = g->CellType == ctRadioButton ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK;
-        if (FControlLook->ControlStyle() == csFlat) st |= DFCS_FLAT;
-        if (checked) st |= DFCS_CHECKED;
-        DrawFrameControl(C->GetHandle(), &box, DFC_BUTTON, st);
-        break;
-      }
-      case ctNode: {
-        C->Pen()->SetColor(FCellNode->NodeColor);
-        int x0 = GR.Left + (GR.Right - GR.Left - 20) / 2, y0 = GR.Top - (GR.Top - GR.Bottom - 20) / 2;
-        C->Brush()->SetStyle(bsClear);
-        C->Rectangle(x0, y0, x0 + 20, y0 - 20);
-        int my = GR.Top - (GR.Top - GR.Bottom) / 2;
-        C->MoveTo(x0, my);
-        C->LineTo(x0 + 18, my);
-        if (g->CellBoolean) {
-          int mx = GR.Left + (GR.Right - GR.Left) / 2;
-          C->MoveTo(mx, y0);
-          C->LineTo(mx, y0 - 18);
-        }
-        C->Brush()->SetStyle(bsSolid);
-        break;
-      }
-      default: PrintCellGraphic(Real, Row, g, GR, R); break;
+}
+
+// A text of one line: level, or turned and placed by its extent in the cell (a cell merged
+// downwards gives it the height of the rows it spans).
+void TDavEvadurAvuz::PrintCellLine(const TPrintedCell& P) {
+  TCanvas* C = P.C;
+  std::string rest = P.Text;
+  std::string line = GetNextLine(rest, Multilinecells);
+  if (URLShow() && !URLFull) StripURLProtocol(line);
+  TRect d{P.R.Left, P.R.Top, P.R.Right, P.R.Top - P.Returned - FPrintSettings->RowSpacing};
+  if (P.Rotated) {
+    TPoint span = CellSpan(P.Real, P.Row);
+    if (IsYMergedCell(P.Real, P.Row)) d.Bottom -= span.Y * (FPrintSettings->RowSpacing + P.Returned);
+    PlaceRotatedText(d, P.Align, P.VAlign, P.Angle, P.Wc, P.Hs, -P.Ws, -P.Hc);
+    C->TextRect(P.Clip, d.Left, d.Top, line);
+  } else {
+    const int x = LevelLineX(C, line, P.Align, d.Left, d.Right);
+    C->TextRect(P.Clip, x, d.Top, line);
+  }
+}
+
+// A text of Lines lines, one under the other, the block placed by the cell's vertical
+// alignment (a merged cell's from its top).
+void TDavEvadurAvuz::PrintCellLines(const TPrintedCell& P, int Lines) {
+  TCanvas* C = P.C;
+  int textH = P.LineH - FPrintSettings->RowSpacing;
+  int v = P.VAlign == vtaCenter   ? (P.Returned - textH * Lines) / 2
+          : P.VAlign == vtaBottom ? P.Returned - textH * Lines
+                                  : 0;
+  if (IsMergedCell(P.Real, P.Row)) v = 0;
+  std::string rest = P.Text;
+  TRect tr = P.R;
+  for (int i = 0; i < Lines; ++i) {
+    std::string line = GetNextLine(rest, Multilinecells);
+    if (URLShow() && !URLFull) StripURLProtocol(line);
+    const int x = LevelLineX(C, line, P.Align, tr.Left, tr.Right);
+    C->TextRect(P.Clip, x, tr.Top - v, line);
+    if (v > 0) {
+      tr.Top -= v;
+      v = 0;
     }
+    tr.Top -= textH;
   }
-  C->Font()->Assign(&font2);
-  C->Brush()->Assign(&brush2);
-  if (OnCustomCellDraw) {
-    HDC dc = C->GetHandle();
-    POINT pts[2] = {{R.Left, R.Top}, {R.Right, R.Top - Returned}};
-    LPtoDP(dc, pts, 2);
-    int mode = SetMapMode(dc, MM_TEXT);
-    int size = C->Font()->GetSize();
-    C->Font()->SetSize(FPrintSettings->Font()->GetSize());
-    OnCustomCellDraw(this, C, Real, Row, TGridDrawState{}, TRect{pts[0].x, pts[0].y, pts[1].x, pts[1].y}, true);
-    SetMapMode(dc, mode);
-    C->Font()->SetSize(size);
+}
+
+// The cell's graphic in its place: a check box or radio button as a frame control, a node
+// as its box with a minus or plus, any other graphic by PrintCellGraphic.
+void TDavEvadurAvuz::DrawPrintCellGraphic(const TPrintedCell& P) {
+  TCanvas* C = P.C;
+  TCellGraphic* g = P.Graphic;
+  const TRect& GR = P.GR;
+  switch (g->CellType) {
+    case ctCheckBox:
+    case ctDataCheckBox:
+    case ctVirtCheckBox:
+    case ctRowCheckBox:
+    case ctRadioButton: {
+      int bh = PrintRoundEven(GetCellGraphicSize(P.Real, P.Row).Y * FPP.PixelFactor);
+      RECT box{GR.Left, GR.Top, GR.Left + bh, GR.Top - bh};
+      bool checked = false;
+      GetCheckBoxState(P.Real, P.Row, checked);
+      UINT st = g->CellType == ctRadioButton ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK;
+      if (FControlLook->ControlStyle() == csFlat) st |= DFCS_FLAT;
+      if (checked) st |= DFCS_CHECKED;
+      DrawFrameControl(C->GetHandle(), &box, DFC_BUTTON, st);
+      break;
+    }
+    case ctNode: {
+      C->Pen()->SetColor(FCellNode->NodeColor);
+      int x0 = GR.Left + (GR.Right - GR.Left - 20) / 2, y0 = GR.Top - (GR.Top - GR.Bottom - 20) / 2;
+      C->Brush()->SetStyle(bsClear);
+      C->Rectangle(x0, y0, x0 + 20, y0 - 20);
+      int my = GR.Top - (GR.Top - GR.Bottom) / 2;
+      C->MoveTo(x0, my);
+      C->LineTo(x0 + 18, my);
+      if (g->CellBoolean) {
+        int mx = GR.Left + (GR.Right - GR.Left) / 2;
+        C->MoveTo(mx, y0);
+        C->LineTo(mx, y0 - 18);
+      }
+      C->Brush()->SetStyle(bsSolid);
+      break;
+    }
+    default: PrintCellGraphic(P.Real, P.Row, g, GR, P.R); break;
   }
+}
+
+// The handler's own drawing of the printed cell, in device pixels with the font at the
+// print font's size.
+void TDavEvadurAvuz::CustomPrintCellDraw(const TPrintedCell& P) {
+  TCanvas* C = P.C;
+  HDC dc = C->GetHandle();
+  POINT pts[2] = {{P.R.Left, P.R.Top}, {P.R.Right, P.R.Top - P.Returned}};
+  LPtoDP(dc, pts, 2);
+  int mode = SetMapMode(dc, MM_TEXT);
+  int size = C->Font()->GetSize();
+  C->Font()->SetSize(FPrintSettings->Font()->GetSize());
+  OnCustomCellDraw(this, C, P.Real, P.Row, TGridDrawState{}, TRect{pts[0].x, pts[0].y, pts[1].x, pts[1].y}, true);
+  SetMapMode(dc, mode);
+  C->Font()->SetSize(size);
 }
 
 void TDavEvadurAvuz::PrintCellBorders(int Real, int Row, int DisplCol, int FirstCol, int LastCol, int W, int K, int Y,
