@@ -240,175 +240,253 @@ void TPictureButton::PaintButton(HDC DC) {
 }
 
 // ---------------------------------------------------------------------------------------
-TFileDialogForm::TFileDialogForm(TOpenDialog* Dialog, const TFileDialogRequest& Request)
-    : TForm(nullptr), FDialog(Dialog), FRequest(Request), FFilters(ParseFilter(Request.Filter)) {
+namespace {
+
+// The anchors of the parts that follow the window's width along its top or its bottom,
+// and of those that stay in its bottom-right corner.
+constexpr TAnchors kAlongTop{akLeft, akTop, akRight};
+constexpr TAnchors kAlongBottom{akLeft, akRight, akBottom};
+constexpr TAnchors kBottomRight{akRight, akBottom};
+
+// Where the file dialog's parts go: the client size (taller with the read-only box), the
+// rows of the name and type fields at the bottom, and the columns of the list and fields.
+struct TFileDialogLayout {
+  bool ReadOnlyBox = false;
+  int W = 0, H = 0;
+  int RowName = 0, RowType = 0;
+  int Left = 0;       // the list and the fields' labels
+  int FieldLeft = 0;  // the fields
+  int FieldW = 0;     // the name field and the filter combo
+};
+
+TFileDialogLayout FileDialogLayout(const TFileDialogRequest& Request) {
+  TFileDialogLayout l;
+  l.ReadOnlyBox = !Request.Options.Contains(ofHideReadOnly);
+  l.W = kClientWidth;
+  l.H = kClientHeight + (l.ReadOnlyBox ? 22 : 0);
+  l.RowName = l.H - (l.ReadOnlyBox ? 84 : 62);
+  l.RowType = l.RowName + 30;
+  l.Left = kPad + kPlacesWidth + 6;
+  l.FieldLeft = l.Left + (kFieldLeft - kPad);
+  l.FieldW = l.W - l.FieldLeft - 2 * kPad - kFileButtonWidth;
+  return l;
+}
+
+// The form's frame: sizeable only with ofEnableSizing, centred on the main form.
+void SetUpFrame(TFileDialogForm* form, const TFileDialogRequest& Request, const TFileDialogLayout& l) {
   bool sizing = Request.Options.Contains(ofEnableSizing);
-  SetBorderStyle(sizing ? bsSizeable : bsDialog);
-  SetBorderIcons(TBorderIcons{biSystemMenu});
-  SetPosition(poMainFormCenter);
-  SetCaption(Request.Title);
-  bool readOnlyBox = !Request.Options.Contains(ofHideReadOnly);
-  int W = kClientWidth, H = kClientHeight + (readOnlyBox ? 22 : 0);
-  SetClientSize(W, H);
-  const TAnchors top{akLeft, akTop, akRight};
-  const TAnchors bottom{akLeft, akRight, akBottom};
-  const TAnchors corner{akRight, akBottom};
-  int rowName = H - (readOnlyBox ? 84 : 62);
-  int rowType = rowName + 30;
+  form->SetBorderStyle(sizing ? bsSizeable : bsDialog);
+  form->SetBorderIcons(TBorderIcons{biSystemMenu});
+  form->SetPosition(poMainFormCenter);
+  form->SetCaption(Request.Title);
+  form->SetClientSize(l.W, l.H);
+}
 
-  auto label = [this](const char* name, const std::string& caption, int x, int y, TAnchors anchors) {
-    auto* l = new TLabel(this);
-    l->SetName(name);
-    l->SetCaption(caption);
-    l->SetLeft(x);
-    l->SetTop(y);
-    l->SetAnchors(anchors);
-    l->SetParent(this);
-    return l;
-  };
+TLabel* AddLabel(TFileDialogForm* form, const char* name, const std::string& caption, int x, int y, TAnchors anchors) {
+  auto* l = new TLabel(form);
+  l->SetName(name);
+  l->SetCaption(caption);
+  l->SetLeft(x);
+  l->SetTop(y);
+  l->SetAnchors(anchors);
+  l->SetParent(form);
+  return l;
+}
 
-  // The places: flat buttons with a picture above the name on a darker bar (the text
-  // keeps the usual colour: a hot flat button is drawn light); a click opens
-  // the place.
-  PlacesBar = new TPanel(this);
-  PlacesBar->SetName("PlacesBar");
-  PlacesBar->SetCaption("");
-  PlacesBar->SetBevelOuter(bvLowered);
-  PlacesBar->SetColor(clBtnShadow);
-  PlacesBar->SetParentBackground(false);
-  PlacesBar->SetBounds(kPad, 40, kPlacesWidth, H - 40 - kPad);
-  PlacesBar->SetAnchors(TAnchors{akLeft, akTop, akBottom});
-  PlacesBar->SetParent(this);
+// A place's 32 x 32 picture on the magenta that the button leaves out.
+std::unique_ptr<TBitmap> PlaceGlyph(const TFileDialogForm::TPlace& place) {
+  auto glyph = std::make_unique<TBitmap>();
+  glyph->SetSize(32, 32);
+  TCanvas* gc = glyph->Canvas();
+  gc->Brush()->SetColor(RGB(255, 0, 255));
+  gc->FillRect(TRect{0, 0, 32, 32});
+  HDC dc = gc->GetHandle();
+  if (place.Folder == "/") DrawComputerPlace(dc);
+  else if (place.Caption == "Рабочий стол") DrawDesktopPlace(dc);
+  else DrawHomePlace(dc);
+  return glyph;
+}
+
+TSpeedButton* AddPlaceButton(TFileDialogForm* form, const TFileDialogForm::TPlace& place, int top) {
+  auto* b = new TSpeedButton(form);
+  b->SetCaption(place.Caption);
+  b->SetFlat(true);
+  b->SetLayout(blGlyphTop);
+  b->SetBounds(2, top, kPlacesWidth - 4, 58);
+  std::unique_ptr<TBitmap> glyph = PlaceGlyph(place);
+  b->SetGlyph(glyph.get());
+  std::string folder = place.Folder;
+  b->OnClick = [form, folder](TObject*) { form->ChangeFolder(folder); };
+  b->SetParent(form->PlacesBar);
+  return b;
+}
+
+// The places: flat buttons with a picture above the name on a darker bar (the text keeps
+// the usual colour: a hot flat button is drawn light); a click opens the place.
+void AddPlacesBar(TFileDialogForm* form, const TFileDialogLayout& l) {
+  form->PlacesBar = new TPanel(form);
+  TPanel* bar = form->PlacesBar;
+  bar->SetName("PlacesBar");
+  bar->SetCaption("");
+  bar->SetBevelOuter(bvLowered);
+  bar->SetColor(clBtnShadow);
+  bar->SetParentBackground(false);
+  bar->SetBounds(kPad, 40, kPlacesWidth, l.H - 40 - kPad);
+  bar->SetAnchors(TAnchors{akLeft, akTop, akBottom});
+  bar->SetParent(form);
   int placeTop = 2;
-  for (const TPlace& place : Places()) {
-    auto* b = new TSpeedButton(this);
-    b->SetCaption(place.Caption);
-    b->SetFlat(true);
-    b->SetLayout(blGlyphTop);
-    b->SetBounds(2, placeTop, kPlacesWidth - 4, 58);
-    auto glyph = std::make_unique<TBitmap>();
-    glyph->SetSize(32, 32);
-    TCanvas* gc = glyph->Canvas();
-    gc->Brush()->SetColor(RGB(255, 0, 255));
-    gc->FillRect(TRect{0, 0, 32, 32});
-    HDC dc = gc->GetHandle();
-    if (place.Folder == "/") DrawComputerPlace(dc);
-    else if (place.Caption == "Рабочий стол") DrawDesktopPlace(dc);
-    else DrawHomePlace(dc);
-    b->SetGlyph(glyph.get());
-    std::string folder = place.Folder;
-    b->OnClick = [this, folder](TObject*) { ChangeFolder(folder); };
-    b->SetParent(PlacesBar);
-    PlaceButtons.push_back(b);
+  for (const TFileDialogForm::TPlace& place : TFileDialogForm::Places()) {
+    form->PlaceButtons.push_back(AddPlaceButton(form, place, placeTop));
     placeTop += 60;
   }
-  const int left = kPad + kPlacesWidth + 6;          // the list and the fields' labels
-  const int fieldLeft = left + (kFieldLeft - kPad);  // the fields
+}
 
-  FolderLabel = label("FolderLabel", "&Папка:", kPad, 13, TAnchors{akLeft, akTop});
-  PathEdit = new TEdit(this);
-  PathEdit->SetName("PathEdit");
-  PathEdit->SetBounds(kFieldLeft - 30, 10, W - (kFieldLeft - 30) - kPad - 30, 21);
-  PathEdit->SetAnchors(top);
-  PathEdit->SetTabOrder(0);
-  PathEdit->SetParent(this);
-  FolderLabel->SetFocusControl(PathEdit);
+// The folder's path field along the top, with its label.
+void AddPathField(TFileDialogForm* form, const TFileDialogLayout& l) {
+  form->FolderLabel = AddLabel(form, "FolderLabel", "&Папка:", kPad, 13, TAnchors{akLeft, akTop});
+  form->PathEdit = new TEdit(form);
+  TEdit* edit = form->PathEdit;
+  edit->SetName("PathEdit");
+  edit->SetBounds(kFieldLeft - 30, 10, l.W - (kFieldLeft - 30) - kPad - 30, 21);
+  edit->SetAnchors(kAlongTop);
+  edit->SetTabOrder(0);
+  edit->SetParent(form);
+  form->FolderLabel->SetFocusControl(edit);
+}
 
-  UpButton = new TPictureButton(this);
-  UpButton->SetName("UpButton");
-  UpButton->SetCaption("");
-  UpButton->SetBounds(W - kPad - 25, 9, 25, 23);
-  UpButton->SetAnchors(TAnchors{akTop, akRight});
-  UpButton->SetTabOrder(1);
-  UpButton->SetHint("На один уровень вверх");
-  UpButton->DrawPicture = DrawUpFolder;
-  UpButton->OnClick = [this](TObject*) {
-    fs::path parent = fs::path(FFolder).parent_path();
-    if (!parent.empty() && parent.string() != FFolder) ChangeFolder(parent.string());
+// The "up one level" button at the path field's right end.
+void AddUpButton(TFileDialogForm* form, const TFileDialogLayout& l) {
+  form->UpButton = new TPictureButton(form);
+  TPictureButton* up = form->UpButton;
+  up->SetName("UpButton");
+  up->SetCaption("");
+  up->SetBounds(l.W - kPad - 25, 9, 25, 23);
+  up->SetAnchors(TAnchors{akTop, akRight});
+  up->SetTabOrder(1);
+  up->SetHint("На один уровень вверх");
+  up->DrawPicture = DrawUpFolder;
+  up->OnClick = [form](TObject*) {
+    fs::path parent = fs::path(form->Folder()).parent_path();
+    if (!parent.empty() && parent.string() != form->Folder()) form->ChangeFolder(parent.string());
   };
-  UpButton->SetParent(this);
+  up->SetParent(form);
+}
 
-  FileList = new TListBox(this);
-  FileList->SetName("FileList");
-  FileList->SetStyle(lbOwnerDrawFixed);
-  FileList->SetItemHeight(18);
-  ListHeader = new TFileListHeader(this);
-  ListHeader->SetName("ListHeader");
-  ListHeader->SetBounds(left, 40, W - left - kPad, kHeaderHeight);
-  ListHeader->SetAnchors(top);
-  ListHeader->Columns = {{"Имя", W - left - kPad - kSizeColumn - kDateColumn, false},
-                         {"Размер", kSizeColumn, true},
-                         {"Изменён", kDateColumn, false}};
-  ListHeader->SetParent(this);
-  FileList->SetBounds(left, 40 + kHeaderHeight, W - left - kPad, rowName - 40 - kHeaderHeight - 10);
-  FileList->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
-  FileList->SetMultiSelect(Request.Options.Contains(ofAllowMultiSelect));
-  FileList->SetTabOrder(2);
-  FileList->OnDrawItem = [this](TWinControl* c, int i, TRect r, TOwnerDrawState s) { DrawEntry(c, i, r, s); };
-  FileList->OnClick = [this](TObject* s) { ListClick(s); };
-  FileList->OnDblClick = [this](TObject* s) { ListDblClick(s); };
-  FileList->OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { ListKeyDown(s, k, sh); };
-  FileList->SetParent(this);
+// The column headings over the list.
+void AddListHeader(TFileDialogForm* form, const TFileDialogLayout& l) {
+  form->ListHeader = new TFileListHeader(form);
+  TFileListHeader* header = form->ListHeader;
+  header->SetName("ListHeader");
+  header->SetBounds(l.Left, 40, l.W - l.Left - kPad, kHeaderHeight);
+  header->SetAnchors(kAlongTop);
+  header->Columns = {{"Имя", l.W - l.Left - kPad - kSizeColumn - kDateColumn, false},
+                     {"Размер", kSizeColumn, true},
+                     {"Изменён", kDateColumn, false}};
+  header->SetParent(form);
+}
 
-  int fieldW = W - fieldLeft - 2 * kPad - kFileButtonWidth;
-  NameLabel = label("NameLabel", "&Имя файла:", left, rowName + 3, TAnchors{akLeft, akBottom});
-  NameEdit = new TEdit(this);
-  NameEdit->SetName("NameEdit");
-  NameEdit->SetBounds(fieldLeft, rowName, fieldW, 21);
-  NameEdit->SetAnchors(bottom);
-  NameEdit->SetTabOrder(3);
-  NameEdit->SetText(Request.FileName);
-  NameEdit->SetParent(this);
-  NameLabel->SetFocusControl(NameEdit);
+// What the list does when it draws an entry, is clicked and gets keys: the form's own
+// handlers.
+struct TFileListEvents {
+  TDrawItemEvent OnDrawItem;
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TKeyEvent OnKeyDown;
+};
 
-  OkButton = new TButton(this);
-  OkButton->SetName("OkButton");
-  OkButton->SetCaption(Request.Save ? "&Сохранить" : "&Открыть");
-  OkButton->SetBounds(W - kPad - kFileButtonWidth, rowName - 1, kFileButtonWidth, kFileButtonHeight);
-  OkButton->SetAnchors(corner);
-  OkButton->SetDefault(true);
-  OkButton->SetTabOrder(5);
-  OkButton->OnClick = [this](TObject*) { Confirm(); };
-  OkButton->SetParent(this);
+// The owner-drawn list of folders and files under its headings, taking the window's
+// middle.
+void AddFileList(TFileDialogForm* form, const TFileDialogLayout& l, bool multiSelect, TFileListEvents events) {
+  form->FileList = new TListBox(form);
+  TListBox* list = form->FileList;
+  list->SetName("FileList");
+  list->SetStyle(lbOwnerDrawFixed);
+  list->SetItemHeight(18);
+  AddListHeader(form, l);
+  list->SetBounds(l.Left, 40 + kHeaderHeight, l.W - l.Left - kPad, l.RowName - 40 - kHeaderHeight - 10);
+  list->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+  list->SetMultiSelect(multiSelect);
+  list->SetTabOrder(2);
+  list->OnDrawItem = std::move(events.OnDrawItem);
+  list->OnClick = std::move(events.OnClick);
+  list->OnDblClick = std::move(events.OnDblClick);
+  list->OnKeyDown = std::move(events.OnKeyDown);
+  list->SetParent(form);
+}
 
-  TypeLabel = label("TypeLabel", "&Тип файлов:", left, rowType + 3, TAnchors{akLeft, akBottom});
-  FilterCombo = new TComboBox(this);
-  FilterCombo->SetName("FilterCombo");
-  FilterCombo->SetStyle(csDropDownList);
-  FilterCombo->SetBounds(fieldLeft, rowType, fieldW, 21);
-  FilterCombo->SetAnchors(bottom);
-  FilterCombo->SetTabOrder(4);
-  FilterCombo->SetParent(this);
-  for (const TFilterItem& f : FFilters) FilterCombo->Items()->Add(f.Description);
-  if (!FFilters.empty()) FilterCombo->SetItemIndex(std::clamp(Request.FilterIndex, 1, int(FFilters.size())) - 1);
-  else FilterCombo->SetEnabled(false);
-  FilterCombo->OnSelect = [this](TObject* s) { FilterChange(s); };
-  TypeLabel->SetFocusControl(FilterCombo);
+// The name field with its label, and the OK button ("Open" or "Save") beside it.
+void AddNameRow(TFileDialogForm* form, const TFileDialogLayout& l, const TFileDialogRequest& Request) {
+  form->NameLabel = AddLabel(form, "NameLabel", "&Имя файла:", l.Left, l.RowName + 3, TAnchors{akLeft, akBottom});
+  form->NameEdit = new TEdit(form);
+  TEdit* edit = form->NameEdit;
+  edit->SetName("NameEdit");
+  edit->SetBounds(l.FieldLeft, l.RowName, l.FieldW, 21);
+  edit->SetAnchors(kAlongBottom);
+  edit->SetTabOrder(3);
+  edit->SetText(Request.FileName);
+  edit->SetParent(form);
+  form->NameLabel->SetFocusControl(edit);
 
-  CancelButton = new TButton(this);
-  CancelButton->SetName("CancelButton");
-  CancelButton->SetCaption("Отмена");
-  CancelButton->SetBounds(W - kPad - kFileButtonWidth, rowType - 1, kFileButtonWidth, kFileButtonHeight);
-  CancelButton->SetAnchors(corner);
-  CancelButton->SetCancel(true);
-  CancelButton->SetModalResult(mrCancel);
-  CancelButton->SetTabOrder(6);
-  CancelButton->SetParent(this);
+  form->OkButton = new TButton(form);
+  TButton* ok = form->OkButton;
+  ok->SetName("OkButton");
+  ok->SetCaption(Request.Save ? "&Сохранить" : "&Открыть");
+  ok->SetBounds(l.W - kPad - kFileButtonWidth, l.RowName - 1, kFileButtonWidth, kFileButtonHeight);
+  ok->SetAnchors(kBottomRight);
+  ok->SetDefault(true);
+  ok->SetTabOrder(5);
+  ok->OnClick = [form](TObject*) { form->Confirm(); };
+  ok->SetParent(form);
+}
 
-  if (readOnlyBox) {
-    ReadOnlyCheck = new TCheckBox(this);
-    ReadOnlyCheck->SetName("ReadOnlyCheck");
-    ReadOnlyCheck->SetCaption("Только &чтение");
-    ReadOnlyCheck->SetBounds(fieldLeft, rowType + 28, 200, 17);
-    ReadOnlyCheck->SetAnchors(TAnchors{akLeft, akBottom});
-    ReadOnlyCheck->SetCheckedValue(Request.Options.Contains(ofReadOnly));
-    ReadOnlyCheck->SetTabOrder(7);
-    ReadOnlyCheck->SetParent(this);
-  }
+// The filter combo with its label (the requested filter chosen; disabled when there is no
+// filter), and the Cancel button beside it.
+void AddTypeRow(TFileDialogForm* form, const TFileDialogLayout& l, const std::vector<TFilterItem>& filters,
+                int filterIndex, TNotifyEvent onSelect) {
+  form->TypeLabel = AddLabel(form, "TypeLabel", "&Тип файлов:", l.Left, l.RowType + 3, TAnchors{akLeft, akBottom});
+  form->FilterCombo = new TComboBox(form);
+  TComboBox* combo = form->FilterCombo;
+  combo->SetName("FilterCombo");
+  combo->SetStyle(csDropDownList);
+  combo->SetBounds(l.FieldLeft, l.RowType, l.FieldW, 21);
+  combo->SetAnchors(kAlongBottom);
+  combo->SetTabOrder(4);
+  combo->SetParent(form);
+  for (const TFilterItem& f : filters) combo->Items()->Add(f.Description);
+  if (!filters.empty()) combo->SetItemIndex(std::clamp(filterIndex, 1, int(filters.size())) - 1);
+  else combo->SetEnabled(false);
+  combo->OnSelect = std::move(onSelect);
+  form->TypeLabel->SetFocusControl(combo);
 
-  // Start in the requested folder; one that cannot be read falls back to its nearest
-  // readable parent.
-  fs::path start = Request.InitialDir.empty() ? fs::path(".") : fs::path(Request.InitialDir);
+  form->CancelButton = new TButton(form);
+  TButton* cancel = form->CancelButton;
+  cancel->SetName("CancelButton");
+  cancel->SetCaption("Отмена");
+  cancel->SetBounds(l.W - kPad - kFileButtonWidth, l.RowType - 1, kFileButtonWidth, kFileButtonHeight);
+  cancel->SetAnchors(kBottomRight);
+  cancel->SetCancel(true);
+  cancel->SetModalResult(mrCancel);
+  cancel->SetTabOrder(6);
+  cancel->SetParent(form);
+}
+
+// The "read only" check box under the filter combo, when the options show it.
+void AddReadOnlyCheck(TFileDialogForm* form, const TFileDialogLayout& l, const TFileDialogRequest& Request) {
+  form->ReadOnlyCheck = new TCheckBox(form);
+  TCheckBox* check = form->ReadOnlyCheck;
+  check->SetName("ReadOnlyCheck");
+  check->SetCaption("Только &чтение");
+  check->SetBounds(l.FieldLeft, l.RowType + 28, 200, 17);
+  check->SetAnchors(TAnchors{akLeft, akBottom});
+  check->SetCheckedValue(Request.Options.Contains(ofReadOnly));
+  check->SetTabOrder(7);
+  check->SetParent(form);
+}
+
+// The requested folder (the current one when none is given); one that cannot be read falls
+// back to its nearest readable parent, and at last to the root.
+std::string ReadableStartFolder(const std::string& InitialDir) {
+  fs::path start = InitialDir.empty() ? fs::path(".") : fs::path(InitialDir);
   std::error_code ec;
   std::string folder = Normal(start);
   for (;;) {
@@ -421,7 +499,26 @@ TFileDialogForm::TFileDialogForm(TOpenDialog* Dialog, const TFileDialogRequest& 
     }
     folder = parent;
   }
-  FFolder = folder;
+  return folder;
+}
+
+}  // namespace
+
+TFileDialogForm::TFileDialogForm(TOpenDialog* Dialog, const TFileDialogRequest& Request)
+    : TForm(nullptr), FDialog(Dialog), FRequest(Request), FFilters(ParseFilter(Request.Filter)) {
+  const TFileDialogLayout layout = FileDialogLayout(Request);
+  SetUpFrame(this, Request, layout);
+  AddPlacesBar(this, layout);
+  AddPathField(this, layout);
+  AddUpButton(this, layout);
+  AddFileList(this, layout, Request.Options.Contains(ofAllowMultiSelect),
+              TFileListEvents{[this](TWinControl* c, int i, TRect r, TOwnerDrawState s) { DrawEntry(c, i, r, s); },
+                              [this](TObject* s) { ListClick(s); }, [this](TObject* s) { ListDblClick(s); },
+                              [this](TObject* s, WORD& k, TShiftState sh) { ListKeyDown(s, k, sh); }});
+  AddNameRow(this, layout, Request);
+  AddTypeRow(this, layout, FFilters, Request.FilterIndex, [this](TObject* s) { FilterChange(s); });
+  if (layout.ReadOnlyBox) AddReadOnlyCheck(this, layout, Request);
+  FFolder = ReadableStartFolder(Request.InitialDir);
   ShowPath();
   FillList();
 }

@@ -575,117 +575,145 @@ void DrawLunaFrame(HWND h, HDC dc, HTHEME theme, const RECT& wr, int frame, int 
   DrawThemeBackground(theme, dc, WP_FRAMEBOTTOM, state, &bottom, nullptr);
 }
 
-void DrawNonClient(HWND h, HDC dc) {
-  RECT wr = MakeRect(0, 0, RectWidth(h->Rect), RectHeight(h->Rect));
-  DWORD s = h->Style;
+// The classic thick or dialog frame: a raised edge, then the rest of the frame's width in the
+// border colour. Returns the rectangle inside the frame.
+static RECT PaintClassicFrame(HDC dc, RECT r, DWORD s) {
+  RECT edge = r;
+  DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT | BF_ADJUST);
+  int f = (s & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
+  RECT inner = MakeRect(r.left + f, r.top + f, r.right - f, r.bottom - f);
+  // The rest of the frame in the border colour.
+  for (RECT band : {MakeRect(edge.left, edge.top, edge.right, inner.top), MakeRect(edge.left, inner.bottom, edge.right, edge.bottom),
+                    MakeRect(edge.left, inner.top, inner.left, inner.bottom), MakeRect(inner.right, inner.top, edge.right, inner.bottom)})
+    if (!RectEmpty(band)) FillRectColor(dc, band, COLOR_BTNFACE);
+  return inner;
+}
+
+// The window's frame: Luna's (with its caption band) when the window theme is open, the
+// classic frame, or a thin border. Returns the rectangle inside it.
+static RECT PaintWindowFrame(HWND h, HDC dc, DWORD s, HTHEME windowTheme, const RECT& wr, bool maximised, bool framed) {
   RECT r = wr;
-  HTHEME windowTheme = nullptr;
-  bool maximised = (s & WS_MAXIMIZE) && !h->Parent && !(s & WS_CHILD);  // no frame shown
-  bool framed = !maximised && ((s & (WS_THICKFRAME | WS_DLGFRAME)) || (h->ExStyle & WS_EX_DLGMODALFRAME));
-  bool luna = (s & WS_CAPTION) == WS_CAPTION && IsThemeActive();
-  if ((framed || maximised) && luna) windowTheme = OpenThemeData(h, "window");
   if (windowTheme) {
     int f = maximised ? 0 : (s & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
     int ch = GetSystemMetrics((h->ExStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
     DrawLunaFrame(h, dc, windowTheme, wr, f, f + ch);
     r = MakeRect(r.left + f, r.top + f, r.right - f, r.bottom - f);
   } else if (framed) {
-    RECT edge = r;
-    DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT | BF_ADJUST);
-    int f = (s & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
-    RECT inner = MakeRect(r.left + f, r.top + f, r.right - f, r.bottom - f);
-    // The rest of the frame in the border colour.
-    for (RECT band : {MakeRect(edge.left, edge.top, edge.right, inner.top), MakeRect(edge.left, inner.bottom, edge.right, edge.bottom),
-                      MakeRect(edge.left, inner.top, inner.left, inner.bottom), MakeRect(inner.right, inner.top, edge.right, inner.bottom)})
-      if (!RectEmpty(band)) FillRectColor(dc, band, COLOR_BTNFACE);
-    r = inner;
+    r = PaintClassicFrame(dc, r, s);
   } else if ((s & WS_BORDER) && !maximised) {
     FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
     r = MakeRect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
   }
-  if ((s & WS_CAPTION) == WS_CAPTION) {
-    int ch = GetSystemMetrics((h->ExStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
-    RECT cap = MakeRect(r.left, r.top, r.right, r.top + ch);
-    bool active = h->NcActive;
-    if (!windowTheme) {
-    COLORREF c1 = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-    COLORREF c2 = GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
-    TRIVERTEX v[2];
-    v[0].x = cap.left;
-    v[0].y = cap.top;
-    v[0].Red = WORD(GetRValue(c1) << 8);
-    v[0].Green = WORD(GetGValue(c1) << 8);
-    v[0].Blue = WORD(GetBValue(c1) << 8);
-    v[1].x = cap.right;
-    v[1].y = cap.bottom - 1;
-    v[1].Red = WORD(GetRValue(c2) << 8);
-    v[1].Green = WORD(GetGValue(c2) << 8);
-    v[1].Blue = WORD(GetBValue(c2) << 8);
-    GRADIENT_RECT gr{0, 1};
-    GradientFill(dc, v, 2, &gr, 1, GRADIENT_FILL_RECT_H);
-    RECT line = MakeRect(cap.left, cap.bottom - 1, cap.right, cap.bottom);
-    FillRectColor(dc, line, COLOR_BTNFACE);
+  return r;
+}
+
+// The classic caption: a horizontal gradient between the caption's two colours over a line
+// of button face at its bottom.
+static void PaintClassicCaptionBand(HDC dc, const RECT& cap, bool active) {
+  COLORREF c1 = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+  COLORREF c2 = GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
+  TRIVERTEX v[2];
+  v[0].x = cap.left;
+  v[0].y = cap.top;
+  v[0].Red = WORD(GetRValue(c1) << 8);
+  v[0].Green = WORD(GetGValue(c1) << 8);
+  v[0].Blue = WORD(GetBValue(c1) << 8);
+  v[1].x = cap.right;
+  v[1].y = cap.bottom - 1;
+  v[1].Red = WORD(GetRValue(c2) << 8);
+  v[1].Green = WORD(GetGValue(c2) << 8);
+  v[1].Blue = WORD(GetBValue(c2) << 8);
+  GRADIENT_RECT gr{0, 1};
+  GradientFill(dc, v, 2, &gr, 1, GRADIENT_FILL_RECT_H);
+  RECT line = MakeRect(cap.left, cap.bottom - 1, cap.right, cap.bottom);
+  FillRectColor(dc, line, COLOR_BTNFACE);
+}
+
+// The small icon at the left of the caption. Returns where the title that follows it starts.
+static int PaintCaptionIcon(HDC dc, const RECT& cap, HICON icon) {
+  int iw = GetSystemMetrics(SM_CXSMICON), ih = GetSystemMetrics(SM_CYSMICON);
+  int iy = cap.top + std::max(0, (RectHeight(cap) - 1 - ih) / 2);
+  DrawIconEx(dc, cap.left + 2, iy, icon, iw, ih, 0, nullptr, DI_NORMAL);
+  return cap.left + 2 + iw + 3;
+}
+
+// Close, maximize (or restore) and minimize, those the window has: themed or classic, greyed
+// when the window lacks the box, pushed while pressed.
+static void PaintCaptionButtons(HWND h, HDC dc, DWORD s, HTHEME windowTheme) {
+  struct {
+    int ht;
+    UINT kind;
+  } buttons[] = {{HTCLOSE, DFCS_CAPTIONCLOSE},
+                 {HTMAXBUTTON, UINT((s & WS_MAXIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX)},
+                 {HTMINBUTTON, DFCS_CAPTIONMIN}};
+  for (auto& b : buttons) {
+    RECT br = CaptionButtonRect(h, b.ht);
+    if (RectEmpty(br)) continue;
+    bool inactive = (b.ht == HTMAXBUTTON && !(s & WS_MAXIMIZEBOX)) || (b.ht == HTMINBUTTON && !(s & WS_MINIMIZEBOX));
+    bool pushed = h->NcPressed == b.ht;
+    if (windowTheme) {
+      int part = b.ht == HTCLOSE ? WP_CLOSEBUTTON : b.ht == HTMINBUTTON ? WP_MINBUTTON
+                 : (s & WS_MAXIMIZE)                 ? WP_RESTOREBUTTON
+                                                     : WP_MAXBUTTON;
+      DrawThemeBackground(windowTheme, dc, part, inactive ? CBS_DISABLED : pushed ? CBS_PUSHED : CBS_NORMAL, &br,
+                          nullptr);
+      continue;
     }
-    RECT text = MakeRect(cap.left + 4, cap.top, cap.right - 4, cap.bottom - 1);
-    if (HICON icon = CaptionIcon(h)) {
-      // The small icon at the left of the caption; the title follows it.
-      int iw = GetSystemMetrics(SM_CXSMICON), ih = GetSystemMetrics(SM_CYSMICON);
-      int iy = cap.top + std::max(0, (RectHeight(cap) - 1 - ih) / 2);
-      DrawIconEx(dc, cap.left + 2, iy, icon, iw, ih, 0, nullptr, DI_NORMAL);
-      text.left = cap.left + 2 + iw + 3;
-    }
-    if (s & WS_SYSMENU) {
-      RECT closeBtn = CaptionButtonRect(h, HTCLOSE);
-      RECT minBtn = CaptionButtonRect(h, HTMINBUTTON);
-      text.right = (!RectEmpty(minBtn) ? minBtn.left : closeBtn.left) - 2;
-      struct {
-        int ht;
-        UINT kind;
-      } buttons[] = {{HTCLOSE, DFCS_CAPTIONCLOSE},
-                     {HTMAXBUTTON, UINT((s & WS_MAXIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX)},
-                     {HTMINBUTTON, DFCS_CAPTIONMIN}};
-      for (auto& b : buttons) {
-        RECT br = CaptionButtonRect(h, b.ht);
-        if (RectEmpty(br)) continue;
-        bool inactive = (b.ht == HTMAXBUTTON && !(s & WS_MAXIMIZEBOX)) || (b.ht == HTMINBUTTON && !(s & WS_MINIMIZEBOX));
-        bool pushed = h->NcPressed == b.ht;
-        if (windowTheme) {
-          int part = b.ht == HTCLOSE ? WP_CLOSEBUTTON : b.ht == HTMINBUTTON ? WP_MINBUTTON
-                     : (s & WS_MAXIMIZE)                 ? WP_RESTOREBUTTON
-                                                         : WP_MAXBUTTON;
-          DrawThemeBackground(windowTheme, dc, part, inactive ? CBS_DISABLED : pushed ? CBS_PUSHED : CBS_NORMAL, &br,
-                              nullptr);
-          continue;
-        }
-        UINT state = b.kind;
-        if (inactive) state |= DFCS_INACTIVE;
-        if (pushed) state |= DFCS_PUSHED;
-        DrawFrameControl(dc, &br, DFC_CAPTION, state);
-      }
-    }
-    LOGFONT lf = CaptionTitleFont(!windowTheme || (h->ExStyle & WS_EX_TOOLWINDOW));
-    HFONT font = CreateFontIndirect(&lf);
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    SetBkMode(dc, TRANSPARENT);
-    const UINT format = DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX;
-    if (windowTheme && active) {
-      // Luna's caption text has a dark shadow one pixel down and right.
-      RECT shadow = RectOffset(text, 1, 1);
-      SetTextColor(dc, RGB(10, 24, 131));
-      DrawTextUtf8(dc, h->Text, &shadow, format);
-    }
-    SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    DrawTextUtf8(dc, h->Text, &text, format);
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
-    r.top = cap.bottom;
+    UINT state = b.kind;
+    if (inactive) state |= DFCS_INACTIVE;
+    if (pushed) state |= DFCS_PUSHED;
+    DrawFrameControl(dc, &br, DFC_CAPTION, state);
   }
-  if (h->Menu && !(s & WS_CHILD)) {
-    int mh = GetSystemMetrics(SM_CYMENU);
-    PaintMenuBar(h, dc, MakeRect(r.left, r.top, r.right, r.top + mh - 1));
-    FillRectColor(dc, MakeRect(r.left, r.top + mh - 1, r.right, r.top + mh), COLOR_MENU);
-    r.top += mh;
+}
+
+// The window's title in the caption font, ended with an ellipsis where it does not fit.
+static void PaintCaptionTitle(HWND h, HDC dc, HTHEME windowTheme, RECT text, bool active) {
+  LOGFONT lf = CaptionTitleFont(!windowTheme || (h->ExStyle & WS_EX_TOOLWINDOW));
+  HFONT font = CreateFontIndirect(&lf);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  const UINT format = DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX;
+  if (windowTheme && active) {
+    // Luna's caption text has a dark shadow one pixel down and right.
+    RECT shadow = RectOffset(text, 1, 1);
+    SetTextColor(dc, RGB(10, 24, 131));
+    DrawTextUtf8(dc, h->Text, &shadow, format);
   }
+  SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  DrawTextUtf8(dc, h->Text, &text, format);
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+}
+
+// The caption along the top of r: its band (Luna's is drawn with the frame), the icon, the
+// buttons and the title between them. Returns the caption's bottom.
+static int PaintCaption(HWND h, HDC dc, DWORD s, HTHEME windowTheme, const RECT& r) {
+  int ch = GetSystemMetrics((h->ExStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  RECT cap = MakeRect(r.left, r.top, r.right, r.top + ch);
+  bool active = h->NcActive;
+  if (!windowTheme) PaintClassicCaptionBand(dc, cap, active);
+  RECT text = MakeRect(cap.left + 4, cap.top, cap.right - 4, cap.bottom - 1);
+  if (HICON icon = CaptionIcon(h)) text.left = PaintCaptionIcon(dc, cap, icon);
+  if (s & WS_SYSMENU) {
+    RECT closeBtn = CaptionButtonRect(h, HTCLOSE);
+    RECT minBtn = CaptionButtonRect(h, HTMINBUTTON);
+    text.right = (!RectEmpty(minBtn) ? minBtn.left : closeBtn.left) - 2;
+    PaintCaptionButtons(h, dc, s, windowTheme);
+  }
+  PaintCaptionTitle(h, dc, windowTheme, text, active);
+  return cap.bottom;
+}
+
+// The menu bar along the top of r, with a line of menu colour under it. Returns its bottom.
+static int PaintMenuBarRow(HWND h, HDC dc, const RECT& r) {
+  int mh = GetSystemMetrics(SM_CYMENU);
+  PaintMenuBar(h, dc, MakeRect(r.left, r.top, r.right, r.top + mh - 1));
+  FillRectColor(dc, MakeRect(r.left, r.top + mh - 1, r.right, r.top + mh), COLOR_MENU);
+  return r.top + mh;
+}
+
+// The client edge around r: Luna's, the classic sunken edge, or the static edge.
+static void PaintClientEdge(HWND h, HDC dc, const RECT& r) {
   if ((h->ExStyle & WS_EX_CLIENTEDGE) && IsThemeActive()) {
     // Luna's sunken border: one line of the edit border colour, one of the background.
     RECT e = r;
@@ -701,12 +729,33 @@ void DrawNonClient(HWND h, HDC dc) {
     RECT e = r;
     DrawEdge(dc, &e, BDR_SUNKENOUTER, BF_RECT);
   }
+}
+
+// The scroll bars the window shows, and the square between two of them.
+static void PaintScrollBars(HWND h, HDC dc, DWORD s) {
   if (s & WS_VSCROLL) DrawScrollBar(h, dc, SB_VERT, ScrollBarRect(h, SB_VERT));
   if (s & WS_HSCROLL) DrawScrollBar(h, dc, SB_HORZ, ScrollBarRect(h, SB_HORZ));
   if ((s & WS_VSCROLL) && (s & WS_HSCROLL)) {
     RECT v = ScrollBarRect(h, SB_VERT), hz = ScrollBarRect(h, SB_HORZ);
     FillRectColor(dc, MakeRect(v.left, hz.top, v.right, hz.bottom), COLOR_BTNFACE);
   }
+}
+
+// The non-client area from the outside in: the frame, the caption, the menu bar, the client
+// edge, then the scroll bars.
+void DrawNonClient(HWND h, HDC dc) {
+  RECT wr = MakeRect(0, 0, RectWidth(h->Rect), RectHeight(h->Rect));
+  DWORD s = h->Style;
+  HTHEME windowTheme = nullptr;
+  bool maximised = (s & WS_MAXIMIZE) && !h->Parent && !(s & WS_CHILD);  // no frame shown
+  bool framed = !maximised && ((s & (WS_THICKFRAME | WS_DLGFRAME)) || (h->ExStyle & WS_EX_DLGMODALFRAME));
+  bool luna = (s & WS_CAPTION) == WS_CAPTION && IsThemeActive();
+  if ((framed || maximised) && luna) windowTheme = OpenThemeData(h, "window");
+  RECT r = PaintWindowFrame(h, dc, s, windowTheme, wr, maximised, framed);
+  if ((s & WS_CAPTION) == WS_CAPTION) r.top = PaintCaption(h, dc, s, windowTheme, r);
+  if (h->Menu && !(s & WS_CHILD)) r.top = PaintMenuBarRow(h, dc, r);
+  PaintClientEdge(h, dc, r);
+  PaintScrollBars(h, dc, s);
   if (windowTheme) CloseThemeData(windowTheme);
 }
 
