@@ -99,8 +99,9 @@ inline int ChildCpu() {
 // alone. With SmallPagesOnly the child runs with transparent large pages off (asked for
 // before its memory is mapped, and kept across the exec), for a figure with large pages
 // against one without in processes alike.
+// Args go on the child's command line after the filter.
 inline TChildRun RunChild(const std::string& Filter, const std::vector<std::pair<std::string, std::string>>& Env = {},
-                          bool SmallPagesOnly = false) {
+                          bool SmallPagesOnly = false, const std::vector<std::string>& Args = {}) {
   TChildRun run;
   char path[] = "/tmp/lorm_bench_child_XXXXXX";
   const int fd = mkstemp(path);
@@ -109,6 +110,10 @@ inline TChildRun RunChild(const std::string& Filter, const std::vector<std::pair
   const std::string resident = std::string(path) + ".resident";
   const std::string filter = "--benchmark_filter=" + Filter;
   const int cpu = ChildCpu();
+  // The command line is made before the fork: the child only sets up and executes.
+  std::vector<char*> argv{const_cast<char*>("lorm_bench"), const_cast<char*>(filter.c_str())};
+  for (const std::string& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     if (cpu >= 0) {
@@ -123,7 +128,7 @@ inline TChildRun RunChild(const std::string& Filter, const std::vector<std::pair
     if (SmallPagesOnly && prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) _exit(126);
     setenv(kChildOut, path, 1);
     for (const auto& [name, value] : Env) setenv(name.c_str(), value.c_str(), 1);
-    execl("/proc/self/exe", "lorm_bench", filter.c_str(), static_cast<char*>(nullptr));
+    execv("/proc/self/exe", argv.data());
     _exit(127);
   }
   int status = 0;

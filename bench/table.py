@@ -29,12 +29,14 @@ class Missing(Exception):
 
 # Figures. Each gives the values of one figure over the repetitions, and how it is written.
 def R(name, base, **fmt):
-    """The benchmark's time against its baseline's, repetition by repetition."""
+    """The benchmark's time against its baseline's: as BM_InTurns took them in turns where the run
+    has it, else repetition by repetition."""
     return ("ratio", (name, base), fmt)
 
 
 def P(name, **fmt):
-    """A size of a series against the smallest size: per item, or per run where no items count."""
+    """A size of a series against the smallest size: per item, or per run where no items count;
+    as BM_InTurns took them in turns where the run has it."""
     return ("per_item", (name,), fmt)
 
 
@@ -329,6 +331,17 @@ TABLE = {
                                                                             "RleDecompress")]),
 }
 
+def in_turns(args, counters):
+    """The ratios of a benchmark against its baseline (args[1]) or against the smallest size of
+    its series (no args[1]) as BM_InTurns took them, each side in processes of its own in
+    turns, one value a repetition; None when the run did not take them."""
+    prefix = "BM_InTurns/%s/against/" % args[0]
+    for (name, counter), values in counters.items():
+        if counter == "time_ratio" and name.startswith(prefix) and (len(args) < 2 or name == prefix + args[1]):
+            return values
+    return None
+
+
 def values(kind, args, run):
     times, per_item, counters = run
 
@@ -337,6 +350,10 @@ def values(kind, args, run):
             raise Missing((key if isinstance(key, str) else "%s counter %s" % key) + " not in the run")
         return table[key]
 
+    if kind in ("ratio", "per_item"):
+        turns = in_turns(args, counters)
+        if turns:
+            return turns
     if kind == "ratio":
         return [a / b for a, b in zip(get(times, args[0]), get(times, args[1])) if b > 0]
     if kind == "per_item":

@@ -1507,7 +1507,16 @@ TByteBuffer TJPEGImage::Encode(const TRawImage& Image) { return EncodeJpeg(Image
 
 TRawImage TGIFImage::Decode(TBytesView Bytes) {
   FAnimation = DecodeGif(Bytes);
-  return FAnimation.Frames.front().Image;
+  FFirstFrameShown = true;
+  return std::move(FAnimation.Frames.front().Image);
+}
+
+const TAnimatedImage& TGIFImage::Animation() const {
+  if (FFirstFrameShown) {
+    FAnimation.Frames.front().Image = FImage;
+    FFirstFrameShown = false;
+  }
+  return FAnimation;
 }
 
 TByteBuffer TGIFImage::Encode(const TRawImage&) {

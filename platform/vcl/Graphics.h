@@ -532,12 +532,16 @@ protected:
 class TGIFImage : public TRasterImage {
   LORM_CLASS(TGIFImage, TRasterImage)
 public:
-  const TAnimatedImage& Animation() const { return FAnimation; }
+  const TAnimatedImage& Animation() const;
 protected:
   TRawImage Decode(TBytesView Bytes) override;
   TByteBuffer Encode(const TRawImage& Image) override;
 private:
-  TAnimatedImage FAnimation;
+  // The first frame's picture is the one shown: it moves to the picture on loading and is
+  // copied back into the frames only when they are asked for. Two copies of a megabyte each
+  // made every load twice as dear, the second copy's fresh pages most of it.
+  mutable TAnimatedImage FAnimation;
+  mutable bool FFirstFrameShown = false;
 };
 
 // Holds one graphic of any kind and loads pictures by their format.

@@ -10,11 +10,13 @@
 #include "platform/gdi/Text.h"
 #include "platform/gdi/Drawing.h"
 #include "platform/image/BmpCodec.h"
+#include "platform/image/GifCodec.h"
 #include "platform/image/IconCodec.h"
 #include "platform/image/JpegCodec.h"
 #include "platform/image/PngCodec.h"
 #include "platform/image/Resources.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/platform/image/SampleImages.h"
 #include "tests/support/FifoGuard.h"
 #include "tests/support/TempFolder.h"
 
@@ -383,6 +385,49 @@ TEST(Picture, BitmapFilesLoadTheSamePixelsTheDecoderReads) {
   Fill(s, cut);
   TPicture picture;
   EXPECT_THROW(picture.LoadFromStream(s), EInvalidGraphic);
+}
+
+// An animated GIF through a picture: the picture shows the first frame, the animation keeps
+// every frame as the decoder composed it, and a file that fails to load leaves both as they
+// were.
+TEST(Picture, AnimatedGifShowsItsFirstFrameAndKeepsEveryFrame) {
+  const std::vector<std::uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+  auto frames = [](std::uint8_t first, std::uint8_t second) {
+    return std::vector<TGifFrameSpec>{{0, 0, 3, 2, {first, 1, 2, 3, first, 1}, 10},
+                                      {1, 0, 2, 1, {second, second}, 20}};
+  };
+  const TByteBuffer one = MakeGif(3, 2, palette, frames(1, 2), 0);
+  const TByteBuffer other = MakeGif(3, 2, palette, frames(3, 0), 0);
+  TPicture picture;
+  for (const TByteBuffer* bytes : {&one, &other}) {
+    const TAnimatedImage want = DecodeGif(*bytes);
+    ASSERT_EQ(want.Frames.size(), 2u);
+    TMemoryStream s;
+    Fill(s, *bytes);
+    picture.LoadFromStream(s);
+    auto* gif = dynamic_cast<TGIFImage*>(picture.GetGraphic());
+    ASSERT_NE(gif, nullptr);
+    EXPECT_EQ(gif->ToRawImage().Pixels, want.Frames[0].Image.Pixels);
+    for (int pass = 0; pass < 2; ++pass) {  // asking twice gives the same frames
+      const TAnimatedImage& got = gif->Animation();
+      ASSERT_EQ(got.Frames.size(), 2u);
+      for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(got.Frames[i].Image.Pixels, want.Frames[i].Image.Pixels) << i;
+        EXPECT_EQ(got.Frames[i].DelayMs, want.Frames[i].DelayMs) << i;
+      }
+    }
+    EXPECT_EQ(gif->ToRawImage().Pixels, want.Frames[0].Image.Pixels);
+  }
+  // A broken file is refused by the GIF itself and leaves it showing what it showed.
+  auto* gif = dynamic_cast<TGIFImage*>(picture.GetGraphic());
+  ASSERT_NE(gif, nullptr);
+  const TAnimatedImage kept = DecodeGif(other);
+  TByteBuffer cut(other.begin(), other.begin() + std::ptrdiff_t(other.size() / 2));
+  EXPECT_THROW(gif->LoadFromBytes(cut), EInvalidGraphic);
+  EXPECT_EQ(gif->ToRawImage().Pixels, kept.Frames[0].Image.Pixels);
+  ASSERT_EQ(gif->Animation().Frames.size(), 2u);
+  EXPECT_EQ(gif->Animation().Frames[0].Image.Pixels, kept.Frames[0].Image.Pixels);
+  EXPECT_EQ(gif->Animation().Frames[1].Image.Pixels, kept.Frames[1].Image.Pixels);
 }
 
 TEST(Picture, AssignCopiesTheGraphicAndBitmapReplacesOtherKinds) {
