@@ -136,8 +136,11 @@ TFindScope FindArea(TDavEvadurAvuz& G, TFindParams P) {
     r1 = G.FixedRows(), r2 = G.RowCount() - G.FixedFooters() - 1;
   }
   if (P.Contains(fnSelectedCells)) {
+    // A selection set past the grid's edges covers the grid's cells only: a cell at -1 found
+    // would read as "not found", and one past the end is no cell at all.
     const TGridRect sel = G.GetSelectionEx();
-    c1 = sel.Left, c2 = sel.Right, r1 = sel.Top, r2 = sel.Bottom;
+    c1 = std::max(sel.Left, 0), c2 = std::min(sel.Right, G.ColCount() - 1);
+    r1 = std::max(sel.Top, 0), r2 = std::min(sel.Bottom, G.RowCount() - 1);
   }
   if (P.Contains(fnIncludeHiddenColumns)) c2 += G.NumHiddenColumns();
   if (P.Contains(fnIncludeHiddenRows) && G.HasNodes()) r2 += G.NumHiddenRows();

@@ -57,6 +57,30 @@ TEST_F(FindTest, EmptyTextFullMatchAndEnd) {
   EXPECT_EQ(grid->Find({-1, -1}, "nowhere", TFindParams{}), (TPoint{-1, -1}));
 }
 
+// A selection set beyond the grid's edges (a caller may set any rectangle) is searched
+// within the grid: the scan neither stops at a cell before the first column, taking it for
+// "not found", nor reads cells past the last.
+TEST_F(FindTest, SelectionBeyondTheGridSearchesTheGridsCells) {
+  Load();
+  struct Case {
+    TGridRect Sel;
+    const char* Text;
+    TFindParams Flags;
+    TPoint Want;
+  } cases[] = {
+      {{-1, -1, 2, 3}, "\"\"", TFindParams{fnSelectedCells}, {0, 0}},
+      {{-1, 1, 2, 3}, "\"\"", TFindParams{fnSelectedCells}, {0, 1}},
+      {{-1, 1, 9, 9}, "y", TFindParams{fnSelectedCells}, {3, 3}},
+      {{-3, -3, 9, 9}, "q", TFindParams{fnSelectedCells, fnBackward, fnDirectionLeftRight}, {3, 2}},
+      {{2, 2, 40, 40}, "\"\"", TFindParams{fnSelectedCells}, {-1, -1}},
+  };
+  for (const Case& c : cases) {
+    grid->SetSelection(c.Sel);
+    EXPECT_EQ(grid->Find({-1, -1}, c.Text, c.Flags), c.Want)
+        << c.Text << " in " << c.Sel.Left << "," << c.Sel.Top << " - " << c.Sel.Right << "," << c.Sel.Bottom;
+  }
+}
+
 TEST_F(FindTest, IgnoredColumnSkippedOnlyRowWise) {
   Load();
   grid->IgnoredColumns()->Add(2);
