@@ -557,6 +557,13 @@ bool ReadXMLCellsStreaming(const TXMLSource& Source, bool Nested, TXMLCellSteps&
   if (failed) throw Exception("Cannot read file");
   // A document that declares entities is the tree reader's to judge as a whole.
   if (stream.Declined || (broken && stream.DeclaresEntities)) return false;
+  // A file that ends in a '<' before its list element or inside it: the push parser waits
+  // for the name after it and, at the end, says only that the document ended early, where the
+  // tree reader's parser reads on and finds no name. The name missing is the error, from both
+  // readers. (After the list element both say the document ended early.)
+  if (broken && stream.FirstError.first == XML_ERR_DOCUMENT_END && (!stream.SawRoot || !stream.Open.empty()) && ctxt->input &&
+      ctxt->input->end - ctxt->input->cur == 1 && *ctxt->input->cur == '<')
+    stream.FirstError.first = XML_ERR_NAME_REQUIRED;
   // Nothing but white space reads as an empty document, as it does to the tree reader.
   if (broken && !stream.SawRoot && stream.FirstError.first == XML_ERR_DOCUMENT_END) stream.FirstError.first = XML_ERR_DOCUMENT_EMPTY;
   if (broken) RaiseParseError(stream.FirstError, ctxt);
