@@ -557,6 +557,22 @@ bool ReadXMLCellsStreaming(const TXMLSource& Source, bool Nested, TXMLCellSteps&
   if (failed) throw Exception("Cannot read file");
   // A document that declares entities is the tree reader's to judge as a whole.
   if (stream.Declined || (broken && stream.DeclaresEntities)) return false;
+  // A file cut off before its list element ends: the push parser holds back the last byte
+  // when it cannot yet tell what it starts, and at the end says only that the document ended
+  // early. The tree reader's parser reads on to the end, where a '<' (or, in an element, a
+  // '&') lacks its name and an element left open lacks the rest of its data. Both readers
+  // raise that error. (After the list element both say the document ended early; a character
+  // cut off in its UTF-8 bytes keeps the early end.)
+  if (broken && stream.FirstError.first == XML_ERR_DOCUMENT_END && (!stream.SawRoot || !stream.Open.empty()) && ctxt->input) {
+    const std::ptrdiff_t held = ctxt->input->end - ctxt->input->cur;
+    const char last = held == 1 ? static_cast<char>(*ctxt->input->cur) : '\0';
+    if (last == '<' || (last == '&' && !stream.Open.empty())) {
+      stream.FirstError.first = XML_ERR_NAME_REQUIRED;
+    } else if (!stream.Open.empty() && (held == 0 || (held == 1 && static_cast<unsigned char>(last) < 0x80))) {
+      stream.FirstError.first = XML_ERR_TAG_NOT_FINISHED;
+      if (last == '\n') ++stream.FirstError.second;  // read on past the line end
+    }
+  }
   // Nothing but white space reads as an empty document, as it does to the tree reader.
   if (broken && !stream.SawRoot && stream.FirstError.first == XML_ERR_DOCUMENT_END) stream.FirstError.first = XML_ERR_DOCUMENT_EMPTY;
   if (broken) RaiseParseError(stream.FirstError, ctxt);

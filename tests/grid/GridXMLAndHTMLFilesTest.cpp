@@ -136,6 +136,8 @@ TEST_F(GridXMLAndHTMLFilesTest, BothReadersTakeOrRefuseAFileAlike) {
        "<l xmlns:p=\"rel\" xmlns:q=\"rel\"><r p:k=\"1\" q:k=\"2\"><s:a>{v}</s:a><b>2</b></r></l>", "p:k|q:k|s:a|b\n1|2|v|2\n"},
       {"broken after a warning", "<?xml version=\"1.1\"?>", "<l xmlns:p=\"rel\"><r><a>{v}</a></b></r></l>",
        "XMLDOM Parsing error 76 on line 1"},
+      {"cut off after a '<'", "", "<l><r><a>{v}</a><b>2</b></r>\n<", "XMLDOM Parsing error 68 on line 2"},
+      {"cut off in a record", "", "<l><r><a>{v}</a>\n<b>2</b>\n", "XMLDOM Parsing error 77 on line 3"},
   };
   for (const auto& c : cases) {
     std::string outcome[2];

@@ -88,7 +88,12 @@ TEST(XMLCellReader, BrokenDocumentsRaiseTheFirstError) {
     std::string_view Xml;
     const char* Line;
   } cases[] = {{"<a>\n<b>\n</c>\n", " on line 3"}, {"", ""}, {"<l><r><a>&nosuch;</a></r></l>", " on line 1"}, {"  \n", ""},
-               {"<l><r>1</r></l><l/>", " on line 1"}, {"<\0\0\0<l/>"sv, " on line 0"}};
+               {"<l><r>1</r></l><l/>", " on line 1"}, {"<\0\0\0<l/>"sv, " on line 0"},
+               // cut off: after a '<' before the list element, in it, after a line end and after it;
+               // after a '&'; in an element's text, after its start tag, after a line end
+               {"  <", " on line 1"}, {"<l><r>x<", " on line 1"}, {"<l>\n<r>x</r>\n<", " on line 3"}, {"<l/><", " on line 1"},
+               {"<l><r>&", " on line 1"}, {"<l><r>x", " on line 1"}, {"<l><r>xy", " on line 1"}, {"<l><r a=\"1\">", " on line 1"},
+               {"<l>\n<r>\n", " on line 3"}};
   for (const auto& c : cases) {
     std::string messages[2];
     for (const bool tree : {false, true}) {
