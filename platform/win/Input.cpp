@@ -203,6 +203,9 @@ void CookMouse(const TRawInput& raw) {
       if (!Valid(target)) return;
     }
   }
+  // A disabled window takes no clicks: its press was refused above, and so is the release
+  // (a right release would open a context or window menu for a window that cannot be used).
+  if (raw.Kind == TRawInput::KButton && !raw.Down && !s.Capture && (top->Style & WS_DISABLED)) return;
   if (!s.Capture && (raw.Kind == TRawInput::KMove || (raw.Kind == TRawInput::KButton && raw.Down))) {
     SendMessage(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(WORD(SHORT(hit)), WORD(msg)));
     if (!Valid(target)) return;
