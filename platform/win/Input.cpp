@@ -655,10 +655,10 @@ int GetKeyNameText(LONG lParam, char* buffer, int size) {
   std::string name;
   for (auto& n : names)
     if (n.vk == vk) name = n.name;
-  if (name.empty() && vk >= VK_F1 && vk <= VK_F1 + 23) name = "F" + std::to_string(vk - VK_F1 + 1);
+  if (name.empty() && vk >= VK_F1 && vk <= VK_F1 + 23) name = std::string("F").append(std::to_string(vk - VK_F1 + 1));
   if (name.empty() && ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))) name = std::string(1, char(vk));
   if (name.empty()) return 0;
-  if (extended && (vk == VK_CONTROL || vk == VK_MENU)) name = "Right " + name;
+  if (extended && (vk == VK_CONTROL || vk == VK_MENU)) name = std::string("Right ").append(name);
   int n = std::min<int>(int(name.size()), size - 1);
   std::memcpy(buffer, name.data(), size_t(n));
   buffer[n] = 0;
