@@ -35,12 +35,14 @@ void THeadlessBackend::Wait(bool hasTimer, unsigned long long nextTimerDue) {
 
 void THeadlessBackend::Advance(unsigned long long ms) {
   unsigned long long target = FNow + ms;
-  ProcessPendingMessages();
-  for (;;) {
+  // A quit waiting in the queue (the main window closed) holds back the timers due after
+  // it: they stay due for the loop that owns the program, and the clock still moves on.
+  bool open = ProcessPendingMessages();
+  while (open) {
     unsigned long long due = 0;
     if (!NextTimerDue(&due) || due > target) break;
     FNow = std::max(FNow, due);
-    ProcessPendingMessages();
+    open = ProcessPendingMessages();
   }
   FNow = std::max(FNow, target);
   ProcessPendingMessages();

@@ -23,7 +23,8 @@ public:
   void SetDesktopFileChooser(bool on) { FDesktopFileChooser = on; }
 
   // The virtual clock: moves time forward by ms, firing due timers in order (each at its
-  // own due time) and processing the queue after each.
+  // own due time) and processing the queue after each. A quit waiting in the queue stops
+  // the firing (the timers stay due for the program's own loop), not the clock.
   void Advance(unsigned long long ms);
   // Processes everything pending without moving the clock.
   void Pump() { ProcessPendingMessages(); }

@@ -104,8 +104,10 @@ void InputAppActivation(bool active);
 // Dispatches every message waiting (posted, input, paint, due timers) and returns when
 // the queue is empty; WM_QUIT is left in the queue. Each message goes through the
 // installed message filter first (the application's key and dialog handling), and is
-// translated and dispatched only when the filter does not take it.
-void ProcessPendingMessages();
+// translated and dispatched only when the filter does not take it. False when it stopped
+// at a WM_QUIT: what comes after the quit (paint, due timers) waits for the loop that owns
+// the program.
+bool ProcessPendingMessages();
 using TMessageFilter = std::function<bool(MSG& msg)>;
 TMessageFilter SetMessageFilter(TMessageFilter filter);  // returns the previous one
 // Runs one message through the filter, TranslateMessage and DispatchMessage.

@@ -203,6 +203,9 @@ void CookMouse(const TRawInput& raw) {
       if (!Valid(target)) return;
     }
   }
+  // A disabled window takes no clicks: its press was refused above, and so is the release
+  // (a right release would open a context or window menu for a window that cannot be used).
+  if (raw.Kind == TRawInput::KButton && !raw.Down && !s.Capture && (top->Style & WS_DISABLED)) return;
   if (!s.Capture && (raw.Kind == TRawInput::KMove || (raw.Kind == TRawInput::KButton && raw.Down))) {
     SendMessage(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(WORD(SHORT(hit)), WORD(msg)));
     if (!Valid(target)) return;
@@ -652,10 +655,10 @@ int GetKeyNameText(LONG lParam, char* buffer, int size) {
   std::string name;
   for (auto& n : names)
     if (n.vk == vk) name = n.name;
-  if (name.empty() && vk >= VK_F1 && vk <= VK_F1 + 23) name = "F" + std::to_string(vk - VK_F1 + 1);
+  if (name.empty() && vk >= VK_F1 && vk <= VK_F1 + 23) name = std::string("F").append(std::to_string(vk - VK_F1 + 1));
   if (name.empty() && ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))) name = std::string(1, char(vk));
   if (name.empty()) return 0;
-  if (extended && (vk == VK_CONTROL || vk == VK_MENU)) name = "Right " + name;
+  if (extended && (vk == VK_CONTROL || vk == VK_MENU)) name = std::string("Right ").append(name);
   int n = std::min<int>(int(name.size()), size - 1);
   std::memcpy(buffer, name.data(), size_t(n));
   buffer[n] = 0;

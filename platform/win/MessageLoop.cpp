@@ -758,15 +758,16 @@ void HandleOneMessage(MSG& m) {
   DispatchMessage(&m);
 }
 
-void ProcessPendingMessages() {
+bool ProcessPendingMessages() {
   MSG m;
   while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
     if (m.message == WM_QUIT) {
       PostQuitMessage(int(m.wParam));  // left for the loop that owns the program
-      return;
+      return false;
     }
     HandleOneMessage(m);
   }
+  return true;
 }
 
 unsigned long long DispatchedMessageCount() { return S().Dispatched; }

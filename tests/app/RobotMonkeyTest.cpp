@@ -6,7 +6,9 @@
 // by scripted steps that end them with Esc, releases and clicks away. No input may crash,
 // let an exception out, leave a loop running or leave a top-level window once the form
 // goes. LORM_MONKEY_TRACE=1 prints each event before it is sent (to find the sequence of a
-// crash); LORM_MONKEY_CLASS=<name> sweeps that class only.
+// crash); LORM_MONKEY_CLASS=<name> sweeps that class only. A longer sweep outside the suite
+// chooses its own run: LORM_MONKEY_SEED=<n> starts each class's sequence from n instead of
+// the fixed 20261212, and LORM_MONKEY_EVENTS=<n> sends n events to each class instead of 300.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,6 +31,17 @@
 namespace {
 
 constexpr int MonkeyEvents = 300;
+constexpr unsigned MonkeySeed = 20261212;
+
+// The unsigned number in the environment variable Name, else Default (unset, empty or not
+// a number).
+unsigned long MonkeyEnvNumber(const char* Name, unsigned long Default) {
+  const char* text = std::getenv(Name);
+  if (!text || !*text) return Default;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 10);
+  return *end ? Default : value;
+}
 
 BOOL MonkeyCollectWindow(HWND hwnd, LPARAM param) {
   reinterpret_cast<std::set<HWND>*>(param)->insert(hwnd);
@@ -259,6 +272,8 @@ TEST(RobotMonkey, RandomInputOverEveryControlClassEndsCleanly) {
   struct TRestore {
     ~TRestore() { Application->OnException = nullptr; }
   } restore;
+  const unsigned baseSeed = unsigned(MonkeyEnvNumber("LORM_MONKEY_SEED", MonkeySeed));
+  const int events = int(std::min<unsigned long>(MonkeyEnvNumber("LORM_MONKEY_EVENTS", MonkeyEvents), 1000000));
   int swept = 0;
   for (TClass cls : LibraryControlClasses()) {
     if (only && std::string(cls->Name) != only) continue;
@@ -280,10 +295,10 @@ TEST(RobotMonkey, RandomInputOverEveryControlClassEndsCleanly) {
     if (auto* w = dynamic_cast<TWinControl*>(control); w && w->CanFocus()) w->SetFocus();
     reported.clear();
     // The same sequence each run; each class its own.
-    unsigned seed = 20261212;
+    unsigned seed = baseSeed;
     for (char ch : std::string(cls->Name)) seed = seed * 31 + unsigned(char(ch));
     TMonkey monkey(scope.Backend(), control, seed);
-    if (!monkey.Run(MonkeyEvents)) ADD_FAILURE() << monkey.Failure() << "\nafter:\n" << monkey.Log();
+    if (!monkey.Run(events)) ADD_FAILURE() << monkey.Failure() << "\nafter:\n" << monkey.Log();
     for (const std::string& message : reported)
       ADD_FAILURE() << "an event handler raised: " << message << "\nafter:\n" << monkey.Log();
     scope.Backend().ClearSteps();

@@ -6,8 +6,10 @@
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/LimitedChild.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -159,6 +161,55 @@ TEST(FormRobot, ARobotAnswersAModalFormFromAStep) {
   EXPECT_EQ(scope.Backend().PendingSteps(), 0u);
   EXPECT_TRUE(main->Active());
   Application->Restart();
+}
+
+// The user closes the program's main window while one of its timers runs: the quit waits in
+// the queue for the program's loop, and moving the clock on must still end (with the quit in
+// front, the due timer can never be dispatched). Run in a child under a time limit, so that a
+// clock that never stops fails the case instead of freezing the run.
+TEST(FormRobot, TheClockMovesOnAfterTheUserClosesTheMainWindowWithATimerRunning) {
+  struct Case {
+    const char* Name;
+    std::function<void(TRobot&, TForm*)> Close;
+  };
+  const Case cases[] = {
+      {"Alt+F4", [](TRobot& robot, TForm*) { robot.PressKey(VK_F4, rsAlt); }},
+      {"the window menu's last item, from a right click on the caption",
+       [](TRobot& robot, TForm* form) {
+         Headless().WhenIdle([&robot] { robot.PressKey(VK_UP); });
+         Headless().WhenIdle([&robot] { robot.PressKey(VK_RETURN); });
+         robot.Click(nullptr, form->Left() + form->Width() / 2, form->Top() + 8, TInputButton::Right);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TChildResult result = RunLimitedChild(TChildLimits{}, [&] {
+      THeadlessScope scope;
+      Application->Restart();
+      TForm* main = nullptr;
+      Application->CreateForm(main);
+      main->SetBounds(50, 50, 400, 300);
+      main->Show();
+      int ticks = 0;
+      auto* timer = new TTimer(main);
+      timer->SetInterval(100);
+      timer->SetOnTimer([&ticks](TObject*) { ++ticks; });
+      timer->SetEnabled(true);
+      scope.Backend().Advance(250);
+      if (ticks != 2) return 2;
+      TRobot robot;
+      c.Close(robot, main);
+      scope.Backend().ClearSteps();
+      MSG m;
+      if (!PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return 3;  // not closed
+      const DWORD before = GetTickCount();
+      scope.Backend().Advance(1000);
+      if (GetTickCount() - before != 1000) return 4;
+      if (!PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return 5;  // the quit is kept
+      return 0;
+    });
+    EXPECT_TRUE(result.Ok()) << result.Describe();
+  }
 }
 
 }  // namespace

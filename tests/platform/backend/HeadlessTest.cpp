@@ -256,6 +256,35 @@ TEST_F(Headless, ModalLoopIsAnsweredByAScriptedStep) {
   EXPECT_EQ(GetActiveWindow(), owner);
 }
 
+// A disabled pop-up over its owner (a floating button that only shows, as the grid's): the
+// user's clicks on it beep and reach nobody. The release is refused as the press is: the
+// window never had the press, and a right release would bring a context menu (under the
+// grid's floating button, its form's window menu) for a window that cannot be used.
+TEST_F(Headless, ClicksOnADisabledPopupReachNoWindow) {
+  std::vector<UINT> heard;
+  auto record = [&heard](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if ((m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK) || m == WM_CONTEXTMENU || m == WM_ENTERMENULOOP)
+      heard.push_back(m);
+    return DefWindowProc(h, m, wp, lp);
+  };
+  HWND owner = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, MakeRect(100, 100, 500, 400), record, "Owner");
+  HWND popup = Make(WS_POPUP | WS_DISABLED | WS_BORDER | WS_VISIBLE, owner, MakeRect(200, 102, 260, 118), record);
+  ASSERT_EQ(WindowFromPoint(POINT{230, 110}), popup);
+  for (TInputButton button : {TInputButton::Right, TInputButton::Left, TInputButton::Middle}) {
+    SCOPED_TRACE(int(button));
+    heard.clear();
+    const int beeps = MessageBeepCount();
+    EXPECT_NO_THROW(Robot.Click(nullptr, 230, 110, button));
+    EXPECT_TRUE(heard.empty()) << heard.size() << " messages, the first " << heard.front();
+    EXPECT_EQ(MessageBeepCount(), beeps + 1);
+  }
+  // Enabled again, it hears the click as any window does.
+  EnableWindow(popup, TRUE);
+  heard.clear();
+  Robot.Click(nullptr, 230, 110);
+  EXPECT_EQ(heard, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
 TEST_F(Headless, ALoopWithNothingScriptedRaises) {
   MSG msg;
   EXPECT_THROW(GetMessage(&msg, nullptr, 0, 0), EMessageLoopStalled);
