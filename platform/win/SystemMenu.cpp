@@ -68,7 +68,9 @@ bool HasWindowMenu(HWND h) {
 }
 
 void TrackSystemMenu(HWND h, POINT screen, bool keyboard) {
-  if (!HasWindowMenu(h) || MenuLoopOwner()) return;
+  // A hidden window shows no window menu: nothing would be there to choose for, and no key
+  // reaches a menu whose window is neither shown nor active, so it could never be closed.
+  if (!HasWindowMenu(h) || MenuLoopOwner() || !IsWindowVisible(h)) return;
   HMENU menu = GetSystemMenu(h, FALSE);
   if (!menu) return;
   if (keyboard) SelectFirstOnNextPopup();

@@ -14,12 +14,14 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/LibraryClasses.h"
+#include "label/VxExStdCtrls.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
 #include "platform/rtl/Exceptions.h"
@@ -316,6 +318,42 @@ TEST(RobotMonkey, RandomInputOverEveryControlClassEndsCleanly) {
       }
   }
   EXPECT_GT(swept, 0);
+}
+
+// A sequence the sweep found: a button filling a second form holds the mouse after a left
+// press, and a right press and release over the form's caption open its window menu; the
+// user chooses Close (the last item) and the form hides. The release also reaches the form as
+// a context-menu request once more, for the hidden form: no window menu may open then, since
+// no key or click could reach it and the program would wait in it for ever.
+TEST(RobotMonkey, AFormClosedFromItsWindowMenuShowsTheMenuNoMore) {
+  THeadlessScope scope;
+  Application->Restart();
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  std::unique_ptr<TForm> second(new TForm(nullptr));
+  second->SetBounds(10, 10, 615, 420);
+  auto* button = new TVxExPubButton(second.get());
+  button->SetParent(second.get());
+  button->SetAlign(alClient);
+  second->Show();
+  TRobot robot;
+  int menuKeys = 0;
+  scope.Backend().WhenIdle([&] {
+    ++menuKeys;
+    robot.PressKey(VK_UP);
+  });
+  scope.Backend().WhenIdle([&] {
+    ++menuKeys;
+    robot.PressKey(VK_RETURN);
+  });
+  const POINT inside = TRobot::ScreenPoint(button->Handle(), POINT{100, 100});
+  robot.MouseDown(nullptr, inside.x, inside.y);
+  robot.MouseDown(nullptr, second->Left() + 200, second->Top() + 8, TInputButton::Right);
+  EXPECT_NO_THROW(robot.MouseUp(nullptr, second->Left() + 200, second->Top() + 8, TInputButton::Right));
+  EXPECT_EQ(menuKeys, 2);  // the window menu opened once and took Up and Enter
+  EXPECT_FALSE(second->Visible());
+  robot.MouseUp(nullptr, inside.x, inside.y);
+  scope.Backend().ClearSteps();
 }
 
 }  // namespace

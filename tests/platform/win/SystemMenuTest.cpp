@@ -136,6 +136,29 @@ TEST_F(SystemMenu, RightClickInTheCaptionOpensIt) {
   EXPECT_EQ(GetMenuLoopOwner(), nullptr);
 }
 
+// A window that is not shown opens no window menu, asked by a context request at its
+// caption or by the keyboard: no key or click could reach it to close it again.
+TEST_F(SystemMenu, AHiddenWindowOpensNone) {
+  HWND h = Window();
+  Pump();
+  bool opened = false;
+  Step([&] {
+    opened = true;
+    Key(VK_ESCAPE);
+  });
+  ShowWindow(h, SW_HIDE);
+  SendMessage(h, WM_CONTEXTMENU, WPARAM(h), MAKELPARAM(200, 108));
+  SendMessage(h, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+  Pump();
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(GetMenuLoopOwner(), nullptr);
+  // Shown again, the same request opens it.
+  ShowWindow(h, SW_SHOW);
+  SendMessage(h, WM_CONTEXTMENU, WPARAM(h), MAKELPARAM(200, 108));
+  Pump();
+  EXPECT_TRUE(opened);
+}
+
 // With a window manager the move (also the pager's SC_MOVE | 1) and the resize are its:
 // our loop does not run, the capture is let go and the button counts as released.
 TEST_F(SystemMenu, MoveAndSizeGoToTheWindowManager) {
