@@ -979,6 +979,9 @@ private:
   void ApplyColStates(const std::vector<TColState>& States);
   // The store's column move without the grid's column-move handling or its event.
   void StoreMoveColumn(int FromCol, int ToCol);
+  // GiveMarkedLevelsObjects for the shown rows and the hidden rows' records alike: before
+  // column 0's objects move, shown or hidden, so that the levels go with them.
+  void GiveAllMarkedLevelsObjects();
   // Rows First.. take the rows Order names (a permutation of that range): cells of every
   // column; heights too when MoveHeights.
   void PermuteRowsByOrder(int First, std::span<const int> Order, bool MoveHeights);

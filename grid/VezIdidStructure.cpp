@@ -350,9 +350,25 @@ void TDavEvadurAvuz::RowMoved(int FromIndex, int ToIndex) {
 
 // ---------------------------------------------------------------------------------------
 // Columns.
+void TDavEvadurAvuz::GiveAllMarkedLevelsObjects() {
+  GiveMarkedLevelsObjects();
+  for (TCollectionItem* i : FHiddenRows->ItemList()) {
+    auto* item = static_cast<TGridItem*>(i);
+    const int mark = item->RowMark();
+    if (mark <= 0) continue;
+    // The object the grid would have made for the row, holding the level the mark kept.
+    auto* p = new TCellProperties(this, 0, item->Idx);
+    InitCellProperties(p, 0, item->Idx);
+    p->NodeLevel = mark - 1;
+    item->SetRowMark(0);
+    if (item->CellCount() == 0) item->Items()->Add("");
+    item->SetCellObject(0, p);
+  }
+}
+
 void TDavEvadurAvuz::StoreMoveColumn(int FromCol, int ToCol) {
   if (FromCol == ToCol) return;
-  if (std::min(FromCol, ToCol) == 0) GiveMarkedLevelsObjects();
+  if (std::min(FromCol, ToCol) == 0) GiveAllMarkedLevelsObjects();
   auto event = std::move(OnColumnMoved);
   OnColumnMoved = nullptr;
   try {
@@ -512,6 +528,8 @@ void TDavEvadurAvuz::MoveColumn(int FromIndex, int ToIndex) {
 void TDavEvadurAvuz::ColumnMoved(int FromIndex, int ToIndex) {
   // The real columns: RemapCol still sees the flags as they were before the move.
   int rFrom = RemapCol(FromIndex), rTo = RemapCol(ToIndex);
+  // Column 0's objects go with the column: so do the levels rows keep as marks.
+  if (rFrom != rTo && std::min(rFrom, rTo) == 0) GiveAllMarkedLevelsObjects();
   if (rFrom < FColumnOrder->Count() && rTo < FColumnOrder->Count() && rFrom >= 0 && rTo >= 0) {
     int v = FColumnOrder->GetInteger(rFrom);
     FColumnOrder->Delete(rFrom);

@@ -147,6 +147,61 @@ TEST_F(NodeLevelRowsTest, OperationsOnRowsKeepLevelsAsObjectsDid) {
   delete twin;
 }
 
+// Column 0 moved, inserted before, removed or swapped while rows keep their levels without
+// objects, some of the rows hidden: every row, hidden or shown, ends as it does when its
+// column-0 properties were objects that went with the column.
+TEST_F(NodeLevelRowsTest, ColumnZeroChangesCarryLevelsOfShownAndHiddenRows) {
+  struct Case {
+    const char* Name;
+    std::function<void(TDavEvadurAvuz*)> Do;
+  };
+  const std::vector<Case> cases = {
+      {"move column 0 right", [](TDavEvadurAvuz* g) { g->MoveColumn(0, 3); }},
+      {"move a column to 0", [](TDavEvadurAvuz* g) { g->MoveColumn(2, 0); }},
+      {"swap column 0", [](TDavEvadurAvuz* g) { g->SwapColumns(0, 3); }},
+      {"insert a column at 0", [](TDavEvadurAvuz* g) { g->InsertCols(0, 1); }},
+      {"remove column 0", [](TDavEvadurAvuz* g) { g->RemoveCols(0, 1); }},
+      // The user's way: column 0's header dragged onto column 2's.
+      {"drag column 0's header", [](TDavEvadurAvuz* g) {
+         g->SetOptions(g->Options() + goColMoving);
+         g->BringToFront();
+         const TRect from = g->CellRect(0, 0), to = g->CellRect(2, 0);
+         const int y = (from.Top + from.Bottom) / 2;
+         TRobot robot;
+         robot.MouseDown(g->Handle(), (from.Left + from.Right) / 2, y);
+         robot.MoveTo(g->Handle(), (to.Left + to.Right) / 2, y);
+         robot.MouseUp(g->Handle(), (to.Left + to.Right) / 2, y);
+       }},
+  };
+  for (const Case& c : cases)
+    for (bool hidden : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (hidden ? ", rows hidden" : ""));
+      TDavEvadurAvuz* g = NewGrid();
+      TDavEvadurAvuz* twin = NewGrid();
+      for (TDavEvadurAvuz* t : {g, twin}) {
+        Load(t, 24);
+        GroupTwice(t);
+      }
+      GiveObjects(twin);
+      ASSERT_GT(g->RowMark(3) + g->RowMark(4) + g->RowMark(5), 0);
+      const std::string before = Snapshot(g);
+      for (TDavEvadurAvuz* t : {g, twin}) {
+        if (hidden) t->HideRows(3, 8);
+        c.Do(t);
+        t->UnHideRowsAll();
+      }
+      EXPECT_EQ(Snapshot(g), Snapshot(twin));
+      EXPECT_NE(Snapshot(g), before);  // the change took place
+      for (int r = 0; r < g->RowCount(); ++r)
+        for (int col = 0; col < g->ColCount(); ++col)
+          if (g->HasCellProperties(col, r) && twin->HasCellProperties(col, r))
+            EXPECT_EQ(g->GetCellProperties(col, r)->NodeLevel, twin->GetCellProperties(col, r)->NodeLevel)
+                << col << ", " << r;
+      delete twin;
+      delete g;
+    }
+}
+
 // An object made for a grouped row afterwards holds the row's level, and from then on is
 // where the level is read and written, by its field or by the published name; freeing it
 // leaves the row without a level, as freeing the object grouping made did.
