@@ -1,5 +1,6 @@
 #include "app/Recalculation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/rtl/FloatCheck.h"
@@ -108,23 +109,36 @@ double Thousandths(long double value) { return std::floor(static_cast<double>(10
 double TruncateTo3Decimals(long double value) { return Thousandths(value) * 0.001; }
 
 std::string ThreeDecimalsText(float value) {
+  TThreeDecimalsBuffer buffer;
+  return std::string(ThreeDecimalsText(value, buffer));
+}
+
+std::string_view ThreeDecimalsText(float value, TThreeDecimalsBuffer& Buffer) {
   // A float times 1000 is exact in a double (24 bits and 10), as it is in the extended
   // precision TruncateTo3Decimals multiplies in.
   const double scaled = 1000.0 * static_cast<double>(value);
   // Below 10^15 thousandths the value has at most fifteen significant digits, and the
   // double nearest to it is closer to it than half a unit of the fifteenth digit: rounded
   // to fifteen digits it gives those digits back. Beyond, and for infinity and NaN, the
-  // general conversion decides.
-  if (!(std::fabs(scaled) < 1e15)) return FloatToStr(TruncateTo3Decimals(value));
+  // general conversion decides (its longest text, a sign, fifteen digits, a separator and
+  // an exponent of three digits, fits the buffer).
+  if (!(std::fabs(scaled) < 1e15)) {
+    const std::string text = FloatToStr(TruncateTo3Decimals(value));
+    const size_t size = std::min(text.size(), Buffer.size());
+    std::copy_n(text.data(), size, Buffer.data());
+    return std::string_view(Buffer.data(), size);
+  }
   long long n = static_cast<long long>(scaled);  // towards zero, exactly in this range
   if (static_cast<double>(n) > scaled) --n;      // the floor
-  if (n == 0) return "0";  // -0 shows as 0, as FloatToStr shows it
+  char* const end = Buffer.data() + Buffer.size();
+  char* p = end;
+  if (n == 0) {  // -0 shows as 0, as FloatToStr shows it
+    *--p = '0';
+    return std::string_view(p, 1);
+  }
   // Written from the last digit backwards: the decimals without their trailing zeros and
   // the separator, then the whole part and the sign.
   unsigned long long rest = static_cast<unsigned long long>(n < 0 ? -n : n);
-  char text[32];
-  char* p = text + sizeof text;
-  char* const end = p;
   if (unsigned fraction = static_cast<unsigned>(rest % 1000); fraction != 0) {
     int size = 3;
     for (; fraction % 10 == 0; fraction /= 10) --size;
@@ -137,5 +151,5 @@ std::string ThreeDecimalsText(float value) {
     rest /= 10;
   } while (rest != 0);
   if (n < 0) *--p = '-';
-  return std::string(p, end);
+  return std::string_view(p, size_t(end - p));
 }

@@ -3,7 +3,9 @@
 // body of the main window's action "Пересчитать". The mixture's heat capacity, thermal
 // conductivity and viscosity are averaged from the gases' properties, compared with the
 // values of air, and A and B are scaled by power laws of those ratios; N is carried over.
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "app/Class_myrecord.h"
 
@@ -52,3 +54,7 @@ double TruncateTo3Decimals(long double value);
 // it), written from the kept thousandths without the general conversion: a base of a
 // million records shows four such numbers a record.
 std::string ThreeDecimalsText(float value);
+// The same text written into Buffer, without a string of its own: for the grids' refresh,
+// which hands it straight to a cell.
+using TThreeDecimalsBuffer = std::array<char, 32>;
+std::string_view ThreeDecimalsText(float value, TThreeDecimalsBuffer& Buffer);

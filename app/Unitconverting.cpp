@@ -246,6 +246,7 @@ void TForm1::ActionRefreshExecute(TObject*) {
   const std::string zero = "0";
   Grid->SetRowCountEx(rows);
   Grid1->SetRowCountEx(rows);
+  TThreeDecimalsBuffer number;
   for (size_t i = 0; i < records.size(); ++i) {
     const TMyRecord& r = records[i];
     const int row = static_cast<int>(i) + 1;
@@ -253,10 +254,10 @@ void TForm1::ActionRefreshExecute(TObject*) {
     const std::string formula = r.GetFormula();
     Grid->SetCellEx(0, row, name);
     Grid->SetCellEx(1, row, formula);
-    Grid->SetCellEx(2, row, ThreeDecimalsText(r.Density()));
-    Grid->SetCellEx(3, row, ThreeDecimalsText(r.HeatCapacity()));
-    Grid->SetCellEx(4, row, ThreeDecimalsText(r.Conductivity()));
-    Grid->SetCellEx(5, row, ThreeDecimalsText(r.Viscosity()));
+    Grid->SetCellExText(2, row, ThreeDecimalsText(r.Density(), number));
+    Grid->SetCellExText(3, row, ThreeDecimalsText(r.HeatCapacity(), number));
+    Grid->SetCellExText(4, row, ThreeDecimalsText(r.Conductivity(), number));
+    Grid->SetCellExText(5, row, ThreeDecimalsText(r.Viscosity(), number));
     Grid1->SetCellEx(0, row, name);
     Grid1->SetCellEx(1, row, formula);
     Grid1->SetCellEx(2, row, zero);
