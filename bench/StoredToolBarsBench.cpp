@@ -86,7 +86,12 @@ void BM_StoredToolBarsPerBar(benchmark::State& state) {
   std::vector<int> sizes = {0, 10, 200, 2000};
   if (!(state.range(0) && state.range(1))) sizes.push_back(8000);
   const int n = int(sizes.size());
-  const std::string tail = "/" + std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)) + "/";
+  // Appended piece by piece: gcc 12 warns falsely of an overlap in "/" + a temporary.
+  std::string tail = "/";
+  tail += std::to_string(state.range(0));
+  tail += "/";
+  tail += std::to_string(state.range(1));
+  tail += "/";
   std::vector<std::vector<double>> times(sizes.size());
   int round = 0;
   for (auto _ : state)

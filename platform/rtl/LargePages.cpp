@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <mutex>
@@ -73,6 +74,22 @@ void AdviseLargePages(void* P, std::size_t Bytes) {
   const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
   const std::uintptr_t last = (start + Bytes) & ~(kLargePage - 1);
   if (last > first && LargePagesPay()) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+void PopulateForFill(void* P, std::size_t Bytes) noexcept {
+  // Cleared for good once the system refuses the request (a kernel without it).
+  static std::atomic<bool> supported{true};
+  const auto start = reinterpret_cast<std::uintptr_t>(P);
+  if (!P || Bytes < PopulateMinBytes || start > UINTPTR_MAX - Bytes || !supported.load(std::memory_order_relaxed))
+    return;
+  const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = start & ~(page - 1), last = (start + Bytes + page - 1) & ~(page - 1);
+  if (madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE) != 0 && errno == EINVAL)
+    supported.store(false, std::memory_order_relaxed);
 }
 
 namespace {

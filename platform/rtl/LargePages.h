@@ -85,6 +85,13 @@ std::size_t SpareLargeBlockBytes() noexcept;
 // Gives every spare back to the system.
 void ReleaseSpareLargeBlocks() noexcept;
 
+// Makes the pages of [P, P + Bytes) resident at once, ahead of a fill that writes every one
+// of them: one call to the system instead of a fault per small page, which on a virtual
+// machine is most of what a first fill of fresh memory costs. Below PopulateMinBytes, or
+// where the system cannot do it, nothing happens and the fill faults the pages in.
+void PopulateForFill(void* P, std::size_t Bytes) noexcept;
+inline constexpr std::size_t PopulateMinBytes = std::size_t(1) << 16;
+
 template <class T>
 struct TLargePageAllocator {
   using value_type = T;

@@ -1155,6 +1155,8 @@ void TStringGrid::AddRows(size_t Count) {
     }
     ReserveLargePages(FCells, target);
   }
+  if (cells > FCells.size())
+    PopulateForFill(FCells.data() + FCells.size(), (cells - FCells.size()) * sizeof(std::string));
   FCells.resize(cells);
   if (!FCellObjects.empty()) FCellObjects.resize(cells, nullptr);
   if (rows > FRowSlot.capacity()) {

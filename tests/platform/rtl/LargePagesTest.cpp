@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -211,6 +213,47 @@ TEST(LargePagesTest, LargeVectorKeepsItsElementsAcrossBlockKinds) {
   EXPECT_EQ(v, TLargeVector<int>({0, 3, 6, 9, 12, 15, 18, 21, 24, 27}));
   EXPECT_EQ(std::vector<int>(v.begin(), v.end()), std::vector<int>({0, 3, 6, 9, 12, 15, 18, 21, 24, 27}));
   EXPECT_THROW(TLargePageAllocator<int>().allocate(SIZE_MAX / 2), std::bad_alloc);
+}
+
+}  // namespace
+
+namespace {
+
+// Pages of [P, P + Bytes) the process holds resident.
+std::size_t ResidentPages(void* P, std::size_t Bytes) {
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> in((Bytes + page - 1) / page);
+  if (mincore(P, Bytes, in.data()) != 0) return std::size_t(-1);
+  return std::size_t(std::count_if(in.begin(), in.end(), [](unsigned char c) { return (c & 1) != 0; }));
+}
+
+// Populating a range ahead of its fill makes each of its pages resident, partial pages at
+// both ends included, and changes no byte already written; a range below the threshold,
+// and a null or empty one, are left to fault in.
+TEST(LargePagesTest, PopulatingMakesTheRangeResidentAndKeepsItsBytes) {
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+  const std::size_t bytes = 64 * page;
+  void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  madvise(mapped, bytes, MADV_NOHUGEPAGE);
+  auto* p = static_cast<unsigned char*>(mapped);
+  p[0] = 7;
+  p[page + 10] = 9;
+  ASSERT_EQ(ResidentPages(p, bytes), 2u);
+  PopulateForFill(nullptr, bytes);
+  PopulateForFill(p + 4 * page, 0);
+  PopulateForFill(p + 4 * page, PopulateMinBytes - 1);
+  EXPECT_EQ(ResidentPages(p, bytes), 2u);
+  // From inside the second page to inside the last but one.
+  PopulateForFill(p + page + 100, bytes - 3 * page);
+  const std::size_t resident = ResidentPages(p, bytes);
+  if (resident == 2u) GTEST_SKIP() << "the system cannot populate pages ahead";
+  EXPECT_EQ(ResidentPages(p + page, bytes - 2 * page), 62u);
+  EXPECT_EQ(ResidentPages(p + bytes - page, page), 0u);
+  EXPECT_EQ(p[0], 7);
+  EXPECT_EQ(p[page + 10], 9);
+  EXPECT_EQ(p[2 * page], 0);
+  munmap(mapped, bytes);
 }
 
 }  // namespace
