@@ -274,6 +274,13 @@ TEST_F(NodeLevelRowsTest, ColumnZeroCellOperationsKeepLevelsAsObjectsDid) {
       // Cells with their properties copied and cut by keys, and pasted over other rows.
       {"copy and paste rows with properties", [](TDavEvadurAvuz* g) { ClipRowsByKeys(g, 'C', 12); }},
       {"cut and paste rows with properties", [](TDavEvadurAvuz* g) { ClipRowsByKeys(g, 'X', 14); }},
+      {"cut and paste, both undone", [this](TDavEvadurAvuz* g) {
+         auto* undo = new TVezIdidUndoRedo(form);
+         g->SetUndoRedo(undo);
+         ClipRowsByKeys(g, 'X', 14);
+         undo->Undo();
+         undo->Undo();
+       }},
       // Column 0's objects shared with another column, which column 0 then lets go of.
       {"copy column 0 to another", [](TDavEvadurAvuz* g) {
          g->CopyCols(3, 0);
@@ -320,6 +327,19 @@ TEST_F(NodeLevelRowsTest, RowOperationsPastHiddenRowsKeepLevelsAsObjectsDid) {
                                             "p\tq\r\nr\ts");
          g->DragDropSettings()->SetOleDropTarget(false);
        }},
+      // A contracted node's items are hidden rows that go with it.
+      {"remove a contracted node's row", [](TDavEvadurAvuz* g) {
+         g->ContractNode(1);
+         g->RemoveRows(1, 1);
+       }},
+      {"move a contracted node's row", [](TDavEvadurAvuz* g) {
+         g->ContractNode(1);
+         g->MoveRow(1, 10);
+       }},
+      {"sort with a node contracted", [](TDavEvadurAvuz* g) {
+         g->ContractNode(1);
+         g->Sort(3, sdDescending);
+       }},
       {"insert a child row", [](TDavEvadurAvuz* g) { g->InsertChildRow(4, 1); }},
       {"remove a child row", [](TDavEvadurAvuz* g) { g->RemoveChildRow(4); }},
       {"remove rows beside hidden ones", [](TDavEvadurAvuz* g) { g->RemoveRows(2, 3); }},
@@ -331,6 +351,13 @@ TEST_F(NodeLevelRowsTest, RowOperationsPastHiddenRowsKeepLevelsAsObjectsDid) {
          g->ApplyFilter();
        }},
       {"append a row", [](TDavEvadurAvuz* g) { g->AppendLastRow(); }},
+      // The last row shown as the footer, its column-0 cell summing, moved by rows added.
+      {"a floating footer over added rows", [](TDavEvadurAvuz* g) {
+         g->FloatingFooter()->SetVisible(true);
+         g->FloatingFooter()->SetColumnCalc(0, acCOUNT);
+         g->SetRowCountEx(g->RowCount() + 2);
+         g->AppendLastRow();
+       }},
       {"insert a row by key", [](TDavEvadurAvuz* g) {
          g->Navigation()->AllowInsertRow = true;
          g->SetFocus();
