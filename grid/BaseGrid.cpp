@@ -262,10 +262,18 @@ void TBaseGrid::SetRowNodeLevel(int ARow, int Level) {
   GetCellProperties(0, ARow)->NodeLevel = Level;
 }
 
+std::unique_ptr<TCellProperties> TBaseGrid::LevelProperties(int ARow, int Level, bool Owned) {
+  auto p = std::make_unique<TCellProperties>(Owned ? this : nullptr, 0, ARow);
+  p->WordWrap = FWordWrapDefault;
+  p->NodeLevel = Level;
+  InitCellProperties(p.get(), 0, ARow);
+  return p;
+}
+
 void TBaseGrid::GiveMarkedLevelsObjects() {
   if (!HasRowMarks()) return;
   for (int r = 0; r < RowCount(); ++r)
-    if (RowMark(r) > 0) GetCellProperties(0, r);
+    GiveMarkedLevelObject(0, r);
 }
 
 void TBaseGrid::IncRowNodeLevel(int ARow) {
@@ -388,14 +396,19 @@ void TBaseGrid::NilCol(int ACol) {
 void TBaseGrid::CopyRows(int ToRow, int FromRow) {
   // Both rows share the objects: a node level kept as a mark becomes an object first, to
   // be shared as well.
-  if (RowMark(FromRow) > 0 && ColCount() > 0) GetCellProperties(0, FromRow);
+  if (ColCount() > 0) GiveMarkedLevelObject(0, FromRow);
   for (int c = 0; c < ColCount(); ++c) {
     SetCellEx(c, ToRow, GetCellEx(c, FromRow));
     SetObjects(c, ToRow, Objects(c, FromRow));
   }
 }
 
-void TBaseGrid::CopyCols(int ToCol, int FromCol) { SetCols(ToCol, Cols(FromCol)); }
+void TBaseGrid::CopyCols(int ToCol, int FromCol) {
+  // Both columns share the objects: levels column 0 keeps as marks become objects first,
+  // to be shared as well.
+  if (FromCol == 0 && ToCol != 0) GiveMarkedLevelsObjects();
+  SetCols(ToCol, Cols(FromCol));
+}
 
 // ---------------------------------------------------------------------------------------
 // Published setters.

@@ -234,8 +234,18 @@ public:
   // Gives every row whose level is kept as its mark the column-0 properties object holding
   // it: before column 0's objects move to another column, so that the levels go with them.
   void GiveMarkedLevelsObjects();
+  // The same for one cell: a cell of column 0 whose row keeps its level as the mark gets
+  // the object holding it, before that object moves to another cell or is shared.
+  void GiveMarkedLevelObject(int ACol, int ARow) {
+    if (ACol == 0 && RowMark(ARow) > 0) GetCellProperties(0, ARow);
+  }
   // The values GetCellProperties gives the properties it makes for cell (ACol, ARow).
   void InitCellProperties(TCellProperties* P, int ACol, int ARow);
+  // The column-0 properties object GetCellProperties makes for row ARow, holding Level,
+  // made apart from the store: for a level kept as a mark where no object is to be put in
+  // the grid (read and dropped, Owned false), or put in a hidden row's record (Owned true:
+  // the grid's own, as those it makes).
+  std::unique_ptr<TCellProperties> LevelProperties(int ARow, int Level, bool Owned);
   // Frees the cell's properties and keeps Value instead; giving a cell its own object
   // changes nothing.
   void SetCellProperties(int ACol, int ARow, TCellProperties* Value);

@@ -742,7 +742,14 @@ void TDavEvadurAvuz::AssignCells(TPersistent* Source) {
   for (int r = 0; r < std::min(RowCount(), src->RowCount()); ++r)
     for (int c = 0; c < std::min(ColCount(), src->ColCount()); ++c) {
       SetGridCell(c, r, src->GetGridCell(c, r));
-      if (TCellProperties* p = dynamic_cast<TCellProperties*>(src->GetGridObject(c, r))) {
+      TCellProperties* p = dynamic_cast<TCellProperties*>(src->GetGridObject(c, r));
+      // A level the source row keeps as its mark is copied as the object it stands for.
+      std::unique_ptr<TCellProperties> asMarked;
+      if (!p && c == 0 && src->RowMark(r) > 0) {
+        asMarked = src->LevelProperties(r, src->RowNodeLevel(r), false);
+        p = asMarked.get();
+      }
+      if (p) {
         TCellProperties* mine = GetCellProperties(c, r);
         mine->Assign(p);
         mine->BrushColorTo = p->BrushColorTo;

@@ -158,6 +158,10 @@ void TDavEvadurAvuz::SetCellControls(int ACol, int ARow, TControl* Value) {
 int TDavEvadurAvuz::GetLinesInCell(int ACol, int ARow) { return LinesInText(GetCellEx(ACol, ARow), Multilinecells); }
 
 void TDavEvadurAvuz::SwapCells(TGridCoord Cell1, TGridCoord Cell2) {
+  // The objects change places (setting them ends the rows' marks): a level a column-0
+  // cell's row keeps as its mark goes along as the object it stands for.
+  GiveMarkedLevelObject(Cell1.X, Cell1.Y);
+  GiveMarkedLevelObject(Cell2.X, Cell2.Y);
   std::string t1 = GetGridCell(Cell1.X, Cell1.Y), t2 = GetGridCell(Cell2.X, Cell2.Y);
   TObject* o1 = GetGridObject(Cell1.X, Cell1.Y);
   TObject* o2 = GetGridObject(Cell2.X, Cell2.Y);

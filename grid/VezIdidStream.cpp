@@ -413,10 +413,7 @@ void TDavEvadurAvuz::SaveRectToBinStream(const TRect& R, TStream& Stream) {
       std::unique_ptr<TCellProperties> asMarked;
       TCellProperties* p = Props(c, r);
       if (!p) {
-        asMarked = std::make_unique<TCellProperties>(nullptr, c, r);
-        asMarked->WordWrap = FWordWrapDefault;
-        InitCellProperties(asMarked.get(), c, r);
-        asMarked->NodeLevel = RowNodeLevel(r);
+        asMarked = LevelProperties(r, RowNodeLevel(r), false);
         p = asMarked.get();
       }
       const TCellType type = GetCellType(c, r);

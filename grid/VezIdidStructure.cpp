@@ -357,12 +357,10 @@ void TDavEvadurAvuz::GiveAllMarkedLevelsObjects() {
     const int mark = item->RowMark();
     if (mark <= 0) continue;
     // The object the grid would have made for the row, holding the level the mark kept.
-    auto* p = new TCellProperties(this, 0, item->Idx);
-    InitCellProperties(p, 0, item->Idx);
-    p->NodeLevel = mark - 1;
+    std::unique_ptr<TCellProperties> p = LevelProperties(item->Idx, mark - 1, true);
     item->SetRowMark(0);
     if (item->CellCount() == 0) item->Items()->Add("");
-    item->SetCellObject(0, p);
+    item->SetCellObject(0, p.release());
   }
 }
 

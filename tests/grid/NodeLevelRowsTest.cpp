@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "grid/VezIdidDragDrop.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -64,6 +65,59 @@ protected:
     TMemoryStream m;
     G->SaveToBinStream(m);
     return m.DataString();
+  }
+  // Rows 2 to 6 (four columns, column 0 too) copied (Key 'C') or cut ('X') with their
+  // properties by the keys, and pasted at row ToRow.
+  static void ClipRowsByKeys(TDavEvadurAvuz* G, char Key, int ToRow) {
+    G->SetOptions(G->Options() + goEditing + goRangeSelect);
+    G->Navigation()->AllowClipboardShortCuts = true;
+    G->Navigation()->AllowFmtClipboard = true;
+    G->SetFocus();
+    TRobot robot;
+    G->SetSelection(TGridRect{0, 2, 3, 6});
+    robot.PressKey(Key, rsCtrl);
+    G->SetSelection(TGridRect{0, ToRow, 0, ToRow});
+    robot.PressKey('V', rsCtrl);
+  }
+  // Each case done on a grouped grid keeping levels without objects and on its twin
+  // holding an object per row, once as it is and once with rows hidden: both show and
+  // save the same, before the hidden rows are shown and after.
+  struct Case {
+    const char* Name;
+    std::function<void(TDavEvadurAvuz*)> Do;
+  };
+  void ExpectTwinsAgree(const std::vector<Case>& Cases) {
+    for (const Case& c : Cases)
+      for (bool hidden : {false, true}) {
+        SCOPED_TRACE(std::string(c.Name) + (hidden ? ", rows hidden" : ""));
+        TDavEvadurAvuz* g = NewGrid();
+        TDavEvadurAvuz* twin = NewGrid();
+        for (TDavEvadurAvuz* t : {g, twin}) {
+          Load(t, 16);
+          GroupTwice(t);
+        }
+        GiveObjects(twin);
+        for (TDavEvadurAvuz* t : {g, twin}) {
+          if (hidden) t->HideRows(3, 8);
+          c.Do(t);
+        }
+        EXPECT_EQ(Snapshot(g), Snapshot(twin));
+        EXPECT_EQ(WithoutId(Bytes(g)), WithoutId(Bytes(twin)));
+        for (TDavEvadurAvuz* t : {g, twin}) t->UnHideRowsAll();
+        EXPECT_EQ(Snapshot(g), Snapshot(twin));
+        EXPECT_EQ(WithoutId(Bytes(g)), WithoutId(Bytes(twin)));
+        delete twin;
+        delete g;
+      }
+  }
+  // Saved bytes without the id of the grid's window in the first record, which differs from
+  // grid to grid: the name "ID", a type byte and the value, 1, 2, 4 or 8 bytes by the type.
+  static std::string WithoutId(std::string Bytes) {
+    const size_t at = Bytes.find(std::string("\x02ID", 3));
+    if (at == std::string::npos || at + 4 > Bytes.size()) return std::string("no id");
+    const unsigned char type = static_cast<unsigned char>(Bytes[at + 3]);
+    const size_t size = type == 2 ? 1 : type == 3 ? 2 : type == 4 ? 4 : 8;
+    return Bytes.erase(at + 3, 1 + size);
   }
 };
 
@@ -194,12 +248,162 @@ TEST_F(NodeLevelRowsTest, ColumnZeroChangesCarryLevelsOfShownAndHiddenRows) {
       EXPECT_NE(Snapshot(g), before);  // the change took place
       for (int r = 0; r < g->RowCount(); ++r)
         for (int col = 0; col < g->ColCount(); ++col)
-          if (g->HasCellProperties(col, r) && twin->HasCellProperties(col, r))
+          if (g->HasCellProperties(col, r) && twin->HasCellProperties(col, r)) {
             EXPECT_EQ(g->GetCellProperties(col, r)->NodeLevel, twin->GetCellProperties(col, r)->NodeLevel)
                 << col << ", " << r;
+          }
       delete twin;
       delete g;
     }
+}
+
+// Cells of column 0 swapped, merged, copied with their properties to other rows or
+// columns, cut and cleared while rows keep their levels without objects: every row ends
+// as it does when its column-0 properties were objects, and the grid saves the same bytes.
+TEST_F(NodeLevelRowsTest, ColumnZeroCellOperationsKeepLevelsAsObjectsDid) {
+  ExpectTwinsAgree({
+      {"swap a column-0 cell with another column's", [](TDavEvadurAvuz* g) { g->SwapCells({0, 4}, {2, 4}); }},
+      {"swap two column-0 cells", [](TDavEvadurAvuz* g) { g->SwapCells({0, 4}, {0, 12}); }},
+      {"swap a column-0 cell with itself", [](TDavEvadurAvuz* g) { g->SwapCells({0, 4}, {0, 4}); }},
+      {"merge column-0 cells", [](TDavEvadurAvuz* g) { g->MergeCells(0, 4, 2, 3); }},
+      {"merge and split column-0 cells", [](TDavEvadurAvuz* g) {
+         g->MergeCells(0, 4, 2, 3);
+         g->SplitCells(0, 4);
+       }},
+      {"merge column 0's equal cells", [](TDavEvadurAvuz* g) { g->MergeColumnCells(0, true); }},
+      // Cells with their properties copied and cut by keys, and pasted over other rows.
+      {"copy and paste rows with properties", [](TDavEvadurAvuz* g) { ClipRowsByKeys(g, 'C', 12); }},
+      {"cut and paste rows with properties", [](TDavEvadurAvuz* g) { ClipRowsByKeys(g, 'X', 14); }},
+      {"cut and paste, both undone", [this](TDavEvadurAvuz* g) {
+         auto* undo = new TVezIdidUndoRedo(form);
+         g->SetUndoRedo(undo);
+         ClipRowsByKeys(g, 'X', 14);
+         undo->Undo();
+         undo->Undo();
+       }},
+      // Column 0's objects shared with another column, which column 0 then lets go of.
+      {"copy column 0 to another", [](TDavEvadurAvuz* g) {
+         g->CopyCols(3, 0);
+         g->NilCol(0);
+       }},
+      {"clear the grid", [](TDavEvadurAvuz* g) { g->Clear(); }},
+      {"clear the normal cells", [](TDavEvadurAvuz* g) { g->ClearNormalCells(); }},
+      {"clear rows", [](TDavEvadurAvuz* g) { g->ClearRows(3, 4); }},
+      {"column states that move column 0", [](TDavEvadurAvuz* g) {
+         g->StringToColumnStates("5#64,64,64,64,64#2,0,1,3,4#1,1,1,1,1");
+       }},
+  });
+}
+
+// Rows moved past hidden ones, inserted, removed, regrouped, filtered, dragged and dropped
+// (the user's way where there is one) while rows keep their levels without objects: every
+// row ends as it does when its column-0 properties were objects, and the grid saves the
+// same bytes.
+TEST_F(NodeLevelRowsTest, RowOperationsPastHiddenRowsKeepLevelsAsObjectsDid) {
+  ExpectTwinsAgree({
+      {"ungroup after moving column 0", [](TDavEvadurAvuz* g) {
+         g->MoveColumn(0, 3);
+         g->UnGroup();
+       }},
+      {"remove the sub-groups", [](TDavEvadurAvuz* g) { g->SubUnGroup(2); }},
+      {"sub-group once more", [](TDavEvadurAvuz* g) { g->SubGroup(1); }},
+      // The user's way: a row dragged by its fixed cell onto another row.
+      {"drag a row", [this](TDavEvadurAvuz* g) {
+         g->SetFixedCols(2);
+         g->SetOptions(g->Options() + goRowMoving);
+         g->BringToFront();
+         const TRect from = g->CellRect(1, 4), to = g->CellRect(1, 11);
+         const int x = (from.Left + from.Right) / 2;
+         TRobot().Drag(g->Handle(), POINT{x, (from.Top + from.Bottom) / 2}, POINT{x, (to.Top + to.Bottom) / 2});
+         scope.Backend().Pump();
+         g->SetFixedCols(0);  // properties made from here on take the defaults of normal cells
+       }},
+      {"drop lines that insert rows", [](TDavEvadurAvuz* g) {
+         g->Navigation()->AllowClipboardAlways = true;
+         g->DragDropSettings()->SetOleDropTarget(true);
+         g->DragDropSettings()->OleInsertRows = true;
+         const TRect at = g->CellRect(1, 5);
+         g->OleDropTargetObject()->DropText(g->ClientToScreen(TPoint{(at.Left + at.Right) / 2, (at.Top + at.Bottom) / 2}),
+                                            "p\tq\r\nr\ts");
+         g->DragDropSettings()->SetOleDropTarget(false);
+       }},
+      // A contracted node's items are hidden rows that go with it.
+      {"remove a contracted node's row", [](TDavEvadurAvuz* g) {
+         g->ContractNode(1);
+         g->RemoveRows(1, 1);
+       }},
+      {"move a contracted node's row", [](TDavEvadurAvuz* g) {
+         g->ContractNode(1);
+         g->MoveRow(1, 10);
+       }},
+      {"sort with a node contracted", [](TDavEvadurAvuz* g) {
+         g->ContractNode(1);
+         g->Sort(3, sdDescending);
+       }},
+      {"insert a child row", [](TDavEvadurAvuz* g) { g->InsertChildRow(4, 1); }},
+      {"remove a child row", [](TDavEvadurAvuz* g) { g->RemoveChildRow(4); }},
+      {"remove rows beside hidden ones", [](TDavEvadurAvuz* g) { g->RemoveRows(2, 3); }},
+      {"insert rows beside hidden ones", [](TDavEvadurAvuz* g) { g->InsertRows(3, 2, true); }},
+      {"filter", [](TDavEvadurAvuz* g) {
+         TFilterData* f = g->Filter()->Add();
+         f->Column = 3;
+         f->Condition = "x";
+         g->ApplyFilter();
+       }},
+      {"append a row", [](TDavEvadurAvuz* g) { g->AppendLastRow(); }},
+      // The last row shown as the footer, its column-0 cell summing, moved by rows added.
+      {"a floating footer over added rows", [](TDavEvadurAvuz* g) {
+         g->FloatingFooter()->SetVisible(true);
+         g->FloatingFooter()->SetColumnCalc(0, acCOUNT);
+         g->SetRowCountEx(g->RowCount() + 2);
+         g->AppendLastRow();
+       }},
+      {"insert a row by key", [](TDavEvadurAvuz* g) {
+         g->Navigation()->AllowInsertRow = true;
+         g->SetFocus();
+         g->SetRow(5);
+         TRobot().PressKey(VK_INSERT);
+       }},
+  });
+}
+
+// A grid assigned a grouped grid, whole or its cells only, takes the levels the source's
+// rows keep without objects as it takes them from objects: the same rows, levels and
+// saved bytes, whatever fonts the two grids make their properties with.
+TEST_F(NodeLevelRowsTest, AssignedGridTakesLevelsKeptWithoutObjects) {
+  TDavEvadurAvuz* source = NewGrid();
+  TDavEvadurAvuz* twin = NewGrid();
+  for (TDavEvadurAvuz* t : {source, twin}) {
+    Load(t, 16);
+    GroupTwice(t);
+  }
+  GiveObjects(twin);
+  ASSERT_GT(source->RowMark(3) + source->RowMark(4) + source->RowMark(5), 0);
+  for (bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "Assign" : "AssignCells");
+    TDavEvadurAvuz* fromMarks = NewGrid();
+    TDavEvadurAvuz* fromObjects = NewGrid();
+    for (TDavEvadurAvuz* t : {fromMarks, fromObjects}) {
+      Load(t, 16);
+      t->Font()->SetSize(t->Font()->GetSize() + 3);
+    }
+    if (whole) {
+      fromMarks->Assign(source);
+      fromObjects->Assign(twin);
+    } else {
+      fromMarks->AssignCells(source);
+      fromObjects->AssignCells(twin);
+    }
+    EXPECT_EQ(Snapshot(fromMarks), Snapshot(fromObjects));
+    EXPECT_EQ(WithoutId(Bytes(fromMarks)), WithoutId(Bytes(fromObjects)));
+    for (int r = 0; r < fromMarks->RowCount() && r < source->RowCount(); ++r)
+      EXPECT_EQ(fromMarks->RowNodeLevel(r), source->RowNodeLevel(r)) << r;
+    delete fromObjects;
+    delete fromMarks;
+  }
+  EXPECT_GT(source->RowMark(3) + source->RowMark(4) + source->RowMark(5), 0);  // the source is left as it was
+  delete twin;
+  delete source;
 }
 
 // An object made for a grouped row afterwards holds the row's level, and from then on is
@@ -304,17 +508,9 @@ TEST_F(NodeLevelRowsTest, GroupedGridSavesTheBytesItAlwaysSaved) {
   std::ifstream in(std::string(LORM_TEST_DATA_DIR) + "/GroupedGridSaved.bin", std::ios::binary);
   ASSERT_TRUE(in);
   const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // The id: the name "ID", a type byte and the value, 1, 2, 4 or 8 bytes by the type.
-  auto withoutId = [](std::string Bytes) {
-    const size_t at = Bytes.find(std::string("\x02ID", 3));
-    if (at == std::string::npos || at + 4 > Bytes.size()) return std::string("no id");
-    const unsigned char type = static_cast<unsigned char>(Bytes[at + 3]);
-    const size_t size = type == 2 ? 1 : type == 3 ? 2 : type == 4 ? 4 : 8;
-    return Bytes.erase(at + 3, 1 + size);
-  };
   EXPECT_GT(saved.size(), 20000u);
-  EXPECT_EQ(withoutId(saved).size(), withoutId(expected).size());
-  EXPECT_TRUE(withoutId(saved) == withoutId(expected));
+  EXPECT_EQ(WithoutId(saved).size(), WithoutId(expected).size());
+  EXPECT_TRUE(WithoutId(saved) == WithoutId(expected));
 }
 
 }  // namespace
