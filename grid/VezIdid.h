@@ -827,6 +827,10 @@ public:
   // RemoveRowsInternal does: the hidden rows behind it keep their places, its node and
   // cell properties end with it.
   void DeleteRow(int ARow) override;
+  // The framework's deletion of one shown column (a column outside the grid raises) takes
+  // it as RemoveCols does: hidden columns and rows keep their places, its cell properties
+  // end with it.
+  void DeleteColumn(int ACol) override;
   void IRemoveRows(int ARow, int ACount, bool Adjust);
   void RemoveCheckedRows(int ACol, bool AState);
   void RemoveSelectedRows();

@@ -184,6 +184,14 @@ void TDavEvadurAvuz::DeleteRow(int ARow) {
   RemoveRowsInternal(ARow, 1);
 }
 
+void TDavEvadurAvuz::DeleteColumn(int ACol) {
+  if (ACol < 0 || ACol >= ColCount()) {
+    TStringGrid::DeleteColumn(ACol);  // raises for the column outside the grid
+    return;
+  }
+  RemoveCols(RemapCol(ACol), 1);
+}
+
 void TDavEvadurAvuz::IRemoveRows(int ARow, int ACount, bool Adjust) {
   if (ARow < 0 || ARow >= RowCount() || ACount <= 0) return;
   ACount = std::min(ACount, RowCount() - ARow);

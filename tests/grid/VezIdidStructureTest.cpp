@@ -55,6 +55,41 @@ TEST_F(StructureTest, HidingAndShowingColumnsKeepsOrderAndWidth) {
   EXPECT_EQ(grid->ColWidths(1), 50);
 }
 
+// The framework's deletion of a column takes it as RemoveCols does: its cell properties end
+// with it (none is left behind unfreed), a hidden column before it keeps its place, hidden
+// rows lose the column's cell, and the columns after it move left with their properties.
+TEST_F(StructureTest, DeletingAColumnRemovesItAsRemoveColsDoes) {
+  struct Case {
+    const char* Name;
+    bool HideColumn, HideRows;
+  } cases[] = {{"plain", false, false}, {"a column hidden before it", true, false}, {"rows hidden", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Make(5, 6);
+    grid->SetColors(2, 1, clRed);  // the deleted column's properties
+    grid->SetColors(3, 1, clBlue);
+    if (c.HideRows) {
+      grid->SetColors(2, 4, clLime);
+      grid->HideRows(3, 4);
+    }
+    if (c.HideColumn) grid->HideColumn(1);
+    // The display column showing real column 2.
+    int shown = 0;
+    while (grid->RemapCol(shown) != 2) ++shown;
+    grid->DeleteColumn(shown);
+    grid->UnHideColumnsAll();
+    grid->UnHideRowsAll();
+    ASSERT_EQ(grid->ColCount(), 4);
+    EXPECT_EQ(Column(1), (Texts{"1:0", "1:1", "1:2", "1:3", "1:4", "1:5"}));
+    EXPECT_EQ(Column(2), (Texts{"3:0", "3:1", "3:2", "3:3", "3:4", "3:5"}));
+    EXPECT_EQ(Column(3), (Texts{"4:0", "4:1", "4:2", "4:3", "4:4", "4:5"}));
+    EXPECT_EQ(grid->GetCellProperties(2, 1)->BrushColor, clBlue);
+    EXPECT_FALSE(grid->HasCellProperties(2, 4));
+    EXPECT_FALSE(grid->HasCellProperties(3, 1));
+  }
+  EXPECT_THROW(grid->DeleteColumn(grid->ColCount()), std::exception);
+}
+
 TEST_F(StructureTest, TheLastVisibleColumnStays) {
   Make(3, 2);
   grid->HideColumns(0, 2);
