@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 #include <climits>
 
@@ -927,7 +928,12 @@ void TCustomGrid::MoveRow(int FromIndex, int ToIndex) {
   if (FromIndex == ToIndex) return;
   CheckIndex(FromIndex, FRowCount);
   CheckIndex(ToIndex, FRowCount);
-  MoveItem(FRowHeights, FromIndex, ToIndex);
+  // Rows of one height (most grids' rows between the two) change nothing by the move: a
+  // read of the range stops at the first other height, where shifting it all would write
+  // every entry (4 MB for a million rows, a deletion's move to the end among them).
+  const auto lo = FRowHeights.begin() + std::min(FromIndex, ToIndex);
+  const auto hi = FRowHeights.begin() + std::max(FromIndex, ToIndex) + 1;
+  if (std::adjacent_find(lo, hi, std::not_equal_to<>()) != hi) MoveItem(FRowHeights, FromIndex, ToIndex);
   MoveAdjust(FCurrent.Y, FromIndex, ToIndex);
   MoveAdjust(FAnchor.Y, FromIndex, ToIndex);
   MoveAdjust(FInplaceRow, FromIndex, ToIndex);

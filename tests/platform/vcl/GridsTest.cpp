@@ -316,6 +316,46 @@ void CheckStoreAgainstAPlainMap(TStringGrid* Grid, bool RowHandles) {
   EXPECT_EQ(Grid->Cells(2000000000, 2000000000), "far") << "a huge index costs one entry, not a dense block";
 }
 
+// A row moved, or deleted (moved to the end), takes its height along and the rows between
+// shift theirs, whether the range's heights differ or are all one.
+TEST_F(Grids, MovedAndDeletedRowsTakeTheirHeightsAlong) {
+  struct Case {
+    const char* Name;
+    std::vector<int> Heights;
+    int From, To;
+    bool Delete;
+  } cases[] = {
+      {"one height, down", {20, 20, 20, 20, 20, 20}, 1, 4, false},
+      {"one height, deleted", {20, 20, 20, 20, 20, 20}, 0, 5, true},
+      {"moved row of another height, down", {20, 31, 20, 20, 20, 20}, 1, 4, false},
+      {"moved row of another height, up", {20, 20, 20, 20, 31, 20}, 4, 1, false},
+      {"another height between, up", {20, 20, 33, 20, 20, 20}, 4, 0, false},
+      {"another height at the range's end", {20, 20, 20, 20, 20, 7}, 2, 5, false},
+      {"another height outside the range", {9, 20, 20, 20, 20, 20}, 1, 4, false},
+      {"another height deleted", {20, 20, 0, 20, 20, 20}, 2, 5, true},
+      {"heights all different, deleted", {1, 2, 3, 4, 5, 6}, 1, 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int n = int(c.Heights.size());
+    Grid->SetRowCount(n);
+    for (int r = 0; r < n; ++r) Grid->SetRowHeights(r, c.Heights[size_t(r)]);
+    std::vector<int> expected = c.Heights;
+    const int moved = expected[size_t(c.From)];
+    expected.erase(expected.begin() + c.From);
+    expected.insert(expected.begin() + c.To, moved);
+    if (c.Delete) {
+      Grid->DeleteRow(c.From);
+      expected.pop_back();
+    } else {
+      Grid->MoveRow(c.From, c.To);
+    }
+    std::vector<int> heights;
+    for (int r = 0; r < Grid->RowCount(); ++r) heights.push_back(Grid->RowHeights(r));
+    EXPECT_EQ(heights, expected);
+  }
+}
+
 TEST_F(Grids, CellStoreMatchesAPlainMapThroughEveryEdit) { CheckStoreAgainstAPlainMap(Grid, false); }
 
 TEST_F(Grids, RowHandleMovesMatchAPlainMap) { CheckStoreAgainstAPlainMap(Grid, true); }
