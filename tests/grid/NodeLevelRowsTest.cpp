@@ -205,10 +205,6 @@ TEST_F(NodeLevelRowsTest, OperationsOnRowsKeepLevelsAsObjectsDid) {
 // objects, some of the rows hidden: every row, hidden or shown, ends as it does when its
 // column-0 properties were objects that went with the column.
 TEST_F(NodeLevelRowsTest, ColumnZeroChangesCarryLevelsOfShownAndHiddenRows) {
-  struct Case {
-    const char* Name;
-    std::function<void(TDavEvadurAvuz*)> Do;
-  };
   const std::vector<Case> cases = {
       {"move column 0 right", [](TDavEvadurAvuz* g) { g->MoveColumn(0, 3); }},
       {"move a column to 0", [](TDavEvadurAvuz* g) { g->MoveColumn(2, 0); }},
@@ -227,34 +223,7 @@ TEST_F(NodeLevelRowsTest, ColumnZeroChangesCarryLevelsOfShownAndHiddenRows) {
          robot.MouseUp(g->Handle(), (to.Left + to.Right) / 2, y);
        }},
   };
-  for (const Case& c : cases)
-    for (bool hidden : {false, true}) {
-      SCOPED_TRACE(std::string(c.Name) + (hidden ? ", rows hidden" : ""));
-      TDavEvadurAvuz* g = NewGrid();
-      TDavEvadurAvuz* twin = NewGrid();
-      for (TDavEvadurAvuz* t : {g, twin}) {
-        Load(t, 24);
-        GroupTwice(t);
-      }
-      GiveObjects(twin);
-      ASSERT_GT(g->RowMark(3) + g->RowMark(4) + g->RowMark(5), 0);
-      const std::string before = Snapshot(g);
-      for (TDavEvadurAvuz* t : {g, twin}) {
-        if (hidden) t->HideRows(3, 8);
-        c.Do(t);
-        t->UnHideRowsAll();
-      }
-      EXPECT_EQ(Snapshot(g), Snapshot(twin));
-      EXPECT_NE(Snapshot(g), before);  // the change took place
-      for (int r = 0; r < g->RowCount(); ++r)
-        for (int col = 0; col < g->ColCount(); ++col)
-          if (g->HasCellProperties(col, r) && twin->HasCellProperties(col, r)) {
-            EXPECT_EQ(g->GetCellProperties(col, r)->NodeLevel, twin->GetCellProperties(col, r)->NodeLevel)
-                << col << ", " << r;
-          }
-      delete twin;
-      delete g;
-    }
+  ExpectTwinsAgree(cases);
 }
 
 // Cells of column 0 swapped, merged, copied with their properties to other rows or
