@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GridTestSupport.h"
@@ -86,17 +87,23 @@ protected:
     const char* Name;
     std::function<void(TDavEvadurAvuz*)> Do;
   };
+  // A new grid of Rows rows grouped twice, keeping its levels as marks, and its twin whose
+  // every marked row was given its object.
+  std::pair<TDavEvadurAvuz*, TDavEvadurAvuz*> GroupedTwins(int Rows) {
+    TDavEvadurAvuz* g = NewGrid();
+    TDavEvadurAvuz* twin = NewGrid();
+    for (TDavEvadurAvuz* t : {g, twin}) {
+      Load(t, Rows);
+      GroupTwice(t);
+    }
+    GiveObjects(twin);
+    return {g, twin};
+  }
   void ExpectTwinsAgree(const std::vector<Case>& Cases) {
     for (const Case& c : Cases)
       for (bool hidden : {false, true}) {
         SCOPED_TRACE(std::string(c.Name) + (hidden ? ", rows hidden" : ""));
-        TDavEvadurAvuz* g = NewGrid();
-        TDavEvadurAvuz* twin = NewGrid();
-        for (TDavEvadurAvuz* t : {g, twin}) {
-          Load(t, 16);
-          GroupTwice(t);
-        }
-        GiveObjects(twin);
+        auto [g, twin] = GroupedTwins(16);
         for (TDavEvadurAvuz* t : {g, twin}) {
           if (hidden) t->HideRows(3, 8);
           c.Do(t);
@@ -340,13 +347,7 @@ TEST_F(NodeLevelRowsTest, RowOperationsPastHiddenRowsKeepLevelsAsObjectsDid) {
 // rows keep without objects as it takes them from objects: the same rows, levels and
 // saved bytes, whatever fonts the two grids make their properties with.
 TEST_F(NodeLevelRowsTest, AssignedGridTakesLevelsKeptWithoutObjects) {
-  TDavEvadurAvuz* source = NewGrid();
-  TDavEvadurAvuz* twin = NewGrid();
-  for (TDavEvadurAvuz* t : {source, twin}) {
-    Load(t, 16);
-    GroupTwice(t);
-  }
-  GiveObjects(twin);
+  auto [source, twin] = GroupedTwins(16);
   ASSERT_GT(source->RowMark(3) + source->RowMark(4) + source->RowMark(5), 0);
   for (bool whole : {true, false}) {
     SCOPED_TRACE(whole ? "Assign" : "AssignCells");
