@@ -66,6 +66,7 @@ void TDizColGrid::SetImages(TCustomImageList* Value) {
 
 void TDizColGrid::Initialize(TDizMultiColumnDropDown* DropDown) {
   if (!DropDown) return;
+  if (FDropDown != DropDown) FWidthCacheColumn.clear();  // widths of another list's items
   FDropDown = DropDown;
   FConfirmed = false;
   FColumns->Assign(DropDown->Columns());
@@ -124,11 +125,24 @@ void TDizColGrid::AutoSizeColumn(int Index) {
   if (FWidthCache.size() <= size_t(Index)) {
     FWidthCache.resize(size_t(Index) + 1);
     FWidthCacheFont.resize(size_t(Index) + 1);
+    FWidthCacheColumn.resize(size_t(Index) + 1);
   }
   auto& cache = FWidthCache[size_t(Index)];
+  TMeasuredColumn& measured = FWidthCacheColumn[size_t(Index)];
   if (FWidthCacheFont[size_t(Index)] != fontKey) {
     cache.clear();
+    measured = TMeasuredColumn{};
     FWidthCacheFont[size_t(Index)] = fontKey;
+  }
+  // A text column's width follows from the items' texts alone (an image column also reads
+  // each item's image index, which is no change of the items): when the same items are
+  // unchanged since they were measured, the width stands.
+  const TDropDownItems* items = FDropDown->Items();
+  const bool texts = FColumns->Items(Index)->ColumnType != ctImage && items->UpdateCount() == 0;
+  if (texts && measured.Items == items && measured.Generation == items->Generation()) {
+    FColumns->Items(Index)->Width = measured.Width;
+    if (Index < ColCount()) SetColWidths(Index, measured.Width);
+    return;
   }
   cache.resize(size_t(std::max(RowCount(), 1)));
   int width = 0;
@@ -147,6 +161,7 @@ void TDizColGrid::AutoSizeColumn(int Index) {
     }
     width = std::max(width, w);
   }
+  measured = texts ? TMeasuredColumn{items, items->Generation(), width} : TMeasuredColumn{};
   FColumns->Items(Index)->Width = width;
   if (Index < ColCount()) SetColWidths(Index, width);
 }

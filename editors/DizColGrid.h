@@ -80,6 +80,14 @@ private:
   };
   std::vector<std::vector<TMeasured>> FWidthCache;
   std::vector<std::string> FWidthCacheFont;
+  // The width a text column came to and the items it was measured from (the collection and
+  // its generation): while neither they nor the font changed, no text needs reading again.
+  struct TMeasuredColumn {
+    const void* Items = nullptr;
+    unsigned Generation = 0;
+    int Width = 0;
+  };
+  std::vector<TMeasuredColumn> FWidthCacheColumn;
   bool FWheelSelection = false;
   bool FConfirmed = false;
 };

@@ -415,6 +415,61 @@ TEST_F(MultiTest, ColumnWidthsFollowThePopup) {
   EXPECT_EQ(d->Columns()->Items(2)->Width, 100);
 }
 
+// An AutoSize text column opened again takes the width of the texts as they are then: a
+// text made longer or shorter, an item added or removed, texts changed inside an update and
+// another font each give the width measured afresh, and nothing changed gives the same.
+TEST_F(MultiTest, AutoSizedTextColumnFollowsEveryChangeOfItsTexts) {
+  Fill(5, 2);
+  TDropDownColumn* c0 = d->Columns()->Items(0);
+  c0->AutoSize = true;
+  TCanvas* canvas = d->DropDownForm()->Canvas();
+  auto opened = [&] {
+    d->ShowDropDown();
+    const int width = d->Grid()->Columns()->Items(0)->Width;
+    d->HideDropDown(true);
+    return width;
+  };
+  auto expected = [&] {
+    canvas->Font()->Assign(c0->Font());
+    int widest = 0;
+    for (int i = 0; i < d->Items()->Count(); ++i)
+      widest = std::max(widest, canvas->TextWidth(d->Items()->Items(i)->Text()->Strings(0)) + 6);
+    return widest;
+  };
+  struct Step {
+    const char* Name;
+    std::function<void()> Do;
+  } steps[] = {
+      {"first opening", [] {}},
+      {"nothing changed", [] {}},
+      {"a text made longer", [&] { d->Items()->Items(2)->Text()->Put(0, "a much longer text than the others"); }},
+      {"nothing changed again", [] {}},
+      {"the longest made short", [&] { d->Items()->Items(2)->Text()->Put(0, "x"); }},
+      {"an item added", [&] { d->Items()->Add()->Text()->Add("the newest and longest item of all"); }},
+      {"an item removed", [&] { d->Items()->Delete(d->Items()->Count() - 1); }},
+      {"texts changed in an update", [&] {
+         d->BeginUpdate();
+         d->Items()->Items(0)->Text()->Put(0, "changed while updating, and long");
+         d->EndUpdate();
+       }},
+      {"a larger font", [&] { c0->Font()->SetSize(c0->Font()->GetSize() + 6); }},
+  };
+  int last = -1;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Do();
+    const int width = opened();
+    EXPECT_EQ(width, expected());
+    EXPECT_GT(width, 6);
+    if (std::string(step.Name).rfind("nothing", 0) == 0) {
+      EXPECT_EQ(width, last);
+    } else if (last >= 0) {
+      EXPECT_NE(width, last);
+    }
+    last = width;
+  }
+}
+
 TEST_F(MultiTest, GridInitialisationAndSizing) {
   Fill(5, 3);
   d->ShowDropDown();
