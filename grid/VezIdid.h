@@ -986,6 +986,14 @@ private:
   // GiveMarkedLevelsObjects for the shown rows and the hidden rows' records alike: before
   // column 0's objects move, shown or hidden, so that the levels go with them.
   void GiveAllMarkedLevelsObjects();
+  // Set while defaults are taken for a hidden row's record: its index names no shown row,
+  // so neither another row's properties nor the footer's colour may apply to it.
+  bool FDefaultsForHiddenRow = false;
+  // The properties the look of cell (ACol, ARow) starts from: none while a hidden row's
+  // defaults are taken.
+  TCellProperties* LookProps(int ACol, int ARow) const {
+    return FDefaultsForHiddenRow ? nullptr : Props(ACol, ARow);
+  }
   // Rows First.. take the rows Order names (a permutation of that range): cells of every
   // column; heights too when MoveHeights.
   void PermuteRowsByOrder(int First, std::span<const int> Order, bool MoveHeights);

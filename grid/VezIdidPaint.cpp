@@ -56,7 +56,7 @@ void TDavEvadurAvuz::GetCellColor(int ACol, int ARow, TGridDrawState AState, TBr
       ABrush->SetColor(FActiveCellColor);
     }
   }
-  if (TCellProperties* p = Props(ACol, ARow)) {
+  if (TCellProperties* p = LookProps(ACol, ARow)) {
     TCellType t = GetCellType(ACol, ARow);
     bool plain = t == ctIcon || t == ctNone || t == ctImageList || t == ctEmpty || t == ctImages || t == ctComment;
     if (plain && p->BrushColor != clNone) ABrush->SetColor(p->BrushColor);
@@ -211,12 +211,12 @@ bool TDavEvadurAvuz::IsSortHeader(int ACol, int ARow) {
 void TDavEvadurAvuz::GetCellAlignment(int ACol, int ARow, TAlignment& HAlign, TVAlignment& VAlign) {
   HAlign = taLeftJustify;
   VAlign = VAlignment;
-  if (AutoNumAlign) {
+  if (AutoNumAlign && !FDefaultsForHiddenRow) {
     std::string s = GetCellEx(ACol, ARow);
     bool formula = (!s.empty() && s[0] == '=') || (s.size() > 3 && s[0] == '|' && s[1] == '\\' && s[3] == '=');
     if (formula) CalcCell(ACol, ARow, s);
     if (IsNumberType(IsType(Trim(s)))) HAlign = taRightJustify;
-  } else if (TCellProperties* p = Props(ACol, ARow)) {
+  } else if (TCellProperties* p = LookProps(ACol, ARow)) {
     HAlign = p->Alignment;
   }
   GetCellAlign(ACol, ARow, HAlign, VAlign);
@@ -282,7 +282,7 @@ void TDavEvadurAvuz::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   bool ownColor = false, controlCell = false, coloredControl = false;
   // 4. The cell's own properties. On screen they always apply; the print-font switch only
   // decides for paper.
-  TCellProperties* p = Props(rcol, ARow);
+  TCellProperties* p = LookProps(rcol, ARow);
   if (p && (!Print || FPrintSettings->UseDisplayFont)) {
     TCellType t = GetCellType(rcol, ARow);
     if (t == ctNone || t == ctRotated || t == ctEmpty) {
@@ -312,7 +312,8 @@ void TDavEvadurAvuz::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     if (brush == clNone) brush = Color();
     TColor band = BandColor(ACol, ARow, Print);
     if (band != clNone) brush = band;
-    if (fixedRC || DisplColIndex(ACol) >= GetColCountEx() - FFixedRightCols || ARow >= RowCount() - FFixedFooters)
+    if (fixedRC || DisplColIndex(ACol) >= GetColCountEx() - FFixedRightCols ||
+        (!FDefaultsForHiddenRow && ARow >= RowCount() - FFixedFooters))
       brush = FixedColor();
   }
   // 7. Fixed cells that do not own their colour.

@@ -360,6 +360,12 @@ void TDavEvadurAvuz::RowMoved(int FromIndex, int ToIndex) {
 // Columns.
 void TDavEvadurAvuz::GiveAllMarkedLevelsObjects() {
   GiveMarkedLevelsObjects();
+  // The defaults a hidden row gets are those of a shown row without properties of its own.
+  FDefaultsForHiddenRow = true;
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } reset{FDefaultsForHiddenRow};
   for (TCollectionItem* i : FHiddenRows->ItemList()) {
     auto* item = static_cast<TGridItem*>(i);
     const int mark = item->RowMark();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -218,6 +219,16 @@ TEST_F(NodeLevelRowsTest, ColumnZeroChangesCarryLevelsOfShownAndHiddenRows) {
       {"swap column 0", [](TDavEvadurAvuz* g) { g->SwapColumns(0, 3); }},
       {"insert a column at 0", [](TDavEvadurAvuz* g) { g->InsertCols(0, 1); }},
       {"remove column 0", [](TDavEvadurAvuz* g) { g->RemoveCols(0, 1); }},
+      // Most rows hidden: their indexes lie beyond the shown rows.
+      {"move column 0 with the nodes contracted", [](TDavEvadurAvuz* g) {
+         g->ContractAll();
+         g->MoveColumn(0, 1);
+       }},
+      // A hidden row's index names a shown row of another colour.
+      {"move column 0 beside a coloured row", [](TDavEvadurAvuz* g) {
+         for (int r = 1; r < g->RowCount(); ++r) g->SetColors(0, r, clRed);
+         g->MoveColumn(0, 2);
+       }},
       // The user's way: column 0's header dragged onto column 2's.
       {"drag column 0's header", [](TDavEvadurAvuz* g) {
          g->SetOptions(g->Options() + goColMoving);
@@ -484,3 +495,63 @@ TEST_F(NodeLevelRowsTest, GroupedGridSavesTheBytesItAlwaysSaved) {
 }
 
 }  // namespace
+
+
+// Random sequences of column and row operations on a grouped grid keeping levels without
+// objects and on its twin holding them: after every step both show the same rows, and they
+// save the same bytes. A failure names the seed and the steps that led to it.
+TEST_F(NodeLevelRowsTest, RandomOperationSequencesKeepTwinsAlike) {
+  for (unsigned seed = 0; seed < 60; ++seed) {
+    std::mt19937 rng(seed);
+    auto [g, twin] = GroupedTwins(20);
+    std::string steps;
+    for (int i = 0; i < 40; ++i) {
+      const int rows = g->RowCount(), cols = g->ColCount();
+      const int a = 1 + int(rng() % unsigned(rows - 1)), b = 1 + int(rng() % unsigned(rows - 1));
+      const int c1 = int(rng() % unsigned(cols)), c2 = int(rng() % unsigned(cols));
+      const int lo = std::min(a, b), hi = std::max(a, b);
+      struct Op {
+        std::string Name;
+        std::function<void(TDavEvadurAvuz*)> Do;
+        bool Allowed = true;
+      };
+      const auto n = [](const char* f, std::initializer_list<int> args) {
+        std::string s = std::string(f) + "(";
+        for (int v : args) s += (s.back() == '(' ? "" : ",") + std::to_string(v);
+        return s + ")";
+      };
+      const std::vector<Op> ops = {
+          {n("MoveColumn", {c1, c2}), [=](TDavEvadurAvuz* t) { t->MoveColumn(c1, c2); }},
+          {n("SwapColumns", {c1, c2}), [=](TDavEvadurAvuz* t) { t->SwapColumns(c1, c2); }},
+          {n("RemoveCols", {c1, 1}), [=](TDavEvadurAvuz* t) { t->RemoveCols(c1, 1); }, cols > 2},
+          {n("InsertCols", {c1, 1}), [=](TDavEvadurAvuz* t) { t->InsertCols(c1, 1); }},
+          {n("DeleteColumn", {c1}), [=](TDavEvadurAvuz* t) { t->DeleteColumn(c1); }, cols > 2},
+          {n("HideRows", {lo, hi}), [=](TDavEvadurAvuz* t) { t->HideRows(lo, hi); }},
+          {"UnHideRowsAll()", [](TDavEvadurAvuz* t) { t->UnHideRowsAll(); }},
+          {n("MoveRow", {a, b}), [=](TDavEvadurAvuz* t) { t->MoveRow(a, b); }},
+          {n("ExchangeRows", {a, b}), [=](TDavEvadurAvuz* t) { t->ExchangeRows(a, b); }},
+          {n("RemoveRows", {a, 1}), [=](TDavEvadurAvuz* t) { t->RemoveRows(a, 1); }, rows > 5},
+          {n("InsertRows", {a, 1}), [=](TDavEvadurAvuz* t) { t->InsertRows(a, 1, true); }},
+          {n("Sort", {c1}), [=](TDavEvadurAvuz* t) { t->Sort(c1, sdAscending); }},
+          {n("SwapCells", {c1, a, c2, b}),
+           [=](TDavEvadurAvuz* t) { t->SwapCells(TGridCoord{c1, a}, TGridCoord{c2, b}); }},
+          {"ContractAll()", [](TDavEvadurAvuz* t) { t->ContractAll(); }},
+          {"ExpandAll()", [](TDavEvadurAvuz* t) { t->ExpandAll(); }},
+      };
+      const Op& op = ops[rng() % ops.size()];
+      if (!op.Allowed) continue;
+      steps += op.Name + "; ";
+      op.Do(g);
+      op.Do(twin);
+      // The saved bytes are compared where hidden rows come back, and at the end.
+      const bool compareBytes = op.Name == "UnHideRowsAll()";
+      if (Snapshot(g) != Snapshot(twin) || (compareBytes && WithoutId(Bytes(g)) != WithoutId(Bytes(twin)))) {
+        ADD_FAILURE() << "seed " << seed << ": " << steps;
+        break;
+      }
+    }
+    EXPECT_EQ(WithoutId(Bytes(g)), WithoutId(Bytes(twin))) << "seed " << seed << ": " << steps;
+    delete twin;
+    delete g;
+  }
+}
