@@ -347,7 +347,18 @@ void TBaseGrid::FreeProps(int ACol, int ARow) {
   if (dynamic_cast<TCellProperties*>(o)) delete o;
 }
 
-void TBaseGrid::ClearPropCell(int ACol, int ARow) { FreeProps(ACol, ARow); }
+void TBaseGrid::FreeOwnGraphic(TCellProperties* P) {
+  if (P->GraphicObject && std::string(P->GraphicObject->ClassName()) == "TCellGraphic") {
+    delete P->GraphicObject;
+    P->GraphicObject = nullptr;
+  }
+}
+
+void TBaseGrid::ClearPropCell(int ACol, int ARow) {
+  // The cell's graphic (a node, a check box, ...) goes with its properties, as in ClearPropRect.
+  if (TCellProperties* p = Props(ACol, ARow)) FreeOwnGraphic(p);
+  FreeProps(ACol, ARow);
+}
 
 void TBaseGrid::ClearPropRect(int ACol1, int ARow1, int ACol2, int ARow2) {
   if (!FPropsCreated) return;
@@ -362,10 +373,7 @@ void TBaseGrid::ClearPropRect(int ACol1, int ARow1, int ACol2, int ARow2) {
         if (c == 0 && marks) SetRowMark(r, 0);  // properties held as a level mark
         continue;
       }
-      if (p->GraphicObject && std::string(p->GraphicObject->ClassName()) == "TCellGraphic") {
-        delete p->GraphicObject;
-        p->GraphicObject = nullptr;
-      }
+      FreeOwnGraphic(p);
       FreeProps(c, r);
     }
 }

@@ -385,6 +385,9 @@ protected:
     return FPropsCreated ? ObjectAs<TCellProperties>(Objects(ACol, ARow)) : nullptr;
   }
   void FreeProps(int ACol, int ARow);
+  // Frees P's graphic object when it is the grid's own cell graphic (a program's object of
+  // another class is left alone).
+  static void FreeOwnGraphic(TCellProperties* P);
   // SetCellEx with cell properties or a floating footer: the base cell takes the text.
   [[gnu::noinline]] void SetCellExHooked(int ACol, int ARow, const std::string& Value);
 

@@ -131,12 +131,15 @@ void TDavEvadurAvuz::UnGroup() {
   if (FGroupColumn <= 0) return;
   ExpandAll();
   TGrouping* gs = Grouping();
-  const int gc = FGroupColumn;
-  const int T = gc == 1 ? 2 : 1;
+  // Columns removed since grouping can leave fewer than the group column's place: it
+  // comes back as the last column then.
+  const int gc = std::min(FGroupColumn, TotalColCount());
+  const int T = FGroupColumn == 1 ? 2 : 1;
   // Column indexes below count the group column again.
   FGroupColumn = -1;
   InsertCols(gc, 1);
-  SetColWidths(gc, GroupColumnWidth);
+  // gc is a real column; with columns hidden since grouping it shows at another index.
+  SetColWidths(RemapColInv(gc), GroupColumnWidth);
   if (FixedRows() > 0) SetGridCell(gc, 0, GroupHeaderText);
   if (FixedFooters() > 0) SetGridCell(gc, RowCount() - 1, GroupFooterText);
   // The header and summary rows are emptied where they are and taken out together at the
@@ -149,6 +152,9 @@ void TDavEvadurAvuz::UnGroup() {
       if (cTo != clNone) RowColorTo(row, clNone);
     }
     ClearRect(0, row, ColCount() - 1, row);
+    // The row leaves without freeing what it holds: properties in columns hidden since
+    // grouping, which the shown columns do not reach, are freed here too.
+    if (FHiddenColCount > 0) ClearPropRect(0, row, TotalColCount() - 1, row);
   };
   const int rows = RowCount();
   TLargeVector<char> gone(size_t(rows), 0);

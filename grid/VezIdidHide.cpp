@@ -142,6 +142,8 @@ void TDavEvadurAvuz::NilStoreRow(int ARow) {
     if (GetGridObject(c, ARow)) SetGridObject(c, ARow, nullptr);
     if (!GetGridCell(c, ARow).empty()) SetGridCell(c, ARow, "");
   }
+  // A node level kept as the row's mark stands for a column-0 object: it goes with them.
+  if (RowMark(ARow) != 0) SetRowMark(ARow, 0);
 }
 
 std::vector<int> TDavEvadurAvuz::HiddenRowIndexes() const {

@@ -42,6 +42,26 @@ TEST_F(BaseGridTest, CellPropertiesOfManyRowsShareBlocksAndKeepTheirValues) {
   grid->ClearProps();
 }
 
+// Clearing one cell's properties frees the grid's own graphic they carry (a node, a check
+// box), as clearing a rectangle does; a program's object set as the graphic is its own.
+// The sanitizer build reports a graphic left behind.
+TEST_F(BaseGridTest, ClearPropCellFreesTheGridsOwnGraphic) {
+  grid->SetColCount(3);
+  grid->SetRowCount(6);
+  grid->AddNode(1, 3);
+  grid->AddCheckBox(2, 4, true, false);
+  grid->SetGraphicObjectEx(1, 5, form);
+  ASSERT_TRUE(grid->IsNode(1));
+  grid->ClearPropCell(0, 1);
+  grid->ClearPropCell(2, 4);
+  grid->ClearPropCell(1, 5);
+  EXPECT_FALSE(grid->IsNode(1));
+  EXPECT_FALSE(grid->HasCellProperties(0, 1));
+  EXPECT_FALSE(grid->HasCellProperties(2, 4));
+  EXPECT_FALSE(grid->HasCellProperties(1, 5));
+  EXPECT_STREQ(form->ClassName(), "TForm");  // the program's object lives on
+}
+
 // Grids of many properties share the pool's 2 MB blocks, and a pool keeps only a few
 // emptied blocks: a grid freed while another still uses the blocks after its own, and a
 // third grid made in the places the first left, keep every value of their own.

@@ -497,7 +497,7 @@ TEST_F(NodeLevelRowsTest, GroupedGridSavesTheBytesItAlwaysSaved) {
 }  // namespace
 
 
-// Random sequences of column and row operations on a grouped grid keeping levels without
+// Random sequences of column, row and node operations on a grouped grid keeping levels without
 // objects and on its twin holding them: after every step both show the same rows, and they
 // save the same bytes. A failure names the seed and the steps that led to it.
 TEST_F(NodeLevelRowsTest, RandomOperationSequencesKeepTwinsAlike) {
@@ -507,6 +507,7 @@ TEST_F(NodeLevelRowsTest, RandomOperationSequencesKeepTwinsAlike) {
     std::string steps;
     for (int i = 0; i < 40; ++i) {
       const int rows = g->RowCount(), cols = g->ColCount();
+      if (rows < 3 || cols < 2) break;
       const int a = 1 + int(rng() % unsigned(rows - 1)), b = 1 + int(rng() % unsigned(rows - 1));
       const int c1 = int(rng() % unsigned(cols)), c2 = int(rng() % unsigned(cols));
       const int lo = std::min(a, b), hi = std::max(a, b);
@@ -537,12 +538,46 @@ TEST_F(NodeLevelRowsTest, RandomOperationSequencesKeepTwinsAlike) {
            [=](TDavEvadurAvuz* t) { t->SwapCells(TGridCoord{c1, a}, TGridCoord{c2, b}); }},
           {"ContractAll()", [](TDavEvadurAvuz* t) { t->ContractAll(); }},
           {"ExpandAll()", [](TDavEvadurAvuz* t) { t->ExpandAll(); }},
+          {n("ContractNode", {a}), [=](TDavEvadurAvuz* t) { t->ContractNode(a); }},
+          {n("ExpandNode", {a}), [=](TDavEvadurAvuz* t) { t->ExpandNode(a); }},
+          {n("AddNode", {a, 2}), [=](TDavEvadurAvuz* t) { t->AddNode(a, 2); }, a + 2 <= rows},
+          {n("RemoveNode", {a}), [=](TDavEvadurAvuz* t) { t->RemoveNode(a); }},
+          {n("InsertChildRow", {a, 1}), [=](TDavEvadurAvuz* t) { t->InsertChildRow(a, 1); }},
+          {n("RemoveChildRow", {a}), [=](TDavEvadurAvuz* t) { t->RemoveChildRow(a); }},
+          {n("Group", {c1}), [=](TDavEvadurAvuz* t) { t->Group(c1); }, c1 > 0 && cols > 2},
+          {"UnGroup()", [](TDavEvadurAvuz* t) { t->UnGroup(); }},
+          {n("SubGroup", {c1}), [=](TDavEvadurAvuz* t) { t->SubGroup(c1); }, c1 > 0 && cols > 2},
+          {n("SubUnGroup", {c1}), [=](TDavEvadurAvuz* t) { t->SubUnGroup(c1); }},
+          {n("HideColumn", {c1}), [=](TDavEvadurAvuz* t) { t->HideColumn(c1); }, cols > 2},
+          {"UnHideColumnsAll()", [](TDavEvadurAvuz* t) { t->UnHideColumnsAll(); }},
+          {n("MergeCells", {c1, a, 2, 2}), [=](TDavEvadurAvuz* t) { t->MergeCells(c1, a, 2, 2); },
+           c1 + 2 <= cols && a + 2 <= rows},
+          {n("SplitCells", {c1, a}), [=](TDavEvadurAvuz* t) { t->SplitCells(c1, a); }},
+          {n("ClearPropCell", {c1, a}), [=](TDavEvadurAvuz* t) { t->ClearPropCell(c1, a); }},
+          {n("SetColors", {c1, a}), [=](TDavEvadurAvuz* t) { t->SetColors(c1, a, clRed); }},
+          {n("SetRowCountEx", {a + 1}), [=](TDavEvadurAvuz* t) { t->SetRowCountEx(a + 1); }, a > 3},
       };
       const Op& op = ops[rng() % ops.size()];
       if (!op.Allowed) continue;
       steps += op.Name + "; ";
-      op.Do(g);
-      op.Do(twin);
+      // An operation may refuse its arguments; then both grids refuse them alike.
+      std::string refused, twinRefused;
+      try {
+        op.Do(g);
+      } catch (const std::exception& e) {
+        refused = e.what();
+      }
+      try {
+        op.Do(twin);
+      } catch (const std::exception& e) {
+        twinRefused = e.what();
+      }
+      if (refused != twinRefused) {
+        ADD_FAILURE() << "seed " << seed << ": " << steps << "refused \"" << refused << "\" against \""
+                      << twinRefused << "\"";
+        break;
+      }
+      if (!refused.empty()) steps += "[refused: " + refused + "] ";
       // The saved bytes are compared where hidden rows come back, and at the end.
       const bool compareBytes = op.Name == "UnHideRowsAll()";
       if (Snapshot(g) != Snapshot(twin) || (compareBytes && WithoutId(Bytes(g)) != WithoutId(Bytes(twin)))) {

@@ -471,6 +471,51 @@ TEST_F(GroupTest, UnGroupRestoresColumnIndexAndWidth) {
   EXPECT_EQ(Col(2), (V{"A", "A", "B"}));
 }
 
+// Columns hidden or removed while grouped leave the group column's place elsewhere or
+// beyond the columns: ungrouping still brings the column back with its width and values
+// (as the last column where its place is gone) and leaves no node behind.
+TEST_F(GroupTest, UnGroupAfterColumnsHiddenOrRemovedRestoresTheColumn) {
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"nothing changed", [] {}},
+      {"a column hidden before it", [this] { grid->HideColumn(1); }},
+      // Column 1 holds the groups' values in their header rows: another goes.
+      {"a column removed before it", [this] { grid->RemoveCols(2, 1); }},
+      {"a column deleted before it", [this] { grid->DeleteColumn(2); }},
+  };
+  for (const auto& [name, change] : cases) {
+    SCOPED_TRACE(name);
+    LoadGroups({"A", "B", "A"});
+    grid->SetColWidths(3, 55);
+    grid->Group(3);
+    change();
+    ASSERT_NO_THROW(grid->UnGroup());
+    EXPECT_EQ(grid->GroupColumn(), -1);
+    EXPECT_EQ(grid->NodeCount, 0);
+    EXPECT_EQ(grid->RowCount(), 4);
+    const int last = grid->TotalColCount() - 1;
+    EXPECT_EQ(grid->ColWidths(grid->RemapColInv(last)), 55);
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(grid->GetGridCell(last, r), std::to_string(r)) << r;
+    grid->UnHideColumnsAll();
+    grid->SetColCount(4);
+  }
+}
+
+// The header rows ungrouping takes out free the properties of every cell they hold, in a
+// column hidden since grouping as in the shown ones (the sanitizer build reports any left).
+TEST_F(GroupTest, UnGroupFreesHeaderRowsPropertiesBehindHiddenColumns) {
+  LoadGroups({"A", "B", "A"});
+  grid->Group(2);
+  ASSERT_TRUE(grid->IsNode(1));
+  grid->SetColors(2, 1, clRed);  // the last column of a header row
+  grid->HideColumn(1);
+  grid->UnGroup();
+  EXPECT_EQ(grid->NodeCount, 0);
+  EXPECT_EQ(grid->RowCount(), 4);
+  grid->UnHideColumnsAll();
+  for (int r = 1; r < 4; ++r)
+    for (int c = 1; c < grid->ColCount(); ++c) EXPECT_FALSE(grid->HasCellProperties(c, r)) << c << "," << r;
+}
+
 // Grouping on another column ungroups first and then checks the column against the
 // whole grid: the last original column can be chosen.
 TEST_F(GroupTest, GroupingAnotherColumnUngroupsFirst) {
