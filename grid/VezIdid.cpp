@@ -377,6 +377,10 @@ TDavEvadurAvuz::~TDavEvadurAvuz() {
         for (int c : RowColumnsFrom(r, nc))
           if (HasCellProperties(c, r)) ClearPropRect(c, r, c, r);
   }
+  // Properties made on rows past those counted above (a merge reaching below the last row,
+  // a cell set for a row still to come) go too: the store's rows hold no other row's.
+  if (CellPropertiesCreated() && nr >= 0 && ObjectRowEnd() > nr && ObjectRowEnd() <= INT32_MAX)
+    ClearPropRect(0, nr, std::max(nc, MaxPropertiesCol() + 1) - 1, int(ObjectRowEnd()) - 1);
   // Properties kept by hidden rows belong to their records, which free them (graphics
   // included, the program's own objects left alone) when the hidden-row store goes.
   if (!Designing())

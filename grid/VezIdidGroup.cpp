@@ -353,7 +353,7 @@ void TDavEvadurAvuz::InsertEmptyRowsAt(const std::vector<int>& Places) {
   RowsMovedOwners(first, newCount - first);
   for (int p : Places) {
     if (RowHeights(p) != GetDefRowHeightEx()) SetRowHeights(p, GetDefRowHeightEx());
-    NilStoreRow(p);
+    DropRows(p, p);  // fresh rows come in empty, as InsertRows makes them
   }
   if (ShowModified()->Enabled())
     for (int p : Places)

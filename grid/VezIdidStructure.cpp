@@ -29,10 +29,11 @@ void TDavEvadurAvuz::InsertRowsEx(int ARow, int ACount, bool MoveControls) {
   int emptyAt = oldCount - (F - 1);
   int at = std::min(ARow, emptyAt);
   if (emptyAt > at) RotateRows(at, emptyAt + ACount - 1, ACount, true);
-  for (int r = at; r < at + ACount; ++r) {
+  for (int r = at; r < at + ACount; ++r)
     if (RowHeights(r) != GetDefRowHeightEx()) SetRowHeights(r, GetDefRowHeightEx());
-    NilStoreRow(r);
-  }
+  // What was set on those rows while they lay past the last row (a merge reaching below
+  // it, a cell set for a row still to come) is freed: they come in empty.
+  DropRows(at, at + ACount - 1);
   if (ShowModified()->Enabled())
     for (int k = 0; k < ACount && at < FModifiedRows->Count(); ++k) FModifiedRows->Insert(at, 0);
   if (ColWidths(ColCount() - 1) != lastWidth) SetColWidths(ColCount() - 1, lastWidth);
@@ -416,13 +417,9 @@ void TDavEvadurAvuz::InsertCols(int ACol, int ACount) {
   if (ACount <= 0 || ACol < 0 || ACol > TotalColCount()) return;
   std::vector<TColState> states = GetColStates();
   int total = TotalColCount();
-  int rows = std::max(RowCount(), FMaxRowCount);
-  // The new columns come in at the end of the store, empty, and move to ACol.
-  for (int k = 0; k < ACount; ++k)
-    for (int r = 0; r < rows; ++r) {
-      if (GetGridObject(total + k, r)) SetGridObject(total + k, r, nullptr);
-      if (!GetGridCell(total + k, r).empty()) SetGridCell(total + k, r, "");
-    }
+  // The new columns come in at the end of the store, empty, and move to ACol. What was
+  // set there for columns still to come (a merge reaching past the last column) is freed.
+  DropCols(total, total + ACount - 1);
   for (int k = 0; k < ACount; ++k) StoreMoveColumn(total + k, ACol + k);
   states.insert(states.begin() + ACol, size_t(ACount), TColState{true, DefaultColWidth()});
   // A hidden row's cells beyond its record's, in the columns, move with them.

@@ -1,5 +1,11 @@
 // The base grid: lazily created cell properties, text through merged areas, the merge
 // queries, splitting, the keyboard over merged areas and the painting of a merged area.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "GridTestSupport.h"
 #include "platform/rtl/BlockPool.h"
 #include "platform/vcl/Graphics.h"
@@ -60,6 +66,54 @@ TEST_F(BaseGridTest, ClearPropCellFreesTheGridsOwnGraphic) {
   EXPECT_FALSE(grid->HasCellProperties(2, 4));
   EXPECT_FALSE(grid->HasCellProperties(1, 5));
   EXPECT_STREQ(form->ClassName(), "TForm");  // the program's object lives on
+}
+
+// Properties made past the grid's last row or column (a merge reaching beyond it, a colour
+// set for a row still to come) are freed: with the grid, with rows hidden or nodes too, and
+// when rows or columns come in over them, which then arrive empty. The sanitizer build
+// reports any left behind.
+TEST_F(BaseGridTest, PropertiesPastTheLastRowOrColumnAreFreed) {
+  const std::vector<std::pair<const char*, std::function<void(TDavEvadurAvuz*)>>> cases = {
+      {"freed with rows hidden", [](TDavEvadurAvuz* g) {
+         g->HideRows(2, 3);
+         g->MergeCells(1, 3, 2, 3);
+       }},
+      {"freed with a node", [](TDavEvadurAvuz* g) {
+         g->AddNode(1, 2);
+         g->SetColors(0, 9, clRed);
+       }},
+      {"a row added over them", [](TDavEvadurAvuz* g) {
+         g->MergeCells(1, 5, 2, 2);
+         g->AddRow();
+       }},
+      {"rows inserted above them", [](TDavEvadurAvuz* g) {
+         g->MergeCells(0, 5, 2, 2);
+         g->InsertRows(1, 2, true);
+       }},
+      {"a column inserted", [](TDavEvadurAvuz* g) {
+         g->MergeCells(3, 1, 2, 2);
+         g->InsertCols(0, 1);
+       }},
+  };
+  for (const auto& [name, change] : cases) {
+    SCOPED_TRACE(name);
+    auto* g = new TDavEvadurAvuz(form);
+    g->SetParent(form);
+    g->SetColCount(4);
+    g->SetRowCount(6);
+    for (int r = 0; r < 6; ++r)
+      for (int c = 0; c < 4; ++c) g->SetCellEx(c, r, std::to_string(c) + ":" + std::to_string(r));
+    change(g);
+    // The shown rows' texts are all still there in order; every row that came in is empty.
+    std::vector<int> kept;
+    for (int r = 0; r < g->RowCount(); ++r) {
+      const std::string s = g->GetGridCell(g->TotalColCount() - 1, r);
+      if (!s.empty()) kept.push_back(std::stoi(s.substr(2)));
+    }
+    EXPECT_EQ(int(kept.size()), 6 - g->NumHiddenRows());
+    EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+    delete g;
+  }
 }
 
 // Grids of many properties share the pool's 2 MB blocks, and a pool keeps only a few
