@@ -2565,6 +2565,13 @@ private:
   // that leave the grid are gone for good.
   void DropRows(int First, int Last);
   void DropCols(int First, int Last);
+  // The rows whose cells a walk over whole columns must reach: every row the grid has had,
+  // and the store's rows past them (a merge reaching below the last row, a colour set for
+  // a row still to come, rows pushed below the end as hidden rows came back).
+  int RowsHeld() const;
+  // SetColCountEx, with the columns that leave emptied or (when the caller has placed the
+  // real columns itself) left alone.
+  void SetShownColCount(int Value, bool DropLeaving);
   bool Designing() const { return ComponentState().Contains(csDesigning); }
   bool Loading() const { return ComponentState().Contains(csLoading); }
 

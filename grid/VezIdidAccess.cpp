@@ -25,8 +25,14 @@ void TDavEvadurAvuz::DropRows(int First, int Last) {
   ClearRowSlots(First, Last);
 }
 
+int TDavEvadurAvuz::RowsHeld() const {
+  // Cells kept by row number far below the store (INT32_MAX and past) are not walked.
+  const std::int64_t store = ObjectRowEnd();
+  return std::max({RowCount(), FMaxRowCount, store <= INT32_MAX ? int(store) : 0});
+}
+
 void TDavEvadurAvuz::DropCols(int First, int Last) {
-  int rows = std::max(RowCount(), FMaxRowCount);
+  const int rows = RowsHeld();
   for (int c = First; c <= Last; ++c)
     for (int r = 0; r < rows; ++r) {
       if (HasCellProperties(c, r)) ClearPropRect(c, r, c, r);
@@ -83,11 +89,16 @@ void TDavEvadurAvuz::SetRowCountEx(int Value) {
   }
 }
 
-void TDavEvadurAvuz::SetColCountEx(int Value) {
+void TDavEvadurAvuz::SetColCountEx(int Value) { SetShownColCount(Value, true); }
+
+void TDavEvadurAvuz::SetShownColCount(int Value, bool DropLeaving) {
   if (Value < 1) Value = 1;
   int oldCount = ColCount();
-  // Columns that leave the grid are emptied (hidden columns keep theirs beyond the count).
-  if (Value < oldCount && FHiddenColCount == 0) DropCols(Value, std::max(oldCount, FMaxColCount) - 1);
+  // Columns that leave the grid are emptied. The store keeps columns by real index, the
+  // hidden ones among them: the grid then ends at the new shown count plus the hidden
+  // columns.
+  if (Value < oldCount && DropLeaving)
+    DropCols(Value + FHiddenColCount, std::max({oldCount + FHiddenColCount, FMaxColCount, int(FVisibleColumns.size())}) - 1);
   SetColCount(Value);
   if (Value > FRememberedFixedCols && FixedColAlways && TCustomGrid::FixedCols() != FRememberedFixedCols)
     SetFixedColsEx(FRememberedFixedCols);

@@ -35,7 +35,9 @@ void TDavEvadurAvuz::ApplyColStates(const std::vector<TColState>& States) {
     else FHiddenColumnWidths[k] = States[k].Width;
   }
   FHiddenColCount = static_cast<int>(States.size()) - visible;
-  SetColCountEx(std::max(visible, 1));
+  // The real columns are as the caller left them (hidden ones stay in the store, removed
+  // ones were emptied): with none hidden, what lies past the last one is dropped.
+  SetShownColCount(std::max(visible, 1), FHiddenColCount == 0);
   int d = 0;
   for (const TColState& s : States)
     if (s.Visible && d < ColCount()) SetColWidths(d++, s.Width);

@@ -451,11 +451,11 @@ void TDavEvadurAvuz::RemoveCols(int ACol, int ACount) {
           TGridRect a = FullCell(c, r);
           if (a.Left < ACol || a.Right > ACol + ACount - 1) SplitCells(c, r);
         }
-  ClearPropRect(ACol, 0, ACol + ACount - 1, std::max(RowCount(), FMaxRowCount) - 1);
+  const int rows = RowsHeld();
+  ClearPropRect(ACol, 0, ACol + ACount - 1, rows - 1);
   BeginUpdate();
   try {
     for (int k = 0; k < ACount; ++k) StoreMoveColumn(ACol, total - 1);
-    int rows = std::max(RowCount(), FMaxRowCount);
     for (int c = total - ACount; c < total; ++c)
       for (int r = 0; r < rows; ++r)
         if (!GetGridCell(c, r).empty()) SetGridCell(c, r, "");

@@ -69,9 +69,9 @@ TEST_F(BaseGridTest, ClearPropCellFreesTheGridsOwnGraphic) {
 }
 
 // Properties made past the grid's last row or column (a merge reaching beyond it, a colour
-// set for a row still to come) are freed: with the grid, with rows hidden or nodes too, and
-// when rows or columns come in over them, which then arrive empty. The sanitizer build
-// reports any left behind.
+// set for a row still to come) are freed: with the grid, with rows hidden or nodes too,
+// when rows or columns come in over them, which then arrive empty, and when their column
+// leaves. The sanitizer build reports any left behind.
 TEST_F(BaseGridTest, PropertiesPastTheLastRowOrColumnAreFreed) {
   const std::vector<std::pair<const char*, std::function<void(TDavEvadurAvuz*)>>> cases = {
       {"freed with rows hidden", [](TDavEvadurAvuz* g) {
@@ -93,6 +93,24 @@ TEST_F(BaseGridTest, PropertiesPastTheLastRowOrColumnAreFreed) {
       {"a column inserted", [](TDavEvadurAvuz* g) {
          g->MergeCells(3, 1, 2, 2);
          g->InsertCols(0, 1);
+       }},
+      // Rows shown again push what lay past the end further down, below every row the grid
+      // has had; removing a column must still reach it there.
+      {"a column removed after hidden rows came back", [](TDavEvadurAvuz* g) {
+         g->SetRowCountEx(12);
+         TFilterData* f = g->Filter()->Add();  // hides every row
+         f->Column = 0;
+         f->Condition = "none*";
+         g->SetFilterActive(true);
+         g->MergeCells(1, 0, 2, 2);
+         g->UnHideRowsAll();
+         g->RemoveCols(2, 1);
+       }},
+      {"columns cut while one is hidden", [](TDavEvadurAvuz* g) {
+         g->HideColumn(1);
+         g->RowColor(3, clBlue);
+         g->InsertCols(0, 1);
+         g->SetColCountEx(1);
        }},
   };
   for (const auto& [name, change] : cases) {

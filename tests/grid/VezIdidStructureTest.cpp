@@ -371,6 +371,22 @@ TEST_F(StructureTest, ShowingNothingLeavesTheColumnCount) {
   EXPECT_EQ(grid->GetCellEx(2, 3), "2:3");
 }
 
+// Columns cut off while another is hidden leave the grid as they do with none hidden:
+// grown again, they come back empty; the hidden column keeps its cells.
+TEST_F(StructureTest, ColumnsCutWhileOneIsHiddenComeBackEmpty) {
+  Make(5, 3);
+  grid->HideColumn(1);
+  grid->SetColCountEx(2);
+  EXPECT_EQ(grid->TotalColCount(), 3);
+  grid->SetColCountEx(4);
+  grid->UnHideColumnsAll();
+  ASSERT_EQ(grid->ColCount(), 5);
+  EXPECT_EQ(Column(1), (Texts{"1:0", "1:1", "1:2"}));
+  EXPECT_EQ(Column(2), (Texts{"2:0", "2:1", "2:2"}));
+  EXPECT_EQ(Column(3), (Texts{"", "", ""}));
+  EXPECT_EQ(Column(4), (Texts{"", "", ""}));
+}
+
 TEST_F(StructureTest, CellControlsAreFoundByTheirRealRow) {
   Make(3, 8);
   grid->HideRow(1);
