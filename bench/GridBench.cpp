@@ -171,11 +171,12 @@ BENCHMARK(BM_GridMillionCellsAgainstVector)->Unit(benchmark::kMillisecond)->Iter
 
 // Reads cells of a filled 10 x 10 grid and of a filled 1000 x 1000 grid in the same run, at
 // the same pseudo-random places. A random walk over the large grid waits for memory the
-// caches cannot hold (32 MB of cells), so beside it run the two reads that separate the
-// store's own cost from memory's: a vector of the same million strings read at the same
-// places (what memory costs a read without the store), and the large grid's first 10 x 10
-// cells read as the small grid's are (the look-up path of the large store, its cells in the
-// cache as the small grid's are, against the small one's).
+// caches cannot hold (32 MB of cells), so beside it run the reads that separate the store's
+// own cost from memory's: a vector of the same million strings read at the same places
+// (what memory costs a read without the store), each read giving what the grid's read
+// gives (GetCellEx a copy of the text the caller owns, CellText the text in place), and the
+// large grid's first 10 x 10 cells read as the small grid's are (the look-up path of the
+// large store, its cells in the cache as the small grid's are, against the small one's).
 void BM_GridCellReadSmallAgainstLarge(benchmark::State& state) {
   THeadlessScope scope;
   TDavEvadurAvuz small(nullptr), large(nullptr);
@@ -206,11 +207,19 @@ void BM_GridCellReadSmallAgainstLarge(benchmark::State& state) {
     }
     return sum;
   };
-  auto gridRead = [](TDavEvadurAvuz& grid) {
-    return [&grid](int c, int r) { return grid.GetCellEx(c, r).size(); };
+  // A copy is kept as made, so that none is left out for its length alone.
+  auto owned = [](std::string s) {
+    benchmark::DoNotOptimize(s);
+    return s.size();
   };
-  auto vectorRead = [&vector](int c, int r) { return vector[static_cast<size_t>(r) * kSide + c].size(); };
-  double smallTime = 0, largeTime = 0, vectorTime = 0, cornerTime = 0;
+  auto gridRead = [&owned](TDavEvadurAvuz& grid) {
+    return [&grid, &owned](int c, int r) { return owned(grid.GetCellEx(c, r)); };
+  };
+  auto at = [&vector](int c, int r) -> const std::string& { return vector[static_cast<size_t>(r) * kSide + c]; };
+  auto vectorRead = [&](int c, int r) { return owned(at(c, r)); };
+  auto vectorInPlace = [&](int c, int r) { return at(c, r).size(); };
+  auto gridInPlace = [&large](int c, int r) { return large.CellText(c, r).size(); };
+  double smallTime = 0, largeTime = 0, vectorTime = 0, cornerTime = 0, inPlaceTime = 0, vectorInPlaceTime = 0;
   auto timed = [](double& total, auto&& run) {
     auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(run());
@@ -221,13 +230,18 @@ void BM_GridCellReadSmallAgainstLarge(benchmark::State& state) {
     timed(largeTime, [&] { return walk(kSide, gridRead(large)); });
     timed(vectorTime, [&] { return walk(kSide, vectorRead); });
     timed(cornerTime, [&] { return walk(10, gridRead(large)); });
+    timed(inPlaceTime, [&] { return walk(kSide, gridInPlace); });
+    timed(vectorInPlaceTime, [&] { return walk(kSide, vectorInPlace); });
   }
   const double reads = kReads * static_cast<double>(state.iterations());
   state.counters["small_ns_per_read"] = 1e9 * smallTime / reads;
   state.counters["large_ns_per_read"] = 1e9 * largeTime / reads;
   state.counters["vector_ns_per_read"] = 1e9 * vectorTime / reads;
+  state.counters["in_place_ns_per_read"] = 1e9 * inPlaceTime / reads;
+  state.counters["vector_in_place_ns_per_read"] = 1e9 * vectorInPlaceTime / reads;
   state.counters["large_to_small"] = largeTime / smallTime;
   state.counters["large_to_vector"] = largeTime / vectorTime;
+  state.counters["in_place_to_vector"] = inPlaceTime / vectorInPlaceTime;
   state.counters["corner_to_small"] = cornerTime / smallTime;
 }
 BENCHMARK(BM_GridCellReadSmallAgainstLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
