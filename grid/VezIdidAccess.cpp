@@ -33,11 +33,17 @@ int TDavEvadurAvuz::RowsHeld() const {
 
 void TDavEvadurAvuz::DropCols(int First, int Last) {
   const int rows = RowsHeld();
+  // Most cells of a column that leaves are empty: each is read once in place, and only
+  // what it holds is cleared.
   for (int c = First; c <= Last; ++c)
     for (int r = 0; r < rows; ++r) {
-      if (HasCellProperties(c, r)) ClearPropRect(c, r, c, r);
-      else SetGridObject(c, r, nullptr);
-      if (!GetGridCell(c, r).empty()) SetGridCell(c, r, "");
+      if (TObject* o = GetGridObject(c, r)) {
+        if (ObjectAs<TCellProperties>(o)) ClearPropRect(c, r, c, r);
+        else SetGridObject(c, r, nullptr);
+      } else if (c == 0 && RowMark(r) != 0) {
+        ClearPropRect(0, r, 0, r);  // a node level kept as the row's mark
+      }
+      if (!CellText(c, r).empty()) SetGridCell(c, r, "");
     }
 }
 

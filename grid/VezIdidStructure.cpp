@@ -458,7 +458,7 @@ void TDavEvadurAvuz::RemoveCols(int ACol, int ACount) {
     for (int k = 0; k < ACount; ++k) StoreMoveColumn(ACol, total - 1);
     for (int c = total - ACount; c < total; ++c)
       for (int r = 0; r < rows; ++r)
-        if (!GetGridCell(c, r).empty()) SetGridCell(c, r, "");
+        if (!CellText(c, r).empty()) SetGridCell(c, r, "");
     for (TCollectionItem* i : FHiddenRows->ItemList()) {
       TStrings* items = static_cast<TGridItem*>(i)->ColumnCells(total);
       for (int k = 0; k < ACount && ACol < items->Count(); ++k) {
