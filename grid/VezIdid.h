@@ -980,7 +980,8 @@ private:
     int Width = 0;
   };
   std::vector<TColState> GetColStates();
-  void ApplyColStates(const std::vector<TColState>& States);
+  // Emptied: the real columns below it that leave were emptied by the caller already.
+  void ApplyColStates(const std::vector<TColState>& States, int Emptied = 0);
   // The store's column move without the grid's column-move handling or its event.
   void StoreMoveColumn(int FromCol, int ToCol);
   // GiveMarkedLevelsObjects for the shown rows and the hidden rows' records alike: before
@@ -2569,9 +2570,9 @@ private:
   // and the store's rows past them (a merge reaching below the last row, a colour set for
   // a row still to come, rows pushed below the end as hidden rows came back).
   int RowsHeld() const;
-  // SetColCountEx, with the columns that leave emptied or (when the caller has placed the
-  // real columns itself) left alone.
-  void SetShownColCount(int Value, bool DropLeaving);
+  // SetColCountEx, with the columns that leave emptied (those below Emptied the caller
+  // emptied already) or, when the caller has placed the real columns itself, left alone.
+  void SetShownColCount(int Value, bool DropLeaving, int Emptied = 0);
   bool Designing() const { return ComponentState().Contains(csDesigning); }
   bool Loading() const { return ComponentState().Contains(csLoading); }
 

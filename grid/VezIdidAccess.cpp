@@ -97,14 +97,15 @@ void TDavEvadurAvuz::SetRowCountEx(int Value) {
 
 void TDavEvadurAvuz::SetColCountEx(int Value) { SetShownColCount(Value, true); }
 
-void TDavEvadurAvuz::SetShownColCount(int Value, bool DropLeaving) {
+void TDavEvadurAvuz::SetShownColCount(int Value, bool DropLeaving, int Emptied) {
   if (Value < 1) Value = 1;
   int oldCount = ColCount();
   // Columns that leave the grid are emptied. The store keeps columns by real index, the
   // hidden ones among them: the grid then ends at the new shown count plus the hidden
   // columns.
   if (Value < oldCount && DropLeaving)
-    DropCols(Value + FHiddenColCount, std::max({oldCount + FHiddenColCount, FMaxColCount, int(FVisibleColumns.size())}) - 1);
+    DropCols(std::max(Value + FHiddenColCount, Emptied),
+             std::max({oldCount + FHiddenColCount, FMaxColCount, int(FVisibleColumns.size())}) - 1);
   SetColCount(Value);
   if (Value > FRememberedFixedCols && FixedColAlways && TCustomGrid::FixedCols() != FRememberedFixedCols)
     SetFixedColsEx(FRememberedFixedCols);

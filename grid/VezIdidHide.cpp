@@ -25,7 +25,7 @@ std::vector<TDavEvadurAvuz::TColState> TDavEvadurAvuz::GetColStates() {
   return states;
 }
 
-void TDavEvadurAvuz::ApplyColStates(const std::vector<TColState>& States) {
+void TDavEvadurAvuz::ApplyColStates(const std::vector<TColState>& States, int Emptied) {
   int visible = 0;
   FVisibleColumns.assign(States.size(), true);
   FHiddenColumnWidths.assign(States.size(), 0);
@@ -37,7 +37,7 @@ void TDavEvadurAvuz::ApplyColStates(const std::vector<TColState>& States) {
   FHiddenColCount = static_cast<int>(States.size()) - visible;
   // The real columns are as the caller left them (hidden ones stay in the store, removed
   // ones were emptied): with none hidden, what lies past the last one is dropped.
-  SetShownColCount(std::max(visible, 1), FHiddenColCount == 0);
+  SetShownColCount(std::max(visible, 1), FHiddenColCount == 0, Emptied);
   int d = 0;
   for (const TColState& s : States)
     if (s.Visible && d < ColCount()) SetColWidths(d++, s.Width);

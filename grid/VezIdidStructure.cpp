@@ -471,7 +471,7 @@ void TDavEvadurAvuz::RemoveCols(int ACol, int ACount) {
       }
     }
     states.erase(states.begin() + ACol, states.begin() + ACol + ACount);
-    ApplyColStates(states);
+    ApplyColStates(states, total);  // the removed columns, now last, are empty
   } catch (...) {
     EndUpdate();
     throw;
