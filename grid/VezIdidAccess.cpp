@@ -32,6 +32,9 @@ int TDavEvadurAvuz::RowsHeld() const {
 }
 
 void TDavEvadurAvuz::DropCols(int First, int Last) {
+  // Columns that hold nothing (as those past the last one mostly do) need no walk; a node
+  // level kept as a row's mark stands for a column-0 object.
+  if ((First > 0 || !HasRowMarks()) && ColumnsHoldNothing(First, Last)) return;
   const int rows = RowsHeld();
   // Most cells of a column that leaves are empty: each is read once in place, and only
   // what it holds is cleared.

@@ -1870,6 +1870,30 @@ int TStringGrid::NewSlot() {
   return int(FSlotCount++);
 }
 
+bool TStringGrid::ColumnsHoldNothing(int First, int Last) const {
+  First = std::max(First, 0);
+  if (Last < First) return true;
+  const size_t stride = size_t(FStride);
+  const int denseLast = std::min(Last, FStride - 1);
+  auto inColumns = [First, Last](int Col) { return Col >= First && Col <= Last; };
+  if (FDenseTexts > 0 && First <= denseLast)
+    for (size_t s = 0; s < FSlotCount; ++s)
+      for (int c = First; c <= denseLast; ++c)
+        if (!FCells[s * stride + size_t(c)].empty()) return false;
+  for (const auto& cell : FFar)
+    if (inColumns(cell.first.second)) return false;
+  // No object was ever set in the columns: none to look for.
+  if (FMaxObjectCol < First) return true;
+  if (FDenseObjects > 0 && First <= denseLast)
+    for (size_t s = 0; s < FSlotCount; ++s)
+      for (int c = First; c <= denseLast; ++c)
+        if (FCellObjects[s * stride + size_t(c)]) return false;
+  for (const auto* table : {&FObjects, &FFarObjects})
+    for (const auto& entry : *table)
+      if (inColumns(KeyCol(entry.first))) return false;
+  return true;
+}
+
 bool TStringGrid::RowsHaveFarCells(int First, int Last) const {
   if (Last < First) return false;
   if (!FFar.empty()) {

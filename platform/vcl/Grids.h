@@ -613,6 +613,10 @@ public:
   // True when rows First..Last hold cells outside the dense store (far beyond its
   // size): such rows cannot take their handles along.
   bool RowsHaveFarCells(int First, int Last) const;
+  // True when no cell of columns First..Last holds a text or an object, in any row or
+  // detached handle: one pass down the store in its own order, which a caller about to
+  // empty columns cell by cell (mostly columns that hold nothing) can ask first.
+  bool ColumnsHoldNothing(int First, int Last) const;
   // The columns from FromCol on where a detached handle, or row ARow, holds a text or an
   // object, rising (a row's far cells included). Raises EInvalidGridOperation for a
   // handle that is not detached.

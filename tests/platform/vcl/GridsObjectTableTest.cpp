@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -416,6 +417,45 @@ TEST_F(GridObjects, ObjectsMatchAPlainModelThroughEveryEdit) {
         if (HasFatalFailure()) return;
       }
     }
+  }
+}
+
+// Whether columns hold anything is answered for every place the store keeps a cell: the
+// dense rows' texts and objects, objects beyond the store's width, cells far below the
+// rows held, and the cells of a row's handle taken out of the grid. Anything just beside
+// the columns asked about does not count.
+TEST_F(GridObjects, ColumnsHoldNothingSeesEveryPlaceACellIsKept) {
+  struct Case {
+    const char* Name;
+    std::function<void(TStringGrid*, TObject*)> Put;
+    bool InColumns;  // the cell lies in columns 2..3
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](TStringGrid*, TObject*) {}, false},
+      {"a text", [](TStringGrid* g, TObject*) { g->SetCells(3, 4, "x"); }, true},
+      {"a text beside", [](TStringGrid* g, TObject*) { g->SetCells(1, 4, "x"); g->SetCells(4, 4, "x"); }, false},
+      {"an object", [](TStringGrid* g, TObject* o) { g->SetObjects(2, 1, o); }, true},
+      {"an object beside", [](TStringGrid* g, TObject* o) { g->SetObjects(4, 1, o); }, false},
+      {"an object beyond the width", [](TStringGrid* g, TObject* o) {
+         g->SetColCount(2);
+         g->SetObjects(3, 1, o);
+       }, true},
+      {"a text far below", [](TStringGrid* g, TObject*) { g->SetCells(2, 50'000'000, "far"); }, true},
+      {"an object far below", [](TStringGrid* g, TObject* o) { g->SetObjects(3, 50'000'000, o); }, true},
+      {"a text far below beside", [](TStringGrid* g, TObject*) { g->SetCells(5, 50'000'000, "far"); }, false},
+      {"a taken-out row's text", [](TStringGrid* g, TObject*) {
+         g->SetCells(2, 5, "kept");
+         g->DetachRowSlots(5, 1);
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fresh();
+    Grid->SetColCount(6);
+    Grid->SetRowCount(8);
+    c.Put(Grid, &Obj[0]);
+    EXPECT_EQ(Grid->ColumnsHoldNothing(2, 3), !c.InColumns);
+    EXPECT_TRUE(Grid->ColumnsHoldNothing(3, 2));  // no columns at all
   }
 }
 
