@@ -104,11 +104,19 @@ void TDavEvadurAvuz::SetShownColCount(int Value, bool DropLeaving, int Emptied) 
   if (Value < 1) Value = 1;
   int oldCount = ColCount();
   // Columns that leave the grid are emptied. The store keeps columns by real index, the
-  // hidden ones among them: the grid then ends at the new shown count plus the hidden
-  // columns.
-  if (Value < oldCount && DropLeaving)
-    DropCols(std::max(Value + FHiddenColCount, Emptied),
-             std::max({oldCount + FHiddenColCount, FMaxColCount, int(FVisibleColumns.size())}) - 1);
+  // hidden ones among them: the grid keeps the real columns up to the last shown one that
+  // stays, and the hidden ones after it leave with the shown ones.
+  if (Value < oldCount && DropLeaving) {
+    const int end = std::max({oldCount + FHiddenColCount, FMaxColCount, int(FVisibleColumns.size())});
+    int keep = Value + FHiddenColCount;
+    if (FHiddenColCount > 0) {
+      keep = RemapCol(Value - 1) + 1;
+      FVisibleColumns.resize(std::min(FVisibleColumns.size(), size_t(keep)), true);
+      FHiddenColumnWidths.resize(FVisibleColumns.size(), 0);
+      FHiddenColCount = int(std::count(FVisibleColumns.begin(), FVisibleColumns.end(), false));
+    }
+    DropCols(std::max(keep, Emptied), end - 1);
+  }
   SetColCount(Value);
   if (Value > FRememberedFixedCols && FixedColAlways && TCustomGrid::FixedCols() != FRememberedFixedCols)
     SetFixedColsEx(FRememberedFixedCols);

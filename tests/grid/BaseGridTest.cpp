@@ -110,7 +110,7 @@ TEST_F(BaseGridTest, PropertiesPastTheLastRowOrColumnAreFreed) {
          g->HideColumn(1);
          g->RowColor(3, clBlue);
          g->InsertCols(0, 1);
-         g->SetColCountEx(1);
+         g->SetColCountEx(2);
        }},
   };
   for (const auto& [name, change] : cases) {

@@ -371,20 +371,26 @@ TEST_F(StructureTest, ShowingNothingLeavesTheColumnCount) {
   EXPECT_EQ(grid->GetCellEx(2, 3), "2:3");
 }
 
-// Columns cut off while another is hidden leave the grid as they do with none hidden:
-// grown again, they come back empty; the hidden column keeps its cells.
 TEST_F(StructureTest, ColumnsCutWhileOneIsHiddenComeBackEmpty) {
-  Make(5, 3);
-  grid->HideColumn(1);
-  grid->SetColCountEx(2);
-  EXPECT_EQ(grid->TotalColCount(), 3);
-  grid->SetColCountEx(4);
-  grid->UnHideColumnsAll();
-  ASSERT_EQ(grid->ColCount(), 5);
-  EXPECT_EQ(Column(1), (Texts{"1:0", "1:1", "1:2"}));
-  EXPECT_EQ(Column(2), (Texts{"2:0", "2:1", "2:2"}));
-  EXPECT_EQ(Column(3), (Texts{"", "", ""}));
-  EXPECT_EQ(Column(4), (Texts{"", "", ""}));
+  struct Case {
+    int Hidden;
+    Texts Row0;  // row 0 once every column is shown again and the count is 5
+  };
+  for (const Case& c : {Case{1, {"0:0", "1:0", "2:0", "", ""}}, Case{4, {"0:0", "1:0", "", "", ""}}}) {
+    SCOPED_TRACE(c.Hidden);
+    Make(5, 3);
+    grid->HideColumn(c.Hidden);
+    grid->SetColCountEx(2);
+    EXPECT_EQ(grid->ColCount(), 2);
+    EXPECT_EQ(Column(grid->RemapCol(1)), (Texts{c.Hidden == 1 ? "2:0" : "1:0", c.Hidden == 1 ? "2:1" : "1:1", c.Hidden == 1 ? "2:2" : "1:2"}));
+    grid->UnHideColumnsAll();
+    EXPECT_EQ(grid->ColCount(), c.Hidden == 1 ? 3 : 2);
+    EXPECT_EQ(grid->TotalColCount(), grid->ColCount());
+    grid->SetColCountEx(5);
+    Texts row0;
+    for (int k = 0; k < grid->ColCount(); ++k) row0.push_back(grid->GetCellEx(k, 0));
+    EXPECT_EQ(row0, c.Row0);
+  }
 }
 
 TEST_F(StructureTest, CellControlsAreFoundByTheirRealRow) {
