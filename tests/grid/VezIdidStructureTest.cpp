@@ -1,8 +1,11 @@
 // The string grid's rows and columns: hiding and showing, inserting, removing and moving,
 // clearing and merging ranges, with cells, cell objects, sizes and controls kept in step.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
+#include <sstream>
 
 #include "GridTestSupport.h"
 #include "platform/rtl/DateUtils.h"
@@ -747,6 +750,102 @@ TEST(GridItems, ItemsAreCopiedAndFiltersKeepWideColumns) {
   TFilterData* far = filter.GetColFilter(70000);
   EXPECT_EQ(filter.GetColFilter(70000), far);
   EXPECT_EQ(filter.Count(), 4);
+}
+
+// Random sequences of column operations, hidden columns among them, agree with a plain
+// model: a list of the real columns, each with the texts it came with (or none) and whether
+// it is hidden. After every step the grid shows the model's shown columns, in order, with
+// their texts, and counts its columns as the model does. A failure names the seed and
+// the steps.
+TEST_F(StructureTest, ColumnOperationsAgreeWithAModel) {
+  struct Col {
+    int Id;  // the column "Id:r" texts came from, or -1 for one that came in empty
+    bool Hidden;
+  };
+  constexpr int kRows = 4;
+  for (unsigned seed = 0; seed < 100; ++seed) {
+    std::mt19937 rng(seed);
+    delete grid;
+    grid = new TDavEvadurAvuz(form);
+    grid->SetParent(form);
+    Make(5, kRows);
+    std::vector<Col> m;
+    for (int c = 0; c < 5; ++c) m.push_back({c, false});
+    auto shown = [&] { return int(std::count_if(m.begin(), m.end(), [](const Col& c) { return !c.Hidden; })); };
+    auto realOf = [&](int Shown) {
+      for (int k = 0, v = -1; k < int(m.size()); ++k)
+        if (!m[size_t(k)].Hidden && ++v == Shown) return k;
+      return -1;
+    };
+    std::string steps;
+    for (int step = 0; step < 30; ++step) {
+      const int total = int(m.size());
+      const int a = int(rng() % unsigned(total)), b = int(rng() % unsigned(total)), v = int(rng() % 6) + 1;
+      const int vis = shown();
+      switch (rng() % 8) {
+        case 0:
+          steps += "HideColumn(" + std::to_string(a) + "); ";
+          grid->HideColumn(a);
+          if (vis >= 2) m[size_t(a)].Hidden = true;  // the last shown column stays
+          break;
+        case 1:
+          steps += "UnHideColumn(" + std::to_string(a) + "); ";
+          grid->UnHideColumn(a);
+          m[size_t(a)].Hidden = false;
+          break;
+        case 2:
+          steps += "UnHideColumnsAll(); ";
+          grid->UnHideColumnsAll();
+          for (Col& c : m) c.Hidden = false;
+          break;
+        case 3:
+          steps += "InsertCols(" + std::to_string(a) + "); ";
+          grid->InsertCols(a, 1);
+          m.insert(m.begin() + a, Col{-1, false});
+          break;
+        case 4:
+          steps += "RemoveCols(" + std::to_string(a) + "); ";
+          grid->RemoveCols(a, 1);
+          if (vis - int(!m[size_t(a)].Hidden) > 0) m.erase(m.begin() + a);  // a shown column stays
+          break;
+        case 5:
+          // Fewer: the real columns up to the last shown one kept stay; more: empty ones at the end.
+          steps += "SetColCountEx(" + std::to_string(v) + "); ";
+          grid->SetColCountEx(v);
+          if (v < vis) m.resize(size_t(realOf(v - 1) + 1));
+          for (int k = vis; k < v; ++k) m.push_back({-1, false});
+          break;
+        case 6:
+          // The contents trade places; which places are hidden stays.
+          steps += "SwapColumns(" + std::to_string(a) + "," + std::to_string(b) + "); ";
+          grid->SwapColumns(a, b);
+          std::swap(m[size_t(a)].Id, m[size_t(b)].Id);
+          break;
+        default: {
+          const int from = a % vis, to = b % vis;  // shown columns
+          steps += "MoveColumn(" + std::to_string(from) + "," + std::to_string(to) + "); ";
+          const int realFrom = realOf(from), realTo = realOf(to);
+          grid->MoveColumn(from, to);
+          const Col c = m[size_t(realFrom)];
+          m.erase(m.begin() + realFrom);
+          m.insert(m.begin() + realTo, c);
+          break;
+        }
+      }
+      std::ostringstream want, got;
+      want << shown() << " shown of " << m.size() << ":";
+      got << grid->ColCount() << " shown of " << grid->TotalColCount() << ":";
+      for (int d = 0; d < shown(); ++d)
+        for (int r = 0, id = m[size_t(realOf(d))].Id; r < kRows; ++r)
+          want << " " << (id < 0 ? "-" : std::to_string(id) + ":" + std::to_string(r));
+      for (int d = 0; d < grid->ColCount(); ++d)
+        for (int r = 0; r < kRows; ++r) {
+          const std::string t = grid->GetCellEx(grid->RemapCol(d), r);
+          got << " " << (t.empty() ? "-" : t);
+        }
+      ASSERT_EQ(got.str(), want.str()) << "seed " << seed << ": " << steps;
+    }
+  }
 }
 
 }  // namespace
