@@ -848,4 +848,91 @@ TEST_F(StructureTest, ColumnOperationsAgreeWithAModel) {
   }
 }
 
+
+// Random sequences of row operations, hidden rows among them, agree with a plain model: a
+// list of the real rows, each with the row its texts came from (or none) and whether it is
+// hidden. Hiding keeps at least one row shown (the last one shown before); removing the
+// only shown row leaves an empty one after the hidden rows; rows are inserted or added
+// only while none is hidden, since inserting leaves the hidden rows' real indexes as they
+// are. After every step the grid shows the model's shown rows in order and counts its rows
+// as the model does. A failure names the seed and the steps.
+TEST_F(StructureTest, RowOperationsAgreeWithAModel) {
+  struct Row {
+    int Id;  // the row "c:Id" texts came from, or -1 for one that came in empty
+    bool Hidden;
+  };
+  for (unsigned seed = 0; seed < 100; ++seed) {
+    std::mt19937 rng(seed);
+    delete grid;
+    grid = new TDavEvadurAvuz(form);
+    grid->SetParent(form);
+    Make(2, 8);
+    std::vector<Row> m;
+    for (int r = 0; r < 8; ++r) m.push_back({r, false});
+    auto shown = [&] { return int(std::count_if(m.begin(), m.end(), [](const Row& r) { return !r.Hidden; })); };
+    auto realOf = [&](int Shown) {
+      for (int k = 0, v = -1; k < int(m.size()); ++k)
+        if (!m[size_t(k)].Hidden && ++v == Shown) return k;
+      return -1;
+    };
+    std::string steps;
+    for (int step = 0; step < 30; ++step) {
+      const int total = int(m.size()), vis = shown();
+      const int a = int(rng() % unsigned(total)), b = int(rng() % unsigned(total)), d = int(rng() % unsigned(vis));
+      const int lo = std::min(a, b), hi = std::max(a, b);
+      switch (rng() % 6) {
+        case 0: {
+          steps += "HideRows(" + std::to_string(lo) + "," + std::to_string(hi) + "); ";
+          grid->HideRows(lo, hi);
+          const int last = realOf(vis - 1);
+          for (int k = lo; k <= hi; ++k) m[size_t(k)].Hidden = true;
+          if (shown() == 0) m[size_t(last)].Hidden = false;
+          break;
+        }
+        case 1:
+          steps += "UnHideRows(" + std::to_string(lo) + "," + std::to_string(hi) + "); ";
+          grid->UnHideRows(lo, hi);
+          if (m[size_t(lo)].Hidden)  // nothing unless the first row is hidden
+            for (int k = lo; k <= hi; ++k) m[size_t(k)].Hidden = false;
+          break;
+        case 2:
+          steps += "UnHideRowsAll(); ";
+          grid->UnHideRowsAll();
+          for (Row& r : m) r.Hidden = false;
+          break;
+        case 3:
+          if (vis != total) break;
+          steps += "InsertRows(" + std::to_string(d) + "); ";
+          grid->InsertRows(d, 1, true);
+          m.insert(m.begin() + d, Row{-1, false});
+          break;
+        case 4:
+          steps += "RemoveRows(" + std::to_string(d) + "); ";
+          grid->RemoveRows(d, 1);
+          m.erase(m.begin() + realOf(d));
+          if (vis == 1) m.push_back({-1, false});
+          break;
+        default:
+          if (vis != total) break;
+          steps += "AddRow(); ";
+          grid->AddRow();
+          m.push_back({-1, false});
+          break;
+      }
+      std::ostringstream want, got;
+      want << shown() << " shown of " << m.size() << ":";
+      got << grid->RowCount() << " shown of " << grid->TotalRowCount() << ":";
+      for (int k = 0; k < shown(); ++k) {
+        const int id = m[size_t(realOf(k))].Id;
+        want << " " << (id < 0 ? "-" : std::to_string(id));
+      }
+      for (int k = 0; k < grid->RowCount(); ++k) {
+        const std::string t = grid->GetCellEx(0, k);
+        got << " " << (t.empty() ? "-" : t.substr(2));
+      }
+      ASSERT_EQ(got.str(), want.str()) << "seed " << seed << ": " << steps;
+    }
+  }
+}
+
 }  // namespace
