@@ -19,6 +19,10 @@
 #include "platform/win/PointerMap.h"
 #include "platform/win/WinUser.h"
 
+// cairo's region type, declared here so that it names the library's own type whether or not
+// cairo.h came first.
+struct _cairo_region;
+
 namespace winsys {
 
 // An area made of rectangles (update regions and visible areas), kept as a banded

@@ -199,7 +199,12 @@ def start_form(args, env, name, at, extra=()):
                             stderr=err)
     err.close()
     if not wait_for_line(log, lambda l: l == "ready", 60, proc):
-        fail(name + ": the form did not come up:\n" + "\n".join(read_log(log)))
+        # What the program wrote and how it ended tell a crash from a slow start.
+        with open(os.path.join(args.out, name + ".stderr"), errors="replace") as f:
+            said = f.read()[-4000:]
+        ended = "still running after 60 s" if proc.poll() is None else "exit status %d" % proc.returncode
+        fail(name + ": the form did not come up (" + ended + "):\n" + "\n".join(read_log(log)) +
+             "\n--- its output:\n" + said)
     r = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(proc.pid)],
                        env=env, capture_output=True, text=True, timeout=15)
     if r.returncode != 0 or not r.stdout.split():

@@ -494,9 +494,6 @@ TEST_F(NodeLevelRowsTest, GroupedGridSavesTheBytesItAlwaysSaved) {
   EXPECT_TRUE(WithoutId(saved) == WithoutId(expected));
 }
 
-}  // namespace
-
-
 // Random sequences of column, row and node operations on a grouped grid keeping levels without
 // objects and on its twin holding them: after every step both show the same rows, and they
 // save the same bytes. A failure names the seed and the steps that led to it.
@@ -590,3 +587,5 @@ TEST_F(NodeLevelRowsTest, RandomOperationSequencesKeepTwinsAlike) {
     delete g;
   }
 }
+
+}  // namespace
