@@ -139,10 +139,10 @@ function(lorm_test name)
   lorm_unity(${name} "${sources}" ALONE ${ARG_ALONE})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   # In an optimised build the libraries are compiled as the program is; the tests' own
-  # sources, long runs of assertion macros, are optimised lightly: much cheaper to compile,
-  # and the code under test is the same.
+  # sources, long runs of assertion macros, are not optimised: a quarter cheaper to compile
+  # than with -O1, and the code under test is the same.
   if(NOT LORM_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
-    target_compile_options(${name} PRIVATE -O1)
+    target_compile_options(${name} PRIVATE -O0)
   endif()
   target_compile_definitions(${name} PRIVATE LORM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
                                              LORM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
