@@ -1,6 +1,7 @@
 // Hiding every other row of a string grid with HideRowList and showing them again with
-// UnHideRowList, at 10,000, 100,000 and 1,000,000 rows in the same run: the cost per row
-// at the larger sizes as a multiple of the cost per row at the smallest.
+// UnHideRowList, or showing the middle half of them with UnHideRows, at 10,000, 100,000
+// and 1,000,000 rows in the same run: the cost per row at the larger sizes as a multiple
+// of the cost per row at the smallest.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -52,6 +53,49 @@ void BM_GridHideRowListPerRow(benchmark::State& state) {
   state.counters["ratio_1M_to_10k"] = perRow[2] / perRow[0];
 }
 BENCHMARK(BM_GridHideRowListPerRow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Seconds for showing the hidden rows of the middle half again (UnHideRows over real rows
+// Rows / 4 + 1 .. 3 * Rows / 4, the first of them hidden) after every other row of a
+// Rows x kCols grid was hidden: the records shown lie among others that stay hidden before
+// and after them. Rows is a multiple of 8.
+double ShowMiddleOfEveryOther(int Rows) {
+  TDavEvadurAvuz grid(nullptr);
+  grid.SetColCountEx(kCols);
+  grid.SetRowCountEx(Rows);
+  for (int r = 0; r < Rows; ++r)
+    for (int c = 0; c < kCols; ++c) grid.SetCellEx(c, r, "gas " + std::to_string(r * kCols + c));
+  TIntList list;
+  for (int r = 1; r < Rows; r += 2) list.Add(r);
+  // An untimed round first, as above.
+  grid.HideRowList(&list);
+  grid.UnHideRowsAll();
+  grid.HideLevel = 0;
+  grid.HideRowList(&list);
+  const int first = Rows / 4 + 1;
+  auto t0 = std::chrono::steady_clock::now();
+  grid.UnHideRows(first, 3 * Rows / 4);
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  // The even rows up to Rows / 4 are shown before it; a quarter of the rows came back.
+  if (grid.RowCount() != Rows / 2 + Rows / 4 || grid.GetCellEx(0, Rows / 8 + 1) != "gas " + std::to_string(first * kCols))
+    throw std::runtime_error("rows not shown");
+  return s;
+}
+
+void BM_GridUnHideRowsPartPerRow(benchmark::State& state) {
+  THeadlessScope scope;
+  const int sizes[] = {10'000, 100'000, 1'000'000};
+  double total[3] = {0, 0, 0};
+  for (auto _ : state)
+    for (int i = 0; i < 3; ++i) total[i] += ShowMiddleOfEveryOther(sizes[i]);
+  double n = static_cast<double>(state.iterations());
+  double perRow[3];
+  for (int i = 0; i < 3; ++i) perRow[i] = 1e9 * total[i] / n / sizes[i];
+  state.counters["ns_per_row_10k"] = perRow[0];
+  state.counters["ns_per_row_1M"] = perRow[2];
+  state.counters["ratio_100k_to_10k"] = perRow[1] / perRow[0];
+  state.counters["ratio_1M_to_10k"] = perRow[2] / perRow[0];
+}
+BENCHMARK(BM_GridUnHideRowsPartPerRow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

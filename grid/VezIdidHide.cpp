@@ -564,14 +564,12 @@ void TDavEvadurAvuz::PutBackMarked(const std::vector<bool>& Leaving, bool InOrde
     EndUpdate();
     throw;
   }
-  // The records go, the last ones first (list hides append theirs at the end).
-  FHiddenRows->BeginUpdate();
+  // The records go together: one by one, each searched the list and closed it up behind
+  // it, which grew with the records shown times those that stay after them.
   {
     TGridItem::TBatch batch(0);
-    for (int i = FHiddenRows->Count() - 1; i >= 0; --i)
-      if (leaving[size_t(i)]) delete FHiddenRows->Items(i);
+    FHiddenRows->FreeItems(leaving);
   }
-  FHiddenRows->EndUpdate();
   EndUpdate();
   CellControlsUpdate();
 }

@@ -679,6 +679,43 @@ void TCollection::Clear() {
   EndUpdate();
 }
 
+void TCollection::FreeItems(const std::vector<bool>& Leaving) {
+  const size_t count = std::min(FItems.size(), Leaving.size());
+  std::vector<char> told(count, 0);
+  BeginUpdate();
+  try {
+    try {
+      for (size_t i = count; i-- > 0;)
+        if (Leaving[i]) {
+          Notify(FItems[i], cnExtracting);
+          told[i] = 1;
+        }
+    } catch (...) {
+      // The items told so far leave and go; the others stay.
+      FreeTold(told);
+      throw;
+    }
+    FreeTold(told);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+// Takes the items Told marks out of the list, keeping the others' order, and frees them,
+// the last first.
+void TCollection::FreeTold(const std::vector<char>& Told) {
+  std::vector<TCollectionItem*> gone;
+  size_t kept = 0;
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (i < Told.size() && Told[i]) gone.push_back(FItems[i]);
+    else FItems[kept++] = FItems[i];
+  FItems.resize(kept);
+  for (TCollectionItem* item : gone) item->FCollection = nullptr;
+  for (auto it = gone.rbegin(); it != gone.rend(); ++it) delete *it;
+}
+
 TCollectionItem* TCollection::FindItemID(int ID) const {
   for (TCollectionItem* item : FItems)
     if (item->FID == ID) return item;

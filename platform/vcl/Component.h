@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -274,6 +275,11 @@ public:
   TCollectionItem* Insert(int Index);
   void Delete(int Index);
   void Clear();
+  // Frees the items whose Leaving entry is set (Leaving[i] for item i; entries beyond
+  // Count are not read). Each is extracted as taking it out of the collection would
+  // (cnExtracting, the last first), then all are freed, outside the collection: one pass
+  // over the list, where freeing them one by one searched and closed the list for each.
+  void FreeItems(const std::vector<bool>& Leaving);
   TCollectionItem* FindItemID(int ID) const;
   void Exchange(int Index1, int Index2);
   void Assign(TPersistent* Source) override;
@@ -296,6 +302,7 @@ private:
   void InsertItem(TCollectionItem* Item);
   void RemoveItem(TCollectionItem* Item);
   void MoveItem(TCollectionItem* Item, int NewIndex);
+  void FreeTold(const std::vector<char>& Told);
 
   TCollectionItemClass FItemClass;
   // A list of many items (a grid's hidden-row records) takes a large block: one freed

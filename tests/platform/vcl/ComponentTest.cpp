@@ -333,6 +333,86 @@ TEST(CollectionTest, UpdatesAreHeldBetweenBeginAndEndUpdate) {
   EXPECT_EQ(coll.Count(), 0);
 }
 
+// Items that log their freeing, in a collection that logs what it is told and can refuse
+// (throw) at the Nth extraction.
+std::vector<std::string> gLog;
+
+class TLoggedItem : public TCollectionItem {
+  LORM_CLASS(TLoggedItem, TCollectionItem)
+public:
+  using TCollectionItem::TCollectionItem;
+  ~TLoggedItem() override { gLog.push_back("free " + std::to_string(Value) + (Collection() ? " listed" : "")); }
+  int Value = 0;
+};
+
+class TLoggingCollection : public TCollection {
+  LORM_CLASS(TLoggingCollection, TCollection)
+public:
+  TLoggingCollection() : TCollection(ItemClassOf<TLoggedItem>()) {}
+  int RefuseAt = -1;  // the extraction that throws (0 the first)
+  int Told = 0;
+protected:
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override {
+    if (Action != cnExtracting) return;
+    // An item freed one by one is told once its own part is gone.
+    auto* item = dynamic_cast<TLoggedItem*>(Item);
+    if (Told++ == RefuseAt) throw EListError("refused");
+    gLog.push_back(item ? "extract " + std::to_string(item->Value) : "extract freed");
+  }
+};
+
+TEST(CollectionTest, FreeItemsExtractsTheMarkedItemsThenFreesThemKeepingTheOthersInOrder) {
+  struct TCase {
+    std::vector<bool> Leaving;
+    std::vector<int> Kept;
+    std::vector<std::string> Log;
+  };
+  const std::vector<TCase> cases = {
+      {{false, true, false, true, true}, {0, 2}, {"extract 4", "extract 3", "extract 1", "free 4", "free 3", "free 1"}},
+      {{true, true, true, true, true}, {}, {"extract 4", "extract 3", "extract 2", "extract 1", "extract 0", "free 4", "free 3", "free 2", "free 1", "free 0"}},
+      {{false, false, false, false, false}, {0, 1, 2, 3, 4}, {}},
+      // Entries beyond the list are not read; items beyond the entries stay.
+      {{true, false}, {1, 2, 3, 4}, {"extract 0", "free 0"}},
+      {{}, {0, 1, 2, 3, 4}, {}},
+  };
+  for (const TCase& tc : cases) {
+    TLoggingCollection coll;
+    for (int i = 0; i < 5; ++i) static_cast<TLoggedItem*>(coll.Add())->Value = i;
+    gLog.clear();
+    coll.FreeItems(tc.Leaving);
+    std::vector<int> kept;
+    for (int i = 0; i < coll.Count(); ++i) {
+      kept.push_back(static_cast<TLoggedItem*>(coll.Items(i))->Value);
+      EXPECT_EQ(coll.Items(i)->Index(), i);
+    }
+    EXPECT_EQ(kept, tc.Kept);
+    EXPECT_EQ(gLog, tc.Log);
+    EXPECT_EQ(coll.UpdateCount(), 0);
+    gLog.clear();
+  }
+  // Freed one by one, each is told after its own part is gone: the batch tells whole items.
+  TLoggingCollection coll;
+  coll.Add();
+  gLog.clear();
+  delete coll.Items(0);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"free 0 listed", "extract freed"}));
+}
+
+TEST(CollectionTest, FreeItemsRefusedMidwayFreesOnlyTheItemsAlreadyExtracted) {
+  TLoggingCollection coll;
+  for (int i = 0; i < 5; ++i) static_cast<TLoggedItem*>(coll.Add())->Value = i;
+  coll.RefuseAt = 2;
+  gLog.clear();
+  EXPECT_THROW(coll.FreeItems({true, true, true, true, true}), EListError);
+  // Items 4 and 3 were told and went; 0 to 2 stay, listed and whole.
+  EXPECT_EQ(gLog, (std::vector<std::string>{"extract 4", "extract 3", "free 4", "free 3"}));
+  ASSERT_EQ(coll.Count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(static_cast<TLoggedItem*>(coll.Items(i))->Value, i);
+  EXPECT_EQ(coll.UpdateCount(), 0);
+  coll.RefuseAt = -1;
+  gLog.clear();
+}
+
 TEST(CollectionTest, ItemMovesBetweenCollectionsAndAssignNeedsItemAssign) {
   TTestCollection one(nullptr), two(nullptr);
   auto* a = one.Add();
