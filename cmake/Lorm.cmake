@@ -110,14 +110,25 @@ function(lorm_precompile target batched sources)
   endforeach()
 endfunction()
 
-# lorm_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...] [ALONE <file names>...])
-# One static library per folder; its sources are every .cpp of the folder.
+# lorm_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...] [ALONE <file names>...]
+#              [OPTIMISED <file names>...])
+# One static library per folder; its sources are every .cpp of the folder. In the sanitizer
+# build (unoptimised, for its compile time), the OPTIMISED sources compile on their own with
+# -O2, still instrumented: the pixel loops every paint runs, which unoptimised took a fifth
+# of the time of the tests that paint.
 function(lorm_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;ALONE;OPTIMISED" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${target} STATIC ${sources})
-    lorm_unity(${target} "${sources}" ALONE ${ARG_ALONE})
+    set(alone ${ARG_ALONE})
+    if(LORM_SANITIZE AND NOT CMAKE_BUILD_TYPE MATCHES "Rel")
+      foreach(name IN LISTS ARG_OPTIMISED)
+        set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${name} PROPERTIES COMPILE_OPTIONS -O2)
+        list(APPEND alone ${name})
+      endforeach()
+    endif()
+    lorm_unity(${target} "${sources}" ALONE ${alone})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
   else()

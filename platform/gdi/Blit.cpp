@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gdi/DeviceContext.h"
@@ -22,6 +23,10 @@ bool UsesSource(DWORD rop) {
 bool UsesPattern(DWORD rop) {
   unsigned c = (rop >> 16) & 0xFF;
   return (((c >> 4) ^ c) & 0x0F) != 0;
+}
+bool UsesDest(DWORD rop) {
+  unsigned c = (rop >> 16) & 0xFF;
+  return (((c >> 1) ^ c) & 0x55) != 0;
 }
 
 // A source of pixels: top-down 32-bit rows.
@@ -109,6 +114,12 @@ void BuildAxis(Axis& a, int first, int n, int destStart, int destLen, int srcSta
   if (a.hi <= a.lo) a.lo = a.hi = 0;
 }
 
+// An op giving every pixel one value: without a source, rows are filled whole.
+struct FillOp {
+  std::uint32_t value;
+  std::uint32_t operator()(int, int, std::uint32_t, std::uint32_t) const { return value; }
+};
+
 // The core transfer. `op` gets (x, y, source, dest) and returns the new dest value (or the
 // dest unchanged). Destination pixels without a source pixel are left alone. With
 // `plainCopy` the op is known to return the source, so rows are copied whole.
@@ -140,7 +151,9 @@ void Transfer(DC* dest, const Mapping& m, const Source* src, Op op, bool plainCo
     for (const RECT& r : pieces)
       for (int y = r.top; y < r.bottom; ++y) {
         std::uint32_t* row = t.row(y);
-        for (int x = r.left; x < r.right; ++x) row[x] = op(x, y, 0u, row[x]);
+        if constexpr (std::is_same_v<Op, FillOp>) std::fill(row + r.left, row + r.right, op.value);
+        else
+          for (int x = r.left; x < r.right; ++x) row[x] = op(x, y, 0u, row[x]);
       }
     return;
   }
@@ -307,6 +320,9 @@ BOOL DoBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int 
   }
   if (rop == SRCCOPY && !(s.mono != destMono)) {
     Transfer(dest, m, src ? &s : nullptr, [](int, int, std::uint32_t sp, std::uint32_t) { return sp; }, true);
+  } else if (!useSrc && !UsesDest(rop) && (!usePat || pat.type == Paint::Solid)) {
+    // One colour for every pixel (a solid brush's PATCOPY, BLACKNESS, WHITENESS).
+    Transfer(dest, m, nullptr, FillOp{ApplyRop3(rop, usePat ? pat.color : 0, 0, 0)});
   } else {
     Transfer(dest, m, src ? &s : nullptr, [&](int px, int py, std::uint32_t sp, std::uint32_t dp) {
       std::uint32_t p = usePat ? PaintColorAt(pat, px, py) : 0;

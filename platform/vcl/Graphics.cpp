@@ -1016,8 +1016,7 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
   NewImage(AWidth, AHeight, FPixelFormat, true);
   if (!old.Empty() && FHandle) {
     TRawImage keep(std::min(old.Width, FWidth), std::min(old.Height, FHeight));
-    for (int y = 0; y < keep.Height; ++y)
-      for (int x = 0; x < keep.Width; ++x) keep.At(x, y) = old.At(x, y);
+    for (int y = 0; y < keep.Height; ++y) std::copy_n(old.Row(y), keep.Width, keep.Row(y));
     BITMAPINFO info = Info32(keep.Width, keep.Height);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ prev = SelectObject(dc, FHandle);

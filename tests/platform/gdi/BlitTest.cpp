@@ -166,6 +166,40 @@ TEST(GdiBlit, AlphaBlendConstantAndPerPixel) {
   EXPECT_FALSE(AlphaBlend(d2.dc, 0, 0, 2, 1, src.dc, 1, 0, 2, 1, perPixel)) << "source out of range";
 }
 
+// Operations whose result is one colour (a solid brush's PATCOPY, a null brush's, BLACKNESS,
+// WHITENESS) against those that read the destination: only the clip region's pixels change.
+TEST(GdiBlit, PatBltOfOneColourStaysInsideTheClipRegion) {
+  struct Case {
+    const char* Name;
+    HBRUSH Brush;
+    DWORD Rop;
+    COLORREF Inside;
+  } cases[] = {
+      {"solid PATCOPY", CreateSolidBrush(kRed), PATCOPY, kRed},
+      {"null brush PATCOPY", static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)), PATCOPY, kBlack},
+      {"BLACKNESS", CreateSolidBrush(kRed), BLACKNESS, kBlack},
+      {"WHITENESS", CreateSolidBrush(kRed), WHITENESS, kWhite},
+      {"DSTINVERT", CreateSolidBrush(kRed), DSTINVERT, RGB(0xFF, 0xFF, 0x00)},
+      {"PATINVERT", CreateSolidBrush(kRed), PATINVERT, RGB(0xFF, 0x00, 0xFF)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Canvas32 cv(8, 8, kBlue);
+    HRGN two = CreateRectRgn(1, 1, 3, 3), other = CreateRectRgn(5, 4, 7, 8);
+    CombineRgn(two, two, other, RGN_OR);
+    SelectClipRgn(cv.dc, two);
+    Select brush(cv.dc, c.Brush);
+    ASSERT_TRUE(PatBlt(cv.dc, 0, 0, 8, 8, c.Rop));
+    EXPECT_EQ(cv.count(c.Inside), 4 + 8);
+    EXPECT_EQ(cv.count(kBlue), 64 - 12);
+    EXPECT_TRUE(cv.is(2, 2, c.Inside));
+    EXPECT_TRUE(cv.is(6, 7, c.Inside));
+    EXPECT_TRUE(cv.is(3, 3, kBlue));
+    DeleteObject(two);
+    DeleteObject(other);
+  }
+}
+
 TEST(GdiBlit, PatBltWithPatternBrushTilesFromBrushOrigin) {
   Canvas32 tile(2, 2, kBlack);
   SetPixel(tile.dc, 0, 0, kRed);
