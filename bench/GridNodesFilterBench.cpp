@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -301,20 +302,49 @@ void PerRowCounters(benchmark::State& State, const std::string& Op, const double
   State.counters[Op + "_ratio_1M_to_10k"] = perRow[2] / perRow[0];
 }
 
+// The floor of any grouping that puts the rows in their groups' order: the rows' bytes in the
+// store (four texts of 32 bytes a row) copied, in that order, into a buffer of their own.
+// Seconds of the copy alone; the buffers are made and touched before.
+double GroupOrderCopy(int Rows) {
+  constexpr size_t kRowBytes = 4 * sizeof(std::string);
+  std::vector<unsigned char> from(size_t(Rows) * kRowBytes, 1), to(from.size(), 0);
+  // Group g holds the rows r with r * 7919 % 100 == g, in row order (as GroupRound's).
+  std::vector<int> order(static_cast<size_t>(Rows)), start(101, 0);
+  auto groupOf = [](int r) { return int((r + 1) * 7919LL % 100); };
+  for (int r = 0; r < Rows; ++r) ++start[size_t(groupOf(r)) + 1];
+  for (size_t g = 1; g <= 100; ++g) start[g] += start[g - 1];
+  for (int r = 0; r < Rows; ++r) order[size_t(start[size_t(groupOf(r))]++)] = r;
+  const double t0 = Now();
+  // Each row's bytes asked for a few rows ahead, as the store's own renumbering asks.
+  constexpr size_t kAhead = 8;
+  for (size_t d = 0; d < order.size(); ++d) {
+    if (d + kAhead < order.size()) {
+      const unsigned char* ahead = from.data() + size_t(order[d + kAhead]) * kRowBytes;
+      for (size_t b = 0; b < kRowBytes; b += 64) __builtin_prefetch(ahead + b);
+      __builtin_prefetch(ahead + kRowBytes - 1);
+    }
+    std::memcpy(to.data() + d * kRowBytes, from.data() + size_t(order[d]) * kRowBytes, kRowBytes);
+  }
+  const double s = Now() - t0;
+  benchmark::DoNotOptimize(to.data());
+  return s;
+}
+
 void BM_GridGroupPerRow(benchmark::State& State) {
   THeadlessScope scope;
   const int sizes[] = {10'000, 100'000, 1'000'000};
   const int repeats[] = {20, 2, 1};
-  const char* ops[] = {"group", "contract", "expand", "ungroup"};
-  double total[3][4] = {};
+  const char* ops[] = {"group", "contract", "expand", "ungroup", "order_copy"};
+  double total[3][5] = {};
   for (auto _ : State)
     for (int k = 0; k < repeats[0]; ++k)
       for (int i = 0; i < 3; ++i)
         if (k < repeats[i]) {
           TGroupTimes t = GroupRound(sizes[i]);
           for (int o = 0; o < 4; ++o) total[i][o] += t.Op[o];
+          total[i][4] += GroupOrderCopy(sizes[i]);
         }
-  for (int o = 0; o < 4; ++o) {
+  for (int o = 0; o < 5; ++o) {
     const double seconds[3] = {total[0][o], total[1][o], total[2][o]};
     PerRowCounters(State, ops[o], seconds, repeats, sizes);
   }
