@@ -117,8 +117,7 @@ TDizWatch::TDizWatch(TComponent* AOwner)
   FControlStyle = TControlStyle{csOpaque, csCaptureMouse, csClickEvents, csDoubleClicks};
   FAppearance->OnChange = [this](TObject* s) { AppearanceChanged(s); };
   FSettings->OnChange = [this](TObject* s) { SettingsChanged(s); };
-  FCache->SetWidth(180);
-  FCache->SetHeight(180);
+  FCache->SetSize(180, 180);
   FClockTimer->SetEnabled(false);
   FClockTimer->SetInterval(100);
   FClockTimer->SetOnTimer([this](TObject* s) { ClockTick(s); });
@@ -370,8 +369,8 @@ void TDizWatch::WndProc(TMessage& Message) {
 
 void TDizWatch::Resize() {
   TCustomControl::Resize();
-  FCache->SetWidth(std::clamp(ClientWidth(), 1, kMaxSurfaceSide));
-  FCache->SetHeight(std::clamp(ClientHeight(), 1, kMaxSurfaceSide));
+  // Both sides at once: each side alone made and copied the picture again.
+  FCache->SetSize(std::clamp(ClientWidth(), 1, kMaxSurfaceSide), std::clamp(ClientHeight(), 1, kMaxSurfaceSide));
 }
 
 // ---- geometry -------------------------------------------------------------------------
