@@ -45,15 +45,22 @@ endfunction()
 # two at least) are compiled once into a precompiled header that every batch loads: parsing
 # the framework, component and test framework headers was half of each batch's compile time,
 # and the sanitizer build takes a fifth less time with them. gcc's precompiled headers cost
-# about as much to make and load as they save here, so gcc builds have none. A target of a
-# single batch gains nothing and has none; sources that compile on their own (X11, ALONE)
+# about as much to make and load as they save in a small target, so with gcc only targets of
+# more than LORM_GCC_PCH_BATCHES batches have one (the largest compile 9 to 15 % faster with
+# it, the optimised build 6 %). A target of a single batch gains nothing and has none; sources that compile on their own (X11, ALONE)
 # skip it. Headers written with angle brackets come first, then the project's own, most used
 # first; a project header is found beside the sources or from the project's root, as the
 # sources find it. -DLORM_PCH=OFF leaves precompiled headers out.
 function(lorm_precompile target batched sources)
   list(LENGTH batched n)
-  if(NOT LORM_PCH OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR n LESS_EQUAL LORM_UNITY_BATCH_SIZE)
+  if(NOT LORM_PCH OR n LESS_EQUAL LORM_UNITY_BATCH_SIZE)
     return()
+  endif()
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    math(EXPR gcc_least "${LORM_UNITY_BATCH_SIZE} * ${LORM_GCC_PCH_BATCHES}")
+    if(n LESS_EQUAL gcc_least)
+      return()
+    endif()
   endif()
   set(names "")
   foreach(src IN LISTS batched)
