@@ -47,8 +47,8 @@ endfunction()
 # and the sanitizer build takes a fifth less time with them. gcc's precompiled headers cost
 # about as much to make and load as they save in a small target, so with gcc only targets of
 # more than LORM_GCC_PCH_BATCHES batches have one (the largest compile 9 to 15 % faster with
-# it, the optimised build 6 %). A target of a single batch gains nothing and has none; sources that compile on their own (X11, ALONE)
-# skip it. Headers written with angle brackets come first, then the project's own, most used
+# it, the optimised build 6 %). A target of a single batch gains nothing and has none;
+# sources that compile on their own (X11, ALONE) skip it. Headers written with angle brackets come first, then the project's own, most used
 # first; a project header is found beside the sources or from the project's root, as the
 # sources find it. -DLORM_PCH=OFF leaves precompiled headers out.
 function(lorm_precompile target batched sources)
