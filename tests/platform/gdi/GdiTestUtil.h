@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,13 +34,18 @@ public:
   Canvas32(const Canvas32&) = delete;
   Canvas32& operator=(const Canvas32&) = delete;
 
+  // The first row pixel by pixel, the others copied from it (the tests clear large
+  // canvases often, and a loop over every pixel was much of their time unoptimised).
   void clear(COLORREF c) {
     std::uint32_t v = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-    for (int i = 0; i < w_ * h_; ++i) px[i] = v;
+    if (w_ <= 0 || h_ <= 0) return;
+    for (int x = 0; x < w_; ++x) px[x] = v;
+    for (int y = 1; y < h_; ++y) std::memcpy(px + std::size_t(y) * std::size_t(w_), px, std::size_t(w_) * 4);
   }
+  // The pixel as a COLORREF (0x00BBGGRR) from the DIB's 0xAARRGGBB.
   COLORREF at(int x, int y) const {
     std::uint32_t v = px[y * w_ + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    return COLORREF(((v >> 16) & 0xFF) | (v & 0xFF00) | ((v & 0xFF) << 16));
   }
   bool is(int x, int y, COLORREF c) const { return at(x, y) == c; }
   // Pixels of colour c as a string of '#' and '.', rows separated by '\n' (for failures).

@@ -1338,8 +1338,10 @@ std::uint64_t DrawnTextHash(Canvas32& cv, int w, int h, const std::string& text,
   cv.clear(kWhite);
   TextOut(cv.dc, x, y, text.c_str(), int(text.size()));
   std::uint64_t hash = 1469598103934665603ull;
-  for (int row = 0; row < h; ++row)
-    for (int col = 0; col < w; ++col) hash = (hash ^ cv.at(col, row)) * 1099511628211ull;
+  for (int row = 0; row < h; ++row) {
+    const std::uint32_t* line = cv.px + std::size_t(row) * std::size_t(cv.width());
+    for (int col = 0; col < w; ++col) hash = (hash ^ line[col]) * 1099511628211ull;
+  }
   return hash;
 }
 
