@@ -97,6 +97,40 @@ void BM_GridUnHideRowsPartPerRow(benchmark::State& state) {
 }
 BENCHMARK(BM_GridUnHideRowsPartPerRow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Seconds for cutting a Rows x kCols grid down to its first row (SetRowCountEx(1)) while row 1
+// is a contracted node over all the rows after it: the node's hidden rows leave with it.
+double CutContractedNode(int Rows) {
+  TDavEvadurAvuz grid(nullptr);
+  grid.SetColCountEx(kCols);
+  grid.SetRowCountEx(Rows + 1);
+  grid.SetFixedRows(1);
+  for (int r = 1; r <= Rows; ++r)
+    for (int c = 1; c < kCols; ++c) grid.SetCellEx(c, r, "gas " + std::to_string(r * kCols + c));
+  grid.AddNode(1, Rows);
+  grid.ContractNode(1);
+  auto t0 = std::chrono::steady_clock::now();
+  grid.SetRowCountEx(1);
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (grid.RowCount() != 1 || grid.NumHiddenRows() != 0) throw std::runtime_error("node not cut");
+  return s;
+}
+
+void BM_GridCutContractedNodePerRow(benchmark::State& state) {
+  THeadlessScope scope;
+  const int sizes[] = {10'000, 100'000, 1'000'000};
+  double total[3] = {0, 0, 0};
+  for (auto _ : state)
+    for (int i = 0; i < 3; ++i) total[i] += CutContractedNode(sizes[i]);
+  double n = static_cast<double>(state.iterations());
+  double perRow[3];
+  for (int i = 0; i < 3; ++i) perRow[i] = 1e9 * total[i] / n / sizes[i];
+  state.counters["ns_per_row_10k"] = perRow[0];
+  state.counters["ns_per_row_1M"] = perRow[2];
+  state.counters["ratio_100k_to_10k"] = perRow[1] / perRow[0];
+  state.counters["ratio_1M_to_10k"] = perRow[2] / perRow[0];
+}
+BENCHMARK(BM_GridCutContractedNodePerRow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 namespace {

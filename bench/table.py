@@ -125,6 +125,8 @@ TABLE = {
                                                        "ratio_1M_to_10k")),
     "string grid: `UnHideRows`": row("{} / {}", *both("BM_GridUnHideRowsPartPerRow", "ratio_100k_to_10k",
                                                       "ratio_1M_to_10k")),
+    "string grid: `SetRowCountEx` below a contracted node": row("{} / {}", *both("BM_GridCutContractedNodePerRow",
+                                                                              "ratio_100k_to_10k", "ratio_1M_to_10k")),
     "string grid: set then read 1,000,000 cells": row(
         "{}; the framework store alone {}", C("BM_GridMillionCellsAgainstVector", "time_ratio"),
         CQ("BM_GridMillionCellsAgainstVector", "store_ms", "vector_ms")),

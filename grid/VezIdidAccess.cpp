@@ -71,8 +71,20 @@ void TDavEvadurAvuz::SetRowCountEx(int Value) {
           break;
         }
     EndNodesOfRows(Value, oldCount - 1);
-    // Freeing a record takes it out of the hidden rows, with its cells' properties.
-    for (const auto& item : fallen) delete item.first;
+    // Freeing a record takes it out of the hidden rows, with its cells' properties. The
+    // records go together: one by one, each searched the list and closed it up behind it.
+    if (!fallen.empty()) {
+      // fallen lists its records in the hidden rows' order.
+      const auto& records = FHiddenRows->ItemList();
+      std::vector<bool> leaving(records.size(), false);
+      for (size_t i = 0, k = 0; i < records.size() && k < fallen.size(); ++i)
+        if (records[i] == fallen[k].first) {
+          leaving[i] = true;
+          ++k;
+        }
+      TGridItem::TBatch batch(0);
+      FHiddenRows->FreeItems(leaving);
+    }
   }
   if (Value < oldCount && !moveFooter) DropRows(Value, std::max(oldCount, FMaxRowCount) - 1);
   SetRowCount(Value);
