@@ -167,8 +167,9 @@ int TTrackBar::TickPixel(int Value) {
   int a = (horz ? ch.Left : ch.Top) + kThumbWidth / 2;
   int b = (horz ? ch.Right : ch.Bottom) - kThumbWidth / 2 - 1;
   if (FMax <= FMin || b <= a) return a;
-  long long v = std::clamp(Value, FMin, FMax) - FMin;
-  return a + int(v * (b - a) / (FMax - FMin));
+  // In 64 bits: a range from near the lowest integer to near the highest spans more than an int.
+  const long long v = (long long)std::clamp(Value, FMin, FMax) - FMin;
+  return a + int(v * (b - a) / ((long long)FMax - FMin));
 }
 
 TRect TTrackBar::ThumbRect() {
@@ -189,12 +190,12 @@ int TTrackBar::PositionFromPoint(int X, int Y) {
   int p = horz ? X : Y;
   if (b <= a || FMax <= FMin) return FMin;
   double f = double(p - a) / double(b - a);
-  int v = FMin + int(f * (FMax - FMin) + (f >= 0 ? 0.5 : -0.5));
-  return std::clamp(v, FMin, FMax);
+  const double v = double(FMin) + f * (double(FMax) - double(FMin)) + (f >= 0 ? 0.5 : -0.5);
+  return int(std::clamp(v, double(FMin), double(FMax)));
 }
 
-void TTrackBar::UserMove(int NewPosition, int Code) {
-  NewPosition = std::clamp(NewPosition, FMin, std::max(FMin, FMax));
+void TTrackBar::UserMove(long long Target, int Code) {
+  const int NewPosition = int(std::clamp<long long>(Target, FMin, std::max(FMin, FMax)));
   bool changed = NewPosition != FPosition;
   if (changed) {
     FPosition = NewPosition;
@@ -214,7 +215,7 @@ bool TTrackBar::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)
   int steps = WheelDelta / WHEEL_DELTA;
   if (steps == 0) return false;
   // Turning the wheel away from the user moves towards Min, as the system control does.
-  UserMove(FPosition - steps * FLineSize, steps > 0 ? TB_LINEUP : TB_LINEDOWN);
+  UserMove(FPosition - (long long)steps * FLineSize, steps > 0 ? TB_LINEUP : TB_LINEDOWN);
   UserMove(FPosition, TB_ENDTRACK);
   return true;
 }
@@ -296,7 +297,7 @@ void TTrackBar::WndProc(TMessage& Message) {
         case VK_END: UserMove(FMax, TB_BOTTOM); UserMove(FPosition, TB_ENDTRACK); return;
         default: return;
       }
-      UserMove(FPosition + step, code);
+      UserMove((long long)FPosition + step, code);
       UserMove(FPosition, TB_ENDTRACK);
       return;
     }
@@ -311,9 +312,9 @@ void TTrackBar::WndProc(TMessage& Message) {
         FTrackOffset = (FOrientation == trHorizontal ? x : y) - center;
       } else {
         int target = PositionFromPoint(x, y);
-        if (target < FPosition) UserMove(FPosition - FPageSize < target ? target : FPosition - FPageSize, TB_PAGEUP);
-        else if (target > FPosition)
-          UserMove(FPosition + FPageSize > target ? target : FPosition + FPageSize, TB_PAGEDOWN);
+        const long long up = (long long)FPosition - FPageSize, down = (long long)FPosition + FPageSize;
+        if (target < FPosition) UserMove(up < target ? target : up, TB_PAGEUP);
+        else if (target > FPosition) UserMove(down > target ? target : down, TB_PAGEDOWN);
         FPaging = true;
       }
       TWinControl::WndProc(Message);
@@ -393,16 +394,24 @@ void TTrackBar::PaintWindow(HDC DC) {
   // Ticks: at Min and Max always, between them every Frequency (tsAuto) or at the set ones.
   TRect thumbBox = ThumbRect();
   if (FTickStyle != tsNone) {
-    std::vector<int> ticks{FMin, FMax};
+    // Each tick as its pixel on the channel, and whether it is an end.
+    std::vector<std::pair<int, bool>> ticks{{TickPixel(FMin), true}, {TickPixel(FMax), true}};
     if (FTickStyle == tsAuto && FFrequency > 0 && FMax > FMin) {
-      for (long long v = FMin + FFrequency; v < FMax; v += FFrequency) ticks.push_back(int(v));
+      const long long between = ((long long)FMax - FMin - 1) / FFrequency;
+      const int first = ticks[0].first, last = ticks[1].first;
+      if (between > last - first) {
+        // Closer than a pixel apart, the ticks mark every pixel between the ends: drawn so
+        // rather than one by one, which for a range of billions would never end.
+        for (int p = first + 1; p < last; ++p) ticks.emplace_back(p, false);
+      } else {
+        for (long long v = (long long)FMin + FFrequency; v < FMax; v += FFrequency)
+          ticks.emplace_back(TickPixel(int(v)), false);
+      }
     } else if (FTickStyle == tsManual) {
-      ticks.insert(ticks.end(), FTicks.begin(), FTicks.end());
+      for (int v : FTicks) ticks.emplace_back(TickPixel(v), v == FMin || v == FMax);
     }
     COLORREF tickColor = Sys(COLOR_BTNTEXT);
-    for (int v : ticks) {
-      int p = TickPixel(v);
-      bool edge = v == FMin || v == FMax;
+    for (const auto& [p, edge] : ticks) {
       int len = edge ? 4 : 3;
       if (FTickMarks == tmBottomRight || FTickMarks == tmBoth) {
         int base = (horz ? thumbBox.Bottom : thumbBox.Right) + 2;

@@ -77,7 +77,9 @@ protected:
 
 private:
   // Moves the thumb as the user did: notifies the parent with Code and raises OnChange.
-  void UserMove(int NewPosition, int Code);
+  // Moves to NewPosition brought into the range; wide so that a step past either end of a
+  // range near the integer limits is not wrapped around.
+  void UserMove(long long NewPosition, int Code);
   int PositionFromPoint(int X, int Y);
   int TickPixel(int Value);
   void SetBoundsOfRange();

@@ -1,8 +1,14 @@
 // Speed buttons and the track bar driven by the robot.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
+#include <string>
+
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
+#include "platform/vcl/Filer.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -96,6 +102,73 @@ TEST_F(ButtonsTest, TrackBarMovesByKeysMouseAndKeepsItsRange) {
   track->SetMin(8);  // above Max: refused
   EXPECT_EQ(track->Min(), 0);
   EXPECT_EQ(SendMessage(track->Handle(), TBM_GETPOS, 0, 0), 5);
+}
+
+// A track bar stored with a range near the integer limits and ticks every step: shown,
+// painted and moved by keys, wheel and mouse, it keeps its position inside the range and
+// draws a tick on every pixel of the channel between the ends, at once.
+TEST_F(ButtonsTest, TrackBarOfARangeNearTheIntegerLimitsPaintsAndMovesInsideIt) {
+  struct Case {
+    int Min, Max, Frequency, LineSize, PageSize;
+  };
+  const Case cases[] = {
+      {0, INT_MAX, 1, 1, 2},
+      {INT_MIN, 10, 1, INT_MAX, INT_MAX},
+      {INT_MIN, INT_MAX, 1, INT_MAX, INT_MAX},
+      {INT_MIN, INT_MAX, 3, 1, INT_MAX},
+      {-1000000, 1000000, 7, 1000, 100000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Min) + ".." + std::to_string(c.Max) + " every " + std::to_string(c.Frequency));
+    auto* form = new TForm(nullptr);
+    ReadComponentFromText("object F: TForm\n  Left = 100\n  Top = 100\n  ClientWidth = 320\n  ClientHeight = 120\n"
+                          "  object T: TTrackBar\n    Left = 10\n    Top = 10\n    Width = 240\n    Height = 45\n"
+                          "    Min = " + std::to_string(c.Min) + "\n    Max = " + std::to_string(c.Max) +
+                              "\n    Frequency = " + std::to_string(c.Frequency) + "\n    LineSize = " +
+                              std::to_string(c.LineSize) + "\n    PageSize = " + std::to_string(c.PageSize) +
+                              "\n  end\nend\n",
+                          form);
+    auto* track = static_cast<TTrackBar*>(form->FindComponent("T"));
+    ASSERT_NE(track, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    form->Show();
+    Scope.Backend().Pump();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+
+    // The ticks under the channel: between the ends there is no gap when every step has one.
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->SetWidth(track->Width());
+    bmp->SetHeight(track->Height());
+    track->PaintTo(bmp->Canvas()->GetHandle(), 0, 0);
+    const TRect thumb = track->ThumbRect(), channel = track->ChannelRect();
+    const int y = thumb.Bottom + 3;
+    const TColor back = bmp->Canvas()->GetPixel(1, y);
+    int ticked = 0;
+    for (int x = channel.Left; x < channel.Right; ++x) ticked += bmp->Canvas()->GetPixel(x, y) != back;
+    if ((long long)c.Max - c.Min > 1000LL * c.Frequency) EXPECT_GT(ticked, (channel.Right - channel.Left) * 8 / 10);
+
+    track->SetFocus();
+    const int keys[] = {VK_END, VK_RIGHT, VK_NEXT, VK_HOME, VK_LEFT, VK_PRIOR, VK_NEXT, VK_RIGHT, VK_END, VK_NEXT};
+    for (int key : keys) {
+      Robot.PressKey(key);
+      EXPECT_GE(track->Position(), c.Min) << key;
+      EXPECT_LE(track->Position(), c.Max) << key;
+    }
+    EXPECT_EQ(track->Position(), c.Max);
+    Robot.Wheel(track->Handle(), 20, 20, -3);  // towards Max, already there
+    EXPECT_EQ(track->Position(), c.Max);
+    Robot.Wheel(track->Handle(), 20, 20, 3);
+    EXPECT_GE(track->Position(), c.Min);
+    EXPECT_LT(track->Position(), c.Max);
+    Robot.PressKey(VK_HOME);
+    Robot.Wheel(track->Handle(), 20, 20, 3);  // towards Min, already there
+    EXPECT_EQ(track->Position(), c.Min);
+    // A click on the channel's far end pages towards it, no further than the end.
+    Robot.Click(track->Handle(), channel.Right - 2, (channel.Top + channel.Bottom) / 2);
+    EXPECT_GT(track->Position(), c.Min);
+    EXPECT_LE(track->Position(), c.Max);
+    delete form;
+  }
 }
 
 }  // namespace
