@@ -143,6 +143,7 @@ void TDizCustomDropDown::SetButtonGlyph(TBitmap* Value) {
 }
 
 void TDizCustomDropDown::SetButtonWidth(int Value) {
+  Value = std::clamp(Value, 0, kMaxCoordinate);
   if (!FButton || Value == FDropDownButtonWidth) return;
   FDropDownButtonWidth = Value;
   FButton->SetButtonWidth(Value);

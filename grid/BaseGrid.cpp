@@ -431,7 +431,8 @@ void TBaseGrid::SetActiveRowColor(TColor Value) {
   Invalidate();
 }
 void TBaseGrid::SetGridLineWidth(int Value) {
-  FOwnGridLineWidth = Value;
+  // A negative width is none, as the framework's grid takes it.
+  FOwnGridLineWidth = std::clamp(Value, 0, kMaxCoordinate);
   Invalidate();
 }
 void TBaseGrid::SetGridLineColor(TColor Value) {

@@ -183,7 +183,7 @@ void TVezIdidButton::SetLayout(TButtonLayout Value) {
 
 void TVezIdidButton::SetMargin(int Value) {
   if (Value < -1) return;
-  FMargin = Value;
+  FMargin = std::min(Value, kMaxCoordinate);
   Invalidate();
 }
 

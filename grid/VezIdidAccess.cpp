@@ -189,12 +189,12 @@ void TDavEvadurAvuz::SetFixedRowHeight(int H) {
 }
 
 void TDavEvadurAvuz::SetFixedFooters(int Value) {
-  FFixedFooters = Value;
+  FFixedFooters = std::max(0, Value);
   Invalidate();
 }
 
 void TDavEvadurAvuz::SetFixedRightCols(int Value) {
-  FFixedRightCols = Value;
+  FFixedRightCols = std::max(0, Value);
   Invalidate();
 }
 

@@ -209,7 +209,7 @@ void TZevUnitEditBtn::SetUnitID(const std::string& Value) {
 }
 
 void TZevUnitEditBtn::SetUnitSpace(int Value) {
-  FUnitSize = Value;
+  FUnitSize = ClampCoordinate(Value);
   SetEditRect();
   Invalidate();
 }

@@ -225,6 +225,7 @@ void TPanelCaption::SetHeight(int Value) {
   Changed();
 }
 void TPanelCaption::SetIndent(int Value) {
+  Value = ClampCoordinate(Value);
   if (FIndent == Value) return;
   FIndent = Value;
   Changed();
@@ -266,6 +267,7 @@ void TPanelCaption::SetText(const std::string& Value) {
   Changed();
 }
 void TPanelCaption::SetTopIndent(int Value) {
+  Value = ClampCoordinate(Value);
   if (FTopIndent == Value) return;
   FTopIndent = Value;
   Changed();
@@ -713,15 +715,24 @@ LORM_PANEL_SETTER(TGradientDirection, GradientDirection)
 LORM_PANEL_SETTER(bool, Hover)
 LORM_PANEL_SETTER(TColor, HoverColor)
 LORM_PANEL_SETTER(TColor, HoverFontColor)
-LORM_PANEL_SETTER(int, Indent)
-LORM_PANEL_SETTER(int, TopIndent)
-LORM_PANEL_SETTER(int, LineSpacing)
 LORM_PANEL_SETTER(TColor, ShadowColor)
-LORM_PANEL_SETTER(int, ShadowOffset)
 LORM_PANEL_SETTER(bool, ShowMoveCursor)
 LORM_PANEL_SETTER(TTextVAlignment, TextVAlign)
 LORM_PANEL_SETTER(TColor, URLColor)
 #undef LORM_PANEL_SETTER
+// Distances in pixels, kept in the coordinate range like the panel's own bounds.
+#define LORM_PANEL_DISTANCE_SETTER(Name)       \
+  void TCustomRavUvure::Set##Name(int Value) { \
+    Value = ClampCoordinate(Value);            \
+    if (F##Name == Value) return;              \
+    F##Name = Value;                           \
+    Invalidate();                              \
+  }
+LORM_PANEL_DISTANCE_SETTER(Indent)
+LORM_PANEL_DISTANCE_SETTER(TopIndent)
+LORM_PANEL_DISTANCE_SETTER(LineSpacing)
+LORM_PANEL_DISTANCE_SETTER(ShadowOffset)
+#undef LORM_PANEL_DISTANCE_SETTER
 
 void TCustomRavUvure::SetAutoSizeSettings(TAutoSize* Value) {
   if (ComponentState().Contains(csLoading)) return;

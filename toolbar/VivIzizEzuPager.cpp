@@ -478,6 +478,7 @@ void TVivIzizEzuPager::SetAllPagesPosition() {
 }
 
 void TVivIzizEzuPager::SetPageLeftMargin(int V) {
+  V = std::min(V, kMaxCoordinate);
   if (V == FPageLeftMargin || V < 0) return;
   FPageLeftMargin = V;
   SetAllPagesPosition();
@@ -485,6 +486,7 @@ void TVivIzizEzuPager::SetPageLeftMargin(int V) {
 }
 
 void TVivIzizEzuPager::SetPageRightMargin(int V) {
+  V = std::min(V, kMaxCoordinate);
   if (V == FPageRightMargin || V < 0) return;
   FPageRightMargin = V;
   SetAllPagesPosition();

@@ -245,6 +245,7 @@ void TSpeedButton::SetLayout(TButtonLayout Value) {
 }
 
 void TSpeedButton::SetMargin(int Value) {
+  Value = std::min(Value, kMaxCoordinate);
   if (Value < -1 || FMargin == Value) return;
   FMargin = Value;
   Invalidate();

@@ -120,7 +120,7 @@ void TTrackBar::SetSelEnd(int Value) {
 }
 
 void TTrackBar::SetThumbLength(int Value) {
-  Value = std::max(4, Value);
+  Value = std::clamp(Value, 4, kMaxCoordinate);
   if (FThumbLength == Value) return;
   FThumbLength = Value;
   Invalidate();

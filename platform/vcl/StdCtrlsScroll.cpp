@@ -53,7 +53,7 @@ void TScrollBar::SetKind(TScrollBarKind Value) {
 }
 
 void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
-  if (AMax < AMin || AMax < FPageSize - 1 + AMin)
+  if (AMax < AMin || AMax < (long long)FPageSize - 1 + AMin)
     throw EInvalidOperation("Scrollbar property out of range");
   APosition = std::clamp(APosition, AMin, AMax);
   bool changed = APosition != FPosition;
@@ -68,7 +68,7 @@ void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
 
 void TScrollBar::SetPageSize(int Value) {
   // A page larger than the range is ignored.
-  if (Value == FPageSize || Value < 0 || Value > FMax - FMin + 1) return;
+  if (Value == FPageSize || Value < 0 || Value > int64_t(FMax) - FMin + 1) return;
   FPageSize = Value;
   Invalidate();
 }
@@ -83,7 +83,7 @@ void TScrollBar::Scroll(TScrollCode ScrollCode, int& ScrollPos) {
 }
 
 void TScrollBar::DoScroll(UINT Code, int ThumbPos) {
-  int pos = FPosition;
+  int64_t pos = FPosition;  // a step past either end of a range near the integer limits does not wrap
   switch (Code) {
     case SB_LINEUP: pos -= FSmallChange; break;
     case SB_LINEDOWN: pos += FSmallChange; break;
@@ -96,10 +96,10 @@ void TScrollBar::DoScroll(UINT Code, int ThumbPos) {
     case SB_ENDSCROLL: break;
     default: return;
   }
-  int top = FPageSize > 1 ? FMax - FPageSize + 1 : FMax;
-  pos = std::clamp(pos, FMin, std::max(FMin, top));
-  Scroll(TScrollCode(Code), pos);
-  SetPosition(pos);
+  const int64_t top = FPageSize > 1 ? int64_t(FMax) - FPageSize + 1 : FMax;
+  int newPos = int(std::clamp<int64_t>(pos, FMin, std::max<int64_t>(FMin, top)));
+  Scroll(TScrollCode(Code), newPos);
+  SetPosition(newPos);
 }
 
 TRect TScrollBar::ArrowRect(bool Second) {
@@ -130,10 +130,11 @@ TRect TScrollBar::ThumbRect() {
   int track = TrackLength();
   int len = ThumbLength();
   if (len <= 0 || FMax <= FMin || !Enabled()) return TRect{};
-  int top = FPageSize > 1 ? FMax - FPageSize + 1 : FMax;
-  int span = std::max(1, top - FMin);
-  int pos = FPressedPart == spThumb ? FTrackPos : FPosition;
-  int offset = int(int64_t(track - len) * (std::clamp(pos, FMin, std::max(FMin, top)) - FMin) / span);
+  // In 64 bits: a range from near the lowest integer to near the highest spans more than an int.
+  const int64_t top = FPageSize > 1 ? int64_t(FMax) - FPageSize + 1 : FMax;
+  const int64_t span = std::max<int64_t>(1, top - FMin);
+  const int64_t pos = FPressedPart == spThumb ? FTrackPos : FPosition;
+  int offset = int(int64_t(track - len) * (std::clamp<int64_t>(pos, FMin, std::max<int64_t>(FMin, top)) - FMin) / span);
   TRect a = ArrowRect(false);
   TRect c = ClientRect();
   if (FKind == sbVertical) return TRect{0, a.Bottom + offset, c.Right, a.Bottom + offset + len};
@@ -143,10 +144,10 @@ TRect TScrollBar::ThumbRect() {
 int TScrollBar::PosFromThumb(int ThumbStart) {
   int track = TrackLength();
   int len = ThumbLength();
-  int top = FPageSize > 1 ? FMax - FPageSize + 1 : FMax;
+  const int64_t top = FPageSize > 1 ? int64_t(FMax) - FPageSize + 1 : FMax;
   if (track - len <= 0) return FMin;
   int rel = std::clamp(ThumbStart, 0, track - len);
-  return FMin + int((int64_t(rel) * (top - FMin) + (track - len) / 2) / (track - len));
+  return int(FMin + (int64_t(rel) * (top - FMin) + (track - len) / 2) / (track - len));
 }
 
 namespace {
