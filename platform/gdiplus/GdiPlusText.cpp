@@ -153,6 +153,30 @@ void SetLayoutText(PangoLayout* layout, const GpFont& font, double px, const std
 #endif
   if (font.style & FontStyleUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
   if (font.style & FontStyleStrikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+  // Pango shapes again the rest of a run at each line it breaks inside it, so a run of tens
+  // of thousands of characters wrapped into a narrow box took seconds to a minute. A long text
+  // is cut into runs of about a kilobyte, by marking every other one with the font fallback
+  // it has anyway, each cut after a space where one is near and never inside a character.
+  constexpr std::size_t kLongText = 4096, kRun = 1024, kLookForSpace = 256;
+  if (utf8.size() > kLongText) {
+    std::size_t from = 0;
+    bool mark = false;
+    while (from < utf8.size()) {
+      std::size_t to = std::min(utf8.size(), from + kRun);
+      std::size_t cut = to;
+      while (cut < utf8.size() && cut < to + kLookForSpace && utf8[cut - 1] != ' ' && utf8[cut - 1] != '\n') ++cut;
+      if (cut == utf8.size() || utf8[cut - 1] == ' ' || utf8[cut - 1] == '\n') to = cut;
+      while (to < utf8.size() && (static_cast<unsigned char>(utf8[to]) & 0xC0) == 0x80) ++to;
+      if (mark) {
+        PangoAttribute* a = pango_attr_fallback_new(TRUE);
+        a->start_index = unsigned(from);
+        a->end_index = unsigned(to);
+        pango_attr_list_insert(attrs, a);
+      }
+      mark = !mark;
+      from = to;
+    }
+  }
   if (ulStart >= 0) {
     PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
     a->start_index = unsigned(ulStart);

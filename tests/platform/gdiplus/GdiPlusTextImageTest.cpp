@@ -1,5 +1,6 @@
 // Fonts and strings, images and bitmaps, and graphics on a device context.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -134,6 +135,42 @@ TEST(GdiPlusText, BrokenWordGetsNoHyphen) {
   }
   EXPECT_GT(matching, 0) << "the first line is no beginning of the word";
   if (matching < 0) broken.Save("gdiplus_broken_word.png");
+}
+
+// A caption of tens of thousands of characters wrapped into a button-sized box lays out at
+// once, line for line as a short one does: words one to a line, and a run without spaces
+// broken every same number of characters.
+TEST(GdiPlusText, AVeryLongTextWrapsInANarrowBoxAtOnceAndLineForLine) {
+  Canvas c(200, 100);
+  TextKit wrap(10);
+  REAL lineHeight = 0;
+  GdipGetFontHeight(wrap.font, c.g, &lineHeight);
+  const GpRectF narrow{0, 0, 150, 0};
+  auto measure = [&](const std::u16string& text, int& lines) {
+    GpRectF box;
+    lines = 0;
+    EXPECT_EQ(GdipMeasureString(c.g, text.c_str(), int(text.size()), wrap.font, &narrow, wrap.format, &box, nullptr, &lines),
+              Ok);
+    return box;
+  };
+  // Words as wide as most of the box, so that each takes a line of its own.
+  const std::u16string word = u"Калибровочный ";
+  std::u16string words, run;
+  for (int i = 0; i < 5000; ++i) words += word;
+  for (int i = 0; i < 70000; ++i) run += i % 97 == 96 ? u'%' : u'W';
+  int shortLines = 0, longLines = 0;
+  measure(word + word + word, shortLines);
+  ASSERT_EQ(shortLines, 3) << "the word no longer fills a line; the box needs resizing";
+  const auto start = std::chrono::steady_clock::now();
+  const GpRectF wordsBox = measure(words, longLines);
+  EXPECT_EQ(longLines, 5000);
+  EXPECT_NEAR(wordsBox.Height, 5000 * lineHeight, 5000 * lineHeight * 0.02);
+  // The run: a thousand characters take some lines; seventy thousand seventy times as many.
+  measure(run.substr(0, 1000), shortLines);
+  measure(run, longLines);
+  EXPECT_NEAR(longLines, 70.0 * shortLines, 70.0);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+  EXPECT_EQ(GdipDrawString(c.g, run.c_str(), int(run.size()), wrap.font, &narrow, wrap.format, wrap.brush), Ok);
 }
 
 TEST(GdiPlusText, WrappingNoWrapAndHotkeyPrefix) {
