@@ -277,6 +277,9 @@ protected:
   void KeyPress(char32_t& Key) override;
   // The form of a time value's text.
   virtual std::string TimeFormat() const;
+  // One Increment (or IncrementFloat) up (Sign 1) or down (-1); a whole value stops at the
+  // integer limits rather than wrapping.
+  void PlainStep(int Sign);
 
 private:
   // Value helpers.
@@ -287,7 +290,6 @@ private:
   void StepDate(int Sign, int CaretPos);
   void StepTime(int Sign, int CaretPos);
   void SmartStep(int Sign);
-  void PlainStep(int Sign);
   bool StepRefused();
   void UpdateMonthFirst();
   // Message handlers.

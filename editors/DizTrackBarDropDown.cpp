@@ -1,6 +1,8 @@
 // The track bar drop-down: range, position, keys and mouse dragging over the edit.
 #include "editors/DizTrackBarDropDown.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "platform/rtl/SysUtils.h"
@@ -98,10 +100,11 @@ void TDizTrackBarDropDown::WndProc(TMessage& Message) {
   WORD key = WORD(Message.WParam);
   TDizCustomDropDown::WndProc(Message);
   if (EditorEnabled() || (GetKeyState(VK_MENU) & 0x8000)) return;
-  if (key == VK_UP && FPosition - FFrequency >= FMin) {
-    SetPosition(FPosition - FFrequency);
-  } else if (key == VK_DOWN && FPosition + FFrequency <= FMax) {
-    SetPosition(FPosition + FFrequency);
+  // In 64 bits: a step past either end of a range near the integer limits does not wrap.
+  if (key == VK_UP && (long long)FPosition - FFrequency >= FMin) {
+    SetPosition(int((long long)FPosition - FFrequency));
+  } else if (key == VK_DOWN && (long long)FPosition + FFrequency <= FMax) {
+    SetPosition(int((long long)FPosition + FFrequency));
   }
 }
 
@@ -119,7 +122,7 @@ void TDizTrackBarDropDown::MouseMove(TShiftState Shift, int X, int Y) {
   int step = FPageSize > 0 ? FPageSize : 1;
   int d = (X - FLastX) / step;
   FLastX = X;
-  if (d != 0) SetPosition(FPosition + d);
+  if (d != 0) SetPosition(int(std::clamp<long long>((long long)FPosition + d, INT_MIN, INT_MAX)));
 }
 
 void TDizTrackBarDropDown::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

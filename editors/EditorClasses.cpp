@@ -1,5 +1,7 @@
 #include "editors/EditorClasses.h"
 
+#include <algorithm>
+
 #include "editors/DEAComboBox.h"
 #include "editors/DizButton.h"
 #include "editors/DizButtonPanel.h"
@@ -111,7 +113,9 @@ void TDizCustomDropDown::Publish(TClassBuilder<TDizCustomDropDown>& P) {
       .Consts(ColorConsts())
       .Int("DropDownBorderColor", &T::DropDownBorderColor, &T::DropDownBorderColor, 0)
       .Consts(ColorConsts())
-      .Int("DropDownBorderWidth", &T::DropDownBorderWidth, &T::DropDownBorderWidth, 1)
+      // A stored border is kept within the coordinate range; a negative one is none.
+      .Int("DropDownBorderWidth", &T::DropDownBorderWidth,
+           +[](T* D, int Value) { D->DropDownBorderWidth = std::clamp(Value, 0, kMaxCoordinate); }, 1)
       .Bool("DropDownShadow", &T::DropDownShadow, &T::DropDownShadow, true)
       .Int("DropDownWidth", &T::DropDownWidth, &T::DropDownWidth, 0)
       .Int("DropDownHeight", &T::DropDownHeight, &T::DropDownHeight, 0)

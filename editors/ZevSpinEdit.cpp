@@ -105,7 +105,7 @@ void TZevSpinEdit::DoInc(bool Page) {
     return;
   }
   switch (SpinType()) {
-    case sptNormal: SetValue(GetValue() + Increment()); break;
+    case sptNormal: PlainStep(1); break;
     case sptFloat: SetFloatValue(GetFloatValue() + (Page ? 1.0 : IncrementFloat())); break;
     default: TDizSpinEdit::UpClick(this); break;
   }
@@ -117,7 +117,7 @@ void TZevSpinEdit::DoDec(bool Page) {
     return;
   }
   switch (SpinType()) {
-    case sptNormal: SetValue(GetValue() - Increment()); break;
+    case sptNormal: PlainStep(-1); break;
     case sptFloat: SetFloatValue(GetFloatValue() - (Page ? 1.0 : IncrementFloat())); break;
     default: TZevSpinEdit::DownClick(this); break;
   }

@@ -287,11 +287,12 @@ void TTrackBar::WndProc(TMessage& Message) {
     case WM_KEYDOWN: {
       TWinControl::WndProc(Message);  // OnKeyDown may take the key
       if (Message.WParam == 0) return;
-      int step = 0, code = -1;
+      long long step = 0;
+      int code = -1;
       switch (Message.WParam) {
-        case VK_LEFT: case VK_UP: step = -FLineSize; code = TB_LINEUP; break;
+        case VK_LEFT: case VK_UP: step = -(long long)FLineSize; code = TB_LINEUP; break;
         case VK_RIGHT: case VK_DOWN: step = FLineSize; code = TB_LINEDOWN; break;
-        case VK_PRIOR: step = -FPageSize; code = TB_PAGEUP; break;
+        case VK_PRIOR: step = -(long long)FPageSize; code = TB_PAGEUP; break;
         case VK_NEXT: step = FPageSize; code = TB_PAGEDOWN; break;
         case VK_HOME: UserMove(FMin, TB_TOP); UserMove(FPosition, TB_ENDTRACK); return;
         case VK_END: UserMove(FMax, TB_BOTTOM); UserMove(FPosition, TB_ENDTRACK); return;

@@ -1,39 +1,46 @@
 // Every control class of the library read from a stored form with each of its published
 // integers (its bounds aside) at the lowest and at the highest integer, then shown, made
-// small and large and repainted. A value a component refuses may fail the reading with the
-// reader's message; a crash, a sanitizer report (an overflow in a layout or paint sum), a
-// hang or an error after the reading is a fault.
+// small and large and repainted, or given the keys, wheel turns and clicks a user gives it.
+// A value a component refuses may fail the reading with the reader's message; a crash, a
+// sanitizer report (an overflow in a layout, paint or step sum), a hang or an error after the
+// reading is a fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "LibrarySweep.h"
 #include "app/LibraryClasses.h"
 #include "platform/backend/Headless.h"
+#include "platform/backend/Robot.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TypInfo.h"
 
 namespace {
 
-bool IsSweptInteger(const TPropInfo* p) {
+// The integers swept: every writable one but the bounds; for input, also not the colours
+// and cursors (integers written by name), Tag and HelpContext, which no key or click reads.
+bool IsSweptInteger(const TPropInfo* p, bool ForInput) {
   if (p->ReadOnly || (p->Kind != tkInteger && p->Kind != tkInt64) || !p->SetOrd) return false;
   for (const char* bound : {"Left", "Top", "Width", "Height", "ClientWidth", "ClientHeight"})
     if (p->Name == bound) return false;
-  return true;
+  return !ForInput || (!p->Consts && p->Name != "Tag" && p->Name != "HelpContext");
 }
 
-TEST(StoredIntegerLimits, EveryControlReadsShowsAndPaintsEveryIntegerAtTheIntegerLimits) {
-  THeadlessScope scope;
-  RegisterLibraryClasses();
-  int swept = 0;
+// Calls Use on a shown form holding one control of each class that sits on a plain form,
+// read with one of its integers at one of the limits, for every such integer and limit; the
+// number of forms used.
+int ForEachControlAtTheLimits(THeadlessScope& Scope, bool ForInput, const std::function<void(TForm*, TControl*)>& Use) {
   auto formText = [](TClass cls, const std::string& value) {
     return "object F: TForm\n  Left = 10\n  Top = 10\n  ClientWidth = 500\n  ClientHeight = 400\n  object X: " +
            std::string(cls->Name) + "\n    Left = 8\n    Top = 8\n    Width = 200\n    Height = 100\n" + value +
            "  end\nend\n";
   };
+  int used = 0;
   for (TClass cls : LibraryControlClasses()) {
     // Classes that sit only on their own containers (pages, the quick-access bar) are left out.
     try {
@@ -43,15 +50,14 @@ TEST(StoredIntegerLimits, EveryControlReadsShowsAndPaintsEveryIntegerAtTheIntege
       continue;
     }
     for (const TPropInfo* p : GetPropList(cls)) {
-      if (!IsSweptInteger(p)) continue;
+      if (!IsSweptInteger(p, ForInput)) continue;
       for (long long value : {(long long)INT_MIN, (long long)INT_MAX}) {
         const std::string what = std::string(cls->Name) + "." + p->Name + " = " + std::to_string(value);
         SCOPED_TRACE(what);
-        const std::string text = formText(cls, "    " + p->Name + " = " + std::to_string(value) + "\n");
         auto* form = new TForm(nullptr);
         bool read = false;
         try {
-          ReadComponentFromText(text, form);
+          ReadComponentFromText(formText(cls, "    " + p->Name + " = " + std::to_string(value) + "\n"), form);
           read = true;
         } catch (const std::exception& e) {
           // Refused by the component: the reader says which value of which component.
@@ -59,25 +65,66 @@ TEST(StoredIntegerLimits, EveryControlReadsShowsAndPaintsEveryIntegerAtTheIntege
         }
         if (read) {
           try {
-            ++swept;
+            ++used;
             form->Show();
             Application->ProcessMessages();
-            scope.Backend().Pump();
-            for (int size : {40, 1200}) {
-              form->SetBounds(10, 10, size, size * 3 / 4);
-              Application->ProcessMessages();
-              scope.Backend().Pump();
-            }
+            Scope.Backend().Pump();
+            Use(form, static_cast<TControl*>(form->FindComponent("X")));
+            Application->ProcessMessages();
+            Scope.Backend().Pump();
           } catch (const std::exception& e) {
-            ADD_FAILURE() << what << " raised once read: " << e.what();
+            // A click that starts a loop of its own (a pop-up's size grip under the cursor)
+            // waits for the next input, which the robot has not scripted: no fault.
+            if (std::string(e.what()).find("message loop waits for input") == std::string::npos)
+              ADD_FAILURE() << what << " raised once read: " << e.what();
           }
         }
         delete form;
         Application->ProcessMessages();
+        Scope.Backend().Pump();
       }
     }
   }
-  EXPECT_GT(swept, 1000);
+  return used;
+}
+
+TEST(StoredIntegerLimits, EveryControlShowsResizesAndPaintsWithEveryIntegerAtTheLimits) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  const int used = ForEachControlAtTheLimits(scope, false, [&](TForm* form, TControl*) {
+    for (int size : {40, 1200}) {
+      form->SetBounds(10, 10, size, size * 3 / 4);
+      Application->ProcessMessages();
+      scope.Backend().Pump();
+    }
+  });
+  EXPECT_GT(used, 1000);
+}
+
+TEST(StoredIntegerLimits, EveryControlTakesKeysWheelAndClicksWithEveryIntegerAtTheLimits) {
+  THeadlessScope scope;
+  RegisterLibraryClasses();
+  const int used = ForEachControlAtTheLimits(scope, true, [&](TForm* form, TControl* c) {
+    TRobot robot;
+    const HWND h = form->Handle();
+    const int w = std::min(c->Width(), 200), ht = std::min(c->Height(), 100);
+    const int cx = c->Left() + w / 2, cy = c->Top() + ht / 2;
+    robot.Click(h, cx, cy);
+    for (int vk : {VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT, VK_HOME, VK_END, VK_RIGHT, VK_LEFT, VK_UP, VK_NEXT, VK_END,
+                   VK_DOWN, VK_ADD, VK_SUBTRACT})
+      robot.PressKey(vk);
+    robot.Type("9");
+    robot.PressKey(VK_RETURN);
+    robot.Wheel(h, cx, cy, 3);
+    robot.Wheel(h, cx, cy, -6);
+    // The button parts at the right end: drop-down and spin buttons.
+    robot.Click(h, c->Left() + w - 3, c->Top() + 3);
+    robot.Click(h, c->Left() + w - 3, c->Top() + ht - 3);
+    robot.PressKey(VK_ESCAPE);
+    robot.DoubleClick(h, cx, cy);
+    robot.PressKey(VK_ESCAPE);
+  });
+  EXPECT_GT(used, 500);
 }
 
 }  // namespace
