@@ -49,6 +49,13 @@ void TDateTimePicker::CreateParams(TCreateParams& Params) {
 // ---- value ----------------------------------------------------------------------------
 
 TDateTime TDateTimePicker::Clamp(TDateTime Value) const {
+  // The moments a date can be written as: from 1 January of the year 1 to the end of 31
+  // December 9999. One beyond them stands at the nearer end; one that is no number leaves the
+  // value as it was.
+  static const TDateTime kFirst = EncodeDate(1, 1, 1) - EncodeTime(23, 59, 59, 999);
+  static const TDateTime kLast = EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 59, 999);
+  if (std::isnan(Value)) return FDateTime;
+  Value = std::clamp(Value, kFirst, kLast);
   if (FMinDate != 0 && Value < FMinDate) Value = FMinDate;
   if (FMaxDate != 0 && Value > FMaxDate) Value = FMaxDate;
   return Value;

@@ -43,6 +43,13 @@ TDateTime FirstOfMonth(TDateTime value) {
   DecodeDate(value, y, m, d);
   return EncodeDate(y, m, 1);
 }
+// The day Months months on, or Value itself where that is before the year 1 or after 9999.
+TDateTime MonthsOn(TDateTime Value, int Months) {
+  int y, m, d;
+  DecodeDate(Value, y, m, d);
+  const long long month = y * 12LL + (m - 1) + Months;
+  return month < 12 || month >= 10000 * 12LL ? Value : IncMonth(Value, Months);
+}
 }  // namespace
 
 TMonthCalendar::TMonthCalendar(TComponent* AOwner, bool Popup) : TCustomControl(AOwner), FPopup(Popup) {
@@ -142,19 +149,24 @@ bool TMonthCalendar::DateAtPos(int X, int Y, TDateTime& Day) {
 }
 
 TDateTime TMonthCalendar::Clamp(TDateTime Value) const {
-  if (FMinDate != 0 && Value < std::floor(FMinDate)) Value = std::floor(FMinDate);
-  if (FMaxDate != 0 && Value > std::floor(FMaxDate)) Value = std::floor(FMaxDate);
+  // The days a date can be written for; a bound's day is its date part (before 1900 too).
+  static const TDateTime kFirst = EncodeDate(1, 1, 1), kLast = EncodeDate(9999, 12, 31);
+  Value = std::clamp(Value, kFirst, kLast);
+  if (FMinDate != 0 && Value < std::trunc(FMinDate)) Value = std::trunc(FMinDate);
+  if (FMaxDate != 0 && Value > std::trunc(FMaxDate)) Value = std::trunc(FMaxDate);
   return Value;
 }
 
 void TMonthCalendar::SetDate(TDateTime Value) {
-  FDate = Clamp(std::floor(Value));
+  if (std::isnan(Value)) return;
+  FDate = Clamp(std::trunc(Value));
   FMonth = FirstOfMonth(FDate);
   Invalidate();
 }
 
 void TMonthCalendar::SetVisibleMonth(TDateTime Value) {
-  FMonth = FirstOfMonth(Value);
+  if (std::isnan(Value)) return;
+  FMonth = FirstOfMonth(std::clamp(std::trunc(Value), EncodeDate(1, 1, 1), EncodeDate(9999, 12, 31)));
   Invalidate();
 }
 
@@ -171,8 +183,8 @@ bool TMonthCalendar::HandleKey(WORD Key) {
     case VK_RIGHT: MoveTo(FDate + 1); return true;
     case VK_UP: MoveTo(FDate - 7); return true;
     case VK_DOWN: MoveTo(FDate + 7); return true;
-    case VK_PRIOR: MoveTo(IncMonth(FDate, -1)); return true;
-    case VK_NEXT: MoveTo(IncMonth(FDate, 1)); return true;
+    case VK_PRIOR: MoveTo(MonthsOn(FDate, -1)); return true;
+    case VK_NEXT: MoveTo(MonthsOn(FDate, 1)); return true;
     case VK_HOME: MoveTo(FirstOfMonth(FDate)); return true;
     case VK_END: {
       int y, m, d;
@@ -230,12 +242,12 @@ void TMonthCalendar::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   if (Button != mbLeft) return;
   TPoint p{X, Y};
   if (InRect(PrevArrowRect(), p)) {
-    FMonth = FirstOfMonth(IncMonth(FMonth, -1));
+    FMonth = FirstOfMonth(MonthsOn(FMonth, -1));
     Invalidate();
     return;
   }
   if (InRect(NextArrowRect(), p)) {
-    FMonth = FirstOfMonth(IncMonth(FMonth, 1));
+    FMonth = FirstOfMonth(MonthsOn(FMonth, 1));
     Invalidate();
     return;
   }

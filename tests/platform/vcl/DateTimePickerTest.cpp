@@ -2,6 +2,7 @@
 // calendar and its size.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -64,6 +65,50 @@ TEST_F(DateTimeTest, MonthUpClampsTheDayAndWindowTextIsTheShownText) {
   Char(p, '0');
   Char(p, '5');
   EXPECT_EQ(p->Date(), EncodeDate(2024, 2, 5));
+}
+
+// A value beyond the years 1 to 9999 stands at the nearer end and one that is no number is
+// refused; the calendar opened on a day before 1900 with a time of day shows that day, and
+// steps by day, week, month and to the month's ends stop at the first and last days a date
+// can be written for.
+TEST_F(DateTimeTest, ValuesBeyondTheWritableYearsStandAtTheEndsAndTheCalendarStopsThere) {
+  const TDateTime first = EncodeDate(1, 1, 1), last = EncodeDate(9999, 12, 31);
+  auto* p = new TDateTimePicker(form);
+  p->SetParent(form);
+  struct Case {
+    TDateTime Value, Day;
+  };
+  const Case cases[] = {
+      {1e300, last},  {-1e300, first}, {1e18, last}, {-1e18, first},
+      {first - 0.5, first},                                   // noon of 1 January of the year 1
+      {EncodeDate(1800, 5, 10) - 0.75, EncodeDate(1800, 5, 10)},  // 18:00 of a day before 1900
+      {last + 0.5, last},
+  };
+  const WORD keys[] = {VK_PRIOR, VK_LEFT, VK_UP, VK_HOME, VK_NEXT, VK_RIGHT, VK_DOWN, VK_END, VK_NEXT};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Value);
+    p->SetDateTime(c.Value);
+    EXPECT_EQ(std::trunc(p->DateTime()), c.Day);
+    p->SetFocus();
+    Key(p, VK_F4);
+    ASSERT_TRUE(p->DroppedDown());
+    EXPECT_EQ(SendMessage(reinterpret_cast<HWND>(SendMessage(p->Handle(), DTM_GETMONTHCAL, 0, 0)), MCM_GETCURSEL, 0, 0),
+              LRESULT(c.Day));
+    for (WORD k : keys) {
+      Key(p, k);
+      const TDateTime day = p->Calendar()->Date();
+      EXPECT_GE(day, first);
+      EXPECT_LE(day, last);
+    }
+    Key(p, VK_ESCAPE);
+    // The fields stepped past the ends.
+    for (WORD k : {VK_UP, VK_DOWN, VK_RIGHT, VK_UP, VK_DOWN, VK_RIGHT, VK_UP, VK_DOWN}) Key(p, k);
+    EXPECT_GE(p->DateTime(), first - 1);
+    EXPECT_LT(p->DateTime(), last + 1);
+  }
+  const TDateTime before = p->DateTime();
+  p->SetDateTime(std::nan(""));
+  EXPECT_EQ(p->DateTime(), before);
 }
 
 TEST_F(DateTimeTest, WeekNumbersWidenTheCalendar) {
