@@ -70,8 +70,9 @@ void TStripAppearance::AssignColors(TPersistent* Source) {
 
 #define LORM_STRIP_PROPS(S)                                                                  \
   P.Bool("Visible", &S::Visible, &S::Visible, true)                                          \
-      .Int("Height", &S::Height, &S::Height, 22)                                             \
-      .Int("BorderWidth", &S::BorderWidth, &S::BorderWidth, 1)                               \
+      .Int("Height", &S::Height, &SetDistanceField<TStripAppearance, &TStripAppearance::Height>, 22) \
+      .Int("BorderWidth", &S::BorderWidth,                                                   \
+           &SetDistanceField<TStripAppearance, &TStripAppearance::BorderWidth>, 1)           \
       .Int("ImageIndex", &S::ImageIndex, &S::ImageIndex, -1)                                 \
       .Str("Caption", &S::Caption, &S::Caption)                                              \
       .Int("ColorTo", &S::ColorTo, &S::ColorTo, 0xFFFFFF).Consts(ColorConsts())              \

@@ -34,6 +34,18 @@ public:                                                    \
   }                                                        \
 private:                                                   \
   Type F##Name = Init;
+// An int the watch draws with as a length or width: kept within the coordinate range.
+#define DIZ_WATCH_SIZE(Name, Init)                         \
+public:                                                    \
+  int Name() const { return F##Name; }                     \
+  void Set##Name(int Value) {                              \
+    Value = ClampCoordinate(Value);                        \
+    if (F##Name == Value) return;                          \
+    F##Name = Value;                                       \
+    Changed();                                             \
+  }                                                        \
+private:                                                   \
+  int F##Name = Init;
 
 class TWatchSettings : public TPersistent {
   LORM_PUBLISHED(TWatchSettings, TPersistent)
@@ -64,7 +76,7 @@ public:
   void SetPicture(TPicture* Value) { FPicture->Assign(Value); Changed(); }
   void SetWatchShape(TWatchShape Value) { SetShape(Value); }
 
-  DIZ_WATCH_PROP(int, Size, 0)
+  DIZ_WATCH_SIZE(Size, 0)
   DIZ_WATCH_PROP(TColor, HourPointer, clBlack)
   DIZ_WATCH_PROP(TColor, BackgroundColor, TColor(0xFFFFFF))
   DIZ_WATCH_PROP(TColor, MinutePointerShadow, TColor(0x80000010))
@@ -78,21 +90,21 @@ public:
   DIZ_WATCH_PROP(TWatchShape, Shape, wsCircle)
   DIZ_WATCH_PROP(TPointerStyle, PointerStyle, psLine)
   DIZ_WATCH_PROP(TWatchBorderStyle, BorderStyle, wbLine)
-  DIZ_WATCH_PROP(int, HourPointerSize, 4)
-  DIZ_WATCH_PROP(int, SecondPointerSize, 1)
-  DIZ_WATCH_PROP(int, MinutePointerSize, 3)
+  DIZ_WATCH_SIZE(HourPointerSize, 4)
+  DIZ_WATCH_SIZE(SecondPointerSize, 1)
+  DIZ_WATCH_SIZE(MinutePointerSize, 3)
   DIZ_WATCH_PROP(TColor, HourColor, clBlack)
   DIZ_WATCH_PROP(TColor, MinuteColor, TColor(0x808080))
-  DIZ_WATCH_PROP(int, CenterPointSize, 4)
+  DIZ_WATCH_SIZE(CenterPointSize, 4)
   DIZ_WATCH_PROP(TColor, CenterPointColor, clBlack)
   DIZ_WATCH_PROP(TColor, CenterPointBorderColor, clNone)
   DIZ_WATCH_PROP(TWatchGradient, BackgroundGradient, wgVertical)
-  DIZ_WATCH_PROP(int, Rounding, 5)
-  DIZ_WATCH_PROP(int, HourMarkLength, 0)
-  DIZ_WATCH_PROP(int, HourMarkWidth, 1)
-  DIZ_WATCH_PROP(int, MinuteMarkLength, 0)
-  DIZ_WATCH_PROP(int, MinuteMarkWidth, 1)
-  DIZ_WATCH_PROP(int, BorderWidth, 4)
+  DIZ_WATCH_SIZE(Rounding, 5)
+  DIZ_WATCH_SIZE(HourMarkLength, 0)
+  DIZ_WATCH_SIZE(HourMarkWidth, 1)
+  DIZ_WATCH_SIZE(MinuteMarkLength, 0)
+  DIZ_WATCH_SIZE(MinuteMarkWidth, 1)
+  DIZ_WATCH_SIZE(BorderWidth, 4)
   DIZ_WATCH_PROP(TColor, AMPMColor, clWhite)
   DIZ_WATCH_PROP(TColor, AMPMBorderColor, clBlack)
   DIZ_WATCH_PROP(TColor, CenterPointOuterBorderColor, clNone)

@@ -61,10 +61,9 @@ void TDizWatch::RepaintTime() {
   TRect client = ClientRect();
   // The frame bitmap is kept between redraws: the live clock redraws ten times a second.
   if (!FFrame) FFrame = std::make_unique<TBitmap>();
-  if (FFrame->GetWidth() != client.Width() || FFrame->GetHeight() != client.Height()) {
-    FFrame->SetWidth(client.Width());
-    FFrame->SetHeight(client.Height());
-  }
+  // No larger than the picture it copies (a window's back buffer at most), both sides at once.
+  const int w = std::clamp(client.Width(), 1, kMaxSurfaceSide), h = std::clamp(client.Height(), 1, kMaxSurfaceSide);
+  if (FFrame->GetWidth() != w || FFrame->GetHeight() != h) FFrame->SetSize(w, h);
   FFrame->Canvas()->CopyRect(client, FCache->Canvas(), client);
   {
     TGPGraphics g(FFrame->Canvas()->GetHandle());

@@ -1,7 +1,5 @@
 #include "editors/EditorClasses.h"
 
-#include <algorithm>
-
 #include "editors/DEAComboBox.h"
 #include "editors/DizButton.h"
 #include "editors/DizButtonPanel.h"
@@ -113,12 +111,10 @@ void TDizCustomDropDown::Publish(TClassBuilder<TDizCustomDropDown>& P) {
       .Consts(ColorConsts())
       .Int("DropDownBorderColor", &T::DropDownBorderColor, &T::DropDownBorderColor, 0)
       .Consts(ColorConsts())
-      // A stored border is kept within the coordinate range; a negative one is none.
-      .Int("DropDownBorderWidth", &T::DropDownBorderWidth,
-           +[](T* D, int Value) { D->DropDownBorderWidth = std::clamp(Value, 0, kMaxCoordinate); }, 1)
+      .Int("DropDownBorderWidth", &T::DropDownBorderWidth, &SetDistanceField<T, &T::DropDownBorderWidth>, 1)
       .Bool("DropDownShadow", &T::DropDownShadow, &T::DropDownShadow, true)
-      .Int("DropDownWidth", &T::DropDownWidth, &T::DropDownWidth, 0)
-      .Int("DropDownHeight", &T::DropDownHeight, &T::DropDownHeight, 0)
+      .Int("DropDownWidth", &T::DropDownWidth, &SetDistanceField<T, &T::DropDownWidth>, 0)
+      .Int("DropDownHeight", &T::DropDownHeight, &SetDistanceField<T, &T::DropDownHeight>, 0)
       .Enum("DropPosition", EditorDropPositionNames(), &T::DropPosition, &T::DropPosition, dpAuto)
       .Int("DropDownButtonWidth", &T::GetButtonWidth, &T::SetButtonWidth, 17)
       .Str("DropDownButtonHint", &T::DropDownButtonHint, &T::SetButtonHint)

@@ -169,7 +169,8 @@ bool TDavEvadurAvuz::WheelStep(TMessage& Message) {
   if (!EnableWheel) return false;
   if (FixedRowAlways && RowCount() - FixedRows() <= 1) return true;
   const bool scroll = FMouseActions->WheelAction() == waScroll;
-  int step = FMouseActions->WheelIncrement >= 1 ? FMouseActions->WheelIncrement : lines;
+  // A step past all the rows goes as far as one of all the rows.
+  int step = std::min(FMouseActions->WheelIncrement >= 1 ? FMouseActions->WheelIncrement : lines, std::max(1, RowCount()));
   int target = Row();
   if (scroll) {
     if (delta < 0) {

@@ -49,6 +49,8 @@ private:
     F = V;
     if (OnChange) OnChange(this);
   }
+  // The caption's sizes are distances, kept within the coordinate range.
+  void Set(int& F, int V) { Set<int>(F, ClampCoordinate(V)); }
   std::string FCaption;
   bool FVisible = true;
   int FHeight = 27, FIndent = 100, FMinWidth = 100, FRightIndent = 0;
@@ -76,7 +78,9 @@ public:
   TNotifyEvent OnChange;
 
 private:
+  // Every setting is a distance, kept within the coordinate range.
   void Set(int& F, int V) {
+    V = ClampCoordinate(V);
     if (F == V) return;
     F = V;
     if (OnChange) OnChange(this);

@@ -82,7 +82,8 @@ void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
   const TRect cap = GetCaptionRect();
   TVistaTextBackground* a = FStylerInForce->PagerCaption();
   TBitmap bmp;
-  bmp.SetSize(cap.Width(), cap.Height());
+  // No larger than a window's back buffer: what lies beyond it is not on the screen.
+  bmp.SetSize(std::min(cap.Width(), kMaxSurfaceSide), std::min(cap.Height(), kMaxSurfaceSide));
   TCanvas* b = bmp.Canvas();
   DrawGlowFace(b, TRect{0, 0, cap.Width(), cap.Height() + 1}, a->Color(), a->ColorTo(), a->ColorMirror(),
                a->ColorMirrorTo(), a->BorderColor(), a->Gradient(), a->GradientMirror(), "", a->Font(), true, false,

@@ -211,24 +211,28 @@ void TSizeConstraints::Publish(TClassBuilder<TSizeConstraints>& P) {
 }
 
 void TSizeConstraints::SetMaxHeight(int Value) {
+  Value = std::clamp(Value, 0, kMaxCoordinate);
   if (Value == FMaxHeight) return;
   FMaxHeight = Value;
   if (Value > 0 && Value < FMinHeight) FMinHeight = Value;
   Changed();
 }
 void TSizeConstraints::SetMaxWidth(int Value) {
+  Value = std::clamp(Value, 0, kMaxCoordinate);
   if (Value == FMaxWidth) return;
   FMaxWidth = Value;
   if (Value > 0 && Value < FMinWidth) FMinWidth = Value;
   Changed();
 }
 void TSizeConstraints::SetMinHeight(int Value) {
+  Value = std::clamp(Value, 0, kMaxCoordinate);
   if (Value == FMinHeight) return;
   FMinHeight = Value;
   if (FMaxHeight > 0 && Value > FMaxHeight) FMaxHeight = Value;
   Changed();
 }
 void TSizeConstraints::SetMinWidth(int Value) {
+  Value = std::clamp(Value, 0, kMaxCoordinate);
   if (Value == FMinWidth) return;
   FMinWidth = Value;
   if (FMaxWidth > 0 && Value > FMaxWidth) FMaxWidth = Value;

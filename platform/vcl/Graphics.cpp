@@ -454,7 +454,7 @@ void TPen::Assign(TPersistent* Source) {
 }
 void TPen::SetColor(TColor Value) { if (Value != FColor) { FColor = Value; Changed(); } }
 void TPen::SetWidth(int Value) {
-  if (Value < 0) Value = 0;
+  Value = std::clamp(Value, 0, kMaxCoordinate);
   if (Value != FWidth) { FWidth = Value; Changed(); }
 }
 void TPen::SetStyle(TPenStyle Value) { if (Value != FStyle) { FStyle = Value; Changed(); } }

@@ -1,5 +1,6 @@
 // Every control class of the library read from a stored form with each of its published
-// integers (its bounds aside) at the lowest and at the highest integer, then shown, made
+// integers (its bounds aside), and those of the objects it holds, at the lowest and at the
+// highest integer, then shown, made
 // small and large and repainted, or given the keys, wheel turns and clicks a user gives it.
 // A value a component refuses may fail the reading with the reader's message; a crash, a
 // sanitizer report (an overflow in a layout, paint or step sum), a hang or an error after the
@@ -11,13 +12,16 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "LibrarySweep.h"
 #include "app/LibraryClasses.h"
 #include "platform/backend/Headless.h"
 #include "platform/backend/Robot.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/TypInfo.h"
 
 namespace {
@@ -29,6 +33,23 @@ bool IsSweptInteger(const TPropInfo* p, bool ForInput) {
   for (const char* bound : {"Left", "Top", "Width", "Height", "ClientWidth", "ClientHeight"})
     if (p->Name == bound) return false;
   return !ForInput || (!p->Consts && p->Name != "Tag" && p->Name != "HelpContext");
+}
+
+// The stored names of the integers swept on Control: its own, and those of the objects it
+// holds as values (its font, constraints, appearances), one level down. For input, the
+// fonts' and constraints' are left out: no key or click reads them other than a paint does.
+std::vector<std::string> SweptIntegers(TComponent* Control, bool ForInput) {
+  std::vector<std::string> names;
+  for (const TPropInfo* p : GetPropList(Control->ClassType())) {
+    if (IsSweptInteger(p, ForInput)) names.push_back(p->Name);
+    if (p->Kind != tkClass || p->IsReference || !p->GetObj) continue;
+    TObject* held = p->GetObj(Control);
+    if (!held || dynamic_cast<TComponent*>(held)) continue;
+    if (ForInput && (dynamic_cast<TFont*>(held) || dynamic_cast<TSizeConstraints*>(held))) continue;
+    for (const TPropInfo* q : GetPropList(held->ClassType()))
+      if (IsSweptInteger(q, ForInput)) names.push_back(p->Name + "." + q->Name);
+  }
+  return names;
 }
 
 // Calls Use on a shown form holding one control of each class that sits on a plain form,
@@ -43,25 +64,26 @@ int ForEachControlAtTheLimits(THeadlessScope& Scope, bool ForInput, const std::f
   int used = 0;
   for (TClass cls : LibraryControlClasses()) {
     // Classes that sit only on their own containers (pages, the quick-access bar) are left out.
+    std::vector<std::string> names;
     try {
       TForm plain(nullptr);
       ReadComponentFromText(formText(cls, ""), &plain);
+      names = SweptIntegers(plain.FindComponent("X"), ForInput);
     } catch (const std::exception&) {
       continue;
     }
-    for (const TPropInfo* p : GetPropList(cls)) {
-      if (!IsSweptInteger(p, ForInput)) continue;
+    for (const std::string& name : names) {
       for (long long value : {(long long)INT_MIN, (long long)INT_MAX}) {
-        const std::string what = std::string(cls->Name) + "." + p->Name + " = " + std::to_string(value);
+        const std::string what = std::string(cls->Name) + "." + name + " = " + std::to_string(value);
         SCOPED_TRACE(what);
         auto* form = new TForm(nullptr);
         bool read = false;
         try {
-          ReadComponentFromText(formText(cls, "    " + p->Name + " = " + std::to_string(value) + "\n"), form);
+          ReadComponentFromText(formText(cls, "    " + name + " = " + std::to_string(value) + "\n"), form);
           read = true;
         } catch (const std::exception& e) {
           // Refused by the component: the reader says which value of which component.
-          EXPECT_NE(std::string(e.what()).find("Error reading X." + p->Name), std::string::npos) << e.what();
+          EXPECT_NE(std::string(e.what()).find("Error reading X." + name), std::string::npos) << e.what();
         }
         if (read) {
           try {
@@ -73,10 +95,7 @@ int ForEachControlAtTheLimits(THeadlessScope& Scope, bool ForInput, const std::f
             Application->ProcessMessages();
             Scope.Backend().Pump();
           } catch (const std::exception& e) {
-            // A click that starts a loop of its own (a pop-up's size grip under the cursor)
-            // waits for the next input, which the robot has not scripted: no fault.
-            if (std::string(e.what()).find("message loop waits for input") == std::string::npos)
-              ADD_FAILURE() << what << " raised once read: " << e.what();
+            ADD_FAILURE() << what << " raised once read: " << e.what();
           }
         }
         delete form;
@@ -88,9 +107,20 @@ int ForEachControlAtTheLimits(THeadlessScope& Scope, bool ForInput, const std::f
   return used;
 }
 
+// An error an event handler lets escape is shown by the application in a message box; here
+// it fails the sweep instead.
+class TEscapedErrors {
+public:
+  TEscapedErrors() {
+    Application->OnException = [](TObject*, const Exception& E) { ADD_FAILURE() << "escaped: " << E.Message(); };
+  }
+  ~TEscapedErrors() { Application->OnException = nullptr; }
+};
+
 TEST(StoredIntegerLimits, EveryControlShowsResizesAndPaintsWithEveryIntegerAtTheLimits) {
   THeadlessScope scope;
   RegisterLibraryClasses();
+  TEscapedErrors errors;
   const int used = ForEachControlAtTheLimits(scope, false, [&](TForm* form, TControl*) {
     for (int size : {40, 1200}) {
       form->SetBounds(10, 10, size, size * 3 / 4);
@@ -104,6 +134,7 @@ TEST(StoredIntegerLimits, EveryControlShowsResizesAndPaintsWithEveryIntegerAtThe
 TEST(StoredIntegerLimits, EveryControlTakesKeysWheelAndClicksWithEveryIntegerAtTheLimits) {
   THeadlessScope scope;
   RegisterLibraryClasses();
+  TEscapedErrors errors;
   const int used = ForEachControlAtTheLimits(scope, true, [&](TForm* form, TControl* c) {
     TRobot robot;
     const HWND h = form->Handle();
