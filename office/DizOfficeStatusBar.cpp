@@ -308,11 +308,20 @@ void TDizOfficeStatusPanel::SetButton(bool Value) {
   }
 LORM_PANEL_REPAINT(const std::string&, DateFormat)
 LORM_PANEL_REPAINT(const std::string&, TimeFormat)
-LORM_PANEL_REPAINT(int, HTMLOffsetX)
-LORM_PANEL_REPAINT(int, HTMLOffsetY)
 LORM_PANEL_REPAINT(int, ImageIndex)
 LORM_PANEL_REPAINT(bool, Enabled)
 #undef LORM_PANEL_REPAINT
+// The mark-up text's offsets are distances, kept within the coordinate range.
+void TDizOfficeStatusPanel::SetHTMLOffsetX(int Value) {
+  FHTMLOffsetX = ClampCoordinate(Value);
+  ItemChanged(true);
+  Change();
+}
+void TDizOfficeStatusPanel::SetHTMLOffsetY(int Value) {
+  FHTMLOffsetY = ClampCoordinate(Value);
+  ItemChanged(true);
+  Change();
+}
 
 void TDizOfficeStatusPanel::SetAnimationImages(TCustomImageList* Value) {
   TDizOfficeStatusBar* bar = Bar();

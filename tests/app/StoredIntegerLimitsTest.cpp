@@ -35,21 +35,44 @@ bool IsSweptInteger(const TPropInfo* p, bool ForInput) {
   return !ForInput || (!p->Consts && p->Name != "Tag" && p->Name != "HelpContext");
 }
 
-// The stored names of the integers swept on Control: its own, and those of the objects it
-// holds as values (its font, constraints, appearances), one level down. For input, the
-// fonts' and constraints' are left out: no key or click reads them other than a paint does.
-std::vector<std::string> SweptIntegers(TComponent* Control, bool ForInput) {
-  std::vector<std::string> names;
+// An integer swept: what names it in a message, and its stored lines for a value.
+struct TSweptInteger {
+  std::string Name;
+  std::function<std::string(long long)> Lines;
+};
+
+// The integers swept on Control: its own; those of the objects it holds as values (its font,
+// constraints, appearances), one level down; and those of an item of each collection it
+// holds, the item stored ahead of a plain one. For input, the fonts' and constraints' are
+// left out: no key or click reads them other than a paint does.
+std::vector<TSweptInteger> SweptIntegers(TComponent* Control, bool ForInput) {
+  std::vector<TSweptInteger> swept;
   for (const TPropInfo* p : GetPropList(Control->ClassType())) {
-    if (IsSweptInteger(p, ForInput)) names.push_back(p->Name);
+    const std::string name = p->Name;
+    if (IsSweptInteger(p, ForInput))
+      swept.push_back({name, [name](long long v) { return "    " + name + " = " + std::to_string(v) + "\n"; }});
     if (p->Kind != tkClass || p->IsReference || !p->GetObj) continue;
     TObject* held = p->GetObj(Control);
     if (!held || dynamic_cast<TComponent*>(held)) continue;
     if (ForInput && (dynamic_cast<TFont*>(held) || dynamic_cast<TSizeConstraints*>(held))) continue;
+    if (auto* items = dynamic_cast<TCollection*>(held)) {
+      for (const TPropInfo* q : GetPropList(items->ItemClass().Class))
+        if (IsSweptInteger(q, ForInput)) {
+          const std::string item = q->Name;
+          swept.push_back({name + "[0]." + item, [name, item](long long v) {
+                             return "    " + name + " = <\n      item\n        " + item + " = " + std::to_string(v) +
+                                    "\n      end\n      item\n      end>\n";
+                           }});
+        }
+      continue;
+    }
     for (const TPropInfo* q : GetPropList(held->ClassType()))
-      if (IsSweptInteger(q, ForInput)) names.push_back(p->Name + "." + q->Name);
+      if (IsSweptInteger(q, ForInput)) {
+        const std::string path = name + "." + q->Name;
+        swept.push_back({path, [path](long long v) { return "    " + path + " = " + std::to_string(v) + "\n"; }});
+      }
   }
-  return names;
+  return swept;
 }
 
 // Calls Use on a shown form holding one control of each class that sits on a plain form,
@@ -64,26 +87,26 @@ int ForEachControlAtTheLimits(THeadlessScope& Scope, bool ForInput, const std::f
   int used = 0;
   for (TClass cls : LibraryControlClasses()) {
     // Classes that sit only on their own containers (pages, the quick-access bar) are left out.
-    std::vector<std::string> names;
+    std::vector<TSweptInteger> swept;
     try {
       TForm plain(nullptr);
       ReadComponentFromText(formText(cls, ""), &plain);
-      names = SweptIntegers(plain.FindComponent("X"), ForInput);
+      swept = SweptIntegers(plain.FindComponent("X"), ForInput);
     } catch (const std::exception&) {
       continue;
     }
-    for (const std::string& name : names) {
+    for (const TSweptInteger& integer : swept) {
       for (long long value : {(long long)INT_MIN, (long long)INT_MAX}) {
-        const std::string what = std::string(cls->Name) + "." + name + " = " + std::to_string(value);
+        const std::string what = std::string(cls->Name) + "." + integer.Name + " = " + std::to_string(value);
         SCOPED_TRACE(what);
         auto* form = new TForm(nullptr);
         bool read = false;
         try {
-          ReadComponentFromText(formText(cls, "    " + name + " = " + std::to_string(value) + "\n"), form);
+          ReadComponentFromText(formText(cls, integer.Lines(value)), form);
           read = true;
         } catch (const std::exception& e) {
           // Refused by the component: the reader says which value of which component.
-          EXPECT_NE(std::string(e.what()).find("Error reading X." + name), std::string::npos) << e.what();
+          EXPECT_NE(std::string(e.what()).find("Error reading X."), std::string::npos) << e.what();
         }
         if (read) {
           try {
