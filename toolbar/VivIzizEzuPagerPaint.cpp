@@ -2,6 +2,7 @@
 // shadow under the active page, the page surface and the small scroll buttons.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/DizGDIP.h"
 #include "platform/gdi/DeviceContext.h"
@@ -111,12 +112,19 @@ void TVivIzizEzuPager::DrawCaption(TCanvas* C) {
     };
     std::string shown = text.empty() ? Utf16ToUtf8(FCaption->WideCaption()) : text;
     if (width(shown) > tr.Width()) {
-      while (!shown.empty() && width(shown + "\u2026") > tr.Width()) {
-        // One whole character off the end: its continuation bytes, then its lead byte.
-        while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
-        if (!shown.empty()) shown.pop_back();
+      // The most whole characters from the start that fit with "…" after them, found by
+      // halving (the width grows with the characters kept): one measure a character taken off
+      // made a caption of thousands of characters take minutes.
+      std::vector<size_t> ends;  // the byte after each whole character
+      for (size_t i = 1; i <= shown.size(); ++i)
+        if (i == shown.size() || (static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80) ends.push_back(i);
+      size_t kept = 0, most = ends.size();
+      while (kept < most) {
+        const size_t mid = (kept + most + 1) / 2;
+        if (width(shown.substr(0, ends[mid - 1]) + "\u2026") <= tr.Width()) kept = mid;
+        else most = mid - 1;
       }
-      shown += "\u2026";
+      shown = shown.substr(0, kept ? ends[kept - 1] : 0) + "\u2026";
       // The cut text fills its room: drawn from its left in a box a little wider than the
       // text, so that smoothed text, which lays out in fractions of a pixel, never wraps.
       tr.Right = tr.Left + width(shown) + 4;

@@ -140,7 +140,7 @@ public:
   ~TEscapedErrors() { Application->OnException = nullptr; }
 };
 
-TEST(StoredIntegerLimits, EveryControlShowsResizesAndPaintsWithEveryIntegerAtTheLimits) {
+TEST(StoredIntegerLimitsPaint, EveryControlShowsResizesAndPaintsWithEveryIntegerAtTheLimits) {
   THeadlessScope scope;
   RegisterLibraryClasses();
   TEscapedErrors errors;
@@ -154,7 +154,7 @@ TEST(StoredIntegerLimits, EveryControlShowsResizesAndPaintsWithEveryIntegerAtThe
   EXPECT_GT(used, 1000);
 }
 
-TEST(StoredIntegerLimits, EveryControlTakesKeysWheelAndClicksWithEveryIntegerAtTheLimits) {
+TEST(StoredIntegerLimitsInput, EveryControlTakesKeysWheelAndClicksWithEveryIntegerAtTheLimits) {
   THeadlessScope scope;
   RegisterLibraryClasses();
   TEscapedErrors errors;

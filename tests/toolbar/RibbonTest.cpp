@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Filer.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinUser.h"
@@ -106,6 +108,30 @@ TEST_F(RibbonTest, NewPagerDefaultsAndPageArea) {
   p->SetWin7ScenicRibbon(false);
   p->Caption()->SetVisible(false);
   EXPECT_EQ(p->GetDizPageRect().Top, 26);
+}
+
+// A caption of tens of thousands of characters is cut to its room at once, to the same
+// beginning and "…" as a caption of a few hundred of the same characters.
+TEST_F(RibbonTest, AVeryLongCaptionIsCutToItsRoomAtOnce) {
+  TVivIzizEzuPager* p = NewPager(1);
+  auto caption = [&](int letters) {
+    std::string text;
+    for (int i = 0; i < letters; ++i) text += i % 9 == 8 ? " " : "Ж";
+    p->Caption()->SetCaption(text);
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->SetSize(p->Width(), p->Caption()->Height());
+    p->PaintTo(bmp->Canvas()->GetHandle(), 0, 0);
+    std::vector<TColor> pixels;
+    for (int y = 0; y < bmp->GetHeight(); ++y)
+      for (int x = 0; x < bmp->GetWidth(); ++x) pixels.push_back(bmp->Canvas()->GetPixel(x, y));
+    return pixels;
+  };
+  const std::vector<TColor> some = caption(300);
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<TColor> many = caption(70000);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
+  EXPECT_TRUE(some == many) << "the long caption is cut otherwise than the shorter one";
+  EXPECT_FALSE(some == caption(0)) << "no caption text drawn";
 }
 
 TEST_F(RibbonTest, TabRowAndHelpAndCaptionButtons) {
