@@ -275,6 +275,16 @@ void TDizWatch::SlideAMPM(bool ToAM) {
   TRect inner{b.Left + 1, b.Top + 1, b.Right - 1, b.Bottom - 1};
   int n = inner.Height();
   if (n <= 0 || inner.Width() <= 0) return;
+  // A box that does not fit in the control (a huge AM/PM font) is not slid: its strip would
+  // be many times the window, and nothing of the slide would show. The paint that follows
+  // shows the new half of the day.
+  const TRect client = ClientRect();
+  const TRect shown{0, 0, std::clamp(client.Width(), 0, kMaxSurfaceSide), std::clamp(client.Height(), 0, kMaxSurfaceSide)};
+  if (inner.Left < 0 || inner.Top < 0 || inner.Right > shown.Right || inner.Bottom > shown.Bottom) return;
+  // A frame a row of pixels, but no more than kMaxSlideFrames frames: a tall box moves by
+  // several rows a frame, so the slide lasts half a second at most.
+  constexpr int kMaxSlideFrames = 50;
+  const int step = (n + kMaxSlideFrames - 1) / kMaxSlideFrames;
   TBitmap strip;
   strip.SetWidth(inner.Width());
   strip.SetHeight(2 * n);
@@ -288,14 +298,13 @@ void TDizWatch::SlideAMPM(bool ToAM) {
     TSize s = sc->TextExtent(text);
     sc->TextOut((inner.Width() - s.cx) / 2, half * n + (n - s.cy) / 2, text);
   }
-  int row = ToAM ? n : 0;
-  TRect client = ClientRect();
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n; i += step) {
+    const int row = ToAM ? n - i : i;
     TBitmap frame;
-    frame.SetWidth(client.Width());
-    frame.SetHeight(client.Height());
+    frame.SetWidth(shown.Width());
+    frame.SetHeight(shown.Height());
     TCanvas* fc = frame.Canvas();
-    fc->CopyRect(client, FCache->Canvas(), client);
+    fc->CopyRect(shown, FCache->Canvas(), shown);
     fc->CopyRect(inner, sc, TRect{0, row, inner.Width(), row + n});
     fc->Brush()->SetStyle(bsClear);
     fc->Pen()->SetColor(a.AMPMBorderColor());
@@ -306,8 +315,7 @@ void TDizWatch::SlideAMPM(bool ToAM) {
       g.SetSmoothingMode(SmoothingModeAntiAlias);
       DrawNeedles(&g);
     }
-    Canvas()->CopyRect(client, fc, client);
-    row += ToAM ? -1 : 1;
+    Canvas()->CopyRect(shown, fc, shown);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

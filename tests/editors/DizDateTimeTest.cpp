@@ -2,6 +2,9 @@
 // its embedded time part, the analogue clock and the time picker drop-down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <locale.h>
 #include <unistd.h>
@@ -440,6 +443,40 @@ TEST_F(DateTimeTest, ClockGeometryAndClicks) {
     DecodeTime(w->Time(), h, m, s, ms);
     EXPECT_EQ(h, k.hour) << k.x << "," << k.y << " am " << k.am;
   }
+}
+
+// A click on the AM/PM box slides the other half of the day in, a frame a pixel row and no
+// more than half a second however tall the font; a box larger than the clock (a stored font
+// at the integer limits) just switches.
+TEST_F(DateTimeTest, ClockAmPmBoxSwitchesPromptlyWhateverItsFont) {
+  form->SetBounds(0, 0, 900, 900);
+  std::vector<std::string> escaped;
+  Application->OnException = [&](TObject*, const Exception& E) { escaped.push_back(E.Message()); };
+  for (int height : {-13, -300, INT_MIN, 1048576, INT_MAX}) {
+    auto* w = new TDizWatch(form);
+    w->SetParent(form);
+    w->SetBounds(0, 0, 800, 800);
+    w->Appearance()->AMPMFont()->SetHeight(height);
+    w->SetTime(EncodeTime(3, 0, 0, 0));
+    Application->ProcessMessages();
+    scope.Backend().Pump();
+    // A point of the box on the dial: its middle, or the dial's centre for a box that covers it.
+    const TRect box = w->GetAMPMRect();
+    const TPoint centre = w->GetCenterPoint();
+    const bool covers = box.Left <= centre.X && centre.X < box.Right && box.Top <= centre.Y && centre.Y < box.Bottom;
+    const int x = covers ? centre.X : (box.Left + box.Right) / 2, y = covers ? centre.Y : (box.Top + box.Bottom) / 2;
+    SCOPED_TRACE(std::to_string(height) + " box " + std::to_string(box.Left) + "," + std::to_string(box.Top) + "," +
+                 std::to_string(box.Right) + "," + std::to_string(box.Bottom));
+    const auto start = std::chrono::steady_clock::now();
+    robot.Click(w->Handle(), x, y);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(w->AM());
+    // A frame a row would sleep 3.5 s at -300 alone; fifty frames sleep half a second.
+    EXPECT_LT(seconds, 3.4) << box.Height() << " rows";
+    delete w;
+  }
+  Application->OnException = nullptr;
+  EXPECT_TRUE(escaped.empty()) << escaped.front();
 }
 
 TEST_F(DateTimeTest, ClockKeysAndOneChangePerChange) {
