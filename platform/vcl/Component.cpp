@@ -681,21 +681,22 @@ void TCollection::Clear() {
 
 void TCollection::FreeItems(const std::vector<bool>& Leaving) {
   const size_t count = std::min(FItems.size(), Leaving.size());
-  std::vector<char> told(count, 0);
+  // The items told are those leaving from this index on (the last is told first).
+  size_t toldFrom = count;
   BeginUpdate();
   try {
     try {
       for (size_t i = count; i-- > 0;)
         if (Leaving[i]) {
           Notify(FItems[i], cnExtracting);
-          told[i] = 1;
+          toldFrom = i;
         }
     } catch (...) {
       // The items told so far leave and go; the others stay.
-      FreeTold(told);
+      FreeTold(Leaving, toldFrom);
       throw;
     }
-    FreeTold(told);
+    FreeTold(Leaving, toldFrom);
   } catch (...) {
     EndUpdate();
     throw;
@@ -703,17 +704,33 @@ void TCollection::FreeItems(const std::vector<bool>& Leaving) {
   EndUpdate();
 }
 
-// Takes the items Told marks out of the list, keeping the others' order, and frees them,
-// the last first.
-void TCollection::FreeTold(const std::vector<char>& Told) {
-  std::vector<TCollectionItem*> gone;
-  size_t kept = 0;
-  for (size_t i = 0; i < FItems.size(); ++i)
-    if (i < Told.size() && Told[i]) gone.push_back(FItems[i]);
-    else FItems[kept++] = FItems[i];
-  FItems.resize(kept);
+// Takes the items that leave from From on out of the list, keeping the others' order, and
+// frees them, the last first.
+void TCollection::FreeTold(const std::vector<bool>& Leaving, size_t From) {
+  const size_t count = std::min(FItems.size(), Leaving.size());
+  size_t told = 0;
+  for (size_t i = From; i < count; ++i) told += Leaving[i];
+  if (told == 0) return;
+  // When every item goes, the list's own storage holds them while they are freed, and is
+  // kept for the items to come: a list of a million items is not allocated again (its pages
+  // new each time) to free them.
+  decltype(FItems) gone;
+  if (told == FItems.size()) {
+    gone.swap(FItems);
+  } else {
+    gone.reserve(told);
+    size_t kept = From;
+    for (size_t i = From; i < FItems.size(); ++i)
+      if (i < count && Leaving[i]) gone.push_back(FItems[i]);
+      else FItems[kept++] = FItems[i];
+    FItems.resize(kept);
+  }
   for (TCollectionItem* item : gone) item->FCollection = nullptr;
   for (auto it = gone.rbegin(); it != gone.rend(); ++it) delete *it;
+  if (FItems.empty() && FItems.capacity() < gone.capacity()) {
+    gone.clear();
+    FItems.swap(gone);
+  }
 }
 
 TCollectionItem* TCollection::FindItemID(int ID) const {

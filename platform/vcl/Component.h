@@ -302,7 +302,7 @@ private:
   void InsertItem(TCollectionItem* Item);
   void RemoveItem(TCollectionItem* Item);
   void MoveItem(TCollectionItem* Item, int NewIndex);
-  void FreeTold(const std::vector<char>& Told);
+  void FreeTold(const std::vector<bool>& Leaving, size_t From);
 
   TCollectionItemClass FItemClass;
   // A list of many items (a grid's hidden-row records) takes a large block: one freed

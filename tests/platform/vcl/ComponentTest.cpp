@@ -388,6 +388,11 @@ TEST(CollectionTest, FreeItemsExtractsTheMarkedItemsThenFreesThemKeepingTheOther
     EXPECT_EQ(kept, tc.Kept);
     EXPECT_EQ(gLog, tc.Log);
     EXPECT_EQ(coll.UpdateCount(), 0);
+    // The list takes new items after them (all gone: in the storage they left).
+    TCollectionItem* added = coll.Add();
+    EXPECT_EQ(coll.Count(), int(tc.Kept.size()) + 1);
+    EXPECT_EQ(added->Index(), int(tc.Kept.size()));
+    EXPECT_EQ(coll.Items(coll.Count() - 1), added);
     gLog.clear();
   }
   // Freed one by one, each is told after its own part is gone: the batch tells whole items.
